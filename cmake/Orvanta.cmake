@@ -1,0 +1,35 @@
+# Small helpers that every folder's CMakeLists uses, so that a new source file or test file needs no
+# edit of a build file: each library and each test executable takes the sources of its folder.
+
+# orv_library(<name> <folder> [QT] LIBS <libs...>): a static library of every .cpp in <folder> (not below it).
+function(orv_library name folder)
+  cmake_parse_arguments(A "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  foreach(ex ${A_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/${ex}$")
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
+# registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform.
+function(orv_test name folder)
+  cmake_parse_arguments(A "GUI" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  if(A_GUI)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support orv_gui_test_main GTest::gtest Qt6::Test)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support GTest::gtest_main)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    TIMEOUT 900)
+endfunction()

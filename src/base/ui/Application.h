@@ -1,0 +1,21 @@
+// The Qt application frame shared by Orvanta and Pellinor: Korean fonts, and a last-resort handler that
+// shows any exception escaping an event handler in the program's message box and goes on.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+class Application : public QApplication {
+public:
+  Application(int& argc, char** argv, const QString& programName);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Shows an error text to the user; the program's message box once it exists, a plain dialog before.
+  // Tests replace it to see what would have been shown.
+  static void setErrorReporter(std::function<void(const QString&)> reporter);
+  static void reportError(const QString& text);
+
+  // The font substitutions every window relies on ("굴림체" is the fixed-pitch Korean face of the forms).
+  static void installKoreanFonts();
+};
