@@ -1,0 +1,56 @@
+// Expressions over a record, for filters and index tag keys: parsed once against a table's fields,
+// then evaluated on raw record bytes (offset 0 is the deleted flag). Strings are CP949 bytes throughout.
+#pragma once
+
+#include "xbase/Field.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace xb {
+
+struct Value {
+  enum class Kind { String, Number, Bool };
+  Kind kind = Kind::String;
+  std::string str;   // String: CP949 bytes (dates are "YYYYMMDD" strings)
+  double num = 0;    // Number
+  bool b = false;    // Bool
+};
+
+class Expr {
+public:
+  // Parses `text` (UTF-8) against `fields`. Throws xb::Error naming the position of the fault.
+  static Expr compile(std::string_view text, const FieldList& fields);
+
+  Value evaluate(const char* record) const;
+  bool test(const char* record) const;   // a filter's verdict; a non-logical result is an error at compile
+
+  Value::Kind kind() const;
+  // Fixed width in bytes of a String result (the sum of the field widths and literal lengths), for keys.
+  int width() const;
+
+  // The index key of the record: String results padded with blanks to width(), Number results encoded
+  // with numberKey so that byte order is numeric order, Bool results "T"/"F".
+  std::string key(const char* record) const;
+
+  const std::string& text() const;
+
+  Expr(Expr&&) noexcept;
+  Expr& operator=(Expr&&) noexcept;
+  ~Expr();
+
+private:
+  struct Impl;
+  explicit Expr(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// 8 bytes whose byte order is the numeric order of `v` (negative numbers included).
+std::string numberKey(double v);
+
+// A literal of any UTF-8 text for an expression: choose a delimiter the text does not contain; a text
+// containing every delimiter is built from pieces joined with "+".
+std::string quote(std::string_view text);
+
+}  // namespace xb
