@@ -2,6 +2,7 @@
 #include "base/editformat.h"
 
 #include "base/codec.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,43 +52,12 @@ Mode modeOf(std::string_view textFormat) {
 }
 
 std::string formatNumberField(std::string_view value, std::string_view mask) {
-  std::string digits;
-  for (char c : value)
-    if (isDigit(c)) digits += c;
-  if (digits.empty()) return std::string(mask.size(), ' ');
-
-  std::string rev;  // built from the right
-  std::size_t next = digits.size();
-  int sinceSeparator = 0;
-  bool grouped = false;
-  for (std::size_t i = mask.size(); i-- > 0 && next > 0;) {
-    char m = mask[i];
-    if (m == '9') {
-      rev += digits[--next];
-      ++sinceSeparator;
-    } else if (m == ',' || m == '.' || m == '-') {
-      rev += m;
-      sinceSeparator = 0;
-      grouped = grouped || m == ',';
-    }
-  }
-  // More digits than the mask holds: go on grouping rather than lose the leading digits of an amount.
-  while (next > 0) {
-    if (grouped && sinceSeparator == 3) {
-      rev += ',';
-      sinceSeparator = 0;
-    }
-    rev += digits[--next];
-    ++sinceSeparator;
-  }
-  std::size_t firstNonBlank = value.find_first_not_of(' ');
-  if (firstNonBlank != std::string_view::npos && value[firstNonBlank] == '-') rev += '-';
-  std::string out(rev.rbegin(), rev.rend());
-  if (out.size() < mask.size()) out.insert(0, mask.size() - out.size(), ' ');
-  return out;
+  // Unlike the print routine, a field without digits stays empty rather than showing 0.
+  if (std::none_of(value.begin(), value.end(), isDigit)) return std::string(mask.size(), ' ');
+  return FormatNumberMask(value, mask);
 }
 
-std::size_t byteWidth(std::string_view utf8) { return codec::cp949Width(utf8); }
+std::size_t byteWidth(std::string_view utf8) { return static_cast<std::size_t>(TextWidth(utf8)); }
 
 std::string fitToWidth(std::string_view utf8, std::size_t width) {
   std::size_t used = 0, i = 0;
@@ -387,6 +357,12 @@ PatternEditor::PatternEditor(std::string_view textFormat)
 
 void PatternEditor::setText(std::string_view utf8) {
   cells_ = mask_.layValue(codec::toCp949(utf8));
+  dropRange();
+  setCursor(caret_);
+}
+
+void PatternEditor::setInputChars(std::string_view utf8) {
+  cells_ = mask_.layInput(codec::toCp949(utf8));
   dropRange();
   setCursor(caret_);
 }

@@ -92,6 +92,8 @@ public:
 
   // The program writes the value (throws codec::EncodingError when it has no CP949 form).
   void setText(std::string_view utf8);
+  // Lays input characters only (what another mask's field held) into this mask.
+  void setInputChars(std::string_view utf8);
   std::string text() const;     // the field's Text
   std::string display() const;  // what the field shows
   std::string inputChars() const;
