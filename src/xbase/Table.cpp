@@ -498,6 +498,12 @@ std::string Table::getString(int index) const {
   switch (f.type) {
     case 'M': return getMemo(index);
     case 'I': return std::to_string(readInt(rec_.data(), f));
+    case 'N':
+    case 'F': {  // numbers are right-aligned: the text is the number alone
+      std::string s = readText(rec_.data(), f);
+      s.erase(0, s.find_first_not_of(' '));
+      return s;
+    }
     default: return readText(rec_.data(), f);
   }
 }
