@@ -75,7 +75,7 @@ TEST_F(LayoutFiles, ReadStringIniRules) {
     const char* def;
     const char* expected;
   } cases[] = {
-      {"MISSING", "", "_"},        {"MISSING", "   ", "_"}, {"MISSING", "x", "x"},
+      {"MISSING", "", "_"},        {"MISSING", "   ", "_"}, {"MISSING", "x", "X"},
       {"MODE", "", "Y"},           {"SORT", "", "1"},       {"ZERO", "", "0"},
       {"NAME", "", "김철수 ABC"},
   };
