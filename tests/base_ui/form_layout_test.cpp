@@ -1,5 +1,6 @@
 // The shared window helper: colour, position and grid layouts restored on show and saved on close.
 #include "base/ui/FormLayout.h"
+#include "base/ui/WindowsColor.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,11 @@ std::vector<std::string> visualFields(QTableView* grid) {
 }
 
 TEST(WindowsColour, NumbersAreBlueGreenRed) {
-  EXPECT_EQ(ColorFromNumber(0x00FFFF), QColor(Qt::yellow));
-  EXPECT_EQ(ColorFromNumber(0xFF0000), QColor(Qt::blue));
-  EXPECT_EQ(ColorFromNumber(15461355), QColor(0xEB, 0xEB, 0xEB));
-  EXPECT_EQ(NumberFromColor(QColor(0x9E, 0xBE, 0xF5)), 16105118u);  // $F5BE9E
-  for (ColorNumber n : kAutoColors) EXPECT_EQ(NumberFromColor(ColorFromNumber(n)), n);
+  EXPECT_EQ(fromWindowsColor(0x00FFFF), QColor(Qt::yellow));
+  EXPECT_EQ(fromWindowsColor(0xFF0000), QColor(Qt::blue));
+  EXPECT_EQ(fromWindowsColor(15461355), QColor(0xEB, 0xEB, 0xEB));
+  EXPECT_EQ(toWindowsColor(QColor(0x9E, 0xBE, 0xF5)), 16105118u);  // $F5BE9E
+  for (ColorNumber n : kAutoColors) EXPECT_EQ(toWindowsColor(fromWindowsColor(n)), n);
 }
 
 TEST_F(FormLayoutTest, WindowLeftBelowTheScreenOpensAt100) {

@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include "base/ui/WindowsColor.h"
+
 namespace {
 
 // Draws a column's cells with the alignment the layout gives it.
@@ -53,16 +55,6 @@ ScreenSize primaryScreenSize() {
 }
 
 }  // namespace
-
-QColor ColorFromNumber(ColorNumber n) {
-  return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), static_cast<int>((n >> 16) & 0xFF));
-}
-
-ColorNumber NumberFromColor(const QColor& c) {
-  const QColor rgb = c.toRgb();
-  return static_cast<ColorNumber>(rgb.red()) | (static_cast<ColorNumber>(rgb.green()) << 8) |
-         (static_cast<ColorNumber>(rgb.blue()) << 16);
-}
 
 bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defaultLeft) {
   const WindowBounds current{form->y(), form->x(), form->height(), form->width()};
@@ -181,10 +173,7 @@ bool FormLayout::eventFilter(QObject* watched, QEvent* event) {
 
 void FormLayout::restore() {
   color_ = GetScreenColor();
-  QPalette palette = window_->palette();
-  palette.setColor(QPalette::Window, ColorFromNumber(color_));
-  window_->setPalette(palette);
-  window_->setAutoFillBackground(true);
+  setWindowBackground(window_, color_);
   xReadPosition(window_, key_, defaultTop_, defaultLeft_);
   for (const Grid& g : grids_)
     if (g.view) ReadGridLayout(g.key, g.view.data());

@@ -3,7 +3,6 @@
 // constructor; the routines below are also callable on their own.
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QTableView>
@@ -12,10 +11,6 @@
 #include <vector>
 
 #include "base/layout.h"
-
-// Windows colour numbers (0x00BBGGRR) to and from Qt colours.
-QColor ColorFromNumber(ColorNumber number);
-ColorNumber NumberFromColor(const QColor& color);
 
 // Places `form` at its stored position (QMPOSITION.INI [key]), kept on the primary screen; only a
 // resizable form also takes the stored size.

@@ -3,11 +3,9 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,13 +20,14 @@
 #include "base/MessageBox.h"
 #include "base/paths.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/WindowsColor.h"
 
 namespace {
 
 constexpr ColorNumber kPresetColors[] = {16773091, 16772846, 16105118};
 
 QString styleOf(ColorNumber color) {
-  return QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(ColorFromNumber(color).name());
+  return QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(fromWindowsColor(color).name());
 }
 
 QLabel* line(const QString& text) {
@@ -264,8 +263,8 @@ void TFormQMServer::browseNetwork() {
 }
 
 void TFormQMServer::changeColor() {
-  if (const auto chosen = chooseColor_(this, ColorFromNumber(swatchColor_))) {
-    setSwatch(NumberFromColor(*chosen));
+  if (const auto chosen = chooseColor_(this, fromWindowsColor(swatchColor_))) {
+    setSwatch(toWindowsColor(*chosen));
     colorRadio_[2]->setChecked(true);
   }
 }
