@@ -487,7 +487,24 @@ private:
     fail(pos, what + "에는 " + names[static_cast<int>(type)] + "가 와야 합니다.");
   }
 
+  // Nesting is bounded so that a malformed or generated expression fails with a message instead of
+  // exhausting the stack, here or when it is evaluated.
+  class Nesting {
+  public:
+    Nesting(Parser& p, std::size_t pos) : p_(p) {
+      if (++p_.depth_ > kMaxDepth) p_.fail(pos, "괄호나 연산자가 너무 깊게 겹쳐 있습니다.");
+    }
+    ~Nesting() { --p_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+  private:
+    Parser& p_;
+  };
+  static constexpr int kMaxDepth = 200;
+
   int orExpr() {
+    Nesting nesting(*this, peek().pos);
     int l = andExpr();
     while (peek().kind == Tok::Or) {
       std::size_t pos = next().pos;
@@ -513,6 +530,7 @@ private:
 
   int notExpr() {
     if (peek().kind == Tok::Not) {
+      Nesting nesting(*this, peek().pos);
       std::size_t pos = next().pos;
       int a = notExpr();
       expect(a, Type::Bool, pos, ".NOT.의 대상");
@@ -592,6 +610,7 @@ private:
 
   int unary() {
     if (peek().kind == Tok::Minus || peek().kind == Tok::Plus) {
+      Nesting nesting(*this, peek().pos);
       const Token& op = next();
       bool minus = op.kind == Tok::Minus;
       std::size_t pos = op.pos;
@@ -764,6 +783,7 @@ private:
   std::vector<Node>& nodes_;
   std::vector<Token> toks_;
   std::size_t at_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -375,6 +375,16 @@ TEST(ExprErrors, NamePositionInCharacters) {
   }
 }
 
+TEST(ExprErrors, DeepNestingFailsWithAMessage) {
+  for (const std::string& open : {std::string("("), std::string("!"), std::string("-")}) {
+    std::string deep;
+    for (int k = 0; k < 5000; ++k) deep += open;
+    EXPECT_THROW(xb::Expr::compile(deep + "1", fields()), xb::Error) << open;
+  }
+  std::string fine = std::string(20, '(') + ".T." + std::string(20, ')');
+  EXPECT_TRUE(xb::Expr::compile(fine, fields()).test(Row().data()));
+}
+
 TEST(ExprErrors, FilterMustBeLogical) {
   EXPECT_THROW(xb::Expr::compileFilter("NAME + DAY", fields()), xb::Error);
   EXPECT_NO_THROW(xb::Expr::compileFilter("NAME = \"a\"", fields()));
