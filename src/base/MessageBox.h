@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Shows the information box (every "\" shown as "/"); returns 1 when it is closed.
 int ShowMessageBox(const std::string& text);
@@ -28,5 +29,24 @@ struct Handlers {
 // Installs the handlers (the windows, or a test's recorder) and returns the previous ones. Without
 // handlers, texts go to standard error and questions are answered no.
 Handlers install(Handlers handlers);
+
+// The lines of a message: it breaks at every carriage return ("\r"); "\r\n" and a lone "\n" also break
+// once, so a text written with either convention is sized as it is shown. A text without a break is one line.
+std::vector<std::string> splitLines(const std::string& text);
+
+// How a box fits its message: the number of lines, the longest line in CP949 bytes (a Korean syllable
+// counts two), the window's size in pixels and the left edge of its first button.
+struct Layout {
+  int lines = 1;
+  int longest = 0;
+  int width = 0;
+  int height = 0;
+  int firstButtonLeft = 0;
+};
+Layout informationLayout(const std::string& text);
+Layout yesNoLayout(const std::string& text);
+
+// The question appended to the database-failure text when the caller asks whether to go on.
+extern const char* const kDatabaseErrorQuestion;
 
 }  // namespace message_box

@@ -18,10 +18,16 @@ struct Value {
   bool b = false;    // Bool
 };
 
+// String operators: `=` is "begins with" (the field's side is the one that begins, wherever it stands),
+// `==` is equality ignoring trailing blanks, `<` `>` compare as if the shorter side were padded with
+// blanks (the order of index keys), `$` is containment on whole characters.
+// Evaluation reuses scratch buffers held by the expression: evaluate one Expr from one thread at a time.
 class Expr {
 public:
   // Parses `text` (UTF-8) against `fields`. Throws xb::Error naming the position of the fault.
   static Expr compile(std::string_view text, const FieldList& fields);
+  // As compile, and refuses at once an expression whose result is not logical (a filter).
+  static Expr compileFilter(std::string_view text, const FieldList& fields);
 
   Value evaluate(const char* record) const;
   bool test(const char* record) const;   // a filter's verdict; a non-logical result is an error at compile
@@ -33,6 +39,8 @@ public:
   // The index key of the record: String results padded with blanks to width(), Number results encoded
   // with numberKey so that byte order is numeric order, Bool results "T"/"F".
   std::string key(const char* record) const;
+  // The same key written into `out`, whose capacity is kept from row to row.
+  void key(const char* record, std::string& out) const;
 
   const std::string& text() const;
 

@@ -1,8 +1,11 @@
 // Application frame: see Application.h.
 #include "base/ui/Application.h"
 
+#include "base/MessageBox.h"
+#include "base/ui/uQMMessage.h"
+#include "base/ui/uQMMessageYN.h"
+
 #include <QFont>
-#include <QMessageBox>
 #include <exception>
 
 namespace {
@@ -16,6 +19,22 @@ Application::Application(int& argc, char** argv, const QString& programName) : Q
   setApplicationName(programName);
   setApplicationDisplayName(programName);
   installKoreanFonts();
+  installMessageBoxes();
+}
+
+void Application::installMessageBoxes() {
+  message_box::Handlers handlers;
+  handlers.inform = [](const std::string& text) {
+    TFormQMMessage box;
+    box.setMessage(text);
+    box.exec();
+  };
+  handlers.askYesNo = [](const std::string& question) {
+    TFormQMMessageYN box;
+    box.setMessage(question);
+    return box.exec() == QDialog::Accepted;
+  };
+  message_box::install(std::move(handlers));
 }
 
 void Application::installKoreanFonts() {
@@ -35,8 +54,7 @@ void Application::reportError(const QString& text) {
     errorReporter()(text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, QStringLiteral(" 확인"), text, QMessageBox::Ok);
-  box.exec();
+  ShowMessageBox(text.toStdString());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

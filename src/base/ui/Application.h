@@ -11,7 +11,10 @@ public:
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // Shows an error text to the user; the program's message box once it exists, a plain dialog before.
+  // Makes ShowMessageBox and AskYesNo show the program's own boxes (done by the constructor).
+  static void installMessageBoxes();
+
+  // Shows an error text to the user in the program's message box.
   // Tests replace it to see what would have been shown.
   static void setErrorReporter(std::function<void(const QString&)> reporter);
   static void reportError(const QString& text);

@@ -1,0 +1,18 @@
+// Colour numbers as the settings files and window designs store them (0x00BBGGRR, blue in the high
+// byte), turned into Qt colours, and a window background set from one.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
+inline QColor fromWindowsColor(quint32 bbggrr) {
+  return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
+}
+
+inline void setWindowBackground(QWidget* window, quint32 bbggrr) {
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, fromWindowsColor(bbggrr));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+}

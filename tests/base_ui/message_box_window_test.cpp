@@ -1,0 +1,165 @@
+// The information and yes/no windows: their sizes and button places, the keys that answer them, the
+// entry points showing them modally, and exceptions from event handlers reaching the message box.
+#include "base/MessageBox.h"
+#include "base/ui/Application.h"
+#include "base/ui/uQMMessage.h"
+#include "base/ui/uQMMessageYN.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// Sends a key press that carries its text, as a keyboard with the Korean layout would.
+void pressKey(QWidget* target, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &release);
+}
+
+// Runs `act` on the modal box once it is on screen (the box is shown by the call that follows).
+void whenModalShown(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    act(box);
+  });
+}
+
+}  // namespace
+
+TEST(MessageWindow, SizesItselfToTheMessage) {
+  TFormQMMessage box;
+  box.setMessage("");
+  EXPECT_EQ(box.size(), QSize(290, 132));
+  box.setMessage("저장되었습니다");  // 14 bytes
+  EXPECT_EQ(box.size(), QSize(14 * 5 + 290, 132));
+  EXPECT_EQ(box.buttonOK()->geometry().left(), 35 + 90);
+  box.setMessage("첫째 줄\r두 번째 줄이 더 깁니다\r");  // three lines, longest 22 bytes
+  EXPECT_EQ(box.size(), QSize(22 * 5 + 290, 3 * 12 + 120));
+  EXPECT_EQ(box.labelMessage()->text(), QStringLiteral("\n\n첫째 줄\n두 번째 줄이 더 깁니다\n"));
+  EXPECT_EQ(box.windowTitle(), QStringLiteral(" 확인"));
+  EXPECT_EQ(box.buttonOK()->size(), QSize(139, 24));
+  EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(MessageWindow, YesNoSizesAndButtonPlaces) {
+  TFormQMMessageYN box;
+  EXPECT_EQ(box.size(), QSize(340, 132));
+  box.setMessage("삭제하시겠습니까?");  // 17 bytes: 42.5 rounds to the even 42
+  EXPECT_EQ(box.size(), QSize(17 * 5 + 340, 132));
+  EXPECT_EQ(box.buttonYes()->geometry().left(), 42 + 32);
+  EXPECT_EQ(box.buttonNo()->geometry().left(), 42 + 32 + 128);
+  EXPECT_EQ(box.buttonYes()->size(), QSize(120, 27));
+}
+
+TEST(MessageWindow, EscClosesTheInformationBox) {
+  TFormQMMessage box;
+  box.setMessage("확인하세요");
+  whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(box.exec(), QDialog::Accepted);
+}
+
+TEST(MessageWindow, KeysAndCloseBoxAnswerTheYesNoBox) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> act;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Y", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Y); }, QDialog::Accepted},
+      {"N", [](QWidget* w) { QTest::keyClick(w, Qt::Key_N); }, QDialog::Rejected},
+      {"ㅛ (Y on the Korean layout)", [](QWidget* w) { pressKey(w, 0, QStringLiteral("ㅛ")); }, QDialog::Accepted},
+      {"ㅜ (N on the Korean layout)", [](QWidget* w) { pressKey(w, 0, QStringLiteral("ㅜ")); }, QDialog::Rejected},
+      {"close box", [](QWidget* w) { w->close(); }, QDialog::Rejected},
+      {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, QDialog::Rejected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormQMMessageYN box;
+    box.setMessage("계속하시겠습니까 ?");
+    whenModalShown(c.act);
+    EXPECT_EQ(box.exec(), c.expected);
+  }
+}
+
+TEST(MessageWindow, OtherKeysDoNotAnswer) {
+  TFormQMMessageYN box;
+  box.setMessage("계속하시겠습니까 ?");
+  whenModalShown([](QWidget* w) {
+    QTest::keyClick(w, Qt::Key_A);
+    QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w, Qt::Key_N);
+  });
+  EXPECT_EQ(box.exec(), QDialog::Rejected);
+}
+
+TEST(MessageWindow, EntryPointsShowTheProgramsBoxes) {
+  QString shown;
+  whenModalShown([&shown](QWidget* w) {
+    EXPECT_NE(qobject_cast<TFormQMMessage*>(w), nullptr);
+    shown = w->findChild<QLabel*>(QStringLiteral("LabelMessage"))->text();
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  EXPECT_EQ(ShowMessageBox("C:\\DATA\\QMGUEST.DBF"), 1);
+  EXPECT_EQ(shown, QStringLiteral("\n\nC:/DATA/QMGUEST.DBF"));
+
+  whenModalShown([](QWidget* w) {
+    EXPECT_NE(qobject_cast<TFormQMMessageYN*>(w), nullptr);
+    QTest::keyClick(w, Qt::Key_Y);
+  });
+  EXPECT_TRUE(AskYesNo("지우시겠습니까 ?"));
+
+  whenModalShown([](QWidget* w) { w->close(); });
+  EXPECT_TRUE(ShowDatabaseError(true));  // closed: abandon the work
+  whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Y); });
+  EXPECT_FALSE(ShowDatabaseError(true));  // yes: go on
+}
+
+namespace {
+
+class ThrowingObject : public QObject {
+public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("처리 중 오류");
+    return QObject::event(e);
+  }
+};
+
+}  // namespace
+
+TEST(ApplicationErrors, ExceptionFromAnEventHandlerIsReportedAndTheLoopGoesOn) {
+  QStringList reported;
+  Application::setErrorReporter([&reported](const QString& text) { reported << text; });
+  ThrowingObject target;
+  QEventLoop loop;
+  bool after = false;
+  QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+  QTimer::singleShot(0, &loop, [&] {
+    after = true;
+    loop.quit();
+  });
+  loop.exec();
+  Application::setErrorReporter(nullptr);
+  EXPECT_TRUE(after);
+  EXPECT_EQ(reported, QStringList{QStringLiteral("처리 중 오류")});
+}
+
+TEST(ApplicationErrors, WithoutReporterTheErrorAppearsInTheMessageBox) {
+  QString shown;
+  whenModalShown([&shown](QWidget* w) {
+    shown = w->findChild<QLabel*>(QStringLiteral("LabelMessage"))->text();
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  Application::reportError(QStringLiteral("파일을 열 수 없습니다"));
+  EXPECT_EQ(shown, QStringLiteral("\n\n파일을 열 수 없습니다"));
+}
