@@ -91,6 +91,7 @@ public:
 
   // Keeps the file to itself: no locks are taken (the caller holds the table exclusively).
   void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+  bool exclusive() const { return exclusive_; }
 
   struct Page;  // a cached page; its layout is private to Index.cpp
 

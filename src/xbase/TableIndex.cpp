@@ -14,7 +14,6 @@ namespace xb {
 
 namespace {
 
-constexpr char kDeletedMark = '*';
 
 int widthOf(const Expr& e) {
   switch (e.kind()) {
@@ -47,7 +46,7 @@ std::string TableIndex::pathFor(const std::string& tablePath) {
 }
 
 TableIndex::TableIndex(std::unique_ptr<IndexFile> file, std::vector<Compiled> compiled, FieldList fields)
-    : file_(std::move(file)), tags_(std::move(compiled)), fields_(std::move(fields)) {}
+    : file_(std::move(file)), tags_(std::move(compiled)), fields_(std::move(fields)), known_(file_->lastSeenCounter()) {}
 
 TableIndex::~TableIndex() = default;
 
@@ -154,6 +153,7 @@ void TableIndex::appended(uint32_t recno, const char* record) {
     throw;
   }
   file_->commitUpdate();
+  known_ = file_->lastSeenCounter();
 }
 
 void TableIndex::changed(uint32_t recno, const char* before, const char* after) {
@@ -174,13 +174,24 @@ void TableIndex::changed(uint32_t recno, const char* before, const char* after) 
     throw;
   }
   file_->commitUpdate();
+  known_ = file_->lastSeenCounter();
 }
 
-void TableIndex::rebuild(uint32_t count, const RecordSource& read) {
+void TableIndex::rebuild() {
   std::vector<TagSpec> specs;
   for (int n = 1; n <= tagCount(); ++n) specs.push_back(file_->tag(n));
-  auto fresh = build(file_->path(), fields_, specs, count, read);
+  bool exclusive = file_->exclusive();
+  auto fresh = build(file_->path(), fields_, specs, count_ ? count_() : 0, read_);
   file_->adopt(std::move(fresh->file_));
+  file_->setExclusive(exclusive);
+  known_ = file_->lastSeenCounter();
+}
+
+bool TableIndex::othersWrote() {
+  uint64_t now = file_->lastSeenCounter();
+  if (now == known_) return false;
+  known_ = now;
+  return true;
 }
 
 void TableIndex::committed(bool sync) {
@@ -202,7 +213,7 @@ bool IndexOrder::inRange() const {
 
 uint32_t IndexOrder::here() const { return inRange() ? cursor_.recno() : 0; }
 
-uint32_t IndexOrder::first() {
+uint32_t IndexOrder::rawFirst() {
   nextAfterChange_.reset();
   priorAfterChange_.reset();
   if (from_) cursor_.seek(*from_);
@@ -210,7 +221,7 @@ uint32_t IndexOrder::first() {
   return here();
 }
 
-uint32_t IndexOrder::last() {
+uint32_t IndexOrder::rawLast() {
   nextAfterChange_.reset();
   priorAfterChange_.reset();
   if (to_) cursor_.seekLast(*to_);
@@ -218,7 +229,7 @@ uint32_t IndexOrder::last() {
   return here();
 }
 
-uint32_t IndexOrder::next() {
+uint32_t IndexOrder::rawNext() {
   priorAfterChange_.reset();
   if (nextAfterChange_) {
     Remembered r = *nextAfterChange_;
@@ -227,7 +238,7 @@ uint32_t IndexOrder::next() {
     cursor_.seekEntry(r.key, r.recno);
     return here();
   }
-  if (cursor_.atStart()) return first();
+  if (cursor_.atStart()) return rawFirst();
   if (!cursor_.valid()) return 0;
   std::string key = cursor_.key();
   uint32_t recno = cursor_.recno();
@@ -236,7 +247,7 @@ uint32_t IndexOrder::next() {
   return 0;
 }
 
-uint32_t IndexOrder::prior() {
+uint32_t IndexOrder::rawPrior() {
   nextAfterChange_.reset();
   if (priorAfterChange_) {
     Remembered r = *priorAfterChange_;
@@ -245,7 +256,7 @@ uint32_t IndexOrder::prior() {
     cursor_.seekEntry(r.key, r.recno);
     return here();
   }
-  if (cursor_.atEnd()) return last();
+  if (cursor_.atEnd()) return rawLast();
   if (!cursor_.valid()) return 0;
   std::string key = cursor_.key();
   uint32_t recno = cursor_.recno();
@@ -253,6 +264,16 @@ uint32_t IndexOrder::prior() {
   cursor_.seekEntry(key, recno);
   return 0;
 }
+
+uint32_t IndexOrder::admit(uint32_t r, bool forward) {
+  while (r != 0 && exists_ && !exists_(r)) r = forward ? rawNext() : rawPrior();
+  return r;
+}
+
+uint32_t IndexOrder::first() { return admit(rawFirst(), true); }
+uint32_t IndexOrder::last() { return admit(rawLast(), false); }
+uint32_t IndexOrder::next() { return admit(rawNext(), true); }
+uint32_t IndexOrder::prior() { return admit(rawPrior(), false); }
 
 void IndexOrder::sync(uint32_t recno, const char* record) {
   nextAfterChange_.reset();
@@ -275,7 +296,7 @@ uint32_t IndexOrder::seek(std::string_view key, bool& found) {
   priorAfterChange_.reset();
   cursor_.seek(key);
   if (cursor_.valid() && from_ && cursor_.compareKey(*from_) < 0) cursor_.seek(*from_);
-  uint32_t r = here();
+  uint32_t r = admit(here(), true);
   found = r != 0 && keyBeginsWith(key);
   return r;
 }

@@ -6,6 +6,7 @@
 #include "xbase/Expr.h"
 #include "xbase/Field.h"
 #include "xbase/Index.h"
+#include "xbase/Table.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,7 @@ class IndexOrder;
 // Reads record `recno` (1-based, plain bytes with the deleted flag at offset 0).
 using RecordSource = std::function<const char*(uint32_t recno)>;
 
-class TableIndex {
+class TableIndex final : public WriteHook {
 public:
   // The index file of a table file: <name>.NSX beside it (a lower-case .nsx that exists is taken).
   static std::string pathFor(const std::string& tablePath);
@@ -46,12 +47,23 @@ public:
   std::string keyOf(int number, const char* record) const;
   bool holds(int number, const char* record) const;
 
+  // Where the records come from when the index is built afresh after a zap or a pack.
+  void setSource(RecordSource read, std::function<uint32_t()> count) {
+    read_ = std::move(read);
+    count_ = std::move(count);
+  }
+
   // Record changes, told right after the record reached the table file.
-  void appended(uint32_t recno, const char* record);
-  void changed(uint32_t recno, const char* before, const char* after);
+  void appended(uint32_t recno, const char* record) override;
+  void changed(uint32_t recno, const char* before, const char* after) override;
   // Every record is gone (zap) or renumbered (pack): the index is built afresh from the table.
-  void rebuild(uint32_t count, const RecordSource& read);
-  void committed(bool sync);
+  void zapped() override { rebuild(); }
+  void packed() override { rebuild(); }
+  void rebuild();
+  void committed(bool sync) override;
+
+  // True once after another data set or process changed the index (and so, probably, the table).
+  bool othersWrote();
 
   // The table is held exclusively: the index file needs no locks.
   void setExclusive(bool exclusive) { file_->setExclusive(exclusive); }
@@ -73,22 +85,28 @@ private:
   FieldList fields_;
   IndexOrder* active_ = nullptr;
   std::string scratch_[2];
+  RecordSource read_;
+  std::function<uint32_t()> count_;
+  uint64_t known_ = 0;  // the change counter after our own last write
 };
 
 // Walks one tag of a table's index, bounded by an optional key range; yields record numbers.
 // Keys are CP949 bytes in the tag's natural form; a range runs from `from` to `to` in the tag's order
 // (for a descending tag `from` is the higher key), `to` including every key that begins with it.
-class IndexOrder {
+class IndexOrder final : public Order {
 public:
   IndexOrder(TableIndex& index, int tag);
   ~IndexOrder();
 
   int tag() const { return tag_; }
-  uint32_t first();
-  uint32_t last();
-  uint32_t next();
-  uint32_t prior();
-  void sync(uint32_t recno, const char* record);
+  uint32_t first() override;
+  uint32_t last() override;
+  uint32_t next() override;
+  uint32_t prior() override;
+  void sync(uint32_t recno, const char* record) override;
+
+  // Records the table does not hold yet (another writer's append half done) are stepped over.
+  void setExists(std::function<bool(uint32_t)> exists) { exists_ = std::move(exists); }
 
   // Soft seek within the range: the record at or after `key`; 0 when none. `found`: its key begins with `key`.
   uint32_t seek(std::string_view key, bool& found);
@@ -109,6 +127,11 @@ public:
   void beforeChange(uint32_t recno);
 
 private:
+  uint32_t rawFirst();
+  uint32_t rawLast();
+  uint32_t rawNext();
+  uint32_t rawPrior();
+  uint32_t admit(uint32_t r, bool forward);
   bool inRange() const;
   uint32_t here() const;
   uint64_t countBeforeFrom();
@@ -119,7 +142,7 @@ private:
   std::optional<std::string> from_, to_;
   struct Remembered { std::string key; uint32_t recno; };
   std::optional<Remembered> nextAfterChange_, priorAfterChange_;
-  uint32_t changedRecno_ = 0;
+  std::function<bool(uint32_t)> exists_;
 };
 
 }  // namespace xb
