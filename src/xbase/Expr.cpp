@@ -33,6 +33,8 @@ enum class Op : std::uint8_t {
   BoolEq, BoolNe,
 };
 
+class NeedleSearch;
+
 struct Node {
   Node(Op o, Type t) : op(o), type(t) {}
   Op op;
@@ -46,6 +48,7 @@ struct Node {
   double num = 0;
   bool flag = false;
   std::string lit;     // CP949 bytes of a literal
+  std::shared_ptr<const NeedleSearch> search;  // `$` with a constant, non-empty text on its left
   mutable std::string scratch;
 };
 
@@ -93,6 +96,16 @@ double leadingNumber(std::string_view s) {
   return negative ? -v : v;
 }
 
+// Byte equality of short prefixes, the usual case in filters, without a call into the C library:
+// it is markedly faster per row when the record is not yet in the cache.
+bool samePrefix(const char* a, const char* b, std::size_t n) {
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
+}
+
 // Compares two byte strings as if the shorter were padded with blanks: the order of index keys, and
 // the reason "ABC   " and "ABC" are the same value.
 int comparePadded(std::string_view l, std::string_view r) {
@@ -106,21 +119,69 @@ int comparePadded(std::string_view l, std::string_view r) {
   return 0;
 }
 
-// True when `needle` occurs in `hay` starting on a character boundary, so that a search never matches
-// the second byte of one double-byte character joined to the first byte of the next.
-bool containsWhole(std::string_view hay, std::string_view needle) {
-  if (needle.empty()) return true;
-  std::size_t from = 0;
+// A constant search text for "<text>" $ FIELD over many rows. Candidates are the places where both the
+// first and the last byte of the text match, found eight places at a time in a machine word; each
+// candidate is then compared in full.
+class NeedleSearch {
+public:
+  explicit NeedleSearch(std::string needle) : needle_(std::move(needle)) {}
+
+  // First place at or after `from` where the needle occurs, or npos. The needle is not empty.
+  std::size_t find(std::string_view hay, std::size_t from) const {
+    const std::size_t m = needle_.size();
+    if (hay.size() < m) return std::string_view::npos;
+    const std::size_t starts = hay.size() - m + 1;  // places where the needle could begin
+    const char* h = hay.data();
+    std::size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+      const std::uint64_t first = ones * static_cast<unsigned char>(needle_.front());
+      const std::uint64_t last = ones * static_cast<unsigned char>(needle_.back());
+      for (; i + 8 <= starts; i += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, h + i, 8);
+        std::memcpy(&b, h + i + m - 1, 8);
+        std::uint64_t x = (a ^ first) | (b ^ last);          // a zero byte where both ends match
+        std::uint64_t candidates = (x - ones) & ~x & highs;  // may flag extra bytes; each is checked
+        while (candidates) {
+          std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8;
+          if (samePrefix(h + at, needle_.data(), m)) return at;
+          candidates &= candidates - 1;
+        }
+      }
+    }
+    for (; i < starts; ++i) {
+      if (h[i] == needle_.front() && samePrefix(h + i, needle_.data(), m)) return i;
+    }
+    return std::string_view::npos;
+  }
+
+private:
+  std::string needle_;
+};
+
+// True when the needle occurs in `hay` starting on a character boundary, so that a search never matches
+// the second byte of one double-byte character joined to the first byte of the next. `find(from)` gives
+// the next raw occurrence.
+template <class Find>
+bool containsWhole(std::string_view hay, Find find) {
   std::size_t boundary = 0;
-  while (from < hay.size()) {
-    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-    if (!hit) return false;
-    std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+  for (std::size_t from = 0;;) {
+    std::size_t pos = find(from);
+    if (pos == std::string_view::npos) return false;
     while (boundary < pos) boundary += codec::isLeadByte(static_cast<unsigned char>(hay[boundary])) ? 2 : 1;
     if (boundary == pos) return true;
     from = pos + 1;
   }
-  return false;
+}
+
+bool containsWhole(std::string_view hay, std::string_view needle) {
+  if (needle.empty()) return true;
+  return containsWhole(hay, [&](std::size_t from) -> std::size_t {
+    if (from >= hay.size()) return std::string_view::npos;
+    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+  });
 }
 
 // Text of a number as dBase's str(): right-aligned in `len` bytes with `dec` decimals, halves rounded
@@ -254,7 +315,7 @@ bool Expr::Impl::boolean(int i, const char* rec) const {
     case Op::StrNotBegins: {
       std::string_view l = str(n.a, rec);
       std::string_view r = str(n.b, rec);
-      bool begins = l.size() >= r.size() && std::memcmp(l.data(), r.data(), r.size()) == 0;
+      bool begins = l.size() >= r.size() && samePrefix(l.data(), r.data(), r.size());
       return begins == (n.op == Op::StrBegins);
     }
     case Op::StrExact:
@@ -268,6 +329,10 @@ bool Expr::Impl::boolean(int i, const char* rec) const {
     case Op::StrGreaterEq:
       return comparePadded(str(n.a, rec), str(n.b, rec)) >= 0;
     case Op::Contains: {
+      if (n.search) {
+        std::string_view hay = str(n.b, rec);
+        return containsWhole(hay, [&](std::size_t from) { return n.search->find(hay, from); });
+      }
       std::string_view needle = str(n.a, rec);
       return containsWhole(str(n.b, rec), needle);
     }
@@ -422,7 +487,24 @@ private:
     fail(pos, what + "에는 " + names[static_cast<int>(type)] + "가 와야 합니다.");
   }
 
+  // Nesting is bounded so that a malformed or generated expression fails with a message instead of
+  // exhausting the stack, here or when it is evaluated.
+  class Nesting {
+  public:
+    Nesting(Parser& p, std::size_t pos) : p_(p) {
+      if (++p_.depth_ > kMaxDepth) p_.fail(pos, "괄호나 연산자가 너무 깊게 겹쳐 있습니다.");
+    }
+    ~Nesting() { --p_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+  private:
+    Parser& p_;
+  };
+  static constexpr int kMaxDepth = 200;
+
   int orExpr() {
+    Nesting nesting(*this, peek().pos);
     int l = andExpr();
     while (peek().kind == Tok::Or) {
       std::size_t pos = next().pos;
@@ -448,6 +530,7 @@ private:
 
   int notExpr() {
     if (peek().kind == Tok::Not) {
+      Nesting nesting(*this, peek().pos);
       std::size_t pos = next().pos;
       int a = notExpr();
       expect(a, Type::Bool, pos, ".NOT.의 대상");
@@ -489,7 +572,10 @@ private:
       if ((rel == Rel::Eq || rel == Rel::Ne) && node(r).isField && !node(l).isField) std::swap(l, r);
       static const Op ops[] = {Op::StrBegins, Op::StrExact, Op::StrNotBegins, Op::StrLess,
                                Op::StrLessEq, Op::StrGreater, Op::StrGreaterEq, Op::Contains};
-      return binary(ops[static_cast<int>(rel)], Type::Bool, l, r);
+      int c = binary(ops[static_cast<int>(rel)], Type::Bool, l, r);
+      if (rel == Rel::Contains && node(l).op == Op::LitStr && !node(l).lit.empty())
+        node(c).search = std::make_shared<const NeedleSearch>(node(l).lit);
+      return c;
     }
     if (rel == Rel::Contains) fail(pos, "'$'는 문자끼리만 쓸 수 있습니다.");
     if (lt == Type::Num) {
@@ -524,6 +610,7 @@ private:
 
   int unary() {
     if (peek().kind == Tok::Minus || peek().kind == Tok::Plus) {
+      Nesting nesting(*this, peek().pos);
       const Token& op = next();
       bool minus = op.kind == Tok::Minus;
       std::size_t pos = op.pos;
@@ -696,6 +783,7 @@ private:
   std::vector<Node>& nodes_;
   std::vector<Token> toks_;
   std::size_t at_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace
