@@ -41,6 +41,18 @@ std::string upperAscii(std::string s) {
   return s;
 }
 
+// Every write replaces the whole file and flushes it to the disk, which a window with a wide grid would
+// repeat dozens of times at each close; a value that is already stored is therefore not written again.
+void store(const std::filesystem::path& file, std::string_view section, std::string_view key,
+           std::string_view value) {
+  if (ini::readString(file, section, key, "\x01") != value) ini::writeString(file, section, key, value);
+}
+
+void store(const std::filesystem::path& file, std::string_view section, std::string_view key,
+           std::int64_t value) {
+  store(file, section, key, std::to_string(value));
+}
+
 std::filesystem::path gridFile(std::string_view key) {
   return paths::logFile(std::string(key) + ".INI");
 }
@@ -73,10 +85,10 @@ WindowBounds FitToScreen(WindowBounds b, ScreenSize screen) {
 
 bool xWritePosition(std::string_view key, const WindowBounds& b) {
   const auto file = paths::logFile(kPositionFile);
-  ini::writeInt(file, key, "TOP", b.top);
-  ini::writeInt(file, key, "LEFT", b.left);
-  ini::writeInt(file, key, "HEIGHT", b.height);
-  ini::writeInt(file, key, "WIDTH", b.width);
+  store(file, key, "TOP", b.top);
+  store(file, key, "LEFT", b.left);
+  store(file, key, "HEIGHT", b.height);
+  store(file, key, "WIDTH", b.width);
   return true;
 }
 
@@ -133,7 +145,7 @@ bool ReadGridLayout(std::string_view key, GridLayout& grid) {
       col.align = align == "L" ? 'L' : align == "R" ? 'R' : 'C';
     }
   }
-  ini::writeString(file, "VAR", "STA", "GO");
+  store(file, "VAR", "STA", "GO");
   int size = toInt(ini::readString(file, "VAR", "FSIZE", std::to_string(grid.fontSize)));
   if (size < 8 || size > 20) size = 9;
   grid.fontSize = size;
@@ -146,12 +158,12 @@ bool WriteGridLayout(std::string_view key, const GridLayout& grid) {
   for (std::size_t i = 0; i < grid.columns.size(); ++i) {
     const GridColumn& col = grid.columns[i];
     const std::string index = std::to_string(i);
-    ini::writeString(file, "FLD", index, col.field);
-    ini::writeInt(file, "LEN", index, col.width);
-    ini::writeString(file, "ALI", index, std::string(1, col.align));
+    store(file, "FLD", index, col.field);
+    store(file, "LEN", index, col.width);
+    store(file, "ALI", index, std::string(1, col.align));
   }
-  ini::writeInt(file, "VAR", "FSIZE", grid.fontSize);
-  ini::writeString(file, "VAR", "FNAME", grid.fontName);
+  store(file, "VAR", "FSIZE", grid.fontSize);
+  store(file, "VAR", "FNAME", grid.fontName);
   return true;
 }
 

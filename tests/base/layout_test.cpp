@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "base/ini.h"
@@ -191,6 +193,28 @@ TEST_F(LayoutFiles, GridLayoutMissingKeysAndOddValues) {
     ReadGridLayout("uGrid", sized);
     EXPECT_EQ(sized.fontSize, s.expected) << s.fsize;
   }
+}
+
+std::uint64_t inode(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Each write replaces the file (a new inode), so an unchanged inode shows that nothing was written.
+TEST_F(LayoutFiles, UnchangedLayoutIsNotWrittenAgain) {
+  GridLayout g = designedGrid();
+  WriteGridLayout("uHBGuest", g);
+  xWritePosition("uHBGuest", {1, 2, 3, 4});
+  const auto grid = inode(log("uHBGuest.INI"));
+  const auto position = inode(log("QMPOSITION.INI"));
+  WriteGridLayout("uHBGuest", g);
+  xWritePosition("uHBGuest", {1, 2, 3, 4});
+  EXPECT_EQ(inode(log("uHBGuest.INI")), grid);
+  EXPECT_EQ(inode(log("QMPOSITION.INI")), position);
+
+  g.columns[1].width = 121;
+  WriteGridLayout("uHBGuest", g);
+  EXPECT_EQ(ini::readInt(log("uHBGuest.INI"), "LEN", "1", 0), 121);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ public:
   static FormLayout* install(QWidget* window, std::string key, int defaultTop, int defaultLeft);
 
   // Adds a grid whose layout is restored and saved with the window; its file is <gridKey>.INI, the
-  // window's key when none is given.
+  // window's key when none is given. Its model and columns should be in place before the window is shown.
   void addGrid(QTableView* grid, std::string gridKey = {});
 
   // The pop-up entry "셀순서 초기화": the designed columns come back at the next show.
