@@ -656,11 +656,9 @@ void Table::remove() {
     cancel();
     return;
   }
-  bool wasEditing = state_ == State::Edit;
-  if (!wasEditing) edit();
+  if (state_ != State::Edit) edit();
   rec_[0] = kDeletedMark;
   post();
-  (void)wasEditing;
   if (showDeleted_ && !filter_) return;
   std::uint32_t here = recno_;
   std::uint32_t r = walkForward(order_->next());
