@@ -9,7 +9,7 @@
 #include "base/ui/uQMScope92.h"
 
 #include <QAction>
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -153,9 +153,9 @@ void TFormQMEvent::closeTable() {
   model_->reload();
 }
 
-void TFormQMEvent::closeEvent(QCloseEvent* e) {
-  QDialog::closeEvent(e);
-  if (e->isAccepted()) closeTable();
+void TFormQMEvent::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  closeTable();
 }
 
 void TFormQMEvent::keyPressEvent(QKeyEvent* e) {
@@ -242,7 +242,13 @@ void TFormQMEvent::exportRange() {
 void TFormQMEvent::restoreCurrent() {
   if (!table_.isOpen() || !IsRestorableEvent(table_)) return;
   const int row = model_->currentRow();
+  struct Repaint {
+    TFormQMEvent* form;
+    int row;
+    ~Repaint() {
+      form->model_->rowChanged(row);
+      form->showCurrentRow();
+    }
+  } repaint{this, row};
   RestoreLoggedDeletion(table_, restoreHandler_);
-  model_->rowChanged(row);
-  showCurrentRow();
 }

@@ -1,0 +1,82 @@
+// The number-change routines: the dialogs, a busy cursor, and the renumbering run's progress window.
+#include "base/ui/ChangeUniqueNo.h"
+
+#include "base/ui/TFormChangeNo.h"
+#include "base/ui/TFormChangeNoAuto.h"
+#include "xbase/Table.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProgressDialog>
+#include <stdexcept>
+
+namespace {
+
+void RequireCallback(const TLibProcChange& change, bool detailAllowed) {
+  if (!change.Table || !change.EventTable) throw std::invalid_argument("고유번호 변경: 자료가 지정되지 않았습니다.");
+  if (!change.OnChange && !(detailAllowed && change.OnChangeDetail))
+    throw std::invalid_argument("고유번호 변경: 변경 후 처리가 지정되지 않았습니다.");
+}
+
+struct BusyCursor {
+  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// The run's progress window, with a stop button whose request the run reads after each record.
+class RunProgress : public RenumberProgress {
+public:
+  explicit RunProgress(QWidget* owner) : dialog_(owner) {
+    dialog_.setWindowModality(Qt::WindowModal);
+    dialog_.setCancelButtonText(QStringLiteral("중단"));
+    dialog_.setMinimumDuration(0);
+    dialog_.setAutoClose(false);
+    dialog_.setAutoReset(false);
+  }
+  void start(const std::string& title, int position, int maximum) override {
+    dialog_.setWindowTitle(QString::fromStdString(title));
+    dialog_.setLabelText(QString::fromStdString(title));
+    dialog_.setMaximum(maximum);
+    dialog_.setValue(position);
+    dialog_.show();
+  }
+  void advance() override { dialog_.setValue(std::min(dialog_.value() + 1, dialog_.maximum())); }
+  bool stopRequested() override {
+    QApplication::processEvents();
+    return dialog_.wasCanceled();
+  }
+  void hide() override { dialog_.hide(); }
+  void letEventsThrough() override { QApplication::processEvents(); }
+
+private:
+  QProgressDialog dialog_;
+};
+
+}  // namespace
+
+bool ChangeUniqueNo(TLibProcChange& change, QWidget* owner) {
+  RequireCallback(change, true);
+  xb::Table& t = *change.Table;
+  if (t.recNo() == 0) return false;
+  const bool withExtra = !change.ExtraField.empty() && change.ExtraField.find_first_not_of(' ') != std::string::npos;
+  const std::string oldNo = t.getString(change.KeyField);
+  const std::string oldExtra = withExtra ? t.getString(change.ExtraField) : std::string();
+
+  TFormChangeNo dialog(t, change.KeyField, oldNo, oldExtra, withExtra, owner);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  BusyCursor busy;
+  ApplyUniqueNoChange(change, dialog.currentRecno(), oldNo, oldExtra, dialog.newNo(), dialog.newExtra(),
+                      dialog.moveToFollowing() ? dialog.followingRecno() : 0);
+  return true;
+}
+
+bool ChangeUniqueNoAuto(TLibProcChange& change, QWidget* owner) {
+  RequireCallback(change, false);
+  xb::Table& t = *change.Table;
+  if (t.recNo() == 0) return false;
+  TFormChangeNoAuto dialog(t.getString(change.KeyField), owner);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  RunProgress progress(owner);
+  RenumberFrom(change, dialog.newNo(), progress);
+  return true;
+}
