@@ -22,10 +22,10 @@ namespace {
 
 constexpr std::string_view kPositionKey = "QMImage";
 
+bool openInDesktopEditor(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
+
 TFormQMImage::ImageEditor& imageEditor() {
-  static TFormQMImage::ImageEditor editor = [](const QString& file) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-  };
+  static TFormQMImage::ImageEditor editor = openInDesktopEditor;
   return editor;
 }
 
@@ -134,7 +134,9 @@ void TFormQMImage::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void TFormQMImage::setImageEditor(ImageEditor editor) { imageEditor() = std::move(editor); }
+void TFormQMImage::setImageEditor(ImageEditor editor) {
+  imageEditor() = editor ? std::move(editor) : ImageEditor(openInDesktopEditor);
+}
 
 void TFormQMImage::showEvent(QShowEvent* event) {
   restoreFormLook(this);

@@ -55,8 +55,8 @@ public:
   // Shows the record's labels and its picture (none when it has no picture file).
   void LoadRecordPicture();
 
-  // Opens a file in an image editor and tells whether that worked. The desktop's editor by default;
-  // tests replace it.
+  // Opens a file in an image editor and tells whether that worked. The desktop's editor by default (and
+  // again after setting an empty one); tests replace it.
   using ImageEditor = std::function<bool(const QString& file)>;
   static void setImageEditor(ImageEditor editor);
 
