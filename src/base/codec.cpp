@@ -62,7 +62,10 @@ Converter& toUtf8Converter() {
 std::size_t utf8SeqLen(std::string_view s, std::size_t i) {
   unsigned char b = static_cast<unsigned char>(s[i]);
   std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-  return i + n <= s.size() ? n : 1;
+  if (i + n > s.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
 }
 
 }  // namespace

@@ -146,7 +146,11 @@ std::optional<std::string> readFile(const fs::path& file, int* error = nullptr) 
 }
 
 // The file as it is spelled on disk (another case of the same name counts as the same file).
-fs::path onDisk(const fs::path& file) { return paths::resolve(file.string()); }
+fs::path onDisk(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) return file;  // the common case costs one look-up
+  return paths::resolve(file.string());
+}
 
 // The CP949 form of a section or key name; nothing when it has none (then it cannot be in any file).
 std::optional<std::string> nameOnDisk(std::string_view name) {

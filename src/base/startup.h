@@ -58,5 +58,28 @@ struct StartupSettings {
 };
 
 // Reads the settings above (creating <program folder>/LOG when missing). Today's date comes from the
-// program clock; the operator name from [PASS] NAME of QMSTRING.INI.
+// program clock; the operator name from the signed-in operator's settings.
 StartupSettings LoadStartupSettings();
+
+// What the data-folder settings dialog edits: [SERVER] of QMUSER.INI and [COLOR] of QMCOLOR.INI.
+struct ServerSettings {
+  std::string serverName;
+  std::string appName;
+  bool appMode = false;
+  bool homePageMode = false;
+  bool autoSaveMode = true;
+  bool dispFullMode = true;
+  bool dateShowMode = true;
+  bool autoBackMode = true;
+  int colorMode = 1;  // 1 no colours, 2 automatic rotation, 3 the user's colour
+  ColorNumber colorUser = kColorLightGrey;
+  bool operator==(const ServerSettings&) const = default;
+};
+
+// The dialog's values (creating <program folder>/LOG when missing): ServerName trimmed, the program
+// folder when empty; AppName defaulting to `currentTitle`; a switch is on when its value is "1".
+ServerSettings ReadServerSettings(const std::string& currentTitle);
+
+// Writes every key of the dialog; ServerName is written as given. Throws, writing nothing, when a text has
+// no CP949 form.
+void WriteServerSettings(const ServerSettings& settings);

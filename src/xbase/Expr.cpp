@@ -33,6 +33,8 @@ enum class Op : std::uint8_t {
   BoolEq, BoolNe,
 };
 
+class NeedleSearch;
+
 struct Node {
   Node(Op o, Type t) : op(o), type(t) {}
   Op op;
@@ -46,6 +48,7 @@ struct Node {
   double num = 0;
   bool flag = false;
   std::string lit;     // CP949 bytes of a literal
+  std::shared_ptr<const NeedleSearch> search;  // `$` with a constant, non-empty text on its left
   mutable std::string scratch;
 };
 
@@ -93,6 +96,16 @@ double leadingNumber(std::string_view s) {
   return negative ? -v : v;
 }
 
+// Byte equality of short prefixes, the usual case in filters, without a call into the C library:
+// it is markedly faster per row when the record is not yet in the cache.
+bool samePrefix(const char* a, const char* b, std::size_t n) {
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
+}
+
 // Compares two byte strings as if the shorter were padded with blanks: the order of index keys, and
 // the reason "ABC   " and "ABC" are the same value.
 int comparePadded(std::string_view l, std::string_view r) {
@@ -106,29 +119,79 @@ int comparePadded(std::string_view l, std::string_view r) {
   return 0;
 }
 
-// True when `needle` occurs in `hay` starting on a character boundary, so that a search never matches
-// the second byte of one double-byte character joined to the first byte of the next.
-bool containsWhole(std::string_view hay, std::string_view needle) {
-  if (needle.empty()) return true;
-  std::size_t from = 0;
+// A constant search text for "<text>" $ FIELD over many rows. Candidates are the places where both the
+// first and the last byte of the text match, found eight places at a time in a machine word; each
+// candidate is then compared in full.
+class NeedleSearch {
+public:
+  explicit NeedleSearch(std::string needle) : needle_(std::move(needle)) {}
+
+  // First place at or after `from` where the needle occurs, or npos. The needle is not empty.
+  std::size_t find(std::string_view hay, std::size_t from) const {
+    const std::size_t m = needle_.size();
+    if (hay.size() < m) return std::string_view::npos;
+    const std::size_t starts = hay.size() - m + 1;  // places where the needle could begin
+    const char* h = hay.data();
+    std::size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+      const std::uint64_t first = ones * static_cast<unsigned char>(needle_.front());
+      const std::uint64_t last = ones * static_cast<unsigned char>(needle_.back());
+      for (; i + 8 <= starts; i += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, h + i, 8);
+        std::memcpy(&b, h + i + m - 1, 8);
+        std::uint64_t x = (a ^ first) | (b ^ last);          // a zero byte where both ends match
+        std::uint64_t candidates = (x - ones) & ~x & highs;  // may flag extra bytes; each is checked
+        while (candidates) {
+          std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8;
+          if (samePrefix(h + at, needle_.data(), m)) return at;
+          candidates &= candidates - 1;
+        }
+      }
+    }
+    for (; i < starts; ++i) {
+      if (h[i] == needle_.front() && samePrefix(h + i, needle_.data(), m)) return i;
+    }
+    return std::string_view::npos;
+  }
+
+private:
+  std::string needle_;
+};
+
+// True when the needle occurs in `hay` starting on a character boundary, so that a search never matches
+// the second byte of one double-byte character joined to the first byte of the next. `find(from)` gives
+// the next raw occurrence.
+template <class Find>
+bool containsWhole(std::string_view hay, Find find) {
   std::size_t boundary = 0;
-  while (from < hay.size()) {
-    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-    if (!hit) return false;
-    std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+  for (std::size_t from = 0;;) {
+    std::size_t pos = find(from);
+    if (pos == std::string_view::npos) return false;
     while (boundary < pos) boundary += codec::isLeadByte(static_cast<unsigned char>(hay[boundary])) ? 2 : 1;
     if (boundary == pos) return true;
     from = pos + 1;
   }
-  return false;
 }
+
+bool containsWhole(std::string_view hay, std::string_view needle) {
+  if (needle.empty()) return true;
+  return containsWhole(hay, [&](std::size_t from) -> std::size_t {
+    if (from >= hay.size()) return std::string_view::npos;
+    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+  });
+}
+
+constexpr int kMaxStrLength = 255;
 
 // Text of a number as dBase's str(): right-aligned in `len` bytes with `dec` decimals, halves rounded
 // away from zero, asterisks when it does not fit.
 void formatNumber(double v, int len, int dec, std::string& out) {
   double scale = std::pow(10.0, dec);
   double rounded = std::round(v * scale) / scale;
-  char buf[64];
+  char buf[kMaxStrLength + 1];
   int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, rounded);
   if (n < 0 || n > len) {
     out.assign(static_cast<std::size_t>(len), '*');
@@ -254,7 +317,7 @@ bool Expr::Impl::boolean(int i, const char* rec) const {
     case Op::StrNotBegins: {
       std::string_view l = str(n.a, rec);
       std::string_view r = str(n.b, rec);
-      bool begins = l.size() >= r.size() && std::memcmp(l.data(), r.data(), r.size()) == 0;
+      bool begins = l.size() >= r.size() && samePrefix(l.data(), r.data(), r.size());
       return begins == (n.op == Op::StrBegins);
     }
     case Op::StrExact:
@@ -268,6 +331,10 @@ bool Expr::Impl::boolean(int i, const char* rec) const {
     case Op::StrGreaterEq:
       return comparePadded(str(n.a, rec), str(n.b, rec)) >= 0;
     case Op::Contains: {
+      if (n.search) {
+        std::string_view hay = str(n.b, rec);
+        return containsWhole(hay, [&](std::size_t from) { return n.search->find(hay, from); });
+      }
       std::string_view needle = str(n.a, rec);
       return containsWhole(str(n.b, rec), needle);
     }
@@ -422,7 +489,24 @@ private:
     fail(pos, what + "에는 " + names[static_cast<int>(type)] + "가 와야 합니다.");
   }
 
+  // Nesting is bounded so that a malformed or generated expression fails with a message instead of
+  // exhausting the stack, here or when it is evaluated.
+  class Nesting {
+  public:
+    Nesting(Parser& p, std::size_t pos) : p_(p) {
+      if (++p_.depth_ > kMaxDepth) p_.fail(pos, "괄호나 연산자가 너무 깊게 겹쳐 있습니다.");
+    }
+    ~Nesting() { --p_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+  private:
+    Parser& p_;
+  };
+  static constexpr int kMaxDepth = 200;
+
   int orExpr() {
+    Nesting nesting(*this, peek().pos);
     int l = andExpr();
     while (peek().kind == Tok::Or) {
       std::size_t pos = next().pos;
@@ -448,6 +532,7 @@ private:
 
   int notExpr() {
     if (peek().kind == Tok::Not) {
+      Nesting nesting(*this, peek().pos);
       std::size_t pos = next().pos;
       int a = notExpr();
       expect(a, Type::Bool, pos, ".NOT.의 대상");
@@ -489,7 +574,10 @@ private:
       if ((rel == Rel::Eq || rel == Rel::Ne) && node(r).isField && !node(l).isField) std::swap(l, r);
       static const Op ops[] = {Op::StrBegins, Op::StrExact, Op::StrNotBegins, Op::StrLess,
                                Op::StrLessEq, Op::StrGreater, Op::StrGreaterEq, Op::Contains};
-      return binary(ops[static_cast<int>(rel)], Type::Bool, l, r);
+      int c = binary(ops[static_cast<int>(rel)], Type::Bool, l, r);
+      if (rel == Rel::Contains && node(l).op == Op::LitStr && !node(l).lit.empty())
+        node(c).search = std::make_shared<const NeedleSearch>(node(l).lit);
+      return c;
     }
     if (rel == Rel::Contains) fail(pos, "'$'는 문자끼리만 쓸 수 있습니다.");
     if (lt == Type::Num) {
@@ -524,6 +612,7 @@ private:
 
   int unary() {
     if (peek().kind == Tok::Minus || peek().kind == Tok::Plus) {
+      Nesting nesting(*this, peek().pos);
       const Token& op = next();
       bool minus = op.kind == Tok::Minus;
       std::size_t pos = op.pos;
@@ -630,10 +719,11 @@ private:
     }
   }
 
-  int constantInt(const std::pair<int, std::size_t>& arg, int least, const char* what) {
+  int constantInt(const std::pair<int, std::size_t>& arg, int least, int most, const char* what) {
     const Node& n = node(arg.first);
-    if (n.op != Op::LitNum || n.num != std::floor(n.num) || n.num < least || n.num > 65535)
-      fail(arg.second, std::string(what) + "는 " + std::to_string(least) + " 이상의 정수 상수여야 합니다.");
+    if (n.op != Op::LitNum || n.num != std::floor(n.num) || n.num < least || n.num > most)
+      fail(arg.second, std::string(what) + "는 " + std::to_string(least) + "부터 " + std::to_string(most) +
+                           "까지의 정수 상수여야 합니다.");
     return static_cast<int>(n.num);
   }
 
@@ -655,10 +745,10 @@ private:
     if (name == "SUBSTR") {
       arity(2, 3);
       int s = stringArg(0);
-      int start = constantInt(args[1], 1, "SUBSTR()의 시작 위치");
+      int start = constantInt(args[1], 1, 65535, "SUBSTR()의 시작 위치");
       int srcWidth = node(s).width;
       int avail = std::max(0, srcWidth - (start - 1));
-      int len = args.size() == 3 ? constantInt(args[2], 0, "SUBSTR()의 길이") : avail;
+      int len = args.size() == 3 ? constantInt(args[2], 0, 65535, "SUBSTR()의 길이") : avail;
       Node n{Op::Substr, Type::Str};
       n.a = s;
       n.offset = start - 1;
@@ -682,9 +772,8 @@ private:
       expect(args[0].first, Type::Num, args[0].second, "STR()의 값");
       Node n{Op::StrOfNum, Type::Str};
       n.a = args[0].first;
-      n.offset = args.size() > 1 ? constantInt(args[1], 1, "STR()의 길이") : 10;
-      n.len = args.size() > 2 ? constantInt(args[2], 0, "STR()의 소수 자리수") : 0;
-      if (n.len > 30) fail(args[2].second, "STR()의 소수 자리수가 너무 큽니다.");
+      n.offset = args.size() > 1 ? constantInt(args[1], 1, kMaxStrLength, "STR()의 길이") : 10;
+      n.len = args.size() > 2 ? constantInt(args[2], 0, 30, "STR()의 소수 자리수") : 0;
       n.width = n.offset;
       return add(std::move(n));
     }
@@ -696,6 +785,7 @@ private:
   std::vector<Node>& nodes_;
   std::vector<Token> toks_;
   std::size_t at_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -28,3 +28,8 @@ TEST(Codec, ReadingDamagedBytesNeverFails) {
   EXPECT_EQ(codec::toUtf8("a\xB0"), "a\xEF\xBF\xBD");
   EXPECT_EQ(codec::toUtf8("\xFF" "b\xB0\xA1"), "\xEF\xBF\xBD" "b가");
 }
+
+TEST(Codec, CutOffSequenceCountsPerByte) {
+  // A lead byte cut off before ASCII must not swallow the ASCII that follows.
+  EXPECT_EQ(codec::cp949Width("\xE3\x80" "A"), 5u);
+}

@@ -191,6 +191,29 @@ TEST(ExprContains, FindsTextAnywhereOnWholeCharacters) {
   }
 }
 
+// The constant search text is found eight places at a time: every place in the field, every length
+// around a word, and backgrounds full of near misses.
+TEST(ExprContains, ConstantTextAtEveryPlaceOfTheField) {
+  const std::vector<std::string> needles = {"x", "ab", "aab", "abcdefg", "abcdefgh", "abcdefghi", "a1234567890b"};
+  const std::vector<char> backgrounds = {' ', 'a', 'b'};
+  for (const auto& needle : needles) {
+    auto filter = xb::Expr::compile(xb::quote(needle) + " $ INFO", fields());
+    for (char fill : backgrounds) {
+      for (std::size_t at = 0; at + needle.size() <= 40; ++at) {
+        std::string info(40, fill);
+        info.replace(at, needle.size(), needle);
+        Row row;
+        row.raw("INFO", info);
+        EXPECT_TRUE(filter.test(row.data())) << needle << " at " << at << " in '" << info << "'";
+        std::string broken = info;
+        broken[at + needle.size() - 1] = '#';
+        row.raw("INFO", broken);
+        EXPECT_EQ(filter.test(row.data()), broken.find(needle) != std::string::npos) << needle << " in " << broken;
+      }
+    }
+  }
+}
+
 TEST(ExprLogic, PrecedenceAndDeletedFlag) {
   struct Logic {
     const char* expr;
@@ -255,6 +278,8 @@ TEST(ExprFunctions, TextFunctions) {
   EXPECT_EQ(strValue("str(12.5)", row), "        13");
   EXPECT_EQ(strValue("str(-12.25,8,2)", row), "  -12.25");
   EXPECT_EQ(strValue("str(123456,3)", row), "***");
+  EXPECT_EQ(strValue("str(-12.25,200,2)", row), std::string(194, ' ') + "-12.25");
+  EXPECT_EQ(strValue("str(123456789012345678901234567890,255)", row).find_first_not_of(' '), 225u);
   EXPECT_DOUBLE_EQ(numValue("val(\" 12.5kg\")", row), 12.5);
   EXPECT_DOUBLE_EQ(numValue("val(\"-3\") + val(\"abc\")", row), -3);
 }
@@ -334,6 +359,7 @@ TEST(ExprErrors, NamePositionInCharacters) {
       {"substr(NAME, 0, 2)", 14},
       {"substr(NAME, CNT, 2)", 14},
       {"upper(CNT)", 7},
+      {"str(CNT, 256)", 10},
       {"NAME = \"a\" \"b\"", 12},
       {"OK < .T.", 4},
       {"CNT $ NAME", 5},
@@ -350,6 +376,16 @@ TEST(ExprErrors, NamePositionInCharacters) {
       EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << c.expr << ": " << e.what();
     }
   }
+}
+
+TEST(ExprErrors, DeepNestingFailsWithAMessage) {
+  for (const std::string& open : {std::string("("), std::string("!"), std::string("-")}) {
+    std::string deep;
+    for (int k = 0; k < 5000; ++k) deep += open;
+    EXPECT_THROW(xb::Expr::compile(deep + "1", fields()), xb::Error) << open;
+  }
+  std::string fine = std::string(20, '(') + ".T." + std::string(20, ')');
+  EXPECT_TRUE(xb::Expr::compile(fine, fields()).test(Row().data()));
 }
 
 TEST(ExprErrors, FilterMustBeLogical) {

@@ -1,13 +1,10 @@
 // Orvanta, the operator's program: program start.
 #include "base/ui/Application.h"
-
-#include <QMainWindow>
+#include "uMainHB.h"
 
 int main(int argc, char** argv) {
-  Application app(argc, argv, QStringLiteral("Orvanta"));
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Orvanta"));
-  window.resize(1024, 700);
-  window.show();
+  Application app(argc, argv, QStringLiteral("누리반센터관리"));
+  TFormMainHB mainWindow;
+  mainWindow.show();
   return app.exec();
 }

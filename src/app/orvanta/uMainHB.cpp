@@ -1,0 +1,187 @@
+// Orvanta's main window: see uMainHB.h.
+#include "uMainHB.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QProcess>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <filesystem>
+
+#include "base/MessageBox.h"
+#include "base/paths.h"
+#include "base/rights.h"
+#include "base/ui/WindowsColor.h"
+#include "base/ui/uQMServer.h"
+
+namespace {
+
+const char* kPellinorMissing =
+    "발신자표시 프로그램 Pellinor.EXE\"를 별도로 설치하셔야 합니다\r고객지원실 문의 ☏ 02-000-0000";
+
+// The remote-support page; the host is ours to choose.
+const char* kRemoteSupportPage = "https://support.nuriban.example/RemoteUser.htm";
+
+// The Pellinor executable in the program folder, by the names an installation may give it.
+std::filesystem::path findPellinor() {
+  for (const char* name : {"Pellinor.EXE", "pellinor"}) {
+    std::filesystem::path p = paths::resolve((paths::programDir() / name).string());
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return {};
+}
+
+}  // namespace
+
+TFormMainHB::TFormMainHB(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FormMainHB"));
+  setWindowTitle(QStringLiteral(" 누리반센터관리"));
+  setToolTip(QStringLiteral("원하시는 작업을 선택하세요."));
+  QFont f(QStringLiteral("굴림체"));
+  f.setPixelSize(12);
+  setFont(f);
+  buildMenus();
+  buildToolBar();
+  installOwnHandlers();
+  move(0, 0);
+  resize(1014, menuBar()->sizeHint().height() + 37);
+}
+
+void TFormMainHB::buildMenus() {
+  for (const auto& menuDef : orvanta::mainMenus()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(menuDef.caption));
+    menu->setObjectName(QString::fromUtf8(menuDef.name));
+    for (const auto& entry : menuDef.entries) {
+      if (!entry.caption) {
+        menu->addSeparator();
+        continue;
+      }
+      const QString name = QString::fromUtf8(entry.name);
+      QAction* a = menu->addAction(QString::fromUtf8(entry.caption));
+      a->setObjectName(name);
+      a->setEnabled(false);
+      connect(a, &QAction::triggered, this, [this, name] { runEntry(name); });
+      actions_[name] = a;
+      rights_[name] = entry.right;
+    }
+  }
+  if (auto* about = action(QStringLiteral("MenuLogo"))) about->setStatusTip(QStringLiteral("제작자 정보를 보여줍니다."));
+  if (auto* exit = action(QStringLiteral("MenuExit"))) exit->setStatusTip(QStringLiteral("모든 작업을 종료합니다."));
+}
+
+void TFormMainHB::buildToolBar() {
+  QToolBar* bar = addToolBar(QStringLiteral("ToolBarMain"));
+  bar->setObjectName(QStringLiteral("ToolBarMain"));
+  bar->setMovable(false);
+  bar->setFixedHeight(36);
+  bar->setStyleSheet(QStringLiteral("QToolBar { background: white; }"));
+  for (const auto& def : orvanta::toolButtons()) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromUtf8(def.name));
+    button->setText(QString::fromUtf8(def.caption));
+    button->setAutoRaise(true);
+    button->setFixedHeight(30);
+    button->setEnabled(false);
+    bar->addWidget(button);
+    if (def.menuItem) {
+      const QString target = QString::fromUtf8(def.menuItem);
+      connect(button, &QToolButton::clicked, this, [this, target] { runEntry(target); });
+      buttons_.emplace(target, button);
+    }
+  }
+}
+
+void TFormMainHB::installOwnHandlers() {
+  setHandler(QStringLiteral("MenuExit"), [this] { close(); });
+  setHandler(QStringLiteral("MenuServer"), [this] {
+    TFormQMServer dialog(this);
+    if (dialog.exec() == QDialog::Accepted) applyStartupSettings();
+  });
+  setHandler(QStringLiteral("MenuQMCaller"), [this] { startPellinor(); });
+  setHandler(QStringLiteral("MenuRemote"),
+             [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kRemoteSupportPage))); });
+  // The two e-tax information entries are chosen from the menu but carry no action.
+  setHandler(QStringLiteral("MenuQMeTax"), [] {});
+  setHandler(QStringLiteral("MenuQMTax"), [] {});
+}
+
+QAction* TFormMainHB::action(const QString& name) const {
+  auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TFormMainHB::setHandler(const QString& name, std::function<void()> handler) {
+  handlers_[name] = std::move(handler);
+  if (QAction* a = action(name)) a->setEnabled(true);
+  auto range = buttons_.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) it->second->setEnabled(true);
+}
+
+bool TFormMainHB::runEntry(const QString& name) {
+  auto right = rights_.find(name);
+  if (right == rights_.end()) return false;
+  const auto folder = startup_.dataFolder.empty() ? GetDataPath() : startup_.dataFolder;
+  if (right->second == orvanta::Right::Supervisor && !IsSupervisor(folder)) {
+    ShowNoAdminRight();
+    return true;
+  }
+  if (right->second == orvanta::Right::Money && !CanUseMoney(folder)) {
+    ShowNoMoneyRight();
+    return true;
+  }
+  auto handler = handlers_.find(name);
+  if (handler != handlers_.end()) handler->second();
+  return true;
+}
+
+void TFormMainHB::applyStartupSettings() {
+  startup_ = LoadStartupSettings();
+  QApplication::setApplicationDisplayName(QString());
+  qApp->setApplicationName(QString::fromStdString(startup_.title));
+  setWindowTitle(QString::fromStdString(startup_.caption));
+  const QColor color = fromWindowsColor(startup_.color);
+  menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(color.name()));
+  if (startup_.partnerWording) {
+    const auto& w = *startup_.partnerWording;
+    if (auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("CorpMenu")))
+      menu->setTitle(QString::fromStdString(w.menu));
+    if (auto* a = action(QStringLiteral("MenuCorpMain"))) a->setText(QString::fromStdString(w.menuEntryRegister));
+    if (auto* a = action(QStringLiteral("MenuCorpRep"))) a->setText(QString::fromStdString(w.menuEntryLedger));
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("SpeedButtonCorp")))
+      b->setText(QString::fromStdString(w.toolButton));
+  }
+}
+
+void TFormMainHB::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstShow_) return;
+  firstShow_ = false;
+  applyStartupSettings();
+  if (startup_.maximised) showMaximized();
+}
+
+void TFormMainHB::closeEvent(QCloseEvent* event) {
+  packBoard();
+  event->accept();
+}
+
+void TFormMainHB::startPellinor() {
+  const auto exe = findPellinor();
+  if (exe.empty()) {
+    ShowMessageBox(kPellinorMissing);
+    return;
+  }
+  if (!QProcess::startDetached(QString::fromStdString(exe.string()), {},
+                               QString::fromStdString(paths::programDir().string())))
+    ShowMessageBox("발신자표시 프로그램을 시작하지 못했습니다.\r" + exe.string());
+}
+
+void TFormMainHB::CloseBoardRange(const std::string&, const std::string&, const std::string&) {}
+
+void TFormMainHB::packBoard() {}

@@ -1,0 +1,60 @@
+// Orvanta's main window: a thin strip at the top of the screen whose menus and tool bar only dispatch to
+// the screens of every subsystem. It applies the start-up configuration and owns the two callbacks that
+// other screens are handed (closing a range of the order board, opening a record for a caller).
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "MainMenus.h"
+#include "base/startup.h"
+
+class QAction;
+class QToolButton;
+
+class TFormMainHB : public QMainWindow {
+public:
+  explicit TFormMainHB(QWidget* parent = nullptr);
+
+  // Runs a menu entry by its object name, as its menu item or tool button does: the right first (the
+  // refusal is shown and nothing else happens), then the entry's action. False when the entry is unknown.
+  bool runEntry(const QString& name);
+
+  // Installs the action of an entry and enables its menu item and tool buttons. Entries whose windows are
+  // not part of the program stay disabled.
+  void setHandler(const QString& name, std::function<void()> handler);
+
+  QAction* action(const QString& name) const;
+
+  // Reads the start-up configuration again and applies caption, title, colour, window mode and the
+  // partner wording.
+  void applyStartupSettings();
+  const StartupSettings& startup() const { return startup_; }
+
+  // Removes the departure-date range [from, to] from the board: mode "2" only arrived rows, any other mode
+  // every row in the range. The run history is not touched.
+  void CloseBoardRange(const std::string& mode, const std::string& fromDate, const std::string& toDate);
+
+  // Packs the board table at exit when no other workstation has it open; otherwise leaves it for a later exit.
+  void packBoard();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildMenus();
+  void buildToolBar();
+  void installOwnHandlers();
+  void startPellinor();
+
+  std::map<QString, QAction*> actions_;
+  std::map<QString, orvanta::Right> rights_;
+  std::map<QString, std::function<void()>> handlers_;
+  std::map<QString, QToolButton*> buttons_;
+  StartupSettings startup_;
+  bool firstShow_ = true;
+};

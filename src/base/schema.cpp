@@ -1,0 +1,114 @@
+// Table layout registry and the layouts of the shared base's tables.
+#include "base/schema.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "base/paths.h"
+
+namespace schema {
+namespace {
+
+std::vector<TableLayout>& registry() {
+  static std::vector<TableLayout> tables;
+  return tables;
+}
+
+}  // namespace
+
+bool TableLayout::hasMemo() const {
+  return std::any_of(fields.begin(), fields.end(), [](const xb::FieldDef& f) { return f.type == 'M'; });
+}
+
+xb::FieldList parseFields(std::string_view spec) {
+  xb::FieldList fields;
+  while (!spec.empty()) {
+    auto comma = spec.find(',');
+    std::string_view item = spec.substr(0, comma);
+    spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (item.empty()) continue;
+    auto space = item.find(' ');
+    if (space == std::string_view::npos || space + 1 >= item.size())
+      throw std::invalid_argument("bad field spec: " + std::string(item));
+    xb::FieldDef f;
+    f.name = std::string(item.substr(0, space));
+    std::string_view type = item.substr(space + 1);
+    f.type = type.front();
+    type.remove_prefix(1);
+    if (f.type == 'M') {
+      f.width = 10;
+    } else if (f.type == 'D') {
+      f.width = 8;
+    } else if (f.type == 'L') {
+      f.width = 1;
+    } else {
+      auto dot = type.find('.');
+      f.width = std::stoi(std::string(type.substr(0, dot)));
+      if (dot != std::string_view::npos) f.decimals = std::stoi(std::string(type.substr(dot + 1)));
+    }
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
+void add(TableLayout layout) {
+  auto& tables = registry();
+  auto it = std::find_if(tables.begin(), tables.end(),
+                         [&](const TableLayout& t) { return paths::sameName(t.file, layout.file); });
+  if (it != tables.end())
+    *it = std::move(layout);
+  else
+    tables.push_back(std::move(layout));
+}
+
+const std::vector<TableLayout>& all() { return registry(); }
+
+const TableLayout* find(std::string_view file) {
+  for (const auto& t : registry())
+    if (paths::sameName(t.file, file)) return &t;
+  return nullptr;
+}
+
+void registerBaseTables() {
+  add({"QMEVENT.DBF",
+       parseFields("QMEVENT01 C10, QMEVENT02 C5, QMEVENT03 C3, QMEVENT04 C4, QMEVENT05 C10, QMEVENT06 C10, "
+                   "QMEVENT07 C14"),
+       "OpenEventLogTable"});
+  add({"QMWITH.DBF",
+       parseFields("APTETC C10, FXM03 C44, FXM04 C22, FXM08 C22, FXM10 C36, FXM11 C36, FXM13 C36, FXM14 C36, "
+                   "FXM16 C6, FXM17 C8, FXM17E C8, FXM19 C10, FXM21 C36, FXM32 C18, FXM34 C18, FXM82 C22, "
+                   "BKT041 C12, BKT042 C12, XJ016 C10, XJ020 C10, XJ032 C6, GVM23 C10, GVY20 C10, MVT041 C12, "
+                   "MVT042 C12, MVT09 C20, QMB0211 C12, QMB0212 C4, QMB022 C12, QMC14 C40, QMC15 C40, "
+                   "QMLST03 C52, QMM04 C10, YWG09 C10, QMM04M C10, QMM26 C14, QMM51 C8, QMM09 C16, QMM092 C16, "
+                   "QMMS04 C20, VFM03 C18, VFM12 C10, VFM15 C10, QMFRONT06 C40, QMFRONT09 C10, QMFRONT11 C40, "
+                   "QMFRONT13 C40, QMFRONT14 C40, QMFRONT15 C40, QMFRONT16 C40, QMCCM21 C10, EJN04 C4, "
+                   "FXM51 C24, FXM52 C22"),
+       ""});
+  add({"QMPASS21.DBF",
+       parseFields("UserName C10, UserID C14, UserPass C14, UserAdd C4, UserRep C4, UserDel C4, UserPrt C4, "
+                   "UserCos C4, UserCMS C4, UserSup C4, UserEna C4"),
+       "", true});
+  // Partners. QMC11 (business number "123-45-67890") is given 14 bytes; the reserved numeric fields keep
+  // the shared personal layout's types.
+  add({"QMC.DBF",
+       parseFields("QMM01 C30, QMM04 C10, QMM05 C10, QMM07 C10, QMM12 C14, QMM13 C14, QMM17 C7, QMM18 C34, "
+                   "QMM21 C7, QMM22 C40, QMM23 C50, QMM24 C1, QMM25 C1, QMM26 C1, QMM27 C14, QMM28 C14, "
+                   "QMM29 C14, QMM31 C7, QMM32 C40, QMM33 C50, QMM34 C14, QMM35 C14, QMM36 C14, QMM39 C1, "
+                   "QMM40 C34, QMM49 C1, QMM51 C10, QMM52 C10, QMM53 N12.2, QMM54 C1, QMM55 N4, QMM56 N4, "
+                   "QMM64 C100, QMM65 C170, QMM66 C100, QMM80 C1, QMM81 C7, QMM82 C40, QMM83 C50, QMM90 C1, "
+                   "QMM91 C7, QMM92 C40, QMM93 C40, QMM99 C4, QMC06 C2, QMC08 C18, QMC09 C10, QMC11 C14, "
+                   "QMC12 C18, QMC13 C18, QMC14 C40, QMC15 C40, QMC16 C30, QMC17 C20, QMC18 C18, QMC19 C10, "
+                   "QMC20 C40, QMC41 C30, QMC43 C30, QMC42 C30, QMC44 C30"),
+       "OpenPartnerTable"});
+  // Call logs. The widths the callers leave open: the displayed number holds "발신자표시제한" and a
+  // formatted number, the address two address lines, the raw number the longest a device sends (18).
+  const char* callLog =
+      "CIDDATE C10, CIDTIME C5, CIDTELE C20, CIDSERI C10, CIDNAME C30, CIDADDR C100, CIDMODE C1, CIDLINE C20, "
+      "CIDDATA C20, CIDMEMO M, CIDBUFF C1, CIDSTAT C1, CIDSNUM C24";
+  add({"QMCIDT.DBF", parseFields(callLog), "OpenCallLogTable"});
+  add({"QMCID.DBF", parseFields(callLog), "OpenCallArchiveTable"});
+}
+
+}  // namespace schema

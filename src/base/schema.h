@@ -1,0 +1,33 @@
+// The registry of table layouts: each subsystem registers the tables it owns (file name, fields in file
+// order, opener). The openers, the system check and the setup program read it.
+#pragma once
+
+#include "xbase/Field.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace schema {
+
+struct TableLayout {
+  std::string file;        // "KWD.DBF"
+  xb::FieldList fields;    // in file order
+  std::string opener;      // catalogue opener that builds its tags ("" = no index)
+  bool encrypted = false;  // opened with the table password (users table)
+  bool hasMemo() const;
+};
+
+// Parses the compact layout notation "KWD00 C11, KWD11 N12, QMM53 N12.2, KWN88 M" into fields.
+xb::FieldList parseFields(std::string_view spec);
+
+// Adds (or replaces, by file name without regard to case) a table layout.
+void add(TableLayout layout);
+const std::vector<TableLayout>& all();
+const TableLayout* find(std::string_view file);
+
+// The tables of the shared base: change log, phrase table, users, partners and the call logs, which the
+// order form and the caller lookup need from the start.
+void registerBaseTables();
+
+}  // namespace schema

@@ -1,0 +1,72 @@
+// Every window's remembered look: background colour, position and size, and grid column layouts,
+// restored when the window is shown and saved when it closes. A window installs one FormLayout in its
+// constructor; the routines below are also callable on their own.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTableView>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/layout.h"
+
+// Places `form` at its stored position (QMPOSITION.INI [key]), kept on the primary screen; only a
+// resizable form also takes the stored size.
+bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defaultLeft);
+// Stores top and left as given with the form's current size.
+bool xWritePosition(QWidget* form, std::string_view key, int top, int left);
+
+// Header data under this role names the field a grid column shows (the layout file stores it); a column
+// without it is known by its header text.
+inline constexpr int kFieldNameRole = Qt::UserRole;
+
+// A grid column's alignment as the layout file knows it. Grids set it here rather than per cell so that
+// the saved layout can change it.
+void SetColumnAlignment(QTableView* grid, int logicalColumn, Qt::Alignment alignment);
+Qt::Alignment ColumnAlignment(const QTableView* grid, int logicalColumn);
+
+// The grid's columns (in display order), widths, alignments and font, and applying such a layout back:
+// each column goes to the display position of its field; a field the grid no longer has is passed over.
+GridLayout CurrentGridLayout(const QTableView* grid);
+void ApplyGridLayout(QTableView* grid, const GridLayout& layout);
+
+bool ReadGridLayout(std::string_view key, QTableView* grid);
+bool WriteGridLayout(std::string_view key, const QTableView* grid);
+
+class FormLayout : public QObject {
+public:
+  // Installs the layout on `window` (which owns it). `key` names its section and grid files.
+  static FormLayout* install(QWidget* window, std::string key, int defaultTop, int defaultLeft);
+
+  // Adds a grid whose layout is restored and saved with the window; its file is <gridKey>.INI, the
+  // window's key when none is given. Its model and columns should be in place before the window is shown.
+  void addGrid(QTableView* grid, std::string gridKey = {});
+
+  // The pop-up entry "셀순서 초기화": the designed columns come back at the next show.
+  void resetGrids();
+
+  // The background colour given at the last show.
+  ColorNumber color() const { return color_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  FormLayout(QWidget* window, std::string key, int defaultTop, int defaultLeft);
+  void restore();
+  void save();
+
+  struct Grid {
+    QPointer<QTableView> view;
+    std::string key;
+  };
+  QWidget* window_;
+  std::string key_;
+  int defaultTop_;
+  int defaultLeft_;
+  std::vector<Grid> grids_;
+  ColorNumber color_ = kColorWhite;
+  bool shown_ = false;
+};

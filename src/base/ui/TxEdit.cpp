@@ -1,0 +1,537 @@
+// The single-line edit of every form: see TxEdit.h. The rules (masks, amounts, byte widths) live in
+// base/editformat; this file maps keys, focus and clipboard onto them.
+#include "base/ui/TxEdit.h"
+
+#include "base/MessageBox.h"
+#include "base/codec.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Texts that a key event inserts: printable characters, not shortcuts.
+bool isTyping(const QKeyEvent* e) {
+  if (e->text().isEmpty()) return false;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  for (QChar c : e->text())
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+  return true;
+}
+
+// The first character of `text` that has no CP949 form, or an empty text.
+QString firstNotStorable(const QString& text) {
+  for (int i = 0; i < text.size();) {
+    int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QString ch = text.mid(i, n);
+    if (!codec::isCp949Text(utf8(ch))) return ch;
+    i += n;
+  }
+  return {};
+}
+
+}  // namespace
+
+TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent) {
+  QFont f(QStringLiteral("굴림체"));
+  f.setPointSize(11);
+  setFont(f);
+  applyBackground(color_);
+  setAcceptDrops(false);
+  setDragEnabled(false);
+  resize(62, sizeHint().height());
+  connect(this, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+}
+
+TxEdit::~TxEdit() = default;
+
+std::string TxEdit::notStorableMessage(const QString& character) {
+  return "입력할 수 없는 문자입니다 [ " + utf8(character) + " ]\r한글 완성형에 없는 문자는 저장할 수 없습니다.";
+}
+
+// ---- text and format ---------------------------------------------------------------------------------
+
+QString TxEdit::text() const {
+  if (mode_ == editformat::Mode::Pattern) return qs(pattern_->text());
+  return QLineEdit::text();
+}
+
+void TxEdit::setText(const QString& value) {
+  switch (mode_) {
+    case editformat::Mode::Plain: QLineEdit::setText(applyCase(value)); break;
+    case editformat::Mode::Number:
+      QLineEdit::setText(qs(editformat::formatNumberField(utf8(value), utf8(format_))));
+      break;
+    case editformat::Mode::Pattern:
+      pattern_->setText(utf8(applyCase(value)));
+      showPattern();
+      break;
+  }
+  restore_ = text();
+  modified_ = false;
+}
+
+void TxEdit::clear() { setText(QString()); }
+
+void TxEdit::setTextFormat(const QString& format) {
+  if (format == format_) return;
+  const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+  QString chars = mode_ == editformat::Mode::Pattern ? qs(pattern_->inputChars()) : QLineEdit::text();
+  format_ = format;
+  mode_ = editformat::modeOf(utf8(format));
+  pattern_.reset();
+  switch (mode_) {
+    case editformat::Mode::Plain:
+      QLineEdit::setText(chars);
+      maxLength_ = 0;
+      setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      break;
+    case editformat::Mode::Number:
+      QLineEdit::setText(qs(editformat::formatNumberField(utf8(chars), utf8(format))));
+      maxLength_ = 0;
+      setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      break;
+    case editformat::Mode::Pattern:
+      pattern_ = std::make_unique<editformat::PatternEditor>(utf8(format));
+      pattern_->setInputChars(utf8(chars));
+      maxLength_ = pattern_->mask().length();
+      setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      break;
+  }
+  if (mode_ == editformat::Mode::Pattern) {
+    if (hasFocus()) pattern_->takeSelection(selStart, 0, false);
+    showPattern();
+  }
+}
+
+void TxEdit::setMaxLength(int bytes) {
+  maxLength_ = mode_ == editformat::Mode::Pattern ? pattern_->mask().length() : std::max(bytes, 0);
+}
+
+QString TxEdit::applyCase(const QString& text) const {
+  switch (charCase_) {
+    case CharCase::Upper: return text.toUpper();
+    case CharCase::Lower: return text.toLower();
+    case CharCase::Normal: break;
+  }
+  return text;
+}
+
+// ---- colours -----------------------------------------------------------------------------------------
+
+void TxEdit::setColor(const QColor& color) {
+  color_ = color;
+  applyBackground(color);
+}
+
+void TxEdit::applyBackground(const QColor& c) {
+  shownColor_ = c;
+  QPalette p = palette();
+  p.setColor(QPalette::Base, c);
+  setPalette(p);
+}
+
+// ---- pattern display ---------------------------------------------------------------------------------
+
+void TxEdit::showPattern() {
+  const QString shown = qs(pattern_->display());
+  if (QLineEdit::text() != shown) QLineEdit::setText(shown);
+  auto span = pattern_->shownSelection();
+  // The cursor is drawn as a selection only while the field has the focus.
+  if (!hasFocus()) span.length = 0;
+  if (span.length > 0) {
+    setSelection(span.start, span.length);
+  } else {
+    deselect();
+    setCursorPosition(span.start);
+  }
+}
+
+void TxEdit::takeWidgetSelection(bool caretAtEnd) {
+  if (hasSelectedText())
+    pattern_->takeSelection(selectionStart(), static_cast<int>(selectedText().size()), caretAtEnd);
+  else
+    pattern_->takeSelection(cursorPosition(), 0, false);
+  showPattern();
+}
+
+// ---- keys --------------------------------------------------------------------------------------------
+
+bool TxEdit::event(QEvent* e) {
+  // While a pattern field is changed, Esc belongs to it, not to the form's cancel key.
+  if (e->type() == QEvent::ShortcutOverride && mode_ == editformat::Mode::Pattern && modified_) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier) {
+      e->accept();
+      return true;
+    }
+  }
+  return QLineEdit::event(e);
+}
+
+void TxEdit::keyPressEvent(QKeyEvent* e) {
+  const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (keyArrow_ && mods == Qt::NoModifier && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
+    focusNextPrevChild(e->key() == Qt::Key_Down);
+    e->accept();
+    return;
+  }
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (keyEnter_ && enter) {
+    // Checking waits for the leaving, which the move causes.
+    focusNextPrevChild(true);
+    e->accept();
+    return;
+  }
+  if (mode_ == editformat::Mode::Pattern) {
+    patternKey(e);
+    return;
+  }
+  if (e->matches(QKeySequence::Paste)) {
+    paste();
+    e->accept();
+    return;
+  }
+  if (isTyping(e)) {
+    QString t = e->text();
+    if (!canModify() || isReadOnly()) {
+      QApplication::beep();
+      e->accept();
+      return;
+    }
+    if (!admitPlainText(t)) {
+      e->accept();
+      return;
+    }
+    if (t != e->text()) {
+      insert(t);
+      modified_ = true;
+      e->accept();
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
+// Checks text about to be typed or pasted into a plain or amount field: every character must have a
+// CP949 form (else a message), the case rule applies, and the byte limit cuts what does not fit.
+bool TxEdit::admitPlainText(QString& text) {
+  QString bad = firstNotStorable(text);
+  if (!bad.isEmpty()) {
+    ShowMessageBox(notStorableMessage(bad));
+    return false;
+  }
+  text = applyCase(text);
+  if (maxLength_ > 0) {
+    const int used = static_cast<int>(editformat::byteWidth(utf8(QLineEdit::text())) -
+                                      editformat::byteWidth(utf8(selectedText())));
+    const int room = std::max(0, maxLength_ - used);
+    QString fitted = qs(editformat::fitToWidth(utf8(text), static_cast<std::size_t>(room)));
+    if (fitted.size() < text.size()) QApplication::beep();
+    text = fitted;
+  }
+  return !text.isEmpty();
+}
+
+void TxEdit::typeText(const QString& text) {
+  if (!canModify() || isReadOnly()) {
+    QApplication::beep();
+    return;
+  }
+  const std::string before = pattern_->display();
+  for (int i = 0; i < text.size();) {
+    int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QString ch = applyCase(text.mid(i, n));
+    i += n;
+    switch (pattern_->type(utf8(ch))) {
+      case editformat::PatternEditor::Typed::Accepted:
+      case editformat::PatternEditor::Typed::Skipped: break;
+      case editformat::PatternEditor::Typed::Rejected: QApplication::beep(); break;
+      case editformat::PatternEditor::Typed::NotCp949:
+        showPattern();
+        ShowMessageBox(notStorableMessage(ch));
+        return;
+    }
+  }
+  if (pattern_->display() != before) modified_ = true;
+  showPattern();
+}
+
+void TxEdit::patternKey(QKeyEvent* e) {
+  using Move = editformat::PatternEditor::Move;
+  const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+  const bool shift = mods & Qt::ShiftModifier;
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool editable = canModify() && !isReadOnly();
+  const std::string before = pattern_->display();
+  auto finish = [&] {
+    if (pattern_->display() != before) modified_ = true;
+    showPattern();
+    e->accept();
+  };
+
+  if (e->matches(QKeySequence::Paste)) {
+    paste();
+    e->accept();
+    return;
+  }
+  if (e->matches(QKeySequence::Cut)) {
+    cut();
+    e->accept();
+    return;
+  }
+  if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) || (ctrl && !shift &&
+      (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) || (ctrl && shift &&
+      (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right))) {
+    QLineEdit::keyPressEvent(e);
+    takeWidgetSelection(e->key() == Qt::Key_Right);
+    return;
+  }
+  switch (e->key()) {
+    case Qt::Key_Escape:
+      if (mods == Qt::NoModifier && modified_) {
+        restoreText();
+        e->accept();
+      } else {
+        e->ignore();
+      }
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      validateEdit();
+      QLineEdit::keyPressEvent(e);
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (!(mods & ~Qt::ShiftModifier)) {
+        Move m = e->key() == Qt::Key_Left    ? Move::Left
+                 : e->key() == Qt::Key_Right ? Move::Right
+                 : e->key() == Qt::Key_Home  ? Move::Home
+                                             : Move::End;
+        pattern_->move(m, shift);
+        finish();
+        return;
+      }
+      break;
+    case Qt::Key_Delete:
+      if (mods == Qt::NoModifier) {
+        if (editable) pattern_->deleteKey();
+        finish();
+        return;
+      }
+      break;
+    case Qt::Key_Backspace:
+      if (editable) pattern_->backspace();
+      finish();
+      return;
+    default: break;
+  }
+  if (isTyping(e)) {
+    typeText(e->text());
+    e->accept();
+    return;
+  }
+  // Everything else (function keys, Tab, shortcuts) belongs to the form; the pattern's text is never
+  // edited behind its back.
+  e->ignore();
+}
+
+void TxEdit::inputMethodEvent(QInputMethodEvent* e) {
+  QString commit = e->commitString();
+  if (mode_ == editformat::Mode::Pattern) {
+    // A composition is shown only once committed, as one typed character.
+    if (!commit.isEmpty()) typeText(commit);
+    e->accept();
+    return;
+  }
+  if (commit.isEmpty()) {
+    QLineEdit::inputMethodEvent(e);
+    return;
+  }
+  const bool allowed = canModify() && !isReadOnly();
+  if (!allowed || !admitPlainText(commit)) commit.clear();
+  QInputMethodEvent admitted(e->preeditString(), e->attributes());
+  admitted.setCommitString(commit, e->replacementStart(), e->replacementLength());
+  QLineEdit::inputMethodEvent(&admitted);
+  if (!commit.isEmpty()) modified_ = true;
+}
+
+// ---- clipboard ---------------------------------------------------------------------------------------
+
+void TxEdit::cut() {
+  if (mode_ != editformat::Mode::Pattern) {
+    QLineEdit::cut();
+    return;
+  }
+  if (!canModify() || isReadOnly()) return;
+  const std::string before = pattern_->display();
+  QString taken = qs(pattern_->cut());
+  if (!taken.isEmpty()) QApplication::clipboard()->setText(taken);
+  if (pattern_->display() != before) modified_ = true;
+  showPattern();
+}
+
+void TxEdit::paste() {
+  if (!canModify() || isReadOnly()) return;
+  QString clip = QApplication::clipboard()->text();
+  if (clip.isEmpty()) return;
+  if (mode_ == editformat::Mode::Pattern) {
+    QString bad = firstNotStorable(clip);
+    if (!bad.isEmpty()) {
+      ShowMessageBox(notStorableMessage(bad));
+      return;
+    }
+    const std::string before = pattern_->display();
+    pattern_->paste(utf8(applyCase(clip)));
+    if (pattern_->display() != before) modified_ = true;
+    showPattern();
+    return;
+  }
+  // One line: a line break cannot stand in a single-line field.
+  int brk = static_cast<int>(clip.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
+  if (brk >= 0) clip.truncate(brk);
+  if (!admitPlainText(clip)) return;
+  insert(clip);
+  modified_ = true;
+}
+
+void TxEdit::deleteSelection() {
+  if (!canModify() || isReadOnly()) return;
+  if (mode_ != editformat::Mode::Pattern) {
+    if (hasSelectedText()) {
+      del();
+      modified_ = true;
+    }
+    return;
+  }
+  const std::string before = pattern_->display();
+  pattern_->deleteKey();
+  if (pattern_->display() != before) modified_ = true;
+  showPattern();
+}
+
+void TxEdit::contextMenuEvent(QContextMenuEvent* e) {
+  // Our own menu, so that cut, paste and delete go through the field's rules.
+  QMenu menu(this);
+  const bool editable = canModify() && !isReadOnly();
+  const bool selected = hasSelectedText();
+  menu.addAction(QStringLiteral("잘라내기(&T)"), this, &TxEdit::cut)->setEnabled(editable && selected);
+  menu.addAction(QStringLiteral("복사(&C)"), this, &QLineEdit::copy)->setEnabled(selected);
+  menu.addAction(QStringLiteral("붙여넣기(&P)"), this, &TxEdit::paste)
+      ->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
+  menu.addAction(QStringLiteral("삭제(&D)"), this, &TxEdit::deleteSelection)->setEnabled(editable && selected);
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("모두 선택(&A)"), this, [this] {
+    selectAll();
+    if (mode_ == editformat::Mode::Pattern) takeWidgetSelection(false);
+  });
+  menu.exec(e->globalPos());
+  e->accept();
+}
+
+// ---- mouse -------------------------------------------------------------------------------------------
+
+void TxEdit::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) mouseDownX_ = e->position().x();
+  QLineEdit::mousePressEvent(e);
+}
+
+void TxEdit::mouseReleaseEvent(QMouseEvent* e) {
+  QLineEdit::mouseReleaseEvent(e);
+  if (mode_ == editformat::Mode::Pattern && e->button() == Qt::LeftButton)
+    takeWidgetSelection(e->position().x() > mouseDownX_);
+}
+
+// ---- focus -------------------------------------------------------------------------------------------
+
+void TxEdit::focusInEvent(QFocusEvent* e) {
+  // Coming back from another window or a pop-up is not a new entry: the field was never left.
+  const bool backFromElsewhere =
+      e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+  if (mode_ == editformat::Mode::Pattern && !reentry_ && !backFromElsewhere) {
+    restore_ = text();
+    modified_ = false;
+  }
+  QLineEdit::focusInEvent(e);
+  if (mode_ == editformat::Mode::Pattern) {
+    reentry_ = false;
+    if (hasSelectedText())
+      takeWidgetSelection(false);
+    else
+      showPattern();
+  }
+  if (shownColor_ == kWhite && !hasSelectedText()) applyBackground(kYellow);
+  emit entered();
+}
+
+void TxEdit::focusOutEvent(QFocusEvent* e) {
+  if (shownColor_ == kYellow) applyBackground(kWhite);
+  const bool toElsewhere =
+      e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+  if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
+  if (mode_ == editformat::Mode::Number && !toElsewhere) {
+    const QString formatted = qs(editformat::formatNumberField(utf8(QLineEdit::text()), utf8(format_)));
+    if (formatted != QLineEdit::text()) {
+      QLineEdit::setText(formatted);
+      emit textEdited(formatted);
+    }
+  }
+  QLineEdit::focusOutEvent(e);
+  if (mode_ == editformat::Mode::Pattern && !toElsewhere) showPattern();
+  emit exited();
+}
+
+// ---- restore and validation --------------------------------------------------------------------------
+
+void TxEdit::restoreText() {
+  if (!modified_) return;
+  const QString keep = restore_;
+  setText(keep);
+}
+
+bool TxEdit::validateText(const QString& value, int& position) const {
+  if (mode_ != editformat::Mode::Pattern || value.isEmpty()) return true;
+  editformat::PatternMask mask(utf8(format_));
+  std::string cp;
+  if (!codec::tryToCp949(utf8(value), cp)) return true;
+  return mask.validate(mask.layValue(cp), position);
+}
+
+void TxEdit::validateError() {
+  QApplication::beep();
+  ShowMessageBox("Invalid input value.  Use escape key to abandon changes");
+}
+
+void TxEdit::validateEdit() {
+  if (mode_ != editformat::Mode::Pattern || !modified_) return;
+  int position = 0;
+  if (validateText(text(), position)) return;
+  reentry_ = true;
+  auto refuse = [this, position] {
+    if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+    pattern_->setCursor(position);
+    showPattern();
+    validateError();
+  };
+  // Leaving cannot be refused while the focus is moving, so the field takes it back right after.
+  if (hasFocus())
+    refuse();
+  else
+    QTimer::singleShot(0, this, refuse);
+}

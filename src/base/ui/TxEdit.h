@@ -1,0 +1,106 @@
+// The single-line edit of every form: text formats (dates, times, numbers with dashes, amounts),
+// lengths counted in CP949 bytes, Enter and Up/Down moving between fields, a yellow cue while an empty
+// field has the focus, Esc bringing back the text the field had on entry, and checking on leaving.
+#pragma once
+
+#include "base/editformat.h"
+
+#include <QColor>
+#include <QLineEdit>
+#include <QString>
+#include <memory>
+
+class TxEdit : public QLineEdit {
+  Q_OBJECT
+public:
+  enum class CharCase { Normal, Upper, Lower };
+
+  explicit TxEdit(QWidget* parent = nullptr);
+  ~TxEdit() override;
+
+  // Enter moves to the next control (on by default).
+  bool keyEnter() const { return keyEnter_; }
+  void setKeyEnter(bool on) { keyEnter_ = on; }
+  // Up and Down move to the previous and next control (on by default).
+  bool keyArrow() const { return keyArrow_; }
+  void setKeyArrow(bool on) { keyArrow_ = on; }
+
+  // Empty: a plain edit; with ",999": an amount; anything else: a pattern mask.
+  QString textFormat() const { return format_; }
+  void setTextFormat(const QString& format);
+
+  // Maximum length in CP949 bytes, 0 for none; a pattern's own length always wins.
+  int maxLength() const { return maxLength_; }
+  void setMaxLength(int bytes);
+
+  // The field's value: as shown for plain and amount fields (an amount keeps its commas and leading
+  // blanks), with the fixed characters for pattern fields. Writing formats the value.
+  QString text() const;
+  void setText(const QString& value);
+  void clear();
+
+  // Background colour (white by default).
+  QColor color() const { return shownColor_; }
+  void setColor(const QColor& color);
+
+  CharCase charCase() const { return charCase_; }
+  void setCharCase(CharCase c) { charCase_ = c; }
+
+  // Changed by the user since entry or since the program last wrote the text.
+  bool isModified() const { return modified_; }
+
+  // Cut and paste through the field's own rules (a pattern keeps its fixed characters; a length limit
+  // and the code page are checked).
+  void cut();
+  void paste();
+
+  virtual bool canModify() const { return true; }
+  // Esc: the text of entry comes back when the field was changed.
+  virtual void restoreText();
+  // False when a required position of the mask is unfilled; `position` then names it (0-based).
+  virtual bool validateText(const QString& value, int& position) const;
+  virtual void validateError();
+  virtual void validateEdit();
+
+  // The message shown when a character cannot be stored in the tables' code page.
+  static std::string notStorableMessage(const QString& character);
+
+signals:
+  void entered();
+  void exited();
+
+protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+  editformat::Mode mode() const { return mode_; }
+  void showPattern();
+  void takeWidgetSelection(bool caretAtEnd);
+  void patternKey(QKeyEvent* e);
+  void typeText(const QString& text);
+  bool admitPlainText(QString& text);
+  QString applyCase(const QString& text) const;
+  void applyBackground(const QColor& c);
+  void deleteSelection();
+
+  bool keyEnter_ = true;
+  bool keyArrow_ = true;
+  QString format_;
+  editformat::Mode mode_ = editformat::Mode::Plain;
+  std::unique_ptr<editformat::PatternEditor> pattern_;
+  int maxLength_ = 0;
+  CharCase charCase_ = CharCase::Normal;
+  QColor color_ = Qt::white;
+  QColor shownColor_ = Qt::white;
+  bool modified_ = false;
+  bool reentry_ = false;
+  qreal mouseDownX_ = 0;
+  QString restore_;
+};

@@ -1,0 +1,68 @@
+// The data-folder settings dialog " 서버지정": data folder, program title, start-up switches, screen
+// colour and web backup switch of this workstation, and the table of the automatic screen colours.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "base/startup.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class FormLayout;
+
+class TFormQMServer : public QDialog {
+public:
+  explicit TFormQMServer(QWidget* parent = nullptr);
+
+  // The folder and colour choosers; tests put their own answers in place of the dialogs. An empty text
+  // or no colour means the user cancelled.
+  using FolderChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
+  using ColorChooser = std::function<std::optional<QColor>(QWidget* parent, const QColor& current)>;
+  void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+  void setColorChooser(ColorChooser chooser) { chooseColor_ = std::move(chooser); }
+
+  // The values as the controls hold them.
+  ServerSettings values() const;
+
+  // "저장[F12]": writes the settings and closes with OK; a text that cannot be stored is reported and
+  // the dialog stays open.
+  bool save();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void load();
+  void setSwatch(ColorNumber color);
+  void browseNetwork();
+  void changeColor();
+
+  FormLayout* layout_;
+  QTabWidget* tabs_;
+  QCheckBox* homePage_;
+  QCheckBox* autoSave_;
+  QCheckBox* fullScreen_;
+  QCheckBox* appMode_;
+  QLineEdit* appName_;
+  QCheckBox* dateShow_;
+  QLineEdit* serverName_;
+  QRadioButton* colorRadio_[3];
+  QFrame* swatch_;
+  QCheckBox* autoBack_;
+  ColorNumber swatchColor_ = kColorLightGrey;
+  FolderChooser chooseFolder_;
+  ColorChooser chooseColor_;
+};
+
+// " 자동색상표 보기": the twelve colours of the automatic rotation with their hexadecimal numbers.
+class TFormColorTable : public QDialog {
+public:
+  explicit TFormColorTable(QWidget* parent = nullptr);
+};

@@ -1,0 +1,36 @@
+// The seven dispatch tables (order board, run history, customers, drivers, route fares, route pairs,
+// destination work table): their layouts and the value conventions every dispatch screen follows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dispatch {
+
+// Registers KWM, KWN, KWD, KWH, KWA, KWC and KWT with the table layout registry.
+void registerTables();
+
+// A customer or driver number as stored: trimmed, then right-aligned in ten characters behind blanks
+// ("7" -> nine blanks and "7"); a number typed with ten characters (leading zeros) is kept as typed.
+std::string RightAlignNumber(std::string_view typed);
+
+// A run has arrived when its arrival time compares greater than "  :  " as text: blanks and "  :  "
+// mean not arrived, "00:00" means arrived.
+bool IsArrived(std::string_view arrivalTime);
+
+// The route-fare key of KWA12+KWA22: origin and destination, each padded with blanks to the width of
+// KWA12 (32 bytes) and joined. Returned as UTF-8; its CP949 form is exactly 64 bytes.
+std::string RouteFareKey(std::string_view origin, std::string_view destination);
+
+struct CustomerKeyFields {
+  std::string date, name, info, mobile, phone, phone1, phone2, phone3;  // QMM07 QMM01 QMM02 QMM12 QMM27 QMM28 QMM34 QMM35
+  std::string note1, note2;                                            // KWM01 KWM02
+  std::string address1, address2;                                      // QMM22 QMM23
+};
+
+// The customer search keys, rebuilt on every save of a customer, each cut to its field's width.
+std::string BuildQMM55(const CustomerKeyFields& c);  // date+names+mobile, then the four telephones behind commas; no blanks, no "-"
+std::string BuildQMM56(const CustomerKeyFields& c);  // notes without blanks
+std::string BuildQMM66(const CustomerKeyFields& c);  // address without blanks, upper-cased
+
+}  // namespace dispatch

@@ -1,0 +1,1159 @@
+// The .NSX compound index: file header, tag directory, B+tree pages with subtree counts, page cache
+// kept honest by the header's change counter, and the OFD lock that orders readers and writers.
+#include "xbase/Index.h"
+
+#include "base/codec.h"
+#include "xbase/Error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xb {
+
+namespace {
+
+constexpr char kMagic[8] = {'O', 'R', 'V', 'N', 'S', 'X', '\x1a', '\0'};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kFixedHeader = 64;
+constexpr uint32_t kPageHeader = 16;
+constexpr off_t kLockOffset = off_t(1) << 40;  // beyond any real file size: a region only for locking
+constexpr int kMaxDepth = 40;
+constexpr size_t kCacheLimit = 8192;  // pages kept per open index before the cache is dropped
+
+constexpr uint8_t kLeaf = 'L';
+constexpr uint8_t kNode = 'N';
+constexpr uint8_t kFree = 'F';
+
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint64_t get64(const uint8_t* p) { return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32; }
+void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+void put64(uint8_t* p, uint64_t v) { put32(p, uint32_t(v)); put32(p + 4, uint32_t(v >> 32)); }
+void putBE32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v); }
+uint32_t getBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::string sysError(const std::string& what, const std::string& path) {
+  return what + " (" + path + "): " + std::strerror(errno);
+}
+
+void preadAll(int fd, void* buf, size_t len, off_t at, const std::string& path) {
+  auto* p = static_cast<uint8_t*>(buf);
+  while (len > 0) {
+    ssize_t r = ::pread(fd, p, len, at);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw Error(sysError("색인 파일을 읽을 수 없습니다", path));
+    }
+    if (r == 0) throw Error("색인 파일이 손상되었습니다(잘린 파일): " + path);
+    p += r; len -= size_t(r); at += r;
+  }
+}
+
+void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string& path) {
+  auto* p = static_cast<const uint8_t*>(buf);
+  while (len > 0) {
+    ssize_t r = ::pwrite(fd, p, len, at);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw Error(sysError("색인 파일에 쓸 수 없습니다", path));
+    }
+    p += r; len -= size_t(r); at += r;
+  }
+}
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return r;
+}
+
+}  // namespace
+
+struct IndexFile::Page {
+  uint32_t no = 0;
+  bool dirty = false;
+  uint8_t d[kPageSize];
+
+  uint8_t type() const { return d[0]; }
+  int level() const { return d[1]; }
+  int n() const { return get16(d + 2); }
+  void setN(int v) { put16(d + 2, uint16_t(v)); }
+  int tree() const { return get16(d + 4); }
+  uint32_t next() const { return get32(d + 8); }
+  uint32_t prev() const { return get32(d + 12); }
+  void setNext(uint32_t v) { put32(d + 8, v); }
+  void setPrev(uint32_t v) { put32(d + 12, v); }
+  uint8_t* leafEntry(int i, uint32_t esz) { return d + kPageHeader + size_t(i) * esz; }
+  uint8_t* nodeEntry(int i, uint32_t esz) { return d + kPageHeader + size_t(i) * (esz + 8); }
+  uint32_t child(int i, uint32_t esz) { return get32(nodeEntry(i, esz) + esz); }
+  uint32_t count(int i, uint32_t esz) { return get32(nodeEntry(i, esz) + esz + 4); }
+  void setCount(int i, uint32_t esz, uint32_t v) { put32(nodeEntry(i, esz) + esz + 4, v); }
+};
+
+// ---- opening and creating -------------------------------------------------------------------------
+
+IndexFile::IndexFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+IndexFile::~IndexFile() {
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
+}
+
+std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std::vector<TagSpec>& tags) {
+  if (tags.empty() || tags.size() > size_t(kMaxTags))
+    throw Error("색인 태그의 수가 올바르지 않습니다: " + std::to_string(tags.size()));
+  std::vector<uint8_t> dir;
+  for (const auto& t : tags) {
+    if (t.name.empty() || t.name.size() > 10) throw Error("색인 태그 이름이 올바르지 않습니다: " + t.name);
+    if (t.keyWidth < 1 || t.keyWidth > kMaxKeyWidth)
+      throw Error("색인 키의 길이가 올바르지 않습니다: " + t.name + " " + std::to_string(t.keyWidth));
+    for (const auto& u : tags)
+      if (&u != &t && upper(u.name) == upper(t.name)) throw Error("색인 태그 이름이 중복됩니다: " + t.name);
+    std::string name = codec::toCp949(upper(t.name)), expr = codec::toCp949(t.expression),
+                cond = codec::toCp949(t.condition);
+    if (expr.size() > 0xffff || cond.size() > 0xffff) throw Error("색인 식이 너무 깁니다: " + t.name);
+    dir.push_back(uint8_t((t.unique ? 1 : 0) | (t.descending ? 2 : 0)));
+    uint8_t w[2]; put16(w, uint16_t(t.keyWidth)); dir.insert(dir.end(), w, w + 2);
+    dir.push_back(uint8_t(name.size())); dir.insert(dir.end(), name.begin(), name.end());
+    put16(w, uint16_t(expr.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), expr.begin(), expr.end());
+    put16(w, uint16_t(cond.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), cond.begin(), cond.end());
+  }
+  size_t headerBytes = kFixedHeader + 8 * tags.size() + dir.size();
+  uint32_t headerPages = uint32_t((headerBytes + kPageSize - 1) / kPageSize);
+  std::vector<uint8_t> head(size_t(headerPages) * kPageSize, 0);
+  std::memcpy(head.data(), kMagic, 8);
+  put32(&head[8], kVersion);
+  put32(&head[12], kPageSize);
+  put32(&head[16], headerPages);
+  put32(&head[20], headerPages);
+  put64(&head[24], 1);
+  put32(&head[40], uint32_t(tags.size()));
+  put32(&head[44], uint32_t(dir.size()));
+  std::memcpy(&head[kFixedHeader + 8 * tags.size()], dir.data(), dir.size());
+
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Error(sysError("색인 파일을 만들 수 없습니다", path));
+  std::unique_ptr<IndexFile> f(new IndexFile(path, fd));
+  pwriteAll(fd, head.data(), head.size(), 0, path);
+  f->headerPages_ = headerPages;
+  f->pageCount_ = headerPages;
+  f->counter_ = 1;
+  for (const auto& t : tags) {
+    TagInfo ti;
+    ti.spec = t;
+    ti.esz = uint32_t(t.keyWidth) + 4;
+    ti.leafCap = (kPageSize - kPageHeader) / ti.esz;
+    ti.nodeCap = (kPageSize - kPageHeader) / (ti.esz + 8);
+    f->tags_.push_back(std::move(ti));
+  }
+  return f;
+}
+
+std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenStatus* status) {
+  auto say = [&](IndexOpenStatus s) { if (status) *status = s; return nullptr; };
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return say(IndexOpenStatus::Missing);
+    throw Error(sysError("색인 파일을 열 수 없습니다", path));
+  }
+  std::unique_ptr<IndexFile> f(new IndexFile(path, fd));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path));
+  if (st.st_size < off_t(kPageSize)) {
+    if (st.st_size >= 8) {
+      char m[8];
+      preadAll(fd, m, 8, 0, path);
+      if (std::memcmp(m, kMagic, 8) == 0) return say(IndexOpenStatus::Damaged);
+    }
+    return say(IndexOpenStatus::Foreign);
+  }
+  // A writer of another process may be half-way through; its lock makes us wait until it is done.
+  f->setLock(F_RDLCK);
+  if (::fstat(fd, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path));
+  std::vector<uint8_t> p0(kPageSize);
+  preadAll(fd, p0.data(), kPageSize, 0, path);
+  if (std::memcmp(p0.data(), kMagic, 8) != 0 || get32(&p0[8]) != kVersion || get32(&p0[12]) != kPageSize)
+    return say(IndexOpenStatus::Foreign);
+  uint32_t headerPages = get32(&p0[16]), pageCount = get32(&p0[20]), tagCount = get32(&p0[40]),
+           dirBytes = get32(&p0[44]);
+  if (get32(&p0[32]) != 0) return say(IndexOpenStatus::Interrupted);
+  if (headerPages < 1 || tagCount < 1 || tagCount > uint32_t(kMaxTags) ||
+      kFixedHeader + 8ull * tagCount + dirBytes > uint64_t(headerPages) * kPageSize || pageCount < headerPages ||
+      uint64_t(pageCount) * kPageSize > uint64_t(st.st_size))
+    return say(IndexOpenStatus::Damaged);
+  std::vector<uint8_t> head(size_t(headerPages) * kPageSize);
+  preadAll(fd, head.data(), head.size(), 0, path);
+  f->setLock(F_UNLCK);
+  const uint8_t* q = head.data() + kFixedHeader + 8 * tagCount;
+  const uint8_t* end = q + dirBytes;
+  auto need = [&](size_t n) { return size_t(end - q) >= n; };
+  for (uint32_t i = 0; i < tagCount; ++i) {
+    TagInfo ti;
+    if (!need(4)) return say(IndexOpenStatus::Damaged);
+    uint8_t flags = q[0];
+    ti.spec.unique = flags & 1;
+    ti.spec.descending = flags & 2;
+    ti.spec.keyWidth = get16(q + 1);
+    size_t nameLen = q[3];
+    q += 4;
+    if (!need(nameLen + 2)) return say(IndexOpenStatus::Damaged);
+    ti.spec.name = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), nameLen));
+    q += nameLen;
+    size_t exprLen = get16(q); q += 2;
+    if (!need(exprLen + 2)) return say(IndexOpenStatus::Damaged);
+    ti.spec.expression = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), exprLen));
+    q += exprLen;
+    size_t condLen = get16(q); q += 2;
+    if (!need(condLen)) return say(IndexOpenStatus::Damaged);
+    ti.spec.condition = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), condLen));
+    q += condLen;
+    if (ti.spec.keyWidth < 1 || ti.spec.keyWidth > kMaxKeyWidth || ti.spec.name.empty())
+      return say(IndexOpenStatus::Damaged);
+    ti.esz = uint32_t(ti.spec.keyWidth) + 4;
+    ti.leafCap = (kPageSize - kPageHeader) / ti.esz;
+    ti.nodeCap = (kPageSize - kPageHeader) / (ti.esz + 8);
+    f->tags_.push_back(std::move(ti));
+  }
+  f->headerPages_ = headerPages;
+  f->pageCount_ = pageCount;
+  f->counter_ = get64(&p0[24]);
+  f->freeHead_ = get32(&p0[36]);
+  for (uint32_t i = 0; i < tagCount; ++i)
+    for (int w = 0; w < 2; ++w) {
+      uint32_t r = get32(&p0[kFixedHeader + 8 * i + 4 * w]);
+      if (r != 0 && (r < headerPages || r >= pageCount)) return say(IndexOpenStatus::Damaged);
+      f->tags_[i].root[w] = r;
+    }
+  if (status) *status = IndexOpenStatus::Ok;
+  return f;
+}
+
+const TagSpec& IndexFile::tag(int number) const { return tags_[size_t(tagIndex(number))].spec; }
+
+int IndexFile::tagNumber(std::string_view name) const {
+  std::string u = upper(name);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (upper(tags_[i].spec.name) == u) return int(i) + 1;
+  return 0;
+}
+
+int IndexFile::tagIndex(int number) const {
+  if (number < 1 || number > tagCount()) throw Error("색인 태그 번호가 없습니다: " + std::to_string(number));
+  return number - 1;
+}
+
+void IndexFile::damaged(const std::string& what) const {
+  throw Error("색인 파일이 손상되었습니다(" + what + "). 색인을 다시 만드십시오: " + path_);
+}
+
+// ---- locks and header -----------------------------------------------------------------------------
+
+void IndexFile::setLock(short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kLockOffset;
+  fl.l_len = 1;
+  while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
+    if (errno == EINTR) continue;
+    throw Error(sysError("색인 파일을 잠글 수 없습니다", path_));
+  }
+}
+
+void IndexFile::readHeader(bool) {
+  uint8_t buf[kFixedHeader + 8 * kMaxTags];
+  size_t len = kFixedHeader + 8 * tags_.size();
+  preadAll(fd_, buf, len, 0, path_);
+  if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
+  if (get32(buf + 32) != 0) damaged("갱신 중 중단됨");
+  uint64_t c = get64(buf + 24);
+  if (c != counter_) {
+    dropCache();
+    counter_ = c;
+  }
+  pageCount_ = get32(buf + 20);
+  freeHead_ = get32(buf + 36);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    for (int w = 0; w < 2; ++w) tags_[i].root[w] = get32(buf + kFixedHeader + 8 * i + 4 * w);
+}
+
+void IndexFile::writeFixedHeader() {
+  uint8_t buf[kFixedHeader + 8 * kMaxTags];
+  size_t len = kFixedHeader + 8 * tags_.size();
+  preadAll(fd_, buf, kFixedHeader, 0, path_);
+  put32(buf + 20, pageCount_);
+  put64(buf + 24, counter_);
+  put32(buf + 32, writeDepth_ > 0 ? 1 : 0);
+  put32(buf + 36, freeHead_);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
+  pwriteAll(fd_, buf, len, 0, path_);
+}
+
+void IndexFile::dropCache() {
+  cache_.clear();
+  dirty_.clear();
+  ++generation_;
+}
+
+void IndexFile::trimCache() {
+  if (cache_.size() > kCacheLimit && dirty_.empty()) {
+    cache_.clear();
+    ++generation_;
+  }
+}
+
+void IndexFile::lockRead() {
+  if (readDepth_++ > 0 || writeDepth_ > 0) return;
+  if (exclusive_) { trimCache(); return; }
+  setLock(F_RDLCK);
+  try {
+    readHeader(false);
+    trimCache();
+  } catch (...) {
+    readDepth_ = 0;
+    setLock(F_UNLCK);
+    throw;
+  }
+}
+
+void IndexFile::unlockRead() {
+  if (--readDepth_ > 0 || writeDepth_ > 0) return;
+  if (!exclusive_) setLock(F_UNLCK);
+}
+
+namespace {
+struct ReadLock {
+  explicit ReadLock(IndexFile& f, void (IndexFile::*lock)(), void (IndexFile::*unlock)())
+      : f(f), unlock(unlock) { (f.*lock)(); }
+  ~ReadLock() { (f.*unlock)(); }
+  IndexFile& f;
+  void (IndexFile::*unlock)();
+};
+}  // namespace
+
+void IndexFile::beginWrite() {
+  if (writeDepth_ > 0) { ++writeDepth_; return; }
+  if (readDepth_ > 0) throw Error("색인을 읽는 중에는 고칠 수 없습니다: " + path_);
+  if (!exclusive_) setLock(F_WRLCK);
+  try {
+    if (!exclusive_) readHeader(true);
+    trimCache();
+    writeDepth_ = 1;
+    writeFixedHeader();  // marks the file as being updated until endWrite
+  } catch (...) {
+    writeDepth_ = 0;
+    if (!exclusive_) setLock(F_UNLCK);
+    throw;
+  }
+}
+
+void IndexFile::endWrite() {
+  if (--writeDepth_ > 0) return;
+  try {
+    flushDirty();
+    ++counter_;
+    ++generation_;
+    writeFixedHeader();
+  } catch (...) {
+    dropCache();
+    if (!exclusive_) setLock(F_UNLCK);
+    throw;
+  }
+  if (!exclusive_) setLock(F_UNLCK);
+}
+
+void IndexFile::beginUpdate() { beginWrite(); }
+void IndexFile::commitUpdate() { endWrite(); }
+
+void IndexFile::abandonUpdate() {
+  if (writeDepth_ == 0) return;
+  writeDepth_ = 0;
+  dropCache();  // the on-disk flag stays set: the next open sees an interrupted update
+  if (!exclusive_) setLock(F_UNLCK);
+}
+
+uint64_t IndexFile::changeCounter() {
+  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return counter_;
+}
+
+// ---- pages ----------------------------------------------------------------------------------------
+
+IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
+  if (no < headerPages_ || no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+  auto it = cache_.find(no);
+  Page* p;
+  if (it != cache_.end()) {
+    p = it->second.get();
+  } else {
+    auto np = std::make_unique<Page>();
+    np->no = no;
+    preadAll(fd_, np->d, kPageSize, off_t(no) * kPageSize, path_);
+    p = np.get();
+    cache_.emplace(no, std::move(np));
+  }
+  const TagInfo& t = tags_[size_t(treeId / 2)];
+  bool ok = p->tree() == treeId && (p->type() == kLeaf || p->type() == kNode) &&
+            (p->type() == kLeaf) == (p->level() == 0) && p->n() >= 1 &&
+            uint32_t(p->n()) <= (p->type() == kLeaf ? t.leafCap : t.nodeCap) &&
+            (level < 0 || p->level() == level);
+  if (!ok) {
+    cache_.erase(no);
+    damaged("페이지 " + std::to_string(no));
+  }
+  return *p;
+}
+
+IndexFile::Page& IndexFile::newPage(int treeId, int level) {
+  uint32_t no;
+  auto np = std::make_unique<Page>();
+  if (freeHead_ != 0) {
+    no = freeHead_;
+    if (no < headerPages_ || no >= pageCount_) damaged("빈 페이지 목록");
+    preadAll(fd_, np->d, kPageSize, off_t(no) * kPageSize, path_);
+    if (np->d[0] != kFree) damaged("빈 페이지 목록");
+    freeHead_ = np->next();
+  } else {
+    no = pageCount_++;
+  }
+  std::memset(np->d, 0, kPageSize);
+  np->no = no;
+  np->d[0] = level == 0 ? kLeaf : kNode;
+  np->d[1] = uint8_t(level);
+  put16(np->d + 4, uint16_t(treeId));
+  np->dirty = true;
+  dirty_.push_back(no);
+  Page& ref = *np;
+  cache_[no] = std::move(np);
+  return ref;
+}
+
+void IndexFile::freePage(uint32_t no) {
+  auto& p = cache_.at(no);
+  std::memset(p->d, 0, kPageSize);
+  p->d[0] = kFree;
+  p->setNext(freeHead_);
+  freeHead_ = no;
+  if (!p->dirty) { p->dirty = true; dirty_.push_back(no); }
+}
+
+void IndexFile::flushDirty() {
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  for (uint32_t no : dirty_) {
+    auto it = cache_.find(no);
+    if (it == cache_.end()) continue;
+    pwriteAll(fd_, it->second->d, kPageSize, off_t(no) * kPageSize, path_);
+    it->second->dirty = false;
+  }
+  dirty_.clear();
+}
+
+// ---- keys -----------------------------------------------------------------------------------------
+
+std::string IndexFile::stored(int tagIdx, std::string_view key) const {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  std::string s(key.substr(0, size_t(t.spec.keyWidth)));
+  if (t.spec.descending)
+    for (auto& c : s) c = char(~uint8_t(c));
+  return s;
+}
+
+std::string IndexFile::storedEntry(int tagIdx, std::string_view key, uint32_t recno) const {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  if (key.size() != size_t(t.spec.keyWidth))
+    throw Error("색인 키의 길이가 태그와 다릅니다: " + t.spec.name + " " + std::to_string(key.size()) + "/" +
+                std::to_string(t.spec.keyWidth));
+  std::string s = stored(tagIdx, key);
+  s.resize(t.esz);
+  putBE32(reinterpret_cast<uint8_t*>(s.data()) + t.spec.keyWidth, recno);
+  return s;
+}
+
+// ---- tree operations ------------------------------------------------------------------------------
+
+namespace {
+// The last child whose separator satisfies `below` (child 0 when none): the child holding the first
+// entry for which `below` is false.
+template <class Below>
+int chooseChild(IndexFile::Page& p, uint32_t esz, Below below) {
+  int lo = 1, hi = p.n() - 1, ans = 0;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    if (below(p.nodeEntry(mid, esz))) { ans = mid; lo = mid + 1; } else hi = mid - 1;
+  }
+  return ans;
+}
+template <class Below>
+int firstNotBelow(IndexFile::Page& p, uint32_t esz, Below below) {
+  int lo = 0, hi = p.n();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (below(p.leafEntry(mid, esz))) lo = mid + 1; else hi = mid;
+  }
+  return lo;
+}
+uint64_t subtreeCount(IndexFile::Page& p, uint32_t esz) {
+  if (p.level() == 0) return uint64_t(p.n());
+  uint64_t s = 0;
+  for (int i = 0; i < p.n(); ++i) s += p.count(i, esz);
+  return s;
+}
+}  // namespace
+
+void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
+                          std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  const uint32_t esz = t.esz;
+  const int treeId = tagIdx * 2 + which;
+  Page& p = page(pageNo, treeId, level);
+  splitPage = 0;
+  auto markDirty = [&](Page& q) { if (!q.dirty) { q.dirty = true; dirty_.push_back(q.no); } };
+  if (level == 0) {
+    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
+    if (pos < p.n() && std::memcmp(p.leafEntry(pos, esz), entry, esz) == 0) {
+      splitCount = UINT32_MAX;  // already present: nothing changes
+      return;
+    }
+    markDirty(p);
+    int n = p.n();
+    if (uint32_t(n) < t.leafCap) {
+      std::memmove(p.leafEntry(pos + 1, esz), p.leafEntry(pos, esz), size_t(n - pos) * esz);
+      std::memcpy(p.leafEntry(pos, esz), entry, esz);
+      p.setN(n + 1);
+      splitCount = 0;
+      return;
+    }
+    std::vector<uint8_t> all(size_t(n + 1) * esz);
+    std::memcpy(all.data(), p.leafEntry(0, esz), size_t(pos) * esz);
+    std::memcpy(&all[size_t(pos) * esz], entry, esz);
+    std::memcpy(&all[size_t(pos + 1) * esz], p.leafEntry(pos, esz), size_t(n - pos) * esz);
+    // Appends at the end of the order (the usual case) leave the left page full.
+    int left = pos == n ? n : (n + 1) / 2;
+    int right = n + 1 - left;
+    Page& r = newPage(treeId, 0);
+    std::memcpy(p.leafEntry(0, esz), all.data(), size_t(left) * esz);
+    p.setN(left);
+    std::memcpy(r.leafEntry(0, esz), &all[size_t(left) * esz], size_t(right) * esz);
+    r.setN(right);
+    r.setNext(p.next());
+    r.setPrev(p.no);
+    if (p.next() != 0) {
+      Page& nx = page(p.next(), treeId, 0);
+      markDirty(nx);
+      nx.setPrev(r.no);
+    }
+    p.setNext(r.no);
+    splitKey.assign(reinterpret_cast<const char*>(r.leafEntry(0, esz)), esz);
+    splitPage = r.no;
+    splitCount = uint32_t(right);
+    return;
+  }
+  int i = chooseChild(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) <= 0; });
+  uint32_t child = p.child(i, esz);
+  std::string ck;
+  uint32_t cp = 0, cc = 0;
+  insertRec(tagIdx, which, child, level - 1, entry, ck, cp, cc);
+  if (cc == UINT32_MAX) { splitCount = UINT32_MAX; return; }
+  Page& q = page(pageNo, treeId, level);  // still cached: the map never moves its pages
+  markDirty(q);
+  q.setCount(i, esz, q.count(i, esz) + 1);
+  splitCount = 0;
+  if (cp == 0) return;
+  q.setCount(i, esz, q.count(i, esz) - cc);
+  int n = q.n();
+  const uint32_t nsz = esz + 8;
+  std::vector<uint8_t> ins(nsz);
+  std::memcpy(ins.data(), ck.data(), esz);
+  put32(&ins[esz], cp);
+  put32(&ins[esz + 4], cc);
+  int pos = i + 1;
+  if (uint32_t(n) < t.nodeCap) {
+    std::memmove(q.nodeEntry(pos + 1, esz), q.nodeEntry(pos, esz), size_t(n - pos) * nsz);
+    std::memcpy(q.nodeEntry(pos, esz), ins.data(), nsz);
+    q.setN(n + 1);
+    return;
+  }
+  std::vector<uint8_t> all(size_t(n + 1) * nsz);
+  std::memcpy(all.data(), q.nodeEntry(0, esz), size_t(pos) * nsz);
+  std::memcpy(&all[size_t(pos) * nsz], ins.data(), nsz);
+  std::memcpy(&all[size_t(pos + 1) * nsz], q.nodeEntry(pos, esz), size_t(n - pos) * nsz);
+  int left = pos == n ? n : (n + 1) / 2;
+  int right = n + 1 - left;
+  Page& r = newPage(treeId, level);
+  std::memcpy(q.nodeEntry(0, esz), all.data(), size_t(left) * nsz);
+  q.setN(left);
+  std::memcpy(r.nodeEntry(0, esz), &all[size_t(left) * nsz], size_t(right) * nsz);
+  r.setN(right);
+  splitKey.assign(reinterpret_cast<const char*>(r.nodeEntry(0, esz)), esz);
+  splitPage = r.no;
+  splitCount = uint32_t(subtreeCount(r, esz));
+}
+
+int IndexFile::levelOfRoot(int tagIdx, int which) {
+  uint32_t root = tags_[size_t(tagIdx)].root[which];
+  Page& p = page(root, tagIdx * 2 + which, -1);
+  if (p.level() > kMaxDepth) damaged("트리 깊이");
+  return p.level();
+}
+
+void IndexFile::treeInsert(int tagIdx, int which, const uint8_t* entry) {
+  TagInfo& t = tags_[size_t(tagIdx)];
+  const int treeId = tagIdx * 2 + which;
+  if (t.root[which] == 0) {
+    Page& r = newPage(treeId, 0);
+    std::memcpy(r.leafEntry(0, t.esz), entry, t.esz);
+    r.setN(1);
+    t.root[which] = r.no;
+    return;
+  }
+  int level = levelOfRoot(tagIdx, which);
+  std::string sk;
+  uint32_t sp = 0, sc = 0;
+  insertRec(tagIdx, which, t.root[which], level, entry, sk, sp, sc);
+  if (sp == 0) return;
+  Page& old = page(t.root[which], treeId, level);
+  uint64_t leftCount = subtreeCount(old, t.esz);
+  Page& nr = newPage(treeId, level + 1);
+  std::memcpy(nr.nodeEntry(0, t.esz), old.level() == 0 ? old.leafEntry(0, t.esz) : old.nodeEntry(0, t.esz), t.esz);
+  put32(nr.nodeEntry(0, t.esz) + t.esz, old.no);
+  put32(nr.nodeEntry(0, t.esz) + t.esz + 4, uint32_t(leftCount));
+  std::memcpy(nr.nodeEntry(1, t.esz), sk.data(), t.esz);
+  put32(nr.nodeEntry(1, t.esz) + t.esz, sp);
+  put32(nr.nodeEntry(1, t.esz) + t.esz + 4, sc);
+  nr.setN(2);
+  t.root[which] = nr.no;
+}
+
+bool IndexFile::removeRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry, bool& emptied) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  const uint32_t esz = t.esz;
+  const int treeId = tagIdx * 2 + which;
+  Page& p = page(pageNo, treeId, level);
+  auto markDirty = [&](Page& q) { if (!q.dirty) { q.dirty = true; dirty_.push_back(q.no); } };
+  emptied = false;
+  if (level == 0) {
+    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
+    if (pos >= p.n() || std::memcmp(p.leafEntry(pos, esz), entry, esz) != 0) return false;
+    markDirty(p);
+    int n = p.n();
+    std::memmove(p.leafEntry(pos, esz), p.leafEntry(pos + 1, esz), size_t(n - pos - 1) * esz);
+    p.setN(n - 1);
+    if (n - 1 == 0) {
+      uint32_t prev = p.prev(), next = p.next();
+      if (prev != 0) { Page& pp = page(prev, treeId, 0); markDirty(pp); pp.setNext(next); }
+      if (next != 0) { Page& np = page(next, treeId, 0); markDirty(np); np.setPrev(prev); }
+      freePage(pageNo);
+      emptied = true;
+    }
+    return true;
+  }
+  int i = chooseChild(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) <= 0; });
+  bool childEmptied = false;
+  if (!removeRec(tagIdx, which, p.child(i, esz), level - 1, entry, childEmptied)) return false;
+  Page& q = page(pageNo, treeId, level);
+  markDirty(q);
+  if (!childEmptied) {
+    q.setCount(i, esz, q.count(i, esz) - 1);
+    return true;
+  }
+  int n = q.n();
+  const uint32_t nsz = esz + 8;
+  std::memmove(q.nodeEntry(i, esz), q.nodeEntry(i + 1, esz), size_t(n - i - 1) * nsz);
+  q.setN(n - 1);
+  if (n - 1 == 0) {
+    freePage(pageNo);
+    emptied = true;
+  }
+  return true;
+}
+
+bool IndexFile::treeRemove(int tagIdx, int which, const uint8_t* entry) {
+  TagInfo& t = tags_[size_t(tagIdx)];
+  if (t.root[which] == 0) return false;
+  int level = levelOfRoot(tagIdx, which);
+  bool emptied = false;
+  if (!removeRec(tagIdx, which, t.root[which], level, entry, emptied)) return false;
+  if (emptied) { t.root[which] = 0; return true; }
+  // A root with a single child only adds a level to every descent.
+  for (int guard = 0; guard < kMaxDepth; ++guard) {
+    Page& r = page(t.root[which], tagIdx * 2 + which, -1);
+    if (r.level() == 0 || r.n() > 1) break;
+    uint32_t child = r.child(0, t.esz);
+    freePage(r.no);
+    t.root[which] = child;
+  }
+  return true;
+}
+
+uint64_t IndexFile::treeCount(int tagIdx, int which) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  if (t.root[which] == 0) return 0;
+  return subtreeCount(page(t.root[which], tagIdx * 2 + which, -1), t.esz);
+}
+
+uint64_t IndexFile::treeRank(int tagIdx, int which, std::string_view prefix, bool inclusive) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  if (t.root[which] == 0) return 0;
+  const size_t plen = std::min<size_t>(prefix.size(), t.esz);
+  auto below = [&](const uint8_t* e) {
+    int c = std::memcmp(e, prefix.data(), plen);
+    return inclusive ? c <= 0 : c < 0;
+  };
+  uint64_t rank = 0;
+  uint32_t no = t.root[which];
+  int level = levelOfRoot(tagIdx, which);
+  for (; level > 0; --level) {
+    Page& p = page(no, tagIdx * 2 + which, level);
+    int i = chooseChild(p, t.esz, below);
+    for (int j = 0; j < i; ++j) rank += p.count(j, t.esz);
+    no = p.child(i, t.esz);
+  }
+  Page& leaf = page(no, tagIdx * 2 + which, 0);
+  return rank + uint64_t(firstNotBelow(leaf, t.esz, below));
+}
+
+bool IndexFile::treeLowerBound(int tagIdx, int which, std::string_view prefix, bool after, uint32_t& leaf,
+                               int& slot) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  if (t.root[which] == 0) return false;
+  const size_t plen = std::min<size_t>(prefix.size(), t.esz);
+  auto below = [&](const uint8_t* e) {
+    int c = std::memcmp(e, prefix.data(), plen);
+    return after ? c <= 0 : c < 0;
+  };
+  uint32_t no = t.root[which];
+  for (int level = levelOfRoot(tagIdx, which); level > 0; --level) {
+    Page& p = page(no, tagIdx * 2 + which, level);
+    no = p.child(chooseChild(p, t.esz, below), t.esz);
+  }
+  Page& lp = page(no, tagIdx * 2 + which, 0);
+  int s = firstNotBelow(lp, t.esz, below);
+  if (s < lp.n()) { leaf = no; slot = s; return true; }
+  if (lp.next() == 0) return false;
+  page(lp.next(), tagIdx * 2 + which, 0);
+  leaf = lp.next();
+  slot = 0;
+  return true;
+}
+
+bool IndexFile::treeNth(int tagIdx, int which, uint64_t n, uint32_t& leaf, int& slot) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  if (t.root[which] == 0 || n == 0) return false;
+  uint32_t no = t.root[which];
+  uint64_t rest = n - 1;
+  for (int level = levelOfRoot(tagIdx, which); level > 0; --level) {
+    Page& p = page(no, tagIdx * 2 + which, level);
+    int i = 0;
+    for (; i < p.n(); ++i) {
+      uint32_t c = p.count(i, t.esz);
+      if (rest < c) break;
+      rest -= c;
+    }
+    if (i == p.n()) return false;
+    no = p.child(i, t.esz);
+  }
+  Page& lp = page(no, tagIdx * 2 + which, 0);
+  if (rest >= uint64_t(lp.n())) damaged("항목 수");
+  leaf = no;
+  slot = int(rest);
+  return true;
+}
+
+bool IndexFile::treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& slot) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  if (t.root[which] == 0) return false;
+  uint32_t no = t.root[which];
+  for (int level = levelOfRoot(tagIdx, which); level > 0; --level) {
+    Page& p = page(no, tagIdx * 2 + which, level);
+    no = p.child(last ? p.n() - 1 : 0, t.esz);
+  }
+  Page& lp = page(no, tagIdx * 2 + which, 0);
+  leaf = no;
+  slot = last ? lp.n() - 1 : 0;
+  return true;
+}
+
+// ---- public changes -------------------------------------------------------------------------------
+
+void IndexFile::insert(int tag, std::string_view key, uint32_t recno) {
+  int ti = tagIndex(tag);
+  std::string e = storedEntry(ti, key, recno);
+  const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
+  const TagInfo& t = tags_[size_t(ti)];
+  beginWrite();
+  try {
+    treeInsert(ti, 0, ep);
+    if (t.spec.unique) {
+      // The first tree holds the lowest record of each key; a lower record takes the key over.
+      uint32_t leaf; int slot;
+      std::string_view k(e.data(), size_t(t.spec.keyWidth));
+      if (treeLowerBound(ti, 1, k, false, leaf, slot)) {
+        Page& p = page(leaf, ti * 2 + 1, 0);
+        const uint8_t* cur = p.leafEntry(slot, t.esz);
+        if (std::memcmp(cur, e.data(), size_t(t.spec.keyWidth)) == 0) {
+          if (std::memcmp(cur, e.data(), t.esz) > 0) {
+            std::string old(reinterpret_cast<const char*>(cur), t.esz);
+            treeRemove(ti, 1, reinterpret_cast<const uint8_t*>(old.data()));
+            treeInsert(ti, 1, ep);
+          }
+          endWrite();
+          return;
+        }
+      }
+      treeInsert(ti, 1, ep);
+    }
+  } catch (...) {
+    abandonUpdate();
+    throw;
+  }
+  endWrite();
+}
+
+bool IndexFile::remove(int tag, std::string_view key, uint32_t recno) {
+  int ti = tagIndex(tag);
+  std::string e = storedEntry(ti, key, recno);
+  const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
+  const TagInfo& t = tags_[size_t(ti)];
+  bool removed = false;
+  beginWrite();
+  try {
+    removed = treeRemove(ti, 0, ep);
+    if (removed && t.spec.unique && treeRemove(ti, 1, ep)) {
+      uint32_t leaf; int slot;
+      std::string_view k(e.data(), size_t(t.spec.keyWidth));
+      if (treeLowerBound(ti, 0, k, false, leaf, slot)) {
+        Page& p = page(leaf, ti * 2, 0);
+        const uint8_t* cur = p.leafEntry(slot, t.esz);
+        if (std::memcmp(cur, e.data(), size_t(t.spec.keyWidth)) == 0) {
+          std::string heir(reinterpret_cast<const char*>(cur), t.esz);
+          treeInsert(ti, 1, reinterpret_cast<const uint8_t*>(heir.data()));
+        }
+      }
+    }
+  } catch (...) {
+    abandonUpdate();
+    throw;
+  }
+  endWrite();
+  return removed;
+}
+
+// ---- bulk build -----------------------------------------------------------------------------------
+
+uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uint8_t*>& sorted) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  const int treeId = tagIdx * 2 + which;
+  if (sorted.empty()) return 0;
+  struct Child { const uint8_t* first; uint32_t page; uint64_t count; };
+  std::vector<Child> level;
+  // Leaves, written in one run of pages.
+  size_t nLeaves = (sorted.size() + t.leafCap - 1) / t.leafCap;
+  uint32_t firstPage = pageCount_;
+  std::vector<uint8_t> buf(nLeaves * kPageSize, 0);
+  for (size_t L = 0; L < nLeaves; ++L) {
+    uint8_t* d = &buf[L * kPageSize];
+    size_t from = L * t.leafCap, to = std::min(sorted.size(), from + t.leafCap);
+    d[0] = kLeaf; d[1] = 0;
+    put16(d + 2, uint16_t(to - from));
+    put16(d + 4, uint16_t(treeId));
+    put32(d + 8, L + 1 < nLeaves ? uint32_t(firstPage + L + 1) : 0);
+    put32(d + 12, L > 0 ? uint32_t(firstPage + L - 1) : 0);
+    for (size_t i = from; i < to; ++i) std::memcpy(d + kPageHeader + (i - from) * t.esz, sorted[i], t.esz);
+    level.push_back({sorted[from], uint32_t(firstPage + L), to - from});
+  }
+  pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
+  pageCount_ += uint32_t(nLeaves);
+  for (int lv = 1; level.size() > 1; ++lv) {
+    if (lv > kMaxDepth) damaged("트리 깊이");
+    size_t nNodes = (level.size() + t.nodeCap - 1) / t.nodeCap;
+    firstPage = pageCount_;
+    buf.assign(nNodes * kPageSize, 0);
+    std::vector<Child> up;
+    for (size_t N = 0; N < nNodes; ++N) {
+      uint8_t* d = &buf[N * kPageSize];
+      size_t from = N * t.nodeCap, to = std::min(level.size(), from + t.nodeCap);
+      d[0] = kNode; d[1] = uint8_t(lv);
+      put16(d + 2, uint16_t(to - from));
+      put16(d + 4, uint16_t(treeId));
+      uint64_t sum = 0;
+      for (size_t i = from; i < to; ++i) {
+        uint8_t* e = d + kPageHeader + (i - from) * (t.esz + 8);
+        std::memcpy(e, level[i].first, t.esz);
+        put32(e + t.esz, level[i].page);
+        put32(e + t.esz + 4, uint32_t(level[i].count));
+        sum += level[i].count;
+      }
+      up.push_back({level[from].first, uint32_t(firstPage + N), sum});
+    }
+    pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
+    pageCount_ += uint32_t(nNodes);
+    level.swap(up);
+  }
+  return level[0].page;
+}
+
+void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_view keys) {
+  int ti = tagIndex(tag);
+  const TagInfo& t = tags_[size_t(ti)];
+  const size_t w = size_t(t.spec.keyWidth), n = recnos.size();
+  if (keys.size() != n * w) throw Error("색인 만들기: 키의 수가 레코드 수와 다릅니다: " + t.spec.name);
+  std::vector<uint8_t> ents(n * t.esz);
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* e = &ents[i * t.esz];
+    std::memcpy(e, keys.data() + i * w, w);
+    if (t.spec.descending)
+      for (size_t j = 0; j < w; ++j) e[j] = uint8_t(~e[j]);
+    putBE32(e + w, recnos[i]);
+  }
+  // Sorting on an 8-byte prefix first keeps most comparisons to one integer compare.
+  std::vector<std::pair<uint64_t, uint32_t>> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t pre = 0;
+    const uint8_t* e = &ents[i * t.esz];
+    for (size_t j = 0; j < 8; ++j) pre = (pre << 8) | (j < t.esz ? e[j] : 0);
+    order[i] = {pre, uint32_t(i)};
+  }
+  const uint32_t esz = t.esz;
+  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return esz > 8 && std::memcmp(&ents[size_t(a.second) * esz + 8], &ents[size_t(b.second) * esz + 8], esz - 8) < 0;
+  });
+  std::vector<const uint8_t*> sorted;
+  sorted.reserve(n);
+  for (const auto& o : order) {
+    const uint8_t* e = &ents[size_t(o.second) * esz];
+    if (!sorted.empty() && std::memcmp(sorted.back(), e, esz) == 0) continue;
+    sorted.push_back(e);
+  }
+  beginWrite();
+  try {
+    TagInfo& tw = tags_[size_t(ti)];
+    if (tw.root[0] != 0 || tw.root[1] != 0) {
+      endWrite();  // nothing was changed: the file stays sound
+      throw Error("색인 만들기: 태그가 비어 있지 않습니다: " + t.spec.name);
+    }
+    tw.root[0] = buildTree(ti, 0, sorted);
+    if (t.spec.unique) {
+      std::vector<const uint8_t*> firsts;
+      for (const uint8_t* e : sorted)
+        if (firsts.empty() || std::memcmp(firsts.back(), e, w) != 0) firsts.push_back(e);
+      tw.root[1] = buildTree(ti, 1, firsts);
+    }
+  } catch (...) {
+    abandonUpdate();
+    throw;
+  }
+  endWrite();
+}
+
+// ---- counting -------------------------------------------------------------------------------------
+
+uint64_t IndexFile::count(int tag) {
+  int ti = tagIndex(tag);
+  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return treeCount(ti, tags_[size_t(ti)].spec.unique ? 1 : 0);
+}
+
+uint64_t IndexFile::countBefore(int tag, std::string_view key) {
+  int ti = tagIndex(tag);
+  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, stored(ti, key), false);
+}
+
+uint64_t IndexFile::countThrough(int tag, std::string_view key) {
+  int ti = tagIndex(tag);
+  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, stored(ti, key), true);
+}
+
+// ---- verification ---------------------------------------------------------------------------------
+
+void IndexFile::verify() {
+  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
+  uint64_t budget = pageCount_;
+  for (int ti = 0; ti < tagCount(); ++ti) {
+    const TagInfo& t = tags_[size_t(ti)];
+    for (int which = 0; which < 2; ++which) {
+      if (t.root[which] == 0) continue;
+      if (which == 1 && !t.spec.unique) damaged("유일 태그가 아닌데 두 번째 트리가 있습니다");
+      const int treeId = ti * 2 + which;
+      std::vector<uint32_t> leaves;
+      // Returns the subtree's entry count; lo/hi bound its entries (hi exclusive) when given.
+      auto walk = [&](auto& self, uint32_t no, int level, const uint8_t* lo, const uint8_t* hi) -> uint64_t {
+        if (budget-- == 0) damaged("페이지 순환");
+        Page& p = page(no, treeId, level);
+        const uint32_t esz = t.esz;
+        if (level == 0) {
+          for (int i = 0; i < p.n(); ++i) {
+            const uint8_t* e = p.leafEntry(i, esz);
+            if (i > 0 && std::memcmp(p.leafEntry(i - 1, esz), e, esz) >= 0) damaged("잎 페이지 순서");
+            if ((lo && std::memcmp(e, lo, esz) < 0) || (hi && std::memcmp(e, hi, esz) >= 0)) damaged("분기 키");
+          }
+          leaves.push_back(no);
+          return uint64_t(p.n());
+        }
+        uint64_t sum = 0;
+        for (int i = 0; i < p.n(); ++i) {
+          Page& q = page(no, treeId, level);
+          const uint8_t* clo = i == 0 ? lo : q.nodeEntry(i, esz);
+          std::string hiCopy;
+          const uint8_t* chi = hi;
+          if (i + 1 < q.n()) { hiCopy.assign(reinterpret_cast<const char*>(q.nodeEntry(i + 1, esz)), esz);
+                               chi = reinterpret_cast<const uint8_t*>(hiCopy.data()); }
+          std::string loCopy;
+          if (clo) { loCopy.assign(reinterpret_cast<const char*>(clo), esz); clo = reinterpret_cast<const uint8_t*>(loCopy.data()); }
+          if (i > 1 && std::memcmp(q.nodeEntry(i - 1, esz), q.nodeEntry(i, esz), esz) >= 0) damaged("분기 순서");
+          uint32_t expect = q.count(i, esz);
+          uint64_t got = self(self, q.child(i, esz), level - 1, clo, chi);
+          if (got != expect) damaged("항목 수");
+          sum += got;
+        }
+        return sum;
+      };
+      walk(walk, t.root[which], levelOfRoot(ti, which), nullptr, nullptr);
+      for (size_t i = 0; i < leaves.size(); ++i) {
+        Page& p = page(leaves[i], treeId, 0);
+        if (p.prev() != (i ? leaves[i - 1] : 0) || p.next() != (i + 1 < leaves.size() ? leaves[i + 1] : 0))
+          damaged("잎 페이지 연결");
+      }
+    }
+  }
+}
+
+// ---- cursor ---------------------------------------------------------------------------------------
+
+IndexCursor::IndexCursor(IndexFile& file, int tag)
+    : file_(file), tag_(tag), idx_(file.tagIndex(tag)), which_(file.tags_[size_t(idx_)].spec.unique ? 1 : 0) {}
+
+bool IndexCursor::settle(uint32_t leaf, int slot) {
+  const auto& t = file_.tags_[size_t(idx_)];
+  IndexFile::Page& p = file_.page(leaf, idx_ * 2 + which_, 0);
+  entry_.assign(reinterpret_cast<const char*>(p.leafEntry(slot, t.esz)), t.esz);
+  leaf_ = leaf;
+  slot_ = slot;
+  gen_ = file_.generation_;
+  state_ = State::On;
+  return true;
+}
+
+bool IndexCursor::first() {
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  uint32_t leaf; int slot;
+  if (!file_.treeEdge(idx_, which_, false, leaf, slot)) { state_ = State::End; return false; }
+  return settle(leaf, slot);
+}
+
+bool IndexCursor::last() {
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  uint32_t leaf; int slot;
+  if (!file_.treeEdge(idx_, which_, true, leaf, slot)) { state_ = State::Start; return false; }
+  return settle(leaf, slot);
+}
+
+bool IndexCursor::step(bool forward) {
+  const auto& t = file_.tags_[size_t(idx_)];
+  const int treeId = idx_ * 2 + which_;
+  if (gen_ == file_.generation_) {
+    IndexFile::Page& p = file_.page(leaf_, treeId, 0);
+    if (forward) {
+      if (slot_ + 1 < p.n()) return settle(leaf_, slot_ + 1);
+      uint32_t nx = p.next();
+      if (nx == 0) { state_ = State::End; return false; }
+      IndexFile::Page& q = file_.page(nx, treeId, 0);
+      // Each page must carry the order forward; this also ends any cycle in the page links.
+      if (std::memcmp(q.leafEntry(0, t.esz), entry_.data(), t.esz) <= 0) file_.damaged("잎 페이지 연결");
+      return settle(nx, 0);
+    }
+    if (slot_ > 0) return settle(leaf_, slot_ - 1);
+    uint32_t pv = p.prev();
+    if (pv == 0) { state_ = State::Start; return false; }
+    IndexFile::Page& q = file_.page(pv, treeId, 0);
+    if (std::memcmp(q.leafEntry(q.n() - 1, t.esz), entry_.data(), t.esz) >= 0) file_.damaged("잎 페이지 연결");
+    return settle(pv, q.n() - 1);
+  }
+  // The file changed since we stood here: find our place again from the remembered entry.
+  uint32_t leaf; int slot;
+  if (forward) {
+    if (!file_.treeLowerBound(idx_, which_, entry_, true, leaf, slot)) { state_ = State::End; return false; }
+    return settle(leaf, slot);
+  }
+  uint64_t before = file_.treeRank(idx_, which_, entry_, false);
+  if (before == 0) { state_ = State::Start; return false; }
+  if (!file_.treeNth(idx_, which_, before, leaf, slot)) { state_ = State::Start; return false; }
+  return settle(leaf, slot);
+}
+
+bool IndexCursor::next() {
+  if (state_ == State::Start) return first();
+  if (state_ == State::End) return false;
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return step(true);
+}
+
+bool IndexCursor::prior() {
+  if (state_ == State::End) return last();
+  if (state_ == State::Start) return false;
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return step(false);
+}
+
+bool IndexCursor::seek(std::string_view key) {
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  std::string k = file_.stored(idx_, key);
+  uint32_t leaf; int slot;
+  if (!file_.treeLowerBound(idx_, which_, k, false, leaf, slot)) { state_ = State::End; return false; }
+  settle(leaf, slot);
+  return entry_.compare(0, k.size(), k) == 0;
+}
+
+bool IndexCursor::seekLast(std::string_view key) {
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  std::string k = file_.stored(idx_, key);
+  uint64_t through = file_.treeRank(idx_, which_, k, true);
+  uint32_t leaf; int slot;
+  if (through == 0 || !file_.treeNth(idx_, which_, through, leaf, slot)) { state_ = State::Start; return false; }
+  return settle(leaf, slot);
+}
+
+bool IndexCursor::seekEntry(std::string_view key, uint32_t recno) {
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  std::string e = file_.storedEntry(idx_, key, recno);
+  uint32_t leaf; int slot;
+  if (!file_.treeLowerBound(idx_, which_, e, false, leaf, slot)) { state_ = State::End; return false; }
+  settle(leaf, slot);
+  return entry_ == e;
+}
+
+bool IndexCursor::gotoPosition(uint64_t n) {
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  uint32_t leaf; int slot;
+  if (!file_.treeNth(idx_, which_, n, leaf, slot)) { state_ = n == 0 ? State::Start : State::End; return false; }
+  return settle(leaf, slot);
+}
+
+std::string IndexCursor::key() const {
+  const auto& t = file_.tags_[size_t(idx_)];
+  std::string k = entry_.substr(0, size_t(t.spec.keyWidth));
+  if (t.spec.descending)
+    for (auto& c : k) c = char(~uint8_t(c));
+  return k;
+}
+
+uint32_t IndexCursor::recno() const {
+  if (state_ != State::On) return 0;
+  return getBE32(reinterpret_cast<const uint8_t*>(entry_.data()) + entry_.size() - 4);
+}
+
+uint64_t IndexCursor::position() {
+  if (state_ != State::On) return 0;
+  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return file_.treeRank(idx_, which_, entry_, false) + 1;
+}
+
+}  // namespace xb

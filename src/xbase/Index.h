@@ -1,0 +1,199 @@
+// The compound index file of a table (.NSX): named tags, each a B+tree of (key bytes, record number)
+// entries with per-page entry counts, shared between processes under OFD byte-range locks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace xb {
+
+// What a tag indexes. Texts are UTF-8 in memory (stored CP949 on disk).
+struct TagSpec {
+  std::string name;        // at most 10 characters, compared without regard to case
+  std::string expression;  // key expression text
+  std::string condition;   // for-condition text; empty = every row
+  int keyWidth = 0;        // bytes of every key of the tag
+  bool unique = false;     // dBase meaning: one entry per distinct key, the lowest record that has it
+  bool descending = false;
+};
+
+enum class IndexOpenStatus {
+  Ok,
+  Missing,      // no such file
+  Foreign,      // not our signature or version
+  Interrupted,  // a writer died in the middle of an update
+  Damaged,      // header inconsistent with the file (truncated, bad tag directory)
+};
+
+class IndexCursor;
+
+class IndexFile {
+public:
+  static constexpr uint32_t kPageSize = 4096;
+  static constexpr int kMaxTags = 64;
+  static constexpr int kMaxKeyWidth = 480;
+
+  // Creates (replacing) an index file holding the given tags, all empty.
+  static std::unique_ptr<IndexFile> create(const std::string& path, const std::vector<TagSpec>& tags);
+  // Opens an existing file; nullptr with `status` saying why when the caller has to build it afresh.
+  // Throws xb::Error only for failures of the system (permissions, I/O).
+  static std::unique_ptr<IndexFile> open(const std::string& path, IndexOpenStatus* status = nullptr);
+
+  ~IndexFile();
+  IndexFile(const IndexFile&) = delete;
+  IndexFile& operator=(const IndexFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  int tagCount() const { return static_cast<int>(tags_.size()); }
+  const TagSpec& tag(int number) const;             // numbered from 1
+  int tagNumber(std::string_view name) const;       // 0 when there is no such tag
+
+  // Fills an empty tag from unsorted entries: `keys` holds recnos.size() keys of keyWidth bytes each.
+  void build(int tag, const std::vector<uint32_t>& recnos, std::string_view keys);
+
+  // Single changes; each takes the write lock itself unless an update is open.
+  void insert(int tag, std::string_view key, uint32_t recno);
+  bool remove(int tag, std::string_view key, uint32_t recno);  // false: no such entry
+
+  // Groups changes under one write lock and one change-counter step. Nested calls are counted.
+  void beginUpdate();
+  void commitUpdate();
+  // Gives up an update after an error: the file is left marked for rebuilding.
+  void abandonUpdate();
+
+  // Visible entries (after unique filtering) of the tag.
+  uint64_t count(int tag);
+  // Visible entries that order before `key` (a key compares by its first key.size() bytes).
+  uint64_t countBefore(int tag, std::string_view key);
+  // Visible entries whose first key.size() bytes order at or before `key`.
+  uint64_t countThrough(int tag, std::string_view key);
+
+  // The change counter of the file, read under the lock (every writer steps it).
+  uint64_t changeCounter();
+
+  // Walks every tree checking order, links and counts, bounded by the page count; throws xb::Error.
+  void verify();
+
+  // Keeps the file to itself: no locks are taken (the caller holds the table exclusively).
+  void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+
+  struct Page;  // a cached page; its layout is private to Index.cpp
+
+private:
+  friend class IndexCursor;
+  struct TagInfo {
+    TagSpec spec;
+    uint32_t esz = 0;      // stored entry size: key + 4-byte record number
+    uint32_t leafCap = 0;
+    uint32_t nodeCap = 0;
+    uint32_t root[2] = {0, 0};  // [0] every entry; [1] first entry per key (unique tags only)
+  };
+
+  IndexFile(std::string path, int fd);
+
+  // Locking and header.
+  void lockRead();
+  void unlockRead();
+  void readHeader(bool full);
+  void writeFixedHeader();
+  void setLock(short type);
+  void dropCache();
+
+  // Pages.
+  Page& page(uint32_t no, int treeId, int level);
+  Page& newPage(int treeId, int level);
+  void freePage(uint32_t no);
+  void flushDirty();
+  void trimCache();
+
+  // Trees: `tree` is tag index * 2 + (0 all, 1 first).
+  std::string stored(int tagIdx, std::string_view key) const;
+  std::string storedEntry(int tagIdx, std::string_view key, uint32_t recno) const;
+  int tagIndex(int number) const;
+  void treeInsert(int tagIdx, int which, const uint8_t* entry);
+  bool treeRemove(int tagIdx, int which, const uint8_t* entry);
+  uint64_t treeCount(int tagIdx, int which);
+  // Entries whose first prefix.size() bytes compare below `prefix` (inclusive: at or below).
+  uint64_t treeRank(int tagIdx, int which, std::string_view prefix, bool inclusive);
+  // The first entry whose first prefix.size() bytes compare at or above `prefix` (strictly above
+  // when `after`); false when none.
+  bool treeLowerBound(int tagIdx, int which, std::string_view prefix, bool after, uint32_t& leaf, int& slot);
+  bool treeNth(int tagIdx, int which, uint64_t n, uint32_t& leaf, int& slot);
+  bool treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& slot);
+  uint32_t buildTree(int tagIdx, int which, const std::vector<const uint8_t*>& sorted);
+  void insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
+                 std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount);
+  bool removeRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry, bool& emptied);
+  int levelOfRoot(int tagIdx, int which);
+  void damaged(const std::string& what) const;
+  void beginWrite();
+  void endWrite();
+
+  std::string path_;
+  int fd_ = -1;
+  bool exclusive_ = false;
+  int readDepth_ = 0;
+  int writeDepth_ = 0;
+  bool lockHeld_ = false;
+  short lockType_ = 0;
+  uint64_t counter_ = 0;        // change counter as last read
+  uint64_t generation_ = 1;     // steps whenever cached positions may be stale
+  uint32_t headerPages_ = 1;
+  uint32_t pageCount_ = 0;
+  uint32_t freeHead_ = 0;
+  std::vector<TagInfo> tags_;
+  std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+  std::vector<uint32_t> dirty_;
+};
+
+// A position in one tag's visible order. Keys given and returned are natural keys (never complemented);
+// a descending tag walks them from high to low. The cursor survives changes to the file: it remembers
+// its entry and finds its place again when the file moved under it.
+class IndexCursor {
+public:
+  IndexCursor(IndexFile& file, int tag);
+
+  bool first();
+  bool last();
+  bool next();    // false at the end (the cursor is then past the end)
+  bool prior();   // false at the start (the cursor is then before the start)
+  // Soft seek: stops on the first entry at or after `key` in the tag's order; true when that entry's
+  // key begins with `key`. Past every entry the cursor is at the end.
+  bool seek(std::string_view key);
+  // The last entry whose first key.size() bytes order at or before `key`; false when none.
+  bool seekLast(std::string_view key);
+  // Stops on the exact entry when present (true), else on the entry after it.
+  bool seekEntry(std::string_view key, uint32_t recno);
+  // The n-th visible entry, counted from 1; false (and past the end) when there are fewer.
+  bool gotoPosition(uint64_t n);
+
+  bool valid() const { return state_ == State::On; }
+  bool atEnd() const { return state_ == State::End; }
+  bool atStart() const { return state_ == State::Start; }
+  std::string key() const;
+  uint32_t recno() const;
+  uint64_t position();  // 1-based rank of the current entry in the tag (0 when not on one)
+
+  int tag() const { return tag_; }
+
+private:
+  enum class State { Start, On, End };
+  bool settle(uint32_t leaf, int slot);
+  bool step(bool forward);
+
+  IndexFile& file_;
+  int tag_;
+  int idx_;
+  int which_;
+  State state_ = State::Start;
+  std::string entry_;  // stored form of the current entry
+  uint32_t leaf_ = 0;
+  int slot_ = 0;
+  uint64_t gen_ = 0;
+};
+
+}  // namespace xb

@@ -1,0 +1,25 @@
+// Byte-range locks on open file descriptions (OFD locks): a lock belongs to one open() of a file, so two
+// data sets of one process exclude each other exactly as two processes do, and closing one descriptor
+// never drops the locks of another.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace xb {
+
+enum class LockKind { Read, Write };
+
+// Takes the lock on [start, start+len), waiting up to `wait` for others to let go (0: try once).
+// False when it is still held by someone else after the wait; xb::Error for any other failure.
+bool lockRange(int fd, std::int64_t start, std::int64_t len, LockKind kind, std::chrono::milliseconds wait);
+void unlockRange(int fd, std::int64_t start, std::int64_t len);
+
+// Lock bytes of a table file, far beyond any data so they never collide with reads and writes:
+// every open data set holds a read lock on kOpenLock (an exclusive one a write lock), appends and header
+// updates take kHeaderLock, and record n is locked at kRecordLockBase + n.
+constexpr std::int64_t kOpenLock = std::int64_t(1) << 40;
+constexpr std::int64_t kHeaderLock = kOpenLock + 1;
+constexpr std::int64_t kRecordLockBase = kOpenLock + 16;
+
+}  // namespace xb

@@ -1,0 +1,153 @@
+// Memo file reading and appending: see Memo.h.
+#include "xbase/Memo.h"
+
+#include "xbase/Error.h"
+#include "xbase/Lock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xb {
+namespace {
+
+constexpr char kSignature[8] = {'O', 'R', 'V', 'Z', 'O', 'Z', '0', '1'};
+constexpr std::uint32_t kFirstBlock = MemoFile::kHeaderSize / MemoFile::kBlockSize;
+
+std::uint32_t le32(const char* p) {
+  auto u = reinterpret_cast<const unsigned char*>(p);
+  return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
+         (std::uint32_t(u[3]) << 24);
+}
+void put32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+std::string header(std::uint32_t nextFree) {
+  std::string h(MemoFile::kHeaderSize, '\0');
+  std::memcpy(h.data(), kSignature, 8);
+  put32(h.data() + 8, 1);
+  put32(h.data() + 12, MemoFile::kBlockSize);
+  put32(h.data() + 16, nextFree);
+  return h;
+}
+
+void writeAll(int fd, const char* p, std::size_t n, off_t at, const std::string& path) {
+  while (n > 0) {
+    ssize_t w = pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) throw Error("메모 파일 '" + path + "'에 쓸 수 없습니다: " + std::strerror(errno));
+    p += w;
+    n -= static_cast<std::size_t>(w);
+    at += w;
+  }
+}
+
+bool readAll(int fd, char* p, std::size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t r = pread(fd, p, n, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+    at += r;
+  }
+  return true;
+}
+
+[[noreturn]] void damaged(const std::string& path, const std::string& what) {
+  throw Error("메모 파일 '" + path + "'이(가) 손상되었습니다: " + what);
+}
+
+}  // namespace
+
+void MemoFile::create(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Error("메모 파일 '" + path + "'을(를) 만들 수 없습니다: " + std::strerror(errno));
+  std::string h = header(kFirstBlock);
+  try {
+    writeAll(fd, h.data(), h.size(), 0, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+MemoFile::MemoFile(std::string path, bool readOnly) : path_(std::move(path)) {
+  if (!readOnly && !std::filesystem::exists(path_)) {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {  // another process may be creating it at the same moment: only the winner writes
+      std::string h = header(kFirstBlock);
+      writeAll(fd, h.data(), h.size(), 0, path_);
+      ::close(fd);
+    }
+  }
+  fd_ = ::open(path_.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd_ < 0) throw Error("메모 파일 '" + path_ + "'을(를) 열 수 없습니다: " + std::strerror(errno));
+  char h[20];
+  if (!readAll(fd_, h, sizeof h, 0) || std::memcmp(h, kSignature, 8) != 0 || le32(h + 12) != kBlockSize) {
+    ::close(fd_);
+    fd_ = -1;
+    throw Error("'" + path_ + "'은(는) 이 프로그램의 메모 파일이 아닙니다. 파일을 그대로 두었습니다.");
+  }
+}
+
+MemoFile::~MemoFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string MemoFile::read(std::uint32_t block) const {
+  if (block == 0) return {};
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) damaged(path_, std::strerror(errno));
+  std::uint64_t at = std::uint64_t(block) * kBlockSize;
+  char e[8];
+  if (block < kFirstBlock || at + 8 > std::uint64_t(st.st_size) || !readAll(fd_, e, 8, static_cast<off_t>(at)) ||
+      e[0] != 'Z' || e[1] != 'M')
+    damaged(path_, "메모 " + std::to_string(block) + "번 블록을 찾을 수 없습니다.");
+  std::uint32_t len = le32(e + 4);
+  if (at + 8 + len > std::uint64_t(st.st_size)) damaged(path_, "메모 " + std::to_string(block) + "번이 잘렸습니다.");
+  std::string text(len, '\0');
+  if (!readAll(fd_, text.data(), len, static_cast<off_t>(at + 8))) damaged(path_, "메모를 읽을 수 없습니다.");
+  return text;
+}
+
+std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::milliseconds wait) {
+  if (text.empty()) return 0;
+  if (!lockRange(fd_, kHeaderLock, 1, LockKind::Write, wait))
+    throw Error("메모 파일 '" + path_ + "'이(가) 다른 곳에서 잠겨 있습니다. 잠시 후 다시 하십시오.");
+  struct Unlock {
+    int fd;
+    ~Unlock() { unlockRange(fd, kHeaderLock, 1); }
+  } unlock{fd_};
+  char h[20];
+  if (!readAll(fd_, h, sizeof h, 0)) damaged(path_, "머리부를 읽을 수 없습니다.");
+  std::uint32_t block = std::max(le32(h + 16), kFirstBlock);
+  std::uint64_t blocks = (8 + std::uint64_t(text.size()) + kBlockSize - 1) / kBlockSize;
+  if (std::uint64_t(block) + blocks > 0xFFFFFFFFull) throw Error("메모 파일 '" + path_ + "'이(가) 가득 찼습니다.");
+  std::string entry(blocks * kBlockSize, '\0');
+  entry[0] = 'Z';
+  entry[1] = 'M';
+  put32(entry.data() + 4, static_cast<std::uint32_t>(text.size()));
+  std::memcpy(entry.data() + 8, text.data(), text.size());
+  // The entry goes to disk before the header points past it, and the record after both.
+  writeAll(fd_, entry.data(), entry.size(), static_cast<off_t>(std::uint64_t(block) * kBlockSize), path_);
+  if (sync) fdatasync(fd_);
+  char next[4];
+  put32(next, static_cast<std::uint32_t>(block + blocks));
+  writeAll(fd_, next, 4, 16, path_);
+  if (sync) fdatasync(fd_);
+  return block;
+}
+
+void MemoFile::clear() {
+  std::string h = header(kFirstBlock);
+  writeAll(fd_, h.data(), h.size(), 0, path_);
+  if (ftruncate(fd_, kHeaderSize) != 0) throw Error("메모 파일 '" + path_ + "'을(를) 비울 수 없습니다.");
+}
+
+}  // namespace xb

@@ -1,0 +1,884 @@
+// The data set over a dBase table: see Table.h. Reads go through a per-data-set record cache filled with
+// pread in large chunks when walking and one record at a time when jumping; writes go through storeRecord
+// (changes) and appendRecord (new rows), the only places that touch record bytes on disk.
+#include "xbase/Table.h"
+
+#include "base/codec.h"
+#include "xbase/Cipher.h"
+#include "xbase/Error.h"
+#include "xbase/Lock.h"
+#include "xbase/Memo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xb {
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kPendingBytes = 1024 * 1024;
+
+void put32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+std::uint32_t le32(const char* p) {
+  auto u = reinterpret_cast<const unsigned char*>(p);
+  return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
+         (std::uint32_t(u[3]) << 24);
+}
+
+bool preadAll(int fd, char* p, std::size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t r = pread(fd, p, n, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+    at += r;
+  }
+  return true;
+}
+
+bool pwriteAll(int fd, const char* p, std::size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t w = pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+    at += w;
+  }
+  return true;
+}
+
+void syncDirectoryOf(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    ::close(fd);
+  }
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::string memoPathFor(const std::string& dbfPath) {
+  std::filesystem::path p(dbfPath);
+  std::filesystem::path upper = p, lower = p;
+  upper.replace_extension(".ZOZ");
+  lower.replace_extension(".zoz");
+  if (!std::filesystem::exists(upper) && std::filesystem::exists(lower)) return lower.string();
+  return upper.string();
+}
+
+}  // namespace
+
+// Record-number order over the visible and hidden rows alike; the data set skips the hidden ones.
+class NaturalOrder final : public Order {
+public:
+  explicit NaturalOrder(const Table& t) : t_(t) {}
+  std::uint32_t first() override { return pos_ = t_.count_ > 0 ? 1 : 0; }
+  std::uint32_t last() override { return pos_ = t_.count_; }
+  std::uint32_t next() override { return pos_ < t_.count_ ? ++pos_ : 0; }
+  std::uint32_t prior() override { return pos_ > 1 ? --pos_ : 0; }
+  void sync(std::uint32_t recno, const char*) override { pos_ = recno; }
+
+private:
+  const Table& t_;
+  std::uint32_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------- create
+
+void Table::create(const std::string& path, FieldList fields, const std::string& password) {
+  DbfHeader h;
+  h.recordLength = layoutFields(fields);
+  bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'M'; });
+  if (hasMemo && !password.empty()) throw Error("암호화한 테이블에는 메모 필드를 둘 수 없습니다: " + path);
+  h.fields = std::move(fields);
+  h.version = hasMemo ? 0x83 : 0x03;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  h.year = tm.tm_year + 1900;
+  h.month = tm.tm_mon + 1;
+  h.day = tm.tm_mday;
+  if (!password.empty()) {
+    h.encrypted = true;
+    h.extra = RecordCipher::newHeaderBlock(password);
+  }
+  h.headerLength = static_cast<std::uint32_t>(kDbfPrefix + 32 * h.fields.size() + 1 + h.extra.size());
+  if (h.headerLength > 65535) throw Error("필드가 너무 많습니다: " + path);
+
+  std::string memo = memoPathFor(path);
+  if (hasMemo && std::filesystem::exists(memo)) MemoFile check(memo, true);  // refuses a file not ours
+
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw Error("테이블 파일 '" + path + "'이(가) 이미 있습니다.");
+    throw Error("테이블 파일 '" + path + "'을(를) 만들 수 없습니다: " + std::strerror(errno));
+  }
+  std::string bytes = buildHeader(h);
+  bytes.push_back(kEndMark);
+  bool ok = pwriteAll(fd, bytes.data(), bytes.size(), 0) && fdatasync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    std::filesystem::remove(path);
+    throw Error("테이블 파일 '" + path + "'을(를) 쓸 수 없습니다.");
+  }
+  if (hasMemo) MemoFile::create(memo);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+Table::Table() : order_(std::make_unique<NaturalOrder>(*this)) {}
+
+Table::~Table() {
+  try {
+    close();
+  } catch (...) {
+    // A destructor cannot report; callers who care call close() themselves.
+  }
+}
+
+void Table::setCommitLevel(CommitLevel level) {
+  if (isOpen() && level != level_) flushPending();
+  level_ = level;
+}
+
+void Table::setShowDeleted(bool show) { showDeleted_ = show; }
+
+void Table::open(const std::string& path, OpenMode mode) { open(path, mode, lockWait_); }
+
+void Table::open(const std::string& path, OpenMode mode, std::chrono::milliseconds wait) {
+  if (isOpen()) close();
+  // A table replaced (packed) while we waited for its lock is opened again under its new inode.
+  for (int attempt = 0;; ++attempt) {
+    bool replaced = false;
+    openOnce(path, mode, wait, replaced);
+    if (!replaced) break;
+    if (attempt >= 10) throw Error("테이블 '" + path + "'이(가) 계속 바뀌고 있어 열 수 없습니다.");
+  }
+  try {
+    readHeader();
+    if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
+      if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
+      cipher_ = std::make_unique<RecordCipher>(header_.extra, password_, name_);
+    }
+    bool hasMemo = std::any_of(header_.fields.begin(), header_.fields.end(),
+                               [](const FieldDef& f) { return f.type == 'M'; });
+    if (hasMemo) memo_ = std::make_unique<MemoFile>(memoPath(), readOnly_);
+    repairCount();
+  } catch (...) {
+    memo_.reset();
+    cipher_.reset();
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  today_[0] = static_cast<char>(tm.tm_year);
+  today_[1] = static_cast<char>(tm.tm_mon + 1);
+  today_[2] = static_cast<char>(tm.tm_mday);
+  state_ = State::Browse;
+  order_ = std::make_unique<NaturalOrder>(*this);
+  first();
+}
+
+void Table::openOnce(const std::string& path, OpenMode mode, std::chrono::milliseconds wait, bool& replaced) {
+  path_ = path;
+  name_ = path;
+  mode_ = mode;
+  readOnly_ = false;
+  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
+    readOnly_ = true;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd_ < 0) {
+    if (errno == ENOENT) throw Error("테이블 파일 '" + path + "'이(가) 없습니다.");
+    throw Error("테이블 파일 '" + path + "'을(를) 열 수 없습니다: " + std::strerror(errno));
+  }
+  bool exclusive = mode == OpenMode::Exclusive;
+  if (exclusive && readOnly_) {
+    ::close(fd_);
+    fd_ = -1;
+    throw Error("테이블 파일 '" + path + "'은(는) 읽기 전용이라 단독으로 열 수 없습니다.");
+  }
+  if (!lockRange(fd_, kOpenLock, 1, exclusive ? LockKind::Write : LockKind::Read, wait)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw Error(exclusive ? "테이블 '" + path + "'을(를) 다른 곳에서 쓰고 있어 단독으로 열 수 없습니다."
+                          : "테이블 '" + path + "'을(를) 다른 곳에서 단독으로 쓰고 있어 열 수 없습니다.");
+  }
+  struct stat mine {}, named {};
+  if (fstat(fd_, &mine) != 0 || stat(path.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+      mine.st_dev != named.st_dev) {
+    ::close(fd_);
+    fd_ = -1;
+    replaced = true;
+    return;
+  }
+  dev_ = mine.st_dev;
+  ino_ = mine.st_ino;
+}
+
+void Table::readHeader() {
+  char prefix[kDbfPrefix];
+  struct stat st {};
+  fstat(fd_, &st);
+  std::size_t have = static_cast<std::size_t>(std::min<off_t>(st.st_size, kDbfPrefix));
+  if (!preadAll(fd_, prefix, have, 0)) ioError("머리부를 읽을 수 없습니다.");
+  std::uint32_t len = headerLengthOf(std::string_view(prefix, have));
+  std::string bytes(std::max<std::size_t>(have, std::min<off_t>(st.st_size, std::max<std::uint32_t>(len, 1))), '\0');
+  if (!preadAll(fd_, bytes.data(), bytes.size(), 0)) ioError("머리부를 읽을 수 없습니다.");
+  DbfHeader h = parseHeader(bytes, name_);
+  header_ = std::move(h);
+  diskCount_ = count_ = header_.recordCount;
+}
+
+// Crash repair: the file may hold more whole records than its count (an append killed before the
+// count was written) or fewer (a count written before its record reached the disk), and a torn record.
+void Table::repairCount() {
+  bool locked = !readOnly_ && lockRange(fd_, kHeaderLock, 1, LockKind::Write, lockWait_);
+  struct Unlock {
+    Table* t;
+    bool on;
+    ~Unlock() {
+      if (on) unlockRange(t->fd_, kHeaderLock, 1);
+    }
+  } unlock{this, locked};
+  char c[4];
+  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+  std::uint32_t count = le32(c);
+  struct stat st {};
+  fstat(fd_, &st);
+  std::uint64_t body = st.st_size > off_t(header_.headerLength) ? std::uint64_t(st.st_size) - header_.headerLength : 0;
+  std::uint64_t whole = body / header_.recordLength;
+  std::uint64_t rest = body % header_.recordLength;
+  if (whole > 0xFFFFFFFFull) whole = 0xFFFFFFFFull;
+  bool tidyEnd = rest == 0 || rest == 1;  // nothing, or just the end mark
+  diskCount_ = count_ = static_cast<std::uint32_t>(whole);
+  if (whole == count && tidyEnd) return;
+  if (!locked) return;  // read-only: serve the whole records, repair nothing
+  off_t end = static_cast<off_t>(header_.headerLength + whole * header_.recordLength);
+  if (ftruncate(fd_, end) != 0 || !pwriteAll(fd_, &kEndMark, 1, end)) ioError("레코드 수를 고칠 수 없습니다.");
+  writeCount(static_cast<std::uint32_t>(whole));
+  fdatasync(fd_);
+}
+
+void Table::close() {
+  if (!isOpen()) return;
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  std::exception_ptr failure;
+  try {
+    flushPending();
+    if (level_ == CommitLevel::Full) fdatasync(fd_);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  memo_.reset();
+  cipher_.reset();
+  ::close(fd_);  // drops every OFD lock of this data set
+  fd_ = -1;
+  state_ = State::Closed;
+  order_ = std::make_unique<NaturalOrder>(*this);
+  filter_ = nullptr;
+  filterText_.clear();
+  header_ = DbfHeader{};
+  count_ = diskCount_ = 0;
+  pending_.clear();
+  resetCaches();
+  clearPosition();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Table::ioError(const std::string& what) const {
+  throw Error("테이블 '" + name_ + "': " + what + (errno ? std::string(" (") + std::strerror(errno) + ")" : ""));
+}
+
+std::string Table::memoPath() const { return memoPathFor(path_); }
+
+void Table::requireOpen() const {
+  if (!isOpen()) throw Error("테이블이 열려 있지 않습니다.");
+}
+
+void Table::requireWritable(const char* what) const {
+  requireOpen();
+  if (readOnly_) throw Error("테이블 '" + name_ + "'은(는) 읽기 전용입니다: " + what + "할 수 없습니다.");
+}
+
+int Table::fieldIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < header_.fields.size(); ++i)
+    if (sameName(header_.fields[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+int Table::indexOf(std::string_view name) const {
+  int i = fieldIndex(name);
+  if (i < 0) throw Error("테이블 '" + name_ + "'에 필드 " + std::string(name) + "이(가) 없습니다.");
+  return i;
+}
+
+const FieldDef& Table::field(int index) const {
+  if (index < 0 || index >= fieldCount())
+    throw Error("테이블 '" + name_ + "'에 " + std::to_string(index + 1) + "번째 필드가 없습니다.");
+  return header_.fields[static_cast<std::size_t>(index)];
+}
+
+const FieldDef& Table::field(std::string_view name) const { return field(indexOf(name)); }
+
+void Table::resetCaches() {
+  cacheFirst_ = cacheN_ = 0;
+}
+
+void Table::clearPosition() {
+  recno_ = 0;
+  rec_.assign(std::max<std::uint32_t>(header_.recordLength, 1), ' ');
+  eof_ = bof_ = true;
+}
+
+// ---------------------------------------------------------------- reading
+
+void Table::loadChunk(std::uint32_t from, std::uint32_t n) {
+  std::size_t len = std::size_t(n) * header_.recordLength;
+  if (cache_.size() < len) cache_.resize(len);
+  cacheN_ = 0;
+  off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(from - 1) * header_.recordLength);
+  if (!preadAll(fd_, cache_.data(), len, at))
+    ioError("레코드 " + std::to_string(from) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
+  if (cipher_)
+    for (std::uint32_t i = 0; i < n; ++i)
+      cipher_->apply(from + i, cache_.data() + std::size_t(i) * header_.recordLength + 1, header_.recordLength - 1);
+  cacheFirst_ = from;
+  cacheN_ = n;
+}
+
+const char* Table::readRecord(std::uint32_t recno) {
+  if (recno > diskCount_) return pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength;
+  if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
+    return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
+  std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / header_.recordLength));
+  std::uint32_t from = recno, n = 1;
+  if (cacheN_ > 0 && recno == cacheFirst_ + cacheN_) {  // walking forward
+    n = std::min(chunk, diskCount_ - recno + 1);
+  } else if (cacheN_ > 0 && recno + 1 == cacheFirst_) {  // walking backward
+    n = std::min(chunk, recno);
+    from = recno - n + 1;
+  }
+  loadChunk(from, n);
+  return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
+}
+
+bool Table::visible(const char* rec) const {
+  if (!showDeleted_ && rec[0] == kDeletedMark) return false;
+  return !filter_ || filter_(rec);
+}
+
+void Table::settle(std::uint32_t recno) {
+  if (recno == 0) {
+    clearPosition();
+    return;
+  }
+  recno_ = recno;
+  rec_.assign(readRecord(recno), header_.recordLength);
+}
+
+std::uint32_t Table::walkForward(std::uint32_t r) {
+  while (r != 0 && !visible(readRecord(r))) r = order_->next();
+  return r;
+}
+
+std::uint32_t Table::walkBackward(std::uint32_t r) {
+  while (r != 0 && !visible(readRecord(r))) r = order_->prior();
+  return r;
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Table::first() {
+  requireOpen();
+  std::uint32_t r = walkForward(order_->first());
+  settle(r);
+  bof_ = true;
+  eof_ = r == 0;
+}
+
+void Table::last() {
+  requireOpen();
+  std::uint32_t r = walkBackward(order_->last());
+  settle(r);
+  eof_ = true;
+  bof_ = r == 0;
+}
+
+void Table::next() {
+  requireOpen();
+  if (recno_ == 0) {
+    eof_ = true;
+    return;
+  }
+  std::uint32_t r = walkForward(order_->next());
+  if (r == 0) {
+    order_->sync(recno_, rec_.data());
+    eof_ = true;
+    return;
+  }
+  settle(r);
+  eof_ = bof_ = false;
+}
+
+void Table::prior() {
+  requireOpen();
+  if (recno_ == 0) {
+    bof_ = true;
+    return;
+  }
+  std::uint32_t r = walkBackward(order_->prior());
+  if (r == 0) {
+    order_->sync(recno_, rec_.data());
+    bof_ = true;
+    return;
+  }
+  settle(r);
+  eof_ = bof_ = false;
+}
+
+bool Table::go(std::uint32_t recno) {
+  requireOpen();
+  if (recno == 0 || recno > count_ || !visible(readRecord(recno))) {
+    clearPosition();
+    return false;
+  }
+  settle(recno);
+  order_->sync(recno_, rec_.data());
+  eof_ = bof_ = false;
+  return true;
+}
+
+std::uint32_t Table::count() {
+  requireOpen();
+  if (showDeleted_ && !filter_) return count_;
+  std::uint32_t n = 0;
+  for (std::uint32_t r = 1; r <= count_; ++r)
+    if (visible(readRecord(r))) ++n;
+  return n;
+}
+
+void Table::setOrder(std::unique_ptr<Order> order) {
+  requireOpen();
+  order_ = order ? std::move(order) : std::make_unique<NaturalOrder>(*this);
+  if (recno_ != 0) order_->sync(recno_, rec_.data());
+}
+
+void Table::clearFilter() {
+  filter_ = nullptr;
+  filterText_.clear();
+}
+
+// ---------------------------------------------------------------- values
+
+std::string Table::getString(int index) const {
+  const FieldDef& f = field(index);
+  switch (f.type) {
+    case 'M': return getMemo(index);
+    case 'I': return std::to_string(readInt(rec_.data(), f));
+    case 'N':
+    case 'F': {  // numbers are right-aligned: the text is the number alone
+      std::string s = readText(rec_.data(), f);
+      s.erase(0, s.find_first_not_of(' '));
+      return s;
+    }
+    default: return readText(rec_.data(), f);
+  }
+}
+
+std::string_view Table::getBytes(int index) const {
+  const FieldDef& f = field(index);
+  std::string_view s(rec_.data() + f.offset, static_cast<std::size_t>(f.width));
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+std::int64_t Table::getInt(int index) const { return readInt(rec_.data(), field(index)); }
+double Table::getDouble(int index) const { return readDouble(rec_.data(), field(index)); }
+std::string Table::getDate(int index) const { return readDate(rec_.data(), field(index)); }
+bool Table::getBool(int index) const { return readBool(rec_.data(), field(index)); }
+
+std::string Table::getMemo(int index) const {
+  const FieldDef& f = field(index);
+  if (f.type != 'M') throw Error("필드 " + f.name + "은(는) 메모 필드가 아닙니다.");
+  std::uint32_t block = readMemoRef(rec_.data(), f, name_);
+  if (block == 0) return {};
+  if (!memo_) throw Error("테이블 '" + name_ + "'의 메모 파일이 없습니다.");
+  return codec::toUtf8(memo_->read(block));
+}
+
+char* Table::editable(int index) {
+  if (state_ != State::Edit && state_ != State::Append)
+    throw Error("테이블 '" + name_ + "': 값을 바꾸려면 먼저 수정이나 추가를 시작해야 합니다.");
+  (void)field(index);
+  return rec_.data();
+}
+
+void Table::setString(int index, std::string_view utf8) {
+  char* rec = editable(index);
+  const FieldDef& f = field(index);
+  if (f.type == 'M') return setMemo(index, utf8);
+  if (f.type != 'C') throw Error("필드 " + f.name + "은(는) 문자 필드가 아닙니다.");
+  writeText(rec, f, utf8);
+}
+
+void Table::setBytes(int index, std::string_view cp949) {
+  char* rec = editable(index);
+  const FieldDef& f = field(index);
+  if (f.type != 'C') throw Error("필드 " + f.name + "은(는) 문자 필드가 아닙니다.");
+  writeBytes(rec, f, cp949);
+}
+
+void Table::setInt(int index, std::int64_t v) { writeInt(editable(index), field(index), v, name_); }
+void Table::setDecimal(int index, std::string_view text) { writeDecimal(editable(index), field(index), text, name_); }
+
+void Table::setDate(int index, std::string_view d) {
+  char* rec = editable(index);
+  const FieldDef& f = field(index);
+  if (f.type != 'D') throw Error("필드 " + f.name + "은(는) 날짜 필드가 아닙니다.");
+  writeDate(rec, f, d, name_);
+}
+
+void Table::setBool(int index, bool v) {
+  char* rec = editable(index);
+  const FieldDef& f = field(index);
+  if (f.type != 'L') throw Error("필드 " + f.name + "은(는) 논리 필드가 아닙니다.");
+  writeBool(rec, f, v);
+}
+
+void Table::setMemo(int index, std::string_view utf8) {
+  char* rec = editable(index);
+  const FieldDef& f = field(index);
+  if (f.type != 'M') throw Error("필드 " + f.name + "은(는) 메모 필드가 아닙니다.");
+  if (!memo_) throw Error("테이블 '" + name_ + "'의 메모 파일이 없습니다.");
+  std::uint32_t block = memo_->write(codec::toCp949(utf8), level_ == CommitLevel::Full, lockWait_);
+  writeMemoRef(rec, f, block);
+}
+
+// ---------------------------------------------------------------- locks
+
+void Table::lockRecord(std::uint32_t recno) {
+  if (!lockRange(fd_, kRecordLockBase + recno, 1, LockKind::Write, lockWait_))
+    throw Error("테이블 '" + name_ + "'의 레코드 " + std::to_string(recno) +
+                "을(를) 다른 사용자가 쓰고 있습니다. 잠시 후 다시 하십시오.");
+  lockedRecord_ = recno;
+}
+
+void Table::unlockRecord(std::uint32_t recno) {
+  unlockRange(fd_, kRecordLockBase + recno, 1);
+  if (lockedRecord_ == recno) lockedRecord_ = 0;
+}
+
+// ---------------------------------------------------------------- changes
+
+void Table::edit() {
+  requireWritable("수정");
+  if (state_ == State::Edit || state_ == State::Append) return;
+  if (recno_ == 0) throw Error("테이블 '" + name_ + "': 수정할 레코드가 없습니다.");
+  lockRecord(recno_);
+  // Read the row afresh under the lock, so an edit never starts from another data set's stale copy.
+  if (recno_ <= diskCount_) {
+    cacheN_ = 0;
+    try {
+      loadChunk(recno_, 1);
+    } catch (...) {
+      unlockRecord(recno_);
+      throw;
+    }
+  }
+  rec_.assign(readRecord(recno_), header_.recordLength);
+  before_ = rec_;
+  state_ = State::Edit;
+}
+
+void Table::append() {
+  requireWritable("추가");
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  before_ = rec_;  // to return to on cancel
+  rec_.assign(header_.recordLength, ' ');
+  state_ = State::Append;
+}
+
+void Table::post() {
+  requireOpen();
+  if (state_ == State::Edit) {
+    struct Unlock {
+      Table* t;
+      std::uint32_t r;
+      ~Unlock() { t->unlockRecord(r); }
+    } unlock{this, recno_};
+    if (rec_ != before_) storeRecord(recno_, rec_.data(), before_.data());
+    state_ = State::Browse;
+  } else if (state_ == State::Append) {
+    std::uint32_t r = appendRecord(rec_.data());
+    state_ = State::Browse;
+    recno_ = r;
+    order_->sync(recno_, rec_.data());
+    eof_ = bof_ = false;
+  }
+}
+
+void Table::cancel() {
+  if (state_ == State::Edit) {
+    rec_ = before_;
+    unlockRecord(recno_);
+  } else if (state_ == State::Append) {
+    rec_ = before_;
+  }
+  if (state_ != State::Closed) state_ = State::Browse;
+}
+
+void Table::remove() {
+  requireWritable("삭제");
+  if (state_ == State::Append) {
+    cancel();
+    return;
+  }
+  if (state_ != State::Edit) edit();
+  rec_[0] = kDeletedMark;
+  post();
+  if (showDeleted_ && !filter_) return;
+  std::uint32_t here = recno_;
+  std::uint32_t r = walkForward(order_->next());
+  if (r == 0) {
+    order_->sync(here, rec_.data());
+    r = walkBackward(order_->prior());
+    settle(r);
+    eof_ = true;
+    bof_ = r == 0;
+    return;
+  }
+  settle(r);
+  eof_ = bof_ = false;
+}
+
+void Table::recall() {
+  requireWritable("복구");
+  if (state_ != State::Edit) edit();
+  rec_[0] = kLiveMark;
+  post();
+}
+
+void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark) {
+  // n records starting at recno, enciphered when the table is, followed by the end mark when asked.
+  std::size_t len = n * header_.recordLength;
+  const char* out = plain;
+  std::string buf;
+  if (cipher_ || endMark) {
+    buf.reserve(len + 1);
+    buf.assign(plain, len);
+    if (cipher_)
+      for (std::size_t i = 0; i < n; ++i)
+        cipher_->apply(recno + static_cast<std::uint32_t>(i), buf.data() + i * header_.recordLength + 1,
+                       header_.recordLength - 1);
+    if (endMark) buf.push_back(kEndMark);
+    out = buf.data();
+    len = buf.size();
+  }
+  off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength);
+  if (!pwriteAll(fd_, out, len, at)) ioError("레코드를 쓸 수 없습니다.");
+}
+
+void Table::writeCount(std::uint32_t count) {
+  char b[7];
+  std::memcpy(b, today_, 3);
+  put32(b + 3, count);
+  if (!pwriteAll(fd_, b, sizeof b, 1)) ioError("머리부를 쓸 수 없습니다.");
+}
+
+void Table::storeRecord(std::uint32_t recno, const char* after, const char* before) {
+  if (recno > diskCount_) {
+    std::memcpy(pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength, after,
+                header_.recordLength);
+  } else {
+    writeToDisk(recno, after, 1, false);
+    if (level_ == CommitLevel::Full && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
+    if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
+      std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength, after,
+                  header_.recordLength);
+  }
+  if (hook_) hook_->changed(recno, before, after);
+}
+
+std::uint32_t Table::appendRecord(const char* rec) {
+  if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
+  if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
+    // Nobody else can append: keep the row in memory and write rows in batches.
+    pending_.insert(pending_.end(), rec, rec + header_.recordLength);
+    std::uint32_t r = ++count_;
+    if (hook_) hook_->appended(r, rec);
+    if (pending_.size() >= kPendingBytes) flushPending();
+    return r;
+  }
+  bool shared = mode_ == OpenMode::Shared;
+  if (shared && !lockRange(fd_, kHeaderLock, 1, LockKind::Write, lockWait_))
+    throw Error("테이블 '" + name_ + "'에 다른 사용자가 추가하고 있습니다. 잠시 후 다시 하십시오.");
+  struct Unlock {
+    Table* t;
+    bool on;
+    ~Unlock() {
+      if (on) unlockRange(t->fd_, kHeaderLock, 1);
+    }
+  } unlock{this, shared};
+  if (shared) {  // other data sets may have appended since we last looked
+    char c[4];
+    if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+    diskCount_ = count_ = std::max(count_, le32(c));
+  }
+  std::uint32_t r = diskCount_ + 1;
+  // The record (and end mark) reach the file before the count that makes them part of the table.
+  writeToDisk(r, rec, 1, true);
+  bool full = level_ == CommitLevel::Full;
+  if (full && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
+  if (hook_) hook_->appended(r, rec);
+  writeCount(r);
+  if (full && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
+  diskCount_ = count_ = r;
+  return r;
+}
+
+void Table::flushPending() {
+  if (pending_.empty()) return;
+  std::uint32_t n = static_cast<std::uint32_t>(pending_.size() / header_.recordLength);
+  writeToDisk(diskCount_ + 1, pending_.data(), n, true);
+  writeCount(diskCount_ + n);
+  diskCount_ += n;
+  pending_.clear();
+}
+
+void Table::commit() {
+  requireOpen();
+  flushPending();
+  if (!readOnly_ && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
+  if (hook_) hook_->committed(true);
+}
+
+void Table::zap() {
+  requireWritable("비우기");
+  if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 비우려면 단독으로 열어야 합니다.");
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  pending_.clear();
+  if (ftruncate(fd_, header_.headerLength) != 0 || !pwriteAll(fd_, &kEndMark, 1, header_.headerLength))
+    ioError("테이블을 비울 수 없습니다.");
+  writeCount(0);
+  if (memo_) memo_->clear();
+  fdatasync(fd_);
+  diskCount_ = count_ = 0;
+  resetCaches();
+  if (hook_) hook_->zapped();
+  clearPosition();
+}
+
+void Table::pack() {
+  requireWritable("압축");
+  if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 압축하려면 단독으로 열어야 합니다.");
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  flushPending();
+  std::string tmp = path_ + ".pack";
+  int out = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) ioError("압축용 임시 파일을 만들 수 없습니다.");
+  auto fail = [&](const char* what) {
+    ::close(out);
+    ::unlink(tmp.c_str());
+    ioError(what);
+  };
+  // The new file is ours alone before anyone can see it under the table's name.
+  if (!lockRange(out, kOpenLock, 1, LockKind::Write, std::chrono::milliseconds(0))) fail("임시 파일을 잠글 수 없습니다.");
+  DbfHeader h = header_;
+  std::string head = buildHeader(h);
+  if (!pwriteAll(out, head.data(), head.size(), 0)) fail("임시 파일에 쓸 수 없습니다.");
+  const std::size_t len = header_.recordLength;
+  std::string batch;
+  std::uint32_t kept = 0;
+  off_t at = static_cast<off_t>(header_.headerLength);
+  auto flush = [&] {
+    if (!pwriteAll(out, batch.data(), batch.size(), at)) fail("임시 파일에 쓸 수 없습니다.");
+    at += static_cast<off_t>(batch.size());
+    batch.clear();
+  };
+  for (std::uint32_t r = 1; r <= count_; ++r) {
+    const char* rec = readRecord(r);
+    if (rec[0] == kDeletedMark) continue;
+    ++kept;
+    std::size_t pos = batch.size();
+    batch.append(rec, len);
+    if (cipher_) cipher_->apply(kept, batch.data() + pos + 1, len - 1);
+    if (batch.size() >= kChunkBytes) flush();
+  }
+  batch.push_back(kEndMark);
+  flush();
+  char b[7];
+  std::memcpy(b, today_, 3);
+  put32(b + 3, kept);
+  if (!pwriteAll(out, b, sizeof b, 1) || fsync(out) != 0) fail("임시 파일을 기록할 수 없습니다.");
+  if (::rename(tmp.c_str(), path_.c_str()) != 0) fail("압축한 파일로 바꿀 수 없습니다.");
+  syncDirectoryOf(path_);
+  struct stat st {};
+  fstat(out, &st);
+  ::close(fd_);
+  fd_ = out;
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+  header_.recordCount = kept;
+  diskCount_ = count_ = kept;
+  resetCaches();
+  if (hook_) hook_->packed();
+  first();
+}
+
+void Table::refresh() {
+  requireOpen();
+  flushPending();
+  struct stat named {};
+  if (stat(path_.c_str(), &named) != 0 || named.st_ino != ino_ || named.st_dev != dev_) {
+    // The file was replaced under its name (a pack elsewhere, a restore): open the new one.
+    std::uint32_t keep = recno_;
+    auto order = std::move(order_);
+    std::string path = path_;
+    OpenMode mode = mode_;
+    auto filter = filter_;
+    std::string filterText = filterText_;
+    close();
+    open(path, mode);
+    filter_ = filter;
+    filterText_ = filterText;
+    if (order) setOrder(std::move(order));
+    if (hook_) hook_->refreshed();
+    if (keep == 0 || !go(keep)) first();
+    return;
+  }
+  if (state_ == State::Edit || state_ == State::Append) return;  // the row being changed stays as it is
+  char c[4];
+  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+  diskCount_ = count_ = std::max(diskCount_, le32(c));
+  resetCaches();
+  if (hook_) hook_->refreshed();
+  if (recno_ != 0 && recno_ <= count_) {
+    rec_.assign(readRecord(recno_), header_.recordLength);
+    order_->sync(recno_, rec_.data());
+  }
+}
+
+}  // namespace xb

@@ -1,0 +1,265 @@
+// A data set over one dBase table (<name>.DBF, with <name>.ZOZ for memo fields): a cursor that opens the
+// table shared or exclusive, walks its rows in an order, reads and writes field values as UTF-8 text and
+// whole numbers, and keeps the table consistent between data sets and processes with OFD locks.
+//
+// Rows marked deleted are invisible to every walk, count and filter unless setShowDeleted(true).
+// Navigation follows the usual data-set rules: first() sets bof, last() sets eof, next() past the last
+// visible row sets eof and stays on that row, prior() before the first sets bof and stays.
+#pragma once
+
+#include "xbase/Dbf.h"
+#include "xbase/Field.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace xb {
+
+class MemoFile;
+class RecordCipher;
+
+enum class OpenMode { Shared, Exclusive };
+
+// Full: every post is written through and synced (fdatasync). Normal: the system buffers writes; an
+// exclusive data set even keeps its appends in memory until commit, close or a read that needs them.
+enum class CommitLevel { Normal, Full };
+
+// The walk of a data set over record numbers: natural (record-number) order or an index tag.
+// Record number 0 means "none". next() and prior() that find nothing leave the position unchanged.
+class Order {
+public:
+  virtual ~Order() = default;
+  virtual std::uint32_t first() = 0;
+  virtual std::uint32_t last() = 0;
+  virtual std::uint32_t next() = 0;
+  virtual std::uint32_t prior() = 0;
+  // Places the order on record `recno` whose bytes are `record` (an index order finds it by its key).
+  virtual void sync(std::uint32_t recno, const char* record) = 0;
+};
+
+// Told of every change of the table's records, right after the record bytes are written, so that indexes
+// stay current. Record bytes are the plain (deciphered) record, offset 0 the deleted flag.
+class WriteHook {
+public:
+  virtual ~WriteHook() = default;
+  virtual void appended(std::uint32_t recno, const char* record) = 0;
+  // Edits, deletes and recalls (a delete or recall differs in byte 0 only).
+  virtual void changed(std::uint32_t recno, const char* before, const char* after) = 0;
+  virtual void zapped() = 0;
+  // The table was rewritten without its deleted rows: record numbers have changed.
+  virtual void packed() = 0;
+  // commit(): buffered index pages should reach the disk (`sync`: and be synced).
+  virtual void committed(bool sync) { (void)sync; }
+  // refresh(): other data sets may have changed the table; drop cached pages.
+  virtual void refreshed() {}
+};
+
+class Table {
+public:
+  enum class State { Closed, Browse, Edit, Append };
+
+  static constexpr std::chrono::milliseconds kDefaultLockWait{60000};
+
+  // Creates <path> (and its memo file when a field is of type M) with the fields in the given order.
+  // Refuses an existing table file, and a memo file of that name that is not ours. A non-empty password
+  // makes an encrypted table (which may not have memo fields).
+  static void create(const std::string& path, FieldList fields, const std::string& password = {});
+
+  Table();
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // --- settings, before open ---
+  void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+  std::chrono::milliseconds lockWait() const { return lockWait_; }
+  void setCommitLevel(CommitLevel level);
+  CommitLevel commitLevel() const { return level_; }
+  void setPassword(std::string password) { password_ = std::move(password); }
+  // The rare caller that must see rows marked deleted (renumbering, the system check).
+  void setShowDeleted(bool show);
+  bool showDeleted() const { return showDeleted_; }
+
+  // --- open and close ---
+  // Opens the table and goes to the first visible row. Shared fails while another data set holds the
+  // table exclusively; exclusive fails while any other data set or process has it open. Both wait up to
+  // `wait` (0: fail at once), by default the lock wait.
+  void open(const std::string& path, OpenMode mode = OpenMode::Shared);
+  void open(const std::string& path, OpenMode mode, std::chrono::milliseconds wait);
+  // Posts nothing: an unposted edit or append is cancelled. Writes buffered appends.
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  OpenMode mode() const { return mode_; }
+  bool readOnly() const { return readOnly_; }
+  State state() const { return state_; }
+
+  // --- fields ---
+  const FieldList& fields() const { return header_.fields; }
+  int fieldCount() const { return static_cast<int>(header_.fields.size()); }
+  // Index of the field (names compare without regard to case), -1 when there is none.
+  int fieldIndex(std::string_view name) const;
+  const FieldDef& field(int index) const;
+  const FieldDef& field(std::string_view name) const;
+  std::uint32_t recordLength() const { return header_.recordLength; }
+  std::uint32_t headerLength() const { return header_.headerLength; }
+
+  // --- navigation ---
+  void first();
+  void last();
+  void next();
+  void prior();
+  // Goes to record `recno`. False, leaving no current row (eof and bof), when the number is out of range or
+  // the row is hidden (deleted, or outside the filter).
+  bool go(std::uint32_t recno);
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  std::uint32_t recNo() const { return recno_; }
+  // Records in the file, deleted ones included.
+  std::uint32_t recordCount() const { return count_; }
+  // Visible rows: not deleted (unless shown) and passing the filter.
+  std::uint32_t count();
+  bool isDeleted() const { return recno_ != 0 && rec_[0] == kDeletedMark; }
+
+  // The order of the walk; null restores natural order. The data set stays on its current row.
+  void setOrder(std::unique_ptr<Order> order);
+  Order& order() { return *order_; }
+  void setWriteHook(WriteHook* hook) { hook_ = hook; }
+
+  // A filter expression over the fields (see Expr.h); rows that fail it are invisible. Empty clears it.
+  void setFilter(std::string_view expression);
+  void clearFilter();
+  const std::string& filter() const { return filterText_; }
+
+  // --- field values of the current row (or of the row being edited or appended) ---
+  std::string getString(int index) const;
+  std::string getString(std::string_view name) const { return getString(indexOf(name)); }
+  // The CP949 bytes of a character field, trailing blanks removed: no conversion, for keys and copies.
+  std::string_view getBytes(int index) const;
+  std::int64_t getInt(int index) const;
+  std::int64_t getInt(std::string_view name) const { return getInt(indexOf(name)); }
+  double getDouble(int index) const;
+  double getDouble(std::string_view name) const { return getDouble(indexOf(name)); }
+  std::string getDate(int index) const;
+  std::string getDate(std::string_view name) const { return getDate(indexOf(name)); }
+  bool getBool(int index) const;
+  bool getBool(std::string_view name) const { return getBool(indexOf(name)); }
+  std::string getMemo(int index) const;
+  std::string getMemo(std::string_view name) const { return getMemo(indexOf(name)); }
+  // Raw bytes of the current row (offset 0 the deleted flag), recordLength() long.
+  const char* record() const { return rec_.data(); }
+
+  // Setters need edit() or append(). Character fields cut at a character boundary; text with no CP949 form
+  // throws codec::EncodingError; a number that does not fit its field throws xb::Error.
+  void setString(int index, std::string_view utf8);
+  void setString(std::string_view name, std::string_view utf8) { setString(indexOf(name), utf8); }
+  void setBytes(int index, std::string_view cp949);
+  void setInt(int index, std::int64_t v);
+  void setInt(std::string_view name, std::int64_t v) { setInt(indexOf(name), v); }
+  void setDecimal(int index, std::string_view text);
+  void setDecimal(std::string_view name, std::string_view text) { setDecimal(indexOf(name), text); }
+  void setDate(int index, std::string_view yyyymmdd);
+  void setDate(std::string_view name, std::string_view yyyymmdd) { setDate(indexOf(name), yyyymmdd); }
+  void setBool(int index, bool v);
+  void setBool(std::string_view name, bool v) { setBool(indexOf(name), v); }
+  // Memo text is stored at once (a cancelled edit leaves an unused entry); line breaks are kept as given.
+  void setMemo(int index, std::string_view utf8);
+  void setMemo(std::string_view name, std::string_view utf8) { setMemo(indexOf(name), utf8); }
+
+  // --- changes ---
+  // Locks the current row (waiting up to the lock wait) and reads it afresh.
+  void edit();
+  // A blank new row; post() adds it at the end.
+  void append();
+  void post();
+  void cancel();
+  // Marks the current row deleted and moves to the next visible row (or the prior one at the end).
+  void remove();
+  // Clears the deleted mark of the current row.
+  void recall();
+  // Exclusive only: removes every row.
+  void zap();
+  // Exclusive only: rewrites the table without its deleted rows, atomically (new file renamed into place).
+  void pack();
+  // Writes buffered changes and syncs them to disk.
+  void commit();
+  // Sees the changes of other data sets: re-reads the header and the current row, reopening the file when
+  // it was replaced; writes this data set's buffered appends first.
+  void refresh();
+
+private:
+  friend class NaturalOrder;
+
+  int indexOf(std::string_view name) const;
+  void requireOpen() const;
+  void requireWritable(const char* what) const;
+  char* editable(int index);
+  void openOnce(const std::string& path, OpenMode mode, std::chrono::milliseconds wait, bool& replaced);
+  void readHeader();
+  void repairCount();
+  void resetCaches();
+  void clearPosition();
+  const char* readRecord(std::uint32_t recno);
+  void loadChunk(std::uint32_t from, std::uint32_t n);
+  bool visible(const char* rec) const;
+  void settle(std::uint32_t recno);  // make `recno` current (0: none)
+  std::uint32_t walkForward(std::uint32_t r);
+  std::uint32_t walkBackward(std::uint32_t r);
+  // The one place through which every record change reaches the file (and the write hook).
+  void storeRecord(std::uint32_t recno, const char* after, const char* before);
+  std::uint32_t appendRecord(const char* rec);
+  void writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark);
+  void writeCount(std::uint32_t count);
+  void flushPending();
+  void lockRecord(std::uint32_t recno);
+  void unlockRecord(std::uint32_t recno);
+  [[noreturn]] void ioError(const std::string& what) const;
+  std::string memoPath() const;
+
+  // settings
+  std::chrono::milliseconds lockWait_ = kDefaultLockWait;
+  CommitLevel level_ = CommitLevel::Normal;
+  std::string password_;
+  bool showDeleted_ = false;
+
+  // the open file
+  std::string path_;
+  std::string name_;  // file name for messages
+  int fd_ = -1;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  OpenMode mode_ = OpenMode::Shared;
+  bool readOnly_ = false;
+  DbfHeader header_;
+  std::uint32_t count_ = 0;       // records, buffered appends included
+  std::uint32_t diskCount_ = 0;   // records whose count is in the file header
+  char today_[3] = {};            // header date bytes of this session
+  std::unique_ptr<MemoFile> memo_;
+  std::unique_ptr<RecordCipher> cipher_;
+
+  // the cursor
+  std::unique_ptr<Order> order_;
+  WriteHook* hook_ = nullptr;
+  std::function<bool(const char*)> filter_;
+  std::string filterText_;
+  State state_ = State::Closed;
+  std::uint32_t recno_ = 0;
+  std::string rec_;     // current row (or the row being edited or appended)
+  std::string before_;  // the row as it was when edit() began
+  bool eof_ = true, bof_ = true;
+  std::uint32_t lockedRecord_ = 0;
+
+  // read cache: plain records [cacheFirst_, cacheFirst_ + cacheN_)
+  std::vector<char> cache_;
+  std::uint32_t cacheFirst_ = 0, cacheN_ = 0;
+  // appends of an exclusive normal-commit data set not yet written: records diskCount_+1 .. count_
+  std::vector<char> pending_;
+};
+
+}  // namespace xb

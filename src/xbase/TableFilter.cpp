@@ -1,0 +1,16 @@
+// The filter of a data set, compiled by the expression engine. Kept apart from Table.cpp so that programs
+// that never filter do not need the expression code.
+#include "xbase/Expr.h"
+#include "xbase/Table.h"
+
+namespace xb {
+
+void Table::setFilter(std::string_view expression) {
+  requireOpen();
+  if (expression.find_first_not_of(' ') == std::string_view::npos) return clearFilter();
+  auto expr = std::make_shared<Expr>(Expr::compile(expression, header_.fields));
+  filter_ = [expr](const char* rec) { return expr->test(rec); };
+  filterText_ = std::string(expression);
+}
+
+}  // namespace xb

@@ -1,0 +1,176 @@
+// The shared window helper: colour, position and grid layouts restored on show and saved on close.
+#include "base/ui/FormLayout.h"
+#include "base/ui/WindowsColor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class FormLayoutTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    paths::setProgramDir(dir.path());
+    std::filesystem::create_directories(dir.path() / "LOG");
+    screen = QGuiApplication::primaryScreen()->size();
+  }
+  std::filesystem::path log(const std::string& name) const { return dir.path() / "LOG" / name; }
+  TempDir dir;
+  QSize screen;
+};
+
+// A grid designed with three columns, each named by its field.
+QTableWidget* makeGrid(QWidget* parent) {
+  auto* grid = new QTableWidget(2, 3, parent);
+  const char* fields[] = {"QMM05", "QMM01", "QMM02"};
+  const char* titles[] = {"번호", "상호", "전화"};
+  for (int i = 0; i < 3; ++i) {
+    auto* item = new QTableWidgetItem(QString::fromUtf8(titles[i]));
+    item->setData(kFieldNameRole, QString::fromLatin1(fields[i]));
+    grid->setHorizontalHeaderItem(i, item);
+    grid->setColumnWidth(i, 50 + 10 * i);
+  }
+  return grid;
+}
+
+std::vector<std::string> visualFields(QTableView* grid) {
+  std::vector<std::string> out;
+  for (const GridColumn& c : CurrentGridLayout(grid).columns) out.push_back(c.field);
+  return out;
+}
+
+TEST(WindowsColour, NumbersAreBlueGreenRed) {
+  EXPECT_EQ(fromWindowsColor(0x00FFFF), QColor(Qt::yellow));
+  EXPECT_EQ(fromWindowsColor(0xFF0000), QColor(Qt::blue));
+  EXPECT_EQ(fromWindowsColor(15461355), QColor(0xEB, 0xEB, 0xEB));
+  EXPECT_EQ(toWindowsColor(QColor(0x9E, 0xBE, 0xF5)), 16105118u);  // $F5BE9E
+  for (ColorNumber n : kAutoColors) EXPECT_EQ(toWindowsColor(fromWindowsColor(n)), n);
+}
+
+TEST_F(FormLayoutTest, WindowLeftBelowTheScreenOpensAt100) {
+  ini::writeInt(log("QMPOSITION.INI"), "uTest", "TOP", screen.height() + 132);
+  ini::writeInt(log("QMPOSITION.INI"), "uTest", "LEFT", 20);
+  QWidget window;
+  FormLayout::install(&window, "uTest", 5, 5);
+  window.show();
+  EXPECT_EQ(window.y(), 100);
+  EXPECT_EQ(window.x(), 20);
+  EXPECT_EQ(window.size(), QSize(1022, 640));  // a resizable window takes the stored (here default) size
+}
+
+TEST_F(FormLayoutTest, PositionAndColourAreRestoredOnShowAndSavedOnClose) {
+  ini::writeString(log("QMCOLOR.INI"), "COLOR", "ColorMode", "1");
+  QWidget window;
+  auto* layout = FormLayout::install(&window, "uTest", 30, 40);
+  window.show();
+  EXPECT_EQ(window.pos(), QPoint(40, 30));
+  EXPECT_EQ(layout->color(), kColorLightGrey);
+  EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0xEB, 0xEB, 0xEB));
+
+  window.move(60, 70);
+  window.resize(300, 200);
+  window.close();
+  const auto file = log("QMPOSITION.INI");
+  EXPECT_EQ(ini::readInt(file, "uTest", "TOP", -1), 70);
+  EXPECT_EQ(ini::readInt(file, "uTest", "LEFT", -1), 60);
+  EXPECT_EQ(ini::readInt(file, "uTest", "HEIGHT", -1), 200);
+  EXPECT_EQ(ini::readInt(file, "uTest", "WIDTH", -1), 300);
+
+  window.show();  // a long-lived window shown again takes its place again
+  EXPECT_EQ(window.pos(), QPoint(60, 70));
+  EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+TEST_F(FormLayoutTest, FixedSizeDialogKeepsItsDesignedSizeAndAcceptSaves) {
+  ini::writeInt(log("QMPOSITION.INI"), "uFixed", "HEIGHT", 500);
+  ini::writeInt(log("QMPOSITION.INI"), "uFixed", "WIDTH", 700);
+  QDialog dialog;
+  dialog.setFixedSize(210, 110);
+  FormLayout::install(&dialog, "uFixed", 10, 10);
+  dialog.show();
+  EXPECT_EQ(dialog.size(), QSize(210, 110));
+  dialog.move(33, 44);
+  dialog.accept();
+  EXPECT_EQ(ini::readInt(log("QMPOSITION.INI"), "uFixed", "TOP", -1), 44);
+  EXPECT_EQ(ini::readInt(log("QMPOSITION.INI"), "uFixed", "WIDTH", -1), 210);
+}
+
+TEST_F(FormLayoutTest, GridLayoutFollowsTheUserFromTheSecondShow) {
+  const auto file = log("uGrid.INI");
+  {  // the layout the user left last time, in a file not yet armed
+    ini::writeString(file, "FLD", "0", "QMM02");
+    ini::writeString(file, "FLD", "1", "QMM05");
+    ini::writeString(file, "FLD", "2", "QMM01");
+    ini::writeInt(file, "LEN", "0", 140);
+    ini::writeString(file, "ALI", "0", "R");
+    ini::writeString(file, "VAR", "FSIZE", "30");
+  }
+  QWidget window;
+  window.setLayout(new QVBoxLayout);
+  QTableWidget* grid = makeGrid(&window);
+  window.layout()->addWidget(grid);
+  auto* layout = FormLayout::install(&window, "uGrid", 0, 0);
+  layout->addGrid(grid);
+
+  window.show();
+  EXPECT_EQ(visualFields(grid), (std::vector<std::string>{"QMM05", "QMM01", "QMM02"}));
+  EXPECT_EQ(grid->font().pointSize(), 9);
+  EXPECT_EQ(grid->horizontalHeader()->font().pointSize(), 9);
+  window.close();
+  EXPECT_EQ(ini::readString(file, "FLD", "0", ""), "QMM05");  // the close saved what was shown
+
+  ini::writeString(file, "FLD", "0", "QMM02");
+  ini::writeString(file, "FLD", "1", "QMM05");
+  ini::writeString(file, "FLD", "2", "QMM01");
+  ini::writeInt(file, "LEN", "0", 140);
+  ini::writeString(file, "ALI", "0", "R");
+  window.show();
+  EXPECT_EQ(visualFields(grid), (std::vector<std::string>{"QMM02", "QMM05", "QMM01"}));
+  EXPECT_EQ(grid->columnWidth(2), 140);
+  EXPECT_EQ(ColumnAlignment(grid, 2), Qt::AlignRight);
+  EXPECT_EQ(ColumnAlignment(grid, 0), Qt::AlignLeft);
+
+  // The user drags a column and narrows another; the close stores it.
+  grid->horizontalHeader()->moveSection(2, 0);
+  grid->setColumnWidth(1, 77);
+  window.close();
+  EXPECT_EQ(ini::readString(file, "FLD", "0", ""), "QMM01");
+  EXPECT_EQ(ini::readString(file, "FLD", "1", ""), "QMM02");
+  EXPECT_EQ(ini::readInt(file, "LEN", "0", -1), 77);
+  EXPECT_EQ(ini::readString(file, "ALI", "1", ""), "R");
+
+  layout->resetGrids();
+  QWidget again;
+  again.setLayout(new QVBoxLayout);
+  QTableWidget* fresh = makeGrid(&again);
+  again.layout()->addWidget(fresh);
+  FormLayout::install(&again, "uGrid", 0, 0)->addGrid(fresh);
+  again.show();
+  EXPECT_EQ(visualFields(fresh), (std::vector<std::string>{"QMM05", "QMM01", "QMM02"}));
+}
+
+TEST_F(FormLayoutTest, GridLayoutPassesOverFieldsTheGridNoLongerHas) {
+  const auto file = log("uOld.INI");
+  ini::writeString(file, "VAR", "STA", "GO");
+  ini::writeString(file, "FLD", "0", "GONE");
+  ini::writeString(file, "FLD", "1", "QMM02");
+  ini::writeInt(file, "LEN", "1", 99);
+  QWidget window;
+  QTableWidget* grid = makeGrid(&window);
+  ASSERT_TRUE(ReadGridLayout("uOld", grid));
+  EXPECT_EQ(visualFields(grid), (std::vector<std::string>{"QMM02", "QMM05", "QMM01"}));
+  EXPECT_EQ(grid->columnWidth(2), 99);
+}
+
+}  // namespace

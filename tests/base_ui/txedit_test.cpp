@@ -1,0 +1,264 @@
+// The form edit field driven by keys offscreen: typing into masks, focus moves by Enter and arrows,
+// the yellow focus cue, Esc, amounts, byte limits, refused characters and checking on leaving.
+#include "base/MessageBox.h"
+#include "base/ui/TxEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small form of edit fields in tab order, with a recorder in place of the message box.
+class TxEditForm : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previous_ = message_box::install({[this](const std::string& t) { messages.push_back(t); },
+                                      [](const std::string&) { return false; }});
+    auto* layout = new QVBoxLayout(&form);
+    for (int i = 0; i < 3; ++i) {
+      edits[i] = new TxEdit(&form);
+      layout->addWidget(edits[i]);
+    }
+    button = new QPushButton(QStringLiteral("설정[F12]"), &form);
+    layout->addWidget(button);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+  void TearDown() override { message_box::install(previous_); }
+
+  void focus(TxEdit* e) {
+    e->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(e->hasFocus());
+  }
+  // A key event carrying text, as an input method or a Hangul keyboard sends it.
+  static void typeText(QWidget* w, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+  }
+  static void commit(QWidget* w, const QString& text) {
+    QInputMethodEvent ev;
+    ev.setCommitString(text);
+    QApplication::sendEvent(w, &ev);
+  }
+
+  QWidget form;
+  TxEdit* edits[3] = {};
+  QPushButton* button = nullptr;
+  std::vector<std::string> messages;
+  message_box::Handlers previous_;
+};
+
+const QString kEmptyDate = QStringLiteral("    .  .  ");
+
+}  // namespace
+
+TEST_F(TxEditForm, ConstructionDefaults) {
+  TxEdit e;
+  EXPECT_TRUE(e.keyEnter());
+  EXPECT_TRUE(e.keyArrow());
+  EXPECT_EQ(e.color(), QColor(Qt::white));
+  EXPECT_EQ(e.font().family(), QStringLiteral("굴림체"));
+  EXPECT_EQ(e.font().pointSize(), 11);
+  EXPECT_EQ(e.text(), QString());
+}
+
+TEST_F(TxEditForm, DateFieldTypingAndReading) {
+  TxEdit* date = edits[0];
+  date->setTextFormat(QStringLiteral("9999.99.99"));
+  EXPECT_EQ(date->text(), kEmptyDate);
+  EXPECT_EQ(date->maxLength(), 10);
+  focus(date);
+  QTest::keyClicks(date, QStringLiteral("20240115"));
+  EXPECT_EQ(date->text(), QStringLiteral("2024.01.15"));
+  EXPECT_TRUE(date->isModified());
+
+  date->setText(QString());
+  QTest::keyClick(date, Qt::Key_Home);
+  QTest::keyClicks(date, QStringLiteral("24.3"));  // the point jumps to the month
+  EXPECT_EQ(date->text(), QStringLiteral("24  .3 .  "));
+
+  TxEdit* time = edits[1];
+  time->setTextFormat(QStringLiteral("99:99"));
+  time->setText(QStringLiteral("12:30"));
+  focus(time);
+  QTest::keyClick(time, Qt::Key_Home);
+  QTest::keyClick(time, Qt::Key_A);  // a letter in a digit position changes nothing
+  EXPECT_EQ(time->text(), QStringLiteral("12:30"));
+  EXPECT_FALSE(time->isModified());
+  QTest::keyClick(time, Qt::Key_Delete);
+  QTest::keyClick(time, Qt::Key_Right);
+  QTest::keyClick(time, Qt::Key_Backspace);
+  EXPECT_EQ(time->text(), QStringLiteral(" 2:30"));
+}
+
+TEST_F(TxEditForm, EnterAndArrowsMoveInTabOrderWithoutChecking) {
+  edits[0]->setTextFormat(QStringLiteral("00:00"));  // required positions, left unfilled
+  focus(edits[0]);
+  QTest::keyClick(edits[0], Qt::Key_Return);
+  EXPECT_TRUE(edits[1]->hasFocus());
+  QTest::keyClick(edits[1], Qt::Key_Down);
+  EXPECT_TRUE(edits[2]->hasFocus());
+  QTest::keyClick(edits[2], Qt::Key_Up);
+  EXPECT_TRUE(edits[1]->hasFocus());
+  QTest::keyClick(edits[1], Qt::Key_Up);
+  EXPECT_TRUE(edits[0]->hasFocus());
+  EXPECT_TRUE(messages.empty());  // nothing was typed, so nothing is checked
+
+  edits[1]->setKeyEnter(false);
+  edits[1]->setKeyArrow(false);
+  focus(edits[1]);
+  QTest::keyClick(edits[1], Qt::Key_Return);
+  QTest::keyClick(edits[1], Qt::Key_Down);
+  EXPECT_TRUE(edits[1]->hasFocus());
+}
+
+TEST_F(TxEditForm, YellowCueOnlyForAnUnselectedWhiteField) {
+  const QColor yellow(0xFF, 0xFF, 0x00), white(Qt::white);
+  TxEdit* plain = edits[0];
+  focus(plain);
+  EXPECT_EQ(plain->color(), yellow);
+  EXPECT_EQ(plain->palette().color(QPalette::Base), yellow);
+  focus(edits[1]);
+  EXPECT_EQ(plain->color(), white);
+
+  plain->setText(QStringLiteral("홍길동"));
+  focus(plain);  // entered by Tab: the text is selected
+  EXPECT_EQ(plain->color(), white);
+
+  TxEdit* date = edits[2];
+  date->setTextFormat(QStringLiteral("9999.99.99"));
+  date->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(date->selectedText().size(), 1);  // the cursor is a one-character selection
+  EXPECT_EQ(date->color(), white);
+
+  const QColor grey(0xC0, 0xC0, 0xC0);
+  edits[1]->setColor(grey);
+  focus(edits[1]);
+  EXPECT_EQ(edits[1]->color(), grey);
+  focus(edits[0]);
+  EXPECT_EQ(edits[1]->color(), grey);
+}
+
+TEST_F(TxEditForm, EscRestoresTheDateOfEntry) {
+  TxEdit* date = edits[0];
+  date->setTextFormat(QStringLiteral("9999.99.99"));
+  date->setText(QStringLiteral("2024.01.15"));
+  focus(date);
+  QTest::keyClick(date, Qt::Key_Home);
+  QTest::keyClicks(date, QStringLiteral("1999"));
+  EXPECT_EQ(date->text(), QStringLiteral("1999.01.15"));
+  QTest::keyClick(date, Qt::Key_Escape);
+  EXPECT_EQ(date->text(), QStringLiteral("2024.01.15"));
+  EXPECT_FALSE(date->isModified());
+}
+
+TEST_F(TxEditForm, AmountFieldFormatsOnWriteAndOnLeaving) {
+  TxEdit* amount = edits[0];
+  amount->setTextFormat(QStringLiteral("999,999,999"));
+  amount->setText(QStringLiteral("7654321"));
+  EXPECT_EQ(amount->text(), QStringLiteral("  7,654,321"));
+  amount->setText(QString());
+  EXPECT_EQ(amount->text(), QString(11, ' '));
+  EXPECT_EQ(amount->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+  amount->QLineEdit::setText(QString());
+  focus(amount);
+  QString seenOnExit;
+  QObject::connect(amount, &TxEdit::exited, [&] { seenOnExit = amount->text(); });
+  QTest::keyClicks(amount, QStringLiteral("5000"));
+  focus(edits[1]);
+  EXPECT_EQ(amount->text(), QStringLiteral("      5,000"));
+  EXPECT_EQ(seenOnExit, QStringLiteral("      5,000"));  // the form's exit handler sees it formatted
+}
+
+TEST_F(TxEditForm, MaximumLengthCountsBytes) {
+  TxEdit* name = edits[0];
+  name->setMaxLength(5);
+  focus(name);
+  typeText(name, QStringLiteral("가"));
+  commit(name, QStringLiteral("나"));
+  typeText(name, QStringLiteral("다"));  // would make six bytes
+  EXPECT_EQ(name->text(), QStringLiteral("가나"));
+  typeText(name, QStringLiteral("a"));
+  EXPECT_EQ(name->text(), QStringLiteral("가나a"));
+
+  name->clear();
+  focus(name);
+  QApplication::clipboard()->setText(QStringLiteral("abc홍길동"));
+  name->paste();  // cut to what fits, never half a syllable
+  EXPECT_EQ(name->text(), QStringLiteral("abc홍"));
+}
+
+TEST_F(TxEditForm, CharactersWithoutCp949FormAreRefusedWithAMessage) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  TxEdit* name = edits[0];
+  focus(name);
+  typeText(name, emoji);
+  commit(name, QStringLiteral("가") + emoji);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("\xF0\x9F\x98\x80"), std::string::npos);
+  EXPECT_EQ(name->text(), QString());
+
+  TxEdit* code = edits[1];
+  code->setTextFormat(QStringLiteral("CCCC"));
+  focus(code);
+  typeText(code, QStringLiteral("가"));
+  typeText(code, emoji);
+  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_EQ(code->text(), QStringLiteral("가  "));
+}
+
+TEST_F(TxEditForm, UnfilledRequiredPositionsTakeTheFocusBack) {
+  TxEdit* time = edits[0];
+  time->setTextFormat(QStringLiteral("00:00"));
+  focus(time);
+  QTest::keyClicks(time, QStringLiteral("123"));
+  edits[1]->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Invalid input value.  Use escape key to abandon changes");
+  EXPECT_TRUE(time->hasFocus());
+  EXPECT_EQ(time->selectionStart(), 4);  // on the unfilled position
+
+  QTest::keyClick(time, Qt::Key_Escape);  // abandon: the text of entry is back and leaving works
+  EXPECT_EQ(time->text(), QStringLiteral("  :  "));
+  focus(edits[1]);
+  QApplication::processEvents();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(edits[1]->hasFocus());
+}
+
+TEST_F(TxEditForm, ChangingTheFormatKeepsTheInputCharacters) {
+  TxEdit* date = edits[0];
+  date->setTextFormat(QStringLiteral("9999.99.99"));
+  date->setText(QStringLiteral("2024.01.15"));
+  date->setTextFormat(QStringLiteral("9999.99"));
+  EXPECT_EQ(date->text(), QStringLiteral("2024.01"));
+  EXPECT_EQ(date->maxLength(), 7);
+  date->setTextFormat(QString());
+  EXPECT_EQ(date->text(), QStringLiteral("202401"));
+  EXPECT_EQ(date->maxLength(), 0);
+}
+
+TEST_F(TxEditForm, CutAndPasteInAPatternKeepFixedCharacters) {
+  TxEdit* date = edits[0];
+  date->setTextFormat(QStringLiteral("9999.99.99"));
+  focus(date);
+  QApplication::clipboard()->setText(QStringLiteral("2024-01-15"));
+  QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(date->text(), QStringLiteral("2024. 0.1 "));  // a dash does not fit a digit place
+  QTest::keyClick(date, Qt::Key_Home);
+  QTest::keyClick(date, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(date, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(date->text(), kEmptyDate);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2024. 0.1 "));
+}

@@ -1,0 +1,386 @@
+// Tests of the .NSX index file on its own: random changes against an in-memory model, bulk build,
+// damaged files, and several processes reading and writing one file at once.
+#include "xbase/Error.h"
+#include "xbase/Index.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace xb;
+
+namespace {
+
+using Entry = std::pair<std::string, uint32_t>;
+
+// What a tag should show: all entries, in the tag's order, unique tags keeping each key's lowest record.
+std::vector<Entry> visible(const std::set<Entry>& all, const TagSpec& spec) {
+  std::vector<Entry> v(all.begin(), all.end());
+  if (spec.unique) {
+    std::vector<Entry> u;
+    for (const auto& e : v)
+      if (u.empty() || u.back().first != e.first) u.push_back(e);
+    v.swap(u);
+  }
+  if (spec.descending)
+    std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.first > b.first; });
+  return v;
+}
+
+// Index of the first visible entry a soft seek for `k` stops on.
+size_t expectedSeek(const std::vector<Entry>& v, const std::string& k, bool descending) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::string p = v[i].first.substr(0, k.size());
+    if (descending ? p <= k : p >= k) return i;
+  }
+  return v.size();
+}
+
+std::vector<Entry> walk(IndexFile& f, int tag) {
+  std::vector<Entry> out;
+  IndexCursor c(f, tag);
+  for (bool ok = c.first(); ok; ok = c.next()) out.emplace_back(c.key(), c.recno());
+  return out;
+}
+
+std::vector<Entry> walkBack(IndexFile& f, int tag) {
+  std::vector<Entry> out;
+  IndexCursor c(f, tag);
+  for (bool ok = c.last(); ok; ok = c.prior()) out.emplace_back(c.key(), c.recno());
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+std::string wide(const std::string& k, size_t w) {
+  std::string s = k;
+  s.resize(w, ' ');
+  return s;
+}
+
+// Wide keys make pages hold few entries, so a few thousand entries already build deep trees.
+const std::vector<TagSpec> kTags = {
+    {"PLAIN", "A", "", 200, false, false},
+    {"DOWN", "B", "", 120, false, true},
+    {"ONCE", "C", "", 150, true, false},
+    {"ONCEDOWN", "C", "", 150, true, true},
+};
+
+}  // namespace
+
+TEST(IndexFile, RandomChangesMatchModel) {
+  TempDir dir;
+  std::string path = (dir / "T.NSX").string();
+  auto f = IndexFile::create(path, kTags);
+  std::mt19937 rng(12345);
+  std::vector<std::set<Entry>> model(kTags.size());
+  auto randomKey = [&](size_t w) {
+    // Few distinct leading letters so that equal keys and shared prefixes are common.
+    std::string k;
+    int len = 1 + int(rng() % 4);
+    for (int i = 0; i < len; ++i) k += char('a' + rng() % 5);
+    return wide(k, w);
+  };
+  uint32_t nextRec = 1;
+  for (int step = 0; step < 6000; ++step) {
+    int t = int(rng() % kTags.size());
+    size_t w = size_t(kTags[size_t(t)].keyWidth);
+    auto& m = model[size_t(t)];
+    if (m.empty() || rng() % 3 != 0) {
+      std::string k = randomKey(w);
+      uint32_t r = (rng() % 4 == 0 && nextRec > 1) ? 1 + rng() % (nextRec - 1) : nextRec++;
+      f->insert(t + 1, k, r);
+      m.insert({k, r});
+    } else {
+      auto it = m.begin();
+      std::advance(it, rng() % m.size());
+      Entry e = *it;
+      EXPECT_TRUE(f->remove(t + 1, e.first, e.second));
+      m.erase(it);
+      EXPECT_FALSE(f->remove(t + 1, e.first, e.second));
+    }
+    const TagSpec& spec = kTags[size_t(t)];
+    auto v = visible(m, spec);
+    ASSERT_EQ(f->count(t + 1), v.size()) << "step " << step;
+    // Seeks: exact keys, partial keys, keys between entries and keys past every entry.
+    for (std::string k : {randomKey(w).substr(0, 1 + rng() % 3), randomKey(w), std::string("zz"), std::string("a")}) {
+      IndexCursor c(*f, t + 1);
+      bool found = c.seek(k);
+      size_t i = expectedSeek(v, k, spec.descending);
+      if (i == v.size()) {
+        ASSERT_TRUE(c.atEnd()) << "step " << step << " key " << k;
+        ASSERT_FALSE(found);
+      } else {
+        ASSERT_EQ(Entry(c.key(), c.recno()), v[i]) << "step " << step << " key " << k;
+        ASSERT_EQ(found, v[i].first.compare(0, k.size(), k) == 0);
+        ASSERT_EQ(c.position(), i + 1);
+      }
+      ASSERT_EQ(f->countBefore(t + 1, k), i);
+    }
+    if (step % 500 == 0 || step == 5999) {
+      for (size_t u = 0; u < kTags.size(); ++u) {
+        auto vu = visible(model[u], kTags[u]);
+        ASSERT_EQ(walk(*f, int(u) + 1), vu) << "step " << step << " tag " << u;
+        ASSERT_EQ(walkBack(*f, int(u) + 1), vu) << "step " << step << " tag " << u;
+      }
+      f->verify();
+    }
+  }
+  // What was written is what another opener of the file reads.
+  IndexOpenStatus st;
+  auto g = IndexFile::open(path, &st);
+  ASSERT_TRUE(g) << int(st);
+  g->verify();
+  for (size_t u = 0; u < kTags.size(); ++u) EXPECT_EQ(walk(*g, int(u) + 1), visible(model[u], kTags[u]));
+}
+
+TEST(IndexFile, CursorContinuesAcrossChangesAndNthEntry) {
+  TempDir dir;
+  auto f = IndexFile::create((dir / "C.NSX").string(), {{"K", "K", "", 200, false, false}});
+  for (uint32_t r = 1; r <= 300; ++r) f->insert(1, wide(std::to_string(1000 + r), 200), r);
+  IndexCursor c(*f, 1);
+  ASSERT_TRUE(c.seek("1100"));
+  ASSERT_EQ(c.recno(), 100u);
+  // Deleting the current entry and stepping on neither skips nor repeats a row.
+  f->remove(1, wide("1100", 200), 100);
+  ASSERT_TRUE(c.next());
+  EXPECT_EQ(c.recno(), 101u);
+  f->remove(1, wide("1101", 200), 101);
+  ASSERT_TRUE(c.prior());
+  EXPECT_EQ(c.recno(), 99u);
+  EXPECT_EQ(c.position(), 99u);
+  ASSERT_TRUE(c.gotoPosition(250));
+  EXPECT_EQ(c.recno(), 252u);
+  EXPECT_FALSE(c.gotoPosition(299));
+  EXPECT_TRUE(c.atEnd());
+  EXPECT_TRUE(c.seekLast("1150"));
+  EXPECT_EQ(c.recno(), 150u);
+  EXPECT_EQ(f->countThrough(1, "115") - f->countBefore(1, "114"), 20u);
+}
+
+TEST(IndexFile, BulkBuildMatchesInsertsAndAcceptsLaterChanges) {
+  TempDir dir;
+  std::vector<TagSpec> tags = {{"A", "A", "", 20, false, false}, {"U", "U", "", 20, true, true}};
+  auto f = IndexFile::create((dir / "B.NSX").string(), tags);
+  std::mt19937 rng(7);
+  std::set<Entry> model;
+  std::vector<uint32_t> recnos;
+  std::string keys;
+  for (uint32_t r = 1; r <= 20000; ++r) {
+    std::string k = wide(std::to_string(rng() % 5000), 20);
+    recnos.push_back(r);
+    keys += k;
+    model.insert({k, r});
+  }
+  f->build(1, recnos, keys);
+  f->build(2, recnos, keys);
+  EXPECT_THROW(f->build(1, recnos, keys), Error);
+  f->verify();
+  for (int t = 1; t <= 2; ++t) EXPECT_EQ(walk(*f, t), visible(model, tags[size_t(t - 1)]));
+  for (uint32_t r = 1; r <= 20000; r += 3) {
+    std::string k = keys.substr(size_t(r - 1) * 20, 20);
+    f->remove(1, k, r);
+    f->remove(2, k, r);
+    model.erase({k, r});
+  }
+  f->verify();
+  for (int t = 1; t <= 2; ++t) EXPECT_EQ(walk(*f, t), visible(model, tags[size_t(t - 1)]));
+}
+
+TEST(IndexFile, RefusesBadSpecsAndKeys) {
+  TempDir dir;
+  std::string p = (dir / "S.NSX").string();
+  EXPECT_THROW(IndexFile::create(p, {{"TOOLONGNAME1", "A", "", 4}}), Error);
+  EXPECT_THROW(IndexFile::create(p, {{"A", "A", "", 0}}), Error);
+  EXPECT_THROW(IndexFile::create(p, {{"A", "A", "", 4}, {"a", "B", "", 4}}), Error);
+  auto f = IndexFile::create(p, {{"Qmc41", "QMM64", "QMM01 = '가'", 4}});
+  EXPECT_THROW(f->insert(1, "abc", 1), Error);
+  EXPECT_THROW(f->insert(2, "abcd", 1), Error);
+  auto g = IndexFile::open(p);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->tagNumber("QMC41"), 1);
+  EXPECT_EQ(g->tag(1).expression, "QMM64");
+  EXPECT_EQ(g->tag(1).condition, "QMM01 = '가'");
+  EXPECT_EQ(g->tagNumber("QMM64"), 0);
+}
+
+// ---- damaged files --------------------------------------------------------------------------------
+
+namespace {
+std::string makeIndex(const TempDir& dir, int entries) {
+  std::string p = (dir / "D.NSX").string();
+  auto f = IndexFile::create(p, {{"K", "K", "", 100, false, false}});
+  for (int r = 1; r <= entries; ++r) f->insert(1, wide(std::to_string(100000 + r), 100), uint32_t(r));
+  return p;
+}
+}  // namespace
+
+TEST(IndexFile, OpenTellsWhyAFileCannotBeUsed) {
+  TempDir dir;
+  IndexOpenStatus st;
+  EXPECT_FALSE(IndexFile::open((dir / "none.NSX").string(), &st));
+  EXPECT_EQ(st, IndexOpenStatus::Missing);
+
+  std::string p = makeIndex(dir, 500);
+  {
+    std::string foreign = (dir / "F.NSX").string();
+    FILE* fp = fopen(foreign.c_str(), "wb");
+    std::string junk(9000, 'x');
+    fwrite(junk.data(), 1, junk.size(), fp);
+    fclose(fp);
+    EXPECT_FALSE(IndexFile::open(foreign, &st));
+    EXPECT_EQ(st, IndexOpenStatus::Foreign);
+  }
+  ASSERT_EQ(truncate(p.c_str(), 3 * 4096), 0);
+  EXPECT_FALSE(IndexFile::open(p, &st));
+  EXPECT_EQ(st, IndexOpenStatus::Damaged);
+
+  p = makeIndex(dir, 50);
+  {
+    auto f = IndexFile::open(p);
+    f->beginUpdate();
+    f->insert(1, wide("x", 100), 9);
+    f->abandonUpdate();  // as a writer that died half-way leaves it
+  }
+  EXPECT_FALSE(IndexFile::open(p, &st));
+  EXPECT_EQ(st, IndexOpenStatus::Interrupted);
+}
+
+TEST(IndexFile, CyclicPageLinksAreReportedNotWalkedForever) {
+  TempDir dir;
+  std::string p = makeIndex(dir, 400);
+  // Point the last leaf back at the first leaf.
+  int fd = ::open(p.c_str(), O_RDWR);
+  off_t size = lseek(fd, 0, SEEK_END);
+  uint32_t firstLeaf = 0, lastLeaf = 0;
+  for (uint32_t no = 1; no < uint32_t(size / 4096); ++no) {
+    uint8_t h[16];
+    ASSERT_EQ(pread(fd, h, 16, off_t(no) * 4096), 16);
+    if (h[0] != 'L') continue;
+    uint32_t prev, next;
+    std::memcpy(&next, h + 8, 4);
+    std::memcpy(&prev, h + 12, 4);
+    if (prev == 0) firstLeaf = no;
+    if (next == 0) lastLeaf = no;
+  }
+  ASSERT_NE(firstLeaf, lastLeaf);
+  ASSERT_EQ(pwrite(fd, &firstLeaf, 4, off_t(lastLeaf) * 4096 + 8), 4);
+  ::close(fd);
+  auto f = IndexFile::open(p);
+  ASSERT_TRUE(f);
+  EXPECT_THROW(walk(*f, 1), Error);
+  EXPECT_THROW(f->verify(), Error);
+
+  // A child pointer aimed at a header page or beyond the file is refused the same way.
+  p = makeIndex(dir, 400);
+  fd = ::open(p.c_str(), O_RDWR);
+  uint32_t root;
+  ASSERT_EQ(pread(fd, &root, 4, 64), 4);
+  uint32_t bogus = 999999;
+  ASSERT_EQ(pwrite(fd, &bogus, 4, off_t(root) * 4096 + 16 + 104), 4);
+  ::close(fd);
+  f = IndexFile::open(p);
+  ASSERT_TRUE(f);
+  EXPECT_THROW(walk(*f, 1), Error);
+}
+
+// ---- several processes ----------------------------------------------------------------------------
+
+namespace {
+// Runs `body` in a child process; the child's exit code is 0 when body returned true.
+pid_t spawn(const std::function<bool()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool ok = false;
+    try { ok = body(); } catch (...) { ok = false; }
+    _exit(ok ? 0 : 1);
+  }
+  return pid;
+}
+int exitCode(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+std::string numKey(int n) {
+  char b[16];
+  snprintf(b, sizeof b, "%08d", n);
+  return b;
+}
+}  // namespace
+
+TEST(IndexFile, TwoWritersAndAWalkingReader) {
+  TempDir dir;
+  std::string p = (dir / "M.NSX").string();
+  IndexFile::create(p, {{"K", "K", "", 8, false, false}});
+  auto writer = [&](int base) {
+    return [p, base] {
+      auto f = IndexFile::open(p);
+      for (int i = 0; i < 10000; ++i) f->insert(1, numKey(i * 2 + base), uint32_t(i * 2 + base + 1));
+      return true;
+    };
+  };
+  auto reader = [p] {
+    auto f = IndexFile::open(p);
+    for (int round = 0; round < 200; ++round) {
+      IndexCursor c(*f, 1);
+      std::string prev;
+      uint64_t n = 0;
+      for (bool ok = c.first(); ok; ok = c.next()) {
+        if (!prev.empty() && c.key() <= prev) return false;  // out of order or repeated
+        if (c.recno() != uint32_t(std::stoi(c.key()) + 1)) return false;
+        prev = c.key();
+        ++n;
+      }
+      if (n == 20000) return true;
+    }
+    return true;
+  };
+  pid_t a = spawn(writer(0)), b = spawn(writer(1)), r = spawn(reader);
+  EXPECT_EQ(exitCode(a), 0);
+  EXPECT_EQ(exitCode(b), 0);
+  EXPECT_EQ(exitCode(r), 0);
+  auto f = IndexFile::open(p);
+  ASSERT_TRUE(f);
+  f->verify();
+  EXPECT_EQ(f->count(1), 20000u);
+  auto all = walk(*f, 1);
+  ASSERT_EQ(all.size(), 20000u);
+  for (int i = 0; i < 20000; ++i) ASSERT_EQ(all[size_t(i)].first, numKey(i));
+}
+
+TEST(IndexFile, WriterKilledInTheMiddleLeavesTheFileMarked) {
+  TempDir dir;
+  std::string p = (dir / "K.NSX").string();
+  IndexFile::create(p, {{"K", "K", "", 8, false, false}});
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t w = fork();
+  if (w == 0) {
+    auto f = IndexFile::open(p);
+    f->beginUpdate();
+    for (int i = 0; i < 5000; ++i) f->insert(1, numKey(i), uint32_t(i + 1));
+    char c = 'x';
+    (void)!write(fds[1], &c, 1);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  kill(w, SIGKILL);
+  EXPECT_EQ(exitCode(w), 100 + SIGKILL);
+  close(fds[0]);
+  close(fds[1]);
+  IndexOpenStatus st;
+  EXPECT_FALSE(IndexFile::open(p, &st));
+  EXPECT_EQ(st, IndexOpenStatus::Interrupted);
+}

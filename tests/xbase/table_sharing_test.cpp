@@ -1,0 +1,263 @@
+// Sharing a table between data sets and processes: concurrent appends, record locks with a wait, shared and
+// exclusive opens, and processes killed in the middle of appends and of a pack.
+#include "support/TempDir.h"
+#include "xbase/Error.h"
+#include "xbase/Table.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace xb;
+using namespace std::chrono_literals;
+
+namespace {
+
+FieldList rowFields() { return {{"WHO", 'N', 2}, {"SEQ", 'N', 8}, {"TEXT", 'C', 40}}; }
+
+// The text of row `seq` of writer `who`, so that a torn or mixed row shows.
+std::string rowText(int who, int seq) { return "행" + std::to_string(who) + "-" + std::to_string(seq) + "/끝"; }
+
+void appendRow(Table& t, int who, int seq) {
+  t.append();
+  t.setInt("WHO", who);
+  t.setInt("SEQ", seq);
+  t.setString("TEXT", rowText(who, seq));
+  t.post();
+}
+
+// Runs `body` in a child process that leaves with _exit (status 0 when body returned, 1 when it threw).
+template <class F>
+pid_t spawn(F body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      body();
+    } catch (...) {
+      rc = 1;
+    }
+    _exit(rc);
+  }
+  return pid;
+}
+
+int waitExit(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(TableSharing, FourProcessesAppendingAtOnceLoseAndDuplicateNothing) {
+  TempDir dir;
+  std::string path = (dir / "RUNS.DBF").string();
+  Table::create(path, rowFields());
+  constexpr int kWriters = 4, kRows = 5000;
+  std::vector<pid_t> pids;
+  for (int w = 1; w <= kWriters; ++w)
+    pids.push_back(spawn([&, w] {
+      Table t;
+      t.open(path);
+      for (int i = 1; i <= kRows; ++i) appendRow(t, w, i);
+      t.close();
+    }));
+  for (pid_t p : pids) EXPECT_EQ(waitExit(p), 0);
+
+  Table t;
+  t.open(path);
+  ASSERT_EQ(t.recordCount(), std::uint32_t(kWriters * kRows));
+  std::vector<int> nextSeq(kWriters + 1, 1);
+  for (t.first(); !t.eof(); t.next()) {
+    int who = static_cast<int>(t.getInt("WHO"));
+    ASSERT_TRUE(who >= 1 && who <= kWriters) << "row " << t.recNo();
+    int seq = static_cast<int>(t.getInt("SEQ"));
+    ASSERT_EQ(seq, nextSeq[who]) << "row " << t.recNo();  // each writer's rows in order, none missing
+    ASSERT_EQ(t.getString("TEXT"), rowText(who, seq));
+    ++nextSeq[who];
+  }
+  for (int w = 1; w <= kWriters; ++w) EXPECT_EQ(nextSeq[w], kRows + 1);
+}
+
+TEST(TableSharing, SecondDataSetWaitsForARecordLockThenFails) {
+  TempDir dir;
+  std::string path = (dir / "L.DBF").string();
+  Table::create(path, rowFields());
+  Table a, b;
+  a.open(path);
+  b.open(path);
+  appendRow(a, 1, 1);
+  appendRow(a, 1, 2);
+  b.refresh();
+  a.go(1);
+  a.edit();
+  b.setLockWait(200ms);
+  b.go(1);
+  auto start = std::chrono::steady_clock::now();
+  try {
+    b.edit();
+    FAIL() << "the locked record was edited";
+  } catch (const Error& e) {
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_NE(std::string(e.what()).find("레코드 1"), std::string::npos) << e.what();
+  }
+  b.go(2);
+  b.edit();  // another record is free
+  b.cancel();
+  a.setInt("SEQ", 10);
+  a.post();  // posting unlocks
+  b.go(1);
+  b.edit();
+  EXPECT_EQ(b.getInt("SEQ"), 10);
+  b.post();
+}
+
+TEST(TableSharing, RecordLockWaitEndsWhenTheHolderLetsGo) {
+  TempDir dir;
+  std::string path = (dir / "L.DBF").string();
+  Table::create(path, rowFields());
+  Table a, b;
+  a.open(path);
+  appendRow(a, 1, 1);
+  b.open(path);
+  a.go(1);
+  a.edit();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(50ms);
+    a.cancel();
+  });
+  b.setLockWait(10s);
+  b.go(1);
+  EXPECT_NO_THROW(b.edit());
+  releaser.join();
+  b.cancel();
+}
+
+TEST(TableSharing, ExclusiveAndSharedOpensExcludeEachOther) {
+  TempDir dir;
+  std::string path = (dir / "X.DBF").string();
+  Table::create(path, rowFields());
+  {
+    Table shared, excl;
+    shared.open(path);
+    EXPECT_THROW(excl.open(path, OpenMode::Exclusive, 0ms), Error);
+    shared.close();
+    excl.open(path, OpenMode::Exclusive, 0ms);
+    Table other;
+    EXPECT_THROW(other.open(path, OpenMode::Shared, 0ms), Error);
+    EXPECT_THROW(other.open(path, OpenMode::Exclusive, 0ms), Error);
+  }
+  // The same between processes: a child keeps the table open until told to close it.
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(fromChild), 0);
+  pid_t child = spawn([&] {
+    Table t;
+    t.open(path);
+    char c = 'o';
+    if (write(fromChild[1], &c, 1) != 1) _exit(2);
+    if (read(toChild[0], &c, 1) != 1) _exit(2);
+  });
+  char c;
+  ASSERT_EQ(read(fromChild[0], &c, 1), 1);
+  Table t;
+  EXPECT_THROW(t.open(path, OpenMode::Exclusive, 0ms), Error);
+  t.open(path, OpenMode::Shared, 0ms);
+  t.close();
+  ASSERT_EQ(write(toChild[1], "x", 1), 1);
+  EXPECT_EQ(waitExit(child), 0);
+  t.open(path, OpenMode::Exclusive, 0ms);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
+}
+
+TEST(TableSharing, AKillDuringAppendsKeepsEveryCommittedRow) {
+  for (CommitLevel level : {CommitLevel::Normal, CommitLevel::Full}) {
+    TempDir dir;
+    std::string path = (dir / "K.DBF").string();
+    Table::create(path, rowFields());
+    int fromChild[2];
+    ASSERT_EQ(pipe(fromChild), 0);
+    pid_t child = spawn([&] {
+      Table t;
+      t.setCommitLevel(level);
+      t.open(path);
+      for (int i = 1;; ++i) {
+        appendRow(t, 1, i);
+        if (i % 50 == 0 && write(fromChild[1], &i, sizeof i) != sizeof i) _exit(2);
+      }
+    });
+    int committed = 0;
+    while (committed < 400) ASSERT_EQ(read(fromChild[0], &committed, sizeof committed), ssize_t(sizeof committed));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fromChild[0]);
+    close(fromChild[1]);
+
+    Table t;
+    t.open(path);
+    ASSERT_GE(t.recordCount(), std::uint32_t(committed));
+    int seq = 0;
+    for (t.first(); !t.eof(); t.next()) {
+      ++seq;
+      ASSERT_EQ(t.getInt("SEQ"), seq);
+      ASSERT_EQ(t.getString("TEXT"), rowText(1, seq));
+    }
+    EXPECT_EQ(std::uint32_t(seq), t.recordCount());
+    appendRow(t, 2, 1);  // and the repaired table takes new rows
+    EXPECT_EQ(t.recordCount(), std::uint32_t(seq + 1));
+  }
+}
+
+TEST(TableSharing, AKillDuringPackLeavesTheOldTableOrTheNew) {
+  constexpr int kRows = 20000;
+  for (int delayUs : {0, 300, 1000, 3000, 8000, 20000}) {
+    TempDir dir;
+    std::string path = (dir / "P.DBF").string();
+    Table::create(path, rowFields());
+    {
+      Table t;
+      t.open(path, OpenMode::Exclusive);
+      for (int i = 1; i <= kRows; ++i) appendRow(t, 1, i);
+      t.setShowDeleted(true);
+      for (std::uint32_t r = 2; r <= kRows; r += 2) {
+        t.go(r);
+        t.edit();
+        t.remove();
+      }
+      t.close();
+    }
+    int fromChild[2];
+    ASSERT_EQ(pipe(fromChild), 0);
+    pid_t child = spawn([&] {
+      Table t;
+      t.open(path, OpenMode::Exclusive);
+      if (write(fromChild[1], "p", 1) != 1) _exit(2);
+      t.pack();
+    });
+    char c;
+    ASSERT_EQ(read(fromChild[0], &c, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fromChild[0]);
+    close(fromChild[1]);
+
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    std::uint32_t n = t.recordCount();
+    ASSERT_TRUE(n == kRows || n == kRows / 2) << "delay " << delayUs << ": " << n << " records";
+    int seq = -1;
+    std::uint32_t visible = 0;
+    for (t.first(); !t.eof(); t.next(), ++visible) {
+      seq += 2;
+      ASSERT_EQ(t.getInt("SEQ"), seq);
+      ASSERT_EQ(t.getString("TEXT"), rowText(1, seq));
+    }
+    EXPECT_EQ(visible, std::uint32_t(kRows / 2));
+    t.pack();  // a temporary file left by the killed pack is no obstacle
+    EXPECT_EQ(t.recordCount(), std::uint32_t(kRows / 2));
+  }
+}

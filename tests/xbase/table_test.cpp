@@ -1,0 +1,359 @@
+// Data sets over one table in one process: values of every field type, walks, changes, deleted rows,
+// pack and zap, refresh, memo texts and encrypted tables.
+#include "support/TempDir.h"
+#include "base/codec.h"
+#include "xbase/Error.h"
+#include "xbase/Table.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace xb;
+using namespace std::chrono_literals;
+
+namespace {
+
+FieldList sampleFields() {
+  return {{"CODE", 'C', 10}, {"NAME", 'C', 6}, {"AMOUNT", 'N', 9}, {"RATE", 'N', 7, 2},
+          {"DAY", 'D', 8},   {"OK", 'L', 1},   {"NOTE", 'M', 10}};
+}
+
+std::string fileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A table of `n` rows whose CODE is the right-aligned row number.
+void fill(Table& t, int n) {
+  for (int i = 1; i <= n; ++i) {
+    t.append();
+    std::string code = std::to_string(i);
+    t.setString("CODE", std::string(10 - code.size(), ' ') + code);
+    t.setInt("AMOUNT", i * 100);
+    t.post();
+  }
+}
+
+std::vector<std::string> walk(Table& t) {
+  std::vector<std::string> out;
+  for (t.first(); !t.eof(); t.next()) out.push_back(t.getString("CODE"));
+  return out;
+}
+
+class TableTest : public ::testing::Test {
+protected:
+  TempDir dir;
+  std::string path = (dir / "T.DBF").string();
+  void SetUp() override { Table::create(path, sampleFields()); }
+};
+
+}  // namespace
+
+TEST_F(TableTest, EveryFieldTypeRoundTrips) {
+  {
+    Table t;
+    t.open(path);
+    t.append();
+    t.setString("CODE", "         1");
+    t.setString("NAME", "홍길동");
+    t.setInt("AMOUNT", -12345678);
+    t.setDecimal("RATE", "12.345");
+    t.setDate("DAY", "20240229");
+    t.setBool("OK", true);
+    t.setMemo("NOTE", "첫 줄\r\n둘째 줄");
+    t.post();
+    t.close();
+  }
+  Table t;
+  t.open(path);
+  ASSERT_FALSE(t.eof());
+  EXPECT_EQ(t.getString("CODE"), "         1");  // leading blanks kept
+  EXPECT_EQ(t.getString("NAME"), "홍길동");
+  EXPECT_EQ(t.getInt("AMOUNT"), -12345678);
+  EXPECT_EQ(t.getString("RATE"), "12.35");
+  EXPECT_EQ(t.getDate("DAY"), "20240229");
+  EXPECT_TRUE(t.getBool("OK"));
+  EXPECT_EQ(t.getMemo("NOTE"), "첫 줄\r\n둘째 줄");
+  EXPECT_EQ(t.getString("note"), "첫 줄\r\n둘째 줄");  // names compare without regard to case
+}
+
+TEST_F(TableTest, TextIsCutAtCharacterBoundaries) {
+  struct Case {
+    const char* in;
+    const char* stored;  // what reads back from the 6-byte NAME
+  } cases[] = {
+      {"가나다", "가나다"},      // exactly 6 bytes
+      {"가나다라", "가나다"},    // cut after a whole syllable
+      {"A가나다", "A가나"},      // the third syllable would be split: a blank takes its byte
+      {"ABCDEFGH", "ABCDEF"},
+      {"  가", "  가"},
+  };
+  Table t;
+  t.open(path);
+  for (const auto& c : cases) {
+    t.append();
+    t.setString("NAME", c.in);
+    t.post();
+    EXPECT_EQ(t.getString("NAME"), c.stored) << c.in;
+    const FieldDef& f = t.field("NAME");
+    std::string raw(t.record() + f.offset, f.width);
+    EXPECT_EQ(raw.size(), 6u);
+    EXPECT_EQ(codec::toUtf8(raw).find("\xEF\xBF\xBD"), std::string::npos) << "half a syllable stored for " << c.in;
+  }
+}
+
+TEST_F(TableTest, TextWithoutCp949FormIsRefused) {
+  Table t;
+  t.open(path);
+  t.append();
+  t.setString("NAME", "old");
+  EXPECT_THROW(t.setString("NAME", "\xF0\x9F\x98\x80"), codec::EncodingError);  // an emoji
+  EXPECT_EQ(t.getString("NAME"), "old");
+}
+
+TEST_F(TableTest, NumbersThatDoNotFitAreRefused) {
+  struct Case {
+    const char* field;
+    std::int64_t value;
+    bool fits;
+  } cases[] = {{"AMOUNT", 999999999, true},  {"AMOUNT", 1000000000, false}, {"AMOUNT", -99999999, true},
+               {"AMOUNT", -100000000, false}, {"RATE", 9999, true},          {"RATE", 10000, false}};
+  Table t;
+  t.open(path);
+  t.append();
+  for (const auto& c : cases) {
+    if (c.fits) {
+      t.setInt(c.field, c.value);
+      EXPECT_EQ(t.getInt(c.field), c.value);
+    } else {
+      EXPECT_THROW(t.setInt(c.field, c.value), Error) << c.field << " " << c.value;
+    }
+  }
+  EXPECT_THROW(t.setDecimal("RATE", "12a"), Error);
+  EXPECT_THROW(t.setDecimal("RATE", "9999.995"), Error);  // rounds up to 10000.00
+  EXPECT_THROW(t.setDate("DAY", "20230229"), Error);
+}
+
+TEST_F(TableTest, WalksSkipDeletedRowsAndCountsAgree) {
+  Table t;
+  t.open(path);
+  fill(t, 5);
+  ASSERT_TRUE(t.go(2));
+  t.remove();
+  EXPECT_EQ(t.recNo(), 3u);  // moved on to the next visible row
+  ASSERT_TRUE(t.go(5));
+  t.remove();
+  EXPECT_EQ(t.recNo(), 4u);  // the last row went: back to the prior one
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(walk(t), (std::vector<std::string>{"         1", "         3", "         4"}));
+  EXPECT_EQ(t.count(), 3u);
+  EXPECT_EQ(t.recordCount(), 5u);
+  EXPECT_FALSE(t.go(2));
+  std::vector<std::string> backwards;
+  for (t.last(); !t.bof(); t.prior()) backwards.push_back(t.getString("CODE"));
+  EXPECT_EQ(backwards, (std::vector<std::string>{"         4", "         3", "         1"}));
+
+  t.setShowDeleted(true);
+  EXPECT_EQ(t.count(), 5u);
+  ASSERT_TRUE(t.go(2));
+  EXPECT_TRUE(t.isDeleted());
+  t.recall();
+  t.setShowDeleted(false);
+  EXPECT_EQ(t.count(), 4u);
+}
+
+TEST_F(TableTest, EmptyTableIsBothEofAndBof) {
+  Table t;
+  t.open(path);
+  EXPECT_TRUE(t.eof());
+  EXPECT_TRUE(t.bof());
+  EXPECT_EQ(t.recNo(), 0u);
+  t.next();
+  t.prior();
+  EXPECT_EQ(t.count(), 0u);
+  EXPECT_THROW(t.edit(), Error);
+}
+
+TEST_F(TableTest, CancelRestoresTheRow) {
+  Table t;
+  t.open(path);
+  fill(t, 2);
+  t.go(1);
+  t.edit();
+  t.setInt("AMOUNT", 5);
+  t.cancel();
+  EXPECT_EQ(t.getInt("AMOUNT"), 100);
+  t.append();
+  t.cancel();
+  EXPECT_EQ(t.recNo(), 1u);
+  EXPECT_EQ(t.recordCount(), 2u);
+  EXPECT_THROW(t.setInt("AMOUNT", 1), Error);  // not editing
+}
+
+TEST_F(TableTest, PackAndZapNeedExclusiveUse) {
+  Table t;
+  t.open(path);
+  fill(t, 6);
+  for (std::uint32_t r : {2u, 4u, 6u}) {
+    t.go(r);
+    t.remove();
+  }
+  EXPECT_THROW(t.pack(), Error);
+  EXPECT_THROW(t.zap(), Error);
+  t.close();
+  t.open(path, OpenMode::Exclusive);
+  t.pack();
+  EXPECT_EQ(t.recordCount(), 3u);
+  EXPECT_EQ(walk(t), (std::vector<std::string>{"         1", "         3", "         5"}));
+  EXPECT_FALSE(std::filesystem::exists(path + ".pack"));
+  t.zap();
+  EXPECT_EQ(t.recordCount(), 0u);
+  t.close();
+  t.open(path);
+  EXPECT_EQ(t.recordCount(), 0u);
+  EXPECT_TRUE(t.eof());
+}
+
+TEST_F(TableTest, RefreshShowsOtherDataSetsChanges) {
+  Table a, b;
+  a.open(path);
+  b.open(path);
+  fill(a, 2);
+  EXPECT_EQ(b.recordCount(), 0u);
+  b.refresh();
+  EXPECT_EQ(b.recordCount(), 2u);
+  b.first();
+  a.go(1);
+  a.edit();
+  a.setInt("AMOUNT", 7);
+  a.post();
+  b.refresh();
+  EXPECT_EQ(b.getInt("AMOUNT"), 7);  // the current row is read again
+  b.edit();                          // and edit always starts from the file's bytes
+  EXPECT_EQ(b.getInt("AMOUNT"), 7);
+  b.cancel();
+}
+
+TEST_F(TableTest, RefreshReopensATableReplacedByPack) {
+  Table t;
+  t.open(path, OpenMode::Exclusive);
+  fill(t, 3);
+  t.go(1);
+  t.remove();
+  t.pack();
+  t.close();
+  // A data set opened before the file was replaced under its name sees the new file at refresh.
+  std::filesystem::copy_file(path, path + ".copy");
+  Table r;
+  r.open(path);
+  std::filesystem::rename(path + ".copy", path);
+  {
+    Table w;
+    w.open(path);
+    fill(w, 1);
+  }
+  r.refresh();
+  EXPECT_EQ(r.recordCount(), 3u);
+}
+
+TEST_F(TableTest, ExclusiveAppendsAreBufferedUntilCommit) {
+  Table t, other;
+  t.open(path, OpenMode::Exclusive);
+  fill(t, 3);
+  EXPECT_EQ(t.recordCount(), 3u);
+  EXPECT_EQ(walk(t).size(), 3u);  // buffered rows are visible to their own data set
+  t.go(2);
+  t.edit();
+  t.setInt("AMOUNT", 9);
+  t.post();
+  t.commit();
+  t.close();
+  other.open(path);
+  EXPECT_EQ(other.recordCount(), 3u);
+  other.go(2);
+  EXPECT_EQ(other.getInt("AMOUNT"), 9);
+}
+
+TEST_F(TableTest, WriteHookSeesEveryChange) {
+  struct Log : WriteHook {
+    std::vector<std::string> events;
+    void appended(std::uint32_t r, const char*) override { events.push_back("A" + std::to_string(r)); }
+    void changed(std::uint32_t r, const char* b, const char* a) override {
+      events.push_back((a[0] != b[0] ? "D" : "C") + std::to_string(r));
+    }
+    void zapped() override { events.push_back("Z"); }
+    void packed() override { events.push_back("P"); }
+  } log;
+  Table t;
+  t.open(path, OpenMode::Exclusive);
+  t.setWriteHook(&log);
+  fill(t, 2);
+  t.go(1);
+  t.edit();
+  t.setInt("AMOUNT", 1);
+  t.post();
+  t.go(2);
+  t.remove();
+  t.pack();
+  t.zap();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"A1", "A2", "C1", "D2", "P", "Z"}));
+}
+
+TEST_F(TableTest, MemoFileNotOursIsReportedAndKept) {
+  TempDir d;
+  std::string p = (d / "M.DBF").string();
+  std::string memo = (d / "M.ZOZ").string();
+  { std::ofstream(memo, std::ios::binary) << "someone else's memo file"; }
+  EXPECT_THROW(Table::create(p, sampleFields()), Error);
+  EXPECT_EQ(fileBytes(memo), "someone else's memo file");
+}
+
+TEST_F(TableTest, EditedMemoReadsBackTheNewText) {
+  Table t;
+  t.open(path);
+  t.append();
+  t.setMemo("NOTE", std::string(1000, 'x'));
+  t.post();
+  t.edit();
+  t.setMemo("NOTE", "짧게");
+  t.post();
+  t.close();
+  t.open(path);
+  EXPECT_EQ(t.getMemo("NOTE"), "짧게");
+}
+
+TEST(TableEncryption, RightPasswordReadsWrongPasswordFails) {
+  TempDir dir;
+  std::string path = (dir / "QMPASS21.DBF").string();
+  FieldList f = {{"ID", 'C', 10}, {"NAME", 'C', 20}};
+  Table::create(path, f, "12345678");
+  {
+    Table t;
+    t.setPassword("12345678");
+    t.open(path);
+    for (const char* n : {"관리자", "직원"}) {
+      t.append();
+      t.setString("NAME", n);
+      t.post();
+    }
+  }
+  std::string bytes = fileBytes(path);
+  EXPECT_EQ(bytes.find(codec::toCp949("관리자")), std::string::npos);  // nothing readable on disk
+  EXPECT_NE(bytes.find("NAME"), std::string::npos);                     // the header stays readable
+
+  for (const char* wrong : {"", "87654321"}) {
+    Table t;
+    t.setPassword(wrong);
+    EXPECT_THROW(t.open(path), Error) << wrong;
+  }
+  Table t;
+  t.setPassword("12345678");
+  t.open(path, OpenMode::Exclusive);
+  EXPECT_EQ(t.getString("NAME"), "관리자");
+  t.remove();
+  t.pack();  // rows move to new numbers and are enciphered for them
+  EXPECT_EQ(t.getString("NAME"), "직원");
+  t.close();
+  t.open(path);
+  EXPECT_EQ(t.getString("NAME"), "직원");
+}
