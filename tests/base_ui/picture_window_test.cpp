@@ -1,6 +1,8 @@
 // The record picture window: labels and loading per record, the display mode kept per record, saving,
 // editing through the (replaced) desktop editor, legacy pictures that cannot be shown, and printing.
 #include "base/RecordPicture.h"
+#include "base/ini.h"
+#include "base/paths.h"
 #include "base/ui/TFormQMImage.h"
 
 #include "support/TempDir.h"
@@ -47,8 +49,10 @@ protected:
   QImage storedImage(const std::string& number) {
     return QImage::fromData(QByteArray::fromStdString(rp::load(rp::pictureFile(data.path(), number)).image));
   }
+  void SetUp() override { paths::setProgramDir(program.path()); }
   void TearDown() override { TFormQMImage::setImageEditor(nullptr); }
 
+  TempDir program;
   TempDir data;
   TFormQMImage window{data.path()};
 };
@@ -67,6 +71,7 @@ TEST_F(PictureWindow, RecordWithoutPictureShowsLabelsAndCreatesNoFile) {
   QTest::keyClick(&window, Qt::Key_F12);  // nothing to store but the display mode
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(std::filesystem::exists(rp::pictureFile(data.path(), "12")));
+  EXPECT_NE(ini::readString(program / "LOG/QMPOSITION.INI", "QMImage", "TOP", "none"), "none");
 }
 
 TEST_F(PictureWindow, NextRecordWithoutPictureDoesNotInheritThePreviousOne) {

@@ -1,7 +1,8 @@
 // Shared frame of the progress windows: see ProgressWindowFrame.h.
 #include "base/ui/ProgressWindowFrame.h"
 
-#include "base/ui/PendingFormLayout.h"
+#include "base/layout.h"
+#include "base/ui/WindowsColor.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ QString titleText(const QString& title) {
 }
 
 void placeOnShow(QWidget* window) {
-  restoreFormLook(window);
+  setWindowBackground(window, GetScreenColor());
   window->move(100, 100);
 }
 

@@ -1,7 +1,8 @@
 // The font chooser: see TFormFontChange.h.
 #include "base/ui/TFormFontChange.h"
 
-#include "base/ui/PendingFormLayout.h"
+#include "base/layout.h"
+#include "base/ui/WindowsColor.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -62,7 +63,7 @@ TFormFontChange::TFormFontChange() : QDialog(nullptr) {
 }
 
 void TFormFontChange::showEvent(QShowEvent* event) {
-  restoreFormLook(this);
+  setWindowBackground(this, GetScreenColor());
   {
     const QSignalBlocker block(comboFont_);
     comboFont_->clear();

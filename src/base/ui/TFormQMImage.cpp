@@ -3,7 +3,9 @@
 
 #include "base/MessageBox.h"
 #include "base/RecordPicture.h"
-#include "base/ui/PendingFormLayout.h"
+#include "base/layout.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/WindowsColor.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -139,12 +141,12 @@ void TFormQMImage::setImageEditor(ImageEditor editor) {
 }
 
 void TFormQMImage::showEvent(QShowEvent* event) {
-  restoreFormLook(this);
+  setWindowBackground(this, GetScreenColor());
   const bool stretch = record_picture::readStretch(dataFolder_, RecordNo.toStdString());
   checkStretch_->setChecked(stretch);
   view_->setStretch(stretch);
   LoadRecordPicture();
-  restoreFormLook(this, kPositionKey);
+  xReadPosition(this, kPositionKey, y(), x());
   QWidget::showEvent(event);
 }
 
@@ -191,7 +193,7 @@ void TFormQMImage::save() {
     ShowMessageBox(e.what());
     return;
   }
-  saveFormPosition(this, kPositionKey);
+  xWritePosition(this, kPositionKey, y(), x());
   close();
 }
 
