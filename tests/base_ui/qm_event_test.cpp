@@ -1,6 +1,7 @@
 // The change-log window offscreen: columns and colours, the current row, restoring a deletion with F2,
 // sorting, and the range export that leaves the window on the row and order it had.
 #include "base/openers.h"
+#include "base/ui/TFormFontChange.h"
 #include "base/ui/TableModel.h"
 #include "base/ui/uQMEvent.h"
 #include "support/DataFolderFixture.h"
@@ -11,7 +12,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QHeaderView>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -187,4 +191,19 @@ TEST_F(QMEventTest, EscClosesTheWindowAndTheTable) {
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(w.table().isOpen());
+}
+
+TEST_F(QMEventTest, TheFontEntrySetsTheGridAndTitleFont) {
+  TFormQMEvent w;
+  w.show();
+  QTimer::singleShot(0, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TFormFontChange*>(top); d && d->isVisible()) {
+        d->spinSize()->setValue(14);
+        d->buttonOK()->click();
+      }
+  });
+  w.popupMenu()->actions()[3]->trigger();
+  EXPECT_EQ(w.grid()->font().pointSize(), 14);
+  EXPECT_EQ(w.grid()->horizontalHeader()->font().pointSize(), 14);
 }

@@ -138,3 +138,16 @@ TEST_F(QMMemoTest, TheUnwrappedLayoutIsRememberedForTheNextOpening) {
   pad.MemoFileName = file;
   run(pad, [&] { EXPECT_FALSE(pad.checkSync()->isChecked()); });
 }
+
+TEST_F(QMMemoTest, AMemoThatCannotBeReadIsNotOverwritten) {
+  fs::create_directories(file);  // a folder in the memo file's place cannot be read as a file
+  TFormQMMemo pad;
+  pad.MemoFileName = file;
+  run(pad, [&] {
+    pad.memo()->setPlainText(QStringLiteral("새 내용"));
+    QTest::keyClick(pad.memo(), Qt::Key_F12);
+    EXPECT_TRUE(pad.isVisible());
+  });
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(messages.size(), 1u);
+}

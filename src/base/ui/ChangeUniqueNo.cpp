@@ -3,11 +3,11 @@
 
 #include "base/ui/TFormChangeNo.h"
 #include "base/ui/TFormChangeNoAuto.h"
+#include "base/ui/TFormProgressTerm.h"
 #include "xbase/Table.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProgressDialog>
 #include <stdexcept>
 
 namespace {
@@ -23,33 +23,23 @@ struct BusyCursor {
   ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-// The run's progress window, with a stop button whose request the run reads after each record.
+// The run's progress window with its stop button; the run reads the stop request after each record.
 class RunProgress : public RenumberProgress {
 public:
-  explicit RunProgress(QWidget* owner) : dialog_(owner) {
-    dialog_.setWindowModality(Qt::WindowModal);
-    dialog_.setCancelButtonText(QStringLiteral("중단"));
-    dialog_.setMinimumDuration(0);
-    dialog_.setAutoClose(false);
-    dialog_.setAutoReset(false);
-  }
   void start(const std::string& title, int position, int maximum) override {
-    dialog_.setWindowTitle(QString::fromStdString(title));
-    dialog_.setLabelText(QString::fromStdString(title));
-    dialog_.setMaximum(maximum);
-    dialog_.setValue(position);
-    dialog_.show();
+    window_.SetTitle(QString::fromStdString(title));
+    window_.SetMax(maximum);
+    window_.SetCount(position);
+    window_.show();
+    window_.SetPosition(position);
   }
-  void advance() override { dialog_.setValue(std::min(dialog_.value() + 1, dialog_.maximum())); }
-  bool stopRequested() override {
-    QApplication::processEvents();
-    return dialog_.wasCanceled();
-  }
-  void hide() override { dialog_.hide(); }
-  void letEventsThrough() override { QApplication::processEvents(); }
+  void advance() override { window_.StepIt(); }
+  bool stopRequested() override { return window_.cancelled(); }
+  void hide() override { window_.hide(); }
+  void letEventsThrough() override { QCoreApplication::processEvents(); }
 
 private:
-  QProgressDialog dialog_;
+  TFormProgressTerm window_;
 };
 
 }  // namespace
@@ -76,7 +66,7 @@ bool ChangeUniqueNoAuto(TLibProcChange& change, QWidget* owner) {
   if (t.recNo() == 0) return false;
   TFormChangeNoAuto dialog(t.getString(change.KeyField), owner);
   if (dialog.exec() != QDialog::Accepted) return false;
-  RunProgress progress(owner);
+  RunProgress progress;
   RenumberFrom(change, dialog.newNo(), progress);
   return true;
 }

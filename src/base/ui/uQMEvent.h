@@ -58,6 +58,7 @@ public:
   void sortByDate();
   void sortByNumber();
   void exportRange();
+  void chooseFont();
   void resetGridLayout();
   // F2: restore the deletion of the current row.
   void restoreCurrent();

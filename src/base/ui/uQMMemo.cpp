@@ -65,9 +65,12 @@ void TFormQMMemo::showEvent(QShowEvent* e) {
   sync_->setChecked(ini::readString(SettingsFile(), "SET", "SYNC", "Y") == "Y");
 
   std::vector<std::string> lines;
+  // A memo that could not be read is not offered for saving: an empty pad would replace it.
+  buttonSave_->setEnabled(true);
   try {
     lines = LoadMemoFromFile(MemoFileName);
   } catch (const std::exception& error) {
+    buttonSave_->setEnabled(false);
     ShowMessageBox(error.what());
   }
   QStringList text;
@@ -104,6 +107,7 @@ void TFormQMMemo::ApplySyncLayout() {
 }
 
 void TFormQMMemo::saveAndClose() {
+  if (!buttonSave_->isEnabled()) return;
   std::vector<std::string> lines;
   for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
   try {
