@@ -151,6 +151,8 @@ void TxEdit::showPattern() {
   const QString shown = qs(pattern_->display());
   if (QLineEdit::text() != shown) QLineEdit::setText(shown);
   auto span = pattern_->shownSelection();
+  // The cursor is drawn as a selection only while the field has the focus.
+  if (!hasFocus()) span.length = 0;
   if (span.length > 0) {
     setSelection(span.start, span.length);
   } else {
@@ -491,6 +493,7 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
     }
   }
   QLineEdit::focusOutEvent(e);
+  if (mode_ == editformat::Mode::Pattern && !toElsewhere) showPattern();
   emit exited();
 }
 

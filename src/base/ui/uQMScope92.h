@@ -1,0 +1,49 @@
+// The range dialog of the change-log export: one day, one month or a period, with defaults from today.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QPushButton;
+class QRadioButton;
+class TxEdit;
+
+class TFormQMScope92 : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormQMScope92(QWidget* owner = nullptr);
+
+  // After the dialog closed with OK: 1 day, 2 month, 3 period; the day, month or from day; the to day
+  // (period only). Before that: 0 and empty texts.
+  int scopeMode() const { return mode_; }
+  const std::string& firstText() const { return first_; }
+  const std::string& toText() const { return to_; }
+
+  QRadioButton* radioDay() const { return radioDay_; }
+  QRadioButton* radioMonth() const { return radioMonth_; }
+  QRadioButton* radioPeriod() const { return radioPeriod_; }
+  TxEdit* editDay() const { return editDay_; }
+  TxEdit* editMonth() const { return editMonth_; }
+  TxEdit* editFrom() const { return editFrom_; }
+  TxEdit* editTo() const { return editTo_; }
+  QPushButton* buttonOK() const { return buttonOK_; }
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+private:
+  void showMode();
+  void confirm();
+
+  QRadioButton* radioDay_;
+  QRadioButton* radioMonth_;
+  QRadioButton* radioPeriod_;
+  TxEdit* editDay_;
+  TxEdit* editMonth_;
+  TxEdit* editFrom_;
+  TxEdit* editTo_;
+  QPushButton* buttonOK_;
+  int mode_ = 0;
+  std::string first_;
+  std::string to_;
+};

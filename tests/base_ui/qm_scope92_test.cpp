@@ -1,0 +1,123 @@
+// The range dialog offscreen: defaults from the program clock, the three kinds, Enter to the button,
+// F12, Esc, and its remembered position.
+#include "base/clock.h"
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/ui/TxEdit.h"
+#include "base/ui/uQMScope92.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class QMScope92Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    paths::setProgramDir(dir.path());
+    std::filesystem::create_directories(dir.path() / "LOG");
+    clock_::setFixed(clock_::fromCivil(2024, 3, 15, 10, 30));
+  }
+  void TearDown() override { clock_::setFixed(std::nullopt); }
+
+  void show(TFormQMScope92& dlg) {
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  }
+
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(QMScope92Test, DefaultsComeFromTheClock) {
+  TFormQMScope92 dlg;
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral(" 범위설정"));
+  EXPECT_EQ(dlg.radioDay()->text(), QStringLiteral("일  별"));
+  EXPECT_EQ(dlg.radioMonth()->text(), QStringLiteral("월  별"));
+  EXPECT_EQ(dlg.radioPeriod()->text(), QStringLiteral("기간별"));
+  EXPECT_EQ(dlg.buttonOK()->text(), QStringLiteral("설정[F12]"));
+  EXPECT_EQ(dlg.editDay()->text(), QStringLiteral("2024.03.15"));
+  EXPECT_EQ(dlg.editMonth()->text(), QStringLiteral("2024.03"));
+  EXPECT_EQ(dlg.editFrom()->text(), QStringLiteral("2024.03.01"));
+  EXPECT_EQ(dlg.editTo()->text(), QStringLiteral("2024.03.15"));
+  EXPECT_TRUE(dlg.radioDay()->isChecked());
+  EXPECT_EQ(dlg.scopeMode(), 0);
+}
+
+TEST_F(QMScope92Test, DayByEnterAndF12) {
+  TFormQMScope92 dlg;
+  show(dlg);
+  EXPECT_TRUE(dlg.editDay()->isVisible());
+  EXPECT_FALSE(dlg.editMonth()->isVisible());
+  EXPECT_FALSE(dlg.editFrom()->isVisible());
+  ASSERT_TRUE(dlg.editDay()->hasFocus());
+  QTest::keyClick(dlg.editDay(), Qt::Key_Home);
+  QTest::keyClicks(dlg.editDay(), QStringLiteral("20231231"));
+  QTest::keyClick(dlg.editDay(), Qt::Key_Return);
+  EXPECT_TRUE(dlg.buttonOK()->hasFocus());
+  QTest::keyClick(dlg.buttonOK(), Qt::Key_F12);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(dlg.scopeMode(), 1);
+  EXPECT_EQ(dlg.firstText(), "2023.12.31");
+  EXPECT_EQ(dlg.toText(), "");
+}
+
+TEST_F(QMScope92Test, MonthAndPeriod) {
+  {
+    TFormQMScope92 dlg;
+    show(dlg);
+    dlg.radioMonth()->click();
+    EXPECT_TRUE(dlg.editMonth()->isVisible());
+    EXPECT_FALSE(dlg.editDay()->isVisible());
+    ASSERT_TRUE(dlg.editMonth()->hasFocus());
+    QTest::keyClick(dlg.editMonth(), Qt::Key_Home);
+    QTest::keyClicks(dlg.editMonth(), QStringLiteral("202402"));
+    QTest::keyClick(dlg.editMonth(), Qt::Key_Return);
+    ASSERT_TRUE(dlg.buttonOK()->hasFocus());
+    QTest::keyClick(dlg.buttonOK(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.scopeMode(), 2);
+    EXPECT_EQ(dlg.firstText(), "2024.02");
+  }
+  {
+    TFormQMScope92 dlg;
+    show(dlg);
+    dlg.radioPeriod()->click();
+    ASSERT_TRUE(dlg.editFrom()->hasFocus());
+    QTest::keyClick(dlg.editFrom(), Qt::Key_Return);
+    EXPECT_TRUE(dlg.editTo()->hasFocus());
+    QTest::keyClick(dlg.editTo(), Qt::Key_F12);
+    EXPECT_EQ(dlg.scopeMode(), 3);
+    EXPECT_EQ(dlg.firstText(), "2024.03.01");
+    EXPECT_EQ(dlg.toText(), "2024.03.15");
+  }
+}
+
+TEST_F(QMScope92Test, EscCancelsWithoutAResult) {
+  TFormQMScope92 dlg;
+  show(dlg);
+  QTest::keyClick(dlg.editDay(), Qt::Key_Escape);
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.scopeMode(), 0);
+}
+
+TEST_F(QMScope92Test, PositionIsKeptUnderItsKey) {
+  const auto ini = dir.path() / "LOG" / "QMPOSITION.INI";
+  {
+    TFormQMScope92 dlg;
+    show(dlg);
+    EXPECT_EQ(dlg.pos().y(), 330);  // the outer corner
+    EXPECT_EQ(dlg.pos().x(), 360);
+    dlg.move(100, 120);
+    dlg.close();
+  }
+  EXPECT_FALSE(ini::readString(ini, "QMScope92", "TOP", "").empty());
+}
