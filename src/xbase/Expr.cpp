@@ -184,12 +184,14 @@ bool containsWhole(std::string_view hay, std::string_view needle) {
   });
 }
 
+constexpr int kMaxStrLength = 255;
+
 // Text of a number as dBase's str(): right-aligned in `len` bytes with `dec` decimals, halves rounded
 // away from zero, asterisks when it does not fit.
 void formatNumber(double v, int len, int dec, std::string& out) {
   double scale = std::pow(10.0, dec);
   double rounded = std::round(v * scale) / scale;
-  char buf[64];
+  char buf[kMaxStrLength + 1];
   int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, rounded);
   if (n < 0 || n > len) {
     out.assign(static_cast<std::size_t>(len), '*');
@@ -717,10 +719,11 @@ private:
     }
   }
 
-  int constantInt(const std::pair<int, std::size_t>& arg, int least, const char* what) {
+  int constantInt(const std::pair<int, std::size_t>& arg, int least, int most, const char* what) {
     const Node& n = node(arg.first);
-    if (n.op != Op::LitNum || n.num != std::floor(n.num) || n.num < least || n.num > 65535)
-      fail(arg.second, std::string(what) + "는 " + std::to_string(least) + " 이상의 정수 상수여야 합니다.");
+    if (n.op != Op::LitNum || n.num != std::floor(n.num) || n.num < least || n.num > most)
+      fail(arg.second, std::string(what) + "는 " + std::to_string(least) + "부터 " + std::to_string(most) +
+                           "까지의 정수 상수여야 합니다.");
     return static_cast<int>(n.num);
   }
 
@@ -742,10 +745,10 @@ private:
     if (name == "SUBSTR") {
       arity(2, 3);
       int s = stringArg(0);
-      int start = constantInt(args[1], 1, "SUBSTR()의 시작 위치");
+      int start = constantInt(args[1], 1, 65535, "SUBSTR()의 시작 위치");
       int srcWidth = node(s).width;
       int avail = std::max(0, srcWidth - (start - 1));
-      int len = args.size() == 3 ? constantInt(args[2], 0, "SUBSTR()의 길이") : avail;
+      int len = args.size() == 3 ? constantInt(args[2], 0, 65535, "SUBSTR()의 길이") : avail;
       Node n{Op::Substr, Type::Str};
       n.a = s;
       n.offset = start - 1;
@@ -769,9 +772,8 @@ private:
       expect(args[0].first, Type::Num, args[0].second, "STR()의 값");
       Node n{Op::StrOfNum, Type::Str};
       n.a = args[0].first;
-      n.offset = args.size() > 1 ? constantInt(args[1], 1, "STR()의 길이") : 10;
-      n.len = args.size() > 2 ? constantInt(args[2], 0, "STR()의 소수 자리수") : 0;
-      if (n.len > 30) fail(args[2].second, "STR()의 소수 자리수가 너무 큽니다.");
+      n.offset = args.size() > 1 ? constantInt(args[1], 1, kMaxStrLength, "STR()의 길이") : 10;
+      n.len = args.size() > 2 ? constantInt(args[2], 0, 30, "STR()의 소수 자리수") : 0;
       n.width = n.offset;
       return add(std::move(n));
     }

@@ -30,7 +30,8 @@ public:
   static Expr compileFilter(std::string_view text, const FieldList& fields);
 
   Value evaluate(const char* record) const;
-  bool test(const char* record) const;   // a filter's verdict; a non-logical result is an error at compile
+  // A filter's verdict. A non-logical expression is refused by compileFilter, and by test() as an error.
+  bool test(const char* record) const;
 
   Value::Kind kind() const;
   // Fixed width in bytes of a String result (the sum of the field widths and literal lengths), for keys.

@@ -278,6 +278,8 @@ TEST(ExprFunctions, TextFunctions) {
   EXPECT_EQ(strValue("str(12.5)", row), "        13");
   EXPECT_EQ(strValue("str(-12.25,8,2)", row), "  -12.25");
   EXPECT_EQ(strValue("str(123456,3)", row), "***");
+  EXPECT_EQ(strValue("str(-12.25,200,2)", row), std::string(194, ' ') + "-12.25");
+  EXPECT_EQ(strValue("str(123456789012345678901234567890,255)", row).find_first_not_of(' '), 225u);
   EXPECT_DOUBLE_EQ(numValue("val(\" 12.5kg\")", row), 12.5);
   EXPECT_DOUBLE_EQ(numValue("val(\"-3\") + val(\"abc\")", row), -3);
 }
@@ -357,6 +359,7 @@ TEST(ExprErrors, NamePositionInCharacters) {
       {"substr(NAME, 0, 2)", 14},
       {"substr(NAME, CNT, 2)", 14},
       {"upper(CNT)", 7},
+      {"str(CNT, 256)", 10},
       {"NAME = \"a\" \"b\"", 12},
       {"OK < .T.", 4},
       {"CNT $ NAME", 5},
