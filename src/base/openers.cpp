@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/schema.h"
 #include "base/startup.h"
+#include "xbase/Error.h"
 
 namespace fs = std::filesystem;
 

@@ -22,6 +22,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
+#include "xbase/Error.h"
 #include "xbase/Lock.h"
 
 namespace fs = std::filesystem;
