@@ -71,7 +71,6 @@ void BM_ContainsSearchKey(benchmark::State& state) { runFilter(state, "\"010555\
 void BM_ContainsKoreanName(benchmark::State& state) { runFilter(state, "\"홍길\" $ QMM55 .and. !deleted()"); }
 void BM_BeginsWith(benchmark::State& state) { runFilter(state, "QMM01 = \"홍길동\""); }
 void BM_BeginsDate(benchmark::State& state) { runFilter(state, "QMM07 = \"2024.05\""); }
-BENCHMARK(BM_BeginsDate)->Unit(benchmark::kMillisecond);
 void BM_MonthOfDate(benchmark::State& state) { runFilter(state, "substr(QMM07,1,7) = \"2024.05\""); }
 void BM_NumberCompare(benchmark::State& state) { runFilter(state, "KWS08 >= 500000"); }
 
@@ -89,6 +88,7 @@ void BM_StringKey(benchmark::State& state) {
 BENCHMARK(BM_ContainsSearchKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContainsKoreanName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BeginsWith)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeginsDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthOfDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberCompare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringKey)->Unit(benchmark::kMillisecond);

@@ -972,6 +972,30 @@ uint64_t IndexFile::countThrough(int tag, std::string_view key) {
   return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, stored(ti, key), true);
 }
 
+uint64_t IndexFile::countBeforeEntry(int tag, std::string_view key, uint32_t recno) {
+  int ti = tagIndex(tag);
+  std::string e = storedEntry(ti, key, recno);
+  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
+  return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, e, false);
+}
+
+void IndexFile::sync() {
+  if (::fdatasync(fd_) != 0) throw Error(sysError("색인 파일을 디스크에 기록할 수 없습니다", path_));
+}
+
+void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
+  if (writeDepth_ > 0 || readDepth_ > 0) throw Error("색인을 쓰는 중에는 바꿀 수 없습니다: " + path_);
+  std::swap(fd_, fresh->fd_);
+  headerPages_ = fresh->headerPages_;
+  pageCount_ = fresh->pageCount_;
+  freeHead_ = fresh->freeHead_;
+  counter_ = fresh->counter_;
+  tags_ = std::move(fresh->tags_);
+  cache_.clear();
+  dirty_.clear();
+  ++generation_;
+}
+
 // ---- verification ---------------------------------------------------------------------------------
 
 void IndexFile::verify() {
@@ -1148,6 +1172,11 @@ std::string IndexCursor::key() const {
 uint32_t IndexCursor::recno() const {
   if (state_ != State::On) return 0;
   return getBE32(reinterpret_cast<const uint8_t*>(entry_.data()) + entry_.size() - 4);
+}
+
+int IndexCursor::compareKey(std::string_view key) const {
+  std::string k = file_.stored(idx_, key);
+  return std::memcmp(entry_.data(), k.data(), std::min(k.size(), entry_.size() - 4));
 }
 
 uint64_t IndexCursor::position() {

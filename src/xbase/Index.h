@@ -72,14 +72,26 @@ public:
   // Visible entries whose first key.size() bytes order at or before `key`.
   uint64_t countThrough(int tag, std::string_view key);
 
+  // Visible entries that order before the entry (key, recno): the entry's rank, counted from 0.
+  uint64_t countBeforeEntry(int tag, std::string_view key, uint32_t recno);
+
   // The change counter of the file, read under the lock (every writer steps it).
   uint64_t changeCounter();
+  // The change counter as this object last saw it, without touching the file.
+  uint64_t lastSeenCounter() const { return counter_; }
+
+  // Writes cached changes through to the disk (fdatasync).
+  void sync();
+  // Takes over a freshly built file that has been renamed into this one's place; cursors stay usable
+  // and find their entries again in the new file.
+  void adopt(std::unique_ptr<IndexFile> fresh);
 
   // Walks every tree checking order, links and counts, bounded by the page count; throws xb::Error.
   void verify();
 
   // Keeps the file to itself: no locks are taken (the caller holds the table exclusively).
   void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+  bool exclusive() const { return exclusive_; }
 
   struct Page;  // a cached page; its layout is private to Index.cpp
 
@@ -177,6 +189,8 @@ public:
   std::string key() const;
   uint32_t recno() const;
   uint64_t position();  // 1-based rank of the current entry in the tag (0 when not on one)
+  // Compares the current entry's first key.size() key bytes with `key` in the tag's order.
+  int compareKey(std::string_view key) const;
 
   int tag() const { return tag_; }
 

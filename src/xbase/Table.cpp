@@ -2,6 +2,7 @@
 // pread in large chunks when walking and one record at a time when jumping; writes go through storeRecord
 // (changes) and appendRecord (new rows), the only places that touch record bytes on disk.
 #include "xbase/Table.h"
+#include "xbase/TableIndex.h"
 
 #include "base/codec.h"
 #include "xbase/Cipher.h"
@@ -10,6 +11,7 @@
 #include "xbase/Memo.h"
 
 #include <algorithm>
+#include <exception>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -195,6 +197,7 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   today_[2] = static_cast<char>(tm.tm_mday);
   state_ = State::Browse;
   order_ = std::make_unique<NaturalOrder>(*this);
+  attachIndex();
   first();
 }
 
@@ -296,6 +299,7 @@ void Table::close() {
   fd_ = -1;
   state_ = State::Closed;
   order_ = std::make_unique<NaturalOrder>(*this);
+  detachIndex();
   filter_ = nullptr;
   filterText_.clear();
   header_ = DbfHeader{};
@@ -473,6 +477,7 @@ bool Table::go(std::uint32_t recno) {
 
 std::uint32_t Table::count() {
   requireOpen();
+  if (indexOrder_) return countInOrder();
   if (showDeleted_ && !filter_) return count_;
   std::uint32_t n = 0;
   for (std::uint32_t r = 1; r <= count_; ++r)
@@ -482,6 +487,9 @@ std::uint32_t Table::count() {
 
 void Table::setOrder(std::unique_ptr<Order> order) {
   requireOpen();
+  indexOrder_ = nullptr;
+  orderTag_ = 0;
+  if (index_) index_->setActiveOrder(nullptr);
   order_ = order ? std::move(order) : std::make_unique<NaturalOrder>(*this);
   if (recno_ != 0) order_->sync(recno_, rec_.data());
 }
@@ -708,7 +716,24 @@ void Table::writeCount(std::uint32_t count) {
   if (!pwriteAll(fd_, b, sizeof b, 1)) ioError("머리부를 쓸 수 없습니다.");
 }
 
+namespace {
+// Spans a record write and the index changes it causes: a writer that dies in between leaves the index
+// marked as interrupted, so that it is built afresh instead of disagreeing with the table.
+struct IndexUpdate {
+  explicit IndexUpdate(TableIndex* ix) : ix(ix) {
+    if (ix) ix->file().beginUpdate();
+  }
+  ~IndexUpdate() noexcept(false) {
+    if (!ix) return;
+    if (std::uncaught_exceptions() > 0) ix->file().abandonUpdate();
+    else ix->file().commitUpdate();
+  }
+  TableIndex* ix;
+};
+}  // namespace
+
 void Table::storeRecord(std::uint32_t recno, const char* after, const char* before) {
+  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (recno > diskCount_) {
     std::memcpy(pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength, after,
                 header_.recordLength);
@@ -724,6 +749,7 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
 
 std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
+  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
     // Nobody else can append: keep the row in memory and write rows in batches.
     pending_.insert(pending_.end(), rec, rec + header_.recordLength);
@@ -848,6 +874,15 @@ void Table::pack() {
   first();
 }
 
+void Table::seeOtherWriters() {
+  // Another data set changed the index, so it may have changed records and appended rows too.
+  resetCaches();
+  if (mode_ == OpenMode::Exclusive) return;
+  char c[4];
+  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+  diskCount_ = count_ = std::max(diskCount_, le32(c));
+}
+
 void Table::refresh() {
   requireOpen();
   flushPending();
@@ -855,7 +890,9 @@ void Table::refresh() {
   if (stat(path_.c_str(), &named) != 0 || named.st_ino != ino_ || named.st_dev != dev_) {
     // The file was replaced under its name (a pack elsewhere, a restore): open the new one.
     std::uint32_t keep = recno_;
-    auto order = std::move(order_);
+    // An index order belongs to the index of the old file: it is chosen again on the new one.
+    int tag = orderTag_;
+    auto order = indexOrder_ ? nullptr : std::move(order_);
     std::string path = path_;
     OpenMode mode = mode_;
     auto filter = filter_;
@@ -865,6 +902,7 @@ void Table::refresh() {
     filter_ = filter;
     filterText_ = filterText;
     if (order) setOrder(std::move(order));
+    if (tag != 0 && index_ && tag <= tagCount()) setIndexOrder(tag);
     if (hook_) hook_->refreshed();
     if (keep == 0 || !go(keep)) first();
     return;

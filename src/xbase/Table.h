@@ -9,11 +9,13 @@
 
 #include "xbase/Dbf.h"
 #include "xbase/Field.h"
+#include "xbase/Index.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -23,6 +25,8 @@ namespace xb {
 
 class MemoFile;
 class RecordCipher;
+class TableIndex;
+class IndexOrder;
 
 enum class OpenMode { Shared, Exclusive };
 
@@ -137,6 +141,47 @@ public:
   void clearFilter();
   const std::string& filter() const { return filterText_; }
 
+  // --- index tags (<name>.NSX beside the table) ---
+  // Whether the table's index file exists and can be used; a missing, foreign or interrupted one cannot,
+  // and is built afresh by ensureIndex.
+  static bool indexUsable(const std::string& tablePath);
+  // Builds the index with these tags (in this order, numbered from 1) when it cannot be used: opens the
+  // table exclusively for the build (waiting up to `wait`) and closes it again. True when it built.
+  static bool ensureIndex(const std::string& tablePath, const std::vector<TagSpec>& tags,
+                          std::chrono::milliseconds wait = kDefaultLockWait);
+  // Exclusive data sets: writes a new index file with these tags (key widths come from the expressions)
+  // and renames it into place; reindex() does the same with the tags the file has.
+  void createIndex(const std::vector<TagSpec>& tags);
+  void reindex();
+  bool hasIndex() const { return index_ != nullptr; }
+  int tagCount() const;
+  const TagSpec& tag(int number) const;
+  // Walks by tag number (0: record order) or name; the data set stays on its row. The range is cleared.
+  void setIndexOrder(int number);
+  void setIndexOrder(std::string_view tagName);
+  int indexOrder() const { return orderTag_; }
+  std::string indexOrderName() const;
+  // Soft seek in the current tag: stops on the first visible row whose key is at or after `key` (text as
+  // typed, UTF-8; a number for numeric tags) and tells whether its key begins with `key`. With no such row
+  // the data set is at eof.
+  bool seek(std::string_view key);
+  bool seekKey(std::string_view cp949Key);
+  bool seekNumber(double value);
+  // Bounds every walk and count of the current tag to keys from `from` through `to` (either may be open).
+  void setRange(std::optional<std::string> from, std::optional<std::string> to);
+  void setRangeKeys(std::optional<std::string> fromCp949, std::optional<std::string> toCp949);
+  void clearRange() { setRangeKeys(std::nullopt, std::nullopt); }
+  // 1-based place of the current row among the visible rows of the order and range (0: no row).
+  std::uint32_t position();
+
+  struct Bookmark {
+    int order = 0;
+    std::uint32_t recno = 0;
+  };
+  Bookmark bookmark() const { return {orderTag_, recno_}; }
+  // Restores the order and the row; false (no current row) when the row is no longer visible.
+  bool gotoBookmark(const Bookmark& mark);
+
   // --- field values of the current row (or of the row being edited or appended) ---
   std::string getString(int index) const;
   std::string getString(std::string_view name) const { return getString(indexOf(name)); }
@@ -222,6 +267,13 @@ private:
   [[noreturn]] void ioError(const std::string& what) const;
   std::string memoPath() const;
 
+  void attachIndex();
+  void detachIndex();
+  void seeOtherWriters();
+  bool recordExists(std::uint32_t recno);
+  std::string seekKeyOf(std::string_view text) const;
+  std::uint32_t countInOrder();
+
   // settings
   std::chrono::milliseconds lockWait_ = kDefaultLockWait;
   CommitLevel level_ = CommitLevel::Normal;
@@ -242,6 +294,11 @@ private:
   char today_[3] = {};            // header date bytes of this session
   std::unique_ptr<MemoFile> memo_;
   std::unique_ptr<RecordCipher> cipher_;
+
+  // the index and the tag being walked (orderTag_ 0: record order; indexOrder_ is then null)
+  std::unique_ptr<TableIndex> index_;
+  IndexOrder* indexOrder_ = nullptr;
+  int orderTag_ = 0;
 
   // the cursor
   std::unique_ptr<Order> order_;

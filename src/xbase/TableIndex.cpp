@@ -1,0 +1,332 @@
+// TableIndex and IndexOrder: see TableIndex.h.
+#include "xbase/TableIndex.h"
+
+#include "xbase/Error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace xb {
+
+namespace {
+
+
+int widthOf(const Expr& e) {
+  switch (e.kind()) {
+    case Value::Kind::Number: return 8;
+    case Value::Kind::Bool: return 1;
+    case Value::Kind::String: break;
+  }
+  return e.width();
+}
+
+void syncDirectoryOf(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+// ---- TableIndex -----------------------------------------------------------------------------------
+
+std::string TableIndex::pathFor(const std::string& tablePath) {
+  std::filesystem::path p(tablePath);
+  std::filesystem::path upper = p, lower = p;
+  upper.replace_extension(".NSX");
+  lower.replace_extension(".nsx");
+  if (!std::filesystem::exists(upper) && std::filesystem::exists(lower)) return lower.string();
+  return upper.string();
+}
+
+TableIndex::TableIndex(std::unique_ptr<IndexFile> file, std::vector<Compiled> compiled, FieldList fields)
+    : file_(std::move(file)), tags_(std::move(compiled)), fields_(std::move(fields)), known_(file_->lastSeenCounter()) {}
+
+TableIndex::~TableIndex() = default;
+
+std::vector<TableIndex::Compiled> TableIndex::compile(const std::vector<TagSpec>& tags, const FieldList& fields) {
+  std::vector<Compiled> out;
+  for (const auto& t : tags) {
+    Compiled c{Expr::compile(t.expression, fields), std::nullopt};
+    if (!t.condition.empty()) c.condition = Expr::compileFilter(t.condition, fields);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::unique_ptr<TableIndex> TableIndex::open(const std::string& indexPath, const FieldList& fields,
+                                             IndexOpenStatus* status) {
+  auto file = IndexFile::open(indexPath, status);
+  if (!file) return nullptr;
+  std::vector<TagSpec> specs;
+  for (int n = 1; n <= file->tagCount(); ++n) specs.push_back(file->tag(n));
+  std::vector<Compiled> compiled;
+  try {
+    compiled = compile(specs, fields);
+  } catch (const Error&) {
+    // The table's fields no longer fit the tags: the index has to be built again.
+    if (status) *status = IndexOpenStatus::Damaged;
+    return nullptr;
+  }
+  for (size_t i = 0; i < specs.size(); ++i)
+    if (widthOf(compiled[i].key) != specs[i].keyWidth) {
+      if (status) *status = IndexOpenStatus::Damaged;
+      return nullptr;
+    }
+  return std::unique_ptr<TableIndex>(new TableIndex(std::move(file), std::move(compiled), fields));
+}
+
+void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint32_t count, const RecordSource& read) {
+  std::vector<std::vector<uint32_t>> recnos(compiled.size());
+  std::vector<std::string> keys(compiled.size());
+  std::string k;
+  for (uint32_t r = 1; r <= count; ++r) {
+    const char* rec = read(r);
+    if (rec[0] == kDeletedMark) continue;
+    for (size_t t = 0; t < compiled.size(); ++t) {
+      if (compiled[t].condition && !compiled[t].condition->test(rec)) continue;
+      compiled[t].key.key(rec, k);
+      recnos[t].push_back(r);
+      keys[t] += k;
+    }
+  }
+  for (size_t t = 0; t < compiled.size(); ++t) {
+    f.build(int(t) + 1, recnos[t], keys[t]);
+    std::vector<uint32_t>().swap(recnos[t]);
+    std::string().swap(keys[t]);
+  }
+}
+
+std::unique_ptr<TableIndex> TableIndex::build(const std::string& indexPath, const FieldList& fields,
+                                              std::vector<TagSpec> tags, uint32_t count, const RecordSource& read) {
+  auto compiled = compile(tags, fields);
+  for (size_t i = 0; i < tags.size(); ++i) tags[i].keyWidth = widthOf(compiled[i].key);
+  std::string tmp = indexPath + ".new";
+  try {
+    auto f = IndexFile::create(tmp, tags);
+    f->setExclusive(true);
+    fill(*f, compiled, count, read);
+    f->sync();
+  } catch (...) {
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    throw;
+  }
+  if (::rename(tmp.c_str(), indexPath.c_str()) != 0)
+    throw Error("색인 파일을 바꿀 수 없습니다 (" + indexPath + "): " + std::strerror(errno));
+  syncDirectoryOf(indexPath);
+  IndexOpenStatus st;
+  auto file = IndexFile::open(indexPath, &st);
+  if (!file) throw Error("새로 만든 색인 파일을 열 수 없습니다: " + indexPath);
+  return std::unique_ptr<TableIndex>(new TableIndex(std::move(file), std::move(compiled), fields));
+}
+
+Value::Kind TableIndex::keyKind(int number) const { return tags_.at(size_t(number - 1)).key.kind(); }
+
+std::string TableIndex::keyOf(int number, const char* record) const {
+  return tags_.at(size_t(number - 1)).key.key(record);
+}
+
+bool TableIndex::holds(int number, const char* record) const {
+  if (record[0] == kDeletedMark) return false;
+  const auto& c = tags_.at(size_t(number - 1)).condition;
+  return !c || c->test(record);
+}
+
+void TableIndex::appended(uint32_t recno, const char* record) {
+  if (record[0] == kDeletedMark) return;
+  file_->beginUpdate();
+  try {
+    for (int n = 1; n <= tagCount(); ++n) {
+      if (!holds(n, record)) continue;
+      tags_[size_t(n - 1)].key.key(record, scratch_[0]);
+      file_->insert(n, scratch_[0], recno);
+    }
+  } catch (...) {
+    file_->abandonUpdate();
+    throw;
+  }
+  file_->commitUpdate();
+  known_ = file_->lastSeenCounter();
+}
+
+void TableIndex::changed(uint32_t recno, const char* before, const char* after) {
+  file_->beginUpdate();
+  try {
+    for (int n = 1; n <= tagCount(); ++n) {
+      bool hb = holds(n, before), ha = holds(n, after);
+      if (!hb && !ha) continue;
+      if (hb) tags_[size_t(n - 1)].key.key(before, scratch_[0]);
+      if (ha) tags_[size_t(n - 1)].key.key(after, scratch_[1]);
+      if (hb && ha && scratch_[0] == scratch_[1]) continue;
+      if (active_ && active_->tag() == n) active_->beforeChange(recno);
+      if (hb) file_->remove(n, scratch_[0], recno);
+      if (ha) file_->insert(n, scratch_[1], recno);
+    }
+  } catch (...) {
+    file_->abandonUpdate();
+    throw;
+  }
+  file_->commitUpdate();
+  known_ = file_->lastSeenCounter();
+}
+
+void TableIndex::rebuild() {
+  std::vector<TagSpec> specs;
+  for (int n = 1; n <= tagCount(); ++n) specs.push_back(file_->tag(n));
+  bool exclusive = file_->exclusive();
+  auto fresh = build(file_->path(), fields_, specs, count_ ? count_() : 0, read_);
+  file_->adopt(std::move(fresh->file_));
+  file_->setExclusive(exclusive);
+  known_ = file_->lastSeenCounter();
+}
+
+bool TableIndex::othersWrote() {
+  uint64_t now = file_->lastSeenCounter();
+  if (now == known_) return false;
+  known_ = now;
+  return true;
+}
+
+void TableIndex::committed(bool sync) {
+  if (sync) file_->sync();
+}
+
+// ---- IndexOrder -----------------------------------------------------------------------------------
+
+IndexOrder::IndexOrder(TableIndex& index, int tag) : index_(index), tag_(tag), cursor_(index.file(), tag) {}
+
+IndexOrder::~IndexOrder() = default;
+
+bool IndexOrder::inRange() const {
+  if (!cursor_.valid()) return false;
+  if (from_ && cursor_.compareKey(*from_) < 0) return false;
+  if (to_ && cursor_.compareKey(*to_) > 0) return false;
+  return true;
+}
+
+uint32_t IndexOrder::here() const { return inRange() ? cursor_.recno() : 0; }
+
+uint32_t IndexOrder::rawFirst() {
+  nextAfterChange_.reset();
+  priorAfterChange_.reset();
+  if (from_) cursor_.seek(*from_);
+  else cursor_.first();
+  return here();
+}
+
+uint32_t IndexOrder::rawLast() {
+  nextAfterChange_.reset();
+  priorAfterChange_.reset();
+  if (to_) cursor_.seekLast(*to_);
+  else cursor_.last();
+  return here();
+}
+
+uint32_t IndexOrder::rawNext() {
+  priorAfterChange_.reset();
+  if (nextAfterChange_) {
+    Remembered r = *nextAfterChange_;
+    nextAfterChange_.reset();
+    if (r.recno == 0) return 0;
+    cursor_.seekEntry(r.key, r.recno);
+    return here();
+  }
+  if (cursor_.atStart()) return rawFirst();
+  if (!cursor_.valid()) return 0;
+  std::string key = cursor_.key();
+  uint32_t recno = cursor_.recno();
+  if (cursor_.next() && inRange()) return cursor_.recno();
+  cursor_.seekEntry(key, recno);  // nothing further: stay where we were
+  return 0;
+}
+
+uint32_t IndexOrder::rawPrior() {
+  nextAfterChange_.reset();
+  if (priorAfterChange_) {
+    Remembered r = *priorAfterChange_;
+    priorAfterChange_.reset();
+    if (r.recno == 0) return 0;
+    cursor_.seekEntry(r.key, r.recno);
+    return here();
+  }
+  if (cursor_.atEnd()) return rawLast();
+  if (!cursor_.valid()) return 0;
+  std::string key = cursor_.key();
+  uint32_t recno = cursor_.recno();
+  if (cursor_.prior() && inRange()) return cursor_.recno();
+  cursor_.seekEntry(key, recno);
+  return 0;
+}
+
+uint32_t IndexOrder::admit(uint32_t r, bool forward) {
+  while (r != 0 && exists_ && !exists_(r)) r = forward ? rawNext() : rawPrior();
+  return r;
+}
+
+uint32_t IndexOrder::first() { return admit(rawFirst(), true); }
+uint32_t IndexOrder::last() { return admit(rawLast(), false); }
+uint32_t IndexOrder::next() { return admit(rawNext(), true); }
+uint32_t IndexOrder::prior() { return admit(rawPrior(), false); }
+
+void IndexOrder::sync(uint32_t recno, const char* record) {
+  nextAfterChange_.reset();
+  priorAfterChange_.reset();
+  cursor_.seekEntry(index_.keyOf(tag_, record), recno);
+}
+
+void IndexOrder::beforeChange(uint32_t recno) {
+  if (!cursor_.valid() || cursor_.recno() != recno) return;
+  IndexCursor ahead = cursor_;
+  if (ahead.next()) nextAfterChange_ = Remembered{ahead.key(), ahead.recno()};
+  else nextAfterChange_ = Remembered{{}, 0};
+  IndexCursor behind = cursor_;
+  if (behind.prior()) priorAfterChange_ = Remembered{behind.key(), behind.recno()};
+  else priorAfterChange_ = Remembered{{}, 0};
+}
+
+uint32_t IndexOrder::seek(std::string_view key, bool& found) {
+  nextAfterChange_.reset();
+  priorAfterChange_.reset();
+  cursor_.seek(key);
+  if (cursor_.valid() && from_ && cursor_.compareKey(*from_) < 0) cursor_.seek(*from_);
+  uint32_t r = admit(here(), true);
+  found = r != 0 && keyBeginsWith(key);
+  return r;
+}
+
+bool IndexOrder::keyBeginsWith(std::string_view key) const {
+  return cursor_.valid() && cursor_.key().compare(0, key.size(), key) == 0;
+}
+
+void IndexOrder::setRange(std::optional<std::string> from, std::optional<std::string> to) {
+  from_ = std::move(from);
+  to_ = std::move(to);
+}
+
+uint64_t IndexOrder::countBeforeFrom() { return from_ ? index_.file().countBefore(tag_, *from_) : 0; }
+
+uint64_t IndexOrder::count() {
+  uint64_t through = to_ ? index_.file().countThrough(tag_, *to_) : index_.file().count(tag_);
+  uint64_t before = countBeforeFrom();
+  return through > before ? through - before : 0;
+}
+
+uint64_t IndexOrder::position(uint32_t recno, const char* record) {
+  if (recno == 0 || !index_.holds(tag_, record)) return 0;
+  std::string key = index_.keyOf(tag_, record);
+  IndexFile& f = index_.file();
+  uint64_t rank = f.countBeforeEntry(tag_, key, recno) + 1;
+  uint64_t before = countBeforeFrom();
+  if (rank <= before) return 0;
+  if (to_ && rank > f.countThrough(tag_, *to_)) return 0;
+  return rank - before;
+}
+
+}  // namespace xb

@@ -1,0 +1,148 @@
+// A table's index as the data set uses it: the .NSX file with each tag's key and condition compiled
+// against the table's fields, kept current on every record change, and the index order that walks a tag
+// within a key range.
+#pragma once
+
+#include "xbase/Expr.h"
+#include "xbase/Field.h"
+#include "xbase/Index.h"
+#include "xbase/Table.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xb {
+
+class IndexOrder;
+
+// Reads record `recno` (1-based, plain bytes with the deleted flag at offset 0).
+using RecordSource = std::function<const char*(uint32_t recno)>;
+
+class TableIndex final : public WriteHook {
+public:
+  // The index file of a table file: <name>.NSX beside it (a lower-case .nsx that exists is taken).
+  static std::string pathFor(const std::string& tablePath);
+
+  // Opens the index file; nullptr (with the reason) when it is missing or cannot be used with these fields.
+  static std::unique_ptr<TableIndex> open(const std::string& indexPath, const FieldList& fields,
+                                          IndexOpenStatus* status = nullptr);
+  // Builds a new index file with these tags (key widths are taken from the expressions) from the
+  // records 1..count, writing it beside the old one and renaming it into place.
+  static std::unique_ptr<TableIndex> build(const std::string& indexPath, const FieldList& fields,
+                                           std::vector<TagSpec> tags, uint32_t count, const RecordSource& read);
+
+  ~TableIndex();
+
+  IndexFile& file() { return *file_; }
+  int tagCount() const { return static_cast<int>(tags_.size()); }
+  const TagSpec& tag(int number) const { return file_->tag(number); }
+  int tagNumber(std::string_view name) const { return file_->tagNumber(name); }
+  Value::Kind keyKind(int number) const;
+
+  // The tag's key of a record, and whether the record belongs in the tag (live and passing the condition).
+  std::string keyOf(int number, const char* record) const;
+  bool holds(int number, const char* record) const;
+
+  // Where the records come from when the index is built afresh after a zap or a pack.
+  void setSource(RecordSource read, std::function<uint32_t()> count) {
+    read_ = std::move(read);
+    count_ = std::move(count);
+  }
+
+  // Record changes, told right after the record reached the table file.
+  void appended(uint32_t recno, const char* record) override;
+  void changed(uint32_t recno, const char* before, const char* after) override;
+  // Every record is gone (zap) or renumbered (pack): the index is built afresh from the table.
+  void zapped() override { rebuild(); }
+  void packed() override { rebuild(); }
+  void rebuild();
+  void committed(bool sync) override;
+
+  // True once after another data set or process changed the index (and so, probably, the table).
+  bool othersWrote();
+
+  // The table is held exclusively: the index file needs no locks.
+  void setExclusive(bool exclusive) { file_->setExclusive(exclusive); }
+
+  // The order the data set walks, told before a change moves or removes the row it stands on.
+  void setActiveOrder(IndexOrder* order) { active_ = order; }
+
+private:
+  struct Compiled {
+    Expr key;
+    std::optional<Expr> condition;
+  };
+  TableIndex(std::unique_ptr<IndexFile> file, std::vector<Compiled> compiled, FieldList fields);
+  static std::vector<Compiled> compile(const std::vector<TagSpec>& tags, const FieldList& fields);
+  static void fill(IndexFile& f, const std::vector<Compiled>& compiled, uint32_t count, const RecordSource& read);
+
+  std::unique_ptr<IndexFile> file_;
+  std::vector<Compiled> tags_;
+  FieldList fields_;
+  IndexOrder* active_ = nullptr;
+  std::string scratch_[2];
+  RecordSource read_;
+  std::function<uint32_t()> count_;
+  uint64_t known_ = 0;  // the change counter after our own last write
+};
+
+// Walks one tag of a table's index, bounded by an optional key range; yields record numbers.
+// Keys are CP949 bytes in the tag's natural form; a range runs from `from` to `to` in the tag's order
+// (for a descending tag `from` is the higher key), `to` including every key that begins with it.
+class IndexOrder final : public Order {
+public:
+  IndexOrder(TableIndex& index, int tag);
+  ~IndexOrder();
+
+  int tag() const { return tag_; }
+  uint32_t first() override;
+  uint32_t last() override;
+  uint32_t next() override;
+  uint32_t prior() override;
+  void sync(uint32_t recno, const char* record) override;
+
+  // Records the table does not hold yet (another writer's append half done) are stepped over.
+  void setExists(std::function<bool(uint32_t)> exists) { exists_ = std::move(exists); }
+
+  // Soft seek within the range: the record at or after `key`; 0 when none. `found`: its key begins with `key`.
+  uint32_t seek(std::string_view key, bool& found);
+  // Whether the current entry's key begins with `key`.
+  bool keyBeginsWith(std::string_view key) const;
+
+  void setRange(std::optional<std::string> from, std::optional<std::string> to);
+  const std::optional<std::string>& rangeFrom() const { return from_; }
+  const std::optional<std::string>& rangeTo() const { return to_; }
+
+  // Entries of the tag within the range, and the 1-based place of (record, its bytes) among them
+  // (0 when the record is not among them).
+  uint64_t count();
+  uint64_t position(uint32_t recno, const char* record);
+
+  // Called by the index before the row the cursor stands on changes: remembers its neighbours so that a
+  // walk continues where it was, wherever the changed row goes.
+  void beforeChange(uint32_t recno);
+
+private:
+  uint32_t rawFirst();
+  uint32_t rawLast();
+  uint32_t rawNext();
+  uint32_t rawPrior();
+  uint32_t admit(uint32_t r, bool forward);
+  bool inRange() const;
+  uint32_t here() const;
+  uint64_t countBeforeFrom();
+
+  TableIndex& index_;
+  int tag_;
+  IndexCursor cursor_;
+  std::optional<std::string> from_, to_;
+  struct Remembered { std::string key; uint32_t recno; };
+  std::optional<Remembered> nextAfterChange_, priorAfterChange_;
+  std::function<bool(uint32_t)> exists_;
+};
+
+}  // namespace xb

@@ -1,0 +1,200 @@
+// The data set's side of its index: attaching <name>.NSX at open, building it, walking by tag, soft
+// seek, key ranges, logical positions, counts under order and range, and bookmarks.
+#include "xbase/Table.h"
+
+#include "base/codec.h"
+#include "xbase/Error.h"
+#include "xbase/TableIndex.h"
+
+#include <cstdlib>
+
+namespace xb {
+
+bool Table::indexUsable(const std::string& tablePath) {
+  IndexOpenStatus st;
+  return IndexFile::open(TableIndex::pathFor(tablePath), &st) != nullptr;
+}
+
+bool Table::ensureIndex(const std::string& tablePath, const std::vector<TagSpec>& tags,
+                        std::chrono::milliseconds wait) {
+  if (indexUsable(tablePath)) return false;
+  Table t;
+  t.open(tablePath, OpenMode::Exclusive, wait);
+  t.createIndex(tags);
+  t.close();
+  return true;
+}
+
+void Table::attachIndex() {
+  detachIndex();
+  IndexOpenStatus st;
+  auto ix = TableIndex::open(TableIndex::pathFor(path_), header_.fields, &st);
+  // Without a usable index the table still opens in record order; ensureIndex builds the index.
+  if (!ix) return;
+  ix->setExclusive(mode_ == OpenMode::Exclusive);
+  ix->setSource([this](std::uint32_t r) { return readRecord(r); }, [this] { return count_; });
+  index_ = std::move(ix);
+  hook_ = index_.get();
+}
+
+void Table::detachIndex() {
+  if (indexOrder_) order_ = nullptr;
+  indexOrder_ = nullptr;
+  orderTag_ = 0;
+  if (index_ && hook_ == index_.get()) hook_ = nullptr;
+  index_.reset();
+}
+
+void Table::createIndex(const std::vector<TagSpec>& tags) {
+  requireOpen();
+  if (mode_ != OpenMode::Exclusive)
+    throw Error("테이블 '" + name_ + "'의 색인을 만들려면 단독으로 열어야 합니다.");
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  int keep = orderTag_;
+  setOrder(nullptr);
+  detachIndex();
+  auto ix = TableIndex::build(TableIndex::pathFor(path_), header_.fields, tags, count_,
+                              [this](std::uint32_t r) { return readRecord(r); });
+  ix->setExclusive(true);
+  ix->setSource([this](std::uint32_t r) { return readRecord(r); }, [this] { return count_; });
+  index_ = std::move(ix);
+  hook_ = index_.get();
+  if (keep != 0 && keep <= tagCount()) setIndexOrder(keep);
+}
+
+void Table::reindex() {
+  requireOpen();
+  if (!index_) throw Error("테이블 '" + name_ + "'에 색인이 없습니다.");
+  std::vector<TagSpec> tags;
+  for (int n = 1; n <= tagCount(); ++n) tags.push_back(tag(n));
+  createIndex(tags);
+}
+
+int Table::tagCount() const { return index_ ? index_->tagCount() : 0; }
+
+const TagSpec& Table::tag(int number) const {
+  if (!index_ || number < 1 || number > index_->tagCount())
+    throw Error("테이블 '" + name_ + "'에 색인 태그 " + std::to_string(number) + "이(가) 없습니다.");
+  return index_->tag(number);
+}
+
+void Table::setIndexOrder(int number) {
+  requireOpen();
+  if (number == 0) {
+    setOrder(nullptr);
+    return;
+  }
+  tag(number);  // refuses a tag the index does not have
+  auto order = std::make_unique<IndexOrder>(*index_, number);
+  order->setExists([this](std::uint32_t r) { return recordExists(r); });
+  IndexOrder* raw = order.get();
+  order_ = std::move(order);
+  indexOrder_ = raw;
+  orderTag_ = number;
+  index_->setActiveOrder(raw);
+  if (recno_ != 0) order_->sync(recno_, rec_.data());
+}
+
+void Table::setIndexOrder(std::string_view tagName) {
+  requireOpen();
+  int n = index_ ? index_->tagNumber(tagName) : 0;
+  if (n == 0) throw Error("테이블 '" + name_ + "'에 색인 태그 '" + std::string(tagName) + "'이(가) 없습니다.");
+  setIndexOrder(n);
+}
+
+std::string Table::indexOrderName() const { return orderTag_ ? tag(orderTag_).name : std::string(); }
+
+bool Table::recordExists(std::uint32_t recno) {
+  if (index_ && index_->othersWrote()) seeOtherWriters();
+  if (recno <= count_) return true;
+  seeOtherWriters();
+  return recno <= count_;
+}
+
+std::string Table::seekKeyOf(std::string_view text) const {
+  if (!indexOrder_) throw Error("테이블 '" + name_ + "'은(는) 색인 순서가 아니어서 찾을 수 없습니다.");
+  if (index_->keyKind(orderTag_) == Value::Kind::Number) {
+    std::string t(text);
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    return numberKey(v);
+  }
+  return codec::toCp949(text);
+}
+
+bool Table::seek(std::string_view key) { return seekKey(seekKeyOf(key)); }
+
+bool Table::seekNumber(double value) {
+  seekKeyOf("");  // refuses a data set without an index order
+  return seekKey(numberKey(value));
+}
+
+bool Table::seekKey(std::string_view key) {
+  requireOpen();
+  if (!indexOrder_) throw Error("테이블 '" + name_ + "'은(는) 색인 순서가 아니어서 찾을 수 없습니다.");
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  bool found = false;
+  std::uint32_t r = walkForward(indexOrder_->seek(key, found));
+  if (r == 0) {
+    clearPosition();
+    bof_ = false;
+    return false;
+  }
+  settle(r);
+  eof_ = bof_ = false;
+  return indexOrder_->keyBeginsWith(key);
+}
+
+void Table::setRange(std::optional<std::string> from, std::optional<std::string> to) {
+  std::optional<std::string> f, t;
+  if (from) f = seekKeyOf(*from);
+  if (to) t = seekKeyOf(*to);
+  setRangeKeys(std::move(f), std::move(t));
+}
+
+void Table::setRangeKeys(std::optional<std::string> from, std::optional<std::string> to) {
+  requireOpen();
+  if (!indexOrder_) {
+    if (!from && !to) return;
+    throw Error("테이블 '" + name_ + "'은(는) 색인 순서가 아니어서 범위를 정할 수 없습니다.");
+  }
+  indexOrder_->setRange(std::move(from), std::move(to));
+  first();
+}
+
+std::uint32_t Table::countInOrder() {
+  if (!filter_) return static_cast<std::uint32_t>(indexOrder_->count());
+  // A filter can only be counted row by row; a second cursor leaves the data set where it is.
+  IndexOrder walk(*index_, orderTag_);
+  walk.setRange(indexOrder_->rangeFrom(), indexOrder_->rangeTo());
+  walk.setExists([this](std::uint32_t r) { return recordExists(r); });
+  std::uint32_t n = 0;
+  for (std::uint32_t r = walk.first(); r != 0; r = walk.next())
+    if (visible(readRecord(r))) ++n;
+  return n;
+}
+
+std::uint32_t Table::position() {
+  requireOpen();
+  if (recno_ == 0) return 0;
+  if (indexOrder_ && !filter_) return static_cast<std::uint32_t>(indexOrder_->position(recno_, rec_.data()));
+  std::uint32_t n = 0;
+  bool reached = false;
+  for (std::uint32_t r = order_->first(); r != 0; r = order_->next()) {
+    if (visible(readRecord(r))) ++n;
+    if (r == recno_) {
+      reached = true;
+      break;
+    }
+  }
+  order_->sync(recno_, rec_.data());
+  return reached ? n : 0;
+}
+
+bool Table::gotoBookmark(const Bookmark& mark) {
+  requireOpen();
+  if (mark.order != orderTag_) setIndexOrder(mark.order);
+  return go(mark.recno);
+}
+
+}  // namespace xb

@@ -1,0 +1,581 @@
+// Data sets walking by index tag: random changes checked against a model, the shapes of the shared
+// tables' tags, walks that change what they walk, other data sets and processes, and killed writers.
+#include "support/TempDir.h"
+#include "base/codec.h"
+#include "xbase/Error.h"
+#include "xbase/Index.h"
+#include "xbase/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace xb;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string pad(std::string s, size_t w) {
+  s.resize(w, ' ');
+  return s;
+}
+
+std::vector<uint32_t> walkRecnos(Table& t) {
+  std::vector<uint32_t> out;
+  for (t.first(); !t.eof(); t.next()) out.push_back(t.recNo());
+  return out;
+}
+
+// ---- the model ------------------------------------------------------------------------------------
+
+struct Row {
+  std::string code, name;  // padded to the field widths
+  int num = 0;
+  bool deleted = false;
+};
+
+const std::vector<TagSpec> kModelTags = {
+    {"DNUM", "NUM", "", 0, false, true},      // descending numeric
+    {"UCODE", "CODE", "", 0, true, false},    // unique
+    {"CNAME", "CODE+NAME", "", 0, false, false},  // compound
+};
+
+// The record numbers of a tag in order, as the model says.
+std::vector<uint32_t> modelOrder(const std::map<uint32_t, Row>& rows, int tag) {
+  std::vector<uint32_t> v;
+  for (const auto& [r, row] : rows)
+    if (!row.deleted) v.push_back(r);
+  auto key = [&](uint32_t r) { return rows.at(r).code + rows.at(r).name; };
+  switch (tag) {
+    case 1:
+      std::stable_sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) { return rows.at(a).num > rows.at(b).num; });
+      break;
+    case 2: {
+      std::stable_sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) { return rows.at(a).code < rows.at(b).code; });
+      std::vector<uint32_t> u;
+      for (uint32_t r : v)
+        if (u.empty() || rows.at(u.back()).code != rows.at(r).code) u.push_back(r);
+      v.swap(u);
+      break;
+    }
+    default:
+      std::stable_sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  }
+  return v;
+}
+
+std::string modelKey(const Row& row, int tag) {
+  return tag == 2 ? row.code : row.code + row.name;
+}
+
+}  // namespace
+
+TEST(TableIndex, RandomChangesMatchModel) {
+  TempDir dir;
+  std::string path = (dir / "M.DBF").string();
+  Table::create(path, {{"CODE", 'C', 3}, {"NAME", 'C', 8}, {"NUM", 'N', 6}});
+  EXPECT_TRUE(Table::ensureIndex(path, kModelTags));
+  EXPECT_FALSE(Table::ensureIndex(path, kModelTags));
+  Table t;
+  t.setLockWait(2s);
+  t.open(path);
+  ASSERT_EQ(t.tagCount(), 3);
+  std::map<uint32_t, Row> rows;
+  std::mt19937 rng(2024);
+  auto pick = [&](const std::string& from, int maxLen) {
+    std::string s;
+    int len = 1 + int(rng() % unsigned(maxLen));
+    for (int i = 0; i < len; ++i) s += from[rng() % from.size()];
+    return s;
+  };
+  auto randomRow = [&] {
+    Row r;
+    r.code = pad(pick("abc", 2), 3);
+    r.name = pad(pick("xyz", 3), 8);
+    r.num = int(rng() % 61) - 30;
+    return r;
+  };
+  auto write = [&](const Row& r) {
+    t.setString("CODE", r.code);
+    t.setString("NAME", r.name);
+    t.setInt("NUM", r.num);
+  };
+  auto liveRecno = [&](bool deleted) -> uint32_t {
+    std::vector<uint32_t> c;
+    for (const auto& [r, row] : rows)
+      if (row.deleted == deleted) c.push_back(r);
+    return c.empty() ? 0 : c[rng() % c.size()];
+  };
+
+  for (int step = 0; step < 1000; ++step) {
+    unsigned op = rng() % 100;
+    if (op < 40 || rows.empty()) {
+      Row r = randomRow();
+      t.append();
+      write(r);
+      t.post();
+      rows[t.recNo()] = r;
+    } else if (op < 65) {
+      uint32_t r = liveRecno(false);
+      if (r == 0) continue;
+      ASSERT_TRUE(t.go(r));
+      t.edit();
+      Row nr = randomRow();
+      if (rng() % 2) nr.name = rows[r].name;
+      write(nr);
+      t.post();
+      rows[r] = nr;
+    } else if (op < 82) {
+      uint32_t r = liveRecno(false);
+      if (r == 0) continue;
+      ASSERT_TRUE(t.go(r));
+      t.remove();
+      rows[r].deleted = true;
+    } else if (op < 97) {
+      uint32_t r = liveRecno(true);
+      if (r == 0) continue;
+      t.setShowDeleted(true);
+      ASSERT_TRUE(t.go(r));
+      t.recall();
+      t.setShowDeleted(false);
+      rows[r].deleted = false;
+    } else {
+      t.close();
+      t.open(path, OpenMode::Exclusive);
+      t.pack();
+      t.close();
+      t.open(path);
+      std::map<uint32_t, Row> packed;
+      uint32_t n = 0;
+      for (const auto& [r, row] : rows)
+        if (!row.deleted) packed[++n] = row;
+      rows.swap(packed);
+    }
+
+    // Every tag walks in the model's order and counts the same.
+    for (int tag = 1; tag <= 3; ++tag) {
+      t.setIndexOrder(tag);
+      auto expect = modelOrder(rows, tag);
+      if (step % 10 == 0) ASSERT_EQ(walkRecnos(t), expect) << "step " << step << " tag " << tag;
+      ASSERT_EQ(t.count(), expect.size()) << "step " << step << " tag " << tag;
+    }
+    // Seeks: exact, partial, between keys and past every key, on the compound and unique tags.
+    for (int tag : {2, 3}) {
+      t.setIndexOrder(tag);
+      auto expect = modelOrder(rows, tag);
+      Row probe = randomRow();
+      for (std::string k : {modelKey(probe, tag), probe.code.substr(0, 1), probe.code + probe.name.substr(0, 1),
+                            std::string("zz")}) {
+        if (tag == 2) k = k.substr(0, 3);
+        bool found = t.seek(k);
+        size_t i = 0;
+        while (i < expect.size() && modelKey(rows[expect[i]], tag).compare(0, k.size(), k) < 0) ++i;
+        if (i == expect.size()) {
+          ASSERT_TRUE(t.eof()) << "step " << step << " key " << k;
+          ASSERT_FALSE(found);
+          continue;
+        }
+        ASSERT_EQ(t.recNo(), expect[i]) << "step " << step << " tag " << tag << " key '" << k << "'";
+        ASSERT_EQ(found, modelKey(rows[expect[i]], tag).compare(0, k.size(), k) == 0);
+        ASSERT_EQ(t.position(), i + 1);
+      }
+    }
+    // The descending numeric tag: a seek stops on the first number at or below the one sought.
+    {
+      t.setIndexOrder("dnum");
+      auto expect = modelOrder(rows, 1);
+      int v = int(rng() % 71) - 35;
+      bool found = t.seekNumber(v);
+      size_t i = 0;
+      while (i < expect.size() && rows[expect[i]].num > v) ++i;
+      if (i == expect.size()) {
+        ASSERT_TRUE(t.eof());
+      } else {
+        ASSERT_EQ(t.recNo(), expect[i]) << "step " << step << " num " << v;
+        ASSERT_EQ(found, rows[expect[i]].num == v);
+      }
+    }
+    // A key range bounds walks and counts.
+    if (step % 25 == 0) {
+      t.setIndexOrder("CNAME");
+      t.setRange(std::string("b"), std::string("bb"));
+      std::vector<uint32_t> expect;
+      for (uint32_t r : modelOrder(rows, 3)) {
+        std::string k = modelKey(rows[r], 3);
+        if (k >= "b" && k.compare(0, 2, "bb") <= 0) expect.push_back(r);
+      }
+      ASSERT_EQ(walkRecnos(t), expect) << "step " << step;
+      ASSERT_EQ(t.count(), expect.size());
+      if (!expect.empty()) {
+        t.last();
+        ASSERT_EQ(t.recNo(), expect.back());
+        ASSERT_EQ(t.position(), expect.size());
+      }
+      EXPECT_FALSE(t.seek("a"));  // before the range: the range's first row
+      if (!expect.empty()) EXPECT_EQ(t.recNo(), expect.front());
+      t.clearRange();
+    }
+    // A filter is respected by seeks and counts.
+    if (step % 40 == 0) {
+      t.setIndexOrder(3);
+      t.setFilter("NUM > 0");
+      std::vector<uint32_t> expect;
+      for (uint32_t r : modelOrder(rows, 3))
+        if (rows[r].num > 0) expect.push_back(r);
+      ASSERT_EQ(t.count(), expect.size());
+      t.seek("b");
+      size_t i = 0;
+      while (i < expect.size() && modelKey(rows[expect[i]], 3) < "b") ++i;
+      if (i < expect.size()) {
+        ASSERT_EQ(t.recNo(), expect[i]);
+        ASSERT_EQ(t.position(), i + 1);
+      } else {
+        ASSERT_TRUE(t.eof());
+      }
+      t.clearFilter();
+    }
+  }
+}
+
+TEST(TableIndex, CatalogueShapes) {
+  TempDir dir;
+  // Route fares: a compound tag, a tag named apart from its key, unique tags.
+  std::string kwa = (dir / "KWA.DBF").string();
+  Table::create(kwa, {{"KWA12", 'C', 32}, {"KWA22", 'C', 32}, {"KWA05", 'N', 10}});
+  {
+    Table t;
+    t.open(kwa);
+    for (auto [from, to, fare] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"서울", "부산", 500000}, {"서울", "대전", 250000}, {"인천", "부산", 520000}, {"서울", "부산", 510000},
+             {"대전", "서울", 240000}}) {
+      t.append();
+      t.setString("KWA12", from);
+      t.setString("KWA22", to);
+      t.setInt("KWA05", fare);
+      t.post();
+    }
+  }
+  std::vector<TagSpec> tags = {{"KWA12", "KWA12+KWA22"}, {"KWA1U", "KWA12", "", 0, true},
+                               {"KWA22", "KWA22"}, {"KWA2U", "KWA22", "", 0, true}};
+  ASSERT_TRUE(Table::ensureIndex(kwa, tags));
+  Table t;
+  t.open(kwa);
+  ASSERT_EQ(t.tagCount(), 4);
+  EXPECT_EQ(t.tag(2).name, "KWA1U");
+  t.setIndexOrder("KWA12");
+  EXPECT_EQ(t.indexOrder(), 1);
+  EXPECT_EQ(t.indexOrderName(), "KWA12");
+  // Route key: both names padded to the width of KWA12 and joined.
+  std::string route = codec::toUtf8(pad(codec::toCp949("서울"), 32) + codec::toCp949("부산"));
+  ASSERT_TRUE(t.seek(route));
+  EXPECT_EQ(t.recNo(), 1u);
+  t.next();
+  EXPECT_EQ(t.recNo(), 4u);  // equal keys in record order
+  // Unique tags: one row per origin, the first one having it; keys compare as CP949 bytes.
+  t.setIndexOrder("KWA1U");
+  std::vector<std::string> origins;
+  for (t.first(); !t.eof(); t.next()) origins.push_back(t.getString("KWA12"));
+  std::vector<std::string> expect = {"서울", "인천", "대전"};
+  std::sort(expect.begin(), expect.end(),
+            [](const std::string& a, const std::string& b) { return codec::toCp949(a) < codec::toCp949(b); });
+  EXPECT_EQ(origins, expect);
+  EXPECT_EQ(t.count(), 3u);
+  // Deleting the row that stands for a key hands the key to the next row that has it.
+  t.setIndexOrder("KWA2U");
+  ASSERT_TRUE(t.seek("부산"));
+  EXPECT_EQ(t.recNo(), 1u);
+  t.remove();
+  ASSERT_TRUE(t.seek("부산"));
+  EXPECT_EQ(t.recNo(), 3u);
+  EXPECT_THROW(t.setIndexOrder("QMM64"), Error);
+  EXPECT_THROW(t.setIndexOrder(5), Error);
+
+  // Customers: descending numeric tags and a tag whose name differs from its key.
+  std::string kwm = (dir / "KWM.DBF").string();
+  Table::create(kwm, {{"QMM05", 'C', 10}, {"KWS09", 'N', 4}, {"KWS10", 'N', 10}, {"QMM64", 'C', 8}});
+  {
+    Table c;
+    c.open(kwm);
+    int n = 0;
+    for (int fare : {300, -20, 70000, 300, 0}) {
+      c.append();
+      c.setString("QMM05", std::string(9, ' ') + std::to_string(++n));
+      c.setInt("KWS09", n);
+      c.setInt("KWS10", fare);
+      c.setString("QMM64", "K" + std::to_string(6 - n));
+      c.post();
+    }
+  }
+  Table::ensureIndex(kwm, {{"QMM05", "QMM05"}, {"KWS10", "KWS10", "", 0, false, true}, {"QMC41", "QMM64"}});
+  Table c;
+  c.open(kwm);
+  c.setIndexOrder("KWS10");
+  EXPECT_EQ(walkRecnos(c), (std::vector<uint32_t>{3, 1, 4, 5, 2}));
+  c.setIndexOrder("QMC41");
+  EXPECT_EQ(walkRecnos(c), (std::vector<uint32_t>{5, 4, 3, 2, 1}));
+  c.setIndexOrder(1);
+  ASSERT_TRUE(c.seek(std::string(9, ' ') + "4"));
+  EXPECT_EQ(c.recNo(), 4u);
+  EXPECT_EQ(c.position(), 4u);
+  auto mark = c.bookmark();
+  c.setIndexOrder(0);
+  c.first();
+  ASSERT_TRUE(c.gotoBookmark(mark));
+  EXPECT_EQ(c.indexOrder(), 1);
+  EXPECT_EQ(c.recNo(), 4u);
+  c.next();
+  EXPECT_EQ(c.recNo(), 5u);
+}
+
+TEST(TableIndex, WalksThatChangeWhatTheyWalk) {
+  TempDir dir;
+  std::string path = (dir / "W.DBF").string();
+  Table::create(path, {{"CODE", 'C', 6}, {"NUM", 'N', 6}});
+  Table::ensureIndex(path, {{"CODE", "CODE"}});
+  Table t;
+  t.open(path);
+  for (int i = 0; i < 300; ++i) {
+    t.append();
+    t.setString("CODE", "m" + std::to_string(1000 + i));
+    t.setInt("NUM", i);
+    t.post();
+  }
+  t.setIndexOrder("CODE");
+  // Deleting the current row and going on never skips a row.
+  std::vector<int64_t> seen;
+  for (t.first(); !t.eof();) {
+    seen.push_back(t.getInt("NUM"));
+    if (seen.back() % 3 == 0) t.remove();
+    else t.next();
+  }
+  ASSERT_EQ(seen.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(seen[size_t(i)], i);
+  EXPECT_EQ(t.count(), 200u);
+  // Moving each row to the end of the order: the walk goes on from the row that came next.
+  seen.clear();
+  for (t.first(); !t.eof() && t.getString("CODE")[0] == 'm'; t.next()) {
+    seen.push_back(t.getInt("NUM"));
+    t.edit();
+    t.setString("CODE", "z" + t.getString("CODE").substr(1));
+    t.post();
+    EXPECT_EQ(t.position(), 200u);  // the row moved at once
+  }
+  EXPECT_EQ(seen.size(), 200u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  // Moving each row to the front: the same.
+  seen.clear();
+  for (t.last(); !t.bof() && t.getString("CODE")[0] == 'z'; t.prior()) {
+    seen.push_back(t.getInt("NUM"));
+    t.edit();
+    t.setString("CODE", "a" + t.getString("CODE").substr(1));
+    t.post();
+  }
+  EXPECT_EQ(seen.size(), 200u);
+  EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend()));
+}
+
+TEST(TableIndex, OtherDataSetsSeeChangesAtTheirNextMove) {
+  TempDir dir;
+  std::string path = (dir / "O.DBF").string();
+  Table::create(path, {{"CODE", 'C', 6}});
+  Table::ensureIndex(path, {{"CODE", "CODE"}});
+  Table a, b;
+  a.open(path);
+  b.open(path);
+  b.setIndexOrder(1);
+  EXPECT_EQ(b.count(), 0u);
+  for (const char* c : {"k2", "k1", "k3"}) {
+    a.append();
+    a.setString("CODE", c);
+    a.post();
+  }
+  EXPECT_TRUE(b.seek("k1"));
+  EXPECT_EQ(b.recNo(), 2u);
+  EXPECT_EQ(b.count(), 3u);
+  a.setIndexOrder(1);
+  ASSERT_TRUE(a.seek("k3"));
+  a.edit();
+  a.setString("CODE", "k0");
+  a.post();
+  b.first();
+  EXPECT_EQ(b.recNo(), 3u);
+  EXPECT_EQ(b.getString("CODE"), "k0");
+}
+
+TEST(TableIndex, ReindexZapAndBadIndexFiles) {
+  TempDir dir;
+  std::string path = (dir / "R.DBF").string();
+  std::string nsx = (dir / "R.NSX").string();
+  Table::create(path, {{"CODE", 'C', 6}});
+  std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  {
+    Table t;
+    t.open(path);
+    for (int i = 0; i < 500; ++i) {
+      t.append();
+      t.setString("CODE", std::to_string(100000 + (i * 7919) % 500));
+      t.post();
+    }
+  }
+  auto check = [&] {
+    Table t;
+    t.open(path);
+    if (!t.hasIndex()) return false;
+    t.setIndexOrder(1);
+    auto up = walkRecnos(t);
+    t.setIndexOrder(2);
+    auto down = walkRecnos(t);
+    std::reverse(down.begin(), down.end());
+    return up.size() == 500 && t.count() == 500 && up.size() == down.size();
+  };
+  // A foreign file, a truncated one and one with looping page links are rebuilt or reported.
+  {
+    FILE* f = fopen(nsx.c_str(), "wb");
+    fputs("not an index at all", f);
+    fclose(f);
+  }
+  EXPECT_FALSE(Table::indexUsable(path));
+  EXPECT_TRUE(Table::ensureIndex(path, tags));
+  EXPECT_TRUE(check());
+  ASSERT_EQ(truncate(nsx.c_str(), 4096 * 2), 0);
+  EXPECT_TRUE(Table::ensureIndex(path, tags));
+  EXPECT_TRUE(check());
+  {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    t.setIndexOrder("DOWN");
+    t.reindex();
+    EXPECT_EQ(t.indexOrderName(), "DOWN");
+    EXPECT_EQ(t.count(), 500u);
+    t.zap();
+    EXPECT_EQ(t.count(), 0u);
+    t.append();
+    t.setString("CODE", "x");
+    t.post();
+    EXPECT_TRUE(t.seek("x"));
+  }
+  EXPECT_TRUE(Table::indexUsable(path));
+}
+
+// ---- several processes ----------------------------------------------------------------------------
+
+namespace {
+pid_t spawn(const std::function<bool()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool ok = false;
+    try { ok = body(); } catch (const std::exception& e) { fprintf(stderr, "child: %s\n", e.what()); }
+    _exit(ok ? 0 : 1);
+  }
+  return pid;
+}
+int exitCode(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+std::string numKey(int n) {
+  char b[16];
+  snprintf(b, sizeof b, "%08d", n);
+  return b;
+}
+}  // namespace
+
+TEST(TableIndex, TwoWritingProcessesAndAWalkingReader) {
+  TempDir dir;
+  std::string path = (dir / "P.DBF").string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  Table::ensureIndex(path, {{"CODE", "CODE"}});
+  auto writer = [path](int base) {
+    return [path, base] {
+      Table t;
+      t.open(path);
+      for (int i = 0; i < 10000; ++i) {
+        t.append();
+        t.setString("CODE", numKey(i * 2 + base));
+        t.post();
+      }
+      return true;
+    };
+  };
+  auto reader = [path] {
+    Table t;
+    t.open(path);
+    t.setIndexOrder(1);
+    for (int round = 0; round < 100; ++round) {
+      std::string prev;
+      uint32_t n = 0;
+      for (t.first(); !t.eof(); t.next()) {
+        std::string code = t.getString("CODE");
+        if (code <= prev) return false;  // repeated or out of order
+        prev = code;
+        ++n;
+      }
+      if (n == 20000) break;
+    }
+    return true;
+  };
+  pid_t a = spawn(writer(0)), b = spawn(writer(1)), r = spawn(reader);
+  EXPECT_EQ(exitCode(a), 0);
+  EXPECT_EQ(exitCode(b), 0);
+  EXPECT_EQ(exitCode(r), 0);
+  Table t;
+  t.open(path);
+  t.setIndexOrder(1);
+  EXPECT_EQ(t.count(), 20000u);
+  int i = 0;
+  for (t.first(); !t.eof(); t.next(), ++i) ASSERT_EQ(t.getString("CODE"), numKey(i));
+  EXPECT_EQ(i, 20000);
+}
+
+TEST(TableIndex, KilledWriterLeavesAnIndexThatIsRebuilt) {
+  TempDir dir;
+  std::string path = (dir / "K.DBF").string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  Table::ensureIndex(path, tags);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t w = fork();
+  if (w == 0) {
+    Table t;
+    t.open(path);
+    for (int i = 0; i < 300; ++i) {
+      t.append();
+      t.setString("CODE", numKey(1000 - i));
+      t.post();
+    }
+    // Half-way through an update of the index, as a writer is at any moment of its work.
+    auto f = IndexFile::open(path.substr(0, path.size() - 4) + ".NSX");
+    f->beginUpdate();
+    f->insert(1, numKey(5), 77);
+    f->remove(1, numKey(1000), 1);
+    char c = 'x';
+    (void)!write(fds[1], &c, 1);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  kill(w, SIGKILL);
+  EXPECT_EQ(exitCode(w), 100 + SIGKILL);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_FALSE(Table::indexUsable(path));
+  EXPECT_TRUE(Table::ensureIndex(path, tags));
+  Table t;
+  t.open(path);
+  t.setIndexOrder("CODE");
+  ASSERT_EQ(t.count(), 300u);
+  int i = 0;
+  for (t.first(); !t.eof(); t.next(), ++i) ASSERT_EQ(t.getString("CODE"), numKey(701 + i));
+  EXPECT_EQ(i, 300);
+  t.setIndexOrder("DOWN");
+  t.first();
+  EXPECT_EQ(t.getString("CODE"), numKey(1000));
+}
