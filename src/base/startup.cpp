@@ -10,6 +10,7 @@
 #include "base/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/rights.h"
 #include "base/text.h"
 
 namespace {
@@ -127,7 +128,7 @@ StartupSettings LoadStartupSettings() {
     s.caption = std::string("【 ") + date + "/" + kWeekdays[today.weekday % 7] + " 】 ";
   }
   s.caption += s.title;
-  s.caption += "   사용자명: " + business + " / " + ReadStringIni("PASS", "NAME", "사용자");
+  s.caption += "   사용자명: " + business + " / " + GetCurrentUserName();
 
   s.maximised = dispFull == "1";
 

@@ -58,7 +58,7 @@ struct StartupSettings {
 };
 
 // Reads the settings above (creating <program folder>/LOG when missing). Today's date comes from the
-// program clock; the operator name from [PASS] NAME of QMSTRING.INI.
+// program clock; the operator name from the signed-in operator's settings.
 StartupSettings LoadStartupSettings();
 
 // What the data-folder settings dialog edits: [SERVER] of QMUSER.INI and [COLOR] of QMCOLOR.INI.

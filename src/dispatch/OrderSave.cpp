@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -220,7 +221,10 @@ bool SaveMemoToFile(const std::string& memo, const fs::path& path) {
   const std::string bytes = codec::toCp949(text);
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const fs::path temp = path.string() + ".new";
+  // A name of this writer's own, so that two workstations saving the same customer's memo at once never
+  // write into one half-finished file; the rename leaves one whole memo or the other.
+  static std::atomic<unsigned> serial{0};
+  const fs::path temp = path.string() + "." + std::to_string(::getpid()) + "." + std::to_string(++serial) + ".new";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
