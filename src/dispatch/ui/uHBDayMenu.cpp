@@ -226,7 +226,13 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(roadName_, &QCheckBox::clicked, this, [this] { roadNameClicked(); });
 }
 
-TFormHBDayMenu::~TFormHBDayMenu() = default;
+TFormHBDayMenu::~TFormHBDayMenu() {
+  // Children that lose the focus while being destroyed must not reach a form that is no longer whole.
+  for (TxEdit* e : findChildren<TxEdit*>()) {
+    e->disconnect(this);
+    e->removeEventFilter(this);
+  }
+}
 
 void TFormHBDayMenu::setDuplicatePicker(DuplicatePicker picker) { duplicatePicker() = std::move(picker); }
 
