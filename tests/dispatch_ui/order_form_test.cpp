@@ -68,6 +68,8 @@ protected:
   }
   void TearDown() override {
     for (TFormHBDayMenu* f : order_forms::all()) delete f;
+    // Forms closed by the test delete themselves once the deferred deletions run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TFormHBDayMenu::setDuplicatePicker({});
     message_box::install(previous);
     clock_::setFixed(std::nullopt);
