@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +101,19 @@ struct IndexFile::Page {
 IndexFile::IndexFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
 IndexFile::~IndexFile() {
+  unmapHeader();
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
+}
+
+void IndexFile::mapHeader() {
+  unmapHeader();
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
+  if (m != MAP_FAILED) header_ = static_cast<const uint8_t*>(m);  // without it every read takes the lock
+}
+
+void IndexFile::unmapHeader() {
+  if (header_) ::munmap(const_cast<uint8_t*>(header_), kPageSize);
+  header_ = nullptr;
 }
 
 std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std::vector<TagSpec>& tags) {
@@ -142,6 +155,7 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   f->headerPages_ = headerPages;
   f->pageCount_ = headerPages;
   f->counter_ = 1;
+  f->mapHeader();
   for (const auto& t : tags) {
     TagInfo ti;
     ti.spec = t;
@@ -228,6 +242,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
       if (r != 0 && (r < headerPages || r >= pageCount)) return say(IndexOpenStatus::Damaged);
       f->tags_[i].root[w] = r;
     }
+  f->mapHeader();
   if (status) *status = IndexOpenStatus::Ok;
   return f;
 }
@@ -307,9 +322,21 @@ void IndexFile::trimCache() {
   }
 }
 
+bool IndexFile::cacheCurrent() const {
+  // The header page is mapped: a glance at the change counter and the update flag costs no system call.
+  if (!header_ || cache_.empty() || forceLock_) return false;
+  uint64_t c = __atomic_load_n(reinterpret_cast<const uint64_t*>(header_ + 24), __ATOMIC_ACQUIRE);
+  uint32_t busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(header_ + 32), __ATOMIC_ACQUIRE);
+  return c == counter_ && busy == 0;
+}
+
 void IndexFile::lockRead() {
   if (readDepth_++ > 0 || writeDepth_ > 0) return;
   if (exclusive_) { trimCache(); return; }
+  // Nothing changed since our pages were read: they are the file's committed state, so a reader that
+  // finds everything in its cache needs no lock. A page it must read from the file takes the lock then.
+  trimCache();
+  if (cacheCurrent()) { optimistic_ = true; return; }
   setLock(F_RDLCK);
   try {
     readHeader(false);
@@ -323,7 +350,20 @@ void IndexFile::lockRead() {
 
 void IndexFile::unlockRead() {
   if (--readDepth_ > 0 || writeDepth_ > 0) return;
+  if (optimistic_) {
+    optimistic_ = false;
+    return;
+  }
   if (!exclusive_) setLock(F_UNLCK);
+}
+
+void IndexFile::lockForMiss() {
+  optimistic_ = false;
+  setLock(F_RDLCK);
+  uint64_t before = counter_;
+  readHeader(false);
+  // Pages already used came from the state before a writer's change: start the reading again.
+  if (counter_ != before) throw RetryRead{};
 }
 
 namespace {
@@ -391,6 +431,10 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
   if (it != cache_.end()) {
     p = it->second.get();
   } else {
+    if (optimistic_) {
+      lockForMiss();
+      if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+    }
     auto np = std::make_unique<Page>();
     np->no = no;
     preadAll(fd_, np->d, kPageSize, off_t(no) * kPageSize, path_);
@@ -991,6 +1035,7 @@ void IndexFile::sync() {
 void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   if (writeDepth_ > 0 || readDepth_ > 0) throw Error("색인을 쓰는 중에는 바꿀 수 없습니다: " + path_);
   std::swap(fd_, fresh->fd_);
+  mapHeader();
   headerPages_ = fresh->headerPages_;
   pageCount_ = fresh->pageCount_;
   freeHead_ = fresh->freeHead_;
@@ -1072,17 +1117,19 @@ bool IndexCursor::settle(uint32_t leaf, int slot) {
 }
 
 bool IndexCursor::first() {
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  uint32_t leaf; int slot;
-  if (!file_.treeEdge(idx_, which_, false, leaf, slot)) { state_ = State::End; return false; }
-  return settle(leaf, slot);
+  return file_.reading([&] {
+    uint32_t leaf; int slot;
+    if (!file_.treeEdge(idx_, which_, false, leaf, slot)) { state_ = State::End; return false; }
+    return settle(leaf, slot);
+  });
 }
 
 bool IndexCursor::last() {
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  uint32_t leaf; int slot;
-  if (!file_.treeEdge(idx_, which_, true, leaf, slot)) { state_ = State::Start; return false; }
-  return settle(leaf, slot);
+  return file_.reading([&] {
+    uint32_t leaf; int slot;
+    if (!file_.treeEdge(idx_, which_, true, leaf, slot)) { state_ = State::Start; return false; }
+    return settle(leaf, slot);
+  });
 }
 
 bool IndexCursor::step(bool forward) {
@@ -1121,49 +1168,55 @@ bool IndexCursor::step(bool forward) {
 bool IndexCursor::next() {
   if (state_ == State::Start) return first();
   if (state_ == State::End) return false;
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return step(true);
+  return file_.reading([&] {
+    return step(true);
+  });
 }
 
 bool IndexCursor::prior() {
   if (state_ == State::End) return last();
   if (state_ == State::Start) return false;
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return step(false);
+  return file_.reading([&] {
+    return step(false);
+  });
 }
 
 bool IndexCursor::seek(std::string_view key) {
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  std::string k = file_.stored(idx_, key);
-  uint32_t leaf; int slot;
-  if (!file_.treeLowerBound(idx_, which_, k, false, leaf, slot)) { state_ = State::End; return false; }
-  settle(leaf, slot);
-  return entry_.compare(0, k.size(), k) == 0;
+  return file_.reading([&] {
+    std::string k = file_.stored(idx_, key);
+    uint32_t leaf; int slot;
+    if (!file_.treeLowerBound(idx_, which_, k, false, leaf, slot)) { state_ = State::End; return false; }
+    settle(leaf, slot);
+    return entry_.compare(0, k.size(), k) == 0;
+  });
 }
 
 bool IndexCursor::seekLast(std::string_view key) {
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  std::string k = file_.stored(idx_, key);
-  uint64_t through = file_.treeRank(idx_, which_, k, true);
-  uint32_t leaf; int slot;
-  if (through == 0 || !file_.treeNth(idx_, which_, through, leaf, slot)) { state_ = State::Start; return false; }
-  return settle(leaf, slot);
+  return file_.reading([&] {
+    std::string k = file_.stored(idx_, key);
+    uint64_t through = file_.treeRank(idx_, which_, k, true);
+    uint32_t leaf; int slot;
+    if (through == 0 || !file_.treeNth(idx_, which_, through, leaf, slot)) { state_ = State::Start; return false; }
+    return settle(leaf, slot);
+  });
 }
 
 bool IndexCursor::seekEntry(std::string_view key, uint32_t recno) {
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  std::string e = file_.storedEntry(idx_, key, recno);
-  uint32_t leaf; int slot;
-  if (!file_.treeLowerBound(idx_, which_, e, false, leaf, slot)) { state_ = State::End; return false; }
-  settle(leaf, slot);
-  return entry_ == e;
+  return file_.reading([&] {
+    std::string e = file_.storedEntry(idx_, key, recno);
+    uint32_t leaf; int slot;
+    if (!file_.treeLowerBound(idx_, which_, e, false, leaf, slot)) { state_ = State::End; return false; }
+    settle(leaf, slot);
+    return entry_ == e;
+  });
 }
 
 bool IndexCursor::gotoPosition(uint64_t n) {
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  uint32_t leaf; int slot;
-  if (!file_.treeNth(idx_, which_, n, leaf, slot)) { state_ = n == 0 ? State::Start : State::End; return false; }
-  return settle(leaf, slot);
+  return file_.reading([&] {
+    uint32_t leaf; int slot;
+    if (!file_.treeNth(idx_, which_, n, leaf, slot)) { state_ = n == 0 ? State::Start : State::End; return false; }
+    return settle(leaf, slot);
+  });
 }
 
 std::string IndexCursor::key() const {
@@ -1186,8 +1239,9 @@ int IndexCursor::compareKey(std::string_view key) const {
 
 uint64_t IndexCursor::position() {
   if (state_ != State::On) return 0;
-  ReadLock l(file_, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return file_.treeRank(idx_, which_, entry_, false) + 1;
+  return file_.reading([&] {
+    return file_.treeRank(idx_, which_, entry_, false) + 1;
+  });
 }
 
 }  // namespace xb

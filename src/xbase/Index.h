@@ -108,6 +108,28 @@ private:
   IndexFile(std::string path, int fd);
 
   // Locking and header.
+  struct RetryRead {};
+  // Runs a reading operation; one that met a writer's change half-way runs again under the lock.
+  template <class F>
+  auto reading(F&& f) {
+    for (int attempt = 0;; ++attempt) {
+      forceLock_ = attempt > 0;
+      try {
+        struct Guard {
+          IndexFile& f;
+          explicit Guard(IndexFile& f) : f(f) { f.lockRead(); }
+          ~Guard() { f.unlockRead(); }
+        } guard(*this);
+        return f();
+      } catch (const RetryRead&) {
+        if (attempt > 0) throw;
+      }
+    }
+  }
+  bool cacheCurrent() const;
+  void lockForMiss();
+  void mapHeader();
+  void unmapHeader();
   void lockRead();
   void unlockRead();
   void readHeader(bool full);
@@ -151,6 +173,9 @@ private:
   int readDepth_ = 0;
   int writeDepth_ = 0;
   bool lockHeld_ = false;
+  bool optimistic_ = false;  // reading from the cache without the lock
+  bool forceLock_ = false;
+  const uint8_t* header_ = nullptr;  // the header page, mapped read-only
   short lockType_ = 0;
   uint64_t counter_ = 0;        // change counter as last read
   uint64_t generation_ = 1;     // steps whenever cached positions may be stale

@@ -693,9 +693,8 @@ void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, b
   // n records starting at recno, enciphered when the table is, followed by the end mark when asked.
   std::size_t len = n * header_.recordLength;
   const char* out = plain;
-  std::string buf;
+  std::string& buf = writeBuf_;  // kept between writes: no allocation per appended row
   if (cipher_ || endMark) {
-    buf.reserve(len + 1);
     buf.assign(plain, len);
     if (cipher_)
       for (std::size_t i = 0; i < n; ++i)

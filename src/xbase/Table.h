@@ -317,6 +317,7 @@ private:
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;
   // appends of an exclusive normal-commit data set not yet written: records diskCount_+1 .. count_
   std::vector<char> pending_;
+  std::string writeBuf_;
 };
 
 }  // namespace xb

@@ -357,3 +357,20 @@ TEST(TableEncryption, RightPasswordReadsWrongPasswordFails) {
   t.open(path);
   EXPECT_EQ(t.getString("NAME"), "직원");
 }
+
+TEST_F(TableTest, FilterHidesRowsFromWalksAndCounts) {
+  Table t;
+  t.open(path);
+  fill(t, 6);
+  t.go(4);
+  t.remove();
+  t.setFilter("AMOUNT >= 300");
+  EXPECT_EQ(walk(t), (std::vector<std::string>{"         3", "         5", "         6"}));
+  EXPECT_EQ(t.count(), 3u);
+  EXPECT_FALSE(t.go(2));
+  t.setFilter("\"5\" $ CODE .or. \"1\" $ CODE");
+  EXPECT_EQ(t.count(), 2u);
+  t.clearFilter();
+  EXPECT_EQ(t.count(), 5u);
+  EXPECT_THROW(t.setFilter("NOSUCH = 1"), Error);
+}

@@ -1,0 +1,43 @@
+// The font chooser of lists and prints: a font, a size and a preview of a sample text in them.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+class TFormFontChange : public QDialog {
+  Q_OBJECT
+public:
+  TFormFontChange();
+
+  // Set by the caller before showing it.
+  QString SampleText;
+  QString InitialFontName;
+  QString InitialFontSize;
+
+  // What the caller reads after OK: the drop-down's text and the spin edit's text.
+  QString fontName() const;
+  QString fontSize() const;
+
+  QComboBox* comboFont() const { return comboFont_; }
+  QSpinBox* spinSize() const { return spinSize_; }
+  QLabel* labelPreview() const { return labelPreview_; }
+  QPushButton* buttonOK() const { return buttonOK_; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void updatePreview();
+
+  QComboBox* comboFont_;
+  QSpinBox* spinSize_;
+  QLabel* labelPreview_;
+  QPushButton* buttonOK_;
+  QPushButton* buttonCancel_;
+};

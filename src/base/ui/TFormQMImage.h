@@ -1,0 +1,96 @@
+// The picture window of customer and partner records: shows the record's picture stretched or at natural
+// size, edits it in the desktop's image editor, prints it, and saves it with the display mode. Created
+// once and reused: the caller sets the record fields, shows it and calls LoadRecordPicture.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+
+// The picture area: the image stretched over the whole area or drawn at its natural size from the
+// top-left corner (clipped), or a short text where there is no picture to show.
+class PictureView : public QWidget {
+  Q_OBJECT
+public:
+  explicit PictureView(QWidget* parent = nullptr);
+  void setImage(const QImage& image);
+  void setNotice(const QString& text);
+  void setStretch(bool stretch);
+  const QImage& image() const { return image_; }
+  const QString& notice() const { return notice_; }
+  bool stretch() const { return stretch_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QImage image_;
+  QString notice_;
+  bool stretch_ = true;
+};
+
+class TFormQMImage : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFormQMImage(std::filesystem::path dataFolder);
+
+  // Set by the caller before showing the window and calling LoadRecordPicture.
+  QString RecordNo;
+  QString RecordName;
+  QString InfoLine1;
+  QString InfoLine2;
+
+  void setDataFolder(std::filesystem::path dataFolder) { dataFolder_ = std::move(dataFolder); }
+
+  // Shows the record's labels and its picture (none when it has no picture file).
+  void LoadRecordPicture();
+
+  // Opens a file in an image editor and tells whether that worked. The desktop's editor by default (and
+  // again after setting an empty one); tests replace it.
+  using ImageEditor = std::function<bool(const QString& file)>;
+  static void setImageEditor(ImageEditor editor);
+
+  // Prints the window as it is shown.
+  void printTo(QPrinter& printer);
+
+  QLabel* labelName() const { return labelName_; }
+  QLabel* labelInfo() const { return labelInfo_; }
+  PictureView* view() const { return view_; }
+  QCheckBox* checkStretch() const { return checkStretch_; }
+  QPushButton* buttonSave() const { return buttonSave_; }
+  QPushButton* buttonCancel() const { return buttonCancel_; }
+  QPushButton* buttonEdit() const { return buttonEdit_; }
+  QPushButton* buttonPrint() const { return buttonPrint_; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void save();
+  void edit();
+  void print();
+
+  std::filesystem::path dataFolder_;
+  std::string imageBytes_;  // the bytes the picture was read from, kept when it is saved unchanged
+  bool changed_ = false;
+  std::unique_ptr<QTemporaryDir> editFolder_;
+  QLabel* labelName_;
+  QLabel* labelInfo_;
+  PictureView* view_;
+  QCheckBox* checkStretch_;
+  QPushButton* buttonSave_;
+  QPushButton* buttonCancel_;
+  QPushButton* buttonEdit_;
+  QPushButton* buttonPrint_;
+};
