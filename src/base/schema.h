@@ -30,4 +30,7 @@ const TableLayout* find(std::string_view file);
 // order form and the caller lookup need from the start.
 void registerBaseTables();
 
+// The fixed table password of the users table, the same for every installation.
+inline constexpr const char* kUsersTablePassword = "19721030";
+
 }  // namespace schema

@@ -1,0 +1,189 @@
+// The one opener algorithm, walked for every catalogue entry; the table creators of the period tables.
+#include "base/openers.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/catalogue.h"
+#include "base/paths.h"
+#include "base/schema.h"
+#include "base/startup.h"
+#include "xbase/Error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<xb::TagSpec> tagSpecs(const catalogue::OpenerDef& def) {
+  std::vector<xb::TagSpec> specs;
+  for (const auto& t : def.tags) {
+    xb::TagSpec s;
+    s.name = t.name;
+    s.expression = t.key;
+    s.unique = t.unique;
+    s.descending = t.descending;
+    specs.push_back(std::move(s));
+  }
+  return specs;
+}
+
+xb::CommitLevel commitLevel(bool autoSave) {
+  return autoSave && IsAutoSave() ? xb::CommitLevel::Full : xb::CommitLevel::Normal;
+}
+
+// The table file of a catalogue entry and the folder it lies in.
+fs::path tablePath(const catalogue::OpenerDef& def, const fs::path& folder, std::string_view tableName) {
+  using catalogue::Place;
+  const std::string name = tableName.empty() ? def.table : std::string(tableName);
+  switch (def.place) {
+    case Place::PostCode: {
+      const fs::path zip = paths::resolve((paths::programDir() / "ZIPCODE" / "ZIPCODE.DBF").string());
+      std::error_code ec;
+      const fs::path base = fs::exists(zip, ec) ? zip.parent_path() : folder;
+      return paths::join(base, name);
+    }
+    case Place::ProgramZipCode:
+      return paths::join(paths::programDir(), "ZIPCODE/" + name);
+    case Place::RegionZip:
+      if (name.empty()) throw xb::Error("지역 우편번호 테이블의 이름이 지정되지 않았습니다.");
+      return paths::join(folder, "ZIPCODE/" + name);
+    default:
+      return paths::join(folder, name);
+  }
+}
+
+// Steps common to every indexed opener once the table file is known.
+void openIndexed(const catalogue::OpenerDef& def, const fs::path& path, xb::Table& table, bool autoSave,
+                 bool rebuild) {
+  if (table.isOpen()) table.close();
+  const auto tags = tagSpecs(def);
+  if (!tags.empty()) {
+    if (rebuild && def.rebuild) {
+      // Take the table for ourselves first: deleting the index while another workstation uses the table
+      // would leave that workstation's index drifting from the table.
+      table.open(path.string(), xb::OpenMode::Exclusive, table.lockWait());
+      table.createIndex(tags);
+      table.close();
+    } else {
+      xb::Table::ensureIndex(path.string(), tags, table.lockWait());
+    }
+  }
+  table.setCommitLevel(commitLevel(autoSave));
+  table.open(path.string(), def.exclusive ? xb::OpenMode::Exclusive : xb::OpenMode::Shared, table.lockWait());
+  if (!tags.empty()) table.setIndexOrder(def.order);
+}
+
+bool createTable(const fs::path& path, std::string_view layout) {
+  xb::Table::create(path.string(), schema::parseFields(layout));
+  return true;
+}
+
+using Creator = bool (*)(const fs::path&);
+
+void openPeriod(std::string_view opener, Creator create, const fs::path& folder, xb::Table& table, bool autoSave,
+                const std::string& key, bool rebuild) {
+  const auto& def = catalogue::opener(opener);
+  if (table.isOpen()) table.close();
+  const fs::path sub = paths::join(folder, def.subFolder);
+  fs::create_directories(sub);
+  const fs::path path = paths::join(sub, def.table + key + ".DBF");
+  std::error_code ec;
+  if (!fs::exists(path, ec)) create(path);
+  openIndexed(def, path, table, autoSave, rebuild);
+}
+
+}  // namespace
+
+void OpenCatalogueTable(std::string_view opener, const fs::path& folder, xb::Table& table, bool autoSave,
+                        bool rebuild, std::string_view tableName) {
+  const auto& def = catalogue::opener(opener);
+  openIndexed(def, tablePath(def, folder, tableName), table, autoSave, rebuild);
+}
+
+bool CreateCashBookTable(const fs::path& path) {
+  return createTable(path,
+                     "QMB01 C2, QMB02 C12, QMB03 C26, QMB04 C26, QMB05 C3, QMB09 M, QMB11 N9, QMB12 N9, QMB13 N9, "
+                     "QMB14 N8");
+}
+
+bool CreatePlannerTable(const fs::path& path) {
+  std::string layout = "DATE C10, LUNAR C10, QMM99 C4, STR1 C46, MEMO1 M";
+  char buf[32];
+  for (int i = 1; i <= 30; ++i) {
+    std::snprintf(buf, sizeof buf, ", H%02d C5", i);
+    layout += buf;
+  }
+  for (int i = 1; i <= 30; ++i) {
+    std::snprintf(buf, sizeof buf, ", T%02d C40", i);
+    layout += buf;
+  }
+  return createTable(path, layout);
+}
+
+bool CreateBillTable(const fs::path& path) {
+  return createTable(path,
+                     "BCMS01 C10, BCMS02 C11, BCMS06 C2, BCMS07 N7, BCMS13 N7, BCMS20 C1, BCMS21 C2, BCMS22 C10, "
+                     "BCMS23 C6, BCMS31 C7, BCMS32 C1, BCMS51 C1, BCMS78 C30, BCMS79 C20, BCMS80 C4, BCMS91 C16, "
+                     "BCMS92 C10, BCMS96 N7, BCMS97 N7, BCMS98 N7, BCMS52 C1, BCMS53 C10, BCMS54 C20, BCMS55 C1");
+}
+
+bool CreateDocPayTable(const fs::path& path) {
+  return createTable(path,
+                     "DPAY01 C10, DPAY02 C11, DPAY03 C20, DPAY04 C4, DPAY05 N7, DPAY06 C2, DPAY07 C6, DPAY08 C6, "
+                     "DPAY11 C2, DPAY12 C26, DPAY13 C4");
+}
+
+bool CreateDocMemTable(const fs::path& path) {
+  return createTable(path,
+                     "DMEM01 C10, DMEM02 C11, DMEM03 C30, DMEM04 N6, DMEM05 N7, DMEM07 C20, DMEM08 C20, "
+                     "DMEM09 C20, DMEM10 C14, DMEM11 C2, DMEM12 C26, DMEM13 C1, DMEM14 C4");
+}
+
+bool CreateDocAutTable(const fs::path& path) {
+  return createTable(path,
+                     "DAUT01 C5, DAUT02 C16, DAUT03 C12, DAUT04 C32, DAUT05 N10, DAUT06 C16, DAUT07 C4, "
+                     "DAUT11 C10, DAUT12 C14, DAUT13 C10, DAUT21 C4, DAUT22 C10");
+}
+
+void OpenCashBookYear(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view yearMonth,
+                      bool rebuild) {
+  openPeriod("OpenCashBookYear", CreateCashBookTable, folder, table, autoSave, std::string(yearMonth), rebuild);
+}
+
+void OpenPlannerYear(const fs::path& folder, xb::Table& table, bool autoSave, int year) {
+  openPeriod("OpenPlannerYear", CreatePlannerTable, folder, table, autoSave, std::to_string(year), false);
+}
+
+void OpenBillTable(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view key, bool rebuild) {
+  openPeriod("OpenBillTable", CreateBillTable, folder, table, autoSave, std::string(key), rebuild);
+}
+
+void OpenDocPayTable(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view key, bool rebuild) {
+  openPeriod("OpenDocPayTable", CreateDocPayTable, folder, table, autoSave, std::string(key), rebuild);
+}
+
+void OpenDocMemTable(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view key, bool rebuild) {
+  openPeriod("OpenDocMemTable", CreateDocMemTable, folder, table, autoSave, std::string(key), rebuild);
+}
+
+void OpenDocAutTable(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view key, bool rebuild) {
+  openPeriod("OpenDocAutTable", CreateDocAutTable, folder, table, autoSave, std::string(key), rebuild);
+}
+
+void OpenTableInFolder(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view tableName,
+                       xb::OpenMode mode) {
+  if (table.isOpen()) table.close();
+  table.setCommitLevel(commitLevel(autoSave));
+  table.open(paths::join(folder, tableName).string(), mode, table.lockWait());
+}
+
+void OpenTableShared(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view tableName) {
+  OpenTableInFolder(folder, table, autoSave, tableName, xb::OpenMode::Shared);
+}
+
+void OpenUserTableIn(const fs::path& folder, xb::Table& table, const std::string& password) {
+  if (table.isOpen()) table.close();
+  table.setCommitLevel(IsAutoSave() ? xb::CommitLevel::Full : xb::CommitLevel::Normal);
+  table.setPassword(password);
+  table.open(paths::join(folder, "QMPASS21.DBF").string(), xb::OpenMode::Shared, table.lockWait());
+}
