@@ -120,7 +120,10 @@ struct OrderSaveResult {
   std::vector<std::string> messages;  // shown to the operator, in order, after the save let go of its locks
 };
 
-// Saves the form: see the steps above. Messages go to the program's message box after the numbering lock
+// Saves the form: registers or rewrites the customer (a new customer takes the typed number or the next free
+// one), stores the memo, numbers a new order, writes the board row and the run-history row (a changed order
+// whose board row has gone since the form loaded is saved as a new order), learns the base fare into the
+// existing route rows of both directions as `settings` say, and marks the call-log row of the call. Messages go to the program's message box after the numbering lock
 // is released, so an operator reading one never holds up another workstation. Stops (outcome Stopped) after
 // a message when a new customer's number is taken ten times over, a known customer is missing or no order
 // number is free; what was written before the stop stays. Table failures throw: before the board row is

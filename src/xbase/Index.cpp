@@ -459,7 +459,7 @@ IndexFile::Page& IndexFile::newPage(int treeId, int level) {
   if (freeHead_ != 0) {
     no = freeHead_;
     if (no < headerPages_ || no >= pageCount_) damaged("빈 페이지 목록");
-    // A page freed by this very change is still only in the cache: its disk copy is the page it was.
+    // A page freed in this same update is only in the cache so far: the file still holds its old bytes.
     auto cached = cache_.find(no);
     if (cached != cache_.end())
       std::memcpy(np->d, cached->second->d, kPageSize);

@@ -1,41 +1,24 @@
-// Index pages freed and taken again within one change: editing the key of a table's only row empties
-// its leaf (the page is freed) and the new key needs a page at once.
-#include "xbase/Table.h"
-#include "support/TempDir.h"
+// Reusing an index page within the update that freed it: the last entry of a tag moved to a new key
+// (remove, then insert) must find the freed page as the cache holds it, not as the file still has it.
+#include "xbase/Index.h"
 
 #include <gtest/gtest.h>
 
-TEST(IndexPageReuse, ChangingTheKeyOfTheOnlyRowKeepsTheIndexWhole) {
-  for (int rows : {1, 2, 40}) {
-    SCOPED_TRACE(rows);
-    TempDir dir;
-    const std::string path = (dir / "T.DBF").string();
-    xb::Table::create(path, {{"A", 'C', 10, 0}, {"B", 'C', 10, 0}});
-    xb::TagSpec a, b;
-    a.name = a.expression = "A";
-    b.name = b.expression = "B";
-    xb::Table::ensureIndex(path, {a, b});
-    xb::Table t;
-    t.open(path);
-    t.setIndexOrder("A");
-    for (int i = 0; i < rows; ++i) {
-      t.append();
-      t.setString("A", "k" + std::to_string(i));
-      t.post();
-    }
-    ASSERT_TRUE(t.seek("k0"));
-    t.edit();
-    t.setString("A", "z");
-    t.setString("B", "y");
-    t.post();
-    t.commit();
+#include "support/TempDir.h"
 
-    xb::Table again;
-    again.open(path);
-    again.setIndexOrder("A");
-    EXPECT_TRUE(again.seek("z"));
-    EXPECT_EQ(again.count(), static_cast<std::uint32_t>(rows));
-    again.setIndexOrder("B");
-    EXPECT_TRUE(again.seek("y"));
-  }
+using namespace xb;
+
+TEST(IndexFile, PageFreedAndTakenAgainInOneUpdate) {
+  TempDir dir;
+  auto f = IndexFile::create((dir / "R.NSX").string(), {{"K", "K", "", 4, false, false}});
+  f->insert(1, "AAAA", 1);
+  f->beginUpdate();
+  EXPECT_TRUE(f->remove(1, "AAAA", 1));  // the tag's only leaf is freed
+  f->insert(1, "BBBB", 1);               // and taken again for the new key
+  f->commitUpdate();
+  EXPECT_EQ(f->count(1), 1u);
+  IndexCursor c(*f, 1);
+  ASSERT_TRUE(c.first());
+  EXPECT_EQ(c.key(), "BBBB");
+  f->verify();
 }

@@ -17,7 +17,10 @@
 #include "base/paths.h"
 #include "base/rights.h"
 #include "base/ui/WindowsColor.h"
+#include "base/openers.h"
 #include "base/ui/uQMServer.h"
+#include "xbase/Error.h"
+#include "xbase/Table.h"
 
 namespace {
 
@@ -182,6 +185,52 @@ void TFormMainHB::startPellinor() {
     ShowMessageBox("발신자표시 프로그램을 시작하지 못했습니다.\r" + exe.string());
 }
 
-void TFormMainHB::CloseBoardRange(const std::string&, const std::string&, const std::string&) {}
+std::filesystem::path TFormMainHB::dataFolder() const {
+  return startup_.dataFolder.empty() ? GetDataPath() : startup_.dataFolder;
+}
 
-void TFormMainHB::packBoard() {}
+void TFormMainHB::CloseBoardRange(const std::string& mode, const std::string& fromDate, const std::string& toDate) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct RestoreCursor {
+    ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  xb::Table board;
+  OpenHBOrderBoardTable(dataFolder(), board, false);
+  board.setIndexOrder(0);
+  for (board.first(); !board.eof();) {
+    const std::string departure = board.getString("KWD04");
+    const bool inRange = departure >= fromDate && departure <= toDate;
+    const bool qualifies = inRange && (mode != "2" || board.getString("KWD07") >= "00:00");
+    if (!qualifies) {
+      board.next();
+      continue;
+    }
+    board.edit();
+    board.setString("KWD01", "*자료마감*");
+    board.post();
+    board.remove();
+    board.commit();
+    // remove() leaves the data set on the next visible row, so the walk goes on from there.
+  }
+}
+
+void TFormMainHB::packBoard() {
+  const auto folder = dataFolder();
+  std::error_code ec;
+  const auto path = paths::join(folder, "KWD.DBF");
+  if (!std::filesystem::exists(path, ec)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    {
+      xb::Table board;
+      OpenHBOrderBoardTable(folder, board, true);
+    }
+    // Another workstation or Pellinor using the board is ordinary: the pack waits for a later exit
+    // instead of holding the operator up for the whole lock wait.
+    xb::Table board;
+    board.open(path.string(), xb::OpenMode::Exclusive, std::chrono::milliseconds(0));
+    board.pack();
+  } catch (const xb::Error&) {
+  }
+  QApplication::restoreOverrideCursor();
+}

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,6 +51,7 @@ private:
   void buildToolBar();
   void installOwnHandlers();
   void startPellinor();
+  std::filesystem::path dataFolder() const;
 
   std::map<QString, QAction*> actions_;
   std::map<QString, orvanta::Right> rights_;

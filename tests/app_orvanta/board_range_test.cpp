@@ -1,0 +1,103 @@
+// The main window's board maintenance: closing a departure-date range of the board and packing the board
+// at exit only when nobody else has it open.
+#include "uMainHB.h"
+
+#include <gtest/gtest.h>
+
+#include "DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Row {
+  const char* number;
+  const char* departure;
+  const char* arrival;
+};
+
+struct BoardTest : ::testing::Test {
+  TempDir dir;
+  void SetUp() override {
+    paths::setProgramDir(dir.path());
+    CreateDataFolder(dir.path());
+    xb::Table board;
+    OpenHBOrderBoardTable(dir.path(), board, false);
+    const Row rows[] = {
+        {"240430-0001", "2024.04.30", "10:00"},  // before the range
+        {"240501-0001", "2024.05.01", "11:00"},  // first day, arrived
+        {"240501-0002", "2024.05.01", "  :  "},  // first day, not arrived
+        {"240515-0001", "2024.05.15", ""},       // inside, not arrived
+        {"240531-0001", "2024.05.31", "00:00"},  // last day, arrived at midnight
+        {"240601-0001", "2024.06.01", "09:00"},  // after the range
+    };
+    for (const auto& r : rows) {
+      board.append();
+      board.setString("KWD00", r.number);
+      board.setString("KWD01", "         1");
+      board.setString("KWD04", r.departure);
+      board.setString("KWD07", r.arrival);
+      board.post();
+    }
+    xb::Table runs;
+    OpenHBRunHistoryTable(dir.path(), runs, false);
+    runs.append();
+    runs.setString("KWH00", "240501-0001");
+    runs.post();
+  }
+
+  std::vector<std::string> liveOrders() {
+    xb::Table board;
+    OpenHBOrderBoardTable(dir.path(), board, false);
+    std::vector<std::string> numbers;
+    for (board.first(); !board.eof(); board.next()) numbers.push_back(board.getString("KWD00"));
+    return numbers;
+  }
+};
+
+TEST_F(BoardTest, ArrivedRowsInsideTheRangeLeaveTheBoard) {
+  TFormMainHB w;
+  w.CloseBoardRange("2", "2024.05.01", "2024.05.31");
+  EXPECT_EQ(liveOrders(), (std::vector<std::string>{"240430-0001", "240501-0002", "240515-0001", "240601-0001"}));
+  xb::Table board;
+  OpenHBOrderBoardTable(dir.path(), board, false);
+  board.setShowDeleted(true);
+  board.setIndexOrder(0);
+  int closed = 0;
+  for (board.first(); !board.eof(); board.next())
+    if (board.isDeleted()) {
+      EXPECT_EQ(board.getString("KWD01"), "*자료마감*");
+      ++closed;
+    }
+  EXPECT_EQ(closed, 2);
+  xb::Table runs;
+  OpenHBRunHistoryTable(dir.path(), runs, false);
+  EXPECT_EQ(runs.count(), 1u);
+}
+
+TEST_F(BoardTest, ModeThreeTakesEveryRowInTheRange) {
+  TFormMainHB w;
+  w.CloseBoardRange("3", "2024.05.01", "2024.05.31");
+  EXPECT_EQ(liveOrders(), (std::vector<std::string>{"240430-0001", "240601-0001"}));
+}
+
+TEST_F(BoardTest, PackAtExitOnlyWhenTheBoardIsFree) {
+  TFormMainHB w;
+  w.CloseBoardRange("3", "2024.05.01", "2024.05.31");
+  {
+    xb::Table other;  // another workstation keeps the board open
+    OpenHBOrderBoardTable(dir.path(), other, false);
+    w.packBoard();
+    xb::Table board;
+    OpenHBOrderBoardTable(dir.path(), board, false);
+    EXPECT_EQ(board.recordCount(), 6u);
+  }
+  w.packBoard();
+  xb::Table board;
+  OpenHBOrderBoardTable(dir.path(), board, false);
+  EXPECT_EQ(board.recordCount(), 2u);
+}
+
+}  // namespace
