@@ -4,12 +4,13 @@
 #include "base/openers.h"
 #include "base/startup.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/TFormFontChange.h"
 #include "base/ui/TableModel.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMScope92.h"
 
 #include <QAction>
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -90,10 +91,9 @@ TFormQMEvent::TFormQMEvent(QWidget* owner) : QDialog(owner), chooseRange_(AskRan
   popup_->addAction(QStringLiteral("&1. 작업일자순 정렬"), this, &TFormQMEvent::sortByDate);
   popup_->addAction(QStringLiteral("&2. 고객번호순 정렬"), this, &TFormQMEvent::sortByNumber);
   actionExport_ = popup_->addAction(QStringLiteral("&3. 범위설정 후 엑셀저장"), this, &TFormQMEvent::exportRange);
-  // The font chooser is not part of the program yet; its entry is shown but cannot be chosen.
   actionFont_ = popup_->addAction(
-      QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-  actionFont_->setEnabled(false);
+      QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
+      &TFormQMEvent::chooseFont);
   popup_->addAction(QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
                     this, &TFormQMEvent::resetGridLayout);
   connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -153,9 +153,9 @@ void TFormQMEvent::closeTable() {
   model_->reload();
 }
 
-void TFormQMEvent::closeEvent(QCloseEvent* e) {
-  QDialog::closeEvent(e);
-  if (e->isAccepted()) closeTable();
+void TFormQMEvent::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  closeTable();
 }
 
 void TFormQMEvent::keyPressEvent(QKeyEvent* e) {
@@ -204,6 +204,19 @@ void TFormQMEvent::sortBy(const char* tag) {
 void TFormQMEvent::sortByDate() { sortBy("QMEVENT01"); }
 void TFormQMEvent::sortByNumber() { sortBy("QMEVENT05"); }
 
+void TFormQMEvent::chooseFont() {
+  TFormFontChange dialog;
+  dialog.InitialFontName = grid_->font().family();
+  dialog.InitialFontSize = QString::number(grid_->font().pointSize());
+  if (dialog.exec() != QDialog::Accepted) return;
+  QFont font = grid_->font();
+  font.setFamily(dialog.fontName());
+  if (const int size = dialog.fontSize().toInt(); size > 0) font.setPointSize(size);
+  grid_->setFont(font);
+  grid_->horizontalHeader()->setFont(font);
+  grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+}
+
 void TFormQMEvent::resetGridLayout() { layout_->resetGrids(); }
 
 void TFormQMEvent::exportRange() {
@@ -242,7 +255,13 @@ void TFormQMEvent::exportRange() {
 void TFormQMEvent::restoreCurrent() {
   if (!table_.isOpen() || !IsRestorableEvent(table_)) return;
   const int row = model_->currentRow();
+  struct Repaint {
+    TFormQMEvent* form;
+    int row;
+    ~Repaint() {
+      form->model_->rowChanged(row);
+      form->showCurrentRow();
+    }
+  } repaint{this, row};
   RestoreLoggedDeletion(table_, restoreHandler_);
-  model_->rowChanged(row);
-  showCurrentRow();
 }

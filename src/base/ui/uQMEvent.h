@@ -58,13 +58,14 @@ public:
   void sortByDate();
   void sortByNumber();
   void exportRange();
+  void chooseFont();
   void resetGridLayout();
   // F2: restore the deletion of the current row.
   void restoreCurrent();
 
 protected:
   void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
 private:
