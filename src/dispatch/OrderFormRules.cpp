@@ -9,6 +9,7 @@
 #include "base/dates.h"
 #include "base/memofiles.h"
 #include "base/text.h"
+#include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Expr.h"
 
@@ -140,8 +141,6 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::string NewOrderFormName() { return "DayFormNew"; }
-std::string ChangeOrderFormName(std::string_view orderNo) { return "DayForm" + withoutChars(trimmed(orderNo), "-"); }
 std::string CallOrderFormName(std::string_view callSerial) { return "Form" + withoutChars(trimmed(callSerial), "-"); }
 
 std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view customerNo, bool recentOnly) {
@@ -175,14 +174,6 @@ std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view
   }
   history.clearRange();
   return lines;
-}
-
-std::string NextNewCustomerNumber(xb::Table& customers) {
-  OrderRestorer restore(customers);
-  customers.setIndexOrder("QMM05");
-  customers.last();
-  const std::string last = customers.recNo() == 0 ? "0" : trimmed(customers.getString("QMM05"));
-  return RightAlignNumber(IncNumberText(last.empty() ? "0" : last));
 }
 
 PlacedSearchText PlaceSearchText(std::string_view searchText) {
@@ -238,7 +229,10 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
 
   if (mode.NewCustomer) {
     // 3. A new customer: the next number, an empty card and the search text in its box.
-    v.customerNo = NextNewCustomerNumber(customers);
+    {
+      OrderRestorer restore(customers);
+      v.customerNo = NextCustomerNumber(customers);
+    }
     clearCustomerBlock(v);
     const PlacedSearchText placed = PlaceSearchText(in.SearchText);
     switch (placed.box) {

@@ -25,11 +25,9 @@ struct OrderFormInputs {
   std::string SearchText;    // a new customer: what the operator searched for in the customer lookup
 };
 
-// The form names under which order forms are kept apart: a new order from the board, a change of a board
-// order, an order taken from a call.
-std::string NewOrderFormName();                                // "DayFormNew"
-std::string ChangeOrderFormName(std::string_view orderNo);    // "DayForm" + the number without its hyphen
-std::string CallOrderFormName(std::string_view callSerial);   // "Form" + the serial without hyphens
+// The name of the order form for a call: "Form" + the call serial without hyphens. (The board's names,
+// "DayFormNew" and "DayForm" + order number, are in BoardLogic.)
+std::string CallOrderFormName(std::string_view callSerial);
 
 // One line of the customer's run-history list; the closing "이하생략" line has record number 0.
 struct RunHistoryLine {
@@ -43,9 +41,6 @@ inline constexpr int kMostRuns = 999;
 // The customer's runs, newest first, at most 13 (`recentOnly`) or 999, followed by the closing line when
 // more exist. The data set keeps its order and is left without a range.
 std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view customerNo, bool recentOnly);
-
-// A new customer's number: the highest QMM05 plus one (1 for an empty table), right-aligned to ten.
-std::string NextNewCustomerNumber(xb::Table& customers);
 
 // Where a new customer's search text goes: a name into the info box, digits beginning with "01" into the
 // mobile box, other digits into the telephone box (both formatted as telephone numbers).

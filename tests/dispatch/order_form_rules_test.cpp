@@ -324,8 +324,6 @@ TEST(OrderFormLoading, AChangedOrderThatHasGoneBecomesANewOrderWithAMessage) {
   EXPECT_EQ(f.values.origin, "");
 }
 
-TEST(OrderFormLoading, FormNamesDropHyphens) {
-  EXPECT_EQ(NewOrderFormName(), "DayFormNew");
-  EXPECT_EQ(ChangeOrderFormName("250314-0001"), "DayForm2503140001");
+TEST(OrderFormLoading, ACallsFormNameDropsHyphens) {
   EXPECT_EQ(CallOrderFormName("20250314-1030-07"), "Form20250314103007");
 }

@@ -23,6 +23,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/TxEdit.h"
+#include "dispatch/BoardLogic.h"
 #include "dispatch/BoardSettings.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
@@ -145,7 +146,7 @@ TEST_F(OrderFormTest, NewCustomerFromTheLookupToTheFilesOnDisk) {
   }
   EXPECT_EQ(boardCustomers.filter(), "");
 
-  TFormHBDayMenu* form = open(QString::fromStdString(dispatch::NewOrderFormName()), in);
+  TFormHBDayMenu* form = open(QString::fromLatin1(dispatch::kNewOrderFormName), in);
   EXPECT_EQ(form->findChild<QGroupBox*>(QStringLiteral("GroupCustomer"))->title(),
             QStringLiteral(" 고객정보(신규고객) "));
   EXPECT_EQ(text(form, "EditQMM12"), QStringLiteral("010-5555-6666"));

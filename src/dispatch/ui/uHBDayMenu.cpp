@@ -25,6 +25,7 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
+#include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 
@@ -58,7 +59,7 @@ QPushButton* dialogCaption(QWidget* parent, const QString& text, const char* nam
 
 TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QString::fromStdString(dispatch::NewOrderFormName()));
+  setObjectName(QString::fromLatin1(dispatch::kNewOrderFormName));
   setWindowTitle(QStringLiteral(" 접수내역"));
   layout_ = FormLayout::install(this, kSection, 140, 110);
 
