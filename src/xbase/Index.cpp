@@ -459,7 +459,12 @@ IndexFile::Page& IndexFile::newPage(int treeId, int level) {
   if (freeHead_ != 0) {
     no = freeHead_;
     if (no < headerPages_ || no >= pageCount_) damaged("빈 페이지 목록");
-    preadAll(fd_, np->d, kPageSize, off_t(no) * kPageSize, path_);
+    // A page freed in this same update is only in the cache so far: the file still holds its old bytes.
+    auto cached = cache_.find(no);
+    if (cached != cache_.end())
+      std::memcpy(np->d, cached->second->d, kPageSize);
+    else
+      preadAll(fd_, np->d, kPageSize, off_t(no) * kPageSize, path_);
     if (np->d[0] != kFree) damaged("빈 페이지 목록");
     freeHead_ = np->next();
   } else {

@@ -1,10 +1,12 @@
 // Orvanta, the operator's program: program start.
+#include "BoardEntry.h"
 #include "base/ui/Application.h"
 #include "uMainHB.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   TFormMainHB mainWindow;
+  InstallBoard(mainWindow);
   mainWindow.show();
   return app.exec();
 }

@@ -1,0 +1,26 @@
+// The hand-over of a customer to the customer register: the board, the all-runs register, the ledger and
+// the lists show "their" customer there without knowing the register's window. The register installs its
+// entry at program start; callers show their button disabled while no entry is installed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct CustomerRegisterEntry {
+  // True while the register is visible and was opened from the menu: the user is working on a card there,
+  // which must not be taken over.
+  std::function<bool()> busy;
+  // Shows the register (for the caller) on the customer with this number (ten characters, right-aligned).
+  std::function<void(const std::string& customerNo)> gotoCustomer;
+};
+
+// Installs the register's entry (an entry without gotoCustomer removes it); returns the previous one.
+CustomerRegisterEntry SetCustomerRegister(CustomerRegisterEntry entry);
+bool HasCustomerRegister();
+
+// Shows the customer in the register when it is free, else tells the user to finish the work there first.
+// False when nothing was shown (busy, or no register installed).
+bool GotoCustomer(const std::string& customerNo);
+
+// The message shown while the register is busy.
+extern const char* const kCustomerRegisterBusy;

@@ -1,0 +1,119 @@
+// Reading and writing memo files whole, in CP949 with CR LF line ends.
+#include "base/memofiles.h"
+
+#include "base/codec.h"
+#include "base/paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Trimmed(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+[[noreturn]] void WriteFailed(const fs::path& file, int err) {
+  throw std::runtime_error("메모파일을 저장할 수 없습니다: " + file.string() + " (" + std::strerror(err) + ")");
+}
+
+void WriteAll(int fd, const std::string& bytes, const fs::path& file) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      WriteFailed(file, errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+fs::path MemoFilePath(const fs::path& dataFolder, std::string_view prefix, std::string_view number) {
+  return paths::join(dataFolder, "MEMO/" + std::string(prefix) + Trimmed(number) + ".TXT");
+}
+
+std::vector<std::string> MemoLinesFromBytes(std::string_view cp949) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < cp949.size(); ++i) {
+    const char c = cp949[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.push_back(codec::toUtf8(cp949.substr(start, i - start)));
+    if (c == '\r' && i + 1 < cp949.size() && cp949[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < cp949.size()) lines.push_back(codec::toUtf8(cp949.substr(start)));
+  return lines;
+}
+
+std::string MemoBytesFromLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += codec::toCp949(line);
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool IsEmptyMemo(const std::vector<std::string>& lines) {
+  return lines.empty() || (lines.size() == 1 && lines.front().empty());
+}
+
+bool SaveMemoToFile(const std::vector<std::string>& lines, const fs::path& fileName) {
+  if (IsEmptyMemo(lines)) return false;
+  const std::string bytes = MemoBytesFromLines(lines);
+  const fs::path folder = fileName.parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder)) {
+    fs::create_directory(folder, ec);
+    if (ec) WriteFailed(fileName, ec.value());
+  }
+  // A memo is shared by every workstation: the new text reaches the file whole or not at all.
+  fs::path temp = fileName;
+  temp += ".~" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) WriteFailed(fileName, errno);
+  try {
+    WriteAll(fd, bytes, fileName);
+    if (::fsync(fd) != 0) WriteFailed(fileName, errno);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), fileName.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    WriteFailed(fileName, err);
+  }
+  return true;
+}
+
+std::vector<std::string> LoadMemoFromFile(const fs::path& fileName) {
+  std::error_code ec;
+  if (!fs::exists(fileName, ec)) return {};
+  std::ifstream in(fileName, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  if (!in || in.bad()) throw std::runtime_error("메모파일을 읽을 수 없습니다: " + fileName.string());
+  return MemoLinesFromBytes(bytes.str());
+}
+
+bool LoadListFromFile(std::vector<std::string>& lines, const fs::path& fileName) {
+  lines = LoadMemoFromFile(fileName);
+  return !lines.empty();
+}

@@ -1,0 +1,38 @@
+// Memo files kept beside records: one CP949 text file per customer (MEMO/HBM-<number>.TXT) or partner
+// (MEMO/QMC-<number>.TXT) in the data folder, one memo line per text line, each ended by CR LF.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kCustomerMemoPrefix = "HBM-";
+inline constexpr std::string_view kPartnerMemoPrefix = "QMC-";
+
+// <data folder>/MEMO/<prefix><number without surrounding blanks>.TXT
+std::filesystem::path MemoFilePath(const std::filesystem::path& dataFolder, std::string_view prefix,
+                                   std::string_view number);
+
+// The lines of a memo file's CP949 bytes: lines end at CR LF, CR or LF; a final line end does not start
+// another line.
+std::vector<std::string> MemoLinesFromBytes(std::string_view cp949);
+// The file's bytes of these lines: each line in CP949 followed by CR LF. Throws codec::EncodingError when
+// a character has no CP949 form.
+std::string MemoBytesFromLines(const std::vector<std::string>& lines);
+
+// A memo whose text is empty: no lines, or one empty line.
+bool IsEmptyMemo(const std::vector<std::string>& lines);
+
+// Writes the lines to the file, replacing it whole (a new file renamed into place, so a failure leaves the
+// old memo); the file's folder is created when missing (one level). An empty memo writes nothing and
+// leaves an existing file as it is: false. Throws codec::EncodingError for a character with no CP949 form
+// and std::runtime_error (Korean message) when the file cannot be written; nothing is changed then.
+bool SaveMemoToFile(const std::vector<std::string>& lines, const std::filesystem::path& fileName);
+
+// The file's lines, none when the file does not exist. An unreadable existing file throws
+// std::runtime_error (Korean message) rather than passing for an empty memo.
+std::vector<std::string> LoadMemoFromFile(const std::filesystem::path& fileName);
+
+// Loads the file into `lines`; true when it holds at least one line. A missing file empties the list.
+bool LoadListFromFile(std::vector<std::string>& lines, const std::filesystem::path& fileName);

@@ -1,0 +1,63 @@
+// The SMS request that registers and the order board hand to the messaging subsystem, and the one entry
+// through which they hand it over. The messaging subsystem registers its sender at program start; until
+// then a request is answered with a plain message that sending is not available.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace xb {
+class Table;
+}
+
+// One recipient of a request: the gateway window lists the name and number and takes the text as written.
+struct SmsRecipient {
+  std::string name;
+  std::string phone;
+  std::string text;    // empty unless the caller composed it
+  std::string sender;  // the caller's own sender number; empty leaves the workstation's
+  bool operator==(const SmsRecipient&) const = default;
+};
+
+// A request as the caller fills it; every field it does not set stays empty or zero.
+struct TxSMS {
+  // The most recipients one request can carry (a group send over a whole register included).
+  static constexpr std::size_t kMaxRecipients = 69999;
+
+  // "N": no recipient (the gateway opens empty), "P": recipients 1 and 2 below, "A": every row that the
+  // data set's order and filter let through.
+  std::string mode;
+  xb::Table* dataSet = nullptr;
+
+  SmsRecipient recipient1;
+  SmsRecipient recipient2;
+
+  // Mode "A": fields of the data set. A row whose consent field holds "0" is left out.
+  std::string consentField;
+  std::string keyField;
+  std::string nameField;
+  std::string mobileField;
+
+  // Recipients gathered for a group send, at most kMaxRecipients.
+  std::vector<SmsRecipient> recipients;
+  // Adds a recipient; false (nothing added) when the request is full.
+  bool addRecipient(SmsRecipient recipient);
+
+  // Hands the request to the registered sender: SendSms(*this).
+  bool Send() const;
+};
+
+using SmsSender = std::function<bool(const TxSMS&)>;
+
+// Installs the messaging subsystem's sender (an empty function removes it) and returns the previous one.
+SmsSender SetSmsSender(SmsSender sender);
+bool HasSmsSender();
+
+// Hands the request over. Without a registered sender the user is told that SMS sending is not available
+// yet, and false is returned.
+bool SendSms(const TxSMS& request);
+
+// The message shown when no sender is registered.
+extern const char* const kSmsNotAvailable;

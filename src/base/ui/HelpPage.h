@@ -1,0 +1,8 @@
+// Opening the support site's manual or upgrade page in the user's web browser.
+#pragma once
+
+#include <string_view>
+
+// Hands the page (see HelpPageAddress) to the desktop; when it cannot be opened, the message box says so.
+// True in both cases, as callers expect.
+bool OpenHelpPage(std::string_view topic, std::string_view kind);

@@ -1,0 +1,265 @@
+// The order board's rules without windows: see BoardLogic.h.
+#include "dispatch/BoardLogic.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/dates.h"
+#include "base/rights.h"
+#include "base/text.h"
+#include "dispatch/DispatchTables.h"
+#include "xbase/Index.h"
+#include "xbase/TableIndex.h"
+
+namespace dispatch {
+namespace {
+
+std::string trim(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+// The CP949 bytes of a character field, padded with blanks to its width: one part of a compound key.
+std::string keyPart(const xb::Table& t, const char* field) {
+  const int index = t.fieldIndex(field);
+  std::string bytes(t.getBytes(index));
+  bytes.resize(static_cast<std::size_t>(t.field(index).width), ' ');
+  return bytes;
+}
+
+// Finds the run of the board's current order in the history, which is left on it. False when there is none.
+bool findRun(const xb::Table& board, xb::Table& history) {
+  const std::string orderNo = trim(board.getString("KWD00"));
+  const std::string customerNo = board.getString("KWD01");
+  if (!orderNo.empty()) {
+    // Several trucks of one customer may leave at the same minute: only the order number tells their runs apart.
+    history.setIndexOrder("KWH00");
+    for (bool on = history.seek(orderNo); on && !history.eof(); history.next()) {
+      if (trim(history.getString("KWH00")) != orderNo) break;
+      if (history.getString("KWH01") == customerNo) return true;
+    }
+    return false;
+  }
+  history.setIndexOrder("KWH01");
+  return history.seekKey(keyPart(board, "KWD01") + keyPart(board, "KWD04") + keyPart(board, "KWD05")) &&
+         !history.eof();
+}
+
+// Leaves `customers` on the live customer with this number; false when there is none.
+bool findCustomer(xb::Table& customers, const std::string& customerNo) {
+  if (trim(customerNo).empty()) return false;
+  customers.setIndexOrder("QMM05");
+  return customers.seek(customerNo) && !customers.eof() && customers.getString("QMM05") == customerNo;
+}
+
+std::uint64_t inodeOf(const std::string& path, std::int64_t* size = nullptr, std::uint64_t* mtime = nullptr) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  if (size) *size = st.st_size;
+  if (mtime) *mtime = std::uint64_t(st.st_mtim.tv_sec) * 1000000000u + std::uint64_t(st.st_mtim.tv_nsec);
+  return st.st_ino;
+}
+
+}  // namespace
+
+const std::vector<BoardColumnDef>& BoardColumns() {
+  static const std::vector<BoardColumnDef> columns = {
+      {"KWD00", "접수번호", 0},    {"KWD01", "고객번호", 0},   {"KWD02", "고객명", 0},
+      {"KWD03", "고객정보", 0},    {"KWD16", "접수일자", 0},   {"KWD15", "접수시간", 0},
+      {"KWD19", "비고", 0},        {"KWD04", "출발일자", 0},   {"KWD05", "출발", 0},
+      {"KWD06", "출발지", 0},      {"KWD41", "도착일자", 0},   {"KWD07", "도착", 0},
+      {"KWD08", "도착지", 0},      {"KWD11", "운행요금", 0},   {"KWD10", "기사님", 54},
+      {"KWD13", "화물내용", 0},    {"KWD42", "차 종", 0},      {"KWD43", "톤 수", 0},
+      {"KWD36", "기본요금", 0},    {"KWD37", "추가요금", 0},   {"KWD18", "기사님 휴대폰", 0},
+      {"KWD12", "고객휴대폰번호", 0}, {"KWD14", "지불예정", 0}, {"KWD17", "지불금액", 0},
+      {"KWD78", "cid일련번호", 0},
+  };
+  return columns;
+}
+
+std::string FormatAmount(std::int64_t amount) {
+  const bool negative = amount < 0;
+  // The magnitude as unsigned, so the most negative value formats too.
+  std::uint64_t v = negative ? std::uint64_t(0) - std::uint64_t(amount) : std::uint64_t(amount);
+  std::string digits = std::to_string(v);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return negative ? "-" + out : out;
+}
+
+int BoardFieldDisplayWidth(const xb::FieldDef& field) {
+  if (field.type == 'N' || field.type == 'F') return field.width + (field.width - 1) / 3;
+  return field.width;
+}
+
+std::string BoardCellText(const xb::Table& board, int index) {
+  const xb::FieldDef& f = board.field(index);
+  std::string text = (f.type == 'N' || f.type == 'F') ? FormatAmount(board.getInt(index)) : board.getString(index);
+  const int width = BoardFieldDisplayWidth(f);
+  const int have = TextWidth(text);
+  if (have < width) text.append(static_cast<std::size_t>(width - have), ' ');
+  return text;
+}
+
+CellTint BoardCellTint(std::string_view field) {
+  if (field == "KWD00" || field == "KWD05") return CellTint::Yellow;
+  if (field == "KWD04") return CellTint::DepartureDate;
+  return CellTint::None;
+}
+
+BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
+  BoardDetail d;
+  if (!board.isOpen() || board.recNo() == 0) return d;
+  d.baseFare = std::to_string(board.getInt("KWD36"));
+  d.extraFare = std::to_string(board.getInt("KWD37"));
+  d.fare = std::to_string(board.getInt("KWD11"));
+  d.driver = trim(board.getString("KWD10"));
+  d.driverMobile = trim(board.getString("KWD18"));
+  if (!customers.isOpen() || !findCustomer(customers, board.getString("KWD01"))) return d;
+  d.customerNo = trim(customers.getString("QMM05"));
+  d.registered = customers.getString("QMM07");
+  d.name = customers.getString("QMM01");
+  d.info = customers.getString("QMM02");
+  d.address1 = customers.getString("QMM22");
+  d.address2 = customers.getString("QMM23");
+  d.phone = customers.getString("QMM27");
+  d.mobile = customers.getString("QMM12");
+  d.note1 = customers.getString("KWM01");
+  d.note2 = customers.getString("KWM02");
+  d.runs = std::to_string(customers.getInt("KWS07"));
+  return d;
+}
+
+CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history) {
+  CancelOutcome out;
+  const std::string customerNo = board.getString("KWD01");
+
+  if (findRun(board, history)) {
+    out.arrived = IsArrived(history.getString("KWH07"));
+    // The arrival added the amount paid and one run; exactly that is taken back.
+    out.amountTaken = out.arrived ? history.getInt("KWH17") : 0;
+    history.remove();
+    history.commit();
+    out.historyRemoved = true;
+  }
+
+  if (out.arrived && findCustomer(customers, customerNo)) {
+    customers.edit();
+    try {
+      customers.setInt("KWS07", std::max<std::int64_t>(0, customers.getInt("KWS07") - 1));
+      customers.setInt("KWS08", std::max<std::int64_t>(0, customers.getInt("KWS08") - out.amountTaken));
+      customers.post();
+    } catch (...) {
+      customers.cancel();
+      throw;
+    }
+    customers.commit();
+    out.customerUpdated = true;
+  }
+
+  board.edit();
+  try {
+    board.setString("KWD01", kCancelledMark);
+    board.post();
+  } catch (...) {
+    board.cancel();
+    throw;
+  }
+  board.commit();
+  board.remove();
+  board.commit();
+  return out;
+}
+
+BoardWatch::BoardWatch() = default;
+BoardWatch::~BoardWatch() = default;
+
+BoardWatch::Stamp BoardWatch::stampOf(xb::Table& board) {
+  Stamp s;
+  s.tableInode = inodeOf(board.path(), &s.size, &s.mtime);
+  const std::string indexPath = xb::TableIndex::pathFor(board.path());
+  s.indexInode = inodeOf(indexPath);
+  if (s.indexInode != indexInode_) {
+    // A new index file (built afresh or renamed into place by a reindex): follow it.
+    index_.reset();
+    indexInode_ = s.indexInode;
+    if (s.indexInode != 0) index_ = xb::IndexFile::open(indexPath);
+  }
+  // The counter steps with every write through the engine; the size and time of the table file catch
+  // writers that keep no index.
+  s.counter = index_ ? index_->changeCounter() : 0;
+  return s;
+}
+
+void BoardWatch::remember(xb::Table& board) {
+  seen_ = stampOf(board);
+  valid_ = true;
+}
+
+bool BoardWatch::changed(xb::Table& board) {
+  const Stamp now = stampOf(board);
+  const bool differs = !valid_ || !(now == seen_);
+  seen_ = now;
+  valid_ = true;
+  if (differs) board.refresh();
+  return differs;
+}
+
+void BoardWatch::forget() {
+  valid_ = false;
+  index_.reset();
+  indexInode_ = 0;
+}
+
+TickAction DecideTick(bool tableOpen, bool clockRunning, bool networkMode, bool tableChanged) {
+  if (!tableOpen || !clockRunning) return TickAction::Nothing;
+  return networkMode && tableChanged ? TickAction::ReRead : TickAction::ClockOnly;
+}
+
+BoardRights ReadBoardRights(const std::filesystem::path& dataFolder) {
+  return {CanAdd(dataFolder), CanEdit(dataFolder), CanDelete(dataFolder), IsSupervisor(dataFolder)};
+}
+
+bool BoardGateOpen(BoardGate gate, const BoardRights& rights, const TKWSet& settings) {
+  switch (gate) {
+    case BoardGate::Always: return true;
+    case BoardGate::Add: return rights.add;
+    case BoardGate::Edit: return rights.edit;
+    case BoardGate::Delete: return rights.del;
+    case BoardGate::Supervisor: return rights.supervisor;
+    case BoardGate::AutoFare: return settings.ISCOST == "AUTO";
+  }
+  return false;
+}
+
+std::string BoardDateText(clock_::TimePoint now) {
+  return DateToText(now) + " (" + DayOfWeekName(now) + ")  ";
+}
+
+std::string BoardClockCaption(const std::string& dateText, clock_::TimePoint now) {
+  const clock_::Civil c = clock_::toCivil(now);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+  return dateText + buf;
+}
+
+std::string ChangeOrderFormName(std::string_view orderNo) {
+  std::string name = trim(orderNo);
+  name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+  return "DayForm" + name;
+}
+
+std::string NextCustomerNumber(xb::Table& customers) {
+  customers.setIndexOrder("QMM05");
+  customers.last();
+  const std::int64_t last = customers.recNo() == 0 ? 0 : StrToIntSafe(trim(customers.getString("QMM05")));
+  return RightAlignNumber(std::to_string(last + 1));
+}
+
+}  // namespace dispatch

@@ -1,0 +1,95 @@
+// Composing the order's SMS texts from the templates: see SmsText.h.
+#include "dispatch/SmsText.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "base/text.h"
+#include "xbase/Table.h"
+
+namespace dispatch {
+namespace {
+
+std::string trim(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+std::string withoutBlanks(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+// "MM.DD" out of "YYYY.MM.DD": characters 6 to 10.
+std::string monthDay(const std::string& date) { return date.size() > 5 ? date.substr(5, 5) : std::string(); }
+
+std::string fill(std::string text, const std::vector<std::pair<const char*, std::string>>& values) {
+  for (const auto& [marker, value] : values) text = ReplaceTextAll(text, marker, value);
+  return trim(text);
+}
+
+}  // namespace
+
+SmsOrder ReadSmsOrder(const xb::Table& board) {
+  SmsOrder o;
+  auto get = [&](const char* f) { return board.getString(f); };
+  o.customerName = get("KWD02");
+  o.customerInfo = get("KWD03");
+  o.departDate = get("KWD04");
+  o.departTime = get("KWD05");
+  o.origin = get("KWD06");
+  o.arrivalDate = get("KWD41");
+  o.destination = get("KWD08");
+  o.fare = get("KWD11");
+  o.cargo = get("KWD13");
+  o.vehicleType = get("KWD42");
+  o.tonnage = get("KWD43");
+  o.driverName = get("KWD10");
+  o.customerMobile = get("KWD12");
+  o.driverMobile = get("KWD18");
+  return o;
+}
+
+std::string DriverSmsText(const TKWSet& settings, const SmsOrder& o, const BoardDetail& panel) {
+  if (settings.BMessageOK != "Y") return {};
+  const std::string mobile = trim(panel.mobile);
+  const std::string phone = withoutBlanks(TextWidth(mobile) >= 10 ? panel.mobile : panel.phone);
+  return fill(settings.BMessage, {
+                                     {".고객명", trim(o.customerName)},
+                                     {".고객정보", trim(o.customerInfo)},
+                                     {".고객전화", phone},
+                                     {".출발일자", monthDay(o.departDate)},
+                                     {".출발시간", trim(o.departTime)},
+                                     {".출발지", trim(o.origin)},
+                                     {".도착일자", monthDay(o.arrivalDate)},
+                                     {".도착지", trim(o.destination)},
+                                     {".운행요금", "[" + FormatNumberMask(trim(o.fare), "9,999,999") + "]"},
+                                     {".화물내용", trim(o.cargo)},
+                                     {".차종", trim(o.vehicleType)},
+                                     {".톤수", trim(o.tonnage)},
+                                 });
+}
+
+std::string CustomerSmsText(const TKWSet& settings, const SmsOrder& o, const BoardDetail& panel) {
+  if (settings.GMessageOK != "Y") return {};
+  return fill(settings.GMessage, {
+                                     {".기사명", trim(o.driverName)},
+                                     {".기사휴대폰", withoutBlanks(panel.driverMobile)},
+                                 });
+}
+
+TxSMS CustomerSmsRequest(xb::Table& board, const TKWSet& settings, const BoardDetail& panel) {
+  const SmsOrder order = ReadSmsOrder(board);
+  TxSMS request;
+  request.mode = "P";
+  request.dataSet = &board;
+  request.recipient1.name = order.customerName;
+  request.recipient1.phone = order.customerMobile;
+  request.recipient1.text = CustomerSmsText(settings, order, panel);
+  if (settings.GPhoneOK == "Y") request.recipient1.sender = order.driverMobile;
+  return request;
+}
+
+}  // namespace dispatch

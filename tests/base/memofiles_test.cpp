@@ -1,0 +1,102 @@
+// Memo files: CP949 with CR LF on disk, read and written whole; an empty memo never overwrites a file.
+#include "base/codec.h"
+#include "base/memofiles.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(MemoFiles, KoreanMemoRoundTripsByteForByte) {
+  TempDir dir;
+  const fs::path file = dir / "HBM-17.TXT";
+  const std::string bytes = codec::toCp949("배차 문의: 오전 9시\r\n\r\n  서울 → 부산 5톤\r\n끝\r\n");
+  WriteBytes(file, bytes);
+  const Lines lines = LoadMemoFromFile(file);
+  EXPECT_EQ(lines, (Lines{"배차 문의: 오전 9시", "", "  서울 → 부산 5톤", "끝"}));
+  fs::remove(file);
+  EXPECT_TRUE(SaveMemoToFile(lines, file));
+  EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST(MemoFiles, LineEndsOfEveryKindSplitLines) {
+  const struct {
+    const char* bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc\r\n", {"a", "b", "c"}},
+      {"\r\n\r\n", {"", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MemoLinesFromBytes(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(MemoFiles, AnEmptyMemoLeavesTheOlderFile) {
+  TempDir dir;
+  const fs::path file = dir / "QMC-5.TXT";
+  WriteBytes(file, "old\r\n");
+  for (const Lines& empty : {Lines{}, Lines{""}}) {
+    EXPECT_FALSE(SaveMemoToFile(empty, file));
+    EXPECT_EQ(ReadBytes(file), "old\r\n");
+  }
+  // A memo of blank lines is not empty: it replaces the file.
+  EXPECT_TRUE(SaveMemoToFile({"", ""}, file));
+  EXPECT_EQ(ReadBytes(file), "\r\n\r\n");
+}
+
+TEST(MemoFiles, SavingCreatesTheMemoFolderOneLevelDeep) {
+  TempDir dir;
+  EXPECT_TRUE(SaveMemoToFile({"메모"}, dir / "MEMO" / "HBM-1.TXT"));
+  EXPECT_EQ(ReadBytes(dir / "MEMO" / "HBM-1.TXT"), codec::toCp949("메모") + "\r\n");
+  EXPECT_THROW(SaveMemoToFile({"x"}, dir / "A" / "B" / "HBM-1.TXT"), std::runtime_error);
+}
+
+TEST(MemoFiles, ATextWithoutACp949FormIsRefusedAndTheOldFileKept) {
+  TempDir dir;
+  const fs::path file = dir / "HBM-2.TXT";
+  WriteBytes(file, "old\r\n");
+  EXPECT_THROW(SaveMemoToFile({"ok", "emoji 😀"}, file), codec::EncodingError);
+  EXPECT_EQ(ReadBytes(file), "old\r\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST(MemoFiles, AMissingFileIsAnEmptyMemo) {
+  TempDir dir;
+  EXPECT_TRUE(LoadMemoFromFile(dir / "none.TXT").empty());
+  Lines list{"stale"};
+  EXPECT_FALSE(LoadListFromFile(list, dir / "none.TXT"));
+  EXPECT_TRUE(list.empty());
+  WriteBytes(dir / "one.TXT", "x\r\n");
+  EXPECT_TRUE(LoadListFromFile(list, dir / "one.TXT"));
+  EXPECT_EQ(list, Lines{"x"});
+}
+
+TEST(MemoFiles, PathsUseTheTrimmedNumber) {
+  EXPECT_EQ(MemoFilePath("/data", kPartnerMemoPrefix, "       123").filename(), "QMC-123.TXT");
+  EXPECT_EQ(MemoFilePath("/data", kCustomerMemoPrefix, "         1").parent_path().filename(), "MEMO");
+}

@@ -1,0 +1,72 @@
+// The grid model over a data set: rows read on demand in any order match a walk of the data set, and the
+// data set's own cursor is left where it was.
+#include "base/openers.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/TableModel.h"
+#include "support/DataFolderFixture.h"
+#include "xbase/Table.h"
+
+#include <random>
+
+namespace {
+
+class TableModelTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    DataFolderFixture::SetUp();
+    OpenPartnerTable(dir.path(), table, false);
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+      table.append();
+      table.setString("QMM05", std::to_string(1000 + (random() % 9000)));
+      table.setString("QMM01", "상사" + std::to_string(i));
+      table.post();
+    }
+    table.commit();
+    table.setIndexOrder("QMM05");
+    for (table.first(); !table.eof(); table.next()) expected.push_back(table.recNo());
+  }
+  void TearDown() override {
+    table.close();
+    DataFolderFixture::TearDown();
+  }
+  xb::Table table;
+  std::vector<std::uint32_t> expected;
+};
+
+}  // namespace
+
+TEST_F(TableModelTest, RowsReadInAnyOrderFollowTheDataSetsOrder) {
+  TableModel model(table, {{"QMM05", "번호"}, {"QMM01", "상호"}});
+  ASSERT_EQ(model.rowCount(), 300);
+  table.go(expected[150]);
+  const int rows[] = {299, 0, 150, 64, 63, 200, 128, 1, 298, 190};
+  for (int r : rows) {
+    EXPECT_EQ(model.recnoAt(r), expected[r]) << r;
+    EXPECT_EQ(table.recNo(), expected[150]) << "cursor kept after reading row " << r;
+  }
+  table.go(expected[42]);
+  EXPECT_EQ(model.currentRow(), 42);
+  EXPECT_TRUE(model.goToRow(77));
+  EXPECT_EQ(table.recNo(), expected[77]);
+  EXPECT_EQ(model.index(77, 1).data().toString().toStdString(), table.getString("QMM01"));
+}
+
+TEST_F(TableModelTest, AFilterAndAReloadChangeTheRows) {
+  TableModel model(table, {{"QMM05", "번호"}});
+  table.setFilter("QMM05 < \"5000\"");
+  model.reload();
+  int visible = 0;
+  for (table.first(); !table.eof(); table.next()) ++visible;
+  ASSERT_EQ(model.rowCount(), visible);
+  for (int r = 0; r < model.rowCount(); ++r)
+    ASSERT_LT(model.index(r, 0).data().toString().trimmed().toInt(), 5000) << r;
+}
+
+TEST_F(TableModelTest, TheSortColumnIsYellow) {
+  TableModel model(table, {{"QMM01", "상호"}, {"QMM05", "번호"}});
+  model.paintOrderColumn();
+  EXPECT_EQ(model.index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+  EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal, kFieldNameRole).toString(), QStringLiteral("QMM05"));
+}

@@ -1,0 +1,382 @@
+// The order board's rules: cancelling an order (its own run only, the customer's totals taken back exactly),
+// the SMS texts of the templates, the customer SMS request, watching the table for other data sets'
+// writes, the gates of the keys, and the grid's cell texts.
+#include "dispatch/BoardLogic.h"
+#include "dispatch/SmsText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/catalogue.h"
+#include "base/schema.h"
+#include "dispatch/DispatchTables.h"
+#include "support/TempDir.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+using namespace dispatch;
+
+namespace {
+
+// A table of the dispatch layout with the opener's tags, as a data folder holds it.
+std::string makeTable(const fs::path& folder, const char* file, const char* opener) {
+  registerTables();
+  const schema::TableLayout* layout = schema::find(file);
+  const std::string path = (folder / file).string();
+  xb::Table::create(path, layout->fields);
+  std::vector<xb::TagSpec> tags;
+  for (const auto& t : catalogue::opener(opener).tags) {
+    xb::TagSpec spec;
+    spec.name = t.name;
+    spec.expression = t.key;
+    spec.unique = t.unique;
+    spec.descending = t.descending;
+    tags.push_back(spec);
+  }
+  xb::Table::ensureIndex(path, tags);
+  return path;
+}
+
+struct RunRow {
+  std::string orderNo, customer, date, time, arrival;
+  std::int64_t fare = 0, paid = 0;
+};
+
+class BoardTables : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kwd = makeTable(dir.path(), "KWD.DBF", "OpenHBOrderBoardTable");
+    kwh = makeTable(dir.path(), "KWH.DBF", "OpenHBRunHistoryTable");
+    kwm = makeTable(dir.path(), "KWM.DBF", "OpenHBCustomerTable");
+    board.open(kwd);
+    board.setIndexOrder("KWD04");
+    history.open(kwh);
+    customers.open(kwm);
+    customers.setIndexOrder("QMM05");
+  }
+
+  void addCustomer(const std::string& number, std::int64_t runs, std::int64_t amount) {
+    customers.append();
+    customers.setString("QMM05", number);
+    customers.setString("QMM01", "한빛상사");
+    customers.setString("QMM12", "010-1234-5678");
+    customers.setString("QMM27", "02-555-1234");
+    customers.setInt("KWS07", runs);
+    customers.setInt("KWS08", amount);
+    customers.post();
+  }
+
+  // The order on the board and its run in the history; returns the board row's record number.
+  std::uint32_t addOrder(const RunRow& r) {
+    board.append();
+    board.setString("KWD00", r.orderNo);
+    board.setString("KWD01", r.customer);
+    board.setString("KWD02", "한빛상사");
+    board.setString("KWD04", r.date);
+    board.setString("KWD05", r.time);
+    board.setString("KWD07", r.arrival);
+    board.setInt("KWD11", r.fare);
+    board.setInt("KWD17", r.paid);
+    board.post();
+    const std::uint32_t recno = board.recNo();
+    history.append();
+    history.setString("KWH00", r.orderNo);
+    history.setString("KWH01", r.customer);
+    history.setString("KWH04", r.date);
+    history.setString("KWH05", r.time);
+    history.setString("KWH07", r.arrival);
+    history.setInt("KWH11", r.fare);
+    history.setInt("KWH17", r.paid);
+    history.post();
+    return recno;
+  }
+
+  std::int64_t customerInt(const std::string& number, const char* field) {
+    customers.setIndexOrder("QMM05");
+    EXPECT_TRUE(customers.seek(number));
+    return customers.getInt(field);
+  }
+
+  std::vector<std::string> liveRuns() {
+    std::vector<std::string> out;
+    history.setIndexOrder(0);
+    for (history.first(); !history.eof() && history.recNo() != 0; history.next())
+      out.push_back(history.getString("KWH00"));
+    return out;
+  }
+
+  TempDir dir;
+  std::string kwd, kwh, kwm;
+  xb::Table board, history, customers;
+  const std::string cust = RightAlignNumber("7");
+};
+
+TEST_F(BoardTables, CancelDeletesOnlyItsOwnRunWhenTwoOrdersShareCustomerDateAndTime) {
+  addCustomer(cust, 5, 1000000);
+  addOrder({"240305-0001", cust, "2024.03.05", "14:00", "15:30", 250000, 200000});
+  const std::uint32_t second = addOrder({"240305-0002", cust, "2024.03.05", "14:00", "16:00", 350000, 300000});
+
+  ASSERT_TRUE(board.go(second));
+  const CancelOutcome out = CancelOrder(board, customers, history);
+
+  EXPECT_TRUE(out.historyRemoved);
+  EXPECT_TRUE(out.arrived);
+  EXPECT_EQ(out.amountTaken, 300000);  // the amount paid, not the fare
+  EXPECT_EQ(liveRuns(), std::vector<std::string>{"240305-0001"});
+  EXPECT_EQ(customerInt(cust, "KWS07"), 4);
+  EXPECT_EQ(customerInt(cust, "KWS08"), 700000);
+
+  board.setIndexOrder(0);
+  EXPECT_EQ(board.count(), 1u);
+  board.first();
+  EXPECT_EQ(board.getString("KWD00"), "240305-0001");
+  // The cancelled row is kept deleted with its mark until the board is packed.
+  xb::Table all;
+  all.setShowDeleted(true);
+  all.open(kwd);
+  ASSERT_TRUE(all.go(second));
+  EXPECT_TRUE(all.isDeleted());
+  EXPECT_EQ(all.getString("KWD01"), kCancelledMark);
+}
+
+struct CancelCase {
+  const char* name;
+  const char* orderNo;
+  const char* arrival;
+  std::int64_t runsBefore, amountBefore;
+  bool runRemoved;
+  std::int64_t runsAfter, amountAfter;
+};
+
+class CancelCases : public BoardTables, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelCases, TotalsFollowTheRun) {
+  const CancelCase& c = GetParam();
+  addCustomer(cust, c.runsBefore, c.amountBefore);
+  const std::uint32_t recno = addOrder({c.orderNo, cust, "2024.03.05", "09:00", c.arrival, 90000, 80000});
+  ASSERT_TRUE(board.go(recno));
+  const CancelOutcome out = CancelOrder(board, customers, history);
+  EXPECT_EQ(out.historyRemoved, c.runRemoved);
+  EXPECT_EQ(liveRuns().empty(), c.runRemoved);
+  EXPECT_EQ(customerInt(cust, "KWS07"), c.runsAfter);
+  EXPECT_EQ(customerInt(cust, "KWS08"), c.amountAfter);
+  board.setIndexOrder(0);
+  EXPECT_EQ(board.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, CancelCases,
+    ::testing::Values(
+        CancelCase{"NotArrivedLeavesTotals", "240305-0001", "  :  ", 3, 500000, true, 3, 500000},
+        CancelCase{"BlankArrivalLeavesTotals", "240305-0001", "", 3, 500000, true, 3, 500000},
+        CancelCase{"MidnightArrivalCounts", "240305-0001", "00:00", 3, 500000, true, 2, 420000},
+        // An order without a number finds its run by customer, departure date and time.
+        CancelCase{"BlankOrderNumberFallsBackToDeparture", "", "10:00", 3, 500000, true, 2, 420000},
+        // Totals edited by hand below what is taken back stop at zero.
+        CancelCase{"TotalsNeverGoNegative", "240305-0001", "10:00", 0, 10000, true, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardTables, CancelWithoutRunOrCustomerStillTakesTheOrderOffTheBoard) {
+  const std::uint32_t recno = addOrder({"240305-0001", cust, "2024.03.05", "09:00", "10:00", 1, 1});
+  history.setIndexOrder(0);
+  history.first();
+  history.remove();
+  ASSERT_TRUE(board.go(recno));
+  const CancelOutcome out = CancelOrder(board, customers, history);
+  EXPECT_FALSE(out.historyRemoved);
+  EXPECT_FALSE(out.customerUpdated);
+  board.setIndexOrder(0);
+  EXPECT_EQ(board.count(), 0u);
+}
+
+TEST_F(BoardTables, PanelShowsTheOrdersCustomerAndFares) {
+  addCustomer(cust, 12, 0);
+  const std::uint32_t recno = addOrder({"240305-0001", cust, "2024.03.05", "09:00", "", 350000, 0});
+  ASSERT_TRUE(board.go(recno));
+  const BoardDetail d = ReadBoardDetail(board, customers);
+  EXPECT_EQ(d.customerNo, "7");
+  EXPECT_EQ(d.name, "한빛상사");
+  EXPECT_EQ(d.runs, "12");
+  EXPECT_EQ(d.fare, "350000");
+  EXPECT_EQ(d.baseFare, "0");
+
+  board.close();
+  EXPECT_EQ(ReadBoardDetail(board, customers), BoardDetail{});
+}
+
+TEST_F(BoardTables, WatchSeesAppendsAndInPlaceEditsOfOtherDataSets) {
+  addOrder({"240305-0001", cust, "2024.03.05", "09:00", "", 1, 0});
+  board.commit();
+  BoardWatch watch;
+  watch.remember(board);
+  EXPECT_FALSE(watch.changed(board));
+
+  xb::Table other;
+  other.open(kwd);
+  other.append();
+  other.setString("KWD00", "240305-0002");
+  other.post();
+  other.commit();
+  EXPECT_TRUE(watch.changed(board));
+  EXPECT_FALSE(watch.changed(board));
+
+  other.first();
+  other.edit();
+  other.setString("KWD10", "홍길동");
+  other.post();
+  other.commit();
+  EXPECT_TRUE(watch.changed(board));
+  EXPECT_FALSE(watch.changed(board));
+}
+
+TEST_F(BoardTables, CustomerSmsRequestCarriesTheCustomerAndTheDriversNumber) {
+  board.append();
+  board.setString("KWD02", "김철수");
+  board.setString("KWD12", "010-2222-3333");
+  board.setString("KWD10", "홍길동");
+  board.setString("KWD18", "010-9999-8888");
+  board.post();
+  BoardDetail panel;
+  panel.driverMobile = "010 9999 8888";
+  TKWSet s = LoadBoardSettings();
+  s.GMessage = "고객님 .기사명 기사(.기사휴대폰) 출발";
+  s.GPhoneOK = "Y";
+  TxSMS r = CustomerSmsRequest(board, s, panel);
+  EXPECT_EQ(r.mode, "P");
+  EXPECT_EQ(r.dataSet, &board);
+  EXPECT_EQ(r.recipient1, (SmsRecipient{"김철수", "010-2222-3333", "고객님 홍길동 기사(01099998888) 출발", "010-9999-8888"}));
+  EXPECT_TRUE(r.recipient2.phone.empty());
+
+  s.GPhoneOK = "N";
+  s.GMessageOK = "N";
+  r = CustomerSmsRequest(board, s, panel);
+  EXPECT_EQ(r.recipient1.sender, "");
+  EXPECT_EQ(r.recipient1.text, "");
+}
+
+TEST_F(BoardTables, NextCustomerNumberFollowsTheLastNumber) {
+  EXPECT_EQ(NextCustomerNumber(customers), RightAlignNumber("1"));
+  addCustomer(RightAlignNumber("9"), 0, 0);
+  addCustomer(RightAlignNumber("10"), 0, 0);
+  EXPECT_EQ(NextCustomerNumber(customers), RightAlignNumber("11"));
+}
+
+SmsOrder knownOrder() {
+  SmsOrder o;
+  o.customerName = "김철수";
+  o.customerInfo = "한빛상사";
+  o.departDate = "2024.03.05";
+  o.departTime = "14:00";
+  o.origin = "서울 강남";
+  o.arrivalDate = "2024.03.06";
+  o.destination = "부산";
+  o.fare = "350000";
+  o.cargo = "기계부품";
+  o.vehicleType = "카고";
+  o.tonnage = "5톤";
+  o.driverName = "홍길동";
+  return o;
+}
+
+TEST(BoardSms, DriverTextOfTheDefaultTemplate) {
+  TKWSet s;
+  s.BMessageOK = "Y";
+  s.BMessage = kDefaultDriverMessage;
+  EXPECT_EQ(DriverSmsText(s, knownOrder(), {}),
+            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[  350,000]]");
+}
+
+TEST(BoardSms, EachPlaceholderAndSwitch) {
+  struct Case {
+    const char* tmpl;
+    const char* mobile;
+    const char* phone;
+    const char* ok;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {".고객명/.고객전화", " 010 1234 5678 ", "02 555 1234", "Y", "김철수/01012345678"},
+      {".고객전화", "0101234", "02 555 1234", "Y", "025551234"},          // a short mobile gives the telephone
+      {".고객전화", "010123456", "02-555-1234", "Y", "02-555-1234"},     // nine characters are still short
+      {".출발시간 .도착지 .화물내용", "", "", "Y", "14:00 부산 기계부품"},
+      {".운행요금", "", "", "Y", "[1,234,567]"},
+      {"  고정 문구  ", "", "", "Y", "고정 문구"},  // no placeholder: the template trimmed
+      {".고객명 .고객명", "", "", "Y", "김철수 김철수"},
+      {".고객명", "", "", "N", ""},
+  };
+  for (const Case& c : cases) {
+    TKWSet s;
+    s.BMessage = c.tmpl;
+    s.BMessageOK = c.ok;
+    BoardDetail panel;
+    panel.mobile = c.mobile;
+    panel.phone = c.phone;
+    SmsOrder o = knownOrder();
+    o.fare = std::string(c.tmpl) == ".운행요금" ? "1234567" : o.fare;
+    EXPECT_EQ(DriverSmsText(s, o, panel), c.expected) << c.tmpl;
+  }
+}
+
+TEST(BoardSms, CustomerTextOfTheDefaultTemplate) {
+  TKWSet s;
+  s.GMessageOK = "Y";
+  s.GMessage = kDefaultCustomerMessage;
+  BoardDetail panel;
+  panel.driverMobile = "010 9999 8888";
+  EXPECT_EQ(CustomerSmsText(s, knownOrder(), panel),
+            std::string("고객님 홍길동 기사가 도착할 예정입니다 (화물콜센터 1588-0000)"));
+}
+
+TEST(BoardGates, RightsAndFareMode) {
+  BoardRights all;
+  BoardRights none{false, false, false, false};
+  TKWSet autoMode, plain;
+  autoMode.ISCOST = "AUTO";
+  plain.ISCOST = "NONE";
+  EXPECT_TRUE(BoardGateOpen(BoardGate::Always, none, plain));
+  EXPECT_FALSE(BoardGateOpen(BoardGate::Add, none, autoMode));
+  EXPECT_FALSE(BoardGateOpen(BoardGate::Edit, none, autoMode));
+  EXPECT_FALSE(BoardGateOpen(BoardGate::Delete, none, autoMode));
+  EXPECT_FALSE(BoardGateOpen(BoardGate::Supervisor, none, autoMode));
+  EXPECT_TRUE(BoardGateOpen(BoardGate::Delete, all, plain));
+  EXPECT_TRUE(BoardGateOpen(BoardGate::AutoFare, none, autoMode));
+  EXPECT_FALSE(BoardGateOpen(BoardGate::AutoFare, all, plain));
+}
+
+TEST(BoardTexts, AmountsNamesAndClock) {
+  EXPECT_EQ(FormatAmount(0), "0");
+  EXPECT_EQ(FormatAmount(999), "999");
+  EXPECT_EQ(FormatAmount(1000), "1,000");
+  EXPECT_EQ(FormatAmount(1234567), "1,234,567");
+  EXPECT_EQ(FormatAmount(-5000), "-5,000");
+  EXPECT_EQ(FormatAmount(INT64_MIN), "-9,223,372,036,854,775,808");
+  EXPECT_EQ(ChangeOrderFormName(" 240305-0012 "), "DayForm2403050012");
+  const auto t = clock_::fromCivil(2024, 3, 5, 9, 7, 3);  // a Tuesday
+  EXPECT_EQ(BoardDateText(t), "2024.03.05 (화)  ");
+  EXPECT_EQ(BoardClockCaption(BoardDateText(t), t), "2024.03.05 (화)  09:07:03");
+  EXPECT_EQ(BoardColumns().size(), 25u);
+}
+
+TEST(BoardTexts, TickRunsOnlyWhenOpenAndRunning) {
+  EXPECT_EQ(DecideTick(false, true, true, true), TickAction::Nothing);
+  EXPECT_EQ(DecideTick(true, false, true, true), TickAction::Nothing);
+  EXPECT_EQ(DecideTick(true, true, false, true), TickAction::ClockOnly);
+  EXPECT_EQ(DecideTick(true, true, true, false), TickAction::ClockOnly);
+  EXPECT_EQ(DecideTick(true, true, true, true), TickAction::ReRead);
+}
+
+TEST_F(BoardTables, CellTextsArePaddedToTheFieldsWidth) {
+  board.append();
+  board.setString("KWD02", "김철수");
+  board.setInt("KWD11", 350000);
+  board.post();
+  const int name = board.fieldIndex("KWD02"), fare = board.fieldIndex("KWD11");
+  EXPECT_EQ(BoardCellText(board, name), "김철수    ");  // 6 bytes of text, 4 blanks: the field's 10
+  const std::string fareText = BoardCellText(board, fare);
+  EXPECT_EQ(fareText.substr(0, 7), "350,000");
+  EXPECT_EQ(static_cast<int>(fareText.size()), BoardFieldDisplayWidth(board.field(fare)));
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The order board window: another workstation's order reaching the grid (at the next tick in network
+// mode, only after a re-read otherwise), the stopped clock, and the keys and buttons gated by the rights.
+#include "dispatch/ui/uHBDay.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/ini.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HBDayTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    paths::setProgramDir(dir.path());
+    CreateDataFolder(dir.path());
+    clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 0));
+    previous = message_box::install({[this](const std::string& t) { shown.push_back(t); },
+                                     [this](const std::string& q) {
+                                       asked.push_back(q);
+                                       return answer;
+                                     }});
+    appendOrder("240305-0001", "09:00");
+  }
+  void TearDown() override {
+    message_box::install(previous);
+    clock_::setFixed(std::nullopt);
+  }
+
+  void setting(const char* key, const char* value) {
+    ini::writeString(paths::logFile("KWTYPE.INI"), "SET", key, value);
+  }
+  // A right refused on this workstation, with rights checked in the data folder.
+  void refuse(const char* right) {
+    ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+    ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", right, "N");
+  }
+
+  void appendOrder(const std::string& orderNo, const std::string& time) {
+    xb::Table t;
+    OpenHBOrderBoardTable(dir.path(), t, true, false, "KWD.DBF");
+    t.append();
+    t.setString("KWD00", orderNo);
+    t.setString("KWD01", "         1");
+    t.setString("KWD02", "한빛상사");
+    t.setString("KWD04", "2024.03.05");
+    t.setString("KWD05", time);
+    t.setString("KWD06", "서울");
+    t.setString("KWD08", "부산");
+    t.setInt("KWD11", 350000);
+    t.post();
+    t.commit();
+  }
+  // Another workstation: a process of its own appends an order to the board table.
+  void appendOrderElsewhere(const std::string& orderNo, const std::string& time) {
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      int code = 0;
+      try {
+        appendOrder(orderNo, time);
+      } catch (...) {
+        code = 1;
+      }
+      _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  QPushButton* button(TFormHBDay& form, const char* name) {
+    auto* b = form.findChild<QPushButton*>(QString::fromLatin1(name));
+    EXPECT_TRUE(b) << name;
+    return b;
+  }
+
+  TempDir dir;
+  message_box::Handlers previous;
+  std::vector<std::string> shown, asked;
+  bool answer = true;
+};
+
+TEST_F(HBDayTest, NetworkModeShowsAnotherWorkstationsOrderAtTheNextTick) {
+  setting("KWS_NETOK", "Y");
+  TFormHBDay board;
+  board.show();
+  ASSERT_EQ(board.rowCount(), 1);
+  EXPECT_TRUE(board.liveTimer()->isActive());
+  EXPECT_EQ(board.liveTimer()->interval(), 5000);
+
+  appendOrderElsewhere("240305-0002", "10:00");
+  EXPECT_EQ(board.rowCount(), 1);
+  board.liveTick();
+  EXPECT_EQ(board.rowCount(), 2);
+  EXPECT_EQ(board.currentRow(), 1);  // the latest departure
+  ASSERT_TRUE(board.syncCurrentRow());
+  EXPECT_EQ(board.board().getString("KWD00"), "240305-0002");
+
+  // A tick with nothing changed keeps the row the operator chose.
+  board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
+  board.liveTick();
+  EXPECT_EQ(board.currentRow(), 0);
+}
+
+TEST_F(HBDayTest, WithoutNetworkModeTheOrderAppearsOnlyAfterAReRead) {
+  setting("KWS_NETOK", "N");
+  TFormHBDay board;
+  board.show();
+  appendOrderElsewhere("240305-0002", "10:00");
+  clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
+  board.liveTick();
+  EXPECT_EQ(board.rowCount(), 1);
+  EXPECT_TRUE(board.findChild<QPushButton*>("ButtonClock")->text().endsWith("09:00:05"));
+  board.reRead(true);
+  EXPECT_EQ(board.rowCount(), 2);
+}
+
+TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
+  setting("KWS_NETOK", "Y");
+  TFormHBDay board;
+  board.show();
+  QPushButton* clock = button(board, "ButtonClock");
+  const QString before = clock->text();
+  QTest::mouseClick(clock, Qt::LeftButton);
+  EXPECT_FALSE(board.clockRunning());
+  EXPECT_FALSE(board.liveTimer()->isActive());
+  EXPECT_TRUE(clock->styleSheet().contains("red"));
+
+  appendOrderElsewhere("240305-0002", "10:00");
+  clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
+  board.liveTick();
+  EXPECT_EQ(board.rowCount(), 1);
+  EXPECT_EQ(clock->text(), before);
+
+  QTest::mouseClick(clock, Qt::LeftButton);
+  EXPECT_TRUE(board.liveTimer()->isActive());
+  board.liveTick();
+  EXPECT_EQ(board.rowCount(), 2);
+}
+
+TEST_F(HBDayTest, F4CancelsOnlyWithTheDeleteRight) {
+  {
+    refuse("DEL");
+    TFormHBDay board;
+    board.show();
+    EXPECT_FALSE(button(board, "ButtonCancel")->isEnabled());
+    QTest::keyClick(board.grid(), Qt::Key_F4);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(board.rowCount(), 1);
+    board.close();
+  }
+  ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "DEL", "Y");
+  TFormHBDay board;
+  board.show();
+  EXPECT_TRUE(button(board, "ButtonCancel")->isEnabled());
+  QTest::keyClick(board.grid(), Qt::Key_F4);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(board.rowCount(), 0);
+  QTest::keyClick(board.grid(), Qt::Key_F4);
+  ASSERT_EQ(shown.size(), 1u);  // an empty board has nothing to cancel
+  EXPECT_EQ(shown[0], "취소할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+}
+
+TEST_F(HBDayTest, SettingsOnlyForASupervisorAndRouteFaresOnlyInAutoMode) {
+  struct Case {
+    bool supervisor;
+    const char* fareMode;
+  };
+  for (const Case c : {Case{true, "AUTO"}, Case{false, "NONE"}}) {
+    ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+    ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "SUP", c.supervisor ? "Y" : "N");
+    setting("KWS_ISCOST", c.fareMode);
+    TFormHBDay board;
+    board.show();
+    EXPECT_EQ(button(board, "ButtonSettings")->isEnabled(), c.supervisor);
+    // The route-fare lookup window is not part of the program yet: its button stays disabled either way;
+    // the fare-mode gate itself is covered with the board's rules.
+    EXPECT_FALSE(button(board, "ButtonRouteFare")->isEnabled());
+    EXPECT_EQ(board.settings().ISCOST, c.fareMode);
+    board.close();
+  }
+}
+
+TEST_F(HBDayTest, PanelAndSmsTextsFollowTheCurrentRow) {
+  setting("KWS_BMessage", ".출발시간 .출발지-.도착지 .운행요금");
+  TFormHBDay board;
+  board.show();
+  EXPECT_EQ(board.detail().fare, "350000");
+  EXPECT_EQ(board.driverSmsText(), "09:00 서울-부산 [  350,000]");
+  board.close();
+  EXPECT_FALSE(board.board().isOpen());
+  EXPECT_EQ(board.rowCount(), 0);
+}
+
+}  // namespace
