@@ -1,0 +1,114 @@
+// The customer lookup and the order search: see CustomerLookup.h.
+#include "dispatch/CustomerLookup.h"
+
+#include <algorithm>
+
+#include "dispatch/DispatchTables.h"
+#include "xbase/Expr.h"
+
+namespace dispatch {
+namespace {
+
+constexpr const char* kSearchAgain = "검색조건을 다시 입력하세요";
+
+std::string trimmed(std::string_view s) {
+  auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  auto e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+void describeSingle(const xb::Table& customers, CustomerSearch& r) {
+  r.recNo = customers.recNo();
+  r.line1 = trimmed(customers.getString("QMM01")) + " ( Tele: " + trimmed(customers.getString("QMM27")) + " )";
+  r.line2 = trimmed(customers.getString("QMM02")) + " ( Mobile: " + trimmed(customers.getString("QMM12")) + " )";
+}
+
+CustomerSearch nothingFound(const char* reason) {
+  CustomerSearch r;
+  r.line1 = kSearchAgain;
+  r.line2 = reason;
+  r.selectText = true;
+  return r;
+}
+
+}  // namespace
+
+const char* LookupResultText(LookupResult result) {
+  switch (result) {
+    case LookupResult::Found: return "FOUND";
+    case LookupResult::New: return "NEW";
+    case LookupResult::Cancel: return "CANCEL";
+  }
+  return "CANCEL";
+}
+
+CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
+  std::string text(boxText);
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  if (text.empty()) {
+    CustomerSearch r;
+    r.line1 = kSearchAgain;
+    r.line2 = "검색항목이 공백입니다.";
+    return r;
+  }
+
+  customers.setIndexOrder("QMM05");
+  const std::string box = trimmed(boxText);
+  if (box.front() == '/') {
+    // A number is sought among all customers, not only among the matches of the search before.
+    customers.clearFilter();
+    const std::string number = RightAlignNumber(box.substr(1, 10));
+    if (!customers.seek(number) || customers.getString("QMM05") != number) return nothingFound("해당자료가 없습니다.");
+    CustomerSearch r;
+    r.matches = 1;
+    describeSingle(customers, r);
+    return r;
+  }
+
+  text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  // The stored key keeps letters as typed: compare it upper-cased too, or "abc" would never find "abc마트".
+  customers.setFilter(xb::quote(text) + " $ upper(QMM55) .and. !deleted()");
+  customers.first();
+  CustomerSearch r;
+  r.matches = customers.count();
+  if (r.matches == 0) return nothingFound("해당자료가 없습니다.");
+  if (r.matches == 1) {
+    describeSingle(customers, r);
+  } else {
+    r.line1 = "화면하단에서 선택후 더블클릭을 하세요";
+    r.line2 = "해당자료가 " + std::to_string(r.matches) + "개 존재합니다.";
+  }
+  return r;
+}
+
+OrderSearch FindOrder(xb::Table& board, std::string_view text, bool fromFirst) {
+  OrderSearch r;
+  const std::string wanted = trimmed(text);
+  if (wanted.empty()) {
+    r.message = "검색항목이 공백입니다. 다시 입력하세요.";
+    return r;
+  }
+  if (fromFirst) {
+    board.first();
+  } else {
+    board.next();
+  }
+  for (; !board.eof(); board.next()) {
+    const std::string joined = trimmed(board.getString("KWD02")) + trimmed(board.getString("KWD03")) +
+                               trimmed(board.getString("KWD06")) + trimmed(board.getString("KWD08"));
+    // UTF-8 never matches inside another character, so a plain search compares whole characters.
+    if (joined.find(wanted) != std::string::npos) {
+      r.outcome = OrderSearch::Outcome::Found;
+      r.message = "찾기성공: " + trimmed(board.getString("KWD02")) + " - " + trimmed(board.getString("KWD03"));
+      return r;
+    }
+  }
+  r.outcome = OrderSearch::Outcome::NotFound;
+  r.message = "해당 자료를 찾을수가 없습니다.";
+  return r;
+}
+
+}  // namespace dispatch

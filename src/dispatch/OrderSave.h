@@ -1,0 +1,135 @@
+// Saving an order form: the customer row, the customer's memo file, the order number, the board row, the
+// run-history row, the learned route fare and the call-log mark, in that order, on the form's data sets.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dispatch/BoardSettings.h"
+#include "xbase/Table.h"
+
+namespace dispatch {
+
+// Every box of the order form that the save reads, as shown (mask characters removed), in UTF-8.
+struct OrderFormValues {
+  // customer block
+  std::string name;           // QMM01 "고객성명"
+  std::string info;           // QMM02 "고객정보"
+  std::string category;       // QMM04 "*고객분류"
+  std::string customerNo;     // QMM05 "고객번호" as typed
+  std::string registered;     // QMM07 "*등록일자"
+  std::string postCode;       // QMM21
+  std::string district;       // QMM22
+  std::string addressDetail;  // QMM23
+  bool roadName = false;      // "도로명" ticked
+  std::string phone;          // QMM27 "전화번호"
+  std::string mobile;         // QMM12 "휴 대 폰"
+  std::string phone1, phone2, phone3;  // QMM28 QMM34 QMM35 "기타전화"
+  std::string note1, note2;   // KWM01 KWM02 "기타사항"
+  std::string memberNo;       // KWM05 "회원번호"
+  std::string memo;           // the customer memo; lines separated by "\n" or "\r\n"
+
+  // order block
+  std::string departDate;     // KWD04 "출발일자"
+  std::string departTime;     // KWD05 "출발시간"
+  std::string origin;         // KWD06
+  std::string destination;    // KWD08
+  std::string baseFare;       // KWD36 "기본요금"
+  std::string extraFare;      // KWD37 "추가요금"
+  std::string fare;           // KWD11 "운행요금"
+  std::string cargo;          // KWD13 "화물내용"
+  std::string vehicleType;    // KWD42 "*차 종"
+  std::string tonnage;        // KWD43 "톤 수"
+  std::string arrivalDue;     // KWD41 "*도착예정일"
+  std::string receivedTime;   // KWD15 " 접수시간"
+  std::string receivedDate;   // KWD16 "접수일자"
+  bool reservation = false;   // "예약고객" ticked ("바로출발" otherwise)
+};
+
+// What the form was opened for, as it stands when saving.
+struct OrderFormMode {
+  bool NewOrder = true;
+  bool NewCustomer = false;
+  std::string CustomerNo;       // the known customer's number
+  std::string OrderNo;          // the board order being changed
+  std::string CallSerial;       // serial of the call that led here, empty when none
+  std::uint32_t boardRecord = 0;  // record number of the board row found when the form loaded
+};
+
+// The form's own data sets, open through their openers: KWM, KWD, KWA and KWH of `dataFolder`.
+struct OrderTables {
+  std::filesystem::path dataFolder;
+  xb::Table& customers;  // KWM
+  xb::Table& board;      // KWD
+  xb::Table& fares;      // KWA
+  xb::Table& history;    // KWH
+};
+
+// The stored memo of a customer: <data folder>/MEMO/HBM-<trimmed number>.TXT.
+std::filesystem::path CustomerMemoPath(const std::filesystem::path& dataFolder, const std::string& customerNo);
+
+// Writes the memo's lines to `path` in CP949 with CR LF line ends, replacing the file as a whole (a crash
+// leaves the old memo or the new one) and creating its folder. An empty memo writes nothing and leaves an
+// existing file as it is; false then. Throws std::runtime_error when the file cannot be written.
+bool SaveMemoToFile(const std::string& memo, const std::filesystem::path& path);
+
+// The next free order number "YYMMDD-NNNN" for today's date (the program clock): one past the highest
+// number of the live run-history rows of today, or "-0001" on a new day, stepping past numbers that a live
+// history row holds; with `board`, numbers that a live board row holds are stepped past too. `stopMessage`
+// is set, and `number` empty, when no free number was found (the 1000th taken candidate, or past serial
+// 9999). Both data sets are refreshed first and keep their order.
+struct OrderNumber {
+  std::string number;
+  std::string stopMessage;
+};
+OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board = nullptr);
+
+// Serialises the numbering of orders and customers between data sets, forms and workstations of one data
+// folder: while held, no other save can choose a number. The lock is an OFD write lock on the data folder's
+// KWNUMBER.LCK (created on first use). Throws OrderSaveError with a message for the user when it is not
+// had within `wait`.
+class NumberingLock {
+public:
+  NumberingLock(const std::filesystem::path& dataFolder, std::chrono::milliseconds wait);
+  ~NumberingLock();
+  NumberingLock(const NumberingLock&) = delete;
+  NumberingLock& operator=(const NumberingLock&) = delete;
+
+private:
+  int fd_ = -1;
+};
+
+// A failure after part of the order was stored: the message says what was saved and what was not, and what
+// the operator should do; the engine's own message follows it.
+class OrderSaveError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct OrderSaveResult {
+  enum class Outcome { Saved, Stopped };
+  Outcome outcome = Outcome::Stopped;
+  std::string customerNo;  // the number written (ten characters), empty when stopped before
+  std::string orderNo;     // the board row's number, empty when stopped before
+  bool newOrder = false;   // a board row was appended
+  std::uint32_t boardRecord = 0;
+  std::vector<std::string> messages;  // shown to the operator, in order, after the save let go of its locks
+};
+
+// Saves the form: registers or rewrites the customer (a new customer takes the typed number or the next free
+// one), stores the memo, numbers a new order, writes the board row and the run-history row (a changed order
+// whose board row has gone since the form loaded is saved as a new order), learns the base fare into the
+// existing route rows of both directions as `settings` say, and marks the call-log row of the call. Messages go to the program's message box after the numbering lock
+// is released, so an operator reading one never holds up another workstation. Stops (outcome Stopped) after
+// a message when a new customer's number is taken ten times over, a known customer is missing or no order
+// number is free; what was written before the stop stays. Table failures throw: before the board row is
+// written as the engine raised them, afterwards as OrderSaveError.
+OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values,
+                          const TKWSet& settings,
+                          std::chrono::milliseconds lockWait = xb::Table::kDefaultLockWait);
+
+}  // namespace dispatch

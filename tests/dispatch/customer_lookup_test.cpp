@@ -1,0 +1,139 @@
+// The customer lookup before a new order and the order search on the board.
+#include "DataFolderSetup.h"
+#include "base/openers.h"
+#include "dispatch/CustomerLookup.h"
+#include "dispatch/DispatchTables.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace dispatch;
+
+namespace {
+
+struct Customer {
+  const char* number;
+  const char* name;
+  const char* info;
+  const char* phone;
+  const char* mobile;
+};
+
+// A data folder whose customers and board rows the cases search.
+class LookupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CreateDataFolder(dir.path());
+    OpenHBCustomerTable(dir.path(), kwm, false);
+    OpenHBOrderBoardTable(dir.path(), kwd, false);
+    const Customer customers[] = {
+        {"7", "김철수", "한빛상사", "02  -123-4567", "010-1111-2222"},
+        {"8", "이영희", "abc마트", "031 -987-6543", "010-3333-4444"},
+        {"9", "김철민", "한빛물류", "02  -555-0000", "011-222-3333"},
+        {"10", "박삭제", "지운고객", "02  -123-4567", ""},
+    };
+    for (const auto& c : customers) {
+      kwm.append();
+      CustomerKeyFields k;
+      k.date = "2025.01.02";
+      k.name = c.name;
+      k.info = c.info;
+      k.phone = c.phone;
+      k.mobile = c.mobile;
+      kwm.setString("QMM05", RightAlignNumber(c.number));
+      kwm.setString("QMM01", c.name);
+      kwm.setString("QMM02", c.info);
+      kwm.setString("QMM27", c.phone);
+      kwm.setString("QMM12", c.mobile);
+      kwm.setString("QMM55", BuildQMM55(k));
+      kwm.post();
+    }
+    kwm.remove();  // the last customer is deleted
+    for (const auto& row : {std::array<const char*, 4>{"김철수", "한빛상사", "서울", "부산"},
+                            {"이영희", "abc마트", "대전", "광주"},
+                            {"김철수", "한빛상사", "인천", "대구"}}) {
+      kwd.append();
+      kwd.setString("KWD02", row[0]);
+      kwd.setString("KWD03", row[1]);
+      kwd.setString("KWD06", row[2]);
+      kwd.setString("KWD08", row[3]);
+      kwd.post();
+    }
+  }
+
+  TempDir dir;
+  xb::Table kwm, kwd;
+};
+
+TEST_F(LookupTest, CustomerSearch) {
+  struct Case {
+    const char* box;
+    std::uint32_t matches;
+    const char* line1;
+    const char* line2;
+    bool selectText;
+  } cases[] = {
+      {"   ", 0, "검색조건을 다시 입력하세요", "검색항목이 공백입니다.", false},
+      {" /7", 1, "김철수 ( Tele: 02  -123-4567 )", "한빛상사 ( Mobile: 010-1111-2222 )", false},
+      {"/10", 0, "검색조건을 다시 입력하세요", "해당자료가 없습니다.", true},
+      {"/77", 0, "검색조건을 다시 입력하세요", "해당자료가 없습니다.", true},
+      // Blanks and hyphens are removed from the typed text and from the stored key alike.
+      {" 010 - 1111 2222", 1, "김철수 ( Tele: 02  -123-4567 )", "한빛상사 ( Mobile: 010-1111-2222 )", false},
+      {"021234567", 1, "김철수 ( Tele: 02  -123-4567 )", "한빛상사 ( Mobile: 010-1111-2222 )", false},
+      {"김철", 2, "화면하단에서 선택후 더블클릭을 하세요", "해당자료가 2개 존재합니다.", false},
+      {"ABC", 1, "이영희 ( Tele: 031 -987-6543 )", "abc마트 ( Mobile: 010-3333-4444 )", false},
+      {"abc", 1, "이영희 ( Tele: 031 -987-6543 )", "abc마트 ( Mobile: 010-3333-4444 )", false},
+      {"\"'[", 0, "검색조건을 다시 입력하세요", "해당자료가 없습니다.", true},
+      {"박삭제", 0, "검색조건을 다시 입력하세요", "해당자료가 없습니다.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    CustomerSearch r = SearchCustomers(kwm, c.box);
+    EXPECT_EQ(r.matches, c.matches);
+    EXPECT_EQ(r.line1, c.line1);
+    EXPECT_EQ(r.line2, c.line2);
+    EXPECT_EQ(r.selectText, c.selectText);
+    if (c.matches == 1) {
+      ASSERT_TRUE(kwm.go(r.recNo));
+      EXPECT_NE(r.recNo, 0u);
+    }
+  }
+}
+
+TEST_F(LookupTest, FilterStaysForTheGridAndANumberIsFoundOutsideIt) {
+  ASSERT_EQ(SearchCustomers(kwm, "김철").matches, 2u);
+  EXPECT_EQ(kwm.count(), 2u);
+  CustomerSearch r = SearchCustomers(kwm, "/8");
+  ASSERT_EQ(r.matches, 1u);
+  ASSERT_TRUE(kwm.go(r.recNo));
+  EXPECT_EQ(kwm.getString("QMM05"), "         8");
+}
+
+TEST_F(LookupTest, OrderSearchWalksTheBoard) {
+  OrderSearch r = FindOrder(kwd, "  ", true);
+  EXPECT_EQ(r.outcome, OrderSearch::Outcome::Blank);
+  EXPECT_EQ(r.message, "검색항목이 공백입니다. 다시 입력하세요.");
+
+  // The end of the name and the start of the info, across two fields.
+  r = FindOrder(kwd, "철수한빛", true);
+  ASSERT_EQ(r.outcome, OrderSearch::Outcome::Found);
+  EXPECT_EQ(r.message, "찾기성공: 김철수 - 한빛상사");
+  EXPECT_EQ(kwd.getString("KWD06"), "서울");
+  r = FindOrder(kwd, "철수한빛", false);
+  ASSERT_EQ(r.outcome, OrderSearch::Outcome::Found);
+  EXPECT_EQ(kwd.getString("KWD06"), "인천");
+  r = FindOrder(kwd, "철수한빛", false);
+  EXPECT_EQ(r.outcome, OrderSearch::Outcome::NotFound);
+  EXPECT_EQ(r.message, "해당 자료를 찾을수가 없습니다.");
+  EXPECT_TRUE(kwd.eof());
+
+  // A new search starts from the first row again.
+  r = FindOrder(kwd, "광주", true);
+  ASSERT_EQ(r.outcome, OrderSearch::Outcome::Found);
+  EXPECT_EQ(r.message, "찾기성공: 이영희 - abc마트");
+  EXPECT_EQ(FindOrder(kwd, "대구광주", true).outcome, OrderSearch::Outcome::NotFound);
+}
+
+}  // namespace

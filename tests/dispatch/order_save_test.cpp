@@ -1,0 +1,601 @@
+// Saving orders: customers new and known, the order number across days and history rows, the board and
+// history rows, fare learning, the call-log mark, failures part-way, and two processes numbering at once.
+#include "DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/codec.h"
+#include "base/openers.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/OrderSave.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace dispatch;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A data folder with the order form's four data sets, opened and ordered as the form does.
+struct Desk {
+  Desk() {
+    CreateDataFolder(dir.path());
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    OpenHBRouteFareTable(dir.path(), kwa, false);
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwm.setIndexOrder("QMM05");
+    kwa.setIndexOrder("KWA12");
+    kwh.setIndexOrder("KWH04");
+  }
+  OrderSaveResult save(const OrderFormMode& mode, const OrderFormValues& v, const TKWSet& settings) {
+    OrderTables t{dir.path(), kwm, kwd, kwa, kwh};
+    return SaveOrder(t, mode, v, settings);
+  }
+  void addCustomer(const std::string& number) {
+    kwm.append();
+    kwm.setString("QMM05", RightAlignNumber(number));
+    kwm.post();
+  }
+  void addFare(const std::string& from, const std::string& to, std::int64_t fare) {
+    kwa.append();
+    kwa.setString("KWA12", from);
+    kwa.setString("KWA22", to);
+    kwa.setInt("KWA05", fare);
+    kwa.post();
+  }
+  std::int64_t fare(const std::string& from, const std::string& to) {
+    kwa.setIndexOrder("KWA12");
+    EXPECT_TRUE(kwa.seek(RouteFareKey(from, to)));
+    return kwa.getInt("KWA05");
+  }
+  std::vector<std::string> historyNumbers() {
+    std::vector<std::string> out;
+    kwh.setIndexOrder("KWH00");
+    const std::uint32_t n = kwh.count();
+    kwh.first();
+    for (std::uint32_t i = 0; i < n; ++i, kwh.next()) out.push_back(trimmed(kwh.getString("KWH00")));
+    return out;
+  }
+
+  TempDir dir;
+  xb::Table kwm, kwd, kwa, kwh;
+};
+
+OrderFormValues order(const std::string& customerNo = "1") {
+  OrderFormValues v;
+  v.name = "김철수";
+  v.info = "한빛상사";
+  v.customerNo = customerNo;
+  v.registered = "2025.03.14";
+  v.district = "서울 중구 태평로";
+  v.addressDetail = "1가 31";
+  v.phone = "02  -1234-5678";
+  v.mobile = "010-9876-5432";
+  v.note1 = "단골 고객";
+  v.memo = "첫줄\n둘째줄";
+  v.departDate = "2025.03.15";
+  v.departTime = "09:00";
+  v.origin = "서울";
+  v.destination = "부산";
+  v.baseFare = "150,000";
+  v.extraFare = "20000";
+  v.fare = "170,000";
+  v.cargo = "냉장고";
+  v.vehicleType = "카고";
+  v.tonnage = "5";
+  v.receivedTime = "10:30:00";
+  v.receivedDate = "2025.03.14";
+  return v;
+}
+
+OrderFormMode newCustomer() {
+  OrderFormMode m;
+  m.NewOrder = true;
+  m.NewCustomer = true;
+  return m;
+}
+
+OrderFormMode knownCustomer(const std::string& number) {
+  OrderFormMode m;
+  m.NewOrder = true;
+  m.NewCustomer = false;
+  m.CustomerNo = RightAlignNumber(number);
+  return m;
+}
+
+// A fixed clock (14 March 2025), a recorder of the message box and the board settings of a workstation
+// that learns fares into rows holding 0.
+class OrderSaveTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 0));
+    message_box::Handlers h;
+    h.inform = [this](const std::string& text) { messages.push_back(text); };
+    h.askYesNo = [](const std::string&) { return false; };
+    previous = message_box::install(std::move(h));
+    settings.ISCOST = "AUTO";
+    settings.ISKNOW = "2";
+    settings.BaseOk = "N";
+  }
+  void TearDown() override {
+    message_box::install(std::move(previous));
+    clock_::setFixed(std::nullopt);
+  }
+  OrderSaveResult save(const OrderFormMode& mode, const OrderFormValues& v) { return desk.save(mode, v, settings); }
+
+  Desk desk;
+  TKWSet settings;
+  std::vector<std::string> messages;
+  message_box::Handlers previous;
+};
+
+TEST_F(OrderSaveTest, NewCustomerAndNewOrderWriteEveryRow) {
+  OrderFormValues v = order("1");
+  v.reservation = true;
+  OrderSaveResult r = save(newCustomer(), v);
+  ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(r.customerNo, "         1");
+  EXPECT_EQ(r.orderNo, "250314-0001");
+
+  xb::Table& kwm = desk.kwm;
+  ASSERT_EQ(kwm.count(), 1u);
+  kwm.first();
+  EXPECT_EQ(kwm.getString("QMM05"), "         1");
+  EXPECT_EQ(trimmed(kwm.getString("QMM01")), "김철수");
+  EXPECT_EQ(kwm.getString("QMM39"), "2");
+  EXPECT_EQ(kwm.getString("QMM80"), "N");
+  EXPECT_EQ(trimmed(kwm.getString("QMM55")), "2025.03.14김철수한빛상사01098765432,0212345678,,,");
+  EXPECT_EQ(trimmed(kwm.getString("QMM56")), "단골고객");
+  EXPECT_EQ(trimmed(kwm.getString("QMM66")), "서울중구태평로1가31");
+
+  EXPECT_EQ(readFile(desk.dir / "MEMO/HBM-1.TXT"), codec::toCp949("첫줄\r\n둘째줄\r\n"));
+
+  xb::Table& kwd = desk.kwd;
+  ASSERT_EQ(kwd.count(), 1u);
+  kwd.first();
+  EXPECT_EQ(kwd.getString("KWD00"), "250314-0001");
+  EXPECT_EQ(kwd.getString("KWD01"), "         1");
+  EXPECT_EQ(kwd.getInt("KWD11"), 170000);
+  EXPECT_EQ(kwd.getInt("KWD36"), 150000);
+  EXPECT_EQ(kwd.getInt("KWD37"), 20000);
+  EXPECT_EQ(trimmed(kwd.getString("KWD19")), "예약");
+  EXPECT_EQ(trimmed(kwd.getString("KWD06")), "서울");
+  EXPECT_EQ(trimmed(kwd.getString("KWD78")), "");
+
+  xb::Table& kwh = desk.kwh;
+  ASSERT_EQ(kwh.count(), 1u);
+  kwh.first();
+  EXPECT_EQ(kwh.getString("KWH00"), "250314-0001");
+  EXPECT_EQ(kwh.getString("KWH01"), "         1");
+  EXPECT_EQ(kwh.getInt("KWH11"), 170000);
+  EXPECT_EQ(kwh.getString("KWH04"), "2025.03.15");
+  EXPECT_EQ(kwh.getString("KWH77"), "2025.03.15");
+  EXPECT_EQ(trimmed(kwh.getString("KWH19")), "");
+  // The form's data sets keep the orders the form chose.
+  EXPECT_EQ(kwh.indexOrderName(), "KWH04");
+  EXPECT_EQ(kwm.indexOrderName(), "QMM05");
+}
+
+TEST_F(OrderSaveTest, ChangingAnOrderRewritesBothRowsAndKeepsDriverFields) {
+  OrderSaveResult first = save(newCustomer(), order("1"));
+  // Driver assignment fills fields that the form leaves alone.
+  xb::Table& kwd = desk.kwd;
+  xb::Table& kwh = desk.kwh;
+  ASSERT_TRUE(kwd.go(first.boardRecord));
+  kwd.edit();
+  kwd.setString("KWD10", "박기사");
+  kwd.post();
+  kwh.setIndexOrder("KWH00");
+  ASSERT_TRUE(kwh.seek("250314-0001"));
+  kwh.edit();
+  kwh.setString("KWH10", "박기사");
+  kwh.setString("KWH78", "CALL-7");
+  kwh.post();
+
+  OrderFormMode m = knownCustomer("1");
+  m.NewOrder = false;
+  m.OrderNo = first.orderNo;
+  m.boardRecord = first.boardRecord;
+  OrderFormValues v = order(first.customerNo);
+  v.fare = "99000";
+  v.departDate = "2025.03.20";
+  v.memo = "바뀐 메모";
+  OrderSaveResult r = save(m, v);
+  ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_EQ(r.orderNo, "250314-0001");
+  EXPECT_FALSE(r.newOrder);
+
+  EXPECT_EQ(desk.kwm.count(), 1u);
+  ASSERT_EQ(kwd.count(), 1u);
+  kwd.first();
+  EXPECT_EQ(kwd.getInt("KWD11"), 99000);
+  EXPECT_EQ(trimmed(kwd.getString("KWD10")), "박기사");
+  ASSERT_EQ(kwh.count(), 1u);
+  kwh.first();
+  EXPECT_EQ(kwh.getInt("KWH11"), 99000);
+  EXPECT_EQ(trimmed(kwh.getString("KWH10")), "박기사");
+  EXPECT_EQ(kwh.getString("KWH77"), "2025.03.20");
+  // Without a call the link to the original call stays.
+  EXPECT_EQ(trimmed(kwh.getString("KWH78")), "CALL-7");
+  EXPECT_EQ(readFile(desk.dir / "MEMO/HBM-1.TXT"), codec::toCp949("바뀐 메모\r\n"));
+  // An empty memo leaves the stored one as it is.
+  v.memo.clear();
+  save(m, v);
+  EXPECT_EQ(readFile(desk.dir / "MEMO/HBM-1.TXT"), codec::toCp949("바뀐 메모\r\n"));
+}
+
+TEST_F(OrderSaveTest, ChangeWithoutHistoryRowAppendsOneAndVanishedBoardRowSavesAsNew) {
+  OrderSaveResult first = save(newCustomer(), order("1"));
+  xb::Table& kwd = desk.kwd;
+  xb::Table& kwh = desk.kwh;
+  kwh.setIndexOrder("KWH00");
+  ASSERT_TRUE(kwh.seek("250314-0001"));
+  kwh.remove();
+
+  OrderFormMode m = knownCustomer("1");
+  m.NewOrder = false;
+  m.OrderNo = first.orderNo;
+  m.boardRecord = first.boardRecord;
+  ASSERT_EQ(save(m, order("1")).outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001"}));
+  EXPECT_TRUE(messages.empty());
+
+  // Another workstation cancels the order while this form is open: the save makes a new order of it
+  // instead of writing into a deleted row.
+  ASSERT_TRUE(kwd.go(first.boardRecord));
+  kwd.edit();
+  kwd.setString("KWD01", "*접수취소*");
+  kwd.post();
+  kwd.remove();
+  kwh.setIndexOrder("KWH00");
+  ASSERT_TRUE(kwh.seek("250314-0001"));
+  kwh.remove();
+  OrderSaveResult r = save(m, order("1"));
+  ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_TRUE(r.newOrder);
+  EXPECT_EQ(r.orderNo, "250314-0001");
+  EXPECT_EQ(kwd.count(), 1u);
+  EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001"}));
+  EXPECT_EQ(messages, std::vector<std::string>({"기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다"}));
+}
+
+TEST_F(OrderSaveTest, OrderNumbers) {
+  struct Row {
+    const char* number;
+    bool deleted;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> history;
+    std::vector<const char*> board;  // live board rows (a board row without its history row)
+    const char* expected;            // empty: the save stops
+  } cases[] = {
+      {"empty history", {}, {}, "250314-0001"},
+      {"new day after yesterday's 0123", {{"250313-0123", false}}, {}, "250314-0001"},
+      {"next after today's highest", {{"250314-0004", false}, {"250314-0002", false}}, {}, "250314-0005"},
+      {"cancelled highest is given again", {{"250314-0006", false}, {"250314-0007", true}}, {}, "250314-0007"},
+      {"number held by a board row is skipped", {{"250314-0001", false}}, {"250314-0002"}, "250314-0003"},
+      {"serial 9999 is the day's last", {{"250314-9999", false}}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk d;
+    for (const auto& r : c.history) {
+      d.kwh.append();
+      d.kwh.setString("KWH00", r.number);
+      d.kwh.post();
+      if (r.deleted) d.kwh.remove();
+    }
+    for (const char* n : c.board) {
+      d.kwd.append();
+      d.kwd.setString("KWD00", n);
+      d.kwd.post();
+    }
+    OrderNumber n = NextOrderNumber(d.kwh, &d.kwd);
+    EXPECT_EQ(n.number, c.expected);
+    EXPECT_EQ(n.stopMessage.empty(), std::string(c.expected) != "");
+    EXPECT_EQ(d.kwh.indexOrderName(), "KWH04");
+  }
+}
+
+TEST_F(OrderSaveTest, NumbersFollowTheWorkstationDateAcrossDays) {
+  EXPECT_EQ(save(newCustomer(), order("1")).orderNo, "250314-0001");
+  EXPECT_EQ(save(knownCustomer("1"), order("1")).orderNo, "250314-0002");
+  clock_::setFixed(clock_::fromCivil(2025, 3, 15, 0, 5, 0));
+  EXPECT_EQ(save(knownCustomer("1"), order("1")).orderNo, "250315-0001");
+  EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001", "250314-0002", "250315-0001"}));
+}
+
+TEST_F(OrderSaveTest, OrderNumberStopKeepsCustomerAndMemoButWritesNoOrder) {
+  desk.kwh.append();
+  desk.kwh.setString("KWH00", "250314-9999");
+  desk.kwh.post();
+  OrderSaveResult r = save(newCustomer(), order("1"));
+  EXPECT_EQ(r.outcome, OrderSaveResult::Outcome::Stopped);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("접수번호(250314-9999) 부여에 문제가 발생하였습니다.", 0), 0u);
+  EXPECT_EQ(desk.kwm.count(), 1u);
+  EXPECT_TRUE(fs::exists(desk.dir / "MEMO/HBM-1.TXT"));
+  EXPECT_EQ(desk.kwd.count(), 0u);
+  EXPECT_EQ(desk.kwh.count(), 1u);
+}
+
+TEST_F(OrderSaveTest, NewCustomerNumberTakenMeanwhileGetsTheNextFree) {
+  desk.addCustomer("5");
+  desk.addCustomer("6");
+
+  OrderFormMode m = newCustomer();
+  m.CallSerial = "20250314103000-01";
+  xb::Table calls;
+  OpenCallLogTable(desk.dir.path(), calls, false);
+  for (const char* serial : {"20250314103000-01", "20250314103000-012"}) {
+    calls.append();
+    calls.setString("CIDSNUM", serial);
+    calls.setString("CIDTELE", "010-9876-5432");
+    calls.post();
+  }
+
+  OrderSaveResult r = save(m, order("5"));
+  ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_EQ(r.customerNo, "         7");
+  EXPECT_EQ(messages, std::vector<std::string>(
+                          {"관리번호(5)가 이미 존재하여.\r\r다음번호(7)를 자동으로 부여하였습니다."}));
+  EXPECT_TRUE(fs::exists(desk.dir / "MEMO/HBM-7.TXT"));
+  calls.refresh();
+  calls.setIndexOrder("CIDSNUM");
+  ASSERT_TRUE(calls.seek("20250314103000-01"));
+  EXPECT_EQ(calls.getString("CIDSERI"), "         7");
+  EXPECT_EQ(trimmed(calls.getString("CIDNAME")), "김철수");
+  EXPECT_EQ(calls.getString("CIDMODE"), "P");
+  EXPECT_EQ(trimmed(calls.getString("CIDADDR")), "서울▷부산");
+  // Only the call with exactly this serial is marked.
+  calls.next();
+  EXPECT_EQ(trimmed(calls.getString("CIDSNUM")), "20250314103000-012");
+  EXPECT_EQ(trimmed(calls.getString("CIDMODE")), "");
+  desk.kwd.first();
+  EXPECT_EQ(desk.kwd.getString("KWD01"), "         7");
+  EXPECT_EQ(desk.kwd.getString("KWD78"), m.CallSerial);
+  desk.kwh.first();
+  EXPECT_EQ(desk.kwh.getString("KWH78"), m.CallSerial);
+}
+
+TEST_F(OrderSaveTest, ACallLogRowMarkedDeletedIsLeftAlone) {
+  xb::Table calls;
+  OpenCallLogTable(desk.dir.path(), calls, false);
+  calls.append();
+  calls.setString("CIDSNUM", "S-1");
+  calls.post();
+  calls.remove();
+  OrderFormMode m = newCustomer();
+  m.CallSerial = "S-1";
+  ASSERT_EQ(save(m, order("1")).outcome, OrderSaveResult::Outcome::Saved);
+  calls.setShowDeleted(true);
+  calls.refresh();
+  calls.first();
+  EXPECT_EQ(trimmed(calls.getString("CIDSERI")), "");
+  EXPECT_EQ(calls.recordCount(), 1u);
+}
+
+TEST_F(OrderSaveTest, StopsWithoutWritingTheOrder) {
+  struct Case {
+    const char* name;
+    int takenNumbers;  // customers 1..n exist
+    bool newCustomer;
+    const char* customerNo;
+    const char* message;
+  } cases[] = {
+      {"ten taken numbers in a row", 10, true, "1",
+       "관리번호가 이미 존재하여\r\r다음번호를 부여하려고 하였으나 문제가 발생하였습니다."},
+      {"known customer missing", 2, false, "9",
+       "해당 관리번호의 고객자료가 존재하지않습니다.\r\r자료상의 결함이 생겼으므로 확인후 다시 작업바랍니다.\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk d;
+    for (int i = 1; i <= c.takenNumbers; ++i) d.addCustomer(std::to_string(i));
+    messages.clear();
+    OrderFormMode m = c.newCustomer ? newCustomer() : knownCustomer(c.customerNo);
+    OrderSaveResult r = d.save(m, order(c.customerNo), settings);
+    EXPECT_EQ(r.outcome, OrderSaveResult::Outcome::Stopped);
+    EXPECT_EQ(messages, std::vector<std::string>({c.message}));
+    EXPECT_EQ(d.kwm.count(), static_cast<std::uint32_t>(c.takenNumbers));
+    EXPECT_EQ(d.kwd.count(), 0u);
+    EXPECT_EQ(d.kwh.count(), 0u);
+    EXPECT_FALSE(fs::exists(d.dir / "MEMO"/ ("HBM-" + std::string(c.customerNo) + ".TXT")));
+  }
+}
+
+TEST_F(OrderSaveTest, AddressKindsKeepTheReplacedAddress) {
+  struct Case {
+    const char* stored80;
+    bool ticked;
+    const char* expect80;
+    bool copied;  // the stored address moved into QMM81-QMM83
+  } cases[] = {{"N", true, "Y", true}, {"N", false, "N", false}, {"Y", true, "Y", false}, {"Y", false, "N", true}};
+  int n = 0;
+  xb::Table& kwm = desk.kwm;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored80) + (c.ticked ? " ticked" : " unticked"));
+    const std::string number = RightAlignNumber(std::to_string(++n));
+    kwm.append();
+    kwm.setString("QMM05", number);
+    kwm.setString("QMM80", c.stored80);
+    kwm.setString("QMM21", "100-011");
+    kwm.setString("QMM22", "옛 주소");
+    kwm.setString("QMM23", "옛 상세");
+    kwm.post();
+    OrderFormValues v = order(number);
+    v.roadName = c.ticked;
+    v.postCode = "04524";
+    ASSERT_EQ(save(knownCustomer(number), v).outcome, OrderSaveResult::Outcome::Saved);
+    ASSERT_TRUE(kwm.seek(number));
+    EXPECT_EQ(kwm.getString("QMM80"), c.expect80);
+    EXPECT_EQ(trimmed(kwm.getString("QMM21")), "04524");
+    EXPECT_EQ(trimmed(kwm.getString("QMM22")), "서울 중구 태평로");
+    EXPECT_EQ(trimmed(kwm.getString("QMM81")), c.copied ? "100-011" : "");
+    EXPECT_EQ(trimmed(kwm.getString("QMM82")), c.copied ? "옛 주소" : "");
+    EXPECT_EQ(trimmed(kwm.getString("QMM83")), c.copied ? "옛 상세" : "");
+  }
+}
+
+TEST_F(OrderSaveTest, FareLearningTouchesExistingRoutesOnly) {
+  struct Case {
+    const char* isCost;
+    const char* isKnow;
+    const char* baseOk;
+    std::int64_t there, back;  // stored fares of 서울→부산 and 부산→서울; -1: no such row
+    std::int64_t expectThere, expectBack;
+  } cases[] = {
+      {"AUTO", "1", "N", 0, 0, 0, 0},
+      {"AUTO", "2", "N", 0, 0, 150000, 150000},
+      {"AUTO", "2", "N", 0, 90000, 150000, 90000},
+      {"AUTO", "2", "N", 80000, 0, 80000, 150000},
+      {"AUTO", "3", "N", 80000, 90000, 150000, 150000},
+      {"AUTO", "3", "N", -1, 90000, -1, 150000},
+      {"AUTO", "3", "N", 80000, -1, 150000, -1},
+      {"AUTO", "3", "N", -1, -1, -1, -1},
+      {"AUTO", "3", "Y", 80000, 90000, 80000, 90000},
+      {"NONE", "3", "N", 80000, 0, 80000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.isCost) + " " + c.isKnow + " " + c.baseOk + " " + std::to_string(c.there) + "/" +
+                 std::to_string(c.back));
+    Desk d;
+    // A route whose name begins like the order's must not be taken for it.
+    d.addFare("서울", "부산진", 1);
+    if (c.there >= 0) d.addFare("서울", "부산", c.there);
+    if (c.back >= 0) d.addFare("부산", "서울", c.back);
+    const std::uint32_t rows = d.kwa.recordCount();
+    TKWSet s = settings;
+    s.ISCOST = c.isCost;
+    s.ISKNOW = c.isKnow;
+    s.BaseOk = c.baseOk;
+    ASSERT_EQ(d.save(newCustomer(), order("1"), s).outcome, OrderSaveResult::Outcome::Saved);
+    d.kwa.refresh();
+    EXPECT_EQ(d.kwa.recordCount(), rows);
+    if (c.expectThere >= 0) EXPECT_EQ(d.fare("서울", "부산"), c.expectThere);
+    if (c.expectBack >= 0) EXPECT_EQ(d.fare("부산", "서울"), c.expectBack);
+    EXPECT_EQ(d.fare("서울", "부산진"), 1);
+    EXPECT_EQ(d.kwa.indexOrderName(), "KWA12");
+  }
+}
+
+TEST_F(OrderSaveTest, FailureAfterTheBoardRowSaysWhatWasSaved) {
+  OrderSaveResult first = save(newCustomer(), order("1"));
+  // Another data set holds the history row: the save cannot rewrite it within its wait.
+  xb::Table other;
+  OpenHBRunHistoryTable(desk.dir.path(), other, false);
+  other.setIndexOrder("KWH00");
+  ASSERT_TRUE(other.seek(first.orderNo));
+  other.edit();
+  desk.kwh.setLockWait(std::chrono::milliseconds(50));
+
+  OrderFormMode m = knownCustomer("1");
+  m.NewOrder = false;
+  m.OrderNo = first.orderNo;
+  m.boardRecord = first.boardRecord;
+  OrderFormValues v = order("1");
+  v.fare = "1234";
+  try {
+    save(m, v);
+    FAIL() << "the save reported success";
+  } catch (const OrderSaveError& e) {
+    EXPECT_NE(std::string(e.what()).find("오더(250314-0001)는 배차판에 저장되었으나 운행내역에는 저장되지 못했습니다"),
+              std::string::npos)
+        << e.what();
+  }
+  desk.kwd.first();
+  EXPECT_EQ(desk.kwd.getInt("KWD11"), 1234);
+  other.cancel();
+  // Saving again from the board puts the history right.
+  ASSERT_EQ(save(m, v).outcome, OrderSaveResult::Outcome::Saved);
+  desk.kwh.first();
+  EXPECT_EQ(desk.kwh.getInt("KWH11"), 1234);
+}
+
+TEST_F(OrderSaveTest, NumberingLockHeldElsewhereWritesNothing) {
+  NumberingLock held(desk.dir.path(), std::chrono::milliseconds(0));
+  OrderTables t{desk.dir.path(), desk.kwm, desk.kwd, desk.kwa, desk.kwh};
+  EXPECT_THROW(SaveOrder(t, newCustomer(), order("1"), settings, std::chrono::milliseconds(50)), OrderSaveError);
+  EXPECT_EQ(desk.kwm.count(), 0u);
+  EXPECT_EQ(desk.kwd.count(), 0u);
+  EXPECT_EQ(desk.kwh.count(), 0u);
+}
+
+// Two workstations taking 200 orders each at the same moment: every order gets its own number, and each
+// board row and its history row carry the same one.
+TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
+  desk.addCustomer("1");
+  constexpr int kOrders = 200;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      char c;
+      if (read(go[0], &c, 1) != 1) _exit(3);
+      int failures = 0;
+      try {
+        xb::Table kwm, kwd, kwa, kwh;
+        OpenHBCustomerTable(desk.dir.path(), kwm, false);
+        OpenHBOrderBoardTable(desk.dir.path(), kwd, false);
+        OpenHBRouteFareTable(desk.dir.path(), kwa, false);
+        OpenHBRunHistoryTable(desk.dir.path(), kwh, false);
+        OrderTables t{desk.dir.path(), kwm, kwd, kwa, kwh};
+        for (int i = 0; i < kOrders; ++i)
+          if (SaveOrder(t, knownCustomer("1"), order("1"), settings).outcome != OrderSaveResult::Outcome::Saved)
+            ++failures;
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+  }
+  close(go[0]);
+  ASSERT_EQ(write(go[1], "gg", 2), 2);
+  close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  desk.kwh.refresh();
+  desk.kwd.refresh();
+  std::vector<std::string> numbers = desk.historyNumbers();
+  ASSERT_EQ(numbers.size(), 2u * kOrders);
+  std::set<std::string> distinct(numbers.begin(), numbers.end());
+  EXPECT_EQ(distinct.size(), 2u * kOrders);
+  EXPECT_EQ(numbers.front(), "250314-0001");
+  EXPECT_EQ(numbers.back(), "250314-0400");
+  std::set<std::string> onBoard;
+  desk.kwd.setIndexOrder("KWD00");
+  desk.kwd.first();
+  for (std::uint32_t i = 0, n = desk.kwd.count(); i < n; ++i, desk.kwd.next())
+    onBoard.insert(trimmed(desk.kwd.getString("KWD00")));
+  EXPECT_EQ(onBoard, distinct);
+}
+
+}  // namespace
