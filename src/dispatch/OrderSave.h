@@ -31,7 +31,7 @@ struct OrderFormValues {
   std::string phone1, phone2, phone3;  // QMM28 QMM34 QMM35 "기타전화"
   std::string note1, note2;   // KWM01 KWM02 "기타사항"
   std::string memberNo;       // KWM05 "회원번호"
-  std::string memo;           // the customer memo; lines separated by "\n" or "\r\n"
+  std::vector<std::string> memo;  // the customer memo's lines
 
   // order block
   std::string departDate;     // KWD04 "출발일자"
@@ -68,14 +68,6 @@ struct OrderTables {
   xb::Table& fares;      // KWA
   xb::Table& history;    // KWH
 };
-
-// The stored memo of a customer: <data folder>/MEMO/HBM-<trimmed number>.TXT.
-std::filesystem::path CustomerMemoPath(const std::filesystem::path& dataFolder, const std::string& customerNo);
-
-// Writes the memo's lines to `path` in CP949 with CR LF line ends, replacing the file as a whole (a crash
-// leaves the old memo or the new one) and creating its folder. An empty memo writes nothing and leaves an
-// existing file as it is; false then. Throws std::runtime_error when the file cannot be written.
-bool SaveMemoToFile(const std::string& memo, const std::filesystem::path& path);
 
 // The next free order number "YYMMDD-NNNN" for today's date (the program clock): one past the highest
 // number of the live run-history rows of today, or "-0001" on a new day, stepping past numbers that a live
