@@ -895,6 +895,40 @@ bool IndexFile::remove(int tag, std::string_view key, uint32_t recno) {
 
 // ---- bulk build -----------------------------------------------------------------------------------
 
+namespace {
+// Sorts n fixed-size entries into byte order in place: a most-significant-byte radix sort that moves the
+// entries through `tmp` (as large as the entries) and hands small groups to a comparison sort. Bytes
+// that every entry of a group shares (the blanks that pad most keys) cost one counting pass each.
+void sortEntries(uint8_t* a, uint8_t* tmp, size_t n, uint32_t esz, uint32_t depth) {
+  constexpr size_t kSmall = 64;
+  while (n > 1 && depth < esz) {
+    if (n <= kSmall) {
+      const uint8_t* ptr[kSmall];
+      for (size_t i = 0; i < n; ++i) ptr[i] = a + i * esz;
+      const size_t rest = esz - depth;
+      std::sort(ptr, ptr + n, [&](const uint8_t* x, const uint8_t* y) { return std::memcmp(x + depth, y + depth, rest) < 0; });
+      for (size_t i = 0; i < n; ++i) std::memcpy(tmp + i * esz, ptr[i], esz);
+      std::memcpy(a, tmp, n * esz);
+      return;
+    }
+    size_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[a[i * esz + depth]];
+    if (count[a[depth]] == n) { ++depth; continue; }
+    size_t start[256], at[256];
+    size_t sum = 0;
+    for (int b = 0; b < 256; ++b) { start[b] = at[b] = sum; sum += count[b]; }
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* e = a + i * esz;
+      std::memcpy(tmp + (at[e[depth]]++) * esz, e, esz);
+    }
+    std::memcpy(a, tmp, n * esz);
+    for (int b = 0; b < 256; ++b)
+      if (count[b] > 1) sortEntries(a + start[b] * esz, tmp + start[b] * esz, count[b], esz, depth + 1);
+    return;
+  }
+}
+}  // namespace
+
 uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uint8_t*>& sorted) {
   const TagInfo& t = tags_[size_t(tagIdx)];
   const int treeId = tagIdx * 2 + which;
@@ -960,23 +994,16 @@ void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_
       for (size_t j = 0; j < w; ++j) e[j] = uint8_t(~e[j]);
     putBE32(e + w, recnos[i]);
   }
-  // Sorting on an 8-byte prefix first keeps most comparisons to one integer compare.
-  std::vector<std::pair<uint64_t, uint32_t>> order(n);
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t pre = 0;
-    const uint8_t* e = &ents[i * t.esz];
-    for (size_t j = 0; j < 8; ++j) pre = (pre << 8) | (j < t.esz ? e[j] : 0);
-    order[i] = {pre, uint32_t(i)};
-  }
+  // The entries are sorted where they lie, by their bytes (key, then big-endian record number).
   const uint32_t esz = t.esz;
-  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return esz > 8 && std::memcmp(&ents[size_t(a.second) * esz + 8], &ents[size_t(b.second) * esz + 8], esz - 8) < 0;
-  });
+  {
+    std::vector<uint8_t> scratch(n * esz);
+    sortEntries(ents.data(), scratch.data(), n, esz, 0);
+  }
   std::vector<const uint8_t*> sorted;
   sorted.reserve(n);
-  for (const auto& o : order) {
-    const uint8_t* e = &ents[size_t(o.second) * esz];
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* e = &ents[i * esz];
     if (!sorted.empty() && std::memcmp(sorted.back(), e, esz) == 0) continue;
     sorted.push_back(e);
   }

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,7 +306,7 @@ void Table::close() {
   header_ = DbfHeader{};
   count_ = diskCount_ = 0;
   pending_.clear();
-  resetCaches();
+  unmapRecords();
   clearPosition();
   if (failure) std::rethrow_exception(failure);
 }
@@ -349,6 +350,39 @@ const FieldDef& Table::field(std::string_view name) const { return field(indexOf
 
 void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
+  lastMapped_ = 0;
+  for (auto& [p, n] : retiredMaps_) ::munmap(p, n);
+  retiredMaps_.clear();
+}
+
+void Table::unmapRecords() {
+  resetCaches();
+  if (map_) ::munmap(const_cast<char*>(map_), mapLen_);
+  map_ = nullptr;
+  mapLen_ = 0;
+  mapValid_ = 0;
+}
+
+// The record's bytes in the mapping, mapping the file (again) when it has grown past what is mapped;
+// null when the bytes are not in the file or cannot be mapped, and the caller reads them with pread.
+const char* Table::mappedRecord(std::uint32_t recno) {
+  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
+  const std::uint64_t end = at + header_.recordLength;
+  if (end > mapValid_ || end > mapLen_) {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || std::uint64_t(st.st_size) < end) return nullptr;
+    mapValid_ = std::uint64_t(st.st_size);
+    if (end > mapLen_) {
+      // Room to grow: pages past the end of the file are never touched before rows reach them.
+      std::size_t len = std::size_t(mapValid_ + mapValid_ / 4 + (std::size_t(1) << 20));
+      void* m = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return nullptr;
+      if (map_) retiredMaps_.emplace_back(const_cast<char*>(map_), mapLen_);
+      map_ = static_cast<const char*>(m);
+      mapLen_ = len;
+    }
+  }
+  return map_ + at;
 }
 
 void Table::clearPosition() {
@@ -377,11 +411,22 @@ const char* Table::readRecord(std::uint32_t recno) {
   if (recno > diskCount_) return pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength;
   if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
     return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
+  // A walk through neighbouring rows reads them in large chunks; a jump reads the one row.
+  const std::uint32_t near = cacheN_ > 0 ? 0 : lastMapped_;
+  const bool forward = (cacheN_ > 0 && recno == cacheFirst_ + cacheN_) || (near != 0 && recno == near + 1);
+  const bool backward = (cacheN_ > 0 && recno + 1 == cacheFirst_) || (near != 0 && recno + 1 == near);
+  lastMapped_ = 0;
+  if (!cipher_ && !forward && !backward) {
+    if (const char* p = mappedRecord(recno)) {
+      lastMapped_ = recno;
+      return p;
+    }
+  }
   std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / header_.recordLength));
   std::uint32_t from = recno, n = 1;
-  if (cacheN_ > 0 && recno == cacheFirst_ + cacheN_) {  // walking forward
+  if (forward) {
     n = std::min(chunk, diskCount_ - recno + 1);
-  } else if (cacheN_ > 0 && recno + 1 == cacheFirst_) {  // walking backward
+  } else if (backward) {
     n = std::min(chunk, recno);
     from = recno - n + 1;
   }
@@ -811,7 +856,7 @@ void Table::zap() {
   if (memo_) memo_->clear();
   fdatasync(fd_);
   diskCount_ = count_ = 0;
-  resetCaches();
+  unmapRecords();
   if (hook_) hook_->zapped();
   clearPosition();
 }
@@ -862,6 +907,7 @@ void Table::pack() {
   syncDirectoryOf(path_);
   struct stat st {};
   fstat(out, &st);
+  unmapRecords();
   ::close(fd_);
   fd_ = out;
   dev_ = st.st_dev;

@@ -252,6 +252,8 @@ private:
   void clearPosition();
   const char* readRecord(std::uint32_t recno);
   void loadChunk(std::uint32_t from, std::uint32_t n);
+  const char* mappedRecord(std::uint32_t recno);
+  void unmapRecords();
   bool visible(const char* rec) const;
   void settle(std::uint32_t recno);  // make `recno` current (0: none)
   std::uint32_t walkForward(std::uint32_t r);
@@ -312,7 +314,15 @@ private:
   bool eof_ = true, bof_ = true;
   std::uint32_t lockedRecord_ = 0;
 
-  // read cache: plain records [cacheFirst_, cacheFirst_ + cacheN_)
+  // plain tables are read through a shared read-only mapping of the file: the bytes are the system's
+  // current ones, with no system call per row. Mappings outgrown by the file stay until the caches reset,
+  // so a record pointer handed out just before a remap stays valid.
+  const char* map_ = nullptr;
+  std::size_t mapLen_ = 0;     // bytes mapped (may run past the end of the file)
+  std::uint64_t mapValid_ = 0;  // bytes known to be in the file
+  std::vector<std::pair<void*, std::size_t>> retiredMaps_;
+  std::uint32_t lastMapped_ = 0;  // the row last read through the mapping (a walk from it reads chunks)
+  // read cache (enciphered tables): plain records [cacheFirst_, cacheFirst_ + cacheN_)
   std::vector<char> cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;
   // appends of an exclusive normal-commit data set not yet written: records diskCount_+1 .. count_
