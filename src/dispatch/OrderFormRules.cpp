@@ -1,0 +1,356 @@
+// The order form's decisions that need no window: see OrderFormRules.h.
+#include "dispatch/OrderFormRules.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "base/clock.h"
+#include "base/codec.h"
+#include "base/dates.h"
+#include "base/memofiles.h"
+#include "base/text.h"
+#include "dispatch/BoardLogic.h"
+#include "dispatch/DispatchTables.h"
+#include "xbase/Expr.h"
+
+namespace dispatch {
+namespace {
+
+std::string trimmed(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string withoutChars(std::string_view s, std::string_view drop) {
+  std::string out;
+  for (char c : s)
+    if (drop.find(c) == std::string_view::npos) out += c;
+  return out;
+}
+
+std::string nowText(const char* format) {
+  const auto c = clock_::toCivil(clock_::now());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, format, c.hour, c.minute, c.second);
+  return buf;
+}
+
+// Puts a data set back in the order its owner chose, without range or filter, when the scope ends.
+class OrderRestorer {
+public:
+  explicit OrderRestorer(xb::Table& t) : table_(t), tag_(t.indexOrder()) {}
+  ~OrderRestorer() {
+    try {
+      table_.setIndexOrder(tag_);
+    } catch (...) {
+      // The owner's order is a convenience; the caller's answer matters more.
+    }
+  }
+  OrderRestorer(const OrderRestorer&) = delete;
+  OrderRestorer& operator=(const OrderRestorer&) = delete;
+
+private:
+  xb::Table& table_;
+  int tag_;
+};
+
+// Moves to the live row whose `field` is exactly `value` (seek matches any key that begins with it).
+bool seekExact(xb::Table& t, std::string_view tag, std::string_view field, std::string_view value) {
+  const std::string want = trimmed(value);
+  if (want.empty()) return false;
+  t.setIndexOrder(tag);
+  if (!t.seek(value)) return false;
+  for (; !t.eof(); t.next()) {
+    const std::string have = trimmed(t.getString(field));
+    if (have == want) return true;
+    if (!have.starts_with(want)) return false;
+  }
+  return false;
+}
+
+std::string amountText(std::int64_t v) { return std::to_string(v); }
+
+void fillCustomer(LoadedOrderForm& f, const xb::Table& kwm) {
+  OrderFormValues& v = f.values;
+  auto s = [&](const char* name) { return trimmed(kwm.getString(name)); };
+  v.name = s("QMM01");
+  v.info = s("QMM02");
+  v.category = s("QMM04");
+  // The number, the registration date and the postal code are shown as stored, with their blanks.
+  v.customerNo = kwm.getString("QMM05");
+  v.registered = kwm.getString("QMM07");
+  v.postCode = kwm.getString("QMM21");
+  v.district = s("QMM22");
+  v.addressDetail = s("QMM23");
+  v.phone = s("QMM27");
+  v.mobile = s("QMM12");
+  v.phone1 = s("QMM28");
+  v.phone2 = s("QMM34");
+  v.phone3 = s("QMM35");
+  v.note1 = s("KWM01");
+  v.note2 = s("KWM02");
+  v.memberNo = s("KWM05");
+  f.storedRoadName = s("QMM80");
+  v.roadName = f.storedRoadName == "Y";
+  f.storedPost = kwm.getString("QMM21");
+  f.storedDistrict = v.district;
+  f.storedDetail = v.addressDetail;
+  f.otherPost = kwm.getString("QMM81");
+  f.otherDistrict = s("QMM82");
+  f.otherDetail = s("QMM83");
+}
+
+void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
+  auto s = [&](const char* name) { return trimmed(kwd.getString(name)); };
+  v.origin = s("KWD06");
+  v.destination = s("KWD08");
+  v.departDate = kwd.getString("KWD04");
+  v.departTime = kwd.getString("KWD05");
+  v.fare = amountText(kwd.getInt("KWD11"));
+  v.cargo = s("KWD13");
+  v.receivedTime = kwd.getString("KWD15");
+  v.receivedDate = kwd.getString("KWD16");
+  v.baseFare = amountText(kwd.getInt("KWD36"));
+  v.extraFare = amountText(kwd.getInt("KWD37"));
+  v.arrivalDue = kwd.getString("KWD41");
+  v.vehicleType = s("KWD42");
+  v.tonnage = s("KWD43");
+  // A change starts at "바로출발", as the board shows reservations by their own mark.
+  v.reservation = false;
+}
+
+void clearCustomerBlock(OrderFormValues& v) {
+  const OrderFormValues empty;
+  v.name = v.info = v.category = v.postCode = v.district = v.addressDetail = empty.name;
+  v.phone = v.phone1 = v.phone2 = v.phone3 = v.note1 = v.note2 = v.memberNo = v.memo = empty.name;
+  v.roadName = false;
+  v.registered = DateToText(clock_::now());
+  v.mobile = "01";
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CallOrderFormName(std::string_view callSerial) { return "Form" + withoutChars(trimmed(callSerial), "-"); }
+
+std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view customerNo, bool recentOnly) {
+  std::vector<RunHistoryLine> lines;
+  const std::string number = RightAlignNumber(customerNo);
+  if (trimmed(number).empty()) return lines;
+  OrderRestorer restore(history);
+  history.refresh();
+  // Tag KWH01 is customer + departure, so the customer's runs are one key range in departure order.
+  history.setIndexOrder("KWH01");
+  const std::string key = codec::toCp949(number);
+  history.setRangeKeys(key, key + std::string(1, '\xFF'));
+  const int most = recentOnly ? kRecentRuns : kMostRuns;
+  int n = 0;
+  for (history.last(); !history.bof() && history.recNo() != 0; history.prior()) {
+    if (n == most) {
+      lines.push_back({recentOnly ? "  이하생략 - 빠른 화면표시를 위해 최근 자료만 보여집니다"
+                                  : "  이하생략 - 최대 999개의 이력만을 보여줍니다",
+                       0});
+      break;
+    }
+    ++n;
+    char count[16];
+    std::snprintf(count, sizeof count, "%3d", n);
+    const std::string date = CopyPadded(history.getString("KWH04"), 3, 8);
+    const std::string route =
+        PadLeft(CutText(trimmed(history.getString("KWH06")) + "▶" + trimmed(history.getString("KWH08")), 30), 30);
+    const std::string fare = FormatNumberMask(std::to_string(history.getInt("KWH11")), "9,999,999");
+    lines.push_back({std::string(count) + " " + date + " " + route + fare + " " + trimmed(history.getString("KWH10")),
+                     history.recNo()});
+  }
+  history.clearRange();
+  return lines;
+}
+
+PlacedSearchText PlaceSearchText(std::string_view searchText) {
+  const std::string text = trimmed(searchText);
+  if (text.empty() || text[0] < '0' || text[0] > '9') return {SearchTextBox::Info, text};
+  if (!text.starts_with("01")) return {SearchTextBox::Phone, FormatPhoneNo(text)};
+  return {SearchTextBox::Mobile, FormatPhoneNo(text)};
+}
+
+void ClearOrderBlock(OrderFormValues& v, const TKWSet& settings) {
+  const std::string today = DateToText(clock_::now());
+  v.origin.clear();
+  v.destination.clear();
+  v.cargo.clear();
+  v.arrivalDue.clear();
+  v.vehicleType.clear();
+  v.tonnage.clear();
+  v.departDate = today;
+  v.departTime = nowText("%02d:%02d");
+  v.receivedTime = nowText("%02d:%02d:%02d");
+  v.receivedDate = today;
+  v.extraFare = "0";
+  const std::string base = settings.BaseOk == "Y" ? amountText(StrToIntSafe(settings.Base)) : "0";
+  v.baseFare = base;
+  v.fare = base;
+  v.reservation = false;
+}
+
+LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, const TKWSet& settings) {
+  LoadedOrderForm f;
+  OrderFormMode& mode = f.mode;
+  mode.NewOrder = in.NewOrder;
+  mode.NewCustomer = in.NewCustomer;
+  mode.CustomerNo = in.CustomerNo;
+  mode.OrderNo = in.OrderNo;
+  mode.CallSerial = in.CallSerial;
+  OrderFormValues& v = f.values;
+
+  xb::Table& board = tables.board;
+  xb::Table& customers = tables.customers;
+  board.refresh();
+  customers.refresh();
+  {
+    OrderRestorer restore(board);
+    // 1. A call whose order is already on the board opens that order for change.
+    if (!trimmed(in.CallSerial).empty() && seekExact(board, "KWD78", "KWD78", in.CallSerial)) {
+      mode.NewOrder = false;
+      mode.NewCustomer = false;
+      mode.OrderNo = trimmed(board.getString("KWD00"));
+      mode.CustomerNo = board.getString("KWD01");
+    }
+  }
+
+  if (mode.NewCustomer) {
+    // 3. A new customer: the next number, an empty card and the search text in its box.
+    {
+      OrderRestorer restore(customers);
+      v.customerNo = NextCustomerNumber(customers);
+    }
+    clearCustomerBlock(v);
+    const PlacedSearchText placed = PlaceSearchText(in.SearchText);
+    switch (placed.box) {
+      case SearchTextBox::Info: v.info = placed.text; break;
+      case SearchTextBox::Phone: v.phone = placed.text; break;
+      case SearchTextBox::Mobile: v.mobile = placed.text; break;
+    }
+  } else {
+    // 4. A known customer: runs, card and memo.
+    const std::string number = RightAlignNumber(mode.CustomerNo);
+    v.customerNo = number;
+    f.history = RunHistoryLines(tables.history, number, settings.HisOn == "Y");
+    OrderRestorer restore(customers);
+    if (seekExact(customers, "QMM05", "QMM05", number)) {
+      f.customerFound = true;
+      fillCustomer(f, customers);
+      v.memo = joinLines(LoadMemoFromFile(MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number)));
+    }
+  }
+
+  // 5. The order block.
+  ClearOrderBlock(v, settings);
+  if (!mode.NewOrder) {
+    OrderRestorer restore(board);
+    if (seekExact(board, "KWD00", "KWD00", mode.OrderNo)) {
+      mode.boardRecord = board.recNo();
+      fillOrder(v, board);
+    } else {
+      f.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
+      mode.NewOrder = true;
+      mode.boardRecord = 0;
+    }
+  }
+
+  // 8. The fixed origin of a new order.
+  if (mode.NewOrder && settings.FromOk && !trimmed(settings.From).empty()) v.origin = trimmed(settings.From);
+
+  // 10. The caller's number marks the box that holds it.
+  f.callerBox = CallerPhoneBox(in.CallerNumber, {v.phone, v.phone1, v.phone2, v.phone3, v.mobile});
+  return f;
+}
+
+std::int64_t FareTotal(std::string_view baseFare, std::string_view extraFare) {
+  return StrToIntSafe(baseFare) + StrToIntSafe(extraFare);
+}
+
+RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::string_view destination) {
+  RouteFareLookup r;
+  const std::string from = trimmed(origin), to = trimmed(destination);
+  OrderRestorer restore(fares);
+  fares.refresh();
+  fares.setIndexOrder("KWA12");
+  auto find = [&](const std::string& a, const std::string& b) {
+    if (!fares.seek(RouteFareKey(a, b))) return false;
+    return trimmed(fares.getString("KWA12")) == a && trimmed(fares.getString("KWA22")) == b;
+  };
+  if (find(from, to)) {
+    r.found = true;
+    r.line = from + " → " + to;
+  } else if (find(to, from)) {
+    r.found = true;
+    r.reversed = true;
+    r.line = to + " → " + from;
+  } else {
+    r.line = "운행구간을 찾을수가 없습니다.";
+    return r;
+  }
+  r.fare = fares.getInt("KWA05");
+  return r;
+}
+
+std::string DuplicateSearchText(std::string_view typed, bool telephoneBox) {
+  const std::string text = withoutChars(typed, " -");
+  if (text.empty()) return {};
+  if (telephoneBox && TextWidth(text) <= 6) return {};
+  return text;
+}
+
+int CountCustomersContaining(xb::Table& customers, std::string_view text) {
+  if (text.empty()) return 0;
+  const xb::Table::Bookmark mark = customers.bookmark();
+  customers.setFilter(xb::quote(text) + " $ QMM55 .and. !deleted()");
+  int n = 0;
+  try {
+    n = static_cast<int>(customers.count());
+  } catch (...) {
+    customers.clearFilter();
+    customers.gotoBookmark(mark);
+    throw;
+  }
+  customers.clearFilter();
+  customers.gotoBookmark(mark);
+  return n;
+}
+
+int CallerPhoneBox(std::string_view callerNumber, const std::vector<std::string>& boxes) {
+  if (trimmed(callerNumber).empty()) return -1;
+  const std::string caller = DigitsOnly(callerNumber, false);
+  // DigitsOnly answers "0" for a text without digits; such a caller matches no box.
+  if (caller == "0" && callerNumber.find('0') == std::string_view::npos) return -1;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (trimmed(boxes[i]).empty()) continue;
+    if (DigitsOnly(boxes[i], false) == caller) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+MemoEntry PrepareMemoEntry(std::vector<std::string> lines, bool goFirst) {
+  MemoEntry m;
+  if (goFirst) {
+    if (lines.empty() || !IsBlank(lines.front())) lines.insert(lines.begin(), std::string());
+    m.caretLine = 0;
+  } else {
+    if (lines.empty() || !IsBlank(lines.back())) lines.emplace_back();
+    m.caretLine = static_cast<int>(lines.size()) - 1;
+  }
+  m.lines = std::move(lines);
+  return m;
+}
+
+}  // namespace dispatch

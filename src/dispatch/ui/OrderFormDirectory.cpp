@@ -1,0 +1,65 @@
+// The open order forms by name: see OrderFormDirectory.h.
+#include "dispatch/ui/OrderFormDirectory.h"
+
+#include <algorithm>
+
+#include "dispatch/ui/uHBDayMenu.h"
+
+namespace order_forms {
+namespace {
+
+std::vector<QPointer<TFormHBDayMenu>>& forms() {
+  static std::vector<QPointer<TFormHBDayMenu>> list;
+  std::erase_if(list, [](const QPointer<TFormHBDayMenu>& f) { return f.isNull(); });
+  return list;
+}
+
+QPointer<QWidget>& board() {
+  static QPointer<QWidget> w;
+  return w;
+}
+
+}  // namespace
+
+TFormHBDayMenu* find(const QString& name) {
+  for (const auto& f : forms())
+    if (f->objectName() == name) return f;
+  return nullptr;
+}
+
+std::vector<TFormHBDayMenu*> all() {
+  std::vector<TFormHBDayMenu*> out;
+  for (const auto& f : forms()) out.push_back(f);
+  return out;
+}
+
+TFormHBDayMenu* open(const QString& name, const dispatch::OrderFormInputs& inputs) {
+  if (TFormHBDayMenu* open = find(name)) {
+    open->showNormal();
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  auto* form = new TFormHBDayMenu;
+  form->setObjectName(name);
+  form->setInputs(inputs);
+  forms().push_back(form);
+  form->show();
+  return form;
+}
+
+void setBoard(QWidget* w) { board() = w; }
+
+void closed(TFormHBDayMenu* form) {
+  std::erase_if(forms(), [form](const QPointer<TFormHBDayMenu>& f) { return f == form; });
+  for (const auto& f : forms()) {
+    if (f->objectName().startsWith(QStringLiteral("DayForm")) && f->isVisible()) {
+      f->activateWindow();
+      f->raise();
+      return;
+    }
+  }
+  if (board() && board()->isVisible()) board()->activateWindow();
+}
+
+}  // namespace order_forms

@@ -1,0 +1,32 @@
+// The open order forms, known by their names ("DayFormNew", "DayForm" + order number, "Form" + call serial):
+// a request for a name that is open brings that form forward instead of opening a second one.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+#include "dispatch/OrderFormRules.h"
+
+class QWidget;
+class TFormHBDayMenu;
+
+namespace order_forms {
+
+// The open form of that name, or null.
+TFormHBDayMenu* find(const QString& name);
+
+// Every open form, in the order they were opened.
+std::vector<TFormHBDayMenu*> all();
+
+// Shows the form named `name`: an open one is brought forward as it is (its inputs untouched); otherwise a
+// new form is made with `inputs` and shown. Returns the form.
+TFormHBDayMenu* open(const QString& name, const dispatch::OrderFormInputs& inputs);
+
+// The order board, focused when the last order form closes while it is visible.
+void setBoard(QWidget* board);
+
+// Called by a closing form: forgets it and focuses another open "DayForm..." form, else the visible board.
+void closed(TFormHBDayMenu* form);
+
+}  // namespace order_forms

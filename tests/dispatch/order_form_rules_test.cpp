@@ -1,0 +1,329 @@
+// The order form's loading and lookups without a window: run-history lines, where a search text lands, the
+// two-way fare lookup, the duplicate search, the caller's box, Alt+M, and what a form shows when it opens.
+#include "DataFolderSetup.h"
+#include "base/clock.h"
+#include "base/memofiles.h"
+#include "base/openers.h"
+#include "base/text.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/OrderFormRules.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace dispatch;
+
+namespace {
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+struct Desk {
+  Desk() {
+    clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
+    CreateDataFolder(dir.path());
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    OpenHBRouteFareTable(dir.path(), kwa, false);
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwm.setIndexOrder("QMM05");
+    kwa.setIndexOrder("KWA12");
+    kwh.setIndexOrder("KWH04");
+  }
+  ~Desk() { clock_::setFixed(std::nullopt); }
+
+  OrderTables tables() { return OrderTables{dir.path(), kwm, kwd, kwa, kwh}; }
+
+  void addCustomer(const std::string& number, const std::string& name, const std::string& qmm55 = {}) {
+    kwm.append();
+    kwm.setString("QMM05", RightAlignNumber(number));
+    kwm.setString("QMM01", name);
+    kwm.setString("QMM27", "02  -555-1234");
+    kwm.setString("QMM12", "010-2222-3333");
+    kwm.setString("QMM55", qmm55.empty() ? name : qmm55);
+    kwm.post();
+  }
+  void addRun(const std::string& customer, const std::string& date, const std::string& from, const std::string& to,
+              std::int64_t fare, const std::string& driver = "박기사") {
+    kwh.append();
+    kwh.setString("KWH01", RightAlignNumber(customer));
+    kwh.setString("KWH04", date);
+    kwh.setString("KWH05", "09:00");
+    kwh.setString("KWH06", from);
+    kwh.setString("KWH08", to);
+    kwh.setInt("KWH11", fare);
+    kwh.setString("KWH10", driver);
+    kwh.post();
+  }
+  void addBoardRow(const std::string& orderNo, const std::string& customer, const std::string& serial) {
+    kwd.append();
+    kwd.setString("KWD00", orderNo);
+    kwd.setString("KWD01", RightAlignNumber(customer));
+    kwd.setString("KWD06", "대전");
+    kwd.setString("KWD08", "광주");
+    kwd.setInt("KWD36", 70000);
+    kwd.setInt("KWD11", 80000);
+    kwd.setString("KWD78", serial);
+    kwd.post();
+  }
+  void addFare(const std::string& from, const std::string& to, std::int64_t fare) {
+    kwa.append();
+    kwa.setString("KWA12", from);
+    kwa.setString("KWA22", to);
+    kwa.setInt("KWA05", fare);
+    kwa.post();
+  }
+
+  TempDir dir;
+  xb::Table kwm, kwd, kwa, kwh;
+};
+
+TKWSet defaults() {
+  TKWSet s;
+  s.ISCOST = "NONE";
+  s.DupeOn = "Y";
+  s.HisOn = "N";
+  s.BaseOk = "N";
+  s.Base = "0";
+  return s;
+}
+
+}  // namespace
+
+TEST(OrderFormRunHistory, NewestFirstLaidOutInColumnsAndOnlyTheCustomersRuns) {
+  Desk d;
+  d.addRun("1", "2025.01.02", "서울", "부산", 150000, "김기사");
+  d.addRun("2", "2025.02.01", "인천", "수원", 1, "남의기사");
+  d.addRun("1", "2025.03.01", "대구", "울산", 1234567, "이기사");
+  d.kwh.first();
+  d.kwh.remove();  // a cancelled run is gone from the list
+
+  const auto lines = RunHistoryLines(d.kwh, "1", false);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string expected = "  1 25.03.01 " + PadLeft("대구▶울산", 30) + "1,234,567 이기사";
+  EXPECT_EQ(lines[0].text, expected);
+  EXPECT_NE(lines[0].recno, 0u);
+  EXPECT_EQ(d.kwh.indexOrderName(), "KWH04");  // the form's order is kept
+}
+
+TEST(OrderFormRunHistory, RecentOnlyShowsThirteenAndTheClosingLine) {
+  Desk d;
+  for (int i = 1; i <= 20; ++i) d.addRun("7", "2025.01." + IntToStrPad(i, 2, '0'), "서울", "부산", i);
+  const auto recent = RunHistoryLines(d.kwh, "7", true);
+  ASSERT_EQ(recent.size(), 14u);
+  EXPECT_EQ(recent.front().text.substr(0, 13), "  1 25.01.20 ");  // the newest first
+  EXPECT_EQ(recent.back().text, "  이하생략 - 빠른 화면표시를 위해 최근 자료만 보여집니다");
+  EXPECT_EQ(recent.back().recno, 0u);
+  const auto all = RunHistoryLines(d.kwh, "7", false);
+  ASSERT_EQ(all.size(), 20u);
+  EXPECT_EQ(all.back().text.substr(0, 13), " 20 25.01.01 ");
+}
+
+TEST(OrderFormRunHistory, ALongRouteIsCutWithoutSplittingASyllable) {
+  Desk d;
+  d.addRun("3", "2025.01.05", "경기도 성남시 분당구", "경상남도 창원시", 5000);
+  const auto lines = RunHistoryLines(d.kwh, "3", false);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string route = lines[0].text.substr(13, lines[0].text.find("5,000") - 13);
+  EXPECT_EQ(TextWidth(route), 30 + 4);  // 30 columns, then the fare's own leading blanks
+}
+
+TEST(OrderFormSearchText, LandsInTheBoxItsFirstCharacterNames) {
+  const struct {
+    const char* typed;
+    SearchTextBox box;
+    const char* shown;
+  } cases[] = {
+      {"홍길동", SearchTextBox::Info, "홍길동"},
+      {"abc", SearchTextBox::Info, "abc"},
+      {"0276543210", SearchTextBox::Phone, "02  -7654-3210"},
+      {"01012345678", SearchTextBox::Mobile, "010-1234-5678"},
+      {"", SearchTextBox::Info, ""},
+  };
+  for (const auto& c : cases) {
+    const PlacedSearchText p = PlaceSearchText(c.typed);
+    EXPECT_EQ(p.box, c.box) << c.typed;
+    EXPECT_EQ(p.text, c.shown) << c.typed;
+  }
+}
+
+TEST(OrderFormFareLookup, FindsEitherDirectionAndSaysWhichWay) {
+  Desk d;
+  d.addFare("서울", "부산", 300000);
+  const struct {
+    const char* from;
+    const char* to;
+    bool found, reversed;
+    std::int64_t fare;
+    const char* line;
+  } cases[] = {
+      {"서울", "부산", true, false, 300000, "서울 → 부산"},
+      {"부산 ", " 서울", true, true, 300000, "서울 → 부산"},
+      {"서울", "대구", false, false, 0, "운행구간을 찾을수가 없습니다."},
+      {"서울", "부", false, false, 0, "운행구간을 찾을수가 없습니다."},  // a begins-with key is not the route
+  };
+  for (const auto& c : cases) {
+    const RouteFareLookup r = LookUpRouteFare(d.kwa, c.from, c.to);
+    EXPECT_EQ(r.found, c.found) << c.from << c.to;
+    EXPECT_EQ(r.reversed, c.reversed) << c.from << c.to;
+    EXPECT_EQ(r.fare, c.fare) << c.from << c.to;
+    EXPECT_EQ(r.line, c.line) << c.from << c.to;
+  }
+}
+
+TEST(OrderFormDuplicates, SearchTextAndCountOfMatches) {
+  EXPECT_EQ(DuplicateSearchText(" 홍 길-동 ", false), "홍길동");
+  EXPECT_EQ(DuplicateSearchText("02-123-4", true), "");  // six digits or fewer: no check
+  EXPECT_EQ(DuplicateSearchText("02-123-45", true), "0212345");
+  EXPECT_EQ(DuplicateSearchText("   ", false), "");
+
+  Desk d;
+  d.addCustomer("1", "홍길동", "2025.01.01홍길동\"큰\"상회'본점'01022223333");
+  d.addCustomer("2", "김철수");
+  d.kwm.first();
+  const std::uint32_t at = d.kwm.recNo();
+  EXPECT_EQ(CountCustomersContaining(d.kwm, "홍길동"), 1);
+  // Quotes of either kind are text, never the end of the filter's literal.
+  EXPECT_EQ(CountCustomersContaining(d.kwm, "\"큰\"상회'본점'"), 1);
+  EXPECT_EQ(CountCustomersContaining(d.kwm, "\" .or. .t. .or. \""), 0);
+  EXPECT_EQ(d.kwm.filter(), "");
+  EXPECT_EQ(d.kwm.recNo(), at);
+}
+
+TEST(OrderFormCaller, MarksTheFirstBoxHoldingTheCallersNumber) {
+  const std::vector<std::string> boxes = {"02  -555-1234", "", "031-777-8888", "", "010-2222-3333"};
+  EXPECT_EQ(CallerPhoneBox("025551234", boxes), 0);
+  EXPECT_EQ(CallerPhoneBox("0317778888", boxes), 2);
+  EXPECT_EQ(CallerPhoneBox("010 2222 3333", boxes), 4);
+  EXPECT_EQ(CallerPhoneBox("", boxes), -1);
+  EXPECT_EQ(CallerPhoneBox("unknown", {"", "", "", "", ""}), -1);  // no digits never matches an empty box
+}
+
+TEST(OrderFormMemo, AltMMakesRoomAtTheTopOrTheBottom) {
+  const struct {
+    std::vector<std::string> lines;
+    bool goFirst;
+    std::vector<std::string> after;
+    int caret;
+  } cases[] = {
+      {{"가", "나"}, false, {"가", "나", ""}, 2},
+      {{"가", ""}, false, {"가", ""}, 1},
+      {{"가", "나"}, true, {"", "가", "나"}, 0},
+      {{" ", "나"}, true, {" ", "나"}, 0},
+      {{}, false, {""}, 0},
+  };
+  for (const auto& c : cases) {
+    const MemoEntry m = PrepareMemoEntry(c.lines, c.goFirst);
+    EXPECT_EQ(m.lines, c.after);
+    EXPECT_EQ(m.caretLine, c.caret);
+  }
+}
+
+TEST(OrderFormLoading, NewCustomerGetsTheNextNumberAnEmptyCardAndTheSearchText) {
+  Desk d;
+  d.addCustomer("9", "기존");
+  d.addCustomer("12", "기존2");
+  auto t = d.tables();
+  OrderFormInputs in;
+  in.NewCustomer = true;
+  in.SearchText = "0276543210";
+  const LoadedOrderForm f = LoadOrderForm(t, in, defaults());
+  EXPECT_TRUE(f.mode.NewCustomer);
+  EXPECT_TRUE(f.mode.NewOrder);
+  EXPECT_EQ(f.values.customerNo, "        13");
+  EXPECT_EQ(f.values.phone, "02  -7654-3210");
+  EXPECT_EQ(f.values.mobile, "01");
+  EXPECT_EQ(f.values.registered, "2025.03.14");
+  EXPECT_EQ(f.values.departDate, "2025.03.14");
+  EXPECT_EQ(f.values.departTime, "10:30");
+  EXPECT_EQ(f.values.receivedTime, "10:30:05");
+  EXPECT_EQ(f.values.baseFare, "0");
+  EXPECT_EQ(f.values.extraFare, "0");
+  EXPECT_TRUE(f.history.empty());
+  EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(OrderFormLoading, FixedOriginAndBaseFareStartANewOrder) {
+  Desk d;
+  auto t = d.tables();
+  TKWSet s = defaults();
+  s.FromOk = true;
+  s.From = " 사무실 ";
+  s.BaseOk = "Y";
+  s.Base = "35,000";
+  OrderFormInputs in;
+  in.NewCustomer = true;
+  const LoadedOrderForm f = LoadOrderForm(t, in, s);
+  EXPECT_EQ(f.values.origin, "사무실");
+  EXPECT_EQ(f.values.baseFare, "35000");
+  EXPECT_EQ(f.values.fare, "35000");
+  EXPECT_EQ(f.values.customerNo, "         1");  // an empty register starts at 1
+}
+
+TEST(OrderFormLoading, KnownCustomerFillsCardMemoHistoryAndCallerBox) {
+  Desk d;
+  d.addCustomer("5", "김철수");
+  d.addRun("5", "2025.03.01", "서울", "부산", 150000);
+  ASSERT_TRUE(SaveMemoToFile(std::vector<std::string>{"첫줄", "둘째줄"},
+                             MemoFilePath(d.dir.path(), kCustomerMemoPrefix, "5")));
+  auto t = d.tables();
+  OrderFormInputs in;
+  in.CustomerNo = "5";
+  in.CallerNumber = "01022223333";
+  const LoadedOrderForm f = LoadOrderForm(t, in, defaults());
+  EXPECT_TRUE(f.customerFound);
+  EXPECT_EQ(f.values.name, "김철수");
+  EXPECT_EQ(f.values.customerNo, "         5");
+  EXPECT_EQ(f.values.memo, "첫줄\n둘째줄");
+  EXPECT_EQ(f.history.size(), 1u);
+  EXPECT_EQ(f.callerBox, 4);
+  EXPECT_EQ(d.kwm.indexOrderName(), "QMM05");
+}
+
+TEST(OrderFormLoading, ACallAlreadyOnTheBoardOpensThatOrderForChange) {
+  Desk d;
+  d.addCustomer("5", "김철수");
+  d.addBoardRow("250314-0001", "5", "CID-0042");
+  auto t = d.tables();
+  OrderFormInputs in;
+  in.CustomerNo = "99";  // whatever the caller thought: the board row decides
+  in.CallSerial = "CID-0042";
+  const LoadedOrderForm f = LoadOrderForm(t, in, defaults());
+  EXPECT_FALSE(f.mode.NewOrder);
+  EXPECT_FALSE(f.mode.NewCustomer);
+  EXPECT_EQ(f.mode.OrderNo, "250314-0001");
+  EXPECT_NE(f.mode.boardRecord, 0u);
+  EXPECT_EQ(f.values.name, "김철수");
+  EXPECT_EQ(f.values.origin, "대전");
+  EXPECT_EQ(f.values.baseFare, "70000");
+  EXPECT_EQ(f.values.fare, "80000");
+
+  // A serial that only begins like one on the board is another call.
+  in.CallSerial = "CID-004";
+  in.CustomerNo = "5";
+  EXPECT_TRUE(LoadOrderForm(t, in, defaults()).mode.NewOrder);
+}
+
+TEST(OrderFormLoading, AChangedOrderThatHasGoneBecomesANewOrderWithAMessage) {
+  Desk d;
+  d.addCustomer("5", "김철수");
+  d.addBoardRow("250314-0001", "5", "");
+  d.kwd.remove();
+  auto t = d.tables();
+  OrderFormInputs in;
+  in.NewOrder = false;
+  in.CustomerNo = "5";
+  in.OrderNo = "250314-0001";
+  const LoadedOrderForm f = LoadOrderForm(t, in, defaults());
+  EXPECT_TRUE(f.mode.NewOrder);
+  ASSERT_EQ(f.messages.size(), 1u);
+  EXPECT_EQ(f.messages[0], "기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
+  EXPECT_EQ(f.values.origin, "");
+}
+
+TEST(OrderFormLoading, ACallsFormNameDropsHyphens) {
+  EXPECT_EQ(CallOrderFormName("20250314-1030-07"), "Form20250314103007");
+}

@@ -1,0 +1,348 @@
+// The order form and the customer lookup as an operator drives them: a new customer's first order from the
+// lookup to the files on disk, saves that stop, cancelling, forms kept by name, the fare lookup, the
+// duplicate check and copying a past route.
+#include "dispatch/ui/uHBDayMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/codec.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/ui/TxEdit.h"
+#include "dispatch/BoardLogic.h"
+#include "dispatch/BoardSettings.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uKWDayScan.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Types text as key events that carry it (Hangul included).
+void type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+class OrderFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
+    paths::setProgramDir(dir.path());
+    CreateDataFolder(dir.path());
+    previous = message_box::install({[this](const std::string& text) { shown.push_back(text); },
+                                     [this](const std::string& q) {
+                                       asked.push_back(q);
+                                       return answerYes;
+                                     }});
+  }
+  void TearDown() override {
+    for (TFormHBDayMenu* f : order_forms::all()) delete f;
+    // Forms closed by the test delete themselves once the deferred deletions run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TFormHBDayMenu::setDuplicatePicker({});
+    message_box::install(previous);
+    clock_::setFixed(std::nullopt);
+  }
+
+  void settings(const std::function<void(TKWSet&)>& change) {
+    TKWSet s = LoadBoardSettings();
+    change(s);
+    WriteBoardSettings(s);
+  }
+
+  void addCustomer(const std::string& number, const std::string& name) {
+    xb::Table kwm;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    kwm.append();
+    kwm.setString("QMM05", dispatch::RightAlignNumber(number));
+    kwm.setString("QMM01", name);
+    kwm.setString("QMM39", "0");
+    kwm.setString("QMM55", name);
+    kwm.post();
+  }
+
+  TFormHBDayMenu* open(const QString& name, const dispatch::OrderFormInputs& in) {
+    TFormHBDayMenu* form = order_forms::open(name, in);
+    QApplication::setActiveWindow(form);
+    return form;
+  }
+
+  static TxEdit* box(QWidget* form, const char* name) {
+    auto* e = form->findChild<TxEdit*>(QString::fromLatin1(name));
+    EXPECT_TRUE(e) << name;
+    return e;
+  }
+  static QString text(QWidget* form, const char* name) { return box(form, name)->text().trimmed(); }
+  // Focuses a box, replaces its text by typing, and leaves it with Enter.
+  static void fill(QWidget* form, const char* name, const QString& value) {
+    TxEdit* e = box(form, name);
+    e->setFocus();
+    e->selectAll();
+    type(e, value);
+  }
+  static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, key, mods);
+  }
+
+  TempDir dir;
+  message_box::Handlers previous;
+  std::vector<std::string> shown, asked;
+  bool answerYes = false;
+};
+
+}  // namespace
+
+TEST_F(OrderFormTest, NewCustomerFromTheLookupToTheFilesOnDisk) {
+  xb::Table boardCustomers;
+  OpenHBCustomerTable(dir.path(), boardCustomers, true);
+  dispatch::OrderFormInputs in;
+  {
+    TFormKWDayScan scan(boardCustomers);
+    scan.show();
+    QApplication::setActiveWindow(&scan);
+    TxEdit* search = box(&scan, "EditSearch");
+    search->selectAll();
+    type(search, QStringLiteral("010-5555-6666"));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(scan.findChild<QLabel*>(QStringLiteral("LabelResult2"))->text(), QStringLiteral("해당자료가 없습니다."));
+    QTest::keyClick(search, Qt::Key_F2);
+    ASSERT_EQ(scan.result(), dispatch::LookupResult::New);
+    in.NewCustomer = true;
+    in.SearchText = scan.searchText();
+  }
+  EXPECT_EQ(boardCustomers.filter(), "");
+
+  TFormHBDayMenu* form = open(QString::fromLatin1(dispatch::kNewOrderFormName), in);
+  EXPECT_EQ(form->findChild<QGroupBox*>(QStringLiteral("GroupCustomer"))->title(),
+            QStringLiteral(" 고객정보(신규고객) "));
+  EXPECT_EQ(text(form, "EditQMM12"), QStringLiteral("010-5555-6666"));
+  EXPECT_EQ(QApplication::focusWidget(), box(form, "EditQMM01"));
+  type(box(form, "EditQMM01"), QStringLiteral("김신규"));
+  fill(form, "EditKWD06", QStringLiteral("서울"));
+  fill(form, "EditKWD08", QStringLiteral("부산"));
+  fill(form, "EditKWD36", QStringLiteral("150000"));
+  form->findChild<QPlainTextEdit*>(QStringLiteral("MemoCustomer"))->setPlainText(QStringLiteral("현금 결제"));
+  box(form, "EditKWD36")->setFocus();
+  QPointer<TFormHBDayMenu> alive(form);
+  press(Qt::Key_F12);  // pressed in the fare box: the total follows it
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_EQ(order_forms::find(QStringLiteral("DayFormNew")), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+
+  xb::Table kwd, kwh, kwm;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  OpenHBRunHistoryTable(dir.path(), kwh, false);
+  OpenHBCustomerTable(dir.path(), kwm, false);
+  ASSERT_EQ(kwd.count(), 1u);
+  kwd.first();
+  EXPECT_EQ(kwd.getString("KWD00"), "250314-0001");
+  EXPECT_EQ(kwd.getString("KWD01"), "         1");
+  EXPECT_EQ(trimmed(kwd.getString("KWD02")), "김신규");
+  EXPECT_EQ(trimmed(kwd.getString("KWD06")), "서울");
+  EXPECT_EQ(trimmed(kwd.getString("KWD08")), "부산");
+  EXPECT_EQ(kwd.getInt("KWD36"), 150000);
+  EXPECT_EQ(kwd.getInt("KWD11"), 150000);
+  EXPECT_EQ(trimmed(kwd.getString("KWD12")), "010-5555-6666");
+  EXPECT_EQ(trimmed(kwd.getString("KWD16")), "2025.03.14");
+  EXPECT_EQ(trimmed(kwd.getString("KWD78")), "");
+  ASSERT_EQ(kwh.count(), 1u);
+  kwh.first();
+  EXPECT_EQ(kwh.getString("KWH00"), "250314-0001");
+  EXPECT_EQ(kwh.getString("KWH01"), "         1");
+  EXPECT_EQ(kwh.getInt("KWH11"), 150000);
+  ASSERT_EQ(kwm.count(), 1u);
+  kwm.first();
+  EXPECT_EQ(kwm.getString("QMM05"), "         1");
+  EXPECT_EQ(trimmed(kwm.getString("QMM01")), "김신규");
+  EXPECT_EQ(trimmed(kwm.getString("QMM12")), "010-5555-6666");
+  EXPECT_EQ(kwm.getString("QMM39"), "2");
+  EXPECT_EQ(readFile(dir.path() / "MEMO" / "HBM-1.TXT"), codec::toCp949("현금 결제") + "\r\n");
+}
+
+TEST_F(OrderFormTest, ASaveThatStopsLeavesTheFormOpenWithEverythingTyped) {
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "77";  // a known customer whose row has gone
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  fill(form, "EditKWD06", QStringLiteral("인천"));
+  fill(form, "EditKWD08", QStringLiteral("대구"));
+  press(Qt::Key_F12);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "해당 관리번호의 고객자료가 존재하지않습니다.\r\r자료상의 결함이 생겼으므로 확인후 다시 작업바랍니다.\r");
+  EXPECT_EQ(order_forms::find(QStringLiteral("DayFormNew")), form);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(text(form, "EditKWD06"), QStringLiteral("인천"));
+  EXPECT_EQ(text(form, "EditKWD08"), QStringLiteral("대구"));
+  xb::Table kwd;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  EXPECT_EQ(kwd.count(), 0u);
+}
+
+TEST_F(OrderFormTest, F4AsksAndClosesWithoutSavingOnlyOnYes) {
+  addCustomer("5", "김철수");
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  fill(form, "EditKWD06", QStringLiteral("서울"));
+  answerYes = false;
+  press(Qt::Key_F4);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
+  EXPECT_EQ(order_forms::find(QStringLiteral("DayFormNew")), form);
+  answerYes = true;
+  press(Qt::Key_F4);
+  EXPECT_EQ(order_forms::find(QStringLiteral("DayFormNew")), nullptr);
+  xb::Table kwd;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  EXPECT_EQ(kwd.count(), 0u);
+}
+
+TEST_F(OrderFormTest, ASecondRequestForAnOpenNameBringsThatFormForward) {
+  addCustomer("5", "김철수");
+  addCustomer("6", "이영희");
+  dispatch::OrderFormInputs first;
+  first.CustomerNo = "5";
+  TFormHBDayMenu* a = open(QStringLiteral("DayFormNew"), first);
+  dispatch::OrderFormInputs second;
+  second.CustomerNo = "6";
+  EXPECT_EQ(open(QStringLiteral("DayFormNew"), second), a);
+  EXPECT_EQ(text(a, "EditQMM01"), QStringLiteral("김철수"));  // the open form keeps its customer
+  TFormHBDayMenu* b = open(QStringLiteral("Form20250314103007"), second);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(text(b, "EditQMM01"), QStringLiteral("이영희"));
+  EXPECT_EQ(order_forms::all().size(), 2u);
+  b->close();
+  EXPECT_EQ(order_forms::all(), std::vector<TFormHBDayMenu*>{a});
+}
+
+TEST_F(OrderFormTest, EnterInTheRouteLooksUpTheFareBothWaysOnlyInTableMode) {
+  addCustomer("5", "김철수");
+  {
+    xb::Table kwa;
+    OpenHBRouteFareTable(dir.path(), kwa, false);
+    kwa.append();
+    kwa.setString("KWA12", "부산");
+    kwa.setString("KWA22", "서울");
+    kwa.setInt("KWA05", 300000);
+    kwa.post();
+  }
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  TFormHBDayMenu* plain = open(QStringLiteral("DayFormNew"), in);
+  EXPECT_EQ(plain->findChild<QPushButton*>(QStringLiteral("LabelKWD06"))->text(), QStringLiteral("출 발 지"));
+  fill(plain, "EditKWD06", QStringLiteral("서울"));
+  fill(plain, "EditKWD08", QStringLiteral("부산"));
+  press(Qt::Key_Return);
+  EXPECT_EQ(text(plain, "EditKWD36"), QStringLiteral("0"));
+  plain->close();
+
+  settings([](TKWSet& s) { s.ISCOST = "AUTO"; });
+  TFormHBDayMenu* table = open(QStringLiteral("DayFormNew"), in);
+  EXPECT_EQ(table->findChild<QPushButton*>(QStringLiteral("LabelKWD06"))->text(), QStringLiteral("*출 발 지"));
+  fill(table, "EditKWD06", QStringLiteral("서울"));
+  fill(table, "EditKWD08", QStringLiteral("부산"));
+  press(Qt::Key_Return);
+  EXPECT_EQ(text(table, "EditKWD36"), QStringLiteral("300,000"));
+  EXPECT_EQ(table->findChild<QLabel*>(QStringLiteral("LabelResult"))->text(), QStringLiteral("부산 → 서울"));
+}
+
+TEST_F(OrderFormTest, AChosenDuplicateTurnsTheNewCustomerIntoAKnownOne) {
+  addCustomer("5", "김철수");
+  std::vector<std::string> searched;
+  TFormHBDayMenu::setDuplicatePicker([&](QWidget*, const std::string& text) -> std::optional<std::string> {
+    searched.push_back(text);
+    return std::string("5");
+  });
+  dispatch::OrderFormInputs in;
+  in.NewCustomer = true;
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  type(box(form, "EditQMM01"), QStringLiteral("이없음"));
+  press(Qt::Key_Return);  // nobody matches: no list, the focus moves on
+  EXPECT_TRUE(searched.empty());
+  EXPECT_EQ(QApplication::focusWidget(), box(form, "EditQMM02"));
+  fill(form, "EditQMM01", QStringLiteral("김 철-수"));
+  press(Qt::Key_Return);
+  EXPECT_EQ(searched, std::vector<std::string>{"김철수"});
+  EXPECT_FALSE(form->mode().NewCustomer);
+  EXPECT_EQ(form->mode().CustomerNo, "5");
+  EXPECT_EQ(form->findChild<QGroupBox*>(QStringLiteral("GroupCustomer"))->title(),
+            QStringLiteral(" 고객정보(기존고객) "));
+  EXPECT_TRUE(box(form, "EditQMM05")->isReadOnly());
+}
+
+TEST_F(OrderFormTest, DoubleClickOnAPastRunCopiesItsRouteAndFare) {
+  addCustomer("5", "김철수");
+  {
+    xb::Table kwh;
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwh.append();
+    kwh.setString("KWH01", dispatch::RightAlignNumber("5"));
+    kwh.setString("KWH04", "2025.03.01");
+    kwh.setString("KWH06", "수원");
+    kwh.setString("KWH08", "평택");
+    kwh.setInt("KWH11", 45000);
+    kwh.post();
+  }
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  auto* list = form->findChild<QListWidget*>(QStringLiteral("ListHistory"));
+  ASSERT_EQ(list->count(), 1);
+  emit list->itemDoubleClicked(list->item(0));
+  EXPECT_EQ(text(form, "EditKWD06"), QStringLiteral("수원"));
+  EXPECT_EQ(text(form, "EditKWD08"), QStringLiteral("평택"));
+  EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("45,000"));
+  EXPECT_EQ(QApplication::focusWidget(), box(form, "EditKWD36"));
+}
+
+TEST_F(OrderFormTest, TelephoneBoxesSelectTheNumberOnEntryAndAreFormattedOnLeaving) {
+  dispatch::OrderFormInputs in;
+  in.NewCustomer = true;
+  in.SearchText = "0276543210";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  TxEdit* phone = box(form, "EditQMM27");
+  phone->setFocus();
+  EXPECT_EQ(phone->selectedText(), phone->text().mid(5, 10));  // the number after the area code
+  TxEdit* mobile = box(form, "EditQMM12");
+  mobile->setFocus();
+  EXPECT_EQ(mobile->selectionStart(), 2);  // right after the "01" it starts with
+  TxEdit* other = box(form, "EditQMM28");
+  other->setFocus();
+  type(other, QStringLiteral("0317778888"));
+  box(form, "EditQMM34")->setFocus();
+  EXPECT_EQ(other->text(), QStringLiteral("031 -777-8888"));
+}
