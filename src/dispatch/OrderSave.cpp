@@ -171,6 +171,21 @@ void markCallLog(const fs::path& folder, const std::string& serial, const std::s
   calls.close();
 }
 
+std::vector<std::string> memoLines(const std::string& memo) {
+  std::vector<std::string> lines;
+  if (memo.empty()) return lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = memo.find('\n', start);
+    std::string line = memo.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
 // Which part of the order had been stored when a table failure struck, for the operator's message.
 enum class Stage { BeforeBoard, History, Fare, CallLog };
 
@@ -312,7 +327,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
     result.customerNo = number;
 
     // 3. The memo.
-    SaveMemoToFile(values.memo, MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number));
+    SaveMemoToFile(memoLines(values.memo), MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number));
 
     // 4. The order number.
     std::string orderNo;

@@ -31,7 +31,7 @@ struct OrderFormValues {
   std::string phone1, phone2, phone3;  // QMM28 QMM34 QMM35 "기타전화"
   std::string note1, note2;   // KWM01 KWM02 "기타사항"
   std::string memberNo;       // KWM05 "회원번호"
-  std::vector<std::string> memo;  // the customer memo's lines
+  std::string memo;           // the customer memo; lines separated by "\n" or "\r\n"
 
   // order block
   std::string departDate;     // KWD04 "출발일자"

@@ -91,7 +91,7 @@ OrderFormValues order(const std::string& customerNo = "1") {
   v.phone = "02  -1234-5678";
   v.mobile = "010-9876-5432";
   v.note1 = "단골 고객";
-  v.memo = {"첫줄", "둘째줄"};
+  v.memo = "첫줄\r\n둘째줄";
   v.departDate = "2025.03.15";
   v.departTime = "09:00";
   v.origin = "서울";
@@ -219,7 +219,7 @@ TEST_F(OrderSaveTest, ChangingAnOrderRewritesBothRowsAndKeepsDriverFields) {
   OrderFormValues v = order(first.customerNo);
   v.fare = "99000";
   v.departDate = "2025.03.20";
-  v.memo = {"바뀐 메모"};
+  v.memo = "바뀐 메모";
   OrderSaveResult r = save(m, v);
   ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved);
   EXPECT_EQ(r.orderNo, "250314-0001");
