@@ -11,6 +11,7 @@
 #include "xbase/Memo.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <cerrno>
 #include <cstring>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
 constexpr std::size_t kPendingBytes = 1024 * 1024;
+constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
 
 void put32(char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
@@ -175,6 +177,7 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   }
   try {
     readHeader();
+    mapHead();
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
       if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
       cipher_ = std::make_unique<RecordCipher>(header_.extra, password_, name_);
@@ -186,6 +189,7 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   } catch (...) {
     memo_.reset();
     cipher_.reset();
+    unmapHead();
     ::close(fd_);
     fd_ = -1;
     throw;
@@ -296,6 +300,7 @@ void Table::close() {
   }
   memo_.reset();
   cipher_.reset();
+  unmapHead();
   ::close(fd_);  // drops every OFD lock of this data set
   fd_ = -1;
   state_ = State::Closed;
@@ -753,7 +758,37 @@ void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, b
   if (!pwriteAll(fd_, out, len, at)) ioError("레코드를 쓸 수 없습니다.");
 }
 
+// The record count in the file header: read from the header mapping when there is one (an aligned
+// 32-bit load, so a count being written by another data set is never seen half-written).
+std::uint32_t Table::diskRecordCount() {
+  if constexpr (std::endian::native == std::endian::little)
+    if (head_) return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
+  char c[4];
+  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+  return le32(c);
+}
+
+void Table::mapHead() {
+  unmapHead();
+  void* m = ::mmap(nullptr, kHeadMap, readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (m != MAP_FAILED) head_ = static_cast<char*>(m);  // without it the header is read and written with pread/pwrite
+}
+
+void Table::unmapHead() {
+  if (head_) ::munmap(head_, kHeadMap);
+  head_ = nullptr;
+}
+
 void Table::writeCount(std::uint32_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Normal commit: store into the shared page (other processes see it at once; no system call). Full
+    // commit writes through pwrite and syncs, as every other change of that level.
+    if (head_ && !readOnly_ && level_ == CommitLevel::Normal) {
+      std::memcpy(head_ + 1, today_, 3);
+      __atomic_store_n(reinterpret_cast<std::uint32_t*>(head_ + 4), count, __ATOMIC_RELEASE);
+      return;
+    }
+  }
   char b[7];
   std::memcpy(b, today_, 3);
   put32(b + 3, count);
@@ -812,11 +847,8 @@ std::uint32_t Table::appendRecord(const char* rec) {
       if (on) unlockRange(t->fd_, kHeaderLock, 1);
     }
   } unlock{this, shared};
-  if (shared) {  // other data sets may have appended since we last looked
-    char c[4];
-    if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
-    diskCount_ = count_ = std::max(count_, le32(c));
-  }
+  if (shared)  // other data sets may have appended since we last looked
+    diskCount_ = count_ = std::max(count_, diskRecordCount());
   std::uint32_t r = diskCount_ + 1;
   // The record (and end mark) reach the file before the count that makes them part of the table.
   writeToDisk(r, rec, 1, true);
@@ -912,6 +944,7 @@ void Table::pack() {
   fd_ = out;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
+  mapHead();
   header_.recordCount = kept;
   diskCount_ = count_ = kept;
   resetCaches();
@@ -923,9 +956,7 @@ void Table::seeOtherWriters() {
   // Another data set changed the index, so it may have changed records and appended rows too.
   resetCaches();
   if (mode_ == OpenMode::Exclusive) return;
-  char c[4];
-  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
-  diskCount_ = count_ = std::max(diskCount_, le32(c));
+  diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
 }
 
 void Table::refresh() {
@@ -953,9 +984,7 @@ void Table::refresh() {
     return;
   }
   if (state_ == State::Edit || state_ == State::Append) return;  // the row being changed stays as it is
-  char c[4];
-  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
-  diskCount_ = count_ = std::max(diskCount_, le32(c));
+  diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
   resetCaches();
   if (hook_) hook_->refreshed();
   if (recno_ != 0 && recno_ <= count_) {

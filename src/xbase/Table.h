@@ -263,6 +263,9 @@ private:
   std::uint32_t appendRecord(const char* rec);
   void writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark);
   void writeCount(std::uint32_t count);
+  std::uint32_t diskRecordCount();
+  void mapHead();
+  void unmapHead();
   void flushPending();
   void lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
@@ -318,6 +321,7 @@ private:
   // current ones, with no system call per row. Mappings outgrown by the file stay until the caches reset,
   // so a record pointer handed out just before a remap stays valid.
   const char* map_ = nullptr;
+  char* head_ = nullptr;  // the header page, mapped shared (writable unless read-only) for the record count
   std::size_t mapLen_ = 0;     // bytes mapped (may run past the end of the file)
   std::uint64_t mapValid_ = 0;  // bytes known to be in the file
   std::vector<std::pair<void*, std::size_t>> retiredMaps_;
