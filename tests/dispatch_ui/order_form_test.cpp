@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/codec.h"
+#include "base/layout.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/TxEdit.h"
@@ -345,4 +347,36 @@ TEST_F(OrderFormTest, TelephoneBoxesSelectTheNumberOnEntryAndAreFormattedOnLeavi
   type(other, QStringLiteral("0317778888"));
   box(form, "EditQMM34")->setFocus();
   EXPECT_EQ(other->text(), QStringLiteral("031 -777-8888"));
+}
+
+TEST_F(OrderFormTest, CallerBoxMemoKeyAndTheRememberedAddressSwitch) {
+  addCustomer("5", "김철수");
+  {
+    xb::Table kwm;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    kwm.first();
+    kwm.edit();
+    kwm.setString("QMM28", "031-777-8888");
+    kwm.post();
+  }
+  settings([](TKWSet& s) { s.GoMemo = true; });
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  in.CallerNumber = "0317778888";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  EXPECT_EQ(box(form, "EditQMM28")->color(), QColor(0xD8, 0xE4, 0xF8));  // 16311512
+  EXPECT_EQ(box(form, "EditQMM27")->color(), QColor(Qt::white));
+
+  auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("MemoCustomer"));
+  memo->setPlainText(QStringLiteral("기존 메모"));
+  press(Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), memo);
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n기존 메모"));
+  EXPECT_EQ(memo->textCursor().blockNumber(), 0);
+
+  form->findChild<QCheckBox*>(QStringLiteral("CheckZipSkip"))->setChecked(true);
+  form->close();
+  EXPECT_EQ(ReadStringIni("KWDayMenu", "QMM22", "N"), "Y");
+  TFormHBDayMenu* next = open(QStringLiteral("DayFormNew"), in);
+  EXPECT_TRUE(next->findChild<QCheckBox*>(QStringLiteral("CheckZipSkip"))->isChecked());
 }
