@@ -380,3 +380,34 @@ TEST_F(OrderFormTest, CallerBoxMemoKeyAndTheRememberedAddressSwitch) {
   TFormHBDayMenu* next = open(QStringLiteral("DayFormNew"), in);
   EXPECT_TRUE(next->findChild<QCheckBox*>(QStringLiteral("CheckZipSkip"))->isChecked());
 }
+
+TEST_F(OrderFormTest, AfterTheDaysLastNumberTheFormStaysOpenAndSavingAgainKeepsOneCustomer) {
+  {
+    xb::Table kwh;
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwh.append();
+    kwh.setString("KWH00", "250314-9999");
+    kwh.post();
+  }
+  dispatch::OrderFormInputs in;
+  in.NewCustomer = true;
+  in.SearchText = "홍길동";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  type(box(form, "EditQMM01"), QStringLiteral("홍길동"));
+  fill(form, "EditKWD06", QStringLiteral("서울"));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    shown.clear();
+    press(Qt::Key_F12);
+    ASSERT_EQ(shown.size(), 1u) << attempt;
+    EXPECT_EQ(shown[0].rfind("접수번호(250314-9999) 부여에 문제가 발생하였습니다.", 0), 0u) << shown[0];
+    EXPECT_EQ(order_forms::find(QStringLiteral("DayFormNew")), form);
+    EXPECT_EQ(text(form, "EditKWD06"), QStringLiteral("서울"));
+  }
+  // The customer row written by the first attempt is the one the second attempt updates.
+  EXPECT_FALSE(form->mode().NewCustomer);
+  xb::Table kwm, kwd;
+  OpenHBCustomerTable(dir.path(), kwm, false);
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  EXPECT_EQ(kwm.count(), 1u);
+  EXPECT_EQ(kwd.count(), 0u);
+}
