@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The support web site.
-inline constexpr std::string_view kSupportSite = "http://www.orvanta.co.kr";
+inline constexpr std::string_view kSupportSite = "https://www.orvanta.example";
 
 // Kind "h": the manual page "/manualRoom" + topic; any other kind: the upgrade page
 // "/vuvuDuda/upgrade/co/" + topic + ".htm".

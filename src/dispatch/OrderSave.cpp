@@ -10,15 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
-#include "base/codec.h"
+#include "base/memofiles.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -174,6 +171,21 @@ void markCallLog(const fs::path& folder, const std::string& serial, const std::s
   calls.close();
 }
 
+std::vector<std::string> memoLines(const std::string& memo) {
+  std::vector<std::string> lines;
+  if (memo.empty()) return lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = memo.find('\n', start);
+    std::string line = memo.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
 // Which part of the order had been stored when a table failure struck, for the operator's message.
 enum class Stage { BeforeBoard, History, Fare, CallLog };
 
@@ -201,46 +213,6 @@ void cancelPending(xb::Table& t) {
 }
 
 }  // namespace
-
-fs::path CustomerMemoPath(const fs::path& dataFolder, const std::string& customerNo) {
-  return paths::join(dataFolder, "MEMO\\HBM-" + trimmed(customerNo) + ".TXT");
-}
-
-bool SaveMemoToFile(const std::string& memo, const fs::path& path) {
-  if (memo.empty()) return false;
-  std::string text;
-  std::size_t start = 0;
-  while (start < memo.size()) {
-    std::size_t end = memo.find('\n', start);
-    std::string line = memo.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text += line + "\r\n";
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  const std::string bytes = codec::toCp949(text);
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  // A name of this writer's own, so that two workstations saving the same customer's memo at once never
-  // write into one half-finished file; the rename leaves one whole memo or the other.
-  static std::atomic<unsigned> serial{0};
-  const fs::path temp = path.string() + "." + std::to_string(::getpid()) + "." + std::to_string(++serial) + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(temp, ec);
-      throw std::runtime_error("메모 파일을 저장할 수 없습니다: " + path.string());
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw std::runtime_error("메모 파일을 저장할 수 없습니다: " + path.string());
-  }
-  return true;
-}
 
 NumberingLock::NumberingLock(const fs::path& dataFolder, std::chrono::milliseconds wait) {
   const fs::path file = paths::join(dataFolder, "KWNUMBER.LCK");
@@ -355,7 +327,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
     result.customerNo = number;
 
     // 3. The memo.
-    SaveMemoToFile(values.memo, CustomerMemoPath(tables.dataFolder, number));
+    SaveMemoToFile(memoLines(values.memo), MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number));
 
     // 4. The order number.
     std::string orderNo;

@@ -69,14 +69,6 @@ struct OrderTables {
   xb::Table& history;    // KWH
 };
 
-// The stored memo of a customer: <data folder>/MEMO/HBM-<trimmed number>.TXT.
-std::filesystem::path CustomerMemoPath(const std::filesystem::path& dataFolder, const std::string& customerNo);
-
-// Writes the memo's lines to `path` in CP949 with CR LF line ends, replacing the file as a whole (a crash
-// leaves the old memo or the new one) and creating its folder. An empty memo writes nothing and leaves an
-// existing file as it is; false then. Throws std::runtime_error when the file cannot be written.
-bool SaveMemoToFile(const std::string& memo, const std::filesystem::path& path);
-
 // The next free order number "YYMMDD-NNNN" for today's date (the program clock): one past the highest
 // number of the live run-history rows of today, or "-0001" on a new day, stepping past numbers that a live
 // history row holds; with `board`, numbers that a live board row holds are stepped past too. `stopMessage`

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/codec.h"
+#include "base/layout.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/TxEdit.h"
@@ -345,4 +347,67 @@ TEST_F(OrderFormTest, TelephoneBoxesSelectTheNumberOnEntryAndAreFormattedOnLeavi
   type(other, QStringLiteral("0317778888"));
   box(form, "EditQMM34")->setFocus();
   EXPECT_EQ(other->text(), QStringLiteral("031 -777-8888"));
+}
+
+TEST_F(OrderFormTest, CallerBoxMemoKeyAndTheRememberedAddressSwitch) {
+  addCustomer("5", "김철수");
+  {
+    xb::Table kwm;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    kwm.first();
+    kwm.edit();
+    kwm.setString("QMM28", "031-777-8888");
+    kwm.post();
+  }
+  settings([](TKWSet& s) { s.GoMemo = true; });
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  in.CallerNumber = "0317778888";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  EXPECT_EQ(box(form, "EditQMM28")->color(), QColor(0xD8, 0xE4, 0xF8));  // 16311512
+  EXPECT_EQ(box(form, "EditQMM27")->color(), QColor(Qt::white));
+
+  auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("MemoCustomer"));
+  memo->setPlainText(QStringLiteral("기존 메모"));
+  press(Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), memo);
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n기존 메모"));
+  EXPECT_EQ(memo->textCursor().blockNumber(), 0);
+
+  form->findChild<QCheckBox*>(QStringLiteral("CheckZipSkip"))->setChecked(true);
+  form->close();
+  EXPECT_EQ(ReadStringIni("KWDayMenu", "QMM22", "N"), "Y");
+  TFormHBDayMenu* next = open(QStringLiteral("DayFormNew"), in);
+  EXPECT_TRUE(next->findChild<QCheckBox*>(QStringLiteral("CheckZipSkip"))->isChecked());
+}
+
+TEST_F(OrderFormTest, AfterTheDaysLastNumberTheFormStaysOpenAndSavingAgainKeepsOneCustomer) {
+  {
+    xb::Table kwh;
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwh.append();
+    kwh.setString("KWH00", "250314-9999");
+    kwh.post();
+  }
+  dispatch::OrderFormInputs in;
+  in.NewCustomer = true;
+  in.SearchText = "홍길동";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  type(box(form, "EditQMM01"), QStringLiteral("홍길동"));
+  fill(form, "EditKWD06", QStringLiteral("서울"));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    shown.clear();
+    press(Qt::Key_F12);
+    ASSERT_EQ(shown.size(), 1u) << attempt;
+    EXPECT_EQ(shown[0].rfind("접수번호(250314-9999) 부여에 문제가 발생하였습니다.", 0), 0u) << shown[0];
+    EXPECT_EQ(order_forms::find(QStringLiteral("DayFormNew")), form);
+    EXPECT_EQ(text(form, "EditKWD06"), QStringLiteral("서울"));
+  }
+  // The customer row written by the first attempt is the one the second attempt updates.
+  EXPECT_FALSE(form->mode().NewCustomer);
+  xb::Table kwm, kwd;
+  OpenHBCustomerTable(dir.path(), kwm, false);
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  EXPECT_EQ(kwm.count(), 1u);
+  EXPECT_EQ(kwd.count(), 0u);
 }

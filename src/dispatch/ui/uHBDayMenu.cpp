@@ -457,6 +457,11 @@ void TFormHBDayMenu::keyPressEvent(QKeyEvent* event) {
 bool TFormHBDayMenu::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // An edit box would take Alt+M as typing; it is the form's key.
+    if (key->key() == Qt::Key_M && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+      goToMemo();
+      return true;
+    }
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enter) {

@@ -1,0 +1,148 @@
+// The customer lookup and the order search as the board shows them: what each key closes with, the one-match
+// shortcut, and the board's data sets left as they were handed over.
+#include "dispatch/ui/uKWDayFound.h"
+#include "dispatch/ui/uKWDayScan.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include "DataFolderSetup.h"
+#include "base/layout.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/ui/TxEdit.h"
+#include "dispatch/DispatchTables.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+class LookupWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    paths::setProgramDir(dir.path());
+    CreateDataFolder(dir.path());
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    const char* rows[][3] = {{"7", "김철수", "한빛상사"}, {"8", "김영희", "Abc마트"}, {"9", "이민수", "한빛물류"}};
+    for (const auto& r : rows) {
+      kwm.append();
+      kwm.setString("QMM05", dispatch::RightAlignNumber(r[0]));
+      kwm.setString("QMM01", r[1]);
+      kwm.setString("QMM02", r[2]);
+      dispatch::CustomerKeyFields k;
+      k.name = r[1];
+      k.info = r[2];
+      kwm.setString("QMM55", dispatch::BuildQMM55(k));
+      kwm.post();
+      kwd.append();
+      kwd.setString("KWD02", r[1]);
+      kwd.setString("KWD03", r[2]);
+      kwd.post();
+    }
+    kwm.setIndexOrder("QMM01");  // the board's own order, to be given back
+  }
+
+  // Shows the lookup, types into its search box and presses Enter.
+  void search(TFormKWDayScan& scan, const QString& text) {
+    TxEdit* box = scan.findChild<TxEdit*>(QStringLiteral("EditSearch"));
+    box->setFocus();
+    box->selectAll();
+    type(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+  static QString line(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+
+  TempDir dir;
+  xb::Table kwm, kwd;
+};
+
+}  // namespace
+
+TEST_F(LookupWindowTest, SeveralMatchesAreListedAndEnterInTheListTakesTheCurrentOne) {
+  TFormKWDayScan scan(kwm);
+  scan.show();
+  QApplication::setActiveWindow(&scan);
+  search(scan, QStringLiteral("한빛"));
+  EXPECT_EQ(line(scan, "LabelResult1"), QStringLiteral("화면하단에서 선택후 더블클릭을 하세요"));
+  EXPECT_EQ(line(scan, "LabelResult2"), QStringLiteral("해당자료가 2개 존재합니다."));
+  auto* grid = scan.findChild<QTableView*>(QStringLiteral("GridCustomers"));
+  EXPECT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  grid->setCurrentIndex(grid->model()->index(1, 0));
+  QTest::keyClick(grid, Qt::Key_Return);
+  ASSERT_EQ(scan.result(), dispatch::LookupResult::Found);
+  ASSERT_TRUE(kwm.go(scan.recordNumber()));
+  EXPECT_EQ(dispatch::RightAlignNumber(kwm.getString("QMM05")), "         9");
+  EXPECT_EQ(kwm.filter(), "");
+  EXPECT_EQ(kwm.indexOrderName(), "QMM01");
+}
+
+TEST_F(LookupWindowTest, OneMatchGoesStraightToTheOrderWhenTheBoxIsTicked) {
+  WriteStringIni("KWDayScan", "AUTO", "Y");
+  TFormKWDayScan scan(kwm);
+  scan.show();
+  QApplication::setActiveWindow(&scan);
+  EXPECT_TRUE(scan.findChild<QCheckBox*>(QStringLiteral("CheckAuto"))->isChecked());
+  search(scan, QStringLiteral("abc"));  // letters match without regard to case
+  ASSERT_EQ(scan.result(), dispatch::LookupResult::Found);
+  EXPECT_FALSE(scan.isVisible());
+  ASSERT_TRUE(kwm.go(scan.recordNumber()));
+  EXPECT_EQ(dispatch::RightAlignNumber(kwm.getString("QMM05")), "         8");
+}
+
+TEST_F(LookupWindowTest, SlashAndNumberFindsTheCustomerAndEnterTakesIt) {
+  TFormKWDayScan scan(kwm);
+  scan.show();
+  QApplication::setActiveWindow(&scan);
+  search(scan, QStringLiteral("/7"));
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("ButtonTake"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(scan.result(), dispatch::LookupResult::Found);
+  ASSERT_TRUE(kwm.go(scan.recordNumber()));
+  EXPECT_EQ(kwm.getString("QMM01").substr(0, 9), "김철수");
+}
+
+TEST_F(LookupWindowTest, NothingFoundThenEscapeCancels) {
+  TFormKWDayScan scan(kwm);
+  scan.show();
+  QApplication::setActiveWindow(&scan);
+  search(scan, QStringLiteral("없는사람"));
+  EXPECT_EQ(line(scan, "LabelResult1"), QStringLiteral("검색조건을 다시 입력하세요"));
+  EXPECT_EQ(line(scan, "LabelResult2"), QStringLiteral("해당자료가 없습니다."));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(scan.result(), dispatch::LookupResult::Cancel);
+  EXPECT_EQ(kwm.filter(), "");
+}
+
+TEST_F(LookupWindowTest, OrderSearchWalksOnWithF12AndSaysWhenThereIsNoMore) {
+  kwd.first();
+  TFormKWDayFound found(kwd);
+  found.show();
+  QApplication::setActiveWindow(&found);
+  TxEdit* box = found.findChild<TxEdit*>(QStringLiteral("EditSearch"));
+  box->setFocus();
+  type(box, QStringLiteral("한빛"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(line(found, "LabelMessage"), QStringLiteral("찾기성공: 김철수 - 한빛상사"));
+  QTest::keyClick(box, Qt::Key_F12);
+  EXPECT_EQ(line(found, "LabelMessage"), QStringLiteral("찾기성공: 이민수 - 한빛물류"));
+  QTest::keyClick(box, Qt::Key_F12);
+  EXPECT_EQ(line(found, "LabelMessage"), QStringLiteral("해당 자료를 찾을수가 없습니다."));
+  QTest::keyClick(box, Qt::Key_F8);  // the next search starts from the first row again
+  QTest::keyClick(box, Qt::Key_F12);
+  EXPECT_EQ(line(found, "LabelMessage"), QStringLiteral("찾기성공: 김철수 - 한빛상사"));
+}
