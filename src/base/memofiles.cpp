@@ -82,9 +82,14 @@ bool SaveMemoToFile(const std::vector<std::string>& lines, const fs::path& fileN
     if (ec) WriteFailed(fileName, ec.value());
   }
   // A memo is shared by every workstation: the new text reaches the file whole or not at all.
+  // Workstations share the MEMO folder, so a process id alone could name another machine's temporary file:
+  // the host name joins it.
+  char host[64] = {};
+  ::gethostname(host, sizeof host - 1);
   fs::path temp = fileName;
-  temp += ".~" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  temp += ".~" + std::string(host) + "-" + std::to_string(::getpid());
+  ::unlink(temp.c_str());  // a leftover of this host's crashed process of the same id
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) WriteFailed(fileName, errno);
   try {
     WriteAll(fd, bytes, fileName);

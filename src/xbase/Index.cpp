@@ -6,6 +6,7 @@
 #include "xbase/Error.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -107,12 +108,15 @@ IndexFile::~IndexFile() {
 
 void IndexFile::mapHeader() {
   unmapHeader();
-  void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
-  if (m != MAP_FAILED) header_ = static_cast<const uint8_t*>(m);  // without it every read takes the lock
+  void* m = MAP_FAILED;
+  if constexpr (std::endian::native == std::endian::little)  // the header's numbers are stored in place
+    m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  // Without it every read takes the lock and the header goes through pread and pwrite.
+  if (m != MAP_FAILED) header_ = static_cast<uint8_t*>(m);
 }
 
 void IndexFile::unmapHeader() {
-  if (header_) ::munmap(const_cast<uint8_t*>(header_), kPageSize);
+  if (header_) ::munmap(header_, kPageSize);
   header_ = nullptr;
 }
 
@@ -282,7 +286,8 @@ void IndexFile::setLock(short type) {
 void IndexFile::readHeader(bool) {
   uint8_t buf[kFixedHeader + 8 * kMaxTags];
   size_t len = kFixedHeader + 8 * tags_.size();
-  preadAll(fd_, buf, len, 0, path_);
+  if (header_) std::memcpy(buf, header_, len);  // under the lock: the file's current bytes
+  else preadAll(fd_, buf, len, 0, path_);
   if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
   if (get32(buf + 32) != 0) damaged("갱신 중 중단됨");
   uint64_t c = get64(buf + 24);
@@ -297,6 +302,17 @@ void IndexFile::readHeader(bool) {
 }
 
 void IndexFile::writeFixedHeader() {
+  if (header_) {
+    // In place in the shared page: the fields, then the counter, then the update flag, in that order
+    // (see cacheCurrent).
+    put32(header_ + 20, pageCount_);
+    put32(header_ + 36, freeHead_);
+    for (size_t i = 0; i < tags_.size(); ++i)
+      for (int w = 0; w < 2; ++w) put32(header_ + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
+    __atomic_store_n(reinterpret_cast<uint64_t*>(header_ + 24), counter_, __ATOMIC_RELEASE);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(header_ + 32), uint32_t(writeDepth_ > 0 ? 1 : 0), __ATOMIC_RELEASE);
+    return;
+  }
   uint8_t buf[kFixedHeader + 8 * kMaxTags];
   size_t len = kFixedHeader + 8 * tags_.size();
   preadAll(fd_, buf, kFixedHeader, 0, path_);
@@ -325,8 +341,10 @@ void IndexFile::trimCache() {
 bool IndexFile::cacheCurrent() const {
   // The header page is mapped: a glance at the change counter and the update flag costs no system call.
   if (!header_ || cache_.empty() || forceLock_) return false;
-  uint64_t c = __atomic_load_n(reinterpret_cast<const uint64_t*>(header_ + 24), __ATOMIC_ACQUIRE);
+  // The flag first: a writer steps the counter before it clears the flag, so a cleared flag seen here
+  // means the counter read next is at least that writer's.
   uint32_t busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(header_ + 32), __ATOMIC_ACQUIRE);
+  uint64_t c = __atomic_load_n(reinterpret_cast<const uint64_t*>(header_ + 24), __ATOMIC_ACQUIRE);
   return c == counter_ && busy == 0;
 }
 

@@ -101,3 +101,33 @@ TEST_F(BoardTest, PackAtExitOnlyWhenTheBoardIsFree) {
 }
 
 }  // namespace
+
+#include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uHBDayMenu.h"
+
+namespace {
+
+TEST_F(BoardTest, CallerRecordOpensOneOrderFormPerCall) {
+  {
+    xb::Table customers;
+    OpenHBCustomerTable(dir.path(), customers, false);
+    customers.append();
+    customers.setString("QMM05", "         1");
+    customers.setString("QMM01", "홍길동");
+    customers.post();
+  }
+  TFormMainHB w;
+  EXPECT_TRUE(w.OpenRecordForCaller(&w, "", "1", "", "", ""));
+  TFormHBDayMenu* first = order_forms::find("Form");
+  ASSERT_NE(first, nullptr);
+  // The consultation register's second go-to-customer while the form is open brings it forward.
+  EXPECT_TRUE(w.OpenRecordForCaller(&w, "", "1", "", "", ""));
+  EXPECT_EQ(order_forms::find("Form"), first);
+  EXPECT_EQ(order_forms::all().size(), 1u);
+  // A call serial names its own form.
+  EXPECT_TRUE(w.OpenRecordForCaller(&w, "01012345678", "1", "P", "", "c240501-093000123-00042"));
+  EXPECT_NE(order_forms::find("Formc240501093000123" "00042"), nullptr);
+  for (auto* form : order_forms::all()) delete form;
+}
+
+}  // namespace

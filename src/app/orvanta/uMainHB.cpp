@@ -19,6 +19,9 @@
 #include "base/ui/WindowsColor.h"
 #include "base/openers.h"
 #include "base/ui/uQMServer.h"
+#include "dispatch/OrderFormRules.h"
+#include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uHBDayMenu.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
 
@@ -212,6 +215,25 @@ void TFormMainHB::CloseBoardRange(const std::string& mode, const std::string& fr
     board.commit();
     // remove() leaves the data set on the next visible row, so the walk goes on from there.
   }
+}
+
+bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber, const std::string& recordNo,
+                                      const std::string& kind, const std::string&, const std::string& callSerial) {
+  const QString name = QString::fromStdString(dispatch::CallOrderFormName(callSerial));
+  if (kind == "C" || kind == "D") {
+    // The partner and driver registers are not part of this program yet.
+    ShowMessageBox(kind == "C" ? "업체자료 관리 화면은 아직 제공되지 않습니다."
+                               : "기사님 자료관리 화면은 아직 제공되지 않습니다.");
+    return true;
+  }
+  dispatch::OrderFormInputs inputs;
+  inputs.NewOrder = true;
+  inputs.NewCustomer = false;
+  inputs.CustomerNo = recordNo;
+  inputs.CallerNumber = callingNumber;
+  inputs.CallSerial = callSerial;
+  order_forms::open(name, inputs);
+  return true;
 }
 
 void TFormMainHB::packBoard() {

@@ -39,6 +39,11 @@ public:
   // every row in the range. The run history is not touched.
   void CloseBoardRange(const std::string& mode, const std::string& fromDate, const std::string& toDate);
 
+  // Opens the record a caller asks for: kind "C" a partner, "D" a driver, anything else an order form named
+  // "Form" + the call serial without hyphens (an open one is brought forward). Always true.
+  bool OpenRecordForCaller(QWidget* caller, const std::string& callingNumber, const std::string& recordNo,
+                           const std::string& kind, const std::string& extra, const std::string& callSerial);
+
   // Packs the board table at exit when no other workstation has it open; otherwise leaves it for a later exit.
   void packBoard();
 
