@@ -1154,11 +1154,15 @@ void IndexFile::verify() {
 IndexCursor::IndexCursor(IndexFile& file, int tag)
     : file_(file), tag_(tag), idx_(file.tagIndex(tag)), which_(file.tags_[size_t(idx_)].spec.unique ? 1 : 0) {}
 
-bool IndexCursor::settle(uint32_t leaf, int slot) {
+bool IndexCursor::settle(uint32_t leaf, int slot) { return settle(file_.page(leaf, idx_ * 2 + which_, 0), slot); }
+
+bool IndexCursor::settle(IndexFile::Page& p, int slot) {
   const auto& t = file_.tags_[size_t(idx_)];
-  IndexFile::Page& p = file_.page(leaf, idx_ * 2 + which_, 0);
-  entry_.assign(reinterpret_cast<const char*>(p.leafEntry(slot, t.esz)), t.esz);
-  leaf_ = leaf;
+  const char* e = reinterpret_cast<const char*>(p.leafEntry(slot, t.esz));
+  // A walk settles on every step: the entry's bytes are copied over the last one's in place.
+  if (entry_.size() == t.esz) std::memcpy(entry_.data(), e, t.esz);
+  else entry_.assign(e, t.esz);
+  leaf_ = p.no;
   slot_ = slot;
   gen_ = file_.generation_;
   state_ = State::On;
@@ -1187,20 +1191,20 @@ bool IndexCursor::step(bool forward) {
   if (gen_ == file_.generation_) {
     IndexFile::Page& p = file_.page(leaf_, treeId, 0);
     if (forward) {
-      if (slot_ + 1 < p.n()) return settle(leaf_, slot_ + 1);
+      if (slot_ + 1 < p.n()) return settle(p, slot_ + 1);
       uint32_t nx = p.next();
       if (nx == 0) { state_ = State::End; return false; }
       IndexFile::Page& q = file_.page(nx, treeId, 0);
       // Each page must carry the order forward; this also ends any cycle in the page links.
       if (std::memcmp(q.leafEntry(0, t.esz), entry_.data(), t.esz) <= 0) file_.damaged("잎 페이지 연결");
-      return settle(nx, 0);
+      return settle(q, 0);
     }
-    if (slot_ > 0) return settle(leaf_, slot_ - 1);
+    if (slot_ > 0) return settle(p, slot_ - 1);
     uint32_t pv = p.prev();
     if (pv == 0) { state_ = State::Start; return false; }
     IndexFile::Page& q = file_.page(pv, treeId, 0);
     if (std::memcmp(q.leafEntry(q.n() - 1, t.esz), entry_.data(), t.esz) >= 0) file_.damaged("잎 페이지 연결");
-    return settle(pv, q.n() - 1);
+    return settle(q, q.n() - 1);
   }
   // The file changed since we stood here: find our place again from the remembered entry.
   uint32_t leaf; int slot;
@@ -1269,11 +1273,18 @@ bool IndexCursor::gotoPosition(uint64_t n) {
 }
 
 std::string IndexCursor::key() const {
-  const auto& t = file_.tags_[size_t(idx_)];
-  std::string k = entry_.substr(0, size_t(t.spec.keyWidth));
-  if (t.spec.descending)
-    for (auto& c : k) c = char(~uint8_t(c));
+  std::string k;
+  key(k);
   return k;
+}
+
+void IndexCursor::key(std::string& out) const {
+  const auto& t = file_.tags_[size_t(idx_)];
+  const size_t w = size_t(t.spec.keyWidth);
+  if (out.size() == w && entry_.size() >= w) std::memcpy(out.data(), entry_.data(), w);
+  else out.assign(entry_, 0, w);
+  if (t.spec.descending)
+    for (auto& c : out) c = char(~uint8_t(c));
 }
 
 uint32_t IndexCursor::recno() const {
@@ -1282,8 +1293,17 @@ uint32_t IndexCursor::recno() const {
 }
 
 int IndexCursor::compareKey(std::string_view key) const {
-  std::string k = file_.stored(idx_, key);
-  return std::memcmp(entry_.data(), k.data(), std::min(k.size(), entry_.size() - 4));
+  // Compared where they lie (no stored copy of `key`): a walk compares on every step.
+  const auto& t = file_.tags_[size_t(idx_)];
+  const size_t n = std::min({key.size(), size_t(t.spec.keyWidth), entry_.size() - 4});
+  if (!t.spec.descending) return std::memcmp(entry_.data(), key.data(), n);
+  const auto* e = reinterpret_cast<const uint8_t*>(entry_.data());
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t stored = uint8_t(~k[i]);
+    if (e[i] != stored) return e[i] < stored ? -1 : 1;
+  }
+  return 0;
 }
 
 uint64_t IndexCursor::position() {

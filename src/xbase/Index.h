@@ -212,6 +212,7 @@ public:
   bool atEnd() const { return state_ == State::End; }
   bool atStart() const { return state_ == State::Start; }
   std::string key() const;
+  void key(std::string& out) const;  // the same into `out`, reusing its storage
   uint32_t recno() const;
   uint64_t position();  // 1-based rank of the current entry in the tag (0 when not on one)
   // Compares the current entry's first key.size() key bytes with `key` in the tag's order.
@@ -222,6 +223,7 @@ public:
 private:
   enum class State { Start, On, End };
   bool settle(uint32_t leaf, int slot);
+  bool settle(IndexFile::Page& leaf, int slot);  // the leaf already at hand
   bool step(bool forward);
 
   IndexFile& file_;

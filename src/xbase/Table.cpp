@@ -453,7 +453,10 @@ void Table::settle(std::uint32_t recno) {
     return;
   }
   recno_ = recno;
-  rec_.assign(readRecord(recno), header_.recordLength);
+  const char* p = readRecord(recno);
+  // Walks settle on every row: the bytes go over the last row's in place.
+  if (rec_.size() == header_.recordLength) std::memcpy(rec_.data(), p, header_.recordLength);
+  else rec_.assign(p, header_.recordLength);
 }
 
 std::uint32_t Table::walkForward(std::uint32_t r) {

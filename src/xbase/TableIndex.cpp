@@ -240,10 +240,10 @@ uint32_t IndexOrder::rawNext() {
   }
   if (cursor_.atStart()) return rawFirst();
   if (!cursor_.valid()) return 0;
-  std::string key = cursor_.key();
+  cursor_.key(stay_);  // into kept storage: no allocation per step
   uint32_t recno = cursor_.recno();
   if (cursor_.next() && inRange()) return cursor_.recno();
-  cursor_.seekEntry(key, recno);  // nothing further: stay where we were
+  cursor_.seekEntry(stay_, recno);  // nothing further: stay where we were
   return 0;
 }
 
@@ -258,10 +258,10 @@ uint32_t IndexOrder::rawPrior() {
   }
   if (cursor_.atEnd()) return rawLast();
   if (!cursor_.valid()) return 0;
-  std::string key = cursor_.key();
+  cursor_.key(stay_);  // into kept storage: no allocation per step
   uint32_t recno = cursor_.recno();
   if (cursor_.prior() && inRange()) return cursor_.recno();
-  cursor_.seekEntry(key, recno);
+  cursor_.seekEntry(stay_, recno);
   return 0;
 }
 
@@ -302,7 +302,7 @@ uint32_t IndexOrder::seek(std::string_view key, bool& found) {
 }
 
 bool IndexOrder::keyBeginsWith(std::string_view key) const {
-  return cursor_.valid() && cursor_.key().compare(0, key.size(), key) == 0;
+  return cursor_.valid() && key.size() <= size_t(index_.tag(tag_).keyWidth) && cursor_.compareKey(key) == 0;
 }
 
 void IndexOrder::setRange(std::optional<std::string> from, std::optional<std::string> to) {

@@ -143,6 +143,7 @@ private:
   struct Remembered { std::string key; uint32_t recno; };
   std::optional<Remembered> nextAfterChange_, priorAfterChange_;
   std::function<bool(uint32_t)> exists_;
+  std::string stay_;  // the entry a step leaves, to return to when the step runs out of the range
 };
 
 }  // namespace xb
