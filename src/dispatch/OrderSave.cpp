@@ -90,7 +90,7 @@ struct Stop {
   std::string message;
 };
 
-void writeCustomer(xb::Table& customers, const std::string& number, const OrderFormValues& v) {
+void writeCustomer(xb::Table& customers, const std::string& number, const OrderFormValues& v, bool newRow) {
   const bool storedRoadName = trimmed(customers.getString("QMM80")) == "Y";
   customers.setString("QMM05", number);
   customers.setString("QMM01", v.name);
@@ -102,7 +102,8 @@ void writeCustomer(xb::Table& customers, const std::string& number, const OrderF
   customers.setString("QMM28", v.phone1);
   customers.setString("QMM34", v.phone2);
   customers.setString("QMM35", v.phone3);
-  customers.setString("QMM39", "2");
+  // The mailing flag is the customer's choice, kept in the customer register; a new customer starts with it on.
+  if (newRow) customers.setString("QMM39", "2");
   CustomerKeyFields keys{v.registered, v.name,  v.info,  v.mobile, v.phone,    v.phone1,
                          v.phone2,     v.phone3, v.note1, v.note2,  v.district, v.addressDetail};
   customers.setString("QMM55", BuildQMM55(keys));
@@ -317,7 +318,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
 
     // 2. The customer row.
     try {
-      writeCustomer(customers, number, values);
+      writeCustomer(customers, number, values, mode.NewCustomer);
       customers.post();
     } catch (...) {
       cancelPending(customers);

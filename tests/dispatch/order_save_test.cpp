@@ -196,6 +196,28 @@ TEST_F(OrderSaveTest, NewCustomerAndNewOrderWriteEveryRow) {
   EXPECT_EQ(kwm.indexOrderName(), "QMM05");
 }
 
+// The mailing flag is the customer's own choice, made in the customer register: an order for a known
+// customer must not turn a "do not send" back on. Only a customer registered by the order starts at "2".
+TEST_F(OrderSaveTest, KnownCustomerKeepsTheMailingFlag) {
+  for (const char* stored : {"0", "1", "3", ""}) {
+    Desk d;
+    d.addCustomer("7");
+    d.kwm.first();
+    d.kwm.edit();
+    d.kwm.setString("QMM39", stored);
+    d.kwm.post();
+    ASSERT_EQ(d.save(knownCustomer("7"), order("7"), settings).outcome, OrderSaveResult::Outcome::Saved);
+    OrderFormMode change = knownCustomer("7");
+    change.NewOrder = false;
+    change.OrderNo = "250314-0001";
+    ASSERT_EQ(d.save(change, order("7"), settings).outcome, OrderSaveResult::Outcome::Saved);
+    d.kwm.refresh();
+    ASSERT_TRUE(d.kwm.seek(RightAlignNumber("7")));
+    EXPECT_EQ(d.kwm.getString("QMM39"), stored) << "stored " << stored;
+    EXPECT_EQ(trimmed(d.kwm.getString("QMM01")), "김철수");  // the rest of the row was written
+  }
+}
+
 TEST_F(OrderSaveTest, ChangingAnOrderRewritesBothRowsAndKeepsDriverFields) {
   OrderSaveResult first = save(newCustomer(), order("1"));
   // Driver assignment fills fields that the form leaves alone.

@@ -19,6 +19,11 @@ QPointer<QWidget>& board() {
   return w;
 }
 
+OrderSavedFn& boardSaved() {
+  static OrderSavedFn fn;
+  return fn;
+}
+
 }  // namespace
 
 TFormHBDayMenu* find(const QString& name) {
@@ -43,12 +48,22 @@ TFormHBDayMenu* open(const QString& name, const dispatch::OrderFormInputs& input
   auto* form = new TFormHBDayMenu;
   form->setObjectName(name);
   form->setInputs(inputs);
+  if (board() && boardSaved()) {
+    // The board stays on top of other windows; its forms share that layer so that none opens behind it.
+    form->setWindowFlag(Qt::WindowStaysOnTopHint);
+    QObject::connect(form, &TFormHBDayMenu::orderSaved, board(), boardSaved());
+  }
   forms().push_back(form);
   form->show();
   return form;
 }
 
-void setBoard(QWidget* w) { board() = w; }
+void setBoard(QWidget* w) { setBoard(w, {}); }
+
+void setBoard(QWidget* w, OrderSavedFn onSaved) {
+  board() = w;
+  boardSaved() = std::move(onSaved);
+}
 
 void closed(TFormHBDayMenu* form) {
   std::erase_if(forms(), [form](const QPointer<TFormHBDayMenu>& f) { return f == form; });

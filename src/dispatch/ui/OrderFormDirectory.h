@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "dispatch/OrderFormRules.h"
@@ -25,6 +26,9 @@ TFormHBDayMenu* open(const QString& name, const dispatch::OrderFormInputs& input
 
 // The order board, focused when the last order form closes while it is visible.
 void setBoard(QWidget* board);
+// The same, with what the board does when a form opened from now on saves an order (whoever opened it).
+using OrderSavedFn = std::function<void(const QString& orderNo, bool newOrder)>;
+void setBoard(QWidget* board, OrderSavedFn onSaved);
 
 // Called by a closing form: forgets it and focuses another open "DayForm..." form, else the visible board.
 void closed(TFormHBDayMenu* form);

@@ -28,8 +28,14 @@
 #include "base/ui/FormLayout.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/SmsText.h"
+#include "dispatch/CustomerLookup.h"
+#include "dispatch/OrderFormRules.h"
 #include "dispatch/ui/BoardModel.h"
+#include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDaySet.h"
+#include "dispatch/ui/uKWDayFound.h"
+#include "dispatch/ui/uKWDayScan.h"
 
 namespace {
 
@@ -98,15 +104,15 @@ private:
 const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
   using G = dispatch::BoardGate;
   static const std::vector<Action> list = {
-      {"ButtonNew", "신규오더접수[sBar]", Qt::Key_Space, G::Add, nullptr},
-      {"ButtonChange", "접수내용변경[F3]", Qt::Key_F3, G::Edit, nullptr},
+      {"ButtonNew", "신규오더접수[sBar]", Qt::Key_Space, G::Add, &TFormHBDay::newOrder},
+      {"ButtonChange", "접수내용변경[F3]", Qt::Key_F3, G::Edit, &TFormHBDay::changeOrder},
       {"ButtonCancel", "접수내용취소[F4]", Qt::Key_F4, G::Delete, &TFormHBDay::cancelOrder},
       {"ButtonAssign", "기사 지정작업[F5]", Qt::Key_F5, G::Edit, nullptr},
       {"ButtonDriverHistory", "기사 운행이력[F6]", Qt::Key_F6, G::Always, nullptr},
       {"ButtonDriverSms", "기사 문자전송[F7]", Qt::Key_F7, G::Always, nullptr},
       {"ButtonArrival", "목적지 도착처리[F8]", Qt::Key_F8, G::Edit, nullptr},
       {"ButtonCustomer", "고객정보로 이동[F9]", Qt::Key_F9, G::Always, &TFormHBDay::customerInfo, &HasCustomerRegister},
-      {"ButtonSearch", "접수고객검색", Qt::Key_F10, G::Always, nullptr},
+      {"ButtonSearch", "접수고객검색", Qt::Key_F10, G::Always, &TFormHBDay::searchOrder},
       {"ButtonTakeOff", "화면에서 지움[F11]", Qt::Key_F11, G::Delete, nullptr},
       {"ButtonCustomerSms", "고객문자전송[F12]", Qt::Key_F12, G::Always, &TFormHBDay::customerSms},
       {"ButtonPicture", "그림참조", 0, G::Always, nullptr},
@@ -241,6 +247,9 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
 
   // The board sees every key before its controls.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+  // Whoever opened an order form, the order it saves shows on the board at once.
+  order_forms::setBoard(this, [this](const QString& orderNo, bool isNew) { showSavedOrder(orderNo, isNew); });
 }
 
 TFormHBDay::~TFormHBDay() { closeTables(); }
@@ -467,6 +476,72 @@ void TFormHBDay::cancelOrder() {
   watch_.remember(board_);
   const int row = model_->rowOf(next);
   goToRow(row >= 0 ? row : rowCount() - 1);
+}
+
+void TFormHBDay::newOrder() {
+  if (!buttons_["ButtonNew"]->isEnabled() || !customers_.isOpen()) return;
+  // Form names stay unique: a new order still being taken is brought forward rather than a second one
+  // started, so the lookup is not asked for a customer that would go nowhere.
+  const QString name = QString::fromLatin1(dispatch::kNewOrderFormName);
+  if (order_forms::find(name)) {
+    order_forms::open(name, {});
+    return;
+  }
+  dispatch::OrderFormInputs inputs;
+  {
+    TimerPause pause(this);
+    TFormKWDayScan lookup(customers_, this);
+    lookup.exec();
+    QApplication::processEvents();
+    switch (lookup.result()) {
+      case dispatch::LookupResult::Found:
+        if (!customers_.go(lookup.recordNumber())) return;
+        inputs.NewCustomer = false;
+        inputs.CustomerNo = customers_.getString("QMM05");
+        break;
+      case dispatch::LookupResult::New:
+        inputs.NewCustomer = true;
+        inputs.CustomerNo = dispatch::NextCustomerNumber(customers_);
+        inputs.SearchText = lookup.searchText();
+        break;
+      case dispatch::LookupResult::Cancel: return;
+    }
+  }
+  inputs.NewOrder = true;
+  order_forms::open(name, inputs);
+}
+
+void TFormHBDay::changeOrder() {
+  if (!buttons_["ButtonChange"]->isEnabled()) return;
+  if (!syncCurrentRow()) {
+    TimerPause pause(this);
+    ShowMessageBox(dispatch::kNothingToChange);
+    return;
+  }
+  dispatch::OrderFormInputs inputs;
+  inputs.NewOrder = false;
+  inputs.NewCustomer = false;
+  inputs.CustomerNo = board_.getString("KWD01");
+  inputs.OrderNo = board_.getString("KWD00");
+  order_forms::open(QString::fromStdString(dispatch::ChangeOrderFormName(inputs.OrderNo)), inputs);
+}
+
+void TFormHBDay::searchOrder() {
+  if (!buttons_["ButtonSearch"]->isEnabled() || !board_.isOpen()) return;
+  TimerPause pause(this);
+  TFormKWDayFound search(board_, this);
+  // The grid follows each order found while the search stays open.
+  connect(&search, &TFormKWDayFound::orderFound, this, [this](std::uint32_t recno) {
+    const int row = model_->rowOf(recno);
+    if (row >= 0) goToRow(row);
+  });
+  search.exec();
+}
+
+void TFormHBDay::showSavedOrder(const QString&, bool isNew) {
+  if (!board_.isOpen()) return;
+  board_.refresh();
+  reRead(isNew);
 }
 
 void TFormHBDay::customerInfo() {

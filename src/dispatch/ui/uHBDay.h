@@ -33,11 +33,18 @@ public:
   void setCloseBoardRange(CloseBoardRangeFn fn) { closeBoardRange_ = std::move(fn); }
 
   // The steps of the board, as their keys and buttons run them (each checks its own gate first).
+  void newOrder();
+  void changeOrder();
+  void searchOrder();
   void cancelOrder();
   void customerInfo();
   void customerSms();
   void editSettings();
   void toggleClock();
+
+  // An order form saved an order: the rows are read again (moving to the last row for a new order) and
+  // their count is remembered, so the refresh does not take this workstation's order for another's.
+  void showSavedOrder(const QString& orderNo, bool newOrder);
 
   // One tick of the live refresh (the timer runs it every 5 seconds).
   void liveTick();

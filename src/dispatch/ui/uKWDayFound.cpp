@@ -47,11 +47,14 @@ TFormKWDayFound::TFormKWDayFound(xb::Table& board, QWidget* parent) : QDialog(pa
 }
 
 void TFormKWDayFound::find(bool fromFirst) {
+  if (!fromFirst && lastFound_ != 0 && !board_.go(lastFound_)) fromFirst = true;
   const dispatch::OrderSearch r = dispatch::FindOrder(board_, searchBox_->text().toStdString(), fromFirst);
   fromFirst_ = false;
   message_->setText(QString::fromStdString(r.message));
   if (r.outcome == dispatch::OrderSearch::Outcome::Found) {
+    lastFound_ = board_.recNo();
     QApplication::beep();
+    emit orderFound(lastFound_);
     return;
   }
   if (r.outcome == dispatch::OrderSearch::Outcome::NotFound) QApplication::beep();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 
 #include "xbase/Table.h"
 
@@ -14,6 +15,10 @@ class TFormKWDayFound : public QDialog {
   Q_OBJECT
 public:
   explicit TFormKWDayFound(xb::Table& board, QWidget* parent = nullptr);
+
+signals:
+  // The board's data set stands on the order found (record number `recno`).
+  void orderFound(std::uint32_t recno);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -27,4 +32,7 @@ private:
   TxEdit* searchBox_;
   QLabel* message_;
   bool fromFirst_ = true;
+  // Where the last search stopped: the board repaints its grid while the search is open, which moves the
+  // shared data set, so "continue" starts again from here.
+  std::uint32_t lastFound_ = 0;
 };
