@@ -4,6 +4,7 @@
 
 #include "base/codec.h"
 #include "xbase/Error.h"
+#include "xbase/FileSystemKind.h"
 
 #include <algorithm>
 #include <bit>
@@ -108,6 +109,9 @@ IndexFile::~IndexFile() {
 
 void IndexFile::mapHeader() {
   unmapHeader();
+  // On a network share another workstation's header changes do not reach the mapping: there the header is
+  // only ever read and written through the file, under the lock.
+  if (isNetworkFile(fd_)) return;
   void* m = MAP_FAILED;
   if constexpr (std::endian::native == std::endian::little)  // the header's numbers are stored in place
     m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);

@@ -175,7 +175,7 @@ private:
   bool lockHeld_ = false;
   bool optimistic_ = false;  // reading from the cache without the lock
   bool forceLock_ = false;
-  uint8_t* header_ = nullptr;  // the header page, mapped shared: read and written without system calls
+  uint8_t* header_ = nullptr;  // the header page, mapped shared (local disks only): read and written without system calls
   short lockType_ = 0;
   uint64_t counter_ = 0;        // change counter as last read
   uint64_t generation_ = 1;     // steps whenever cached positions may be stale

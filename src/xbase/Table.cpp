@@ -7,6 +7,7 @@
 #include "base/codec.h"
 #include "xbase/Cipher.h"
 #include "xbase/Error.h"
+#include "xbase/FileSystemKind.h"
 #include "xbase/Lock.h"
 #include "xbase/Memo.h"
 
@@ -177,6 +178,7 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   }
   try {
     readHeader();
+    localFile_ = !isNetworkFile(fd_);
     mapHead();
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
       if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
@@ -371,6 +373,7 @@ void Table::unmapRecords() {
 // The record's bytes in the mapping, mapping the file (again) when it has grown past what is mapped;
 // null when the bytes are not in the file or cannot be mapped, and the caller reads them with pread.
 const char* Table::mappedRecord(std::uint32_t recno) {
+  if (!localFile_) return nullptr;
   const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
   const std::uint64_t end = at + header_.recordLength;
   if (end > mapValid_ || end > mapLen_) {
@@ -770,6 +773,7 @@ std::uint32_t Table::diskRecordCount() {
 
 void Table::mapHead() {
   unmapHead();
+  if (!localFile_) return;
   void* m = ::mmap(nullptr, kHeadMap, readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (m != MAP_FAILED) head_ = static_cast<char*>(m);  // without it the header is read and written with pread/pwrite
 }
@@ -944,6 +948,7 @@ void Table::pack() {
   fd_ = out;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
+  localFile_ = !isNetworkFile(fd_);
   mapHead();
   header_.recordCount = kept;
   diskCount_ = count_ = kept;

@@ -320,6 +320,9 @@ private:
   // plain tables are read through a shared read-only mapping of the file: the bytes are the system's
   // current ones, with no system call per row. Mappings outgrown by the file stay until the caches reset,
   // so a record pointer handed out just before a remap stays valid.
+  // On a network share other workstations' writes do not reach a mapping, so there every row and the
+  // record count are read (and written) with pread and pwrite.
+  bool localFile_ = false;
   const char* map_ = nullptr;
   char* head_ = nullptr;  // the header page, mapped shared (writable unless read-only) for the record count
   std::size_t mapLen_ = 0;     // bytes mapped (may run past the end of the file)

@@ -3,6 +3,7 @@
 #include "xbase/Error.h"
 #include "xbase/Index.h"
 
+#include "support/FileKindParam.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -319,7 +320,11 @@ std::string numKey(int n) {
 }
 }  // namespace
 
-TEST(IndexFile, TwoWritersAndAWalkingReader) {
+// Processes sharing the files, on local disks and on a network share.
+class IndexFileProcesses : public OnLocalAndNetworkFiles {};
+INSTANTIATE_FILE_KINDS(IndexFileProcesses);
+
+TEST_P(IndexFileProcesses, TwoWritersAndAWalkingReader) {
   TempDir dir;
   std::string p = (dir / "M.NSX").string();
   IndexFile::create(p, {{"K", "K", "", 8, false, false}});
@@ -359,7 +364,7 @@ TEST(IndexFile, TwoWritersAndAWalkingReader) {
   for (int i = 0; i < 20000; ++i) ASSERT_EQ(all[size_t(i)].first, numKey(i));
 }
 
-TEST(IndexFile, WriterKilledInTheMiddleLeavesTheFileMarked) {
+TEST_P(IndexFileProcesses, WriterKilledInTheMiddleLeavesTheFileMarked) {
   TempDir dir;
   std::string p = (dir / "K.NSX").string();
   IndexFile::create(p, {{"K", "K", "", 8, false, false}});

@@ -1,5 +1,6 @@
 // Data sets walking by index tag: random changes checked against a model, the shapes of the shared
 // tables' tags, walks that change what they walk, other data sets and processes, and killed writers.
+#include "support/FileKindParam.h"
 #include "support/TempDir.h"
 #include "base/codec.h"
 #include "xbase/Error.h"
@@ -487,7 +488,11 @@ std::string numKey(int n) {
 }
 }  // namespace
 
-TEST(TableIndex, TwoWritingProcessesAndAWalkingReader) {
+// Processes sharing the files, on local disks and on a network share.
+class TableIndexProcesses : public OnLocalAndNetworkFiles {};
+INSTANTIATE_FILE_KINDS(TableIndexProcesses);
+
+TEST_P(TableIndexProcesses, TwoWritingProcessesAndAWalkingReader) {
   TempDir dir;
   std::string path = (dir / "P.DBF").string();
   Table::create(path, {{"CODE", 'C', 8}});
@@ -534,7 +539,7 @@ TEST(TableIndex, TwoWritingProcessesAndAWalkingReader) {
   EXPECT_EQ(i, 20000);
 }
 
-TEST(TableIndex, KilledWriterLeavesAnIndexThatIsRebuilt) {
+TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
   TempDir dir;
   std::string path = (dir / "K.DBF").string();
   Table::create(path, {{"CODE", 'C', 8}});

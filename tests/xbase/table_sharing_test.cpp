@@ -1,5 +1,6 @@
 // Sharing a table between data sets and processes: concurrent appends, record locks with a wait, shared and
 // exclusive opens, and processes killed in the middle of appends and of a pack.
+#include "support/FileKindParam.h"
 #include "support/TempDir.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
@@ -52,7 +53,11 @@ int waitExit(pid_t pid) {
 
 }  // namespace
 
-TEST(TableSharing, FourProcessesAppendingAtOnceLoseAndDuplicateNothing) {
+// Processes sharing the files, on local disks and on a network share.
+class TableSharingProcesses : public OnLocalAndNetworkFiles {};
+INSTANTIATE_FILE_KINDS(TableSharingProcesses);
+
+TEST_P(TableSharingProcesses, FourProcessesAppendingAtOnceLoseAndDuplicateNothing) {
   TempDir dir;
   std::string path = (dir / "RUNS.DBF").string();
   Table::create(path, rowFields());
@@ -173,7 +178,7 @@ TEST(TableSharing, ExclusiveAndSharedOpensExcludeEachOther) {
   for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
 }
 
-TEST(TableSharing, AKillDuringAppendsKeepsEveryCommittedRow) {
+TEST_P(TableSharingProcesses, AKillDuringAppendsKeepsEveryCommittedRow) {
   for (CommitLevel level : {CommitLevel::Normal, CommitLevel::Full}) {
     TempDir dir;
     std::string path = (dir / "K.DBF").string();
@@ -211,7 +216,7 @@ TEST(TableSharing, AKillDuringAppendsKeepsEveryCommittedRow) {
   }
 }
 
-TEST(TableSharing, AKillDuringPackLeavesTheOldTableOrTheNew) {
+TEST_P(TableSharingProcesses, AKillDuringPackLeavesTheOldTableOrTheNew) {
   constexpr int kRows = 20000;
   for (int delayUs : {0, 300, 1000, 3000, 8000, 20000}) {
     TempDir dir;
