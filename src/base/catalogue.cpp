@@ -133,12 +133,12 @@ std::vector<OpenerDef> build() {
 
 }  // namespace
 
-std::vector<TagDef> parseTags(std::string_view spec) {
+std::vector<TagDef> parseTags(std::string_view notation) {
   std::vector<TagDef> tags;
-  while (!spec.empty()) {
-    auto semi = spec.find(';');
-    std::string item = trim(spec.substr(0, semi));
-    spec = semi == std::string_view::npos ? std::string_view{} : spec.substr(semi + 1);
+  while (!notation.empty()) {
+    auto semi = notation.find(';');
+    std::string item = trim(notation.substr(0, semi));
+    notation = semi == std::string_view::npos ? std::string_view{} : notation.substr(semi + 1);
     if (item.empty()) continue;
     TagDef t;
     t.descending = takeSuffix(item, "(desc)");

@@ -39,7 +39,7 @@ struct OpenerDef {
 
 // Parses the compact tag notation used in the catalogue: "QMM01; QMB02 = QMB02+QMB01; X (desc); Y (unique)".
 // A bare name indexes the field of the same name.
-std::vector<TagDef> parseTags(std::string_view spec);
+std::vector<TagDef> parseTags(std::string_view notation);
 
 // Every opener of the shared tables and of the dispatch tables.
 const std::vector<OpenerDef>& openers();

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fnmatch.h>
-#include <limits>
 #include <sys/stat.h>
 
 void ListDirectory(std::string_view mask, aDirectory& entries) {
@@ -31,8 +30,7 @@ void ListDirectory(std::string_view mask, aDirectory& entries) {
     if (!isFolder && st.st_size == 0) continue;
     DirectoryEntry e;
     e.name = PadRight(name, kDirectoryNameWidth);
-    e.size = static_cast<std::int32_t>(
-        std::min<long long>(st.st_size, std::numeric_limits<std::int32_t>::max()));
+    e.size = static_cast<std::int64_t>(st.st_size);
     std::tm tm{};
     ::localtime_r(&st.st_mtime, &tm);
     char date[16], time[8];

@@ -9,7 +9,7 @@
 
 struct DirectoryEntry {
   std::string name;  // padded with blanks (or cut) to 32 CP949 bytes
-  std::int32_t size = 0;
+  std::int64_t size = 0;  // bytes; files of 2 GB and more keep their size
   std::string date;  // "YYYY.MM.DD" of the last write
   std::string time;  // "HH:MM" of the last write
   std::string kind;  // "D" folder, "F" file

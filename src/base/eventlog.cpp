@@ -56,7 +56,8 @@ std::string EventLogRangeFilter(int mode, std::string_view first, std::string_vi
              " > QMEVENT01 )";
     }
     default:
-      return "( " + xb::quote(first) + " < QMEVENT01 ) .and. ( " + xb::quote(to) + " > QMEVENT01 )";
+      // A period includes its first and last day, as the day and the month choices include theirs.
+      return "( " + xb::quote(first) + " <= QMEVENT01 ) .and. ( " + xb::quote(to) + " >= QMEVENT01 )";
   }
 }
 
@@ -82,8 +83,14 @@ bool RestoreLoggedDeletion(xb::Table& eventTable, const EventRestoreHandler& han
       failure = std::current_exception();
     }
   }
-  eventTable.setString("QMEVENT06", restored ? "복구성공" : "복구실패");
-  eventTable.post();
+  // Whatever happened above, the row is written and unlocked, or given up and unlocked: never left held.
+  try {
+    eventTable.setString("QMEVENT06", restored ? "복구성공" : "복구실패");
+    eventTable.post();
+  } catch (...) {
+    eventTable.cancel();
+    throw;
+  }
   eventTable.commit();
   if (failure) std::rethrow_exception(failure);
   eventTable.next();

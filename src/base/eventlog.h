@@ -16,7 +16,7 @@ void WriteEventLog(std::string_view kind, std::string_view action, std::string_v
                    std::string_view after, xb::Table& eventTable);
 
 // The filter on QMEVENT01 of an export range: mode 1 one day ("YYYY.MM.DD" in `first`), 2 one month
-// ("YYYY.MM"), 3 a period from `first` to `to`, both days left out. Texts are quoted for the expression.
+// ("YYYY.MM"), 3 a period from `first` to `to`, both days included. Texts are quoted for the expression.
 std::string EventLogRangeFilter(int mode, std::string_view first, std::string_view to);
 
 // Takes back a logged deletion: given the number (QMEVENT05) and kind (QMEVENT03) of a "삭제" row, true when

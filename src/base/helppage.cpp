@@ -2,19 +2,31 @@
 #include "base/helppage.h"
 
 #include "base/MessageBox.h"
+#include "base/ini.h"
 #include "base/paths.h"
 
 #include <filesystem>
 
-std::string HelpPageAddress(std::string_view topic, std::string_view kind) {
-  std::string address(kSupportSite);
+std::string SupportSite() {
+  std::string site = ini::readString(paths::logFile("QMUSER.INI"), "SERVER", "SupportSite", "");
+  const auto b = site.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  site = site.substr(b, site.find_last_not_of(' ') - b + 1);
+  while (!site.empty() && site.back() == '/') site.pop_back();
+  return site;
+}
+
+std::string HelpPageAddress(std::string_view site, std::string_view topic, std::string_view kind) {
+  if (site.empty()) return {};
+  std::string address(site);
   if (kind == "h") return address + "/manualRoom" + std::string(topic);
   return address + "/vuvuDuda/upgrade/co/" + std::string(topic) + ".htm";
 }
 
-std::string HelpPageFailureText() {
-  return "인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r"
-         "홈페이지(" + std::string(kSupportSite) + ")의 컴퓨터 활용팁을 참고하여 인터넷 연결을 확인하십시오.";
+std::string HelpPageFailureText(std::string_view site) {
+  const std::string home = site.empty() ? std::string("지원 홈페이지") : "홈페이지(" + std::string(site) + ")";
+  return "인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r" + home +
+         "의 컴퓨터 활용팁을 참고하여 인터넷 연결을 확인하십시오.";
 }
 
 bool RegisterComDll(const std::string& fileName) {

@@ -5,15 +5,16 @@
 #include <string>
 #include <string_view>
 
-// The support web site.
-inline constexpr std::string_view kSupportSite = "https://www.orvanta.example";
+// The support web site of this installation: [SERVER] SupportSite of the workstation's LOG\QMUSER.INI,
+// without a trailing "/". Empty when it is not set: then there is no page to open.
+std::string SupportSite();
 
-// Kind "h": the manual page "/manualRoom" + topic; any other kind: the upgrade page
-// "/vuvuDuda/upgrade/co/" + topic + ".htm".
-std::string HelpPageAddress(std::string_view topic, std::string_view kind);
+// Kind "h": the manual page `site` + "/manualRoom" + topic; any other kind: the upgrade page
+// `site` + "/vuvuDuda/upgrade/co/" + topic + ".htm". Empty when `site` is empty.
+std::string HelpPageAddress(std::string_view site, std::string_view topic, std::string_view kind);
 
-// The message shown when the page cannot be opened.
-std::string HelpPageFailureText();
+// The message shown when the page cannot be opened; it names the support site when one is set.
+std::string HelpPageFailureText(std::string_view site);
 
 // A missing file: "<file>을 찾을수가 없습니다 ..." and false. Any other file cannot be registered here (there
 // is no COM registry on this system): "<file>를 레지스터에 등록할 수 없습니다." and false.

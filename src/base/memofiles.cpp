@@ -4,6 +4,7 @@
 #include "base/codec.h"
 #include "base/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +107,16 @@ bool SaveMemoToFile(const std::vector<std::string>& lines, const fs::path& fileN
     WriteFailed(fileName, err);
   }
   return true;
+}
+
+bool SaveEditedMemo(const std::vector<std::string>& lines, const fs::path& fileName) {
+  const bool blank = std::all_of(lines.begin(), lines.end(),
+                                 [](const std::string& line) { return Trimmed(line).empty(); });
+  if (!blank) return SaveMemoToFile(lines, fileName);
+  std::error_code ec;
+  fs::remove(fileName, ec);
+  if (ec) throw std::runtime_error("메모파일을 지울 수 없습니다: " + fileName.string() + " (" + ec.message() + ")");
+  return false;
 }
 
 std::vector<std::string> LoadMemoFromFile(const fs::path& fileName) {

@@ -30,6 +30,12 @@ bool IsEmptyMemo(const std::vector<std::string>& lines);
 // and std::runtime_error (Korean message) when the file cannot be written; nothing is changed then.
 bool SaveMemoToFile(const std::vector<std::string>& lines, const std::filesystem::path& fileName);
 
+// Stores a memo the user has edited after it was loaded from this file. As SaveMemoToFile, except that a
+// memo edited down to nothing (no lines, or blank lines only) removes the file, so the old text does not
+// come back at the next load. True when the file now holds the memo, false when there is no file. Throws
+// std::runtime_error (Korean message) when the file cannot be written or removed.
+bool SaveEditedMemo(const std::vector<std::string>& lines, const std::filesystem::path& fileName);
+
 // The file's lines, none when the file does not exist. An unreadable existing file throws
 // std::runtime_error (Korean message) rather than passing for an empty memo.
 std::vector<std::string> LoadMemoFromFile(const std::filesystem::path& fileName);

@@ -3,40 +3,103 @@
 #include "base/recordmarking.h"
 
 #include "base/MessageBox.h"
+#include "xbase/Expr.h"
 #include "xbase/Table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
+
+constexpr int kMarkCodes = 9999;  // "0000" to "9998"
 
 std::function<void()>& EventPump() {
   static std::function<void()> pump;
   return pump;
 }
 
+std::function<int()>& CodeDraw() {
+  static std::function<int()> draw;
+  return draw;
+}
+
 void LetEventsThrough() {
   if (EventPump()) EventPump()();
+}
+
+std::string CodeText(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04d", n);
+  return buf;
+}
+
+int DrawNumber() {
+  if (CodeDraw()) return CodeDraw()();
+  static std::mt19937 engine{std::random_device{}()};
+  std::uniform_int_distribution<int> draw(0, kMarkCodes - 1);
+  return draw(engine);
+}
+
+// The codes the records carry, whatever the filter and including deleted records (a restore brings
+// those back). The mark filter compares from the field's start, so a field counts by its first four bytes.
+std::vector<bool> CodesInUse(xb::Table& table, std::string_view markField) {
+  struct Restore {
+    xb::Table& t;
+    bool showDeleted;
+    std::string filter;
+    xb::Table::Bookmark mark;
+    ~Restore() {
+      t.setShowDeleted(showDeleted);
+      t.setFilter(filter);
+      t.gotoBookmark(mark);
+    }
+  } restore{table, table.showDeleted(), table.filter(), table.bookmark()};
+  table.setShowDeleted(true);
+  table.clearFilter();
+  std::vector<bool> used(kMarkCodes, false);
+  const int field = table.fieldIndex(markField);
+  if (field < 0) throw std::invalid_argument("선택표시 필드 " + std::string(markField) + "이(가) 없습니다.");
+  for (std::uint32_t r = 1, rows = table.recordCount(); r <= rows; ++r) {
+    if (!table.go(r)) continue;
+    const std::string_view value = table.getBytes(field);
+    if (value.size() < 4) continue;
+    int n = 0;
+    bool digits = true;
+    for (int i = 0; i < 4 && digits; ++i) {
+      digits = value[i] >= '0' && value[i] <= '9';
+      n = n * 10 + (value[i] - '0');
+    }
+    if (digits && n < kMarkCodes) used[n] = true;
+  }
+  return used;
 }
 
 }  // namespace
 
 void SetMarkingEventPump(std::function<void()> pump) { EventPump() = std::move(pump); }
 
-std::string NewMarkCode() {
-  static std::mt19937 engine{std::random_device{}()};
-  std::uniform_int_distribution<int> draw(0, 9998);
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04d", draw(engine));
-  return buf;
+void SetMarkCodeDraw(std::function<int()> draw) { CodeDraw() = std::move(draw); }
+
+std::string NewMarkCode() { return CodeText(DrawNumber()); }
+
+std::string DrawMarkCode(xb::Table& table, std::string_view markField) {
+  const std::vector<bool> used = CodesInUse(table, markField);
+  if (std::find(used.begin(), used.end(), false) == used.end())
+    throw std::runtime_error("선택표시에 쓸 번호가 남아있지 않습니다. 이전 선택표시를 지운 후 다시 하십시오.");
+  int n = DrawNumber();
+  while (n < 0 || n >= kMarkCodes || used[n]) n = DrawNumber();
+  return CodeText(n);
 }
 
-bool StartMarking(xb::Table& table, std::string& markCode, int& markCount, bool& filterActive) {
+bool StartMarking(xb::Table& table, std::string_view markField, std::string& markCode, int& markCount,
+                  bool& filterActive) {
   if (!table.isOpen()) return false;
-  markCode = NewMarkCode();
-  markCount = 0;
   table.clearFilter();
+  markCode = DrawMarkCode(table, markField);
+  markCount = 0;
   filterActive = false;
   table.last();
   LetEventsThrough();
@@ -69,9 +132,9 @@ bool ToggleMark(xb::Table& table, std::string_view markField, std::string_view m
 bool MarkAll(xb::Table& table, std::string_view markField, std::string_view filter, int& count,
              std::string& filterText, int& markCount, std::string& markCode) {
   if (!table.isOpen()) return false;
-  markCode = NewMarkCode();
-  filterText = std::string(filter);
   table.clearFilter();
+  markCode = DrawMarkCode(table, markField);
+  filterText = std::string(filter);
   const std::uint32_t total = table.count();
   table.setFilter(filter);
   // The rows are listed before any is written: writing the mark may move a row in the order (or out of a
@@ -101,21 +164,22 @@ bool MarkAll(xb::Table& table, std::string_view markField, std::string_view filt
   return true;
 }
 
-std::string MarkFilterText(std::string_view markField, std::string_view markCode, std::string_view savedFilter) {
-  std::string text = std::string(markField) + " = \"" + std::string(markCode) + "\"";
-  if (!savedFilter.empty()) text += " .and. " + std::string(savedFilter);
+std::string MarkFilterText(std::string_view markField, std::string_view markCode, std::string_view filterInForce) {
+  std::string text = std::string(markField) + " = " + xb::quote(markCode);
+  if (!filterInForce.empty()) text += " .and. " + std::string(filterInForce);
   return text;
 }
 
 bool FilterByValue(xb::Table& table, std::string_view markField, std::string_view markCode, int markCount,
-                   std::string_view savedFilter, std::uint32_t& recNo) {
+                   std::string_view savedFilter, bool filterActive, std::uint32_t& recNo) {
   if (!table.isOpen()) return false;
   recNo = table.recNo();
   if (markCount <= 0) return true;
-  table.setFilter(MarkFilterText(markField, markCode, savedFilter));
+  const std::string_view inForce = filterActive ? savedFilter : std::string_view();
+  table.setFilter(MarkFilterText(markField, markCode, inForce));
   table.first();
   if (table.eof()) {
-    table.setFilter(savedFilter);
+    table.setFilter(inForce);
     table.go(recNo);
   }
   return true;

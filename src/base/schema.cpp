@@ -20,18 +20,18 @@ bool TableLayout::hasMemo() const {
   return std::any_of(fields.begin(), fields.end(), [](const xb::FieldDef& f) { return f.type == 'M'; });
 }
 
-xb::FieldList parseFields(std::string_view spec) {
+xb::FieldList parseFields(std::string_view layout) {
   xb::FieldList fields;
-  while (!spec.empty()) {
-    auto comma = spec.find(',');
-    std::string_view item = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+  while (!layout.empty()) {
+    auto comma = layout.find(',');
+    std::string_view item = layout.substr(0, comma);
+    layout = comma == std::string_view::npos ? std::string_view{} : layout.substr(comma + 1);
     while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
     while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
     if (item.empty()) continue;
     auto space = item.find(' ');
     if (space == std::string_view::npos || space + 1 >= item.size())
-      throw std::invalid_argument("bad field spec: " + std::string(item));
+      throw std::invalid_argument("bad field layout: " + std::string(item));
     xb::FieldDef f;
     f.name = std::string(item.substr(0, space));
     std::string_view type = item.substr(space + 1);

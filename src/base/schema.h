@@ -19,7 +19,7 @@ struct TableLayout {
 };
 
 // Parses the compact layout notation "KWD00 C11, KWD11 N12, QMM53 N12.2, KWN88 M" into fields.
-xb::FieldList parseFields(std::string_view spec);
+xb::FieldList parseFields(std::string_view layout);
 
 // Adds (or replaces, by file name without regard to case) a table layout.
 void add(TableLayout layout);

@@ -70,11 +70,25 @@ CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
   // The stored key keeps letters as typed: compare it upper-cased too, or "abc" would never find "abc마트".
-  customers.setFilter(xb::quote(text) + " $ upper(QMM55) .and. !deleted()");
-  customers.first();
+  // A text without letters (a telephone number, a Korean name) finds the same rows in the key as stored,
+  // and the lookup over every customer is then spared upper-casing each key.
+  const bool letters = std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  customers.setFilter(xb::quote(text) + (letters ? " $ upper(QMM55)" : " $ QMM55") + " .and. !deleted()");
+  // One pass in record order counts the matches and finds the first; walking the number tag instead would
+  // add an index step to each of the (many) rows read.
   CustomerSearch r;
-  r.matches = customers.count();
+  std::uint32_t firstMatch = 0;
+  customers.setIndexOrder(0);
+  for (customers.first(); !customers.eof(); customers.next()) {
+    if (firstMatch == 0) firstMatch = customers.recNo();
+    ++r.matches;
+  }
+  customers.setIndexOrder("QMM05");
   if (r.matches == 0) return nothingFound("해당자료가 없습니다.");
+  if (r.matches == 1)
+    customers.go(firstMatch);
+  else
+    customers.first();
   if (r.matches == 1) {
     describeSingle(customers, r);
   } else {

@@ -91,3 +91,13 @@ TEST_F(MainWindowTest, MissingPellinorIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, RemoteSupportWithoutASupportSiteIsReported) {
+  TFormMainHB w;
+  w.runEntry("MenuRemote");
+  ASSERT_EQ(shown.size(), 1u);
+}
+
+}  // namespace

@@ -65,3 +65,22 @@ TEST(ListDirectory, AMissingFolderGivesNothing) {
   ListDirectory((dir.path() / "none" / "*.*").string(), entries);
   EXPECT_TRUE(entries.empty());
 }
+
+TEST(ListDirectory, SizesBeyondFourGigabytesAreKept) {
+  TempDir dir;
+  // Sparse files: the sizes are real, the disk holds next to nothing.
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+  } cases[] = {{"2G.BIN", 1ull << 31}, {"5G.BIN", 5ull << 30}};
+  for (const auto& c : cases) {
+    Write(dir / c.name, "x");
+    std::filesystem::resize_file(dir / c.name, c.size);
+  }
+  for (const auto& c : cases) {
+    aDirectory entries;
+    ListDirectory((dir.path() / c.name).string(), entries);
+    ASSERT_EQ(entries.size(), 1u) << c.name;
+    EXPECT_EQ(entries[0].size, static_cast<std::int64_t>(c.size)) << c.name;
+  }
+}

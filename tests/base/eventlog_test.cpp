@@ -5,6 +5,7 @@
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -68,8 +69,14 @@ TEST_F(EventLogTest, RangeFiltersKeepTheDaysEachChoiceMeans) {
   } cases[] = {
       {1, "2024.05.15", "", {"2024.05.15"}},
       {2, "2024.05", "", {"2024.05.01", "2024.05.02", "2024.05.15", "2024.05.31"}},
-      // The period leaves out both of its own end days.
-      {3, "2024.05.01", "2024.05.31", {"2024.05.02", "2024.05.15"}},
+      // A period holds both of its own end days, as the month does.
+      {3, "2024.05.01", "2024.05.31", {"2024.05.01", "2024.05.02", "2024.05.15", "2024.05.31"}},
+      {3, "2024.05.31", "2024.06.01", {"2024.05.31", "2024.06.01"}},
+      {3, "2024.05.15", "2024.05.15", {"2024.05.15"}},
+      {3, "2024.05.31", "2024.05.01", {}},
+      // Typed text stays a literal: a quote in it cannot widen the filter to every row.
+      {1, "2024.05.15\" .or. \"x\" < \"y", "", {}},
+      {3, "2024.05.01", "0\" .or. \"a\" < \"b", {}},
   };
   for (const Case& c : cases) {
     log.setFilter(EventLogRangeFilter(c.mode, c.first, c.to));
@@ -109,6 +116,13 @@ TEST_F(EventLogTest, RestoreRecordsTheHandlersAnswerAndMovesOn) {
     EXPECT_EQ(log.recNo(), row + 1) << c.name;
     log.go(row);
     EXPECT_EQ(log.getString("QMEVENT06"), c.result) << c.name;
+    // The row is not left locked: another workstation can take it at once.
+    xb::Table other;
+    OpenEventLogTable(dir.path(), other, false);
+    other.setLockWait(std::chrono::milliseconds(50));
+    ASSERT_TRUE(other.go(row));
+    EXPECT_NO_THROW(other.edit()) << c.name;
+    other.cancel();
   }
 }
 

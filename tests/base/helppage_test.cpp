@@ -1,12 +1,40 @@
 // Support-site addresses and the COM registration refusals.
 #include "base/helppage.h"
+#include "base/ini.h"
+#include "base/paths.h"
 #include "support/DataFolderFixture.h"
 
 #include <fstream>
 
-TEST(HelpPage, ManualAndUpgradeAddresses) {
-  EXPECT_EQ(HelpPageAddress("/board.htm", "h"), std::string(kSupportSite) + "/manualRoom/board.htm");
-  EXPECT_EQ(HelpPageAddress("v2024", "u"), std::string(kSupportSite) + "/vuvuDuda/upgrade/co/v2024.htm");
+TEST(HelpPage, ManualAndUpgradeAddressesOfTheGivenSite) {
+  const struct {
+    const char* site;
+    const char* topic;
+    const char* kind;
+    const char* address;
+  } cases[] = {
+      {"https://help.example", "/board.htm", "h", "https://help.example/manualRoom/board.htm"},
+      {"https://help.example", "v2024", "u", "https://help.example/vuvuDuda/upgrade/co/v2024.htm"},
+      {"", "/board.htm", "h", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HelpPageAddress(c.site, c.topic, c.kind), c.address) << c.site << c.kind;
+  EXPECT_NE(HelpPageFailureText("https://help.example").find("https://help.example"), std::string::npos);
+  EXPECT_EQ(HelpPageFailureText("").rfind("인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r", 0), 0u);
+}
+
+class SupportSiteTest : public DataFolderFixture {};
+
+TEST_F(SupportSiteTest, TheSiteIsASettingOfTheWorkstation) {
+  EXPECT_EQ(SupportSite(), "") << "no site is built in";
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://help.example", "https://help.example"},
+      {"  https://help.example/  ", "https://help.example"},
+      {"   ", ""},
+  };
+  for (const auto& [stored, site] : cases) {
+    ini::writeString(paths::logFile("QMUSER.INI"), "SERVER", "SupportSite", stored);
+    EXPECT_EQ(SupportSite(), site) << stored;
+  }
 }
 
 class RegisterComDllTest : public DataFolderFixture {};

@@ -1,4 +1,5 @@
-// Memo files: CP949 with CR LF on disk, read and written whole; an empty memo never overwrites a file.
+// Memo files: CP949 with CR LF on disk, read and written whole; an empty memo never overwrites a file,
+// and a memo the user has emptied removes it.
 #include "base/codec.h"
 #include "base/memofiles.h"
 #include "support/TempDir.h"
@@ -65,6 +66,33 @@ TEST(MemoFiles, AnEmptyMemoLeavesTheOlderFile) {
   // A memo of blank lines is not empty: it replaces the file.
   EXPECT_TRUE(SaveMemoToFile({"", ""}, file));
   EXPECT_EQ(ReadBytes(file), "\r\n\r\n");
+}
+
+TEST(MemoFiles, AnEditedMemoEmptiedRemovesTheFileAndOtherwiseReplacesIt) {
+  const struct {
+    const char* name;
+    Lines lines;
+    bool stored;
+    const char* bytes;  // the file afterwards; nullptr: no file
+  } cases[] = {
+      {"no lines", {}, false, nullptr},
+      {"one empty line", {""}, false, nullptr},
+      {"blank lines only", {"", "   ", ""}, false, nullptr},
+      {"text", {"", "new"}, true, "\r\nnew\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "HBM-9.TXT";
+    WriteBytes(file, "old\r\n");
+    EXPECT_EQ(SaveEditedMemo(c.lines, file), c.stored) << c.name;
+    if (c.bytes)
+      EXPECT_EQ(ReadBytes(file), c.bytes) << c.name;
+    else
+      EXPECT_FALSE(fs::exists(file)) << c.name;
+    EXPECT_TRUE(LoadMemoFromFile(file) == c.lines || !c.stored) << c.name;
+  }
+  TempDir dir;
+  EXPECT_FALSE(SaveEditedMemo({}, dir / "none.TXT")) << "emptying a memo that has no file is no failure";
 }
 
 TEST(MemoFiles, SavingCreatesTheMemoFolderOneLevelDeep) {

@@ -2,7 +2,12 @@
 #include "base/recordmarking.h"
 #include "partner_rows.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <regex>
+#include <stdexcept>
 
 namespace {
 
@@ -11,6 +16,26 @@ protected:
   void SetUp() override {
     PartnerRowsFixture::SetUp();
     addPartners({{"1", "가나상사"}, {"2", "다라물류"}, {"3", "가나운송"}, {"4", "마바산업"}});
+  }
+  void TearDown() override {
+    SetMarkCodeDraw(nullptr);
+    PartnerRowsFixture::TearDown();
+  }
+  // The draws come in this order (then repeat the last).
+  void scriptDraws(std::vector<int> draws) {
+    auto at = std::make_shared<std::size_t>(0);
+    SetMarkCodeDraw([draws, at] {
+      const int n = draws[std::min(*at, draws.size() - 1)];
+      ++*at;
+      return n;
+    });
+  }
+  void setMark(const std::string& number, const std::string& mark) {
+    ASSERT_TRUE(seekNumber(number));
+    partners.edit();
+    partners.setString("QMM99", mark);
+    partners.post();
+    partners.commit();
   }
   std::string code = "1234";
   int markCount = 0;
@@ -34,10 +59,10 @@ TEST(RecordMarking, AClosedDataSetIsLeftAlone) {
   bool active = true;
   std::string filterText;
   std::uint32_t recno = 5;
-  EXPECT_FALSE(StartMarking(closed, code, count, active));
+  EXPECT_FALSE(StartMarking(closed, "QMM99", code, count, active));
   EXPECT_FALSE(ToggleMark(closed, "QMM99", "1234", count));
   EXPECT_FALSE(MarkAll(closed, "QMM99", "", n, filterText, count, code));
-  EXPECT_FALSE(FilterByValue(closed, "QMM99", "1234", 1, "", recno));
+  EXPECT_FALSE(FilterByValue(closed, "QMM99", "1234", 1, "", false, recno));
   EXPECT_FALSE(RestoreFilter(closed, "", false, recno));
   EXPECT_EQ(count, 7);
   EXPECT_TRUE(code.empty());
@@ -48,7 +73,7 @@ TEST_F(RecordMarkingTest, StartMarkingDrawsACodeDropsTheFilterAndGoesToTheLastRe
   bool filterActive = true;
   markCount = 9;
   code.clear();
-  ASSERT_TRUE(StartMarking(partners, code, markCount, filterActive));
+  ASSERT_TRUE(StartMarking(partners, "QMM99", code, markCount, filterActive));
   EXPECT_EQ(code.size(), 4u);
   EXPECT_EQ(markCount, 0);
   EXPECT_FALSE(filterActive);
@@ -109,7 +134,7 @@ TEST_F(RecordMarkingTest, FilterByValueShowsOnlyMarkedRows) {
   ASSERT_TRUE(seekNumber("2"));
   const std::uint32_t current = partners.recNo();
   std::uint32_t recNo = 0;
-  ASSERT_TRUE(FilterByValue(partners, "QMM99", code, markCount, "", recNo));
+  ASSERT_TRUE(FilterByValue(partners, "QMM99", code, markCount, "", false, recNo));
   EXPECT_EQ(recNo, current);
   EXPECT_EQ(partners.filter(), "QMM99 = \"1234\"");
   EXPECT_EQ(numbers(), std::vector<std::string>{"3"});
@@ -122,7 +147,7 @@ TEST_F(RecordMarkingTest, FilterByValueWithoutMarksOnlyNotesThePosition) {
   ASSERT_TRUE(seekNumber("4"));
   partners.setFilter("QMM01 <> \"x\"");
   std::uint32_t recNo = 0;
-  ASSERT_TRUE(FilterByValue(partners, "QMM99", code, 0, "QMM01 <> \"x\"", recNo));
+  ASSERT_TRUE(FilterByValue(partners, "QMM99", code, 0, "QMM01 <> \"x\"", true, recNo));
   EXPECT_EQ(recNo, partners.recNo());
   EXPECT_EQ(partners.filter(), "QMM01 <> \"x\"");
 }
@@ -135,8 +160,105 @@ TEST_F(RecordMarkingTest, MarksHiddenByTheSavedFilterBringTheSavedFilterBack) {
   ASSERT_TRUE(seekNumber("3"));
   const std::uint32_t current = partners.recNo();
   std::uint32_t recNo = 0;
-  ASSERT_TRUE(FilterByValue(partners, "QMM99", code, markCount, saved, recNo));
+  ASSERT_TRUE(FilterByValue(partners, "QMM99", code, markCount, saved, true, recNo));
   EXPECT_EQ(partners.filter(), saved);
   EXPECT_EQ(partners.recNo(), current);
   EXPECT_EQ(MarkFilterText("QMM99", code, saved), "QMM99 = \"1234\" .and. QMM01 = \"가나\"");
+}
+
+TEST_F(RecordMarkingTest, ANewCodeIsRedrawnWhileAnyRecordCarriesIt) {
+  setMark("1", "0005");
+  setMark("2", "0007");
+  setMark("3", "0009");
+  ASSERT_TRUE(seekNumber("3"));
+  partners.remove();  // a deleted record may be restored later: its mark still counts
+  partners.commit();
+  partners.setFilter("QMM01 = \"가나\"");  // record 2 lies outside the filter: its mark still counts
+  ASSERT_TRUE(seekNumber("1"));
+  const std::uint32_t current = partners.recNo();
+  scriptDraws({5, 7, 9, 3});
+  EXPECT_EQ(DrawMarkCode(partners, "QMM99"), "0003");
+  EXPECT_EQ(partners.filter(), "QMM01 = \"가나\"");
+  EXPECT_EQ(partners.recNo(), current);
+  EXPECT_FALSE(partners.showDeleted());
+}
+
+TEST_F(RecordMarkingTest, OldMarksNeverJoinANewSelection) {
+  // Records 1 and 4 carry the code of an earlier marking that the random draw happens to hit again.
+  setMark("1", "0042");
+  setMark("4", "0042");
+  struct Case {
+    const char* name;
+    std::function<void(std::string&, int&)> start;
+  } cases[] = {
+      {"StartMarking",
+       [this](std::string& c, int& n) {
+         bool active = true;
+         ASSERT_TRUE(StartMarking(partners, "QMM99", c, n, active));
+         ASSERT_TRUE(seekNumber("2"));
+         ToggleMark(partners, "QMM99", c, n);
+       }},
+      {"MarkAll",
+       [this](std::string& c, int& n) {
+         int count = 0;
+         std::string filterText;
+         ASSERT_TRUE(MarkAll(partners, "QMM99", "QMM01 = \"다라\"", count, filterText, n, c));
+       }},
+  };
+  for (const Case& c : cases) {
+    scriptDraws({42, 77});
+    std::string newCode;
+    int marked = 0;
+    c.start(newCode, marked);
+    EXPECT_EQ(newCode, "0077") << c.name;
+    std::uint32_t recNo = 0;
+    ASSERT_TRUE(FilterByValue(partners, "QMM99", newCode, marked, "", false, recNo));
+    EXPECT_EQ(numbers(), std::vector<std::string>{"2"}) << c.name;
+    partners.clearFilter();
+    setMark("2", "");
+  }
+}
+
+TEST_F(RecordMarkingTest, ALiftedFilterIsNeverJoinedToTheMarks) {
+  const std::string saved = "QMM01 = \"가나\"";
+  struct Case {
+    bool filterActive;
+    std::string filter;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {true, "QMM99 = \"1234\" .and. " + saved, {"1"}},
+      // StartMarking lifted the filter; the register still holds its text, which must not come back.
+      {false, "QMM99 = \"1234\"", {"1", "2"}},
+  };
+  setMark("1", code);
+  setMark("2", code);
+  markCount = 2;
+  for (const Case& c : cases) {
+    partners.clearFilter();
+    ASSERT_TRUE(seekNumber("3"));
+    std::uint32_t recNo = 0;
+    ASSERT_TRUE(FilterByValue(partners, "QMM99", code, markCount, saved, c.filterActive, recNo));
+    EXPECT_EQ(partners.filter(), c.filter);
+    EXPECT_EQ(numbers(), c.shown);
+    ASSERT_TRUE(RestoreFilter(partners, saved, c.filterActive, recNo));
+    EXPECT_EQ(partners.filter(), c.filterActive ? saved : "");
+    EXPECT_EQ(partners.recNo(), recNo);
+  }
+}
+
+TEST_F(RecordMarkingTest, MarkFiltersQuoteTheCode) {
+  EXPECT_EQ(MarkFilterText("QMM99", "12\"4", ""), "QMM99 = '12\"4'");
+}
+
+TEST_F(RecordMarkingTest, WhenEveryCodeIsInUseNoCodeIsDrawn) {
+  for (int n = 0; n < 9999; ++n) {
+    char mark[8];
+    std::snprintf(mark, sizeof mark, "%04d", n);
+    partners.append();
+    partners.setString("QMM05", UniqueNoText(std::to_string(100 + n)));
+    partners.setString("QMM99", mark);
+    partners.post();
+  }
+  partners.commit();
+  EXPECT_THROW(DrawMarkCode(partners, "QMM99"), std::runtime_error);
 }

@@ -78,6 +78,23 @@ TEST_F(ChangeNoTest, BlankAndTakenNumbersAreRefusedInTheResultLine) {
   }
 }
 
+TEST_F(ChangeNoTest, ANumberInUseIsRefusedAndNothingIsWritten) {
+  answer<TFormChangeNo>([](TFormChangeNo& d) {
+    d.xEditANo()->setText(QStringLiteral("2"));
+    d.buttonOK()->click();
+    EXPECT_EQ(d.LabelResult()->text(), QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다."));
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(ChangeUniqueNo(change));
+  EXPECT_TRUE(changed.empty());
+  events.refresh();
+  EXPECT_EQ(events.count(), 0u);
+  std::vector<std::string> numbers;
+  for (partners.first(); !partners.eof(); partners.next()) numbers.push_back(partners.getString("QMM05"));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"         1", "         2", "         3"}));
+}
+
 TEST_F(ChangeNoTest, OkChangesTheNumberAndRemembersTheMoveOnBox) {
   answer<TFormChangeNo>([](TFormChangeNo& d) {
     d.xEditANo()->setText(QStringLiteral(" 9 "));

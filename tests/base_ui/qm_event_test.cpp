@@ -155,8 +155,8 @@ TEST_F(QMEventTest, ExportingAPeriodHandsItsRowsOverAndComesBackToTheSameRow) {
     TFormQMEvent::Range range;
     std::vector<std::string> dates;
   } cases[] = {
-      // In number order; the period leaves out its end days, the month does not.
-      {{3, "2024.05.01", "2024.05.31"}, {"2024.05.15", "2024.05.02"}},
+      // In number order; the period and the month both hold the rows of 1 and 31 May.
+      {{3, "2024.05.01", "2024.05.31"}, {"2024.05.15", "2024.05.01", "2024.05.31", "2024.05.02"}},
       {{2, "2024.05", ""}, {"2024.05.15", "2024.05.01", "2024.05.31", "2024.05.02"}},
   };
   for (const Case& c : cases) {

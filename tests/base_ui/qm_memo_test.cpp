@@ -102,6 +102,29 @@ TEST_F(QMMemoTest, SavingAnEmptyPadWritesNothing) {
   EXPECT_EQ(read(), codec::toCp949("메모") + "\r\n");
 }
 
+TEST_F(QMMemoTest, AMemoEmptiedInThePadStaysEmpty) {
+  write(codec::toCp949("지난 메모\r\n"));
+  TFormQMMemo pad;
+  pad.MemoFileName = file;
+  EXPECT_EQ(run(pad, [&] {
+              pad.memo()->setPlainText(QString());
+              QTest::keyClick(pad.memo(), Qt::Key_F12);
+            }),
+            QDialog::Accepted);
+  EXPECT_FALSE(fs::exists(file));
+  TFormQMMemo again;
+  again.MemoFileName = file;
+  run(again, [&] { EXPECT_EQ(again.memo()->toPlainText(), QString()); });
+}
+
+TEST_F(QMMemoTest, APadThatNeverReadTheFileWritesNothing) {
+  write("old\r\n");
+  TFormQMMemo pad;
+  pad.MemoFileName = file;
+  pad.saveAndClose();
+  EXPECT_EQ(read(), "old\r\n");
+}
+
 TEST_F(QMMemoTest, TextWithoutACp949FormKeepsThePadOpen) {
   write("old\r\n");
   TFormQMMemo pad;

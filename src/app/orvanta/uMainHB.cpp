@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "base/MessageBox.h"
+#include "base/helppage.h"
 #include "base/paths.h"
 #include "base/rights.h"
 #include "base/ui/WindowsColor.h"
@@ -30,8 +31,6 @@ namespace {
 const char* kPellinorMissing =
     "발신자표시 프로그램 Pellinor.EXE\"를 별도로 설치하셔야 합니다\r고객지원실 문의 ☏ 02-000-0000";
 
-// The remote-support page; the host is ours to choose.
-const char* kRemoteSupportPage = "https://support.nuriban.example/RemoteUser.htm";
 
 // The Pellinor executable in the program folder, by the names an installation may give it.
 std::filesystem::path findPellinor() {
@@ -110,8 +109,12 @@ void TFormMainHB::installOwnHandlers() {
     if (dialog.exec() == QDialog::Accepted) applyStartupSettings();
   });
   setHandler(QStringLiteral("MenuQMCaller"), [this] { startPellinor(); });
-  setHandler(QStringLiteral("MenuRemote"),
-             [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kRemoteSupportPage))); });
+  setHandler(QStringLiteral("MenuRemote"), [] {
+    // The remote-support page lies on the installation's support site, which is a setting.
+    const std::string site = SupportSite();
+    if (site.empty() || !QDesktopServices::openUrl(QUrl(QString::fromStdString(site + "/RemoteUser.htm"))))
+      ShowMessageBox(HelpPageFailureText(site));
+  });
   // The two e-tax information entries are chosen from the menu but carry no action.
   setHandler(QStringLiteral("MenuQMeTax"), [] {});
   setHandler(QStringLiteral("MenuQMTax"), [] {});

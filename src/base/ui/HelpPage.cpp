@@ -8,7 +8,9 @@
 #include <QUrl>
 
 bool OpenHelpPage(std::string_view topic, std::string_view kind) {
-  const QUrl url(QString::fromStdString(HelpPageAddress(topic, kind)));
-  if (!QDesktopServices::openUrl(url)) ShowMessageBox(HelpPageFailureText());
+  const std::string site = SupportSite();
+  const std::string address = HelpPageAddress(site, topic, kind);
+  if (address.empty() || !QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
+    ShowMessageBox(HelpPageFailureText(site));
   return true;
 }

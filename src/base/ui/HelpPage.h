@@ -3,6 +3,7 @@
 
 #include <string_view>
 
-// Hands the page (see HelpPageAddress) to the desktop; when it cannot be opened, the message box says so.
+// Hands the page of the configured support site (see SupportSite, HelpPageAddress) to the desktop; when no
+// site is set or the page cannot be opened, the message box says so.
 // True in both cases, as callers expect.
 bool OpenHelpPage(std::string_view topic, std::string_view kind);

@@ -65,14 +65,16 @@ void TFormQMMemo::showEvent(QShowEvent* e) {
   sync_->setChecked(ini::readString(SettingsFile(), "SET", "SYNC", "Y") == "Y");
 
   std::vector<std::string> lines;
-  // A memo that could not be read is not offered for saving: an empty pad would replace it.
-  buttonSave_->setEnabled(true);
+  // Only a memo that was read is offered for saving: a pad that never held the file's text would replace
+  // it with what it shows, or remove it when that is empty.
+  loaded_ = false;
   try {
     lines = LoadMemoFromFile(MemoFileName);
+    loaded_ = true;
   } catch (const std::exception& error) {
-    buttonSave_->setEnabled(false);
     ShowMessageBox(error.what());
   }
+  buttonSave_->setEnabled(loaded_);
   QStringList text;
   for (const std::string& line : lines) text << QString::fromStdString(line);
   if (CaretAtTop) {
@@ -107,11 +109,12 @@ void TFormQMMemo::ApplySyncLayout() {
 }
 
 void TFormQMMemo::saveAndClose() {
-  if (!buttonSave_->isEnabled()) return;
+  if (!loaded_) return;
   std::vector<std::string> lines;
   for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
   try {
-    SaveMemoToFile(lines, MemoFileName);
+    // A memo emptied here is saved as empty, so its old text does not come back.
+    SaveEditedMemo(lines, MemoFileName);
   } catch (const codec::EncodingError& error) {
     ShowMessageBox(std::string("메모에 저장할 수 없는 문자가 있습니다.\r") + error.what());
     return;

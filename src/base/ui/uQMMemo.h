@@ -30,7 +30,8 @@ public:
   // The layout of the check box "앱페이지에서 보여지는 상태": ticked, the memo unwrapped in a 723-pixel
   // window; clear, wrapped at the opener's width and font size.
   void ApplySyncLayout();
-  // F12: writes the memo to the file and closes with OK; a memo that cannot be written stays open.
+  // F12: writes the memo to the file (a memo emptied removes it) and closes with OK; a memo that cannot be
+  // written stays open, and a pad whose file was never read writes nothing.
   void saveAndClose();
 
   void done(int result) override;
@@ -47,4 +48,5 @@ private:
   QPushButton* buttonSave_;
   QPushButton* buttonCancel_;
   int designFontSize_ = 0;
+  bool loaded_ = false;  // the pad holds the file's text (read when shown)
 };
