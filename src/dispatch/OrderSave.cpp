@@ -327,8 +327,9 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
     customers.commit();
     result.customerNo = number;
 
-    // 3. The memo.
-    SaveMemoToFile(memoLines(values.memo), MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number));
+    // 3. The memo. The form always shows the customer's memo file, so a memo the operator emptied removes
+    // the file instead of letting the old text come back at the next order.
+    SaveEditedMemo(memoLines(values.memo), MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number));
 
     // 4. The order number.
     std::string orderNo;

@@ -6,6 +6,7 @@
 #include "base/codec.h"
 #include "base/openers.h"
 #include "dispatch/DispatchTables.h"
+#include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
 #include "support/TempDir.h"
 
@@ -218,6 +219,19 @@ TEST_F(OrderSaveTest, KnownCustomerKeepsTheMailingFlag) {
   }
 }
 
+TEST_F(OrderSaveTest, MemoEmptiedOnTheFormRemovesTheMemoFile) {
+  Desk d;
+  d.addCustomer("7");
+  OrderFormValues v = order("7");
+  v.memo = "매주 월요일\n현금 결제";
+  ASSERT_EQ(d.save(knownCustomer("7"), v, settings).outcome, OrderSaveResult::Outcome::Saved);
+  const fs::path memo = MemoFilePath(d.dir.path(), kCustomerMemoPrefix, RightAlignNumber("7"));
+  ASSERT_TRUE(fs::exists(memo));
+  v.memo = "  \n";
+  ASSERT_EQ(d.save(knownCustomer("7"), v, settings).outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_FALSE(fs::exists(memo));
+}
+
 TEST_F(OrderSaveTest, ChangingAnOrderRewritesBothRowsAndKeepsDriverFields) {
   OrderSaveResult first = save(newCustomer(), order("1"));
   // Driver assignment fills fields that the form leaves alone.
@@ -260,10 +274,10 @@ TEST_F(OrderSaveTest, ChangingAnOrderRewritesBothRowsAndKeepsDriverFields) {
   // Without a call the link to the original call stays.
   EXPECT_EQ(trimmed(kwh.getString("KWH78")), "CALL-7");
   EXPECT_EQ(readFile(desk.dir / "MEMO/HBM-1.TXT"), codec::toCp949("바뀐 메모\r\n"));
-  // An empty memo leaves the stored one as it is.
+  // The form shows the stored memo, so an empty memo is one the operator cleared: the file goes.
   v.memo.clear();
   save(m, v);
-  EXPECT_EQ(readFile(desk.dir / "MEMO/HBM-1.TXT"), codec::toCp949("바뀐 메모\r\n"));
+  EXPECT_FALSE(fs::exists(desk.dir / "MEMO/HBM-1.TXT"));
 }
 
 TEST_F(OrderSaveTest, ChangeWithoutHistoryRowAppendsOneAndVanishedBoardRowSavesAsNew) {
