@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace xb {
@@ -25,7 +26,7 @@ constexpr uint32_t kFixedHeader = 64;
 constexpr uint32_t kPageHeader = 16;
 constexpr off_t kLockOffset = off_t(1) << 40;  // beyond any real file size: a region only for locking
 constexpr int kMaxDepth = 40;
-constexpr size_t kCacheLimit = 8192;  // pages kept per open index before the cache is dropped
+constexpr size_t kCacheLimit = 8192;  // pages kept per open index; beyond it pages not used lately go
 
 constexpr uint8_t kLeaf = 'L';
 constexpr uint8_t kNode = 'N';
@@ -80,6 +81,7 @@ std::string upper(std::string_view s) {
 struct IndexFile::Page {
   uint32_t no = 0;
   bool dirty = false;
+  bool used = true;  // touched since the last eviction sweep
   uint8_t d[kPageSize];
 
   uint8_t type() const { return d[0]; }
@@ -103,6 +105,7 @@ struct IndexFile::Page {
 IndexFile::IndexFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
 IndexFile::~IndexFile() {
+  unmapPages();
   unmapHeader();
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
 }
@@ -122,6 +125,45 @@ void IndexFile::mapHeader() {
 void IndexFile::unmapHeader() {
   if (header_) ::munmap(header_, kPageSize);
   header_ = nullptr;
+}
+
+void IndexFile::unmapPages() {
+  if (map_) ::munmap(map_, mapLen_);
+  map_ = nullptr;
+  mapLen_ = 0;
+  fileBytes_ = 0;
+  sizeChecked_ = false;
+}
+
+// Page `no` in the mapping of the file; null when it has to go through pread and pwrite (a network
+// share, a page the file does not hold yet, no mapping to be had). The file's size is looked up once
+// per lock session, so a page past the end is never touched through the mapping.
+uint8_t* IndexFile::mappedPage(uint32_t no) {
+  if (!header_) return nullptr;  // the header is mapped exactly where the pages may be
+  const uint64_t end = (uint64_t(no) + 1) * kPageSize;
+  if (!sizeChecked_) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return nullptr;
+    fileBytes_ = uint64_t(st.st_size);
+    sizeChecked_ = true;
+  }
+  if (end > fileBytes_) return nullptr;
+  if (end > mapLen_) {
+    // Room to grow: bytes past the end of the file are never touched before the file holds them.
+    uint64_t want = fileBytes_ + fileBytes_ / 4 + (uint64_t(16) << 20);
+    want = (want + kPageSize - 1) / kPageSize * kPageSize;
+    void* m = ::mmap(nullptr, size_t(want), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (m == MAP_FAILED) return nullptr;
+    if (map_) ::munmap(map_, mapLen_);  // nothing points into it: pages are copied out
+    map_ = static_cast<uint8_t*>(m);
+    mapLen_ = size_t(want);
+  }
+  return map_ + uint64_t(no) * kPageSize;
+}
+
+void IndexFile::readPage(uint32_t no, uint8_t* into) {
+  if (const uint8_t* m = mappedPage(no)) std::memcpy(into, m, kPageSize);
+  else preadAll(fd_, into, kPageSize, off_t(no) * kPageSize, path_);
 }
 
 std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std::vector<TagSpec>& tags) {
@@ -336,10 +378,21 @@ void IndexFile::dropCache() {
 }
 
 void IndexFile::trimCache() {
-  if (cache_.size() > kCacheLimit && dirty_.empty()) {
-    cache_.clear();
-    ++generation_;
-  }
+  sizeChecked_ = false;  // called as every lock session begins
+  if (cache_.size() <= kCacheLimit || !dirty_.empty()) return;
+  // Second chance: pages used since the last sweep (the upper levels of every tree, above all) stay;
+  // the others go until a quarter of the room is free. The file did not change, so positions held by
+  // cursors stay good: a page they need again is read again.
+  const size_t target = kCacheLimit - kCacheLimit / 4;
+  for (int pass = 0; pass < 2 && cache_.size() > target; ++pass)
+    for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > target;) {
+      if (pass == 0 && it->second->used) {
+        it->second->used = false;
+        ++it;
+      } else {
+        it = cache_.erase(it);
+      }
+    }
 }
 
 bool IndexFile::cacheCurrent() const {
@@ -452,14 +505,15 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
   Page* p;
   if (it != cache_.end()) {
     p = it->second.get();
+    p->used = true;
   } else {
     if (optimistic_) {
       lockForMiss();
       if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
     }
-    auto np = std::make_unique<Page>();
+    std::unique_ptr<Page> np(new Page);  // no zeroing: the page is read over it
     np->no = no;
-    preadAll(fd_, np->d, kPageSize, off_t(no) * kPageSize, path_);
+    readPage(no, np->d);
     p = np.get();
     cache_.emplace(no, std::move(np));
   }
@@ -486,7 +540,7 @@ IndexFile::Page& IndexFile::newPage(int treeId, int level) {
     if (cached != cache_.end())
       std::memcpy(np->d, cached->second->d, kPageSize);
     else
-      preadAll(fd_, np->d, kPageSize, off_t(no) * kPageSize, path_);
+      readPage(no, np->d);
     if (np->d[0] != kFree) damaged("빈 페이지 목록");
     freeHead_ = np->next();
   } else {
@@ -516,11 +570,42 @@ void IndexFile::freePage(uint32_t no) {
 void IndexFile::flushDirty() {
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  // Pages the file holds are copied into the mapping; the rest (new pages past the end, or every page
+  // on a network share) go by pwrite, a run of neighbouring pages in one call.
+  std::vector<iovec> run;
+  uint32_t runFirst = 0;
+  auto writeRun = [&] {
+    size_t at = 0;
+    while (at < run.size()) {
+      const size_t n = std::min<size_t>(run.size() - at, 1024);  // the system's bound on pieces per call
+      const off_t off = off_t(runFirst + at) * kPageSize;
+      ssize_t w = ::pwritev(fd_, run.data() + at, int(n), off);
+      if (w < 0 && errno == EINTR) continue;
+      if (w == ssize_t(n * kPageSize)) { at += n; continue; }
+      if (w < 0) throw Error(sysError("색인 파일에 쓸 수 없습니다", path_));
+      // A short write: the rest page by page.
+      for (size_t i = at; i < at + n; ++i)
+        pwriteAll(fd_, run[i].iov_base, kPageSize, off_t(runFirst + i) * kPageSize, path_);
+      at += n;
+    }
+    fileBytes_ = std::max<uint64_t>(fileBytes_, (uint64_t(runFirst) + run.size()) * kPageSize);
+    run.clear();
+  };
   for (uint32_t no : dirty_) {
     auto it = cache_.find(no);
     if (it == cache_.end()) continue;
-    pwriteAll(fd_, it->second->d, kPageSize, off_t(no) * kPageSize, path_);
-    it->second->dirty = false;
+    if (uint8_t* m = mappedPage(no)) {
+      std::memcpy(m, it->second->d, kPageSize);
+    } else {
+      if (!run.empty() && runFirst + run.size() != no) writeRun();
+      if (run.empty()) runFirst = no;
+      run.push_back({it->second->d, kPageSize});
+    }
+  }
+  if (!run.empty()) writeRun();
+  for (uint32_t no : dirty_) {
+    auto it = cache_.find(no);
+    if (it != cache_.end()) it->second->dirty = false;
   }
   dirty_.clear();
 }
@@ -1084,6 +1169,8 @@ void IndexFile::sync() {
 void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   if (writeDepth_ > 0 || readDepth_ > 0) throw Error("색인을 쓰는 중에는 바꿀 수 없습니다: " + path_);
   std::swap(fd_, fresh->fd_);
+  unmapPages();
+  fresh->unmapPages();
   mapHeader();
   headerPages_ = fresh->headerPages_;
   pageCount_ = fresh->pageCount_;

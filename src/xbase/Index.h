@@ -136,6 +136,9 @@ private:
   void writeFixedHeader();
   void setLock(short type);
   void dropCache();
+  uint8_t* mappedPage(uint32_t no);
+  void unmapPages();
+  void readPage(uint32_t no, uint8_t* into);
 
   // Pages.
   Page& page(uint32_t no, int treeId, int level);
@@ -176,6 +179,12 @@ private:
   bool optimistic_ = false;  // reading from the cache without the lock
   bool forceLock_ = false;
   uint8_t* header_ = nullptr;  // the header page, mapped shared (local disks only): read and written without system calls
+  // The whole file, mapped shared beside the header (local disks only): pages are copied in and out
+  // of the cache with memcpy instead of a system call each. Only bytes the file is known to hold are touched.
+  uint8_t* map_ = nullptr;
+  size_t mapLen_ = 0;
+  uint64_t fileBytes_ = 0;    // the file's size as last seen
+  bool sizeChecked_ = false;  // fileBytes_ was read in this lock session
   short lockType_ = 0;
   uint64_t counter_ = 0;        // change counter as last read
   uint64_t generation_ = 1;     // steps whenever cached positions may be stale

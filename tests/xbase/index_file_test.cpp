@@ -389,3 +389,52 @@ TEST_P(IndexFileProcesses, WriterKilledInTheMiddleLeavesTheFileMarked) {
   EXPECT_FALSE(IndexFile::open(p, &st));
   EXPECT_EQ(st, IndexOpenStatus::Interrupted);
 }
+
+// An index larger than the page cache: pages are let go while cursors stand on them and are read again,
+// so walks, seeks and changes still see every entry in order.
+TEST(IndexFile, IndexLargerThanThePageCacheStaysWhole) {
+  TempDir dir;
+  const std::string p = (dir / "BIG.NSX").string();
+  // Wide keys put few entries on a page: 12,000 pages, more than one open file keeps.
+  const int width = 400, n = 96000;
+  auto f = IndexFile::create(p, {{"BIG", "K", "", width}});
+  std::vector<uint32_t> recnos(n);
+  std::string keys;
+  keys.reserve(size_t(n) * width);
+  std::mt19937 rng(5);
+  std::vector<uint32_t> order(n);
+  for (int i = 0; i < n; ++i) order[size_t(i)] = uint32_t(i);
+  std::shuffle(order.begin(), order.end(), rng);
+  auto keyOf = [&](uint32_t v) {
+    std::string k = std::to_string(1000000 + v);
+    k.resize(width, ' ');
+    return k;
+  };
+  for (int i = 0; i < n; ++i) {
+    recnos[size_t(i)] = order[size_t(i)] + 1;
+    keys += keyOf(order[size_t(i)]);
+  }
+  f->build(1, recnos, keys);
+  f.reset();
+
+  auto g = IndexFile::open(p);
+  ASSERT_TRUE(g);
+  IndexCursor walker(*g, 1), jumper(*g, 1);
+  uint32_t expect = 0, added = 0;
+  for (bool ok = walker.first(); ok; ok = walker.next(), ++expect) {
+    ASSERT_EQ(walker.recno(), expect + 1);
+    if (expect % 97 == 0) {
+      // Another cursor far away pulls pages in and pushes others out.
+      uint32_t v = uint32_t(rng() % n);
+      ASSERT_TRUE(jumper.seek(keyOf(v)));
+      ASSERT_EQ(jumper.recno(), v + 1);
+    }
+    if (expect % 20011 == 0) {  // past every key so far: the walk meets it at the end
+      g->insert(1, keyOf(uint32_t(n) + added), uint32_t(n) + added + 1);
+      ++added;
+    }
+  }
+  EXPECT_EQ(expect, uint32_t(n + 5));
+  EXPECT_EQ(g->count(1), uint64_t(n + 5));
+  g->verify();
+}
