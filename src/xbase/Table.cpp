@@ -880,8 +880,11 @@ void Table::flushPending() {
 void Table::commit() {
   requireOpen();
   flushPending();
-  if (!readOnly_ && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
-  if (hook_) hook_->committed(true);
+  // Normal level hands the buffered rows and index pages to the system, where every other data set
+  // and workstation reads them; only the full level pays for a sync to the disk, as it does per post.
+  const bool full = level_ == CommitLevel::Full;
+  if (full && !readOnly_ && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
+  if (hook_) hook_->committed(full);
 }
 
 void Table::zap() {

@@ -232,7 +232,7 @@ public:
   void zap();
   // Exclusive only: rewrites the table without its deleted rows, atomically (new file renamed into place).
   void pack();
-  // Writes buffered changes and syncs them to disk.
+  // Writes buffered changes out to the file; at the full commit level also syncs them to the disk.
   void commit();
   // Sees the changes of other data sets: re-reads the header and the current row, reopening the file when
   // it was replaced; writes this data set's buffered appends first.
