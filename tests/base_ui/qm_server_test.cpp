@@ -69,6 +69,21 @@ TEST_F(QMServerTest, OpensOnThePathTabWithDefaults) {
   EXPECT_EQ(v.colorUser, kColorLightGrey);
 }
 
+// No settings files: the screens are white, the dialog offers "no colours" with a grey swatch and the
+// program folder for a blank ServerName, and saving those choices switches colours off.
+TEST_F(QMServerTest, SavingTheDefaultsWritesNoColours) {
+  ini::writeString(log("QMUSER.INI"), "SERVER", "ServerName", "   ");
+  EXPECT_EQ(GetScreenColor(), kColorWhite);
+  TFormQMServer form;
+  form.show();
+  EXPECT_EQ(child<QLineEdit>(form, "EditServerName")->text().toStdString(), paths::programDir().string());
+  child<QPushButton>(form, "ButtonSave")->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(ini::readString(log("QMCOLOR.INI"), "COLOR", "ColorMode", ""), "1");
+  EXPECT_EQ(server("ServerName"), paths::programDir().string());
+  EXPECT_EQ(GetScreenColor(), kColorLightGrey);
+}
+
 TEST_F(QMServerTest, ShowsStoredValues) {
   ini::writeString(log("QMUSER.INI"), "SERVER", "ServerName", "  //office/data  ");
   ini::writeString(log("QMUSER.INI"), "SERVER", "AppName", "화물콜");
