@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 #include "base/ini.h"
@@ -51,6 +52,18 @@ void store(const std::filesystem::path& file, std::string_view section, std::str
 void store(const std::filesystem::path& file, std::string_view section, std::string_view key,
            std::int64_t value) {
   store(file, section, key, std::to_string(value));
+}
+
+// The colour rotation and the arming of a grid layout write while a window is being shown. A window
+// must still open when its settings file cannot be written (a full disk, a read-only LOG folder): the
+// colour is then the same as the last window's and the layout is armed at a later show. The failure
+// itself is reported when the window closes and saves its layout through the ordinary writers.
+void storeWhileReading(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                       std::string_view value) {
+  try {
+    ini::writeString(file, section, key, value);
+  } catch (const std::runtime_error&) {
+  }
 }
 
 std::filesystem::path gridFile(std::string_view key) {
@@ -122,7 +135,7 @@ ColorNumber GetScreenColor() {
   if (mode == "2") {
     std::int64_t counter = ini::readInt(file, "COLOR", "Color", 0) + 1;
     if (counter > 12 || counter < 1) counter = 1;
-    ini::writeInt(file, "COLOR", "COLOR", counter);
+    storeWhileReading(file, "COLOR", "COLOR", std::to_string(counter));
     return kAutoColors[static_cast<std::size_t>(counter - 1)];
   }
   if (mode == "3") {
@@ -145,7 +158,7 @@ bool ReadGridLayout(std::string_view key, GridLayout& grid) {
       col.align = align == "L" ? 'L' : align == "R" ? 'R' : 'C';
     }
   }
-  store(file, "VAR", "STA", "GO");
+  if (ini::readString(file, "VAR", "STA", "") != "GO") storeWhileReading(file, "VAR", "STA", "GO");
   int size = toInt(ini::readString(file, "VAR", "FSIZE", std::to_string(grid.fontSize)));
   if (size < 8 || size > 20) size = 9;
   grid.fontSize = size;

@@ -84,7 +84,8 @@ TServerInformation ReadServerInformation(const NetworkFolderProbe& probe) {
   TServerInformation info;
   info.ServerName = serverName();
   info.AutoBackMode = ini::readString(userIni(), kServer, "AutoBackMode", "0");
-  if (isNetworkForm(info.ServerName) || probe.isNetworkFolder(info.ServerName)) {
+  // The probe looks at the folder as the disk spells it: the text may use "\" or another case.
+  if (isNetworkForm(info.ServerName) || probe.isNetworkFolder(paths::resolve(info.ServerName))) {
     info.IsServer = false;
   } else {
     info.IsServer = paths::sameName(comparableFolder(info.ServerName), comparableFolder(programFolderText()));

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -133,6 +136,46 @@ TEST_F(LayoutFiles, AutomaticColoursRotateAndStoreTheCounter) {
   ini::writeString(file, "COLOR", "Color", "1");
   EXPECT_EQ(GetScreenColor(), 12046551u);
   EXPECT_EQ(GetScreenColor(), 13755119u);
+}
+
+// While the limit is in force no file can be written a byte (as on a full disk).
+class NoFileWrites {
+public:
+  NoFileWrites() {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit none = old_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoFileWrites() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(LayoutFiles, WindowsStillOpenWhenTheirSettingsCannotBeWritten) {
+  ini::writeString(log("QMCOLOR.INI"), "COLOR", "ColorMode", "2");
+  ini::writeString(log("QMCOLOR.INI"), "COLOR", "Color", "5");
+  ini::writeString(log("uGrid.INI"), "VAR", "FSIZE", "12");
+  GridLayout grid;
+  grid.columns = {{"QMM05", 80, 'R'}};
+  {
+    NoFileWrites full;
+    EXPECT_EQ(GetScreenColor(), kAutoColors[5]);
+    EXPECT_EQ(GetScreenColor(), kAutoColors[5]);  // the counter could not move on
+    EXPECT_TRUE(ReadGridLayout("uGrid", grid));
+    EXPECT_EQ(grid.fontSize, 12);
+    EXPECT_THROW(WriteStringIni("uKW", "MODE", "Y"), std::runtime_error);  // writers still say so
+  }
+  EXPECT_EQ(ini::readInt(log("QMCOLOR.INI"), "COLOR", "Color", 0), 5);
+  EXPECT_EQ(ini::readString(log("uGrid.INI"), "VAR", "STA", "none"), "none");
+  EXPECT_EQ(GetScreenColor(), kAutoColors[5]);
+  EXPECT_EQ(ini::readInt(log("QMCOLOR.INI"), "COLOR", "Color", 0), 6);
 }
 
 GridLayout designedGrid() {

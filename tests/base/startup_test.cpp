@@ -113,6 +113,33 @@ TEST_F(Startup, ServerInformation) {
   EXPECT_EQ(ReadServerInformation(FixedProbe(false)).AutoBackMode, "1");
 }
 
+// A probe that knows one folder as a network mount, as the disk spells it.
+class MountProbe : public NetworkFolderProbe {
+public:
+  explicit MountProbe(std::filesystem::path mount) : mount_(std::move(mount)) {}
+  bool isNetworkFolder(const std::filesystem::path& folder) const override { return folder == mount_; }
+
+private:
+  std::filesystem::path mount_;
+};
+
+TEST_F(Startup, NetworkMountIsFoundWhateverTheSpellingOfServerName) {
+  // The program folder itself lies on a network mount; ServerName names it in several spellings.
+  const auto share = dir.path() / "Share";
+  std::filesystem::create_directories(share);
+  paths::setProgramDir(share);
+  std::string upper = share.string();
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string backslashed = share.string();
+  for (char& ch : backslashed)
+    if (ch == '/') ch = '\\';
+  for (const std::string& name : {share.string(), upper, backslashed + "\\", share.string() + "//"}) {
+    ini::writeString(share / "LOG" / "QMUSER.INI", "SERVER", "ServerName", name);
+    EXPECT_TRUE(ReadServerInformation(MountProbe(dir.path() / "Elsewhere")).IsServer) << name;
+    EXPECT_FALSE(ReadServerInformation(MountProbe(share)).IsServer) << name;
+  }
+}
+
 TEST_F(Startup, RealProbeSeesALocalFolderAsLocal) {
   EXPECT_FALSE(NetworkFolderProbe().isNetworkFolder(program));
   EXPECT_FALSE(NetworkFolderProbe().isNetworkFolder(program / "missing"));

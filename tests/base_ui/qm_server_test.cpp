@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +13,13 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "base/MessageBox.h"
+#include "base/helppage.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/ui/FormLayout.h"
@@ -62,6 +67,21 @@ TEST_F(QMServerTest, OpensOnThePathTabWithDefaults) {
   EXPECT_FALSE(v.appMode);
   EXPECT_TRUE(child<QRadioButton>(form, "RadioColor1")->isChecked());
   EXPECT_EQ(v.colorUser, kColorLightGrey);
+}
+
+// No settings files: the screens are white, the dialog offers "no colours" with a grey swatch and the
+// program folder for a blank ServerName, and saving those choices switches colours off.
+TEST_F(QMServerTest, SavingTheDefaultsWritesNoColours) {
+  ini::writeString(log("QMUSER.INI"), "SERVER", "ServerName", "   ");
+  EXPECT_EQ(GetScreenColor(), kColorWhite);
+  TFormQMServer form;
+  form.show();
+  EXPECT_EQ(child<QLineEdit>(form, "EditServerName")->text().toStdString(), paths::programDir().string());
+  child<QPushButton>(form, "ButtonSave")->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(ini::readString(log("QMCOLOR.INI"), "COLOR", "ColorMode", ""), "1");
+  EXPECT_EQ(server("ServerName"), paths::programDir().string());
+  EXPECT_EQ(GetScreenColor(), kColorLightGrey);
 }
 
 TEST_F(QMServerTest, ShowsStoredValues) {
@@ -145,6 +165,50 @@ TEST_F(QMServerTest, FolderButtons) {
 
   child<QPushButton>(form, "ButtonCurrentFolder")->click();
   EXPECT_EQ(path->text().toStdString(), paths::programDir().string());
+}
+
+TEST_F(QMServerTest, NetworkBrowseOffersTheServerFileAndTakesItsFolder) {
+  const auto share = dir.path() / "Share";
+  std::filesystem::create_directories(share);
+  std::ofstream(share / "SERVER.INI") << "[SERVER]\r\n";
+
+  std::unique_ptr<QFileDialog> offered(NewServerFileDialog(nullptr, QString::fromStdString(share.string())));
+  EXPECT_EQ(offered->nameFilters(), (QStringList{QStringLiteral("서버설정파일 (*.ini)"),
+                                                 QStringLiteral("데이타베이스화일(*.dbf) (*.dbf)"),
+                                                 QStringLiteral("모든화일(*.*) (*)")}));
+  EXPECT_EQ(offered->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(offered->directory().absolutePath().toStdString(), share.string());
+  ASSERT_EQ(offered->selectedFiles().size(), 1);
+  EXPECT_EQ(offered->selectedFiles().first().toStdString(), (share / "SERVER.INI").string());
+
+  // The dialog as the button shows it: accepting the proposed file puts its folder in the path edit.
+  TFormQMServer form;
+  form.show();
+  auto* path = child<QLineEdit>(form, "EditServerName");
+  path->setText(QString::fromStdString(share.string()));
+  bool sawFileDialog = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      sawFileDialog = true;
+      QMetaObject::invokeMethod(files, "accept");
+    } else if (modal) {
+      modal->close();
+    }
+  });
+  child<QPushButton>(form, "ButtonNetwork")->click();
+  EXPECT_TRUE(sawFileDialog);
+  EXPECT_EQ(path->text().toStdString(), share.string());
+}
+
+TEST_F(QMServerTest, HelpOpensTheSettingsTopic) {
+  TFormQMServer form;
+  form.show();
+  // No support site is set here, so opening the topic tells the user so, by button and by F1.
+  child<QPushButton>(form, "ButtonHelp")->click();
+  QTest::keyClick(&form, Qt::Key_F1);
+  EXPECT_EQ(shown, (std::vector<std::string>{HelpPageFailureText(""), HelpPageFailureText("")}));
+  EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(QMServerTest, ColourChoices) {

@@ -3,7 +3,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -20,6 +20,7 @@
 #include "base/MessageBox.h"
 #include "base/paths.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/HelpPage.h"
 #include "base/ui/WindowsColor.h"
 
 namespace {
@@ -51,7 +52,12 @@ TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
   layout_ = FormLayout::install(this, "uQMServer", 120, 150);
 
   chooseFolder_ = [](QWidget* p, const QString& start) {
-    return QFileDialog::getExistingDirectory(p, QStringLiteral("네트워크 검색"), start);
+    QFileDialog* dialog = NewServerFileDialog(p, start);
+    QString folder;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+      folder = QFileInfo(dialog->selectedFiles().constFirst()).absolutePath();
+    delete dialog;
+    return folder;
   };
   chooseColor_ = [](QWidget* p, const QColor& current) -> std::optional<QColor> {
     const QColor c = QColorDialog::getColor(current, p);
@@ -179,9 +185,8 @@ TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
   tabs_->addTab(colors, QStringLiteral(" 3.화면색상지정   "));
   tabs_->addTab(web, QStringLiteral(" 4.웹서버백업 "));
 
-  // The online manual is not part of this program yet, so its button is shown but cannot be used.
   auto* help = button(QStringLiteral("도움말[F1]"), "ButtonHelp");
-  help->setEnabled(false);
+  connect(help, &QPushButton::clicked, this, [] { OpenHelpPage("u_diz132", "u"); });
   auto* saveButton = button(QStringLiteral("저장[F12]"), "ButtonSave");
   auto* cancel = button(QStringLiteral("저장취소[Esc]"), "ButtonCancel");
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -205,8 +210,12 @@ void TFormQMServer::showEvent(QShowEvent* event) {
 }
 
 void TFormQMServer::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F12) {
     save();
+    return;
+  }
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F1) {
+    OpenHelpPage("u_diz132", "u");
     return;
   }
   QDialog::keyPressEvent(event);
@@ -267,6 +276,16 @@ void TFormQMServer::changeColor() {
     setSwatch(toWindowsColor(*chosen));
     colorRadio_[2]->setChecked(true);
   }
+}
+
+QFileDialog* NewServerFileDialog(QWidget* parent, const QString& startFolder) {
+  auto* dialog = new QFileDialog(parent, QStringLiteral("네트워크 검색"), startFolder);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters({QStringLiteral("서버설정파일 (*.ini)"), QStringLiteral("데이타베이스화일(*.dbf) (*.dbf)"),
+                          QStringLiteral("모든화일(*.*) (*)")});
+  dialog->selectFile(QStringLiteral("SERVER.INI"));
+  return dialog;
 }
 
 TFormColorTable::TFormColorTable(QWidget* parent) : QDialog(parent) {

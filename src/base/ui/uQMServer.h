@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFileDialog>
 #include <functional>
 #include <optional>
 
@@ -21,7 +22,7 @@ public:
   explicit TFormQMServer(QWidget* parent = nullptr);
 
   // The folder and colour choosers; tests put their own answers in place of the dialogs. An empty text
-  // or no colour means the user cancelled.
+  // or no colour means the user cancelled. The folder chooser shown by default is NewServerFileDialog.
   using FolderChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
   using ColorChooser = std::function<std::optional<QColor>(QWidget* parent, const QColor& current)>;
   void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
@@ -60,6 +61,10 @@ private:
   FolderChooser chooseFolder_;
   ColorChooser chooseColor_;
 };
+
+// The file-open dialog of "네트워크 검색": settings, table or any files, "SERVER.INI" proposed, opening
+// in `startFolder`. The folder of the file the user picks becomes the data folder.
+QFileDialog* NewServerFileDialog(QWidget* parent, const QString& startFolder);
 
 // " 자동색상표 보기": the twelve colours of the automatic rotation with their hexadecimal numbers.
 class TFormColorTable : public QDialog {
