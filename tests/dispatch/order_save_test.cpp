@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/codec.h"
 #include "base/openers.h"
+#include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
@@ -646,6 +647,7 @@ TEST_F(OrderSaveTest, FareLearningTouchesExistingRoutesOnly) {
       {"AUTO", "3", "N", -1, 90000, -1, 150000},
       {"AUTO", "3", "N", 80000, -1, 150000, -1},
       {"AUTO", "3", "N", -1, -1, -1, -1},
+      {"AUTO", "7", "N", 0, 90000, 0, 90000},  // a hand-written value other than "2" and "3" learns nothing
       {"AUTO", "3", "Y", 80000, 90000, 80000, 90000},
       {"NONE", "3", "N", 80000, 0, 80000, 0},
   };
@@ -715,7 +717,9 @@ TEST_F(OrderSaveTest, NumberingLockHeldElsewhereWritesNothing) {
 }
 
 // Two workstations taking 200 orders each at the same moment: every order gets its own number, and each
-// board row and its history row carry the same one.
+// board row and its history row carry the same one. Every twentieth order registers a new customer under
+// the number its form proposed, which the other workstation may be proposing too; each new customer still
+// gets a number of its own.
 TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
   desk.addCustomer("1");
   constexpr int kOrders = 200;
@@ -736,9 +740,15 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
         OpenHBRouteFareTable(desk.dir.path(), kwa, false);
         OpenHBRunHistoryTable(desk.dir.path(), kwh, false);
         OrderTables t{desk.dir.path(), kwm, kwd, kwa, kwh};
-        for (int i = 0; i < kOrders; ++i)
-          if (SaveOrder(t, knownCustomer("1"), order("1"), settings).outcome != OrderSaveResult::Outcome::Saved)
+        for (int i = 0; i < kOrders; ++i) {
+          const bool registers = i % 20 == 0;
+          const OrderFormMode mode = registers ? newCustomer() : knownCustomer("1");
+          // The number a form proposes when it opens, which the other workstation may take meanwhile.
+          kwm.refresh();
+          const OrderFormValues v = order(registers ? NextCustomerNumber(kwm) : "1");
+          if (SaveOrder(t, mode, v, settings).outcome != OrderSaveResult::Outcome::Saved)
             ++failures;
+        }
       } catch (...) {
         _exit(2);
       }
@@ -768,6 +778,15 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
   for (std::uint32_t i = 0, n = desk.kwd.count(); i < n; ++i, desk.kwd.next())
     onBoard.insert(trimmed(desk.kwd.getString("KWD00")));
   EXPECT_EQ(onBoard, distinct);
+
+  std::set<std::string> customers;
+  desk.kwm.refresh();
+  desk.kwm.setIndexOrder("QMM05");
+  desk.kwm.first();
+  for (std::uint32_t i = 0, n = desk.kwm.count(); i < n; ++i, desk.kwm.next())
+    customers.insert(desk.kwm.getString("QMM05"));
+  EXPECT_EQ(desk.kwm.count(), 1u + 2 * kOrders / 20);
+  EXPECT_EQ(customers.size(), 1u + 2 * kOrders / 20);
 }
 
 }  // namespace
