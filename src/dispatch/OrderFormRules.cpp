@@ -210,6 +210,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   mode.CustomerNo = in.CustomerNo;
   mode.OrderNo = in.OrderNo;
   mode.CallSerial = in.CallSerial;
+  std::uint32_t boardRecord = in.BoardRecord;
   OrderFormValues& v = f.values;
 
   xb::Table& board = tables.board;
@@ -224,6 +225,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
       mode.NewCustomer = false;
       mode.OrderNo = trimmed(board.getString("KWD00"));
       mode.CustomerNo = board.getString("KWD01");
+      boardRecord = board.recNo();
     }
   }
 
@@ -257,7 +259,11 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   ClearOrderBlock(v, settings);
   if (!mode.NewOrder) {
     OrderRestorer restore(board);
-    if (seekExact(board, "KWD00", "KWD00", mode.OrderNo)) {
+    // A row without a number is known only by its record; seeking a blank number would find any such row.
+    const bool found = trimmed(mode.OrderNo).empty()
+                           ? boardRecord != 0 && board.go(boardRecord) && trimmed(board.getString("KWD00")).empty()
+                           : seekExact(board, "KWD00", "KWD00", mode.OrderNo);
+    if (found) {
       mode.boardRecord = board.recNo();
       fillOrder(v, board);
     } else {

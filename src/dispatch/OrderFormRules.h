@@ -20,6 +20,7 @@ struct OrderFormInputs {
   bool NewCustomer = false;
   std::string CustomerNo;
   std::string OrderNo;       // the board order to change
+  std::uint32_t BoardRecord = 0;  // its board row; needed only to change a row that has no number
   std::string CallSerial;    // serial of the call that led here, empty when none
   std::string CallerNumber;  // the calling telephone number, empty when none
   std::string SearchText;    // a new customer: what the operator searched for in the customer lookup

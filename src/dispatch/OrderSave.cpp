@@ -158,9 +158,10 @@ void learnFare(xb::Table& fares, const std::string& from, const std::string& to,
 }
 
 void markCallLog(const fs::path& folder, const std::string& serial, const std::string& customerNo,
-                 const OrderFormValues& v) {
+                 const OrderFormValues& v, std::chrono::milliseconds lockWait) {
   xb::Table calls;
   OpenCallLogTable(folder, calls, false);
+  calls.setLockWait(lockWait);
   if (!seekExact(calls, "CIDSNUM", "CIDSNUM", serial)) return;
   calls.edit();
   calls.setString("CIDSERI", customerNo);
@@ -231,6 +232,18 @@ NumberingLock::~NumberingLock() {
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor lets go of its lock
 }
 
+void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored) {
+  if (!stored.customerNo.empty()) {
+    mode.NewCustomer = false;
+    mode.CustomerNo = stored.customerNo;
+  }
+  if (!stored.orderNo.empty() && stored.boardRecord != 0) {
+    mode.NewOrder = false;
+    mode.OrderNo = stored.orderNo;
+    mode.boardRecord = stored.boardRecord;
+  }
+}
+
 OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
   OrderKeeper keepHistory(history);
   std::optional<OrderKeeper> keepBoard;
@@ -271,6 +284,9 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
   // The board row to rewrite; when it has gone since the form loaded (another workstation cancelled the
   // order or took it off the board), the order is saved as a new one rather than into a deleted row.
   bool newOrder = mode.NewOrder;
+  // A board row without a number (written by hand or by an older program) is numbered now; its run is
+  // appended, never sought by a blank number, which would take some other numberless run for it.
+  bool numberless = false;
   if (!newOrder) {
     board.refresh();
     const bool stillThere =
@@ -279,6 +295,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
         seekExact(board, "KWD00", "KWD00", mode.OrderNo);
     if (stillThere) {
       result.boardRecord = board.recNo();
+      numberless = trimmed(board.getString("KWD00")).empty();
     } else {
       newOrder = true;
       result.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
@@ -288,7 +305,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
   Stage stage = Stage::BeforeBoard;
   try {
     std::optional<NumberingLock> numbering;
-    if (mode.NewCustomer || newOrder) numbering.emplace(tables.dataFolder, lockWait);
+    if (mode.NewCustomer || newOrder || numberless) numbering.emplace(tables.dataFolder, lockWait);
 
     // 1. The customer number.
     const std::string typed = RightAlignNumber(values.customerNo);
@@ -333,7 +350,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
 
     // 4. The order number.
     std::string orderNo;
-    if (newOrder) {
+    if (newOrder || numberless) {
       OrderNumber next = NextOrderNumber(history, &board);
       if (next.number.empty()) throw Stop{next.stopMessage};
       orderNo = next.number;
@@ -350,6 +367,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
       } else {
         if (!board.go(result.boardRecord)) throw xb::Error("배차판의 오더(" + orderNo + ")가 삭제되었습니다.");
         board.edit();
+        if (numberless) board.setString("KWD00", orderNo);
       }
       writeOrderFields(board, 'D', number, values);
       board.setInt("KWD36", StrToIntSafe(values.baseFare));
@@ -369,7 +387,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
 
     // 6. The run-history row, found again by the order's number.
     try {
-      if (!newOrder && liveHistoryRowHolds(history, orderNo))
+      if (!newOrder && !numberless && liveHistoryRowHolds(history, orderNo))
         history.edit();
       else
         history.append();
@@ -403,18 +421,19 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
 
     // 8. The call-log mark.
     stage = Stage::CallLog;
-    if (!trimmed(mode.CallSerial).empty()) markCallLog(tables.dataFolder, mode.CallSerial, number, values);
+    if (!trimmed(mode.CallSerial).empty())
+      markCallLog(tables.dataFolder, mode.CallSerial, number, values, lockWait);
     result.outcome = OrderSaveResult::Outcome::Saved;
   } catch (const Stop& stop) {
     result.messages.push_back(stop.message);
     result.outcome = OrderSaveResult::Outcome::Stopped;
-  } catch (const OrderSaveError&) {
+  } catch (const OrderSaveError& e) {
     for (const auto& m : result.messages) ShowMessageBox(m);
-    throw;
+    throw OrderSaveError(e.what(), result);
   } catch (const std::exception& e) {
     const std::string text = failureText(stage, result.orderNo, e.what());
     for (const auto& m : result.messages) ShowMessageBox(m);
-    throw OrderSaveError(text);
+    throw OrderSaveError(text, result);
   }
   for (const auto& m : result.messages) ShowMessageBox(m);
   return result;

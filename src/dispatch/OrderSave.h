@@ -95,13 +95,6 @@ private:
   int fd_ = -1;
 };
 
-// A failure after part of the order was stored: the message says what was saved and what was not, and what
-// the operator should do; the engine's own message follows it.
-class OrderSaveError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 struct OrderSaveResult {
   enum class Outcome { Saved, Stopped };
   Outcome outcome = Outcome::Stopped;
@@ -112,14 +105,30 @@ struct OrderSaveResult {
   std::vector<std::string> messages;  // shown to the operator, in order, after the save let go of its locks
 };
 
+// A failure after part of the order was stored: the message says what was saved and what was not, and what
+// the operator should do; the engine's own message follows it. `stored` tells which rows exist now.
+class OrderSaveError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+  OrderSaveError(const std::string& message, OrderSaveResult storedParts)
+      : std::runtime_error(message), stored(std::move(storedParts)) {}
+  OrderSaveResult stored;
+};
+
+// The form's mode after a save that stopped or failed part-way: a customer row that was written is the
+// known customer from now on, and a board row that was written is the order to change, so that saving again
+// rewrites those rows instead of registering the customer or the order a second time.
+void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored);
+
 // Saves the form: registers or rewrites the customer (a new customer takes the typed number or the next free
 // one), stores the memo, numbers a new order, writes the board row and the run-history row (a changed order
-// whose board row has gone since the form loaded is saved as a new order), learns the base fare into the
-// existing route rows of both directions as `settings` say, and marks the call-log row of the call. Messages go to the program's message box after the numbering lock
-// is released, so an operator reading one never holds up another workstation. Stops (outcome Stopped) after
-// a message when a new customer's number is taken ten times over, a known customer is missing or no order
-// number is free; what was written before the stop stays. Table failures throw: before the board row is
-// written as the engine raised them, afterwards as OrderSaveError.
+// whose board row has gone since the form loaded is saved as a new order; a board row without a number is
+// given one and its run appended), learns the base fare into the existing route rows of both directions as
+// `settings` say, and marks the call-log row of the call. Messages go to the program's message box after the
+// numbering lock is released, so an operator reading one never holds up another workstation. Stops (outcome
+// Stopped) after a message when a new customer's number is taken ten times over, a known customer is missing
+// or no order number is free; what was written before the stop stays. Table failures throw OrderSaveError
+// saying what was stored. `lockWait` bounds the waits for the numbering lock and for the call-log row.
 OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values,
                           const TKWSet& settings,
                           std::chrono::milliseconds lockWait = xb::Table::kDefaultLockWait);

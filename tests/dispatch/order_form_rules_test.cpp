@@ -324,6 +324,43 @@ TEST(OrderFormLoading, AChangedOrderThatHasGoneBecomesANewOrderWithAMessage) {
   EXPECT_EQ(f.values.origin, "");
 }
 
+// A board row without a number is known to the form only by its record: a blank number must never find
+// some other numberless row, nor make the order look cancelled.
+TEST(OrderFormLoading, ABoardRowWithoutANumberIsChangedByItsRecord) {
+  Desk d;
+  d.addCustomer("5", "김철수");
+  d.addBoardRow("", "6", "");
+  d.kwd.edit();
+  d.kwd.setString("KWD06", "목포");
+  d.kwd.post();
+  d.addBoardRow("", "5", "CID-77");
+  const std::uint32_t record = d.kwd.recNo();
+  auto t = d.tables();
+
+  OrderFormInputs in;
+  in.NewOrder = false;
+  in.CustomerNo = "5";
+  in.BoardRecord = record;
+  LoadedOrderForm f = LoadOrderForm(t, in, defaults());
+  EXPECT_FALSE(f.mode.NewOrder);
+  EXPECT_EQ(f.mode.boardRecord, record);
+  EXPECT_EQ(f.values.origin, "대전");
+  EXPECT_TRUE(f.messages.empty());
+
+  // The call's form finds the row by the call's serial and keeps its record.
+  OrderFormInputs call;
+  call.CallSerial = "CID-77";
+  f = LoadOrderForm(t, call, defaults());
+  EXPECT_FALSE(f.mode.NewOrder);
+  EXPECT_EQ(f.mode.boardRecord, record);
+
+  // Without the record there is nothing to change.
+  in.BoardRecord = 0;
+  f = LoadOrderForm(t, in, defaults());
+  EXPECT_TRUE(f.mode.NewOrder);
+  EXPECT_EQ(f.values.origin, "");
+}
+
 TEST(OrderFormLoading, ACallsFormNameDropsHyphens) {
   EXPECT_EQ(CallOrderFormName("20250314-1030-07"), "Form20250314103007");
 }

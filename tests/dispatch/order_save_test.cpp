@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/codec.h"
 #include "base/openers.h"
+#include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
@@ -326,13 +327,16 @@ TEST_F(OrderSaveTest, OrderNumbers) {
     std::vector<const char*> board;  // live board rows (a board row without its history row)
     const char* expected;            // empty: the save stops
   } cases[] = {
-      {"empty history", {}, {}, "250314-0001"},
-      {"new day after yesterday's 0123", {{"250313-0123", false}}, {}, "250314-0001"},
-      {"next after today's highest", {{"250314-0004", false}, {"250314-0002", false}}, {}, "250314-0005"},
-      {"cancelled highest is given again", {{"250314-0006", false}, {"250314-0007", true}}, {}, "250314-0007"},
-      {"number held by a board row is skipped", {{"250314-0001", false}}, {"250314-0002"}, "250314-0003"},
-      {"serial 9999 is the day's last", {{"250314-9999", false}}, {}, ""},
+      {"empty history", {}, {}, "260305-0001"},
+      {"new day after yesterday's 0123", {{"260304-0123", false}}, {}, "260305-0001"},
+      {"next after today's 0007", {{"260305-0007", false}, {"260305-0002", false}}, {}, "260305-0008"},
+      {"cancelled highest is given again", {{"260305-0006", false}, {"260305-0007", true}}, {}, "260305-0007"},
+      {"number held by a board row is skipped", {{"260305-0001", false}}, {"260305-0002"}, "260305-0003"},
+      {"serial 9998 leaves 9999", {{"260305-9998", false}}, {}, "260305-9999"},
+      // "10000" would be cut to "1000" by the eleven-character field and so repeat a number: the day stops.
+      {"serial 9999 is the day's last", {{"260305-9999", false}}, {}, ""},
   };
+  clock_::setFixed(clock_::fromCivil(2026, 3, 5, 8, 0, 0));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Desk d;
@@ -415,21 +419,154 @@ TEST_F(OrderSaveTest, NewCustomerNumberTakenMeanwhileGetsTheNextFree) {
   EXPECT_EQ(desk.kwh.getString("KWH78"), m.CallSerial);
 }
 
-TEST_F(OrderSaveTest, ACallLogRowMarkedDeletedIsLeftAlone) {
-  xb::Table calls;
+// The call-log row of the order's call, and only that one, is marked as the customer's call with the route;
+// an order without a call marks nothing and leaves the board's and the run's link to a call as it was.
+TEST_F(OrderSaveTest, TheCallLogRowOfTheCallIsMarked) {
+  struct Case {
+    const char* name;
+    bool deleted;       // the log row of "S-1" is marked deleted
+    const char* serial;  // the form's call serial
+    bool marked;
+  } cases[] = {
+      {"live row of the call", false, "S-1", true},
+      {"deleted row", true, "S-1", false},
+      {"no call", false, "", false},
+      {"blank call serial", false, "   ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk d;
+    xb::Table calls;
+    OpenCallLogTable(d.dir.path(), calls, false);
+    for (const char* serial : {"", "S-1"}) {
+      calls.append();
+      calls.setString("CIDSNUM", serial);
+      calls.post();
+    }
+    if (c.deleted) calls.remove();
+    OrderFormMode m = newCustomer();
+    m.CallSerial = c.serial;
+    OrderFormValues v = order("1");
+    v.origin = " 서울 ";
+    v.destination = "부산 ";
+    ASSERT_EQ(d.save(m, v, settings).outcome, OrderSaveResult::Outcome::Saved);
+
+    calls.setShowDeleted(true);
+    calls.refresh();
+    calls.setIndexOrder(0);
+    calls.first();
+    EXPECT_EQ(trimmed(calls.getString("CIDMODE")), "");  // the row without a serial is never taken for one
+    calls.next();
+    ASSERT_EQ(trimmed(calls.getString("CIDSNUM")), "S-1");
+    EXPECT_EQ(trimmed(calls.getString("CIDSERI")), c.marked ? "1" : "");
+    EXPECT_EQ(trimmed(calls.getString("CIDNAME")), c.marked ? "김철수" : "");
+    EXPECT_EQ(trimmed(calls.getString("CIDMODE")), c.marked ? "P" : "");
+    EXPECT_EQ(trimmed(calls.getString("CIDADDR")), c.marked ? "서울▷부산" : "");
+    EXPECT_EQ(calls.recordCount(), 2u);
+    d.kwd.first();
+    EXPECT_EQ(trimmed(d.kwd.getString("KWD78")), c.marked || c.deleted ? "S-1" : "");
+    d.kwh.first();
+    EXPECT_EQ(trimmed(d.kwh.getString("KWH78")), c.marked || c.deleted ? "S-1" : "");
+  }
+}
+
+// A board row without a number (typed in by hand elsewhere) gets the next number when it is saved, and a run
+// of its own: no run is sought by a blank number, so a numberless run of another order stays as it is.
+TEST_F(OrderSaveTest, ABoardRowWithoutANumberGetsOneAndARunOfItsOwn) {
+  desk.addCustomer("1");
+  xb::Table& kwd = desk.kwd;
+  xb::Table& kwh = desk.kwh;
+  kwh.append();
+  kwh.setString("KWH01", RightAlignNumber("2"));
+  kwh.setString("KWH06", "대구");
+  kwh.post();
+  kwh.append();
+  kwh.setString("KWH00", "250314-0001");
+  kwh.post();
+  kwd.append();
+  kwd.setString("KWD01", RightAlignNumber("1"));
+  kwd.setString("KWD06", "광주");
+  kwd.setString("KWD10", "박기사");
+  kwd.post();
+
+  OrderFormMode m = knownCustomer("1");
+  m.NewOrder = false;
+  m.boardRecord = kwd.recNo();
+  OrderSaveResult r = save(m, order("1"));
+  ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_EQ(r.orderNo, "250314-0002");
+  EXPECT_FALSE(r.newOrder);
+  EXPECT_EQ(r.boardRecord, m.boardRecord);
+  ASSERT_EQ(kwd.count(), 1u);
+  kwd.first();
+  EXPECT_EQ(kwd.getString("KWD00"), "250314-0002");
+  EXPECT_EQ(trimmed(kwd.getString("KWD06")), "서울");
+  EXPECT_EQ(trimmed(kwd.getString("KWD10")), "박기사");
+  EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"", "250314-0001", "250314-0002"}));
+  kwh.setIndexOrder("KWH00");
+  kwh.first();
+  EXPECT_EQ(trimmed(kwh.getString("KWH06")), "대구");
+  EXPECT_EQ(kwh.getString("KWH01"), RightAlignNumber("2"));
+
+  // From now on the order is changed by its number, and its run rewritten.
+  m.OrderNo = r.orderNo;
+  OrderFormValues v = order("1");
+  v.fare = "5000";
+  ASSERT_EQ(save(m, v).outcome, OrderSaveResult::Outcome::Saved);
+  EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"", "250314-0001", "250314-0002"}));
+  kwh.setIndexOrder("KWH00");
+  ASSERT_TRUE(kwh.seek("250314-0002"));
+  EXPECT_EQ(kwh.getInt("KWH11"), 5000);
+}
+
+// The order is stored but its call could not be marked (Pellinor holds the row): the error says so and
+// names what was stored, and a save with those rows adopted rewrites them instead of adding a second
+// customer and a second order.
+TEST_F(OrderSaveTest, AfterAFailurePartWaySavingAgainRewritesTheStoredRows) {
+  xb::Table calls, pellinor;
   OpenCallLogTable(desk.dir.path(), calls, false);
   calls.append();
-  calls.setString("CIDSNUM", "S-1");
+  calls.setString("CIDSNUM", "S-9");
   calls.post();
-  calls.remove();
+  OpenCallLogTable(desk.dir.path(), pellinor, false);
+  pellinor.first();
+  pellinor.edit();
+
   OrderFormMode m = newCustomer();
-  m.CallSerial = "S-1";
-  ASSERT_EQ(save(m, order("1")).outcome, OrderSaveResult::Outcome::Saved);
-  calls.setShowDeleted(true);
+  m.CallSerial = "S-9";
+  OrderTables t{desk.dir.path(), desk.kwm, desk.kwd, desk.kwa, desk.kwh};
+  try {
+    SaveOrder(t, m, order("1"), settings, std::chrono::milliseconds(50));
+    FAIL() << "the save reported success";
+  } catch (const OrderSaveError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("오더(250314-0001)는 저장되었으나 수신내역에 표시하는 중에 오류가 발생하였습니다.", 0),
+              0u)
+        << e.what();
+    EXPECT_EQ(e.stored.customerNo, "         1");
+    EXPECT_EQ(e.stored.orderNo, "250314-0001");
+    EXPECT_TRUE(e.stored.newOrder);
+    AdoptStoredRows(m, e.stored);
+  }
+  EXPECT_FALSE(m.NewCustomer);
+  EXPECT_FALSE(m.NewOrder);
+  EXPECT_EQ(m.OrderNo, "250314-0001");
+
+  pellinor.cancel();
+  ASSERT_EQ(SaveOrder(t, m, order("1"), settings, std::chrono::milliseconds(50)).outcome,
+            OrderSaveResult::Outcome::Saved);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(desk.kwm.count(), 1u);
+  EXPECT_EQ(desk.kwd.count(), 1u);
+  EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001"}));
   calls.refresh();
   calls.first();
-  EXPECT_EQ(trimmed(calls.getString("CIDSERI")), "");
-  EXPECT_EQ(calls.recordCount(), 1u);
+  EXPECT_EQ(calls.getString("CIDMODE"), "P");
+
+  // Nothing stored: the mode stays as it was.
+  OrderFormMode untouched = newCustomer();
+  AdoptStoredRows(untouched, OrderSaveResult{});
+  EXPECT_TRUE(untouched.NewCustomer);
+  EXPECT_TRUE(untouched.NewOrder);
 }
 
 TEST_F(OrderSaveTest, StopsWithoutWritingTheOrder) {
@@ -510,6 +647,7 @@ TEST_F(OrderSaveTest, FareLearningTouchesExistingRoutesOnly) {
       {"AUTO", "3", "N", -1, 90000, -1, 150000},
       {"AUTO", "3", "N", 80000, -1, 150000, -1},
       {"AUTO", "3", "N", -1, -1, -1, -1},
+      {"AUTO", "7", "N", 0, 90000, 0, 90000},  // a hand-written value other than "2" and "3" learns nothing
       {"AUTO", "3", "Y", 80000, 90000, 80000, 90000},
       {"NONE", "3", "N", 80000, 0, 80000, 0},
   };
@@ -579,7 +717,9 @@ TEST_F(OrderSaveTest, NumberingLockHeldElsewhereWritesNothing) {
 }
 
 // Two workstations taking 200 orders each at the same moment: every order gets its own number, and each
-// board row and its history row carry the same one.
+// board row and its history row carry the same one. Every twentieth order registers a new customer under
+// the number its form proposed, which the other workstation may be proposing too; each new customer still
+// gets a number of its own.
 TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
   desk.addCustomer("1");
   constexpr int kOrders = 200;
@@ -600,9 +740,15 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
         OpenHBRouteFareTable(desk.dir.path(), kwa, false);
         OpenHBRunHistoryTable(desk.dir.path(), kwh, false);
         OrderTables t{desk.dir.path(), kwm, kwd, kwa, kwh};
-        for (int i = 0; i < kOrders; ++i)
-          if (SaveOrder(t, knownCustomer("1"), order("1"), settings).outcome != OrderSaveResult::Outcome::Saved)
+        for (int i = 0; i < kOrders; ++i) {
+          const bool registers = i % 20 == 0;
+          const OrderFormMode mode = registers ? newCustomer() : knownCustomer("1");
+          // The number a form proposes when it opens, which the other workstation may take meanwhile.
+          kwm.refresh();
+          const OrderFormValues v = order(registers ? NextCustomerNumber(kwm) : "1");
+          if (SaveOrder(t, mode, v, settings).outcome != OrderSaveResult::Outcome::Saved)
             ++failures;
+        }
       } catch (...) {
         _exit(2);
       }
@@ -632,6 +778,15 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
   for (std::uint32_t i = 0, n = desk.kwd.count(); i < n; ++i, desk.kwd.next())
     onBoard.insert(trimmed(desk.kwd.getString("KWD00")));
   EXPECT_EQ(onBoard, distinct);
+
+  std::set<std::string> customers;
+  desk.kwm.refresh();
+  desk.kwm.setIndexOrder("QMM05");
+  desk.kwm.first();
+  for (std::uint32_t i = 0, n = desk.kwm.count(); i < n; ++i, desk.kwm.next())
+    customers.insert(desk.kwm.getString("QMM05"));
+  EXPECT_EQ(desk.kwm.count(), 1u + 2 * kOrders / 20);
+  EXPECT_EQ(customers.size(), 1u + 2 * kOrders / 20);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 
@@ -126,6 +128,37 @@ TEST_F(LookupWindowTest, NothingFoundThenEscapeCancels) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(scan.result(), dispatch::LookupResult::Cancel);
   EXPECT_EQ(kwm.filter(), "");
+}
+
+// The grid's pop-up: the font chooser, and the reset that brings the designed columns back at the next
+// showing after the operator reordered them.
+TEST_F(LookupWindowTest, GridPopUpResetsTheColumnOrderForTheNextShowing) {
+  auto visualFirst = [](TFormKWDayScan& scan) {
+    return scan.findChild<QTableView*>(QStringLiteral("GridCustomers"))->horizontalHeader()->logicalIndex(0);
+  };
+  {
+    TFormKWDayScan scan(kwm);
+    scan.show();
+    auto* menu = scan.findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+    EXPECT_EQ(menu->actions()[1]->text(),
+              QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+    scan.findChild<QTableView*>(QStringLiteral("GridCustomers"))->horizontalHeader()->moveSection(0, 3);
+    EXPECT_NE(visualFirst(scan), 0);
+    QTest::keyClick(&scan, Qt::Key_Escape);
+  }
+  {
+    TFormKWDayScan scan(kwm);
+    scan.show();
+    EXPECT_NE(visualFirst(scan), 0);  // the operator's order is kept
+    scan.findChild<QMenu*>(QStringLiteral("PopupMenu"))->actions()[1]->trigger();
+    QTest::keyClick(&scan, Qt::Key_Escape);
+  }
+  TFormKWDayScan scan(kwm);
+  scan.show();
+  EXPECT_EQ(visualFirst(scan), 0);
 }
 
 TEST_F(LookupWindowTest, OrderSearchWalksOnWithF12AndSaysWhenThereIsNoMore) {

@@ -405,22 +405,31 @@ bool TFormHBDayMenu::save() {
   dispatch::OrderSaveResult result;
   try {
     result = dispatch::SaveOrder(*tables_, mode_, values(), settings_);
+  } catch (const dispatch::OrderSaveError& e) {
+    adoptStoredRows(e.stored);
+    ShowMessageBox(e.what());
+    if (!e.stored.orderNo.empty()) emit orderSaved(qs(e.stored.orderNo), e.stored.newOrder);
+    return false;
   } catch (const std::exception& e) {
     ShowMessageBox(e.what());
     return false;
   }
-  if (!result.customerNo.empty() && mode_.NewCustomer) {
-    // The customer row is written: saving again must update it, never register the customer twice.
-    mode_.NewCustomer = false;
-    mode_.CustomerNo = result.customerNo;
-    number_->setText(qs(result.customerNo));
-    number_->setReadOnly(true);
-    number_->setColor(fromWindowsColor(kNewCustomerColor));
-  }
+  adoptStoredRows(result);
   if (result.outcome != dispatch::OrderSaveResult::Outcome::Saved) return false;
   emit orderSaved(qs(result.orderNo), result.newOrder);
   close();
   return true;
+}
+
+void TFormHBDayMenu::adoptStoredRows(const dispatch::OrderSaveResult& stored) {
+  const bool wasNewCustomer = mode_.NewCustomer;
+  dispatch::AdoptStoredRows(mode_, stored);
+  if (wasNewCustomer && !mode_.NewCustomer) {
+    // The customer row is written: saving again must update it, never register the customer twice.
+    number_->setText(qs(mode_.CustomerNo));
+    number_->setReadOnly(true);
+    number_->setColor(fromWindowsColor(kNewCustomerColor));
+  }
 }
 
 void TFormHBDayMenu::cancelOrder() {

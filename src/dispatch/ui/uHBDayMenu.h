@@ -42,7 +42,8 @@ public:
   dispatch::OrderFormValues values() const;
 
   // F12: saves the order; true, and the form closes, only when the save went through. A save that stops
-  // (message shown) or fails leaves the form open with everything typed.
+  // (message shown) or fails leaves the form open with everything typed; rows it did write are rewritten,
+  // not added again, by the next F12.
   bool save();
   // F4: asks, and closes without saving on yes.
   void cancelOrder();
@@ -82,6 +83,7 @@ private:
   void telephoneEntered(TxEdit* box);
   void telephoneLeft(TxEdit* box);
   void setResultLine(const QString& text);
+  void adoptStoredRows(const dispatch::OrderSaveResult& stored);
 
   FormLayout* layout_;
   dispatch::OrderFormInputs inputs_;

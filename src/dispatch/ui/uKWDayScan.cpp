@@ -8,12 +8,14 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "base/layout.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/TFormFontChange.h"
 #include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
@@ -103,6 +105,16 @@ TFormKWDayScan::TFormKWDayScan(xb::Table& customers, QWidget* parent) : QDialog(
   connect(grid_, &QTableView::doubleClicked, this, [this] { takeCurrent(); });
   layout_->addGrid(grid_);
 
+  popup_ = new QMenu(this);
+  popup_->setObjectName(QStringLiteral("PopupMenu"));
+  popup_->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
+                    &TFormKWDayScan::chooseFont);
+  popup_->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
+                    this, [this] { layout_->resetGrids(); });
+  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
+
   auto* lines = new QVBoxLayout;
   lines->addWidget(line1_);
   lines->addWidget(line2_);
@@ -175,6 +187,20 @@ void TFormKWDayScan::takeCurrent() {
   }
   if (recNo_ == 0) return;
   finish(dispatch::LookupResult::Found);
+}
+
+// The grid's font, the column titles following it; the grid layout keeps it for the next showing.
+void TFormKWDayScan::chooseFont() {
+  TFormFontChange dialog;
+  dialog.InitialFontName = grid_->font().family();
+  dialog.InitialFontSize = QString::number(grid_->font().pointSize());
+  if (dialog.exec() != QDialog::Accepted) return;
+  QFont font = grid_->font();
+  font.setFamily(dialog.fontName());
+  if (const int size = dialog.fontSize().toInt(); size > 0) font.setPointSize(size);
+  grid_->setFont(font);
+  grid_->horizontalHeader()->setFont(font);
+  grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
 }
 
 void TFormKWDayScan::finish(dispatch::LookupResult result) {

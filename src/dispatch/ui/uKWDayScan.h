@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableView;
 class FormLayout;
@@ -40,6 +41,7 @@ private:
   void search();
   void finish(dispatch::LookupResult result);
   void takeCurrent();
+  void chooseFont();
 
   xb::Table& customers_;
   FormLayout* layout_;
@@ -50,6 +52,7 @@ private:
   QLabel* line2_;
   QPushButton* takeButton_;
   QCheckBox* autoTake_;
+  QMenu* popup_;
   int previousTag_ = 0;
   bool open_ = false;
   dispatch::LookupResult result_ = dispatch::LookupResult::Cancel;
