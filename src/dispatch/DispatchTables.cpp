@@ -1,12 +1,5 @@
 // Layouts and value conventions of the dispatch tables.
-//
-// Widths the office's documentation leaves open, chosen here:
-// - amounts (fares, payments, totals: KWD11 KWD14 KWD17 KWD36 KWD37, KWH11 KWH14 KWH17, KWS07 KWS08
-//   KWS10-KWS13, KWN12, KWA05) are N12: whole won up to 10 digits with room for a sign and a carry;
-// - small counts (KWS09, KWN11, KWA03 distance, KWA04 minutes) are N5: four digits and a sign;
-// - KWH19 is C4, exactly the completion mark "완료";
-// - KWC12, KWC22 and KWT02 are C32 like KWA12/KWA22, since destination names are compared with KWA22;
-//   KWT01 is C7, a postal code "999-999".
+
 #include "dispatch/DispatchTables.h"
 
 #include <algorithm>
@@ -94,6 +87,13 @@ std::string BuildKWN65(const DriverKeyFields& d) {
   return cutToWidth(upperAscii(removeChars(key, " -")), 80);
 }
 
+// Widths chosen here where the layouts give none:
+// - amounts (fares, payments, totals: KWD11 KWD14 KWD17 KWD36 KWD37, KWH11 KWH14 KWH17, KWS07 KWS08
+//   KWS10-KWS13, KWN12, KWA05) are N12: whole won up to 10 digits with room for a sign and a carry;
+// - small counts (KWS09, KWN11, KWA03 distance, KWA04 minutes) are N5: four digits and a sign;
+// - KWH19 is C4, exactly the completion mark "완료";
+// - KWC12, KWC22 and KWT02 are C32 like KWA12/KWA22, since destination names are compared with KWA22;
+//   KWT01 is C7, a postal code "999-999".
 void registerTables() {
   using schema::parseFields;
   schema::add({"KWD.DBF",

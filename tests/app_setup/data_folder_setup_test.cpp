@@ -126,16 +126,25 @@ TEST(DataFolderSetup, CustomerNumberStoredRightAligned) {
 // make every later attempt refuse the folder.
 TEST(DataFolderSetup, FailedSetupTakesBackWhatItMade) {
   TempDir dir;
-  fs::create_directories(dir.path() / "KWT.NSX");  // the last table's index cannot be written
-  try {
-    CreateDataFolder(dir.path());
-    FAIL() << "setup succeeded over a folder in the way of an index";
-  } catch (const std::runtime_error& e) {
-    const std::string message = e.what();
-    EXPECT_EQ(message.rfind("자료폴더를 만들지 못했습니다: ", 0), 0u) << message;
-    EXPECT_NE(message.find("만들던 파일과 폴더는 모두 지웠습니다."), std::string::npos) << message;
+  std::ofstream(dir.path() / "plain-file") << "x";
+  fs::create_directories(dir.path() / "used" / "KWT.NSX");  // the last table's index cannot be written
+  struct Case { const char* what; fs::path target; } cases[] = {
+      {"index in the way", dir.path() / "used"},
+      {"folder under a file", dir.path() / "plain-file" / "data"},
+  };
+  const auto before = entries(dir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      CreateDataFolder(c.target);
+      FAIL() << "setup succeeded";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("자료폴더를 만들지 못했습니다: " + c.target.string() + "\r", 0), 0u) << message;
+      EXPECT_NE(message.find("\r만들던 파일과 폴더는 모두 지웠습니다."), std::string::npos) << message;
+    }
+    EXPECT_EQ(entries(dir.path()), before);
   }
-  EXPECT_EQ(entries(dir.path()), std::vector<fs::path>{dir.path() / "KWT.NSX"});
 }
 
 TEST(DataFolderSetup, SetupProgramReportsInPlainLines) {

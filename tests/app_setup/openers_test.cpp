@@ -1,6 +1,6 @@
-// The table openers over a data folder made by the setup library: index building when the index is
-// missing, default orders, commit levels, period tables created on first use, the road-name table's fixed
-// place, and a rebuild that never touches an index while another data set uses the table.
+// The table openers over a data folder made by the setup library: every catalogue entry's tags built when
+// the index is missing, default orders, commit levels, period tables created on first use, the address
+// tables' places, and failures (missing table, table in use) that build nothing and touch no index.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -239,6 +239,19 @@ TEST_F(OpenersTest, MissingIndexWhileTheTableIsInUseFailsWithoutBuilding) {
   other.close();
   OpenBankLedgerTable(data, t, false);
   EXPECT_EQ(t.tagCount(), 3);
+}
+
+TEST_F(OpenersTest, MissingTableFailsWithTheEnginesMessageAndMakesNothing) {
+  TempDir empty;
+  xb::Table t;
+  try {
+    OpenHBDriverTable(empty.path(), t, false);
+    FAIL() << "opened a table that does not exist";
+  } catch (const xb::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("KWN"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(t.isOpen());
+  EXPECT_TRUE(fs::is_empty(empty.path()));
 }
 
 TEST_F(OpenersTest, RoadNameTableAlwaysComesFromTheProgramFolder) {

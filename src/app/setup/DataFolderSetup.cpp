@@ -37,6 +37,7 @@ public:
     bool all = true;
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
       std::error_code ec;
+      if (!fs::exists(fs::symlink_status(*it, ec))) continue;  // never made
       fs::remove(*it, ec);
       if (ec) all = false;
     }
