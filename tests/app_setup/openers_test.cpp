@@ -127,6 +127,10 @@ TEST_F(OpenersTest, PeriodTablesAreCreatedInTheirSubFolders) {
     EXPECT_EQ(fs::last_write_time(data / c.folder / c.file), stamp);
   }
   EXPECT_FALSE(fs::exists(data / "DOCPAY"));  // no second folder beside "DocPay"
+
+  // Without its key a period opener cannot name its table.
+  xb::Table t;
+  EXPECT_THROW(OpenCatalogueTable("OpenCashBookYear", data, t, false), std::invalid_argument);
 }
 
 // The indexed openers of tables in the folder the caller names (every entry of the catalogue but the
