@@ -59,6 +59,7 @@ public:
     }
     made_.insert(made_.end(), missing.rbegin(), missing.rend());
   }
+
 private:
   std::vector<fs::path> made_;
 };
