@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "base/catalogue.h"
 #include "base/paths.h"
@@ -97,6 +98,9 @@ void openPeriod(std::string_view opener, Creator create, const fs::path& folder,
 void OpenCatalogueTable(std::string_view opener, const fs::path& folder, xb::Table& table, bool autoSave,
                         bool rebuild, std::string_view tableName) {
   const auto& def = catalogue::opener(opener);
+  // A period table is named by its key and made when missing; only its own opener knows how.
+  if (def.place == catalogue::Place::Period)
+    throw std::invalid_argument("기간별 테이블은 기간을 지정해야 열 수 있습니다: " + std::string(opener));
   openIndexed(def, tablePath(def, folder, tableName), table, autoSave, rebuild);
 }
 

@@ -1,17 +1,5 @@
 // Layouts and value conventions of the dispatch tables.
-//
-// Widths the office's documentation leaves open, chosen here:
-// - amounts (fares, payments, totals: KWD11 KWD14 KWD17 KWD36 KWD37, KWH11 KWH14 KWH17, KWS07 KWS08
-//   KWS10-KWS13, KWN12, KWA05) are N12: whole won up to 10 digits with room for a sign and a carry;
-// - small counts (KWS09, KWN11, KWA03 distance, KWA04 minutes) are N5: four digits and a sign;
-// - KWH19 is C4, exactly the completion mark "완료";
-// - KWC12, KWC22 and KWT02 are C32 like KWA12/KWA22, since destination names are compared with KWA22;
-//   KWT01 is C7, a postal code "999-999".
-//
-// KWH77 and KWH19: every write of a run-history row from an order (order save, run change, run import)
-// sets KWH77 to the run's departure date KWH04; recording an arrival sets KWH19 to "완료" and clearing an
-// arrival clears it. The period reports select on KWH77 and count runs marked "완료", so without this
-// rule they would stay empty.
+
 #include "dispatch/DispatchTables.h"
 
 #include <algorithm>
@@ -54,6 +42,13 @@ std::string padToWidth(std::string_view s, std::size_t width) {
   return out;
 }
 
+// Korean text has no case; only Latin letters change.
+std::string upperAscii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; });
+  return s;
+}
+
 std::string trimmed(std::string_view s) {
   auto b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
@@ -84,13 +79,21 @@ std::string BuildQMM55(const CustomerKeyFields& c) {
 std::string BuildQMM56(const CustomerKeyFields& c) { return cutToWidth(removeChars(c.note1 + c.note2, " "), 70); }
 
 std::string BuildQMM66(const CustomerKeyFields& c) {
-  std::string key = removeChars(c.address1 + c.address2, " ");
-  std::transform(key.begin(), key.end(), key.begin(), [](char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-  });
-  return cutToWidth(key, 70);
+  return cutToWidth(upperAscii(removeChars(c.address1 + c.address2, " ")), 70);
 }
 
+std::string BuildKWN65(const DriverKeyFields& d) {
+  std::string key = d.number + d.name + "," + d.phone + "," + d.mobile + "," + d.plate;
+  return cutToWidth(upperAscii(removeChars(key, " -")), 80);
+}
+
+// Widths chosen here where the layouts give none:
+// - amounts (fares, payments, totals: KWD11 KWD14 KWD17 KWD36 KWD37, KWH11 KWH14 KWH17, KWS07 KWS08
+//   KWS10-KWS13, KWN12, KWA05) are N12: whole won up to 10 digits with room for a sign and a carry;
+// - small counts (KWS09, KWN11, KWA03 distance, KWA04 minutes) are N5: four digits and a sign;
+// - KWH19 is C4, exactly the completion mark "완료";
+// - KWC12, KWC22 and KWT02 are C32 like KWA12/KWA22, since destination names are compared with KWA22;
+//   KWT01 is C7, a postal code "999-999".
 void registerTables() {
   using schema::parseFields;
   schema::add({"KWD.DBF",
@@ -99,6 +102,10 @@ void registerTables() {
                            "KWD16 C10, KWD17 N12, KWD18 C14, KWD19 C4, KWD36 N12, KWD37 N12, KWD41 C10, "
                            "KWD42 C10, KWD43 C6, KWD78 C24"),
                "OpenHBOrderBoardTable"});
+  // KWH77 and KWH19: every write of a run-history row from an order (order save, run change, run import)
+  // sets KWH77 to the run's departure date KWH04 ("YYYY.MM.DD"); recording an arrival sets KWH19 to "완료"
+  // and clearing an arrival clears it. The period reports select on KWH77 and count only runs marked
+  // "완료", so without this rule they would stay empty forever.
   schema::add({"KWH.DBF",
                parseFields("KWH00 C11, KWH01 C10, KWH02 C10, KWH03 C26, KWH04 C10, KWH05 C5, KWH06 C20, KWH07 C5, "
                            "KWH08 C20, KWH09 C5, KWH10 C20, KWH11 N12, KWH12 C14, KWH13 C24, KWH14 N12, KWH15 C8, "

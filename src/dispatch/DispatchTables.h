@@ -33,4 +33,12 @@ std::string BuildQMM55(const CustomerKeyFields& c);  // date+names+mobile, then 
 std::string BuildQMM56(const CustomerKeyFields& c);  // notes without blanks
 std::string BuildQMM66(const CustomerKeyFields& c);  // address without blanks, upper-cased
 
+struct DriverKeyFields {
+  std::string number, name, phone, mobile, plate;  // KWN01 KWN03 KWN34 KWN06 KWN07
+};
+
+// The driver search key KWN65, rebuilt on every save of a driver: number + name, then telephone, mobile
+// and plate behind commas, upper-cased, without blanks or "-", cut to its field's width.
+std::string BuildKWN65(const DriverKeyFields& d);
+
 }  // namespace dispatch

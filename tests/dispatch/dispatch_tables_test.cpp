@@ -54,6 +54,17 @@ TEST(DispatchValues, CustomerSearchKeys) {
   EXPECT_LE(codec::toCp949(BuildQMM66(c)).size(), 70u);
 }
 
+TEST(DispatchValues, DriverSearchKey) {
+  struct Case { DriverKeyFields d; const char* key; } cases[] = {
+      {{"         7", "김 기사", "02 -123-4567", "010-9876-5432", "서울12가 3456 ab"},
+       "7김기사,021234567,01098765432,서울12가3456AB"},
+      {{"        12", "박철수", "", "", ""}, "12박철수,,,"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BuildKWN65(c.d), c.key);
+  DriverKeyFields longOne{"1", std::string(50, 'n'), "", "", std::string(50, 'p')};
+  EXPECT_EQ(codec::toCp949(BuildKWN65(longOne)).size(), 80u);
+}
+
 // Every tag key of a registered table must name fields of its layout, or the index build fails the
 // first time a workstation meets a folder without the index file.
 TEST(Catalogue, TagKeysNameFieldsOfTheirLayouts) {

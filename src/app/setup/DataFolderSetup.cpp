@@ -1,6 +1,8 @@
 // Data folder creation: see DataFolderSetup.h.
 #include "DataFolderSetup.h"
 
+#include <algorithm>
+#include <ostream>
 #include <stdexcept>
 
 #include "base/openers.h"
@@ -26,6 +28,50 @@ bool holdsTables(const fs::path& dir) {
   return false;
 }
 
+// What the setup has made, so that a failed setup can take it back: a half-made folder would already hold
+// tables, and every later attempt would refuse it.
+class MadeSoFar {
+public:
+  // Removes what was made, newest first; false when something could not be removed.
+  bool undo() {
+    bool all = true;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      std::error_code ec;
+      if (!fs::exists(fs::symlink_status(*it, ec))) continue;  // never made
+      fs::remove(*it, ec);
+      if (ec) all = false;
+    }
+    made_.clear();
+    return all;
+  }
+  // Records `path` when it does not exist yet, so that nothing that was there before is ever removed.
+  void willMake(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) made_.push_back(path);
+  }
+  // The missing folders down to `dir`, outermost first.
+  void willMakeFolders(const fs::path& dir) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = fs::absolute(dir, ec); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      missing.push_back(p);
+      if (p == p.parent_path()) break;
+    }
+    made_.insert(made_.end(), missing.rbegin(), missing.rend());
+  }
+
+private:
+  std::vector<fs::path> made_;
+};
+
+fs::path withExtension(fs::path p, const char* ext) { return p.replace_extension(ext); }
+
+std::string describe(const std::exception& e) {
+  if (const auto* fe = dynamic_cast<const fs::filesystem_error*>(&e))
+    return fe->path1().string() + ": " + fe->code().message();
+  return e.what();
+}
+
 }  // namespace
 
 void RegisterAllTables() {
@@ -38,14 +84,48 @@ void CreateDataFolder(const fs::path& dir) {
     throw std::runtime_error("이미 자료가 들어있는 폴더입니다: " + dir.string() +
                              "\r기존 자료를 보호하기 위해 아무것도 만들지 않았습니다.");
   RegisterAllTables();
-  fs::create_directories(dir);
-  for (const char* folder : kFolders) fs::create_directories(dir / folder);
-  for (const auto& layout : schema::all()) {
-    const fs::path path = dir / layout.file;
-    xb::Table::create(path.string(), layout.fields, layout.encrypted ? schema::kUsersTablePassword : "");
-    if (layout.opener.empty()) continue;
-    xb::Table table;
-    OpenCatalogueTable(layout.opener, dir, table, false);
-    table.close();
+  MadeSoFar made;
+  try {
+    made.willMakeFolders(dir);
+    fs::create_directories(dir);
+    for (const char* name : kFolders) {
+      const fs::path folder = paths::join(dir, name);
+      made.willMake(folder);
+      fs::create_directories(folder);
+    }
+    for (const auto& layout : schema::all()) {
+      const fs::path path = dir / layout.file;
+      for (const char* ext : {".DBF", ".NSX", ".ZOZ"}) made.willMake(withExtension(path, ext));
+      xb::Table::create(path.string(), layout.fields, layout.encrypted ? schema::kUsersTablePassword : "");
+      if (layout.opener.empty()) continue;
+      xb::Table table;
+      OpenCatalogueTable(layout.opener, dir, table, false);
+      table.close();
+    }
+  } catch (const std::exception& e) {
+    const bool clean = made.undo();
+    throw std::runtime_error("자료폴더를 만들지 못했습니다: " + dir.string() + "\r" + describe(e) + "\r" +
+                             (clean ? "만들던 파일과 폴더는 모두 지웠습니다."
+                                    : "만들던 파일과 폴더 가운데 지우지 못한 것이 있습니다. 폴더를 확인하십시오."));
   }
+}
+
+int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Messages break lines with "\r" for the message box; a terminal would print each line over the last.
+  auto lines = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+  };
+  if (args.size() != 1 || args[0].empty()) {
+    err << "사용법: orvanta-setup <자료폴더>\n";
+    return 2;
+  }
+  try {
+    CreateDataFolder(args[0]);
+  } catch (const std::exception& e) {
+    err << lines(e.what()) << '\n';
+    return 1;
+  }
+  out << "자료폴더를 만들었습니다: " << args[0] << '\n';
+  return 0;
 }

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <string>
+#include <vector>
 
 // Registers the layouts of every subsystem's tables with the layout registry (idempotent).
 void RegisterAllTables();
 
-// Creates the data folder in `dir` (created when missing). Throws std::runtime_error with a Korean message,
-// changing nothing, when `dir` already holds tables.
+// Creates the data folder in `dir` (created when missing). Throws std::runtime_error with a Korean message
+// when `dir` already holds tables (nothing is touched) or when a folder or table cannot be made (whatever
+// this call had made is removed again, so the folder can be set up once the cause is mended).
 void CreateDataFolder(const std::filesystem::path& dir);
+
+// The setup program: `args` are its command-line arguments after the program name. Reports to `out` and
+// `err` line by line and returns the exit status (0 done, 1 refused or failed, 2 wrong arguments).
+int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,20 +1,8 @@
 // orvanta-setup DIR: creates a complete, empty data folder in DIR.
-#include <cstdio>
-#include <exception>
+#include <iostream>
 
 #include "DataFolderSetup.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "사용법: orvanta-setup <자료폴더>\n");
-    return 2;
-  }
-  try {
-    CreateDataFolder(argv[1]);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  std::printf("자료폴더를 만들었습니다: %s\n", argv[1]);
-  return 0;
+  return RunSetup(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
