@@ -5,10 +5,12 @@
 #include "base/ui/ChangeUniqueNo.h"
 #include "base/ui/TFormChangeNo.h"
 #include "base/ui/TFormChangeNoAuto.h"
+#include "base/ui/TFormProgressTerm.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,4 +138,47 @@ TEST_F(ChangeNoTest, TheRunDialogRefusesABlankNumberThenRenumbers) {
   EXPECT_EQ(events.count(), 4u);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("작업을 완료하였습니다.", 0), 0u);
+}
+
+TEST_F(ChangeNoTest, F12InTheProgressWindowStopsTheRunAtTheRecordWhereItWasPressed) {
+  // A longer table: records 4 to 40 after the three of the fixture.
+  for (int n = 4; n <= 40; ++n) {
+    partners.append();
+    partners.setString("QMM05", UniqueNoText(std::to_string(n)));
+    partners.post();
+  }
+  partners.commit();
+  partners.first();
+  bool windowShown = false;
+  change.OnChange = [&](const std::string& o, const std::string& n) {
+    changed.push_back(o + ">" + n);
+    if (o != UniqueNoText("12")) return;
+    // The user presses F12 while record 12 is being done; the key waits in the queue like a real one.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TFormProgressTerm*>(w); p && p->isVisible()) {
+        windowShown = true;
+        QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier));
+        QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier));
+      }
+  };
+  answer<TFormChangeNoAuto>([](TFormChangeNoAuto& d) {
+    d.xEditANo()->setText(QStringLiteral("100"));
+    QTest::keyClick(&d, Qt::Key_F12);
+  });
+  EXPECT_TRUE(ChangeUniqueNoAuto(change));
+  EXPECT_TRUE(windowShown);
+  EXPECT_EQ(changed.size(), 12u);
+  EXPECT_EQ(changed.back(), "        12>       111");
+  EXPECT_EQ(messages, std::vector<std::string>{"사용자가 작업을 중단시켰습니다."});
+  // Records 1 to 12 carry 100 to 111, each with its log row; record 13 on is untouched.
+  partners.setIndexOrder("QMM05");
+  std::vector<std::string> numbers;
+  for (partners.first(); !partners.eof(); partners.next()) numbers.push_back(partners.getString("QMM05"));
+  ASSERT_EQ(numbers.size(), 40u);
+  EXPECT_EQ(numbers.front(), UniqueNoText("13"));
+  EXPECT_EQ(numbers[27], UniqueNoText("40"));
+  EXPECT_EQ(numbers[28], UniqueNoText("100"));
+  EXPECT_EQ(numbers.back(), UniqueNoText("111"));
+  events.refresh();
+  EXPECT_EQ(events.count(), 13u);
 }
