@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -17,6 +19,9 @@
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/sms.h"
+#include "dispatch/BoardSettings.h"
+#include "dispatch/OrderSave.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +39,15 @@ protected:
                                        asked.push_back(q);
                                        return answer;
                                      }});
+    xb::Table kwm;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    kwm.append();
+    kwm.setString("QMM05", "         1");
+    kwm.setString("QMM01", "한빛상사");
+    kwm.setString("QMM22", "서울 강남구");
+    kwm.setString("QMM23", "역삼동 12");
+    kwm.post();
+    kwm.commit();
     appendOrder("240305-0001", "09:00");
   }
   void TearDown() override {
@@ -62,25 +76,64 @@ protected:
     t.setString("KWD06", "서울");
     t.setString("KWD08", "부산");
     t.setInt("KWD11", 350000);
+    t.setString("KWD10", "홍길동");
+    t.setString("KWD12", "010-2222-3333");
+    t.setString("KWD18", "010-9999-8888");
     t.post();
     t.commit();
   }
-  // Another workstation: a process of its own appends an order to the board table.
-  void appendOrderElsewhere(const std::string& orderNo, const std::string& time) {
+  // Another workstation: a process of its own takes an order for customer 1 and saves it as the order
+  // form does. Returns the number the save gave the order.
+  std::string saveOrderElsewhere(const std::string& time) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
-    ASSERT_NE(pid, -1);
+    EXPECT_NE(pid, -1);
     if (pid == 0) {
-      int code = 0;
+      close(pipeFds[0]);
+      int code = 1;
       try {
-        appendOrder(orderNo, time);
+        xb::Table kwm, kwd, kwa, kwh;
+        OpenHBCustomerTable(dir.path(), kwm, true);
+        OpenHBOrderBoardTable(dir.path(), kwd, true);
+        OpenHBRouteFareTable(dir.path(), kwa, false);
+        OpenHBRunHistoryTable(dir.path(), kwh, true);
+        dispatch::OrderTables tables{dir.path(), kwm, kwd, kwa, kwh};
+        dispatch::OrderFormMode mode;
+        mode.NewOrder = true;
+        mode.NewCustomer = false;
+        mode.CustomerNo = "         1";
+        dispatch::OrderFormValues v;
+        v.customerNo = "1";
+        v.name = "한빛상사";
+        v.departDate = "2024.03.05";
+        v.departTime = time;
+        v.origin = "인천";
+        v.destination = "대구";
+        v.fare = "120000";
+        v.receivedDate = "2024.03.05";
+        v.receivedTime = "09:00:00";
+        const dispatch::OrderSaveResult r = dispatch::SaveOrder(tables, mode, v, LoadBoardSettings());
+        if (r.outcome == dispatch::OrderSaveResult::Outcome::Saved && r.newOrder) {
+          code = 0;
+          if (write(pipeFds[1], r.orderNo.data(), r.orderNo.size()) != static_cast<ssize_t>(r.orderNo.size()))
+            code = 1;
+        }
       } catch (...) {
-        code = 1;
+        code = 2;
       }
       _exit(code);
     }
+    close(pipeFds[1]);
+    std::string orderNo;
+    char buf[64];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) orderNo.append(buf, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(orderNo.empty());
+    return orderNo;
   }
   QPushButton* button(TFormHBDay& form, const char* name) {
     auto* b = form.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -102,13 +155,14 @@ TEST_F(HBDayTest, NetworkModeShowsAnotherWorkstationsOrderAtTheNextTick) {
   EXPECT_TRUE(board.liveTimer()->isActive());
   EXPECT_EQ(board.liveTimer()->interval(), 5000);
 
-  appendOrderElsewhere("240305-0002", "10:00");
+  const std::string saved = saveOrderElsewhere("10:00");
   EXPECT_EQ(board.rowCount(), 1);
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 2);
   EXPECT_EQ(board.currentRow(), 1);  // the latest departure
   ASSERT_TRUE(board.syncCurrentRow());
-  EXPECT_EQ(board.board().getString("KWD00"), "240305-0002");
+  EXPECT_EQ(board.board().getString("KWD00"), saved);
+  EXPECT_EQ(board.board().getString("KWD06"), "인천");
 
   // A tick with nothing changed keeps the row the operator chose.
   board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
@@ -120,7 +174,7 @@ TEST_F(HBDayTest, WithoutNetworkModeTheOrderAppearsOnlyAfterAReRead) {
   setting("KWS_NETOK", "N");
   TFormHBDay board;
   board.show();
-  appendOrderElsewhere("240305-0002", "10:00");
+  saveOrderElsewhere("10:00");
   clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 1);
@@ -140,7 +194,7 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
   EXPECT_FALSE(board.liveTimer()->isActive());
   EXPECT_TRUE(clock->styleSheet().contains("red"));
 
-  appendOrderElsewhere("240305-0002", "10:00");
+  saveOrderElsewhere("10:00");
   clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 1);
@@ -204,6 +258,52 @@ TEST_F(HBDayTest, PanelAndSmsTextsFollowTheCurrentRow) {
   board.close();
   EXPECT_FALSE(board.board().isOpen());
   EXPECT_EQ(board.rowCount(), 0);
+}
+
+TEST_F(HBDayTest, F12HandsTheCustomerTheirSmsWithTheDriversNumber) {
+  setting("KWS_GMessage", ".기사명 기사님(.기사휴대폰) 출발합니다");
+  setting("KWS_GPhoneOK", "Y");
+  std::vector<TxSMS> sent;
+  const SmsSender before = SetSmsSender([&](const TxSMS& r) {
+    sent.push_back(r);
+    return true;
+  });
+  TFormHBDay board;
+  board.show();
+  QTest::keyClick(board.grid(), Qt::Key_F12);
+  SetSmsSender(before);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].mode, "P");
+  EXPECT_EQ(sent[0].recipient1,
+            (SmsRecipient{"한빛상사", "010-2222-3333", "홍길동 기사님(010-9999-8888) 출발합니다", "010-9999-8888"}));
+  EXPECT_TRUE(board.liveTimer()->isActive());
+}
+
+TEST_F(HBDayTest, PictureOpensOnTheOrdersCustomerAndAnEmptyBoardSaysSo) {
+  TFormHBDay board;
+  board.show();
+  QString name, info;
+  bool modal = false, timerStopped = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_TRUE(window);
+    modal = window->objectName() == "FormQMImage";
+    timerStopped = !board.liveTimer()->isActive();
+    if (auto* l = window->findChild<QLabel*>("LabelName")) name = l->text();
+    if (auto* l = window->findChild<QLabel*>("LabelInfo")) info = l->text();
+    window->close();
+  });
+  QTest::mouseClick(button(board, "ButtonPicture"), Qt::LeftButton);
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(timerStopped);
+  EXPECT_EQ(name, "한빛상사 ( 1 )");
+  EXPECT_EQ(info, "서울 강남구 역삼동 12");
+  EXPECT_TRUE(board.liveTimer()->isActive());
+
+  QTest::keyClick(board.grid(), Qt::Key_F4);  // cancelled: the board is empty
+  ASSERT_EQ(board.rowCount(), 0);
+  QTest::mouseClick(button(board, "ButtonPicture"), Qt::LeftButton);
+  EXPECT_EQ(shown, std::vector<std::string>{"그림참조할 접수일보가 없습니다.\r확인 후 다시 작업바랍니다."});
 }
 
 }  // namespace
