@@ -16,6 +16,7 @@
 #include "DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
+#include "base/gotocustomer.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
@@ -304,6 +305,34 @@ TEST_F(HBDayTest, PictureOpensOnTheOrdersCustomerAndAnEmptyBoardSaysSo) {
   ASSERT_EQ(board.rowCount(), 0);
   QTest::mouseClick(button(board, "ButtonPicture"), Qt::LeftButton);
   EXPECT_EQ(shown, std::vector<std::string>{"그림참조할 접수일보가 없습니다.\r확인 후 다시 작업바랍니다."});
+}
+
+TEST_F(HBDayTest, F9ShowsTheOrdersCustomerInAFreeRegisterOnly) {
+  {
+    TFormHBDay board;
+    board.show();
+    EXPECT_FALSE(button(board, "ButtonCustomer")->isEnabled());  // no register in the program
+    QTest::keyClick(board.grid(), Qt::Key_F9);
+    EXPECT_TRUE(shown.empty());
+    board.close();
+  }
+  bool busy = false;
+  std::vector<std::string> opened;
+  const CustomerRegisterEntry before =
+      SetCustomerRegister({[&] { return busy; }, [&](const std::string& no) { opened.push_back(no); }});
+  TFormHBDay board;
+  board.show();
+  EXPECT_TRUE(button(board, "ButtonCustomer")->isEnabled());
+  QTest::keyClick(board.grid(), Qt::Key_F9);
+  EXPECT_EQ(opened, std::vector<std::string>{"         1"});
+  EXPECT_TRUE(shown.empty());
+
+  busy = true;  // the user works on a card opened from the menu
+  QTest::keyClick(board.grid(), Qt::Key_F9);
+  SetCustomerRegister(before);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(shown, std::vector<std::string>{"고객자료관리 창에서 하던 작업을 마무리 하시고 창을 닫으셔야 합니다.\r\r"
+                                            "고객자료관리 창이 닫힌 상태에서만 이 기능을 지원합니다."});
 }
 
 }  // namespace
