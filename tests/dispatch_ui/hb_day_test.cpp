@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +170,42 @@ TEST_F(HBDayTest, NetworkModeShowsAnotherWorkstationsOrderAtTheNextTick) {
   board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
   board.liveTick();
   EXPECT_EQ(board.currentRow(), 0);
+
+  // A driver assigned elsewhere to the order the operator looks at shows in place, on the same row.
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    int code = 1;
+    try {
+      xb::Table t;
+      OpenHBOrderBoardTable(dir.path(), t, true, false, "KWD.DBF");
+      t.setIndexOrder("KWD00");
+      if (t.seek("240305-0001")) {
+        t.edit();
+        t.setString("KWD10", "이순신");
+        t.post();
+        t.commit();
+        code = 0;
+      }
+    } catch (...) {
+      code = 2;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Rows changed in place are repainted, not laid out again: the grid neither jumps nor flickers.
+  QSignalSpy relaid(board.grid()->model(), &QAbstractItemModel::layoutChanged);
+  QSignalSpy reset(board.grid()->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy repainted(board.grid()->model(), &QAbstractItemModel::dataChanged);
+  board.liveTick();
+  EXPECT_EQ(relaid.count() + reset.count(), 0);
+  EXPECT_EQ(repainted.count(), 1);
+  EXPECT_EQ(board.currentRow(), 0);
+  EXPECT_EQ(board.detail().driver, "이순신");
+  const int driverColumn = 14;  // KWD10
+  EXPECT_TRUE(board.grid()->model()->index(0, driverColumn).data().toString().startsWith("이순신"));
 }
 
 TEST_F(HBDayTest, WithoutNetworkModeTheOrderAppearsOnlyAfterAReRead) {
