@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   model.reRead();
   watch.remember(board);
   readScreen(model, model.rowCount() - 40);
-  std::printf("BENCH board_open ours_ns=%lld\n", since(t));
+  const long long opened = since(t);
 
   // Another workstation appends an order; the next tick sees it and re-reads.
   long long changed = 0, unchanged = 0;
@@ -131,8 +131,17 @@ int main(int argc, char** argv) {
     if (watch.changed(board)) model.reRead();
     unchanged += since(t);
   }
-  std::printf("BENCH board_refresh_changed ours_ns=%lld\n", changed / rounds);
-  std::printf("BENCH board_refresh_unchanged ours_ns=%lld\n", unchanged / rounds);
+  changed /= rounds;
+  unchanged /= rounds;
+
+  std::printf("%d orders on the board, %d runs in the history\n", orders, runs);
+  std::printf("%-28s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
+  std::printf("%-28s %14.3f %10s\n", "open the board", opened / 1e6, "200");
+  std::printf("%-28s %14.3f %10s\n", "refresh after an append", changed / 1e6, "20");
+  std::printf("%-28s %14.3f %10s\n", "refresh with no change", unchanged / 1e6, "1");
+  std::printf("BENCH board_open ours_ns=%lld\n", opened);
+  std::printf("BENCH board_refresh_changed ours_ns=%lld\n", changed);
+  std::printf("BENCH board_refresh_unchanged ours_ns=%lld\n", unchanged);
 
   board.close();
   customers.close();

@@ -288,6 +288,38 @@ TEST(BoardSms, DriverTextOfTheDefaultTemplate) {
             "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[  350,000]]");
 }
 
+// The known order as the board holds it: the texts come from the row's fields, the telephone from the panel.
+TEST_F(BoardTables, DriverTextOfTheDefaultTemplateFromABoardRow) {
+  board.append();
+  board.setString("KWD02", "김철수");
+  board.setString("KWD03", "한빛상사");
+  board.setString("KWD04", "2024.03.05");
+  board.setString("KWD05", "14:00");
+  board.setString("KWD06", "서울 강남");
+  board.setString("KWD41", "2024.03.06");
+  board.setString("KWD08", "부산");
+  board.setInt("KWD11", 1350000);
+  board.setString("KWD13", "기계부품");
+  board.setString("KWD42", "카고");
+  board.setString("KWD43", "5톤");
+  board.post();
+  TKWSet s;
+  s.BMessage = kDefaultDriverMessage;
+  s.BMessageOK = "Y";
+  BoardDetail panel;
+  panel.mobile = "010 1234 5678";
+  panel.phone = "02-555-1234";
+  EXPECT_EQ(DriverSmsText(s, ReadSmsOrder(board), panel),
+            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[1,350,000]]");
+  s.BMessage = kDefaultDriverMessage + std::string(" .고객전화");
+  EXPECT_EQ(DriverSmsText(s, ReadSmsOrder(board), panel),
+            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[1,350,000]] 01012345678");
+  panel.mobile = "010 1234";  // too short for a mobile: the telephone, without blanks
+  panel.phone = " 02 555 1234 ";
+  EXPECT_EQ(DriverSmsText(s, ReadSmsOrder(board), panel),
+            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[1,350,000]] 025551234");
+}
+
 TEST(BoardSms, EachPlaceholderAndSwitch) {
   struct Case {
     const char* tmpl;

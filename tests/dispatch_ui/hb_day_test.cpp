@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -14,9 +17,13 @@
 #include "DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
+#include "base/gotocustomer.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/sms.h"
+#include "dispatch/BoardSettings.h"
+#include "dispatch/OrderSave.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +41,15 @@ protected:
                                        asked.push_back(q);
                                        return answer;
                                      }});
+    xb::Table kwm;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    kwm.append();
+    kwm.setString("QMM05", "         1");
+    kwm.setString("QMM01", "한빛상사");
+    kwm.setString("QMM22", "서울 강남구");
+    kwm.setString("QMM23", "역삼동 12");
+    kwm.post();
+    kwm.commit();
     appendOrder("240305-0001", "09:00");
   }
   void TearDown() override {
@@ -62,25 +78,64 @@ protected:
     t.setString("KWD06", "서울");
     t.setString("KWD08", "부산");
     t.setInt("KWD11", 350000);
+    t.setString("KWD10", "홍길동");
+    t.setString("KWD12", "010-2222-3333");
+    t.setString("KWD18", "010-9999-8888");
     t.post();
     t.commit();
   }
-  // Another workstation: a process of its own appends an order to the board table.
-  void appendOrderElsewhere(const std::string& orderNo, const std::string& time) {
+  // Another workstation: a process of its own takes an order for customer 1 and saves it as the order
+  // form does. Returns the number the save gave the order.
+  std::string saveOrderElsewhere(const std::string& time) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
-    ASSERT_NE(pid, -1);
+    EXPECT_NE(pid, -1);
     if (pid == 0) {
-      int code = 0;
+      close(pipeFds[0]);
+      int code = 1;
       try {
-        appendOrder(orderNo, time);
+        xb::Table kwm, kwd, kwa, kwh;
+        OpenHBCustomerTable(dir.path(), kwm, true);
+        OpenHBOrderBoardTable(dir.path(), kwd, true);
+        OpenHBRouteFareTable(dir.path(), kwa, false);
+        OpenHBRunHistoryTable(dir.path(), kwh, true);
+        dispatch::OrderTables tables{dir.path(), kwm, kwd, kwa, kwh};
+        dispatch::OrderFormMode mode;
+        mode.NewOrder = true;
+        mode.NewCustomer = false;
+        mode.CustomerNo = "         1";
+        dispatch::OrderFormValues v;
+        v.customerNo = "1";
+        v.name = "한빛상사";
+        v.departDate = "2024.03.05";
+        v.departTime = time;
+        v.origin = "인천";
+        v.destination = "대구";
+        v.fare = "120000";
+        v.receivedDate = "2024.03.05";
+        v.receivedTime = "09:00:00";
+        const dispatch::OrderSaveResult r = dispatch::SaveOrder(tables, mode, v, LoadBoardSettings());
+        if (r.outcome == dispatch::OrderSaveResult::Outcome::Saved && r.newOrder) {
+          code = 0;
+          if (write(pipeFds[1], r.orderNo.data(), r.orderNo.size()) != static_cast<ssize_t>(r.orderNo.size()))
+            code = 1;
+        }
       } catch (...) {
-        code = 1;
+        code = 2;
       }
       _exit(code);
     }
+    close(pipeFds[1]);
+    std::string orderNo;
+    char buf[64];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) orderNo.append(buf, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(orderNo.empty());
+    return orderNo;
   }
   QPushButton* button(TFormHBDay& form, const char* name) {
     auto* b = form.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -102,25 +157,62 @@ TEST_F(HBDayTest, NetworkModeShowsAnotherWorkstationsOrderAtTheNextTick) {
   EXPECT_TRUE(board.liveTimer()->isActive());
   EXPECT_EQ(board.liveTimer()->interval(), 5000);
 
-  appendOrderElsewhere("240305-0002", "10:00");
+  const std::string saved = saveOrderElsewhere("10:00");
   EXPECT_EQ(board.rowCount(), 1);
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 2);
   EXPECT_EQ(board.currentRow(), 1);  // the latest departure
   ASSERT_TRUE(board.syncCurrentRow());
-  EXPECT_EQ(board.board().getString("KWD00"), "240305-0002");
+  EXPECT_EQ(board.board().getString("KWD00"), saved);
+  EXPECT_EQ(board.board().getString("KWD06"), "인천");
 
   // A tick with nothing changed keeps the row the operator chose.
   board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
   board.liveTick();
   EXPECT_EQ(board.currentRow(), 0);
+
+  // A driver assigned elsewhere to the order the operator looks at shows in place, on the same row.
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    int code = 1;
+    try {
+      xb::Table t;
+      OpenHBOrderBoardTable(dir.path(), t, true, false, "KWD.DBF");
+      t.setIndexOrder("KWD00");
+      if (t.seek("240305-0001")) {
+        t.edit();
+        t.setString("KWD10", "이순신");
+        t.post();
+        t.commit();
+        code = 0;
+      }
+    } catch (...) {
+      code = 2;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Rows changed in place are repainted, not laid out again: the grid neither jumps nor flickers.
+  QSignalSpy relaid(board.grid()->model(), &QAbstractItemModel::layoutChanged);
+  QSignalSpy reset(board.grid()->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy repainted(board.grid()->model(), &QAbstractItemModel::dataChanged);
+  board.liveTick();
+  EXPECT_EQ(relaid.count() + reset.count(), 0);
+  EXPECT_EQ(repainted.count(), 1);
+  EXPECT_EQ(board.currentRow(), 0);
+  EXPECT_EQ(board.detail().driver, "이순신");
+  const int driverColumn = 14;  // KWD10
+  EXPECT_TRUE(board.grid()->model()->index(0, driverColumn).data().toString().startsWith("이순신"));
 }
 
 TEST_F(HBDayTest, WithoutNetworkModeTheOrderAppearsOnlyAfterAReRead) {
   setting("KWS_NETOK", "N");
   TFormHBDay board;
   board.show();
-  appendOrderElsewhere("240305-0002", "10:00");
+  saveOrderElsewhere("10:00");
   clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 1);
@@ -140,7 +232,7 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
   EXPECT_FALSE(board.liveTimer()->isActive());
   EXPECT_TRUE(clock->styleSheet().contains("red"));
 
-  appendOrderElsewhere("240305-0002", "10:00");
+  saveOrderElsewhere("10:00");
   clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 1);
@@ -204,6 +296,80 @@ TEST_F(HBDayTest, PanelAndSmsTextsFollowTheCurrentRow) {
   board.close();
   EXPECT_FALSE(board.board().isOpen());
   EXPECT_EQ(board.rowCount(), 0);
+}
+
+TEST_F(HBDayTest, F12HandsTheCustomerTheirSmsWithTheDriversNumber) {
+  setting("KWS_GMessage", ".기사명 기사님(.기사휴대폰) 출발합니다");
+  setting("KWS_GPhoneOK", "Y");
+  std::vector<TxSMS> sent;
+  const SmsSender before = SetSmsSender([&](const TxSMS& r) {
+    sent.push_back(r);
+    return true;
+  });
+  TFormHBDay board;
+  board.show();
+  QTest::keyClick(board.grid(), Qt::Key_F12);
+  SetSmsSender(before);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].mode, "P");
+  EXPECT_EQ(sent[0].recipient1,
+            (SmsRecipient{"한빛상사", "010-2222-3333", "홍길동 기사님(010-9999-8888) 출발합니다", "010-9999-8888"}));
+  EXPECT_TRUE(board.liveTimer()->isActive());
+}
+
+TEST_F(HBDayTest, PictureOpensOnTheOrdersCustomerAndAnEmptyBoardSaysSo) {
+  TFormHBDay board;
+  board.show();
+  QString name, info;
+  bool modal = false, timerStopped = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_TRUE(window);
+    modal = window->objectName() == "FormQMImage";
+    timerStopped = !board.liveTimer()->isActive();
+    if (auto* l = window->findChild<QLabel*>("LabelName")) name = l->text();
+    if (auto* l = window->findChild<QLabel*>("LabelInfo")) info = l->text();
+    window->close();
+  });
+  QTest::mouseClick(button(board, "ButtonPicture"), Qt::LeftButton);
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(timerStopped);
+  EXPECT_EQ(name, "한빛상사 ( 1 )");
+  EXPECT_EQ(info, "서울 강남구 역삼동 12");
+  EXPECT_TRUE(board.liveTimer()->isActive());
+
+  QTest::keyClick(board.grid(), Qt::Key_F4);  // cancelled: the board is empty
+  ASSERT_EQ(board.rowCount(), 0);
+  QTest::mouseClick(button(board, "ButtonPicture"), Qt::LeftButton);
+  EXPECT_EQ(shown, std::vector<std::string>{"그림참조할 접수일보가 없습니다.\r확인 후 다시 작업바랍니다."});
+}
+
+TEST_F(HBDayTest, F9ShowsTheOrdersCustomerInAFreeRegisterOnly) {
+  {
+    TFormHBDay board;
+    board.show();
+    EXPECT_FALSE(button(board, "ButtonCustomer")->isEnabled());  // no register in the program
+    QTest::keyClick(board.grid(), Qt::Key_F9);
+    EXPECT_TRUE(shown.empty());
+    board.close();
+  }
+  bool busy = false;
+  std::vector<std::string> opened;
+  const CustomerRegisterEntry before =
+      SetCustomerRegister({[&] { return busy; }, [&](const std::string& no) { opened.push_back(no); }});
+  TFormHBDay board;
+  board.show();
+  EXPECT_TRUE(button(board, "ButtonCustomer")->isEnabled());
+  QTest::keyClick(board.grid(), Qt::Key_F9);
+  EXPECT_EQ(opened, std::vector<std::string>{"         1"});
+  EXPECT_TRUE(shown.empty());
+
+  busy = true;  // the user works on a card opened from the menu
+  QTest::keyClick(board.grid(), Qt::Key_F9);
+  SetCustomerRegister(before);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(shown, std::vector<std::string>{"고객자료관리 창에서 하던 작업을 마무리 하시고 창을 닫으셔야 합니다.\r\r"
+                                            "고객자료관리 창이 닫힌 상태에서만 이 기능을 지원합니다."});
 }
 
 }  // namespace

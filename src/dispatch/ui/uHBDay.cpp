@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -26,6 +28,8 @@
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/TFormFontChange.h"
+#include "base/ui/TFormQMImage.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/SmsText.h"
 #include "dispatch/CustomerLookup.h"
@@ -115,7 +119,7 @@ const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
       {"ButtonSearch", "접수고객검색", Qt::Key_F10, G::Always, &TFormHBDay::searchOrder},
       {"ButtonTakeOff", "화면에서 지움[F11]", Qt::Key_F11, G::Delete, nullptr},
       {"ButtonCustomerSms", "고객문자전송[F12]", Qt::Key_F12, G::Always, &TFormHBDay::customerSms},
-      {"ButtonPicture", "그림참조", 0, G::Always, nullptr},
+      {"ButtonPicture", "그림참조", 0, G::Always, &TFormHBDay::showPicture},
       {"ButtonAllRuns", "모든운행자료", 0, G::Always, nullptr},
       {"ButtonRouteFare", "구간요금검색", 0, G::AutoFare, nullptr},
       {"ButtonSettings", " 환경설정", 0, G::Supervisor, &TFormHBDay::editSettings},
@@ -234,11 +238,12 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
   connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
     QAction* font = menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-    font->setEnabled(false);  // the font chooser is not part of the program yet
     QAction* reset = menu.addAction(
         QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 초기상태로 되돌아갑니다 "));
     TimerPause pause(this);
-    if (menu.exec(grid_->viewport()->mapToGlobal(at)) == reset) layout_->resetGrids();
+    QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at));
+    if (chosen == font) chooseGridFont();
+    if (chosen == reset) layout_->resetGrids();
   });
   root->addWidget(grid_, 1);
 
@@ -255,9 +260,13 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
 TFormHBDay::~TFormHBDay() { closeTables(); }
 
 void TFormHBDay::buildButtons(QWidget* strip) {
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
+  // Two rows of eight, so that the board fits a 1024-pixel screen: the order's steps above, the searches,
+  // the side windows and closing below.
+  constexpr int kPerRow = 8;
+  auto* rows = new QGridLayout(strip);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  int placed = 0;
   for (const Action& a : actions()) {
     auto* b = new QPushButton(QString::fromUtf8(a.caption));
     b->setObjectName(QString::fromLatin1(a.name));
@@ -265,13 +274,14 @@ void TFormHBDay::buildButtons(QWidget* strip) {
     b->setEnabled(false);
     if (a.run) connect(b, &QPushButton::clicked, this, [this, run = a.run] { (this->*run)(); });
     buttons_[a.name] = b;
-    row->addWidget(b);
+    rows->addWidget(b, placed / kPerRow, placed % kPerRow);
+    ++placed;
   }
   auto* done = new QPushButton(QStringLiteral("작업완료"));
   done->setObjectName(QStringLiteral("ButtonDone"));
   done->setFocusPolicy(Qt::NoFocus);
   connect(done, &QPushButton::clicked, this, [this] { close(); });
-  row->addWidget(done);
+  rows->addWidget(done, placed / kPerRow, placed % kPerRow);
 }
 
 void TFormHBDay::enableButtons() {
@@ -554,6 +564,40 @@ void TFormHBDay::customerSms() {
   if (!buttons_["ButtonCustomerSms"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
   dispatch::CustomerSmsRequest(board_, settings_, detail_).Send();
+}
+
+void TFormHBDay::showPicture() {
+  if (!buttons_["ButtonPicture"]->isEnabled()) return;
+  TimerPause pause(this);
+  if (!syncCurrentRow()) {
+    ShowMessageBox(dispatch::kNoPictureOrder);
+    return;
+  }
+  // The picture window is a window of its own; the board waits for it as for a dialog.
+  QPointer<TFormQMImage> window = new TFormQMImage(folder_);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowModality(Qt::ApplicationModal);
+  window->RecordNo = QString::fromStdString(board_.getString("KWD01"));
+  window->RecordName = QString::fromStdString(detail_.name);
+  window->InfoLine1 = QString::fromStdString(detail_.address1);
+  window->InfoLine2 = QString::fromStdString(detail_.address2);
+  QEventLoop loop;
+  connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+  window->show();
+  if (window) loop.exec();
+}
+
+void TFormHBDay::chooseGridFont() {
+  TFormFontChange dialog;
+  dialog.InitialFontName = grid_->font().family();
+  dialog.InitialFontSize = QString::number(QFontInfo(grid_->font()).pointSize());
+  if (dialog.exec() != QDialog::Accepted) return;
+  QFont font = grid_->font();
+  font.setFamily(dialog.fontName());
+  if (const int size = dialog.fontSize().toInt(); size > 0) font.setPointSize(size);
+  grid_->setFont(font);
+  grid_->horizontalHeader()->setFont(font);
+  grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
 }
 
 void TFormHBDay::editSettings() {

@@ -39,6 +39,7 @@ public:
   void cancelOrder();
   void customerInfo();
   void customerSms();
+  void showPicture();
   void editSettings();
   void toggleClock();
 
@@ -88,6 +89,7 @@ private:
   void fillPanel();
   void updateClock();
   void goToRow(int row);
+  void chooseGridFont();
 
   std::filesystem::path folder_;
   xb::Table board_, customers_, history_, drivers_;
