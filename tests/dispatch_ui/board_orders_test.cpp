@@ -315,6 +315,30 @@ TEST_F(BoardOrdersTest, ChangeOpensOneFormPerOrderAndTheSavedChangeShowsInPlace)
   EXPECT_EQ(board.grid()->model()->index(0, fareColumn).data().toString().trimmed(), QStringLiteral("95,000"));
 }
 
+TEST_F(BoardOrdersTest, ChangingARowWithoutANumberChangesThatRowAndGivesItANumber) {
+  addCustomer("1", "한빛상사");
+  addOrder("", "1", "한빛상사", "2025.03.14", "인천", 90000);
+  TFormHBDay board;
+  show(board);
+  board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
+
+  QTest::keyClick(board.grid(), Qt::Key_F3);
+  ASSERT_EQ(order_forms::all().size(), 1u);
+  TFormHBDayMenu* form = order_forms::all().front();
+  EXPECT_FALSE(form->mode().NewOrder);
+  EXPECT_EQ(box(form, "EditKWD06")->text().trimmed(), QStringLiteral("인천"));
+
+  QApplication::setActiveWindow(form);
+  fill(form, "EditKWD36", QStringLiteral("95000"));
+  QTest::keyClick(box(form, "EditKWD36"), Qt::Key_F12);
+  ASSERT_TRUE(shown.empty()) << shown.front();
+  // The same row was changed, not a second order added beside it.
+  EXPECT_EQ(board.rowCount(), 1);
+  board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
+  EXPECT_EQ(board.detail().fare, "95000");
+  EXPECT_EQ(currentOrderNo(board), "250314-0001");
+}
+
 TEST_F(BoardOrdersTest, KeysFollowTheRightsAndAnEmptyBoardHasNothingToChange) {
   {
     refuse("ADD");

@@ -533,6 +533,7 @@ void TFormHBDay::changeOrder() {
   inputs.NewCustomer = false;
   inputs.CustomerNo = board_.getString("KWD01");
   inputs.OrderNo = board_.getString("KWD00");
+  inputs.BoardRecord = board_.recNo();  // a row without a number is found by its record
   order_forms::open(QString::fromStdString(dispatch::ChangeOrderFormName(inputs.OrderNo)), inputs);
 }
 
