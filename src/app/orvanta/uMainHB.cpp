@@ -223,6 +223,12 @@ void TFormMainHB::CloseBoardRange(const std::string& mode, const std::string& fr
 bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber, const std::string& recordNo,
                                       const std::string& kind, const std::string&, const std::string& callSerial) {
   const QString name = QString::fromStdString(dispatch::CallOrderFormName(callSerial));
+  // An order form already open for this call comes forward whatever record is asked for.
+  if (TFormHBDayMenu* open = order_forms::find(name)) {
+    open->show();
+    open->raise();
+    open->activateWindow();
+  }
   if (kind == "C" || kind == "D") {
     // The partner and driver registers are not part of this program yet.
     ShowMessageBox(kind == "C" ? "업체자료 관리 화면은 아직 제공되지 않습니다."
