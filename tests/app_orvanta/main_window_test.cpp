@@ -3,6 +3,8 @@
 #include "uMainHB.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -48,6 +50,21 @@ TEST_F(MainWindowTest, FirstShowAppliesTheSettingsAndMaximises) {
   QApplication::processEvents();
   EXPECT_EQ(w.windowTitle().toStdString(), "【 2024.05.01/수 】 누리반   사용자명: _ / 사용자");
   EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, ScreenColourPaintsMenuBarAndToolBar) {
+  ini::writeString(dir.path() / "LOG" / "QMCOLOR.INI", "COLOR", "ColorMode", "3");
+  ini::writeString(dir.path() / "LOG" / "QMCOLOR.INI", "COLOR", "ColorUser", "16773091");  // $FFEFE3
+  TFormMainHB w;
+  w.show();
+  QApplication::processEvents();
+  const QColor expected(0xE3, 0xEF, 0xFF);
+  // Right of the last button both strips show nothing but their background, top to bottom.
+  for (QWidget* strip : {static_cast<QWidget*>(w.menuBar()), static_cast<QWidget*>(w.findChild<QToolBar*>("ToolBarMain"))}) {
+    const QImage image = strip->grab().toImage();
+    for (int y = 0; y < image.height(); y += 4)
+      EXPECT_EQ(image.pixelColor(image.width() - 3, y), expected) << strip->objectName().toStdString() << " y " << y;
+  }
 }
 
 // Every menu with its entries in order ("-" a separator), as the operators know them.

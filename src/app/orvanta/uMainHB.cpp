@@ -85,7 +85,7 @@ void TFormMainHB::buildToolBar() {
   bar->setObjectName(QStringLiteral("ToolBarMain"));
   bar->setMovable(false);
   bar->setFixedHeight(36);
-  bar->setStyleSheet(QStringLiteral("QToolBar { background: white; }"));
+  bar->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
   for (const auto& def : orvanta::toolButtons()) {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromUtf8(def.name));
@@ -156,6 +156,8 @@ void TFormMainHB::applyStartupSettings() {
   setWindowTitle(QString::fromStdString(startup_.caption));
   const QColor color = fromWindowsColor(startup_.color);
   menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(color.name()));
+  if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBarMain")))
+    bar->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; }").arg(color.name()));
   if (startup_.partnerWording) {
     const auto& w = *startup_.partnerWording;
     if (auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("CorpMenu")))
