@@ -32,12 +32,17 @@ const char* kPellinorMissing =
     "발신자표시 프로그램 Pellinor.EXE\"를 별도로 설치하셔야 합니다\r고객지원실 문의 ☏ 02-000-0000";
 
 
-// The Pellinor executable in the program folder, by the names an installation may give it.
+// The Pellinor executable, by the names an installation may give it: in the program folder, else beside
+// the running Orvanta (the two differ when the program folder is set for the workstation).
 std::filesystem::path findPellinor() {
-  for (const char* name : {"Pellinor.EXE", "pellinor"}) {
-    std::filesystem::path p = paths::resolve((paths::programDir() / name).string());
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+  std::error_code ec;
+  std::filesystem::path exeDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  for (const auto& folder : {paths::programDir(), exeDir}) {
+    if (folder.empty()) continue;
+    for (const char* name : {"Pellinor.EXE", "pellinor"}) {
+      std::filesystem::path p = paths::resolve((folder / name).string());
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
   }
   return {};
 }
