@@ -183,6 +183,9 @@ void TFormMainHB::showEvent(QShowEvent* event) {
 }
 
 void TFormMainHB::closeEvent(QCloseEvent* event) {
+  // The order forms belong to the program, not to the main window's strip: they go with it, letting go of
+  // the board table, so that the program ends and the pack can take the table.
+  for (TFormHBDayMenu* form : order_forms::all()) form->close();
   packBoard();
   event->accept();
 }
