@@ -52,6 +52,35 @@ TEST_F(MainWindowTest, FirstShowAppliesTheSettingsAndMaximises) {
   EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
 }
 
+TEST_F(MainWindowTest, WindowStateFollowsTheSettingEveryTimeItIsRead) {
+  const auto userIni = dir.path() / "LOG" / "QMUSER.INI";
+  ini::writeString(userIni, "SERVER", "DispFullMode", "0");
+  TFormMainHB w;
+  w.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+  ini::writeString(userIni, "SERVER", "DispFullMode", "1");  // as the settings dialog saves it
+  w.applyStartupSettings();
+  EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+  ini::writeString(userIni, "SERVER", "DispFullMode", "0");
+  w.applyStartupSettings();
+  EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, PartnerWordingRenamesThePartnerEntries) {
+  ini::writeString(dir.path() / "LOG" / "CORPMAIN.INI", "SET", "CCorpMode", "Y");
+  ini::writeString(dir.path() / "LOG" / "CORPMAIN.INI", "SET", "FCorpMode", "거래처");
+  TFormMainHB w;
+  w.applyStartupSettings();
+  auto* menu = w.menuBar()->findChild<QMenu*>("CorpMenu");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->title(), QString("거래처관리(&W)   "));
+  EXPECT_EQ(w.action("MenuCorpMain")->text(), QString("&1. 거래처자료  고 객 관 리"));
+  EXPECT_EQ(w.action("MenuCorpRep")->text(),
+            QString("&2. 거래처자료  관 리 대 장-우편라벨(D.M)인쇄/문자메시지(SMS)전송"));
+  EXPECT_EQ(w.findChild<QToolButton*>("SpeedButtonCorp")->text(), QString("거래처자료"));
+}
+
 TEST_F(MainWindowTest, ScreenColourPaintsMenuBarAndToolBar) {
   ini::writeString(dir.path() / "LOG" / "QMCOLOR.INI", "COLOR", "ColorMode", "3");
   ini::writeString(dir.path() / "LOG" / "QMCOLOR.INI", "COLOR", "ColorUser", "16773091");  // $FFEFE3
@@ -175,6 +204,8 @@ TEST_F(MainWindowTest, WithheldRightsShowTheRefusals) {
   }
   shown.clear();
   EXPECT_TRUE(w.runEntry("MenuYearMain"));  // no right needed: nothing refused
+  EXPECT_TRUE(w.runEntry("MenuQMeTax"));     // the two e-tax information entries do nothing
+  EXPECT_TRUE(w.runEntry("MenuQMTax"));
   EXPECT_TRUE(shown.empty());
 }
 

@@ -172,6 +172,13 @@ void TFormMainHB::applyStartupSettings() {
     if (auto* b = findChild<QToolButton*>(QStringLiteral("SpeedButtonCorp")))
       b->setText(QString::fromStdString(w.toolButton));
   }
+  // A window state changed in the settings dialog takes effect at once, not only at the next start.
+  if (isVisible()) {
+    if (startup_.maximised)
+      showMaximized();
+    else
+      showNormal();
+  }
 }
 
 void TFormMainHB::showEvent(QShowEvent* event) {
@@ -179,7 +186,6 @@ void TFormMainHB::showEvent(QShowEvent* event) {
   if (!firstShow_) return;
   firstShow_ = false;
   applyStartupSettings();
-  if (startup_.maximised) showMaximized();
 }
 
 void TFormMainHB::closeEvent(QCloseEvent* event) {
