@@ -17,6 +17,7 @@
 #include "base/clock.h"
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/sms.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -175,6 +176,28 @@ TEST_F(MainWindowTest, EntriesOfWindowsNotInTheProgramAreDisabled) {
     EXPECT_FALSE(w.action(name)->isEnabled()) << name;
   for (const char* name : {"MenuServer", "MenuQMCaller", "MenuRemote", "MenuQMeTax", "MenuQMTax", "MenuExit"})
     EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, SmsEntryHandsAnEmptyRequestToTheInstalledGateway) {
+  std::vector<TxSMS> sent;
+  const SmsSender previousSender = SetSmsSender([&](const TxSMS& r) {
+    sent.push_back(r);
+    return true;
+  });
+  {
+    TFormMainHB w;
+    EXPECT_TRUE(w.action("MenuQMArreo")->isEnabled());
+    EXPECT_TRUE(w.findChild<QToolButton*>("SpeedButtonQMArreo")->isEnabled());
+    w.runEntry("MenuQMArreo");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mode, "N");
+    EXPECT_EQ(sent[0].recipient1, SmsRecipient{});
+    EXPECT_TRUE(sent[0].recipients.empty());
+  }
+  SetSmsSender(previousSender);
+  TFormMainHB without;
+  EXPECT_FALSE(without.action("MenuQMArreo")->isEnabled());
+  EXPECT_FALSE(without.findChild<QToolButton*>("SpeedButtonQMArreo")->isEnabled());
 }
 
 TEST_F(MainWindowTest, WithheldRightsShowTheRefusals) {

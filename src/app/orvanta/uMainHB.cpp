@@ -17,6 +17,7 @@
 #include "base/helppage.h"
 #include "base/paths.h"
 #include "base/rights.h"
+#include "base/sms.h"
 #include "base/ui/WindowsColor.h"
 #include "base/openers.h"
 #include "base/ui/uQMServer.h"
@@ -120,6 +121,14 @@ void TFormMainHB::installOwnHandlers() {
     if (site.empty() || !QDesktopServices::openUrl(QUrl(QString::fromStdString(site + "/RemoteUser.htm"))))
       ShowMessageBox(HelpPageFailureText(site));
   });
+  // SMS goes through the messaging subsystem's gateway window; without one installed the entry stays off.
+  if (HasSmsSender())
+    setHandler(QStringLiteral("MenuQMArreo"), [] {
+      TxSMS request;
+      request.mode = "N";
+      request.recipient1.text.clear();
+      request.Send();
+    });
   // The two e-tax information entries are chosen from the menu but carry no action.
   setHandler(QStringLiteral("MenuQMeTax"), [] {});
   setHandler(QStringLiteral("MenuQMTax"), [] {});
