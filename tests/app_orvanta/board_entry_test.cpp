@@ -1,5 +1,5 @@
 // The board's menu entry: enabled once the board is installed, showing the one board created at start, and
-// the board closed (its tables let go) before the main window closes.
+// the board closed (its tables let go) before the main window closes, so that the close packs the board.
 #include "BoardEntry.h"
 
 #include <QAction>
@@ -7,6 +7,7 @@
 
 #include "DataFolderSetup.h"
 #include "base/MessageBox.h"
+#include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/ui/uHBDay.h"
 #include "support/TempDir.h"
@@ -17,6 +18,20 @@ TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   paths::setProgramDir(dir.path());
   CreateDataFolder(dir.path());
   const auto previous = message_box::install({[](const std::string&) {}, [](const std::string&) { return false; }});
+
+  {
+    // A board with one order taken off it: the row waits, deleted, for the pack at exit.
+    xb::Table board;
+    OpenHBOrderBoardTable(dir.path(), board, false);
+    for (const char* number : {"240501-0001", "240501-0002"}) {
+      board.append();
+      board.setString("KWD00", number);
+      board.post();
+    }
+    board.remove();
+    board.commit();
+    EXPECT_EQ(board.recordCount(), 2u);
+  }
 
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWDay"))->isEnabled());
@@ -34,5 +49,8 @@ TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
 
   main.close();
   EXPECT_FALSE(board->board().isOpen());
+  xb::Table packed;  // the board let go of the table first, so the close could pack it
+  OpenHBOrderBoardTable(dir.path(), packed, false);
+  EXPECT_EQ(packed.recordCount(), 1u);
   message_box::install(previous);
 }

@@ -2,6 +2,7 @@
 // at exit only when nobody else has it open.
 #include "uMainHB.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "DataFolderSetup.h"
@@ -128,6 +129,20 @@ TEST_F(BoardTest, CallerRecordOpensOneOrderFormPerCall) {
   EXPECT_TRUE(w.OpenRecordForCaller(&w, "01012345678", "1", "P", "", "c240501-093000123-00042"));
   EXPECT_NE(order_forms::find("Formc240501093000123" "00042"), nullptr);
   for (auto* form : order_forms::all()) delete form;
+}
+
+TEST_F(BoardTest, ClosingTheMainWindowClosesTheOrderFormsAndPacks) {
+  TFormMainHB w;
+  w.show();
+  w.CloseBoardRange("3", "2024.05.01", "2024.05.31");
+  EXPECT_TRUE(w.OpenRecordForCaller(&w, "", "1", "", "", ""));
+  ASSERT_NE(order_forms::find("Form"), nullptr);
+  w.close();
+  QApplication::processEvents();
+  EXPECT_TRUE(order_forms::all().empty());
+  xb::Table board;
+  OpenHBOrderBoardTable(dir.path(), board, false);
+  EXPECT_EQ(board.recordCount(), 2u);
 }
 
 }  // namespace

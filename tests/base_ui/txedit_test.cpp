@@ -262,3 +262,44 @@ TEST_F(TxEditForm, CutAndPasteInAPatternKeepFixedCharacters) {
   EXPECT_EQ(date->text(), kEmptyDate);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2024. 0.1 "));
 }
+
+TEST_F(TxEditForm, WhatIsTypedReadsBackThroughTheFormat) {
+  // Each field is written by the program, entered by Tab (so its text is selected), typed over and left
+  // by Enter, which moves to the next field; the text is read after leaving.
+  struct Case {
+    const char* format;
+    const char* written;
+    const char* typed;
+    const char* readBack;
+  } cases[] = {
+      {"9999.99.99", "", "", "    .  .  "},
+      {"9999.99.99", "", "20240115", "2024.01.15"},
+      {"9999.99.99", "2023.12.31", "20240115", "2024.01.15"},
+      {"9999.99", "", "202405", "2024.05"},
+      {"99:99", "", "0930", "09:30"},
+      {"99:99", "", "a", "  :  "},
+      {"999-99-99999", "", "1234567890", "123-45-67890"},
+      {"999,999,999", "7654321", "", "  7,654,321"},
+      {"999,999,999", "", "5000", "      5,000"},
+      {"999,999,999", "", "-1200", "     -1,200"},
+      {"999,999,999", "", "12a3", "        123"},
+      {"", "", "홍길동", "홍길동"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " / " + c.typed);
+    auto* field = new TxEdit(&form);
+    auto* next = new TxEdit(&form);
+    form.layout()->addWidget(field);
+    form.layout()->addWidget(next);
+    field->setTextFormat(QString::fromUtf8(c.format));
+    field->setText(QString::fromUtf8(c.written));
+    focus(field);
+    for (QChar ch : QString::fromUtf8(c.typed)) typeText(field, QString(ch));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(field->text().toStdString(), c.readBack);
+    delete field;
+    delete next;
+  }
+  EXPECT_TRUE(messages.empty());
+}

@@ -17,6 +17,7 @@
 #include "base/helppage.h"
 #include "base/paths.h"
 #include "base/rights.h"
+#include "base/sms.h"
 #include "base/ui/WindowsColor.h"
 #include "base/openers.h"
 #include "base/ui/uQMServer.h"
@@ -32,12 +33,17 @@ const char* kPellinorMissing =
     "발신자표시 프로그램 Pellinor.EXE\"를 별도로 설치하셔야 합니다\r고객지원실 문의 ☏ 02-000-0000";
 
 
-// The Pellinor executable in the program folder, by the names an installation may give it.
+// The Pellinor executable, by the names an installation may give it: in the program folder, else beside
+// the running Orvanta (the two differ when the program folder is set for the workstation).
 std::filesystem::path findPellinor() {
-  for (const char* name : {"Pellinor.EXE", "pellinor"}) {
-    std::filesystem::path p = paths::resolve((paths::programDir() / name).string());
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+  std::error_code ec;
+  std::filesystem::path exeDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  for (const auto& folder : {paths::programDir(), exeDir}) {
+    if (folder.empty()) continue;
+    for (const char* name : {"Pellinor.EXE", "pellinor"}) {
+      std::filesystem::path p = paths::resolve((folder / name).string());
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
   }
   return {};
 }
@@ -85,7 +91,7 @@ void TFormMainHB::buildToolBar() {
   bar->setObjectName(QStringLiteral("ToolBarMain"));
   bar->setMovable(false);
   bar->setFixedHeight(36);
-  bar->setStyleSheet(QStringLiteral("QToolBar { background: white; }"));
+  bar->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
   for (const auto& def : orvanta::toolButtons()) {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromUtf8(def.name));
@@ -115,6 +121,14 @@ void TFormMainHB::installOwnHandlers() {
     if (site.empty() || !QDesktopServices::openUrl(QUrl(QString::fromStdString(site + "/RemoteUser.htm"))))
       ShowMessageBox(HelpPageFailureText(site));
   });
+  // SMS goes through the messaging subsystem's gateway window; without one installed the entry stays off.
+  if (HasSmsSender())
+    setHandler(QStringLiteral("MenuQMArreo"), [] {
+      TxSMS request;
+      request.mode = "N";
+      request.recipient1.text.clear();
+      request.Send();
+    });
   // The two e-tax information entries are chosen from the menu but carry no action.
   setHandler(QStringLiteral("MenuQMeTax"), [] {});
   setHandler(QStringLiteral("MenuQMTax"), [] {});
@@ -156,6 +170,8 @@ void TFormMainHB::applyStartupSettings() {
   setWindowTitle(QString::fromStdString(startup_.caption));
   const QColor color = fromWindowsColor(startup_.color);
   menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(color.name()));
+  if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBarMain")))
+    bar->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; }").arg(color.name()));
   if (startup_.partnerWording) {
     const auto& w = *startup_.partnerWording;
     if (auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("CorpMenu")))
@@ -165,6 +181,13 @@ void TFormMainHB::applyStartupSettings() {
     if (auto* b = findChild<QToolButton*>(QStringLiteral("SpeedButtonCorp")))
       b->setText(QString::fromStdString(w.toolButton));
   }
+  // A window state changed in the settings dialog takes effect at once, not only at the next start.
+  if (isVisible()) {
+    if (startup_.maximised)
+      showMaximized();
+    else
+      showNormal();
+  }
 }
 
 void TFormMainHB::showEvent(QShowEvent* event) {
@@ -172,10 +195,12 @@ void TFormMainHB::showEvent(QShowEvent* event) {
   if (!firstShow_) return;
   firstShow_ = false;
   applyStartupSettings();
-  if (startup_.maximised) showMaximized();
 }
 
 void TFormMainHB::closeEvent(QCloseEvent* event) {
+  // The order forms belong to the program, not to the main window's strip: they go with it, letting go of
+  // the board table, so that the program ends and the pack can take the table.
+  for (TFormHBDayMenu* form : order_forms::all()) form->close();
   packBoard();
   event->accept();
 }
@@ -223,6 +248,12 @@ void TFormMainHB::CloseBoardRange(const std::string& mode, const std::string& fr
 bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber, const std::string& recordNo,
                                       const std::string& kind, const std::string&, const std::string& callSerial) {
   const QString name = QString::fromStdString(dispatch::CallOrderFormName(callSerial));
+  // An order form already open for this call comes forward whatever record is asked for.
+  if (TFormHBDayMenu* open = order_forms::find(name)) {
+    open->show();
+    open->raise();
+    open->activateWindow();
+  }
   if (kind == "C" || kind == "D") {
     // The partner and driver registers are not part of this program yet.
     ShowMessageBox(kind == "C" ? "업체자료 관리 화면은 아직 제공되지 않습니다."
