@@ -3,6 +3,7 @@
 #include "base/MessageBox.h"
 
 #include "base/codec.h"
+#include "base/helppage.h"
 
 #include <algorithm>
 #include <iostream>
@@ -89,10 +90,14 @@ bool AskYesNo(const std::string& question) {
 }
 
 std::string DatabaseErrorText() {
+  // The support site is the installation's setting; without one the sentence names no address.
+  const std::string site = SupportSite();
   return "데이타베이스파일의 조작에 문제가 발생하였습니다.\r"
          "\r"
          "임의의 자료가 강제로 삭제되었거나 다른 원인으로 인하여 찾지를 못합니다.\r"
-         "현재 작업중이던 내용을 기록하시어 고객지원팀 홈페이지(www.orvanta.example)에\r"
+         "현재 작업중이던 내용을 기록하시어 고객지원팀 홈페이지" +
+         (site.empty() ? std::string() : "(" + site + ")") +
+         "에\r"
          "문의하십시오\r"
          "\r"
          "프로그램이 설치되어있는 폴더자체를 압축하여 홈페이지-수리센터로\r"

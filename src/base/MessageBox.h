@@ -16,7 +16,7 @@ bool AskYesNo(const std::string& question);
 // Shows the database-failure text; with `ask` asks whether to go on. True means: abandon the work.
 bool ShowDatabaseError(bool ask);
 
-// The database-failure text itself (without the question).
+// The database-failure text itself (without the question); it names the support site when one is set.
 std::string DatabaseErrorText();
 
 namespace message_box {

@@ -308,18 +308,31 @@ std::string FormatNumberMask(std::string_view value, std::string_view mask) {
 }
 
 std::string FormatPatternMask(std::string_view value, std::string_view mask) {
+  // Each '9' takes one CP949 byte of the value, so a double-byte character fills two places in a row. One
+  // that would be split by a separator or the mask's end is left out, a blank in each of its places.
   std::string out;
   std::size_t v = 0;
-  for (std::size_t k = 0; k < mask.size() && v < value.size(); ++k) {
+  bool secondHalf = false;  // the next '9' is the second place of a character left out
+  for (std::size_t k = 0; k < mask.size() && (v < value.size() || secondHalf); ++k) {
     char c = mask[k];
     if (c == '9') {
-      // One mask place takes one whole character of the value.
-      std::size_t len = unitAt(value, v).len;
-      out += value.substr(v, len);
-      v += len;
+      if (secondHalf) {
+        out += ' ';
+        secondHalf = false;
+        continue;
+      }
+      Unit u = unitAt(value, v);
+      if (u.width == 2 && !(k + 1 < mask.size() && mask[k + 1] == '9')) {
+        out += ' ';
+        secondHalf = true;
+      } else {
+        out += value.substr(v, u.len);
+        if (u.width == 2) ++k;
+      }
+      v += u.len;
     } else if (c == '.') {
       out += '.';
-      if (value[v] == '.') ++v;
+      if (!secondHalf && value[v] == '.') ++v;
     } else if (c == '-' || c == ':') {
       out += c;
     }
@@ -333,8 +346,12 @@ std::string IncNumberText(std::string_view code) {
   std::size_t k = t.size();
   while (k > 0 && isDigit(t[k - 1])) --k;
   if (k == t.size()) {
-    // A code without blanks around it keeps its length: its first character gives way to the "1".
-    if (code.size() == t.size()) return std::string(t.substr(unitAt(t, 0).len)) + "1";
+    // A code without blanks around it keeps its width: its first byte gives way to the "1", and a
+    // double-byte first character leaves a blank for its other byte rather than half of itself.
+    if (code.size() == t.size()) {
+      Unit first = unitAt(t, 0);
+      return Spaces(first.width - 1) + std::string(t.substr(first.len)) + "1";
+    }
     return std::string(t) + "1";
   }
   return std::string(t.substr(0, k)) + incrementDigits(std::string(t.substr(k)));

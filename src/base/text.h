@@ -96,11 +96,14 @@ std::string FormatByMask(std::string_view value, std::string_view mask);
 // shown whole, wider than the mask, never cut.
 std::string FormatNumberMask(std::string_view value, std::string_view mask);
 
-// The value laid left to right over a pattern mask such as "9999.99.99", "99:99" or "999-99-99999".
+// The value laid left to right over a pattern mask such as "9999.99.99", "99:99" or "999-99-99999": each
+// '9' takes one byte of the value, so a Korean syllable takes two places in a row ("가나" over "99.99" is
+// "가.나"); one that the mask would split is left out, a blank in each of its places.
 std::string FormatPatternMask(std::string_view value, std::string_view mask);
 
 // The next code of a numbered series: the trailing number counts up keeping its zero padding
-// ("A-0009" -> "A-0010", "99" -> "100"); a code without a trailing number gets "1".
+// ("A-0009" -> "A-0010", "99" -> "100"); a code without a trailing number gets "1", and keeps its width
+// when it had no blanks around it: "ABC" -> "BC1".
 std::string IncNumberText(std::string_view code);
 
 // A telephone number laid out so that the first dash lines up in a column ("0276543210" ->

@@ -29,7 +29,19 @@ TEST(Codec, ReadingDamagedBytesNeverFails) {
   EXPECT_EQ(codec::toUtf8("\xFF" "b\xB0\xA1"), "\xEF\xBF\xBD" "b가");
 }
 
-TEST(Codec, CutOffSequenceCountsPerByte) {
-  // A lead byte cut off before ASCII must not swallow the ASCII that follows.
-  EXPECT_EQ(codec::cp949Width("\xE3\x80" "A"), 5u);
+TEST(Codec, MalformedUtf8CountsTwoPerByte) {
+  // Whatever is not well-formed UTF-8 has no CP949 form: each of its bytes counts two, and a lead byte
+  // never swallows what follows it.
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"\xE3\x80" "A", 5},          // cut-off sequence before ASCII
+      {"\xED\xA0\x80", 6},         // an encoded surrogate
+      {"\xC0\xAF", 4},              // an overlong '/'
+      {"\xE0\x80\xAF", 6},         // another overlong '/'
+      {"\xF4\x90\x80\x80", 8},    // beyond U+10FFFF
+      {"\xF0\x9F\x98\x80", 2},    // a well-formed character without CP949 form counts two in all
+  };
+  for (const auto& [text, width] : cases) {
+    EXPECT_EQ(codec::cp949Width(text), width) << testing::PrintToString(text);
+    EXPECT_THROW(codec::toCp949(text), codec::EncodingError);
+  }
 }

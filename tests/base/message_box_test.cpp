@@ -1,6 +1,9 @@
 // The message-box entry points without windows: line splitting and sizing, the text handed to the
 // installed handlers, and what ShowDatabaseError answers for each reply.
 #include "base/MessageBox.h"
+#include "base/ini.h"
+#include "base/paths.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -98,23 +101,36 @@ TEST_F(MessageRecorder, DatabaseErrorAbandonsUnlessTheUserChoosesToGoOn) {
 }
 
 TEST(MessageBoxText, DatabaseErrorTextLinesEndWithTwoEmptyLines) {
-  // Eight lines, two empty lines, and the piece after the last break where the question goes.
-  std::vector<std::string> lines = message_box::splitLines(DatabaseErrorText());
-  ASSERT_EQ(lines.size(), 11u);
-  EXPECT_EQ(lines[0], "데이타베이스파일의 조작에 문제가 발생하였습니다.");
-  EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(lines[2], "임의의 자료가 강제로 삭제되었거나 다른 원인으로 인하여 찾지를 못합니다.");
-  EXPECT_EQ(lines[3].rfind("현재 작업중이던 내용을 기록하시어 고객지원팀 홈페이지(", 0), 0u);
-  EXPECT_EQ(lines[3].substr(lines[3].size() - 4), ")에");
-  EXPECT_EQ(lines[4], "문의하십시오");
-  EXPECT_EQ(lines[5], "");
-  EXPECT_EQ(lines[6], "프로그램이 설치되어있는 폴더자체를 압축하여 홈페이지-수리센터로");
-  EXPECT_EQ(lines[7], "보내주시면 신속한 문제해결이 가능합니다.");
-  EXPECT_EQ(lines[8], "");
-  EXPECT_EQ(lines[9], "");
-  EXPECT_EQ(lines[10], "");
-  EXPECT_EQ(message_box::splitLines(DatabaseErrorText() + message_box::kDatabaseErrorQuestion)[10],
-            message_box::kDatabaseErrorQuestion);
+  TempDir dir;
+  paths::setProgramDir(dir.path());
+  struct Case {
+    const char* site;
+    const char* line4;
+  };
+  const Case cases[] = {
+      {"https://help.example/", "현재 작업중이던 내용을 기록하시어 고객지원팀 홈페이지(https://help.example)에"},
+      {"", "현재 작업중이던 내용을 기록하시어 고객지원팀 홈페이지에"},  // no site: no empty "()"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.site);
+    ini::writeString(paths::logFile("QMUSER.INI"), "SERVER", "SupportSite", c.site);
+    // Eight lines, two empty lines, and the piece after the last break where the question goes.
+    std::vector<std::string> lines = message_box::splitLines(DatabaseErrorText());
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], "데이타베이스파일의 조작에 문제가 발생하였습니다.");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "임의의 자료가 강제로 삭제되었거나 다른 원인으로 인하여 찾지를 못합니다.");
+    EXPECT_EQ(lines[3], c.line4);
+    EXPECT_EQ(lines[4], "문의하십시오");
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "프로그램이 설치되어있는 폴더자체를 압축하여 홈페이지-수리센터로");
+    EXPECT_EQ(lines[7], "보내주시면 신속한 문제해결이 가능합니다.");
+    EXPECT_EQ(lines[8], "");
+    EXPECT_EQ(lines[9], "");
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(message_box::splitLines(DatabaseErrorText() + message_box::kDatabaseErrorQuestion)[10],
+              message_box::kDatabaseErrorQuestion);
+  }
 }
 
 TEST(MessageBoxFallback, WithoutHandlersQuestionsAreAnsweredNo) {

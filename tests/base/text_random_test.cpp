@@ -128,7 +128,7 @@ TEST(TextRandom, CutsAndPadsAreExactAndValid) {
     int textWidth = TextWidth(s.text);
     SCOPED_TRACE(testing::Message() << "text=\"" << s.text << "\" width=" << w << " from=" << from);
 
-    if (s.utf8) EXPECT_EQ(textWidth, static_cast<int>(codec::cp949Width(s.text)));
+    EXPECT_EQ(textWidth, static_cast<int>(codec::cp949Width(s.text)));
     if (s.cp949) EXPECT_EQ(textWidth, static_cast<int>(codec::toCp949(s.text).size()));
 
     auto check = [&](const std::string& result, int width, const char* what) {
@@ -203,8 +203,18 @@ TEST(TextRandom, MasksParsingAndCodesAcceptAnyText) {
     EXPECT_EQ(digitsOf(number), digits);
     EXPECT_GE(TextWidth(number), TextWidth(mask));
 
+    // A pattern mask never widens the value beyond the mask; a code without a trailing number and without
+    // blanks around it keeps its width.
+    EXPECT_LE(TextWidth(FormatPatternMask(s.text, mask)), TextWidth(mask));
+    std::string next = IncNumberText(s.text);
+    bool bare = !s.text.empty() && s.text.front() != ' ' && s.text.back() != ' ';
+    if (bare && !(s.text.back() >= '0' && s.text.back() <= '9')) EXPECT_EQ(TextWidth(next), TextWidth(s.text)) << next;
+
+    EXPECT_EQ(IsAllDigits(s.text), digitsOf(s.text) == s.text);
+    EXPECT_EQ(TextWidth(RepeatText(s.text, 3)), 3 * TextWidth(s.text));
+
     for (const std::string& r :
-         {FormatPatternMask(s.text, mask), FormatByMask(s.text, mask), IncNumberText(s.text), FormatPhoneNo(s.text),
+         {FormatPatternMask(s.text, mask), FormatByMask(s.text, mask), next, FormatPhoneNo(s.text),
           ReplaceTextAll(s.text, other.text.substr(0, 4), other.text), GetMessageText(s.text)})
       if (s.cp949 && other.cp949) EXPECT_TRUE(codec::isCp949Text(r)) << r;
     EXPECT_FALSE(IncNumberText(s.text).empty());
@@ -214,6 +224,58 @@ TEST(TextRandom, MasksParsingAndCodesAcceptAnyText) {
     IsValidBizNo(s.text);
     IsBlank(s.text);
     EXPECT_EQ(StrLength(s.text), TextWidth(s.text));
+  }
+}
+
+// Well-formed UTF-8: no stray byte, overlong form, surrogate or cut-off sequence.
+bool isUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    char32_t cp = n == 1 ? b : b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      unsigned char c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+TEST(TextRandom, CodecReadsAnyBytesAndRefusesWhatItCannotWrite) {
+  Generator gen(949);
+  for (int iter = 0; iter < 3000; ++iter) {
+    // Bytes as a damaged file may hold them: CP949 text, random bytes, cut-off double-byte characters.
+    std::string bytes;
+    for (int k = gen.between(0, 30); k > 0; --k) {
+      int kind = gen.between(0, 3);
+      if (kind == 0)
+        bytes += static_cast<char>(gen.between(0, 255));
+      else
+        bytes += codec::toCp949(gen.pick(kCp949Pieces));
+    }
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    std::string text = codec::toUtf8(bytes);
+    EXPECT_TRUE(isUtf8(text)) << text;
+    if (text.find("\xEF\xBF\xBD") == std::string::npos) {
+      EXPECT_EQ(codec::toCp949(text), bytes);  // undamaged bytes read back exactly
+      EXPECT_EQ(TextWidth(text), static_cast<int>(bytes.size()));
+    }
+
+    // Broken pieces may happen to join into a character, so only the sure cases are checked.
+    Sample s = gen.text();
+    std::string out;
+    if (s.cp949) {
+      EXPECT_TRUE(codec::tryToCp949(s.text, out));
+      EXPECT_EQ(codec::toUtf8(codec::toCp949(s.text)), s.text);
+    } else if (!isUtf8(s.text)) {
+      EXPECT_FALSE(codec::tryToCp949(s.text, out)) << testing::PrintToString(s.text);
+      EXPECT_THROW(codec::toCp949(s.text), codec::EncodingError);
+    }
   }
 }
 

@@ -192,7 +192,14 @@ TEST(TextMasks, PatternMaskAndDispatch) {
       {"2024", "9999.99.99", "2024"},  // stops when the value runs out
       {"", "99:99", ""},
       {"123", "", ""},
-      {"가나다", "99", "가나"},  // one mask place takes a whole syllable
+      // A syllable takes two places; one the mask would split leaves blanks in its places.
+      {"가나다", "99", "가"},
+      {"가나다", "9999.99.99", "가나.다"},
+      {"가나", "99.99", "가.나"},
+      {"a가", "99:99", "a : "},
+      {"a가b", "99-999", "a - b"},
+      {"가", "9", " "},
+      {"가1", "9.99", " . 1"},  // the blank for the second half is not taken for a '.'
   };
   for (const Case& c : cases) EXPECT_EQ(FormatPatternMask(c.value, c.mask), c.expected) << c.value << " " << c.mask;
   EXPECT_EQ(FormatByMask("1234", "9,999"), "1,234");
@@ -210,7 +217,8 @@ TEST(TextCodes, IncNumberTextCountsTheTrailingNumber) {
       {" AB ", "AB1"},
       {"A", "1"},
       {"", "1"},
-      {"가A", "A1"},
+      {"가A", " A1"},  // the width is kept without half a syllable
+      {"똠방", " 방1"},
       {"X2147483648", "X2147483649"},
       {"X9999999999", "X10000000000"},
       {"K12345678901234567890123", "K12345678901234567890124"},

@@ -5,13 +5,17 @@
 #include "base/ui/uQMMessage.h"
 #include "base/ui/uQMMessageYN.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -48,12 +52,23 @@ TEST(MessageWindow, SizesItselfToTheMessage) {
   EXPECT_EQ(box.labelMessage()->text(), QStringLiteral("\n\n첫째 줄\n두 번째 줄이 더 깁니다\n"));
   EXPECT_EQ(box.windowTitle(), QStringLiteral(" 확인"));
   EXPECT_EQ(box.buttonOK()->size(), QSize(139, 24));
+  EXPECT_EQ(box.buttonOK()->text(), QStringLiteral("     확인[Esc]"));
   EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(box.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_FALSE(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  // Centred on the screen, for the size of the last message.
+  const QRect area = box.screen()->availableGeometry();
+  EXPECT_LE(std::abs(box.geometry().center().x() - area.center().x()), 1);
+  EXPECT_LE(std::abs(box.geometry().center().y() - area.center().y()), 1);
 }
 
 TEST(MessageWindow, YesNoSizesAndButtonPlaces) {
   TFormQMMessageYN box;
   EXPECT_EQ(box.size(), QSize(340, 132));
+  EXPECT_EQ(box.windowTitle(), QStringLiteral(" 확인"));
+  EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(box.buttonYes()->text(), QStringLiteral("    예 ( &Y )"));
+  EXPECT_EQ(box.buttonNo()->text(), QStringLiteral("   아니오( &N )"));
   box.setMessage("삭제하시겠습니까?");  // 17 bytes: 42.5 rounds to the even 42
   EXPECT_EQ(box.size(), QSize(17 * 5 + 340, 132));
   EXPECT_EQ(box.buttonYes()->geometry().left(), 42 + 32);
@@ -162,4 +177,16 @@ TEST(ApplicationErrors, WithoutReporterTheErrorAppearsInTheMessageBox) {
   });
   Application::reportError(QStringLiteral("파일을 열 수 없습니다"));
   EXPECT_EQ(shown, QStringLiteral("\n\n파일을 열 수 없습니다"));
+}
+
+TEST(ApplicationFonts, TheFormsFixedPitchKoreanFaceIsNanumGothicCoding) {
+  EXPECT_EQ(QFont::substitute(QStringLiteral("굴림체")).toLower().toStdString(), "nanumgothiccoding");
+  // The face really drawn: fixed-width print lines and grids line up only when a syllable is exactly two
+  // ASCII characters wide.
+  QFont font(QStringLiteral("굴림체"));
+  font.setPixelSize(12);
+  EXPECT_EQ(QFontInfo(font).family().toStdString(), "NanumGothicCoding");
+  QFontMetrics metrics(font);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("가")), 2 * metrics.horizontalAdvance(QLatin1Char('a')));
+  EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
 }
