@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QSpinBox>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,4 +110,17 @@ void TFormFontChange::updatePreview() {
   font.setPointSize(spinSize_->value());
   labelPreview_->setFont(font);
   labelPreview_->setText(SampleText);
+}
+
+void ChooseGridFont(QTableView* grid) {
+  TFormFontChange dialog;
+  dialog.InitialFontName = grid->font().family();
+  dialog.InitialFontSize = QString::number(QFontInfo(grid->font()).pointSize());
+  if (dialog.exec() != QDialog::Accepted) return;
+  QFont font = grid->font();
+  font.setFamily(dialog.fontName());
+  if (const int size = dialog.fontSize().toInt(); size > 0) font.setPointSize(size);
+  grid->setFont(font);
+  grid->horizontalHeader()->setFont(font);
+  grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
 }

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QTableView;
 class QPushButton;
 class QSpinBox;
 
@@ -41,3 +42,7 @@ private:
   QPushButton* buttonOK_;
   QPushButton* buttonCancel_;
 };
+
+// Offers the chooser for a grid: on OK the grid's cells and column titles take the chosen font and size,
+// and the rows their height. The grid layout keeps it for the next showing.
+void ChooseGridFont(QTableView* grid);

@@ -204,18 +204,7 @@ void TFormQMEvent::sortBy(const char* tag) {
 void TFormQMEvent::sortByDate() { sortBy("QMEVENT01"); }
 void TFormQMEvent::sortByNumber() { sortBy("QMEVENT05"); }
 
-void TFormQMEvent::chooseFont() {
-  TFormFontChange dialog;
-  dialog.InitialFontName = grid_->font().family();
-  dialog.InitialFontSize = QString::number(grid_->font().pointSize());
-  if (dialog.exec() != QDialog::Accepted) return;
-  QFont font = grid_->font();
-  font.setFamily(dialog.fontName());
-  if (const int size = dialog.fontSize().toInt(); size > 0) font.setPointSize(size);
-  grid_->setFont(font);
-  grid_->horizontalHeader()->setFont(font);
-  grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
-}
+void TFormQMEvent::chooseFont() { ChooseGridFont(grid_); }
 
 void TFormQMEvent::resetGridLayout() { layout_->resetGrids(); }
 

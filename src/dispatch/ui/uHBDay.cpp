@@ -588,18 +588,7 @@ void TFormHBDay::showPicture() {
   if (window) loop.exec();
 }
 
-void TFormHBDay::chooseGridFont() {
-  TFormFontChange dialog;
-  dialog.InitialFontName = grid_->font().family();
-  dialog.InitialFontSize = QString::number(QFontInfo(grid_->font()).pointSize());
-  if (dialog.exec() != QDialog::Accepted) return;
-  QFont font = grid_->font();
-  font.setFamily(dialog.fontName());
-  if (const int size = dialog.fontSize().toInt(); size > 0) font.setPointSize(size);
-  grid_->setFont(font);
-  grid_->horizontalHeader()->setFont(font);
-  grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
-}
+void TFormHBDay::chooseGridFont() { ChooseGridFont(grid_); }
 
 void TFormHBDay::editSettings() {
   if (!buttons_["ButtonSettings"]->isEnabled()) return;

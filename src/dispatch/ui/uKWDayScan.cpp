@@ -190,18 +190,7 @@ void TFormKWDayScan::takeCurrent() {
 }
 
 // The grid's font, the column titles following it; the grid layout keeps it for the next showing.
-void TFormKWDayScan::chooseFont() {
-  TFormFontChange dialog;
-  dialog.InitialFontName = grid_->font().family();
-  dialog.InitialFontSize = QString::number(grid_->font().pointSize());
-  if (dialog.exec() != QDialog::Accepted) return;
-  QFont font = grid_->font();
-  font.setFamily(dialog.fontName());
-  if (const int size = dialog.fontSize().toInt(); size > 0) font.setPointSize(size);
-  grid_->setFont(font);
-  grid_->horizontalHeader()->setFont(font);
-  grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
-}
+void TFormKWDayScan::chooseFont() { ChooseGridFont(grid_); }
 
 void TFormKWDayScan::finish(dispatch::LookupResult result) {
   result_ = result;
