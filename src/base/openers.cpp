@@ -81,12 +81,25 @@ bool createTable(const fs::path& path, std::string_view layout) {
 
 using Creator = bool (*)(const fs::path&);
 
+// The key becomes part of a file name: a separator or ".." would put the table outside its period folder.
+void checkPeriodKey(const std::string& key) {
+  const bool unsafe = key.empty() || key.find_first_of("/\\") != std::string::npos ||
+                      key.find("..") != std::string::npos;
+  if (unsafe)
+    throw std::invalid_argument("기간별 테이블의 이름으로 쓸 수 없는 값입니다: \"" + key + "\"");
+}
+
 void openPeriod(std::string_view opener, Creator create, const fs::path& folder, xb::Table& table, bool autoSave,
                 const std::string& key, bool rebuild) {
+  checkPeriodKey(key);
   const auto& def = catalogue::opener(opener);
   if (table.isOpen()) table.close();
   const fs::path sub = paths::join(folder, def.subFolder);
-  fs::create_directories(sub);
+  std::error_code made;
+  fs::create_directories(sub, made);
+  if (made || !fs::is_directory(sub, made))
+    throw xb::Error("기간별 자료를 둘 폴더를 만들 수 없습니다: " + sub.string() +
+                    (made ? " (" + made.message() + ")" : std::string()));
   const fs::path path = paths::join(sub, def.table + key + ".DBF");
   std::error_code ec;
   if (!fs::exists(path, ec)) create(path);
@@ -151,10 +164,18 @@ bool CreateDocAutTable(const fs::path& path) {
 
 void OpenCashBookYear(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view yearMonth,
                       bool rebuild) {
+  const bool sixDigits = yearMonth.size() == 6 && std::all_of(yearMonth.begin(), yearMonth.end(), [](char c) {
+                           return c >= '0' && c <= '9';
+                         });
+  if (!sixDigits)
+    throw std::invalid_argument("금전출납부의 년월은 여섯 자리 숫자(YYYYMM)여야 합니다: \"" + std::string(yearMonth) +
+                                "\"");
   openPeriod("OpenCashBookYear", CreateCashBookTable, folder, table, autoSave, std::string(yearMonth), rebuild);
 }
 
 void OpenPlannerYear(const fs::path& folder, xb::Table& table, bool autoSave, int year) {
+  if (year < 1 || year > 9999)
+    throw std::invalid_argument("일정표의 연도가 올바르지 않습니다: " + std::to_string(year));
   openPeriod("OpenPlannerYear", CreatePlannerTable, folder, table, autoSave, std::to_string(year), false);
 }
 

@@ -133,6 +133,52 @@ TEST_F(OpenersTest, PeriodTablesAreCreatedInTheirSubFolders) {
   EXPECT_THROW(OpenCatalogueTable("OpenCashBookYear", data, t, false), std::invalid_argument);
 }
 
+// A period key becomes part of a file name; one that would leave its folder, or a month that is not six
+// digits, is refused before anything is made.
+TEST_F(OpenersTest, PeriodKeyThatCannotNameItsTableIsRefusedAndNothingIsMade) {
+  using Open = std::function<void(xb::Table&)>;
+  struct Case {
+    const char* what;
+    Open open;
+  } cases[] = {
+      {"month with a separator", [&](xb::Table& t) { OpenCashBookYear(data, t, false, "../../x"); }},
+      {"month of five digits", [&](xb::Table& t) { OpenCashBookYear(data, t, false, "20245"); }},
+      {"month with a letter", [&](xb::Table& t) { OpenCashBookYear(data, t, false, "2024o5"); }},
+      {"empty month", [&](xb::Table& t) { OpenCashBookYear(data, t, false, ""); }},
+      {"negative year", [&](xb::Table& t) { OpenPlannerYear(data, t, false, -1); }},
+      {"bill key climbing out", [&](xb::Table& t) { OpenBillTable(data, t, false, "/../../evil"); }},
+      {"document key with backslash", [&](xb::Table& t) { OpenDocPayTable(data, t, false, "..\\x"); }},
+      {"document key with dots", [&](xb::Table& t) { OpenDocMemTable(data, t, false, ".."); }},
+      {"empty document key", [&](xb::Table& t) { OpenDocAutTable(data, t, false, ""); }},
+  };
+  const auto before = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(program.path())) names.insert(e.path().string());
+    return names;
+  };
+  const auto made = before();
+  for (const auto& c : cases) {
+    xb::Table t;
+    EXPECT_THROW(c.open(t), std::invalid_argument) << c.what;
+    EXPECT_FALSE(t.isOpen()) << c.what;
+  }
+  EXPECT_EQ(before(), made);
+}
+
+TEST_F(OpenersTest, PeriodFolderThatCannotBeMadeFailsWithAMessage) {
+  fs::remove_all(data / "COIN");
+  std::ofstream(data / "COIN") << "not a folder";
+  xb::Table t;
+  try {
+    OpenCashBookYear(data, t, false, "202405");
+    FAIL() << "opened without its folder";
+  } catch (const xb::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("폴더를 만들 수 없습니다"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(t.isOpen());
+  EXPECT_TRUE(fs::is_regular_file(data / "COIN"));
+}
+
 // The indexed openers of tables in the folder the caller names (every entry of the catalogue but the
 // period and address tables).
 std::vector<const catalogue::OpenerDef*> folderOpeners() {
