@@ -59,13 +59,18 @@ TEST_F(MainWindowTest, WindowStateFollowsTheSettingEveryTimeItIsRead) {
   TFormMainHB w;
   w.show();
   QApplication::processEvents();
+  // Not maximised, the window is the strip, which cannot be dragged to another size.
+  auto isStrip = [&w] { return w.minimumSize() == w.maximumSize() && w.maximumSize().width() == 1014; };
   EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(isStrip());
   ini::writeString(userIni, "SERVER", "DispFullMode", "1");  // as the settings dialog saves it
   w.applyStartupSettings();
   EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+  EXPECT_FALSE(isStrip());
   ini::writeString(userIni, "SERVER", "DispFullMode", "0");
   w.applyStartupSettings();
   EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(isStrip());
 }
 
 TEST_F(MainWindowTest, PartnerWordingRenamesThePartnerEntries) {

@@ -61,8 +61,14 @@ TFormMainHB::TFormMainHB(QWidget* parent) : QMainWindow(parent) {
   buildToolBar();
   installOwnHandlers();
   move(0, 0);
-  resize(1014, menuBar()->sizeHint().height() + 37);
+  setStripSize();
 }
+
+QSize TFormMainHB::stripSize() const { return {1014, menuBar()->sizeHint().height() + 37}; }
+
+// The strip has a single border: it cannot be dragged larger or smaller. Only the maximised window,
+// which the settings may ask for, lifts that.
+void TFormMainHB::setStripSize() { setFixedSize(stripSize()); }
 
 void TFormMainHB::buildMenus() {
   for (const auto& menuDef : orvanta::mainMenus()) {
@@ -183,10 +189,14 @@ void TFormMainHB::applyStartupSettings() {
   }
   // A window state changed in the settings dialog takes effect at once, not only at the next start.
   if (isVisible()) {
-    if (startup_.maximised)
+    if (startup_.maximised) {
+      setMinimumSize(0, 0);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
       showMaximized();
-    else
+    } else {
       showNormal();
+      setStripSize();
+    }
   }
 }
 

@@ -56,6 +56,8 @@ private:
   void buildToolBar();
   void installOwnHandlers();
   void startPellinor();
+  QSize stripSize() const;
+  void setStripSize();
   std::filesystem::path dataFolder() const;
 
   std::map<QString, QAction*> actions_;
