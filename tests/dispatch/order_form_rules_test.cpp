@@ -246,6 +246,30 @@ TEST(OrderFormLoading, NewCustomerGetsTheNextNumberAnEmptyCardAndTheSearchText) 
   EXPECT_TRUE(f.messages.empty());
 }
 
+// A new customer's proposed number follows the register's last number in its own style, as the save
+// counts on when the proposal has been taken meanwhile.
+TEST(OrderFormLoading, ProposedNumberCountsOnTheLastNumberInItsOwnStyle) {
+  const struct {
+    std::vector<const char*> numbers;
+    const char* expected;
+  } cases[] = {
+      {{}, "         1"},
+      {{"9", "12"}, "        13"},
+      {{"0000000009", "0000000012"}, "0000000013"},
+      {{"A-0009"}, "    A-0010"},
+      {{"99"}, "       100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Desk d;
+    for (const char* n : c.numbers) d.addCustomer(n, "기존");
+    auto t = d.tables();
+    OrderFormInputs in;
+    in.NewCustomer = true;
+    EXPECT_EQ(LoadOrderForm(t, in, defaults()).values.customerNo, c.expected);
+  }
+}
+
 TEST(OrderFormLoading, FixedOriginAndBaseFareStartANewOrder) {
   Desk d;
   auto t = d.tables();
