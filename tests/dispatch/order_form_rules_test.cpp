@@ -15,12 +15,6 @@ using namespace dispatch;
 
 namespace {
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
-
 struct Desk {
   Desk() {
     clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
