@@ -357,6 +357,10 @@ TEST_F(OrderFormTest, AChosenDuplicateTurnsTheNewCustomerIntoAKnownOne) {
   dispatch::OrderFormInputs in;
   in.NewCustomer = true;
   TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  // The order typed before the customer stays when the customer turns out to be a known one.
+  fill(form, "EditKWD06", QStringLiteral("청주"));
+  fill(form, "EditKWD36", QStringLiteral("55000"));
+  box(form, "EditQMM01")->setFocus();
   type(box(form, "EditQMM01"), QStringLiteral("이없음"));
   press(Qt::Key_Return);  // nobody matches: no list, the focus moves on
   EXPECT_TRUE(searched.empty());
@@ -369,6 +373,9 @@ TEST_F(OrderFormTest, AChosenDuplicateTurnsTheNewCustomerIntoAKnownOne) {
   EXPECT_EQ(form->findChild<QGroupBox*>(QStringLiteral("GroupCustomer"))->title(),
             QStringLiteral(" 고객정보(기존고객) "));
   EXPECT_TRUE(box(form, "EditQMM05")->isReadOnly());
+  EXPECT_EQ(text(form, "EditQMM01"), QStringLiteral("김철수"));
+  EXPECT_EQ(text(form, "EditKWD06"), QStringLiteral("청주"));
+  EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("55,000"));
 }
 
 TEST_F(OrderFormTest, DoubleClickOnAPastRunCopiesItsRouteAndFare) {
