@@ -117,8 +117,9 @@ void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
   v.arrivalDue = kwd.getString("KWD41");
   v.vehicleType = s("KWD42");
   v.tonnage = s("KWD43");
-  // A change starts at "바로출발", as the board shows reservations by their own mark.
-  v.reservation = false;
+  // The save writes the mark from the radio buttons, so a change must show the stored one: starting at
+  // "바로출발" would quietly turn a reservation into an order that departs at once.
+  v.reservation = trimmed(kwd.getString("KWD19")) == "예약";
 }
 
 void clearCustomerBlock(OrderFormValues& v) {

@@ -318,6 +318,15 @@ TEST(OrderFormLoading, ACallAlreadyOnTheBoardOpensThatOrderForChange) {
   EXPECT_EQ(f.values.origin, "대전");
   EXPECT_EQ(f.values.baseFare, "70000");
   EXPECT_EQ(f.values.fare, "80000");
+  EXPECT_FALSE(f.values.reservation);
+
+  // A reservation is changed as a reservation: the save writes the mark the form shows.
+  d.kwd.refresh();
+  d.kwd.first();
+  d.kwd.edit();
+  d.kwd.setString("KWD19", "예약");
+  d.kwd.post();
+  EXPECT_TRUE(LoadOrderForm(t, in, defaults()).values.reservation);
 
   // A serial that only begins like one on the board is another call.
   in.CallSerial = "CID-004";
