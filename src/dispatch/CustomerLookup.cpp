@@ -32,6 +32,13 @@ CustomerSearch nothingFound(const char* reason) {
   return r;
 }
 
+CustomerSearch blankSearch() {
+  CustomerSearch r;
+  r.line1 = kSearchAgain;
+  r.line2 = "검색항목이 공백입니다.";
+  return r;
+}
+
 }  // namespace
 
 const char* LookupResultText(LookupResult result) {
@@ -46,12 +53,7 @@ const char* LookupResultText(LookupResult result) {
 CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
   std::string text(boxText);
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  if (text.empty()) {
-    CustomerSearch r;
-    r.line1 = kSearchAgain;
-    r.line2 = "검색항목이 공백입니다.";
-    return r;
-  }
+  if (text.empty()) return blankSearch();
 
   customers.setIndexOrder("QMM05");
   const std::string box = trimmed(boxText);
@@ -67,6 +69,8 @@ CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
   }
 
   text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+  // Hyphens alone leave nothing to look for; an empty text would list every customer.
+  if (text.empty()) return blankSearch();
   std::transform(text.begin(), text.end(), text.begin(),
                  [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
   // The stored key keeps letters as typed: compare it upper-cased too, or "abc" would never find "abc마트".

@@ -117,8 +117,9 @@ void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
   v.arrivalDue = kwd.getString("KWD41");
   v.vehicleType = s("KWD42");
   v.tonnage = s("KWD43");
-  // A change starts at "바로출발", as the board shows reservations by their own mark.
-  v.reservation = false;
+  // The save writes the mark from the radio buttons, so a change must show the stored one: starting at
+  // "바로출발" would quietly turn a reservation into an order that departs at once.
+  v.reservation = trimmed(kwd.getString("KWD19")) == "예약";
 }
 
 void clearCustomerBlock(OrderFormValues& v) {
@@ -233,7 +234,11 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
     // 3. A new customer: the next number, an empty card and the search text in its box.
     {
       OrderRestorer restore(customers);
-      v.customerNo = NextCustomerNumber(customers);
+      // The last number counted on as a series keeps a register's own style: "0000000012" is followed by
+      // "0000000013" and "A-0009" by "A-0010", not by a bare "13" that sorts before every other number.
+      customers.setIndexOrder("QMM05");
+      customers.last();
+      v.customerNo = RightAlignNumber(IncNumberText(customers.recNo() == 0 ? "0" : trimmed(customers.getString("QMM05"))));
     }
     clearCustomerBlock(v);
     const PlacedSearchText placed = PlaceSearchText(in.SearchText);

@@ -406,9 +406,12 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
 
     // 7. The learned fare, into existing route rows only.
     stage = Stage::Fare;
-    if (settings.ISCOST == "AUTO" && settings.BaseOk != "Y" && (settings.ISKNOW == "2" || settings.ISKNOW == "3")) {
+    // An order taken before its fare is agreed carries 0: that is no fare to learn, and writing it would
+    // wipe the route's known fare for every workstation.
+    const std::int64_t fare = StrToIntSafe(values.baseFare);
+    if (settings.ISCOST == "AUTO" && settings.BaseOk != "Y" && (settings.ISKNOW == "2" || settings.ISKNOW == "3") &&
+        fare > 0) {
       const std::string from = trimmed(values.origin), to = trimmed(values.destination);
-      const std::int64_t fare = StrToIntSafe(values.baseFare);
       try {
         tables.fares.refresh();
         learnFare(tables.fares, from, to, fare, settings.ISKNOW);

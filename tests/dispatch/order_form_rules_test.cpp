@@ -15,12 +15,6 @@ using namespace dispatch;
 
 namespace {
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
-
 struct Desk {
   Desk() {
     clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
@@ -246,6 +240,30 @@ TEST(OrderFormLoading, NewCustomerGetsTheNextNumberAnEmptyCardAndTheSearchText) 
   EXPECT_TRUE(f.messages.empty());
 }
 
+// A new customer's proposed number follows the register's last number in its own style, as the save
+// counts on when the proposal has been taken meanwhile.
+TEST(OrderFormLoading, ProposedNumberCountsOnTheLastNumberInItsOwnStyle) {
+  const struct {
+    std::vector<const char*> numbers;
+    const char* expected;
+  } cases[] = {
+      {{}, "         1"},
+      {{"9", "12"}, "        13"},
+      {{"0000000009", "0000000012"}, "0000000013"},
+      {{"A-0009"}, "    A-0010"},
+      {{"99"}, "       100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Desk d;
+    for (const char* n : c.numbers) d.addCustomer(n, "기존");
+    auto t = d.tables();
+    OrderFormInputs in;
+    in.NewCustomer = true;
+    EXPECT_EQ(LoadOrderForm(t, in, defaults()).values.customerNo, c.expected);
+  }
+}
+
 TEST(OrderFormLoading, FixedOriginAndBaseFareStartANewOrder) {
   Desk d;
   auto t = d.tables();
@@ -300,6 +318,15 @@ TEST(OrderFormLoading, ACallAlreadyOnTheBoardOpensThatOrderForChange) {
   EXPECT_EQ(f.values.origin, "대전");
   EXPECT_EQ(f.values.baseFare, "70000");
   EXPECT_EQ(f.values.fare, "80000");
+  EXPECT_FALSE(f.values.reservation);
+
+  // A reservation is changed as a reservation: the save writes the mark the form shows.
+  d.kwd.refresh();
+  d.kwd.first();
+  d.kwd.edit();
+  d.kwd.setString("KWD19", "예약");
+  d.kwd.post();
+  EXPECT_TRUE(LoadOrderForm(t, in, defaults()).values.reservation);
 
   // A serial that only begins like one on the board is another call.
   in.CallSerial = "CID-004";

@@ -638,6 +638,7 @@ TEST_F(OrderSaveTest, FareLearningTouchesExistingRoutesOnly) {
     const char* baseOk;
     std::int64_t there, back;  // stored fares of 서울→부산 and 부산→서울; -1: no such row
     std::int64_t expectThere, expectBack;
+    const char* baseFare = "150,000";
   } cases[] = {
       {"AUTO", "1", "N", 0, 0, 0, 0},
       {"AUTO", "2", "N", 0, 0, 150000, 150000},
@@ -650,6 +651,8 @@ TEST_F(OrderSaveTest, FareLearningTouchesExistingRoutesOnly) {
       {"AUTO", "7", "N", 0, 90000, 0, 90000},  // a hand-written value other than "2" and "3" learns nothing
       {"AUTO", "3", "Y", 80000, 90000, 80000, 90000},
       {"NONE", "3", "N", 80000, 0, 80000, 0},
+      // An order whose fare is not known yet teaches nothing, not even into a route that always learns.
+      {"AUTO", "3", "N", 80000, 90000, 80000, 90000, "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.isCost) + " " + c.isKnow + " " + c.baseOk + " " + std::to_string(c.there) + "/" +
@@ -664,11 +667,17 @@ TEST_F(OrderSaveTest, FareLearningTouchesExistingRoutesOnly) {
     s.ISCOST = c.isCost;
     s.ISKNOW = c.isKnow;
     s.BaseOk = c.baseOk;
-    ASSERT_EQ(d.save(newCustomer(), order("1"), s).outcome, OrderSaveResult::Outcome::Saved);
+    OrderFormValues v = order("1");
+    v.baseFare = c.baseFare;
+    ASSERT_EQ(d.save(newCustomer(), v, s).outcome, OrderSaveResult::Outcome::Saved);
     d.kwa.refresh();
     EXPECT_EQ(d.kwa.recordCount(), rows);
-    if (c.expectThere >= 0) EXPECT_EQ(d.fare("서울", "부산"), c.expectThere);
-    if (c.expectBack >= 0) EXPECT_EQ(d.fare("부산", "서울"), c.expectBack);
+    if (c.expectThere >= 0) {
+      EXPECT_EQ(d.fare("서울", "부산"), c.expectThere);
+    }
+    if (c.expectBack >= 0) {
+      EXPECT_EQ(d.fare("부산", "서울"), c.expectBack);
+    }
     EXPECT_EQ(d.fare("서울", "부산진"), 1);
     EXPECT_EQ(d.kwa.indexOrderName(), "KWA12");
   }

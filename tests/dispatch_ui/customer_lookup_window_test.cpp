@@ -118,6 +118,27 @@ TEST_F(LookupWindowTest, SlashAndNumberFindsTheCustomerAndEnterTakesIt) {
   EXPECT_EQ(kwm.getString("QMM01").substr(0, 9), "김철수");
 }
 
+// Up and Down move in the list from wherever the operator is, not only from the search box.
+TEST_F(LookupWindowTest, UpAndDownFromAButtonMoveInTheList) {
+  TFormKWDayScan scan(kwm);
+  scan.show();
+  QApplication::setActiveWindow(&scan);
+  search(scan, QStringLiteral("/8"));
+  QWidget* take = QApplication::focusWidget();
+  ASSERT_EQ(take->objectName(), QStringLiteral("ButtonTake"));
+  QTest::keyClick(take, Qt::Key_Down);
+  auto* grid = scan.findChild<QTableView*>(QStringLiteral("GridCustomers"));
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  take->setFocus();
+  QTest::keyClick(take, Qt::Key_Up);
+  QTest::keyClick(take, Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_Return);
+  ASSERT_EQ(scan.result(), dispatch::LookupResult::Found);
+  ASSERT_TRUE(kwm.go(scan.recordNumber()));
+  EXPECT_EQ(dispatch::RightAlignNumber(kwm.getString("QMM05")), "         7");
+}
+
 TEST_F(LookupWindowTest, NothingFoundThenEscapeCancels) {
   TFormKWDayScan scan(kwm);
   scan.show();

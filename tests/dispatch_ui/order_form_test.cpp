@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,70 @@ TEST_F(OrderFormTest, ASecondRequestForAnOpenNameBringsThatFormForward) {
   EXPECT_EQ(order_forms::all(), std::vector<TFormHBDayMenu*>{a});
 }
 
+// Where the form puts the operator first, how it marks the boxes of the duplicate check, and where Enter
+// leads in the order block, by the workstation's settings.
+TEST_F(OrderFormTest, TheFormLeadsByTheSettings) {
+  addCustomer("5", "김철수");
+  const struct {
+    const char* name;
+    bool newCustomer;
+    const char* firstOk;
+    bool fromOk;
+    const char* dupeOn;
+    const char* firstBox;
+    bool cargoLeadsToCustomer;  // Enter in the cargo box goes on to the registration date
+  } cases[] = {
+      {"new customer", true, "N", false, "Y", "EditQMM01", false},
+      {"new customer, order first", true, "Y", false, "Y", "EditKWD06", true},
+      {"new customer, order first, fixed origin", true, "Y", true, "N", "EditKWD08", true},
+      {"known customer", false, "N", false, "N", "EditKWD06", false},
+      {"known customer, fixed origin", false, "Y", true, "Y", "EditKWD08", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings([&](TKWSet& s) {
+      s.FIRSTOK = c.firstOk;
+      s.FromOk = c.fromOk;
+      s.DupeOn = c.dupeOn;
+    });
+    dispatch::OrderFormInputs in;
+    in.NewCustomer = c.newCustomer;
+    in.CustomerNo = "5";
+    TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+    EXPECT_EQ(QApplication::focusWidget(), box(form, c.firstBox));
+    if (c.fromOk) {
+      EXPECT_EQ(text(form, "EditKWD06"), QStringLiteral("사무실"));
+    }
+
+    const QColor marked = QString::fromLatin1(c.dupeOn) == QLatin1String("Y") ? QColor(Qt::red) : QColor(Qt::black);
+    for (const char* caption : {"LabelQMM01", "LabelQMM02", "LabelQMM27", "LabelQMM12", "LabelQMM28"}) {
+      auto* label = form->findChild<QLabel*>(QString::fromLatin1(caption));
+      ASSERT_TRUE(label) << caption;
+      label->ensurePolished();
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), marked) << caption;
+    }
+    // The dialogs these captions open are not there yet.
+    for (const char* caption : {"LabelQMM04", "LabelQMM07", "LabelKWD06", "LabelKWD08", "LabelKWD41", "LabelKWD42"})
+      EXPECT_FALSE(form->findChild<QPushButton*>(QString::fromLatin1(caption))->isEnabled()) << caption;
+
+    box(form, "EditKWD13")->setFocus();
+    press(Qt::Key_Return);
+    if (c.cargoLeadsToCustomer) {
+      EXPECT_EQ(QApplication::focusWidget(), box(form, "EditQMM07"));
+      EXPECT_EQ(box(form, "EditQMM07")->selectedText(), box(form, "EditQMM07")->text());
+    } else {
+      EXPECT_NE(QApplication::focusWidget(), box(form, "EditQMM07"));
+    }
+    for (const char* radio : {"RadioDepartNow", "RadioReservation"}) {
+      form->findChild<QRadioButton*>(QString::fromLatin1(radio))->setFocus();
+      press(Qt::Key_Return);
+      EXPECT_EQ(QApplication::focusWidget(), box(form, "EditKWD04")) << radio;
+    }
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(OrderFormTest, EnterInTheRouteLooksUpTheFareBothWaysOnlyInTableMode) {
   addCustomer("5", "김철수");
   {
@@ -292,6 +357,10 @@ TEST_F(OrderFormTest, AChosenDuplicateTurnsTheNewCustomerIntoAKnownOne) {
   dispatch::OrderFormInputs in;
   in.NewCustomer = true;
   TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  // The order typed before the customer stays when the customer turns out to be a known one.
+  fill(form, "EditKWD06", QStringLiteral("청주"));
+  fill(form, "EditKWD36", QStringLiteral("55000"));
+  box(form, "EditQMM01")->setFocus();
   type(box(form, "EditQMM01"), QStringLiteral("이없음"));
   press(Qt::Key_Return);  // nobody matches: no list, the focus moves on
   EXPECT_TRUE(searched.empty());
@@ -304,6 +373,9 @@ TEST_F(OrderFormTest, AChosenDuplicateTurnsTheNewCustomerIntoAKnownOne) {
   EXPECT_EQ(form->findChild<QGroupBox*>(QStringLiteral("GroupCustomer"))->title(),
             QStringLiteral(" 고객정보(기존고객) "));
   EXPECT_TRUE(box(form, "EditQMM05")->isReadOnly());
+  EXPECT_EQ(text(form, "EditQMM01"), QStringLiteral("김철수"));
+  EXPECT_EQ(text(form, "EditKWD06"), QStringLiteral("청주"));
+  EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("55,000"));
 }
 
 TEST_F(OrderFormTest, DoubleClickOnAPastRunCopiesItsRouteAndFare) {

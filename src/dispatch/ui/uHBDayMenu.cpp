@@ -518,7 +518,11 @@ void TFormHBDayMenu::checkDuplicate(TxEdit* box) {
   inputs_.NewOrder = true;
   inputs_.NewCustomer = false;
   inputs_.CustomerNo = *chosen;
+  // The order block may have been typed already (a form that leads with the order); choosing who orders
+  // must not throw it away.
+  const dispatch::OrderFormValues typed = values();
   load();
+  showOrderBlock(typed);
 }
 
 // ---- route and fare -------------------------------------------------------------------------------------

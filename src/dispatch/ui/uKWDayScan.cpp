@@ -79,6 +79,8 @@ TFormKWDayScan::TFormKWDayScan(xb::Table& customers, QWidget* parent) : QDialog(
   connect(cancelButton, &QPushButton::clicked, this, [this] { finish(dispatch::LookupResult::Cancel); });
   autoTake_ = new QCheckBox(QStringLiteral("검색결과가 한건이면 바로 접수입력으로 넘어갑니다."), this);
   autoTake_->setObjectName(QStringLiteral("CheckAuto"));
+  for (QWidget* w : std::initializer_list<QWidget*>{takeButton_, newButton, cancelButton, autoTake_})
+    w->installEventFilter(this);
 
   model_ = new TableModel(customers_,
                           {{"QMM05", QStringLiteral("고객번호")},
@@ -237,17 +239,22 @@ bool TFormKWDayScan::eventFilter(QObject* watched, QEvent* event) {
     takeCurrent();
     return true;
   }
-  // Up and Down walk the list from the search box, and put the operator in it.
-  if (watched == searchBox_ && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-    const int rows = grid_->model()->rowCount();
-    if (rows > 0) {
-      const int now = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
-      const int to = std::clamp(now + (key->key() == Qt::Key_Down ? 1 : -1), 0, rows - 1);
-      grid_->setCurrentIndex(grid_->model()->index(to, 0));
-      model_->goToRow(to);
-    }
-    grid_->setFocus();
+  // A button would take Up and Down to walk the buttons.
+  if (watched != grid_ && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+    stepRow(key->key() == Qt::Key_Down ? 1 : -1);
     return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+// Up and Down walk the list from wherever the operator is (the search box, a button), and put them in it.
+void TFormKWDayScan::stepRow(int step) {
+  const int rows = grid_->model()->rowCount();
+  if (rows > 0) {
+    const int now = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
+    const int to = std::clamp(now + step, 0, rows - 1);
+    grid_->setCurrentIndex(grid_->model()->index(to, 0));
+    model_->goToRow(to);
+  }
+  grid_->setFocus();
 }

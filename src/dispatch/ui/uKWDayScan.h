@@ -41,6 +41,7 @@ private:
   void search();
   void finish(dispatch::LookupResult result);
   void takeCurrent();
+  void stepRow(int step);
   void chooseFont();
 
   xb::Table& customers_;
