@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -296,6 +297,16 @@ TEST_F(HBDayTest, PanelAndSmsTextsFollowTheCurrentRow) {
   board.close();
   EXPECT_FALSE(board.board().isOpen());
   EXPECT_EQ(board.rowCount(), 0);
+}
+
+TEST_F(HBDayTest, FormAndGridTitlesTakeTheScreenColour) {
+  ini::writeString(paths::logFile("QMCOLOR.INI"), "COLOR", "ColorMode", "3");
+  ini::writeString(paths::logFile("QMCOLOR.INI"), "COLOR", "ColorUser", "16444890");  // 0x00BBGGRR
+  TFormHBDay board;
+  board.show();
+  const QRgb expected = qRgb(0xDA, 0xED, 0xFA);
+  EXPECT_EQ(board.palette().color(QPalette::Window).rgb(), expected);
+  EXPECT_EQ(board.grid()->horizontalHeader()->palette().color(QPalette::Button).rgb(), expected);
 }
 
 TEST_F(HBDayTest, F12HandsTheCustomerTheirSmsWithTheDriversNumber) {

@@ -325,6 +325,10 @@ bool TFormHBDay::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormHBDay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The window has just taken the screen colour; the grid's title cells follow it.
+  QPalette titles = grid_->horizontalHeader()->palette();
+  titles.setColor(QPalette::Button, palette().color(QPalette::Window));
+  grid_->horizontalHeader()->setPalette(titles);
   timer_->stop();
   dateText_ = dispatch::BoardDateText(clock_::now());
   updateClock();
