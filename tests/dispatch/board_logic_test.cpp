@@ -142,6 +142,19 @@ TEST_F(BoardTables, CancelDeletesOnlyItsOwnRunWhenTwoOrdersShareCustomerDateAndT
   EXPECT_EQ(all.getString("KWD01"), kCancelledMark);
 }
 
+// A row without a number is an older order: only a run without a number can be its own.
+TEST_F(BoardTables, CancelWithoutOrderNumberLeavesANumberedRunAtTheSameDeparture) {
+  addCustomer(cust, 5, 1000000);
+  addOrder({"240305-0001", cust, "2024.03.05", "14:00", "15:30", 250000, 200000});
+  const std::uint32_t unnumbered = addOrder({"", cust, "2024.03.05", "14:00", "16:00", 350000, 300000});
+  ASSERT_TRUE(board.go(unnumbered));
+  const CancelOutcome out = CancelOrder(board, customers, history);
+  EXPECT_TRUE(out.historyRemoved);
+  EXPECT_EQ(out.amountTaken, 300000);
+  EXPECT_EQ(liveRuns(), std::vector<std::string>{"240305-0001"});
+  EXPECT_EQ(customerInt(cust, "KWS08"), 700000);
+}
+
 struct CancelCase {
   const char* name;
   const char* orderNo;
