@@ -241,8 +241,17 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
 
   QTest::mouseClick(clock, Qt::LeftButton);
   EXPECT_TRUE(board.liveTimer()->isActive());
+  EXPECT_TRUE(clock->styleSheet().contains("black"));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 2);
+
+  // A board closed with its clock stopped runs again when it is next shown.
+  QTest::mouseClick(clock, Qt::LeftButton);
+  board.close();
+  board.show();
+  EXPECT_TRUE(board.clockRunning());
+  EXPECT_TRUE(board.liveTimer()->isActive());
+  EXPECT_FALSE(clock->styleSheet().contains("red"));
 }
 
 TEST_F(HBDayTest, F4CancelsOnlyWithTheDeleteRight) {

@@ -325,11 +325,16 @@ bool TFormHBDay::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormHBDay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Restoring a minimised board is not showing it again: the operator's row stays where it was.
+  if (event->spontaneous()) return;
   // The window has just taken the screen colour; the grid's title cells follow it.
   QPalette titles = grid_->horizontalHeader()->palette();
   titles.setColor(QPalette::Button, palette().color(QPalette::Window));
   grid_->horizontalHeader()->setPalette(titles);
   timer_->stop();
+  // Showing the board always starts the live refresh, even when the clock was stopped before it closed.
+  clockRunning_ = true;
+  clock_->setStyleSheet(QStringLiteral("color: black;"));
   dateText_ = dispatch::BoardDateText(clock_::now());
   updateClock();
   settings_ = LoadBoardSettings();
@@ -337,7 +342,7 @@ void TFormHBDay::showEvent(QShowEvent* event) {
   openTables();
   reRead(true);
   enableButtons();
-  if (clockRunning_ && pauses_ == 0) timer_->start();
+  if (pauses_ == 0) timer_->start();
 }
 
 void TFormHBDay::closeEvent(QCloseEvent* event) {
