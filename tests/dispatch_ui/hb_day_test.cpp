@@ -231,7 +231,7 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
   QTest::mouseClick(clock, Qt::LeftButton);
   EXPECT_FALSE(board.clockRunning());
   EXPECT_FALSE(board.liveTimer()->isActive());
-  EXPECT_TRUE(clock->styleSheet().contains("red"));
+  EXPECT_EQ(clock->palette().color(QPalette::ButtonText), QColor(Qt::red));
 
   saveOrderElsewhere("10:00");
   clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
@@ -241,7 +241,7 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
 
   QTest::mouseClick(clock, Qt::LeftButton);
   EXPECT_TRUE(board.liveTimer()->isActive());
-  EXPECT_TRUE(clock->styleSheet().contains("black"));
+  EXPECT_EQ(clock->palette().color(QPalette::ButtonText), QColor(Qt::black));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 2);
 
@@ -251,7 +251,7 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
   board.show();
   EXPECT_TRUE(board.clockRunning());
   EXPECT_TRUE(board.liveTimer()->isActive());
-  EXPECT_FALSE(clock->styleSheet().contains("red"));
+  EXPECT_EQ(clock->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
 
 TEST_F(HBDayTest, F4CancelsOnlyWithTheDeleteRight) {

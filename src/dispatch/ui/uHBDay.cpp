@@ -334,7 +334,7 @@ void TFormHBDay::showEvent(QShowEvent* event) {
   timer_->stop();
   // Showing the board always starts the live refresh, even when the clock was stopped before it closed.
   clockRunning_ = true;
-  clock_->setStyleSheet(QStringLiteral("color: black;"));
+  paintClock(Qt::black);
   dateText_ = dispatch::BoardDateText(clock_::now());
   updateClock();
   settings_ = LoadBoardSettings();
@@ -433,11 +433,18 @@ void TFormHBDay::toggleClock() {
   if (clockRunning_) {
     if (board_.isOpen() && pauses_ == 0) timer_->start();
     updateClock();
-    clock_->setStyleSheet(QStringLiteral("color: black;"));
+    paintClock(Qt::black);
   } else {
     timer_->stop();
-    clock_->setStyleSheet(QStringLiteral("color: red;"));
+    paintClock(Qt::red);
   }
+}
+
+// Through the palette rather than a style sheet, which would draw the caption in another font.
+void TFormHBDay::paintClock(const QColor& color) {
+  QPalette p = clock_->palette();
+  p.setColor(QPalette::ButtonText, color);
+  clock_->setPalette(p);
 }
 
 void TFormHBDay::updateClock() {
