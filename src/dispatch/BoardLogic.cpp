@@ -43,9 +43,15 @@ bool findRun(const xb::Table& board, xb::Table& history) {
     }
     return false;
   }
+  // An order without a number has a run without one; a numbered run at the same departure is another
+  // order's and stays.
   history.setIndexOrder("KWH01");
-  return history.seekKey(keyPart(board, "KWD01") + keyPart(board, "KWD04") + keyPart(board, "KWD05")) &&
-         !history.eof();
+  const std::string key = keyPart(board, "KWD01") + keyPart(board, "KWD04") + keyPart(board, "KWD05");
+  for (bool on = history.seekKey(key); on && !history.eof(); history.next()) {
+    if (keyPart(history, "KWH01") + keyPart(history, "KWH04") + keyPart(history, "KWH05") != key) break;
+    if (trim(history.getString("KWH00")).empty()) return true;
+  }
+  return false;
 }
 
 // Leaves `customers` on the live customer with this number; false when there is none.

@@ -25,6 +25,16 @@ std::string withoutBlanks(std::string s) {
 // "MM.DD" out of "YYYY.MM.DD": characters 6 to 10.
 std::string monthDay(const std::string& date) { return date.size() > 5 ? date.substr(5, 5) : std::string(); }
 
+// The fare as the driver reads it: "9,999,999", right-aligned. That mask holds seven digits and would drop the
+// leading digits of a larger fare, which the order form accepts, so such a fare gets as many as it needs.
+std::string fareText(const std::string& fare) {
+  std::string digits = DigitsOnly(fare, false);
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  std::string mask = "9,999,999";
+  for (std::size_t nines = 7; nines < digits.size(); ++nines) mask.insert(0, nines % 3 == 0 ? "9," : "9");
+  return FormatNumberMask(fare, mask);
+}
+
 std::string fill(std::string text, const std::vector<std::pair<const char*, std::string>>& values) {
   for (const auto& [marker, value] : values) text = ReplaceTextAll(text, marker, value);
   return trim(text);
@@ -65,7 +75,7 @@ std::string DriverSmsText(const TKWSet& settings, const SmsOrder& o, const Board
                                      {".출발지", trim(o.origin)},
                                      {".도착일자", monthDay(o.arrivalDate)},
                                      {".도착지", trim(o.destination)},
-                                     {".운행요금", "[" + FormatNumberMask(trim(o.fare), "9,999,999") + "]"},
+                                     {".운행요금", "[" + fareText(trim(o.fare)) + "]"},
                                      {".화물내용", trim(o.cargo)},
                                      {".차종", trim(o.vehicleType)},
                                      {".톤수", trim(o.tonnage)},

@@ -1,8 +1,10 @@
-// The board's menu entry: enabled once the board is installed, showing the one board created at start, and
-// the board closed (its tables let go) before the main window closes, so that the close packs the board.
+// The board's menu entry and tool button: enabled once the board is installed, showing the one board created
+// at start, and the board closed (its tables let go) before the main window closes, so that the close packs it.
 #include "BoardEntry.h"
 
 #include <QAction>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "DataFolderSetup.h"
@@ -46,6 +48,14 @@ TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   EXPECT_TRUE(board->windowFlags() & Qt::WindowStaysOnTopHint);
   main.runEntry(QStringLiteral("MenuKWDay"));
   EXPECT_EQ(board->parentWidget(), &main);
+  // The tool bar's button shows the same board.
+  auto* toolButton = main.findChild<QToolButton*>(QStringLiteral("SpeedButtonDay"));
+  ASSERT_TRUE(toolButton);
+  EXPECT_TRUE(toolButton->isEnabled());
+  board->close();
+  QTest::mouseClick(toolButton, Qt::LeftButton);
+  EXPECT_TRUE(board->isVisible());
+  EXPECT_TRUE(board->board().isOpen());
 
   main.close();
   EXPECT_FALSE(board->board().isOpen());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "base/catalogue.h"
@@ -139,6 +140,19 @@ TEST_F(BoardTables, CancelDeletesOnlyItsOwnRunWhenTwoOrdersShareCustomerDateAndT
   ASSERT_TRUE(all.go(second));
   EXPECT_TRUE(all.isDeleted());
   EXPECT_EQ(all.getString("KWD01"), kCancelledMark);
+}
+
+// A row without a number is an older order: only a run without a number can be its own.
+TEST_F(BoardTables, CancelWithoutOrderNumberLeavesANumberedRunAtTheSameDeparture) {
+  addCustomer(cust, 5, 1000000);
+  addOrder({"240305-0001", cust, "2024.03.05", "14:00", "15:30", 250000, 200000});
+  const std::uint32_t unnumbered = addOrder({"", cust, "2024.03.05", "14:00", "16:00", 350000, 300000});
+  ASSERT_TRUE(board.go(unnumbered));
+  const CancelOutcome out = CancelOrder(board, customers, history);
+  EXPECT_TRUE(out.historyRemoved);
+  EXPECT_EQ(out.amountTaken, 300000);
+  EXPECT_EQ(liveRuns(), std::vector<std::string>{"240305-0001"});
+  EXPECT_EQ(customerInt(cust, "KWS08"), 700000);
 }
 
 struct CancelCase {
@@ -334,6 +348,9 @@ TEST(BoardSms, EachPlaceholderAndSwitch) {
       {".고객전화", "010123456", "02-555-1234", "Y", "02-555-1234"},     // nine characters are still short
       {".출발시간 .도착지 .화물내용", "", "", "Y", "14:00 부산 기계부품"},
       {".운행요금", "", "", "Y", "[1,234,567]"},
+      {".운행요금 ", "", "", "Y", "[   50,000]"},    // right-aligned in the mask
+      {".운행요금  ", "", "", "Y", "[12,500,000]"},  // wider than the mask: no digit is lost
+      {".운행요금   ", "", "", "Y", "[1,250,000,000]"},
       {"  고정 문구  ", "", "", "Y", "고정 문구"},  // no placeholder: the template trimmed
       {".고객명 .고객명", "", "", "Y", "김철수 김철수"},
       {".고객명", "", "", "N", ""},
@@ -346,7 +363,9 @@ TEST(BoardSms, EachPlaceholderAndSwitch) {
     panel.mobile = c.mobile;
     panel.phone = c.phone;
     SmsOrder o = knownOrder();
-    o.fare = std::string(c.tmpl) == ".운행요금" ? "1234567" : o.fare;
+    const std::map<std::string, std::string> fares = {
+        {".운행요금", "1234567"}, {".운행요금 ", "50000"}, {".운행요금  ", "12500000"}, {".운행요금   ", "1250000000"}};
+    if (auto it = fares.find(c.tmpl); it != fares.end()) o.fare = it->second;
     EXPECT_EQ(DriverSmsText(s, o, panel), c.expected) << c.tmpl;
   }
 }

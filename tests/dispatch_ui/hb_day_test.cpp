@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -230,7 +231,7 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
   QTest::mouseClick(clock, Qt::LeftButton);
   EXPECT_FALSE(board.clockRunning());
   EXPECT_FALSE(board.liveTimer()->isActive());
-  EXPECT_TRUE(clock->styleSheet().contains("red"));
+  EXPECT_EQ(clock->palette().color(QPalette::ButtonText), QColor(Qt::red));
 
   saveOrderElsewhere("10:00");
   clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
@@ -240,8 +241,17 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
 
   QTest::mouseClick(clock, Qt::LeftButton);
   EXPECT_TRUE(board.liveTimer()->isActive());
+  EXPECT_EQ(clock->palette().color(QPalette::ButtonText), QColor(Qt::black));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 2);
+
+  // A board closed with its clock stopped runs again when it is next shown.
+  QTest::mouseClick(clock, Qt::LeftButton);
+  board.close();
+  board.show();
+  EXPECT_TRUE(board.clockRunning());
+  EXPECT_TRUE(board.liveTimer()->isActive());
+  EXPECT_EQ(clock->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
 
 TEST_F(HBDayTest, F4CancelsOnlyWithTheDeleteRight) {
@@ -296,6 +306,16 @@ TEST_F(HBDayTest, PanelAndSmsTextsFollowTheCurrentRow) {
   board.close();
   EXPECT_FALSE(board.board().isOpen());
   EXPECT_EQ(board.rowCount(), 0);
+}
+
+TEST_F(HBDayTest, FormAndGridTitlesTakeTheScreenColour) {
+  ini::writeString(paths::logFile("QMCOLOR.INI"), "COLOR", "ColorMode", "3");
+  ini::writeString(paths::logFile("QMCOLOR.INI"), "COLOR", "ColorUser", "16444890");  // 0x00BBGGRR
+  TFormHBDay board;
+  board.show();
+  const QRgb expected = qRgb(0xDA, 0xED, 0xFA);
+  EXPECT_EQ(board.palette().color(QPalette::Window).rgb(), expected);
+  EXPECT_EQ(board.grid()->horizontalHeader()->palette().color(QPalette::Button).rgb(), expected);
 }
 
 TEST_F(HBDayTest, F12HandsTheCustomerTheirSmsWithTheDriversNumber) {

@@ -325,7 +325,16 @@ bool TFormHBDay::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormHBDay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Restoring a minimised board is not showing it again: the operator's row stays where it was.
+  if (event->spontaneous()) return;
+  // The window has just taken the screen colour; the grid's title cells follow it.
+  QPalette titles = grid_->horizontalHeader()->palette();
+  titles.setColor(QPalette::Button, palette().color(QPalette::Window));
+  grid_->horizontalHeader()->setPalette(titles);
   timer_->stop();
+  // Showing the board always starts the live refresh, even when the clock was stopped before it closed.
+  clockRunning_ = true;
+  paintClock(Qt::black);
   dateText_ = dispatch::BoardDateText(clock_::now());
   updateClock();
   settings_ = LoadBoardSettings();
@@ -333,7 +342,7 @@ void TFormHBDay::showEvent(QShowEvent* event) {
   openTables();
   reRead(true);
   enableButtons();
-  if (clockRunning_ && pauses_ == 0) timer_->start();
+  if (pauses_ == 0) timer_->start();
 }
 
 void TFormHBDay::closeEvent(QCloseEvent* event) {
@@ -424,11 +433,18 @@ void TFormHBDay::toggleClock() {
   if (clockRunning_) {
     if (board_.isOpen() && pauses_ == 0) timer_->start();
     updateClock();
-    clock_->setStyleSheet(QStringLiteral("color: black;"));
+    paintClock(Qt::black);
   } else {
     timer_->stop();
-    clock_->setStyleSheet(QStringLiteral("color: red;"));
+    paintClock(Qt::red);
   }
+}
+
+// Through the palette rather than a style sheet, which would draw the caption in another font.
+void TFormHBDay::paintClock(const QColor& color) {
+  QPalette p = clock_->palette();
+  p.setColor(QPalette::ButtonText, color);
+  clock_->setPalette(p);
 }
 
 void TFormHBDay::updateClock() {

@@ -17,6 +17,7 @@
 
 class BoardModel;
 class FormLayout;
+class QColor;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -88,6 +89,7 @@ private:
   void currentRowChanged();
   void fillPanel();
   void updateClock();
+  void paintClock(const QColor& color);
   void goToRow(int row);
   void chooseGridFont();
 
