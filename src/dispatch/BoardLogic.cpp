@@ -264,8 +264,9 @@ std::string ChangeOrderFormName(std::string_view orderNo) {
 std::string NextCustomerNumber(xb::Table& customers) {
   customers.setIndexOrder("QMM05");
   customers.last();
-  const std::int64_t last = customers.recNo() == 0 ? 0 : StrToIntSafe(trim(customers.getString("QMM05")));
-  return RightAlignNumber(std::to_string(last + 1));
+  // Counting on the last number as a series keeps the register's own style: "0000000012" is followed by
+  // "0000000013" and "A-0009" by "A-0010", not by a bare "13" that sorts before every other number.
+  return RightAlignNumber(IncNumberText(customers.recNo() == 0 ? "0" : trim(customers.getString("QMM05"))));
 }
 
 }  // namespace dispatch

@@ -165,7 +165,7 @@ std::string BoardClockCaption(const std::string& dateText, clock_::TimePoint now
 std::string ChangeOrderFormName(std::string_view orderNo);
 inline constexpr const char* kNewOrderFormName = "DayFormNew";
 
-// The number a new customer gets from the board's lookup: the last QMM05 (tag QMM05) plus one,
+// The number a new customer is proposed: the last QMM05 (tag QMM05) counted on by one in its own style,
 // right-aligned to ten characters ("         1" on an empty register). The data set's position is changed.
 std::string NextCustomerNumber(xb::Table& customers);
 

@@ -234,11 +234,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
     // 3. A new customer: the next number, an empty card and the search text in its box.
     {
       OrderRestorer restore(customers);
-      // The last number counted on as a series keeps a register's own style: "0000000012" is followed by
-      // "0000000013" and "A-0009" by "A-0010", not by a bare "13" that sorts before every other number.
-      customers.setIndexOrder("QMM05");
-      customers.last();
-      v.customerNo = RightAlignNumber(IncNumberText(customers.recNo() == 0 ? "0" : trimmed(customers.getString("QMM05"))));
+      v.customerNo = NextCustomerNumber(customers);
     }
     clearCustomerBlock(v);
     const PlacedSearchText placed = PlaceSearchText(in.SearchText);

@@ -19,6 +19,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Error.h"
 #include "xbase/Lock.h"
@@ -312,11 +313,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
     std::string number = typed;
     customers.refresh();
     if (mode.NewCustomer) {
-      if (trimmed(typed).empty()) {
-        customers.setIndexOrder("QMM05");
-        customers.last();
-        number = RightAlignNumber(IncNumberText(customers.recNo() == 0 ? "0" : trimmed(customers.getString("QMM05"))));
-      }
+      if (trimmed(typed).empty()) number = NextCustomerNumber(customers);
       int tries = 1;
       while (seekExact(customers, "QMM05", "QMM05", number)) {
         if (++tries > kMaxCustomerCandidates)

@@ -275,6 +275,9 @@ TEST_F(BoardTables, NextCustomerNumberFollowsTheLastNumber) {
   addCustomer(RightAlignNumber("9"), 0, 0);
   addCustomer(RightAlignNumber("10"), 0, 0);
   EXPECT_EQ(NextCustomerNumber(customers), RightAlignNumber("11"));
+  // A register numbered with leading zeros goes on in that style, so the new number sorts after the rest.
+  addCustomer("0000000012", 0, 0);
+  EXPECT_EQ(NextCustomerNumber(customers), "0000000013");
 }
 
 SmsOrder knownOrder() {
