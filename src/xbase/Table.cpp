@@ -837,7 +837,9 @@ std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
   IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
-    // Nobody else can append: keep the row in memory and write rows in batches.
+    // Nobody else can append: keep the row in memory and write rows in batches. Until they are written
+    // the index names rows the file lacks, so it stays marked for rebuilding should we die meanwhile.
+    if (pending_.empty() && update.ix) update.ix->file().holdUpdateMark(true);
     pending_.insert(pending_.end(), rec, rec + header_.recordLength);
     std::uint32_t r = ++count_;
     if (hook_) hook_->appended(r, rec);
@@ -875,6 +877,7 @@ void Table::flushPending() {
   writeCount(diskCount_ + n);
   diskCount_ += n;
   pending_.clear();
+  if (index_) index_->file().holdUpdateMark(false);
 }
 
 void Table::commit() {
@@ -892,6 +895,7 @@ void Table::zap() {
   if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 비우려면 단독으로 열어야 합니다.");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   pending_.clear();
+  if (index_) index_->file().holdUpdateMark(false);  // the index is built afresh below
   if (ftruncate(fd_, header_.headerLength) != 0 || !pwriteAll(fd_, &kEndMark, 1, header_.headerLength))
     ioError("테이블을 비울 수 없습니다.");
   writeCount(0);

@@ -584,3 +584,54 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
   t.first();
   EXPECT_EQ(t.getString("CODE"), numKey(1000));
 }
+
+// An exclusive data set keeps its appends in memory while the index already holds them: killed before
+// they reach the table, it leaves an index that is rebuilt, never one naming rows the table lacks.
+TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
+  TempDir dir;
+  std::string path = (dir / "B.DBF").string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  Table::ensureIndex(path, tags);
+  {
+    Table t;
+    t.open(path);
+    t.append();
+    t.setString("CODE", numKey(1));
+    t.post();
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t w = fork();
+  if (w == 0) {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    for (int i = 0; i < 50; ++i) {
+      t.append();
+      t.setString("CODE", numKey(500 + i));
+      t.post();
+    }
+    char c = 'x';
+    (void)!write(fds[1], &c, 1);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  kill(w, SIGKILL);
+  EXPECT_EQ(exitCode(w), 100 + SIGKILL);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_FALSE(Table::indexUsable(path));
+  EXPECT_TRUE(Table::ensureIndex(path, tags));
+  Table t;
+  t.open(path);
+  t.setIndexOrder(1);
+  for (int i : {3, 2}) {
+    t.append();
+    t.setString("CODE", numKey(i));
+    t.post();
+  }
+  EXPECT_EQ(t.recordCount(), 3u);
+  EXPECT_EQ(t.count(), 3u);
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{1, 3, 2}));
+}

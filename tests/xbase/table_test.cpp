@@ -373,4 +373,6 @@ TEST_F(TableTest, FilterHidesRowsFromWalksAndCounts) {
   t.clearFilter();
   EXPECT_EQ(t.count(), 5u);
   EXPECT_THROW(t.setFilter("NOSUCH = 1"), Error);
+  EXPECT_THROW(t.setFilter("AMOUNT + 1"), Error);  // no yes or no: refused at once, not at every row
+  EXPECT_EQ(t.count(), 5u);
 }
