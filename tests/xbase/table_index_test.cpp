@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -634,4 +635,67 @@ TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
   EXPECT_EQ(t.recordCount(), 3u);
   EXPECT_EQ(t.count(), 3u);
   EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{1, 3, 2}));
+}
+
+// Random bytes in an index file: every walk, seek, count and change either works or raises xb::Error,
+// never crashes or loops for ever.
+TEST(TableIndex, RandomBytesInTheIndexNeverCrash) {
+  TempDir dir;
+  std::string path = (dir / "Z.DBF").string();
+  std::string nsx = (dir / "Z.NSX").string();
+  Table::create(path, {{"CODE", 'C', 40}, {"NUM", 'N', 6}});
+  {
+    Table t;
+    t.open(path);
+    for (int i = 0; i < 400; ++i) {
+      t.append();
+      t.setString("CODE", std::to_string((i * 7919) % 400));
+      t.setInt("NUM", i % 37);
+      t.post();
+    }
+  }
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DNUM", "NUM", "", 0, false, true}};
+  Table::ensureIndex(path, tags);
+  std::string good;
+  {
+    std::ifstream in(nsx, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(good.size(), 4096u * 4);
+  std::mt19937 rng(77);
+  for (int round = 0; round < 150; ++round) {
+    std::string b = good;
+    int flips = 1 + int(rng() % 6);
+    for (int i = 0; i < flips; ++i) {
+      // Mostly inside the pages, now and then in the header.
+      size_t at = rng() % 8 == 0 ? rng() % 4096 : 4096 + rng() % (b.size() - 4096);
+      b[at] = static_cast<char>(rng());
+    }
+    if (rng() % 10 == 0) b.resize(rng() % b.size());
+    std::ofstream(nsx, std::ios::binary | std::ios::trunc) << b;
+    try {
+      Table t;
+      t.setLockWait(0ms);
+      t.open(path);
+      for (int tag = 1; tag <= t.tagCount(); ++tag) {
+        t.setIndexOrder(tag);
+        for (t.first(); !t.eof(); t.next()) {}
+        for (t.last(); !t.bof(); t.prior()) {}
+        (void)t.count();
+        t.seek(tag == 1 ? "2" : "5");
+        (void)t.position();
+      }
+      if (t.tagCount() > 0) {
+        t.setIndexOrder(1);
+        t.append();
+        t.setString("CODE", "new");
+        t.post();
+        t.edit();
+        t.setString("CODE", "0");
+        t.post();
+        t.remove();
+      }
+    } catch (const Error&) {
+    }
+  }
 }
