@@ -699,3 +699,51 @@ TEST(TableIndex, RandomBytesInTheIndexNeverCrash) {
     }
   }
 }
+
+// A tag with a for-condition holds exactly the rows that pass it, as rows are added, changed so that they
+// enter or leave it, deleted, recalled and packed.
+TEST(TableIndex, ConditionalTagHoldsTheRowsThatPass) {
+  TempDir dir;
+  std::string path = (dir / "C.DBF").string();
+  Table::create(path, {{"CODE", 'C', 4}, {"NUM", 'N', 4}});
+  Table::ensureIndex(path, {{"CODE", "CODE"}, {"POS", "CODE", "NUM > 0 .and. CODE <> 'x'"}});
+  Table t;
+  t.open(path);
+  for (auto [code, num] : std::vector<std::pair<const char*, int>>{{"d", 1}, {"a", 0}, {"c", 5}, {"b", -1}, {"x", 9}}) {
+    t.append();
+    t.setString("CODE", code);
+    t.setInt("NUM", num);
+    t.post();
+  }
+  t.setIndexOrder("POS");
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{3, 1}));
+  EXPECT_FALSE(t.seek("a"));  // not in the tag: the next key that is
+  EXPECT_EQ(t.recNo(), 3u);
+  t.setIndexOrder("CODE");
+  ASSERT_TRUE(t.seek("a"));
+  t.edit();
+  t.setInt("NUM", 2);  // enters the tag
+  t.post();
+  ASSERT_TRUE(t.seek("c"));
+  t.edit();
+  t.setInt("NUM", 0);  // leaves it
+  t.post();
+  t.setIndexOrder("POS");
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{2, 1}));
+  ASSERT_TRUE(t.seek("d"));
+  t.remove();
+  EXPECT_EQ(t.count(), 1u);
+  t.setShowDeleted(true);
+  ASSERT_TRUE(t.go(1));
+  t.recall();
+  t.setShowDeleted(false);
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{2, 1}));
+  t.close();
+  t.open(path, OpenMode::Exclusive);
+  t.go(4);
+  t.remove();
+  t.pack();
+  t.setIndexOrder("POS");
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{2, 1}));
+  EXPECT_EQ(t.count(), 2u);
+}
