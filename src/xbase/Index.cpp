@@ -1184,6 +1184,7 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   freeHead_ = fresh->freeHead_;
   counter_ = fresh->counter_;
   tags_ = std::move(fresh->tags_);
+  holdMark_ = false;  // the fresh file is whole
   cache_.clear();
   dirty_.clear();
   ++generation_;

@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace xb;
@@ -746,4 +747,75 @@ TEST(TableIndex, ConditionalTagHoldsTheRowsThatPass) {
   t.setIndexOrder("POS");
   EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{2, 1}));
   EXPECT_EQ(t.count(), 2u);
+}
+
+// A pack killed at any moment, before, while or after the table file is replaced and its index is built
+// afresh, leaves an index that agrees with the table once the opener has made sure of it.
+TEST(TableIndex, PackKilledAtAnyMomentLeavesAnIndexThatAgrees) {
+  TempDir dir;
+  std::string path = (dir / "PK.DBF").string();
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  auto fill = [&](const std::string& p) {
+    Table::create(p, {{"CODE", 'C', 8}, {"PAD", 'C', 60}});
+    Table::ensureIndex(p, tags);
+    Table t;
+    t.open(p, OpenMode::Exclusive);
+    for (int i = 0; i < 6000; ++i) {
+      t.append();
+      t.setString("CODE", numKey((i * 7919) % 6000));
+      t.post();
+    }
+    t.setShowDeleted(true);
+    for (uint32_t r = 1; r <= 6000; r += 3) {
+      t.go(r);
+      t.remove();
+    }
+  };
+  // How long a whole pack takes here, so that the kills below fall all over it.
+  std::string trial = (dir / "TRIAL.DBF").string();
+  fill(trial);
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    Table t;
+    t.open(trial, OpenMode::Exclusive);
+    t.pack();
+  }
+  auto whole = std::chrono::steady_clock::now() - t0;
+  for (int tenth = 0; tenth <= 10; ++tenth) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(dir / "PK.NSX");
+    fill(path);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t w = fork();
+    if (w == 0) {
+      Table t;
+      t.open(path, OpenMode::Exclusive);
+      (void)!write(fds[1], "p", 1);
+      t.pack();
+      for (;;) pause();
+    }
+    char c;
+    ASSERT_EQ(read(fds[0], &c, 1), 1);
+    std::this_thread::sleep_for(whole * tenth / 10);
+    kill(w, SIGKILL);
+    waitpid(w, nullptr, 0);
+    close(fds[0]);
+    close(fds[1]);
+
+    Table::ensureIndex(path, tags);
+    Table t;
+    t.open(path);
+    std::vector<std::pair<std::string, uint32_t>> rows;
+    for (t.first(); !t.eof(); t.next()) rows.emplace_back(t.getString("CODE"), t.recNo());
+    ASSERT_EQ(rows.size(), 4000u) << "kill at " << tenth << "/10";
+    std::sort(rows.begin(), rows.end());
+    std::vector<uint32_t> expect;
+    for (const auto& r : rows) expect.push_back(r.second);
+    t.setIndexOrder("CODE");
+    ASSERT_EQ(walkRecnos(t), expect) << "kill at " << tenth << "/10";
+    t.setIndexOrder("DOWN");
+    std::reverse(expect.begin(), expect.end());
+    ASSERT_EQ(walkRecnos(t), expect) << "kill at " << tenth << "/10";
+  }
 }
