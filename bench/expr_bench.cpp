@@ -1,17 +1,22 @@
 // Cost per row of the filters the registers run over whole tables: a customer search
 // ("<text>" $ search key .and. !deleted()), a begins-with test, a month test and an index key.
+// Usage: expr_bench [--quick] [Google Benchmark options]   (--quick: a tenth of the rows)
+// After Google Benchmark's table comes one line "BENCH <figure> ours_ns=<ns per row>" per figure.
 #include "base/codec.h"
 #include "xbase/Expr.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kRows = 1'000'000;
+int kRows = 1'000'000;  // a tenth with --quick
 
 xb::FieldList customerFields() {
   xb::FieldList fields = {{"QMM01", 'C', 30, 0, 0}, {"QMM07", 'C', 10, 0, 0}, {"QMM55", 'C', 100, 0, 0},
@@ -95,4 +100,44 @@ BENCHMARK(BM_StringKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+namespace {
+
+// Google Benchmark's table as usual, keeping each figure's time per row for the BENCH lines.
+class PerRowReporter : public benchmark::ConsoleReporter {
+public:
+  struct Figure {
+    std::string name;
+    double nsPerRow;
+  };
+  std::vector<Figure> figures;
+
+  PerRowReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.iterations == 0) continue;
+      figures.push_back({r.benchmark_name(), r.real_accumulated_time * 1e9 / double(r.iterations) / kRows});
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) kRows = 100'000;
+    else args.push_back(argv[i]);
+  }
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  PerRowReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const auto& f : reporter.figures) {
+    std::string name = f.name.substr(f.name.rfind("BM_") == 0 ? 3 : 0);
+    std::printf("BENCH %s ours_ns=%.2f\n", name.c_str(), f.nsPerRow);
+  }
+  return 0;
+}

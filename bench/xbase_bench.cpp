@@ -1,8 +1,13 @@
 // Speed of the table engine's storage against SQLite on a run-history-like table (40 character and number
 // fields, 600-byte records): appends, a full scan, a contains filter count and random go-to by record
 // number, plus reading the file's bytes with read() as the physical limit of a scan.
-// Usage: xbase_bench [--quick] [folder]   (--quick: a tenth of the rows)
+// Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
+// Each figure is one timed pass over every row; after Google Benchmark's table come the lines
+// "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and "limit_ns=.." for the scan).
 #include "xbase/Table.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -60,10 +64,6 @@ void makeRow(std::uint32_t i, RowValues& v) {
   for (int n = 0; n < kNumberFields; ++n) v.num[n] = std::int64_t(i) * (n + 3);
 }
 
-double nsPer(Clock::duration d, std::uint64_t ops) {
-  return std::chrono::duration<double, std::nano>(d).count() / double(ops ? ops : 1);
-}
-
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
@@ -71,190 +71,290 @@ void check(int rc, sqlite3* db, const char* what) {
   }
 }
 
+// ---- the run's settings, files and figures
+
 struct Figure {
-  const char* name;
-  double ours, peer, limit;
+  std::string name;
+  double ours = 0, peer = 0, limit = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool quick = false;
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "xbase_bench";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
-    else folder = argv[i];
-  }
-  const std::uint32_t rows = quick ? 100000 : 1000000;
-  const std::uint32_t probes = rows / 5;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const std::string dbf = (folder / "RUNS.DBF").string();
-  const std::string sql = (folder / "runs.sqlite").string();
-  std::vector<Figure> figures;
-  RowValues v;
-
-  // ---- appends
-  xb::Table::create(dbf, benchFields());
-  double oursAppend, oursAppendExcl;
-  {
-    xb::Table t;
-    t.open(dbf);
-    auto start = Clock::now();
-    for (std::uint32_t i = 1; i <= rows; ++i) {
-      makeRow(i, v);
-      t.append();
-      for (int f = 0; f < kTextFields; ++f) t.setString(f, v.text[f]);
-      for (int n = 0; n < kNumberFields; ++n) t.setInt(kTextFields + n, v.num[n]);
-      t.post();
-    }
-    t.commit();
-    oursAppend = nsPer(Clock::now() - start, rows);
-  }
-  {
-    std::string other = (folder / "RUNS2.DBF").string();
-    xb::Table::create(other, benchFields());
-    xb::Table t;
-    t.open(other, xb::OpenMode::Exclusive);
-    auto start = Clock::now();
-    for (std::uint32_t i = 1; i <= rows; ++i) {
-      makeRow(i, v);
-      t.append();
-      for (int f = 0; f < kTextFields; ++f) t.setString(f, v.text[f]);
-      for (int n = 0; n < kNumberFields; ++n) t.setInt(kTextFields + n, v.num[n]);
-      t.post();
-    }
-    t.commit();
-    oursAppendExcl = nsPer(Clock::now() - start, rows);
-    t.close();
-    std::filesystem::remove(other);
-  }
-
+struct Run {
+  std::uint32_t rows = 1000000;
+  std::filesystem::path folder;
+  std::string dbf, sql;
+  bool oursFilled = false;
   sqlite3* db = nullptr;
-  check(sqlite3_open(sql.c_str(), &db), db, "open");
-  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr), db, "pragma");
-  {
-    std::string create = "CREATE TABLE runs(", insert = "INSERT INTO runs VALUES(";
-    for (int f = 1; f <= kTextFields; ++f) {
-      char c[16];
-      std::snprintf(c, sizeof c, "F%02d TEXT,", f);
-      create += c;
-      insert += "?,";
-    }
-    for (int n = 1; n <= kNumberFields; ++n) {
-      char c[24];
-      std::snprintf(c, sizeof c, "N%02d INTEGER%s", n, n == kNumberFields ? ")" : ",");
-      create += c;
-      insert += n == kNumberFields ? "?)" : "?,";
-    }
-    check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
-    auto start = Clock::now();
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    for (std::uint32_t i = 1; i <= rows; ++i) {
-      makeRow(i, v);
-      for (int f = 0; f < kTextFields; ++f)
-        sqlite3_bind_text(st, f + 1, v.text[f].data(), int(v.text[f].size()), SQLITE_STATIC);
-      for (int n = 0; n < kNumberFields; ++n) sqlite3_bind_int64(st, kTextFields + n + 1, v.num[n]);
-      check(sqlite3_step(st), db, "insert");
-      sqlite3_reset(st);
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    double peer = nsPer(Clock::now() - start, rows);
-    sqlite3_finalize(st);
-    figures.push_back({"append", oursAppend, peer, 0});
-    figures.push_back({"append_exclusive", oursAppendExcl, peer, 0});
-  }
+  std::vector<Figure> figures;
 
-  // ---- full scan: every row, touching one field
-  {
+  Figure& figure(const std::string& name) {
+    for (Figure& f : figures)
+      if (f.name == name) return f;
+    figures.push_back({name});
+    return figures.back();
+  }
+};
+
+Run run;
+
+// Records one timed pass of `ops` operations as the benchmark's time and as the figure's ns per operation.
+double finish(benchmark::State& state, Clock::duration took, std::uint64_t ops) {
+  const double seconds = std::chrono::duration<double>(took).count();
+  state.SetIterationTime(seconds);
+  state.SetItemsProcessed(std::int64_t(ops));
+  const double ns = seconds * 1e9 / double(ops ? ops : 1);
+  state.counters["ns_per_op"] = ns;
+  return ns;
+}
+
+Clock::duration appendOurs(const std::string& path, xb::OpenMode mode) {
+  std::filesystem::remove(path);
+  xb::Table::create(path, benchFields());
+  xb::Table t;
+  t.open(path, mode);
+  RowValues v;
+  auto start = Clock::now();
+  for (std::uint32_t i = 1; i <= run.rows; ++i) {
+    makeRow(i, v);
+    t.append();
+    for (int f = 0; f < kTextFields; ++f) t.setString(f, v.text[f]);
+    for (int n = 0; n < kNumberFields; ++n) t.setInt(kTextFields + n, v.num[n]);
+    t.post();
+  }
+  t.commit();
+  return Clock::now() - start;
+}
+
+// The table the reading figures use, filled (untimed) when the append figure did not run.
+void needOurs() {
+  if (!run.oursFilled) appendOurs(run.dbf, xb::OpenMode::Shared);
+  run.oursFilled = true;
+}
+
+Clock::duration appendPeer() {
+  if (run.db) sqlite3_close(run.db);
+  std::filesystem::remove(run.sql);
+  std::filesystem::remove(run.sql + "-wal");
+  std::filesystem::remove(run.sql + "-shm");
+  sqlite3* db = nullptr;
+  check(sqlite3_open(run.sql.c_str(), &db), db, "open");
+  run.db = db;
+  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr), db,
+        "pragma");
+  std::string create = "CREATE TABLE runs(", insert = "INSERT INTO runs VALUES(";
+  for (int f = 1; f <= kTextFields; ++f) {
+    char c[16];
+    std::snprintf(c, sizeof c, "F%02d TEXT,", f);
+    create += c;
+    insert += "?,";
+  }
+  for (int n = 1; n <= kNumberFields; ++n) {
+    char c[24];
+    std::snprintf(c, sizeof c, "N%02d INTEGER%s", n, n == kNumberFields ? ")" : ",");
+    create += c;
+    insert += n == kNumberFields ? "?)" : "?,";
+  }
+  check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
+  RowValues v;
+  auto start = Clock::now();
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  for (std::uint32_t i = 1; i <= run.rows; ++i) {
+    makeRow(i, v);
+    for (int f = 0; f < kTextFields; ++f)
+      sqlite3_bind_text(st, f + 1, v.text[f].data(), int(v.text[f].size()), SQLITE_STATIC);
+    for (int n = 0; n < kNumberFields; ++n) sqlite3_bind_int64(st, kTextFields + n + 1, v.num[n]);
+    check(sqlite3_step(st), db, "insert");
+    sqlite3_reset(st);
+  }
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  auto took = Clock::now() - start;
+  sqlite3_finalize(st);
+  return took;
+}
+
+sqlite3* needPeer() {
+  if (!run.db) appendPeer();
+  return run.db;
+}
+
+std::vector<std::uint32_t> randomRecords() {
+  std::mt19937 rng(42);
+  std::vector<std::uint32_t> targets(run.rows / 5);
+  for (auto& x : targets) x = 1 + rng() % run.rows;
+  return targets;
+}
+
+std::size_t touched = 0;  // keeps the reads from being optimised away
+
+// ---- the figures
+
+void BM_AppendOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    run.figure("append").ours = finish(state, appendOurs(run.dbf, xb::OpenMode::Shared), run.rows);
+    run.oursFilled = true;
+  }
+}
+
+void BM_AppendExclusiveOurs(benchmark::State& state) {
+  const std::string other = (run.folder / "RUNS2.DBF").string();
+  for (auto _ : state) run.figure("append_exclusive").ours = finish(state, appendOurs(other, xb::OpenMode::Exclusive), run.rows);
+  std::filesystem::remove(other);
+}
+
+void BM_AppendSqlite(benchmark::State& state) {
+  for (auto _ : state) {
+    double ns = finish(state, appendPeer(), run.rows);
+    run.figure("append").peer = ns;
+    run.figure("append_exclusive").peer = ns;
+  }
+}
+
+void BM_ScanOurs(benchmark::State& state) {
+  needOurs();
+  for (auto _ : state) {
     xb::Table t;
-    t.open(dbf);
-    std::size_t touched = 0;
+    t.open(run.dbf);
     auto start = Clock::now();
     for (t.first(); !t.eof(); t.next()) touched += t.getBytes(4).size();
-    double ours = nsPer(Clock::now() - start, rows);
+    run.figure("scan").ours = finish(state, Clock::now() - start, run.rows);
+  }
+}
 
+void BM_ScanSqlite(benchmark::State& state) {
+  sqlite3* db = needPeer();
+  for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT F05 FROM runs", -1, &st, nullptr), db, "prepare");
-    start = Clock::now();
+    auto start = Clock::now();
     while (sqlite3_step(st) == SQLITE_ROW) touched += std::size_t(sqlite3_column_bytes(st, 0));
-    double peer = nsPer(Clock::now() - start, rows);
+    run.figure("scan").peer = finish(state, Clock::now() - start, run.rows);
     sqlite3_finalize(st);
+  }
+}
 
-    int fd = ::open(dbf.c_str(), O_RDONLY);
-    std::vector<char> buf(1 << 20);
-    start = Clock::now();
+// The physical limit of a scan: the table file's bytes read with read() in large blocks.
+void BM_ScanReadLimit(benchmark::State& state) {
+  needOurs();
+  std::vector<char> buf(1 << 20);
+  for (auto _ : state) {
+    int fd = ::open(run.dbf.c_str(), O_RDONLY);
+    auto start = Clock::now();
     ssize_t r;
     while ((r = ::read(fd, buf.data(), buf.size())) > 0) touched += std::size_t(buf[0] == 'x');
-    double limit = nsPer(Clock::now() - start, rows);
+    run.figure("scan").limit = finish(state, Clock::now() - start, run.rows);
     ::close(fd);
-    figures.push_back({"scan", ours, peer, limit});
-    if (touched == 0) std::puts("");
   }
+}
 
-  // ---- contains filter count
-  {
+void BM_ContainsCountOurs(benchmark::State& state) {
+  needOurs();
+  for (auto _ : state) {
     xb::Table t;
-    t.open(dbf);
+    t.open(run.dbf);
     auto start = Clock::now();
     t.setFilter("\"XYZ\" $ F05");
     std::uint32_t n = t.count();
-    double ours = nsPer(Clock::now() - start, rows);
+    run.figure("contains_count").ours = finish(state, Clock::now() - start, run.rows);
+    state.counters["matches"] = n;
+  }
+}
+
+void BM_ContainsCountSqlite(benchmark::State& state) {
+  sqlite3* db = needPeer();
+  for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT count(*) FROM runs WHERE instr(F05, 'XYZ') > 0", -1, &st, nullptr), db,
           "prepare");
-    start = Clock::now();
+    auto start = Clock::now();
     check(sqlite3_step(st), db, "count");
-    std::int64_t peerN = sqlite3_column_int64(st, 0);
-    double peer = nsPer(Clock::now() - start, rows);
+    std::int64_t n = sqlite3_column_int64(st, 0);
+    run.figure("contains_count").peer = finish(state, Clock::now() - start, run.rows);
+    state.counters["matches"] = double(n);
     sqlite3_finalize(st);
-    if (std::int64_t(n) != peerN) std::printf("(counts differ: ours %u, sqlite %lld)\n", n, (long long)peerN);
-    figures.push_back({"contains_count", ours, peer, 0});
   }
+}
 
-  // ---- random go-to by record number
-  {
-    std::mt19937 rng(42);
-    std::vector<std::uint32_t> targets(probes);
-    for (auto& x : targets) x = 1 + rng() % rows;
+void BM_GotoRandomOurs(benchmark::State& state) {
+  needOurs();
+  const auto targets = randomRecords();
+  for (auto _ : state) {
     xb::Table t;
-    t.open(dbf);
-    std::size_t touched = 0;
+    t.open(run.dbf);
     auto start = Clock::now();
     for (std::uint32_t r : targets) {
       t.go(r);
       touched += t.getBytes(0).size();
     }
-    double ours = nsPer(Clock::now() - start, probes);
+    run.figure("goto_random").ours = finish(state, Clock::now() - start, targets.size());
+  }
+}
+
+void BM_GotoRandomSqlite(benchmark::State& state) {
+  sqlite3* db = needPeer();
+  const auto targets = randomRecords();
+  for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT F01 FROM runs WHERE rowid = ?", -1, &st, nullptr), db, "prepare");
-    start = Clock::now();
+    auto start = Clock::now();
     for (std::uint32_t r : targets) {
       sqlite3_bind_int64(st, 1, r);
       if (sqlite3_step(st) == SQLITE_ROW) touched += std::size_t(sqlite3_column_bytes(st, 0));
       sqlite3_reset(st);
     }
-    double peer = nsPer(Clock::now() - start, probes);
+    run.figure("goto_random").peer = finish(state, Clock::now() - start, targets.size());
     sqlite3_finalize(st);
-    figures.push_back({"goto_random", ours, peer, 0});
-    if (touched == 0) std::puts("");
   }
-  sqlite3_close(db);
+}
 
-  std::printf("%u rows of %u bytes%s\n", rows, 600u, quick ? " (quick)" : "");
-  std::printf("%-18s %12s %12s %9s %12s\n", "figure", "ours ns/op", "sqlite ns/op", "speedup", "read() ns");
-  for (const Figure& f : figures) {
-    std::printf("%-18s %12.1f %12.1f %9.2f", f.name, f.ours, f.peer, f.peer / f.ours);
-    if (f.limit > 0) std::printf(" %12.1f", f.limit);
-    std::printf("\n");
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --quick and the folder are ours; every other argument goes to Google Benchmark.
+  bool quick = false;
+  std::filesystem::path parent = std::filesystem::temp_directory_path();
+  std::vector<char*> args = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (argv[i][0] != '-') parent = argv[i];
+    else args.push_back(argv[i]);
   }
-  for (const Figure& f : figures) {
-    std::printf("BENCH %s ours_ns=%.1f sqlite_ns=%.1f speedup=%.2f", f.name, f.ours, f.peer, f.peer / f.ours);
+  // A folder of our own inside the one given, removed at the end.
+  run.folder = parent / ("xbase_bench-" + std::to_string(::getpid()));
+  run.rows = quick ? 100000 : 1000000;
+  std::filesystem::remove_all(run.folder);
+  std::filesystem::create_directories(run.folder);
+  run.dbf = (run.folder / "RUNS.DBF").string();
+  run.sql = (run.folder / "runs.sqlite").string();
+
+  int n = int(args.size());
+  benchmark::Initialize(&n, args.data());
+  for (auto [name, fn] : std::vector<std::pair<const char*, void (*)(benchmark::State&)>>{
+           {"append/ours", BM_AppendOurs},
+           {"append_exclusive/ours", BM_AppendExclusiveOurs},
+           {"append/sqlite", BM_AppendSqlite},
+           {"scan/ours", BM_ScanOurs},
+           {"scan/sqlite", BM_ScanSqlite},
+           {"scan/read_limit", BM_ScanReadLimit},
+           {"contains_count/ours", BM_ContainsCountOurs},
+           {"contains_count/sqlite", BM_ContainsCountSqlite},
+           {"goto_random/ours", BM_GotoRandomOurs},
+           {"goto_random/sqlite", BM_GotoRandomSqlite},
+       })
+    benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("%u rows of %u bytes%s\n", run.rows, 600u, quick ? " (quick)" : "");
+  for (const Figure& f : run.figures) {
+    if (f.ours <= 0) continue;
+    std::printf("BENCH %s ours_ns=%.1f", f.name.c_str(), f.ours);
+    if (f.peer > 0) std::printf(" sqlite_ns=%.1f speedup=%.2f", f.peer, f.peer / f.ours);
     if (f.limit > 0) std::printf(" limit_ns=%.1f", f.limit);
     std::printf("\n");
   }
-  std::filesystem::remove_all(folder);
+  if (touched == 0) std::puts("");
+  if (run.db) sqlite3_close(run.db);
+  std::filesystem::remove_all(run.folder);
   return 0;
 }

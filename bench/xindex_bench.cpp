@@ -1,6 +1,7 @@
 // Index figures on run-history-like rows, ours beside SQLite with equivalent indexes: building three
 // tags, exact seeks, partial-key seeks, a walk over a key range, one customer's runs, appends with five
-// tags. Prints "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." lines; --quick uses a tenth of the rows.
+// tags. Prints a table of the figures, then "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." lines;
+// --quick uses a tenth of the rows.
 #include "xbase/Table.h"
 
 #include <sqlite3.h>
@@ -21,9 +22,25 @@ double nsSince(Clock::time_point t0) {
   return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
 }
 
+struct Figure {
+  const char* name;
+  double ours, sqlite;
+};
+std::vector<Figure> figures;
+
 void report(const char* figure, double ours, double sqlite) {
-  std::printf("BENCH %s ours_ns=%.0f sqlite_ns=%.0f speedup=%.2f\n", figure, ours, sqlite, sqlite / ours);
-  std::fflush(stdout);
+  figures.push_back({figure, ours, sqlite});
+  std::fprintf(stderr, "%s done\n", figure);  // progress: a full run takes minutes
+}
+
+// The table of figures, then one BENCH line per figure.
+void printFigures(int rows, bool quick) {
+  std::printf("%d rows%s\n", rows, quick ? " (quick)" : "");
+  std::printf("%-18s %14s %14s %9s\n", "figure", "ours ns/op", "sqlite ns/op", "speedup");
+  for (const Figure& f : figures)
+    std::printf("%-18s %14.0f %14.0f %9.2f\n", f.name, f.ours, f.sqlite, f.sqlite / f.ours);
+  for (const Figure& f : figures)
+    std::printf("BENCH %s ours_ns=%.0f sqlite_ns=%.0f speedup=%.2f\n", f.name, f.ours, f.sqlite, f.sqlite / f.ours);
 }
 
 struct Run {
@@ -60,7 +77,8 @@ void exec(sqlite3* db, const char* sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) quick = quick || std::strcmp(argv[i], "--quick") == 0;
   const int rows = quick ? 100000 : 1000000;
   const int customers = rows / 50;
   const int seeks = 100000, walks = 2000, appends = quick ? 2000 : 10000;
@@ -243,6 +261,7 @@ int main(int argc, char** argv) {
 
   sqlite3_close(db);
   std::filesystem::remove_all(dir);
+  printFigures(rows, quick);
   std::fprintf(stderr, "(checks: %d hits, %ld rows walked)\n", hits, walked);
   return 0;
 }

@@ -356,7 +356,8 @@ void IndexFile::writeFixedHeader() {
     for (size_t i = 0; i < tags_.size(); ++i)
       for (int w = 0; w < 2; ++w) put32(header_ + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
     __atomic_store_n(reinterpret_cast<uint64_t*>(header_ + 24), counter_, __ATOMIC_RELEASE);
-    __atomic_store_n(reinterpret_cast<uint32_t*>(header_ + 32), uint32_t(writeDepth_ > 0 ? 1 : 0), __ATOMIC_RELEASE);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(header_ + 32), uint32_t(writeDepth_ > 0 || holdMark_ ? 1 : 0),
+                     __ATOMIC_RELEASE);
     return;
   }
   uint8_t buf[kFixedHeader + 8 * kMaxTags];
@@ -364,7 +365,7 @@ void IndexFile::writeFixedHeader() {
   preadAll(fd_, buf, kFixedHeader, 0, path_);
   put32(buf + 20, pageCount_);
   put64(buf + 24, counter_);
-  put32(buf + 32, writeDepth_ > 0 ? 1 : 0);
+  put32(buf + 32, writeDepth_ > 0 || holdMark_ ? 1 : 0);
   put32(buf + 36, freeHead_);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
@@ -484,6 +485,12 @@ void IndexFile::endWrite() {
 
 void IndexFile::beginUpdate() { beginWrite(); }
 void IndexFile::commitUpdate() { endWrite(); }
+
+void IndexFile::holdUpdateMark(bool hold) {
+  if (hold == holdMark_) return;
+  holdMark_ = hold;
+  if (writeDepth_ == 0) writeFixedHeader();
+}
 
 void IndexFile::abandonUpdate() {
   if (writeDepth_ == 0) return;
@@ -1177,6 +1184,7 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   freeHead_ = fresh->freeHead_;
   counter_ = fresh->counter_;
   tags_ = std::move(fresh->tags_);
+  holdMark_ = false;  // the fresh file is whole
   cache_.clear();
   dirty_.clear();
   ++generation_;

@@ -64,6 +64,10 @@ public:
   void commitUpdate();
   // Gives up an update after an error: the file is left marked for rebuilding.
   void abandonUpdate();
+  // Keeps the file marked as being updated after the updates end, while it holds entries of records that
+  // have not reached the table yet (an exclusive data set's buffered appends): a writer killed then
+  // leaves an index that is rebuilt, not one that names rows the table never got.
+  void holdUpdateMark(bool hold);
 
   // Visible entries (after unique filtering) of the tag.
   uint64_t count(int tag);
@@ -178,6 +182,7 @@ private:
   bool lockHeld_ = false;
   bool optimistic_ = false;  // reading from the cache without the lock
   bool forceLock_ = false;
+  bool holdMark_ = false;
   uint8_t* header_ = nullptr;  // the header page, mapped shared (local disks only): read and written without system calls
   // The whole file, mapped shared beside the header (local disks only): pages are copied in and out
   // of the cache with memcpy instead of a system call each. Only bytes the file is known to hold are touched.

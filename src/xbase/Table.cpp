@@ -837,7 +837,9 @@ std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
   IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
-    // Nobody else can append: keep the row in memory and write rows in batches.
+    // Nobody else can append: keep the row in memory and write rows in batches. Until they are written
+    // the index names rows the file lacks, so it stays marked for rebuilding should we die meanwhile.
+    if (pending_.empty() && update.ix) update.ix->file().holdUpdateMark(true);
     pending_.insert(pending_.end(), rec, rec + header_.recordLength);
     std::uint32_t r = ++count_;
     if (hook_) hook_->appended(r, rec);
@@ -875,6 +877,7 @@ void Table::flushPending() {
   writeCount(diskCount_ + n);
   diskCount_ += n;
   pending_.clear();
+  if (index_) index_->file().holdUpdateMark(false);
 }
 
 void Table::commit() {
@@ -892,6 +895,7 @@ void Table::zap() {
   if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 비우려면 단독으로 열어야 합니다.");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   pending_.clear();
+  markIndexStale();  // it names rows that are about to go, until it is built afresh below
   if (ftruncate(fd_, header_.headerLength) != 0 || !pwriteAll(fd_, &kEndMark, 1, header_.headerLength))
     ioError("테이블을 비울 수 없습니다.");
   writeCount(0);
@@ -945,6 +949,7 @@ void Table::pack() {
   std::memcpy(b, today_, 3);
   put32(b + 3, kept);
   if (!pwriteAll(out, b, sizeof b, 1) || fsync(out) != 0) fail("임시 파일을 기록할 수 없습니다.");
+  markIndexStale();  // its record numbers are the old file's until it is built afresh below
   if (::rename(tmp.c_str(), path_.c_str()) != 0) fail("압축한 파일로 바꿀 수 없습니다.");
   syncDirectoryOf(path_);
   struct stat st {};
@@ -961,6 +966,15 @@ void Table::pack() {
   resetCaches();
   if (hook_) hook_->packed();
   first();
+}
+
+// Before the table file changes under every record number at once (zap, pack): the index is left marked
+// for rebuilding, on the disk, so that a writer killed before the index is built afresh leaves one that is
+// rebuilt at the next open instead of one that names the old rows.
+void Table::markIndexStale() {
+  if (!index_ || hook_ != index_.get()) return;
+  index_->file().holdUpdateMark(true);
+  index_->file().sync();
 }
 
 void Table::seeOtherWriters() {

@@ -275,6 +275,7 @@ private:
   void attachIndex();
   void detachIndex();
   void seeOtherWriters();
+  void markIndexStale();
   bool recordExists(std::uint32_t recno);
   std::string seekKeyOf(std::string_view text) const;
   std::uint32_t countInOrder();

@@ -8,7 +8,7 @@ namespace xb {
 void Table::setFilter(std::string_view expression) {
   requireOpen();
   if (expression.find_first_not_of(' ') == std::string_view::npos) return clearFilter();
-  auto expr = std::make_shared<Expr>(Expr::compile(expression, header_.fields));
+  auto expr = std::make_shared<Expr>(Expr::compileFilter(expression, header_.fields));
   filter_ = [expr](const char* rec) { return expr->test(rec); };
   filterText_ = std::string(expression);
 }

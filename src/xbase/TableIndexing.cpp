@@ -50,6 +50,7 @@ void Table::createIndex(const std::vector<TagSpec>& tags) {
   if (mode_ != OpenMode::Exclusive)
     throw Error("테이블 '" + name_ + "'의 색인을 만들려면 단독으로 열어야 합니다.");
   if (state_ == State::Edit || state_ == State::Append) cancel();
+  flushPending();  // the new index must name only rows the file holds
   int keep = orderTag_;
   setOrder(nullptr);
   detachIndex();

@@ -80,6 +80,35 @@ TEST(DbfFile, ATableWrittenByAnotherProgramOpens) {
   EXPECT_FALSE(t.getBool("PAID"));
 }
 
+// Float (F) and integer (I) fields, met in tables of other programs, are read as numbers.
+TEST(DbfFile, FloatAndIntegerFieldsOfOtherProgramsRead) {
+  std::string h(32, '\0');
+  h[0] = 0x03;
+  h[4] = 2;
+  le16(h, 8, 32 + 2 * 32 + 1);
+  le16(h, 10, 1 + 8 + 4);
+  h += descriptor("RATE", 'F', 8, 2) + descriptor("SEQ", 'I', 4);
+  h += '\x0D';
+  h += std::string(" ") + "  -12.50" + std::string("\x39\x30\x00\x00", 4);  // 12345
+  h += std::string(" ") + "        " + std::string("\xFE\xFF\xFF\xFF", 4);  // blank, -2
+  h += '\x1A';
+  TempDir dir;
+  std::string path = (dir / "FI.DBF").string();
+  writeFile(path, h);
+  Table t;
+  t.open(path);
+  EXPECT_DOUBLE_EQ(t.getDouble("RATE"), -12.5);
+  EXPECT_EQ(t.getString("RATE"), "-12.50");
+  EXPECT_EQ(t.getInt("RATE"), -13);  // halves round away from zero
+  EXPECT_EQ(t.getInt("SEQ"), 12345);
+  EXPECT_EQ(t.getString("SEQ"), "12345");
+  t.next();
+  EXPECT_EQ(t.getDouble("RATE"), 0);
+  EXPECT_EQ(t.getInt("SEQ"), -2);
+  t.setFilter("SEQ < 0 .and. RATE = 0");
+  EXPECT_EQ(t.count(), 1u);
+}
+
 TEST(DbfFile, ATableWeWriteHasTheStandardLayout) {
   TempDir dir;
   std::string path = (dir / "OURS.DBF").string();

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace xb;
@@ -583,4 +585,237 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
   t.setIndexOrder("DOWN");
   t.first();
   EXPECT_EQ(t.getString("CODE"), numKey(1000));
+}
+
+// An exclusive data set keeps its appends in memory while the index already holds them: killed before
+// they reach the table, it leaves an index that is rebuilt, never one naming rows the table lacks.
+TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
+  TempDir dir;
+  std::string path = (dir / "B.DBF").string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  Table::ensureIndex(path, tags);
+  {
+    Table t;
+    t.open(path);
+    t.append();
+    t.setString("CODE", numKey(1));
+    t.post();
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t w = fork();
+  if (w == 0) {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    for (int i = 0; i < 50; ++i) {
+      t.append();
+      t.setString("CODE", numKey(500 + i));
+      t.post();
+    }
+    char c = 'x';
+    (void)!write(fds[1], &c, 1);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  kill(w, SIGKILL);
+  EXPECT_EQ(exitCode(w), 100 + SIGKILL);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_FALSE(Table::indexUsable(path));
+  EXPECT_TRUE(Table::ensureIndex(path, tags));
+  Table t;
+  t.open(path);
+  t.setIndexOrder(1);
+  for (int i : {3, 2}) {
+    t.append();
+    t.setString("CODE", numKey(i));
+    t.post();
+  }
+  EXPECT_EQ(t.recordCount(), 3u);
+  EXPECT_EQ(t.count(), 3u);
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{1, 3, 2}));
+}
+
+// Random bytes in an index file: every walk, seek, count and change either works or raises xb::Error,
+// never crashes or loops for ever.
+TEST(TableIndex, RandomBytesInTheIndexNeverCrash) {
+  TempDir dir;
+  std::string path = (dir / "Z.DBF").string();
+  std::string nsx = (dir / "Z.NSX").string();
+  Table::create(path, {{"CODE", 'C', 40}, {"NUM", 'N', 6}});
+  {
+    Table t;
+    t.open(path);
+    for (int i = 0; i < 400; ++i) {
+      t.append();
+      t.setString("CODE", std::to_string((i * 7919) % 400));
+      t.setInt("NUM", i % 37);
+      t.post();
+    }
+  }
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DNUM", "NUM", "", 0, false, true}};
+  Table::ensureIndex(path, tags);
+  std::string good;
+  {
+    std::ifstream in(nsx, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(good.size(), 4096u * 4);
+  std::mt19937 rng(77);
+  for (int round = 0; round < 150; ++round) {
+    std::string b = good;
+    int flips = 1 + int(rng() % 6);
+    for (int i = 0; i < flips; ++i) {
+      // Mostly inside the pages, now and then in the header.
+      size_t at = rng() % 8 == 0 ? rng() % 4096 : 4096 + rng() % (b.size() - 4096);
+      b[at] = static_cast<char>(rng());
+    }
+    if (rng() % 10 == 0) b.resize(rng() % b.size());
+    std::ofstream(nsx, std::ios::binary | std::ios::trunc) << b;
+    try {
+      Table t;
+      t.setLockWait(0ms);
+      t.open(path);
+      for (int tag = 1; tag <= t.tagCount(); ++tag) {
+        t.setIndexOrder(tag);
+        for (t.first(); !t.eof(); t.next()) {}
+        for (t.last(); !t.bof(); t.prior()) {}
+        (void)t.count();
+        t.seek(tag == 1 ? "2" : "5");
+        (void)t.position();
+      }
+      if (t.tagCount() > 0) {
+        t.setIndexOrder(1);
+        t.append();
+        t.setString("CODE", "new");
+        t.post();
+        t.edit();
+        t.setString("CODE", "0");
+        t.post();
+        t.remove();
+      }
+    } catch (const Error&) {
+    }
+  }
+}
+
+// A tag with a for-condition holds exactly the rows that pass it, as rows are added, changed so that they
+// enter or leave it, deleted, recalled and packed.
+TEST(TableIndex, ConditionalTagHoldsTheRowsThatPass) {
+  TempDir dir;
+  std::string path = (dir / "C.DBF").string();
+  Table::create(path, {{"CODE", 'C', 4}, {"NUM", 'N', 4}});
+  Table::ensureIndex(path, {{"CODE", "CODE"}, {"POS", "CODE", "NUM > 0 .and. CODE <> 'x'"}});
+  Table t;
+  t.open(path);
+  for (auto [code, num] : std::vector<std::pair<const char*, int>>{{"d", 1}, {"a", 0}, {"c", 5}, {"b", -1}, {"x", 9}}) {
+    t.append();
+    t.setString("CODE", code);
+    t.setInt("NUM", num);
+    t.post();
+  }
+  t.setIndexOrder("POS");
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{3, 1}));
+  EXPECT_FALSE(t.seek("a"));  // not in the tag: the next key that is
+  EXPECT_EQ(t.recNo(), 3u);
+  t.setIndexOrder("CODE");
+  ASSERT_TRUE(t.seek("a"));
+  t.edit();
+  t.setInt("NUM", 2);  // enters the tag
+  t.post();
+  ASSERT_TRUE(t.seek("c"));
+  t.edit();
+  t.setInt("NUM", 0);  // leaves it
+  t.post();
+  t.setIndexOrder("POS");
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{2, 1}));
+  ASSERT_TRUE(t.seek("d"));
+  t.remove();
+  EXPECT_EQ(t.count(), 1u);
+  t.setShowDeleted(true);
+  ASSERT_TRUE(t.go(1));
+  t.recall();
+  t.setShowDeleted(false);
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{2, 1}));
+  t.close();
+  t.open(path, OpenMode::Exclusive);
+  t.go(4);
+  t.remove();
+  t.pack();
+  t.setIndexOrder("POS");
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{2, 1}));
+  EXPECT_EQ(t.count(), 2u);
+}
+
+// A pack killed at any moment, before, while or after the table file is replaced and its index is built
+// afresh, leaves an index that agrees with the table once the opener has made sure of it.
+TEST(TableIndex, PackKilledAtAnyMomentLeavesAnIndexThatAgrees) {
+  TempDir dir;
+  std::string path = (dir / "PK.DBF").string();
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  auto fill = [&](const std::string& p) {
+    Table::create(p, {{"CODE", 'C', 8}, {"PAD", 'C', 60}});
+    Table::ensureIndex(p, tags);
+    Table t;
+    t.open(p, OpenMode::Exclusive);
+    for (int i = 0; i < 6000; ++i) {
+      t.append();
+      t.setString("CODE", numKey((i * 7919) % 6000));
+      t.post();
+    }
+    t.setShowDeleted(true);
+    for (uint32_t r = 1; r <= 6000; r += 3) {
+      t.go(r);
+      t.remove();
+    }
+  };
+  // How long a whole pack takes here, so that the kills below fall all over it.
+  std::string trial = (dir / "TRIAL.DBF").string();
+  fill(trial);
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    Table t;
+    t.open(trial, OpenMode::Exclusive);
+    t.pack();
+  }
+  auto whole = std::chrono::steady_clock::now() - t0;
+  for (int tenth = 0; tenth <= 10; ++tenth) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(dir / "PK.NSX");
+    fill(path);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t w = fork();
+    if (w == 0) {
+      Table t;
+      t.open(path, OpenMode::Exclusive);
+      (void)!write(fds[1], "p", 1);
+      t.pack();
+      for (;;) pause();
+    }
+    char c;
+    ASSERT_EQ(read(fds[0], &c, 1), 1);
+    std::this_thread::sleep_for(whole * tenth / 10);
+    kill(w, SIGKILL);
+    waitpid(w, nullptr, 0);
+    close(fds[0]);
+    close(fds[1]);
+
+    Table::ensureIndex(path, tags);
+    Table t;
+    t.open(path);
+    std::vector<std::pair<std::string, uint32_t>> rows;
+    for (t.first(); !t.eof(); t.next()) rows.emplace_back(t.getString("CODE"), t.recNo());
+    ASSERT_EQ(rows.size(), 4000u) << "kill at " << tenth << "/10";
+    std::sort(rows.begin(), rows.end());
+    std::vector<uint32_t> expect;
+    for (const auto& r : rows) expect.push_back(r.second);
+    t.setIndexOrder("CODE");
+    ASSERT_EQ(walkRecnos(t), expect) << "kill at " << tenth << "/10";
+    t.setIndexOrder("DOWN");
+    std::reverse(expect.begin(), expect.end());
+    ASSERT_EQ(walkRecnos(t), expect) << "kill at " << tenth << "/10";
+  }
 }

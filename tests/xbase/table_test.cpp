@@ -306,6 +306,12 @@ TEST_F(TableTest, MemoFileNotOursIsReportedAndKept) {
   { std::ofstream(memo, std::ios::binary) << "someone else's memo file"; }
   EXPECT_THROW(Table::create(p, sampleFields()), Error);
   EXPECT_EQ(fileBytes(memo), "someone else's memo file");
+  // The same when a table of ours finds a foreign memo file beside it at open.
+  std::filesystem::copy_file(memo, (dir / "T.ZOZ"), std::filesystem::copy_options::overwrite_existing);
+  Table t;
+  EXPECT_THROW(t.open(path), Error);
+  EXPECT_FALSE(t.isOpen());
+  EXPECT_EQ(fileBytes(dir / "T.ZOZ"), "someone else's memo file");
 }
 
 TEST_F(TableTest, EditedMemoReadsBackTheNewText) {
@@ -373,4 +379,6 @@ TEST_F(TableTest, FilterHidesRowsFromWalksAndCounts) {
   t.clearFilter();
   EXPECT_EQ(t.count(), 5u);
   EXPECT_THROW(t.setFilter("NOSUCH = 1"), Error);
+  EXPECT_THROW(t.setFilter("AMOUNT + 1"), Error);  // no yes or no: refused at once, not at every row
+  EXPECT_EQ(t.count(), 5u);
 }
