@@ -29,10 +29,12 @@ function(orv_test name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support orv_gui_test_main GTest::gtest Qt6::Test)
-    target_precompile_headers(${name} PRIVATE <QtWidgets> <QtTest> <gtest/gtest.h>)
+    target_precompile_headers(${name} PRIVATE <QtWidgets> <QtTest>)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support GTest::gtest_main)
   endif()
+  # Every test file includes GoogleTest, a third of its compile time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
