@@ -11,6 +11,10 @@ function(orv_library name folder)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  # Window libraries parse the Qt widget headers in every file: once, precompiled, is enough.
+  if("Qt6::Widgets" IN_LIST A_LIBS)
+    target_precompile_headers(${name} PRIVATE <QtWidgets>)
+  endif()
 endfunction()
 
 # orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
@@ -25,9 +29,12 @@ function(orv_test name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support orv_gui_test_main GTest::gtest Qt6::Test)
+    target_precompile_headers(${name} PRIVATE <QtWidgets> <QtTest>)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support GTest::gtest_main)
   endif()
+  # Every test file includes GoogleTest, a third of its compile time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
