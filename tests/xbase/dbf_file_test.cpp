@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <random>
 
 using namespace xb;
@@ -286,4 +287,41 @@ TEST(DbfFile, CreateRefusesBadFieldLists) {
   for (const auto& c : cases) EXPECT_THROW(Table::create((dir / "X.DBF").string(), c.fields), Error) << c.what;
   Table::create((dir / "Y.DBF").string(), {{"A", 'C', 5}});
   EXPECT_THROW(Table::create((dir / "Y.DBF").string(), {{"A", 'C', 5}}), Error);  // never overwritten
+}
+
+// A spreadsheet program reads the tables we write, memo tables included: field names, types and widths,
+// texts, numbers, dates and logicals. (It reads text in its own code page and knows nothing of our memo
+// file, so the texts here are plain and the memo column stays empty.) Runs where LibreOffice is installed
+// with its dBase driver; skipped elsewhere.
+TEST(DbfFile, ASpreadsheetProgramReadsOurTable) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  TempDir dir;
+  const std::string path = (dir / "READ.DBF").string();
+  Table::create(path, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 10}, {"WHEN", 'D', 8}, {"PAID", 'L', 1}, {"NOTE", 'M', 10}});
+  {
+    Table t;
+    t.open(path);
+    const struct { const char* name; std::int64_t amount; const char* when; bool paid; } rows[] = {
+        {"        42", 7654321, "20240517", true}, {"abc mart", -12, "19991231", false}};
+    for (const auto& r : rows) {
+      t.append();
+      t.setString("NAME", r.name);
+      t.setInt("AMOUNT", r.amount);
+      t.setDate("WHEN", r.when);
+      t.setBool("PAID", r.paid);
+      t.setMemo("NOTE", "메모\r\n둘째 줄");
+      t.post();
+    }
+  }
+  // LibreOffice keeps a profile under HOME: give it one of its own so concurrent runs never share it.
+  const std::string command = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
+                              "' soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
+                              "--outdir out READ.DBF >soffice.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readFile((dir / "soffice.log").string());
+  const std::string csv = readFile((dir / "out" / "READ.csv").string());
+  EXPECT_EQ(csv,
+            "\"NAME,C,12\",\"AMOUNT,N,10,0\",\"WHEN,D\",\"PAID,L\",\"NOTE,M\"\n"
+            "        42,7654321,05/17/24,TRUE,\n"
+            "abc mart,-12,12/31/99,FALSE,\n")
+      << readFile((dir / "soffice.log").string());
 }
