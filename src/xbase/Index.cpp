@@ -24,6 +24,7 @@ constexpr char kMagic[8] = {'O', 'R', 'V', 'N', 'S', 'X', '\x1a', '\0'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kFixedHeader = 64;
 constexpr uint32_t kPageHeader = 16;
+static_assert(kPageHeader == IndexFile::kPageHeaderBytes);
 constexpr off_t kLockOffset = off_t(1) << 40;  // beyond any real file size: a region only for locking
 constexpr int kMaxDepth = 40;
 constexpr size_t kCacheLimit = 8192;  // pages kept per open index; beyond it pages not used lately go
@@ -81,6 +82,9 @@ std::string upper(std::string_view s) {
 struct IndexFile::Page {
   uint32_t no = 0;
   bool dirty = false;
+  // Bytes past the page header changed since the page was last written (the header goes every time):
+  // an insert changes one leaf's tail and one count per inner page, not whole pages.
+  uint16_t dirtyFrom = 0, dirtyTo = 0;
   bool used = true;  // touched since the last eviction sweep
   uint8_t d[kPageSize];
 
@@ -558,8 +562,7 @@ IndexFile::Page& IndexFile::newPage(int treeId, int level) {
   np->d[0] = level == 0 ? kLeaf : kNode;
   np->d[1] = uint8_t(level);
   put16(np->d + 4, uint16_t(treeId));
-  np->dirty = true;
-  dirty_.push_back(no);
+  touch(*np);
   Page& ref = *np;
   cache_[no] = std::move(np);
   return ref;
@@ -571,7 +574,19 @@ void IndexFile::freePage(uint32_t no) {
   p->d[0] = kFree;
   p->setNext(freeHead_);
   freeHead_ = no;
-  if (!p->dirty) { p->dirty = true; dirty_.push_back(no); }
+  touch(*p);
+}
+
+void IndexFile::touch(Page& p, size_t from, size_t to) {
+  if (!p.dirty) {
+    p.dirty = true;
+    p.dirtyFrom = uint16_t(from);
+    p.dirtyTo = uint16_t(to);
+    dirty_.push_back(p.no);
+    return;
+  }
+  p.dirtyFrom = std::min(p.dirtyFrom, uint16_t(from));
+  p.dirtyTo = std::max(p.dirtyTo, uint16_t(to));
 }
 
 void IndexFile::flushDirty() {
@@ -602,7 +617,11 @@ void IndexFile::flushDirty() {
     auto it = cache_.find(no);
     if (it == cache_.end()) continue;
     if (uint8_t* m = mappedPage(no)) {
-      std::memcpy(m, it->second->d, kPageSize);
+      // Only the changed bytes: the rest of the mapped page already holds what the cache holds (the
+      // cache is dropped whenever the file moved under it).
+      const Page& pg = *it->second;
+      std::memcpy(m, pg.d, kPageHeader);
+      if (pg.dirtyTo > pg.dirtyFrom) std::memcpy(m + pg.dirtyFrom, pg.d + pg.dirtyFrom, pg.dirtyTo - pg.dirtyFrom);
     } else {
       if (!run.empty() && runFirst + run.size() != no) writeRun();
       if (run.empty()) runFirst = no;
@@ -676,22 +695,22 @@ void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, con
   const int treeId = tagIdx * 2 + which;
   Page& p = page(pageNo, treeId, level);
   splitPage = 0;
-  auto markDirty = [&](Page& q) { if (!q.dirty) { q.dirty = true; dirty_.push_back(q.no); } };
   if (level == 0) {
     int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
     if (pos < p.n() && std::memcmp(p.leafEntry(pos, esz), entry, esz) == 0) {
       splitCount = UINT32_MAX;  // already present: nothing changes
       return;
     }
-    markDirty(p);
     int n = p.n();
     if (uint32_t(n) < t.leafCap) {
+      touch(p, kPageHeader + size_t(pos) * esz, kPageHeader + size_t(n + 1) * esz);
       std::memmove(p.leafEntry(pos + 1, esz), p.leafEntry(pos, esz), size_t(n - pos) * esz);
       std::memcpy(p.leafEntry(pos, esz), entry, esz);
       p.setN(n + 1);
       splitCount = 0;
       return;
     }
+    touch(p);
     std::vector<uint8_t> all(size_t(n + 1) * esz);
     std::memcpy(all.data(), p.leafEntry(0, esz), size_t(pos) * esz);
     std::memcpy(&all[size_t(pos) * esz], entry, esz);
@@ -708,7 +727,7 @@ void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, con
     r.setPrev(p.no);
     if (p.next() != 0) {
       Page& nx = page(p.next(), treeId, 0);
-      markDirty(nx);
+      touch(nx);
       nx.setPrev(r.no);
     }
     p.setNext(r.no);
@@ -724,10 +743,12 @@ void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, con
   insertRec(tagIdx, which, child, level - 1, entry, ck, cp, cc);
   if (cc == UINT32_MAX) { splitCount = UINT32_MAX; return; }
   Page& q = page(pageNo, treeId, level);  // still cached: the map never moves its pages
-  markDirty(q);
+  const size_t countAt = size_t(q.nodeEntry(i, esz) - q.d) + esz + 4;
+  touch(q, countAt, countAt + 4);
   q.setCount(i, esz, q.count(i, esz) + 1);
   splitCount = 0;
   if (cp == 0) return;
+  touch(q);
   q.setCount(i, esz, q.count(i, esz) - cc);
   int n = q.n();
   const uint32_t nsz = esz + 8;
@@ -798,19 +819,18 @@ bool IndexFile::removeRec(int tagIdx, int which, uint32_t pageNo, int level, con
   const uint32_t esz = t.esz;
   const int treeId = tagIdx * 2 + which;
   Page& p = page(pageNo, treeId, level);
-  auto markDirty = [&](Page& q) { if (!q.dirty) { q.dirty = true; dirty_.push_back(q.no); } };
   emptied = false;
   if (level == 0) {
     int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
     if (pos >= p.n() || std::memcmp(p.leafEntry(pos, esz), entry, esz) != 0) return false;
-    markDirty(p);
     int n = p.n();
+    touch(p, kPageHeader + size_t(pos) * esz, kPageHeader + size_t(n) * esz);
     std::memmove(p.leafEntry(pos, esz), p.leafEntry(pos + 1, esz), size_t(n - pos - 1) * esz);
     p.setN(n - 1);
     if (n - 1 == 0) {
       uint32_t prev = p.prev(), next = p.next();
-      if (prev != 0) { Page& pp = page(prev, treeId, 0); markDirty(pp); pp.setNext(next); }
-      if (next != 0) { Page& np = page(next, treeId, 0); markDirty(np); np.setPrev(prev); }
+      if (prev != 0) { Page& pp = page(prev, treeId, 0); touch(pp); pp.setNext(next); }
+      if (next != 0) { Page& np = page(next, treeId, 0); touch(np); np.setPrev(prev); }
       freePage(pageNo);
       emptied = true;
     }
@@ -820,11 +840,13 @@ bool IndexFile::removeRec(int tagIdx, int which, uint32_t pageNo, int level, con
   bool childEmptied = false;
   if (!removeRec(tagIdx, which, p.child(i, esz), level - 1, entry, childEmptied)) return false;
   Page& q = page(pageNo, treeId, level);
-  markDirty(q);
   if (!childEmptied) {
+    const size_t countAt = size_t(q.nodeEntry(i, esz) - q.d) + esz + 4;
+    touch(q, countAt, countAt + 4);
     q.setCount(i, esz, q.count(i, esz) - 1);
     return true;
   }
+  touch(q);
   int n = q.n();
   const uint32_t nsz = esz + 8;
   std::memmove(q.nodeEntry(i, esz), q.nodeEntry(i + 1, esz), size_t(n - i - 1) * nsz);

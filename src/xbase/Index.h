@@ -34,6 +34,7 @@ class IndexCursor;
 class IndexFile {
 public:
   static constexpr uint32_t kPageSize = 4096;
+  static constexpr uint32_t kPageHeaderBytes = 16;
   static constexpr int kMaxTags = 64;
   static constexpr int kMaxKeyWidth = 480;
 
@@ -148,6 +149,8 @@ private:
   Page& page(uint32_t no, int treeId, int level);
   Page& newPage(int treeId, int level);
   void freePage(uint32_t no);
+  // Marks bytes [from, to) of a cached page (the whole page by default) for writing at the update's end.
+  void touch(Page& p, size_t from = kPageHeaderBytes, size_t to = kPageSize);
   void flushDirty();
   void trimCache();
 
