@@ -4,6 +4,7 @@
 #include "xbase/Index.h"
 
 #include "support/FileKindParam.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -298,21 +299,6 @@ TEST(IndexFile, CyclicPageLinksAreReportedNotWalkedForever) {
 // ---- several processes ----------------------------------------------------------------------------
 
 namespace {
-// Runs `body` in a child process; the child's exit code is 0 when body returned true.
-pid_t spawn(const std::function<bool()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    bool ok = false;
-    try { ok = body(); } catch (...) { ok = false; }
-    _exit(ok ? 0 : 1);
-  }
-  return pid;
-}
-int exitCode(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
 std::string numKey(int n) {
   char b[16];
   snprintf(b, sizeof b, "%08d", n);
@@ -368,23 +354,13 @@ TEST_P(IndexFileProcesses, WriterKilledInTheMiddleLeavesTheFileMarked) {
   TempDir dir;
   std::string p = (dir / "K.NSX").string();
   IndexFile::create(p, {{"K", "K", "", 8, false, false}});
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t w = fork();
-  if (w == 0) {
+  const int killed = killWhenReady([&](const auto& ready) {
     auto f = IndexFile::open(p);
     f->beginUpdate();
     for (int i = 0; i < 5000; ++i) f->insert(1, numKey(i), uint32_t(i + 1));
-    char c = 'x';
-    (void)!write(fds[1], &c, 1);
-    for (;;) pause();
-  }
-  char c;
-  ASSERT_EQ(read(fds[0], &c, 1), 1);
-  kill(w, SIGKILL);
-  EXPECT_EQ(exitCode(w), 100 + SIGKILL);
-  close(fds[0]);
-  close(fds[1]);
+    ready();
+  });
+  EXPECT_EQ(killed, 100 + SIGKILL);
   IndexOpenStatus st;
   EXPECT_FALSE(IndexFile::open(p, &st));
   EXPECT_EQ(st, IndexOpenStatus::Interrupted);

@@ -1,6 +1,7 @@
 // Data sets walking by index tag: random changes checked against a model, the shapes of the shared
 // tables' tags, walks that change what they walk, other data sets and processes, and killed writers.
 #include "support/FileKindParam.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "base/codec.h"
 #include "xbase/Error.h"
@@ -469,20 +470,6 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
 // ---- several processes ----------------------------------------------------------------------------
 
 namespace {
-pid_t spawn(const std::function<bool()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    bool ok = false;
-    try { ok = body(); } catch (const std::exception& e) { fprintf(stderr, "child: %s\n", e.what()); }
-    _exit(ok ? 0 : 1);
-  }
-  return pid;
-}
-int exitCode(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
 std::string numKey(int n) {
   char b[16];
   snprintf(b, sizeof b, "%08d", n);
@@ -547,10 +534,7 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
   Table::create(path, {{"CODE", 'C', 8}});
   std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
   Table::ensureIndex(path, tags);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t w = fork();
-  if (w == 0) {
+  const int killed = killWhenReady([&](const auto& ready) {
     Table t;
     t.open(path);
     for (int i = 0; i < 300; ++i) {
@@ -563,16 +547,9 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
     f->beginUpdate();
     f->insert(1, numKey(5), 77);
     f->remove(1, numKey(1000), 1);
-    char c = 'x';
-    (void)!write(fds[1], &c, 1);
-    for (;;) pause();
-  }
-  char c;
-  ASSERT_EQ(read(fds[0], &c, 1), 1);
-  kill(w, SIGKILL);
-  EXPECT_EQ(exitCode(w), 100 + SIGKILL);
-  close(fds[0]);
-  close(fds[1]);
+    ready();
+  });
+  EXPECT_EQ(killed, 100 + SIGKILL);
   EXPECT_FALSE(Table::indexUsable(path));
   EXPECT_TRUE(Table::ensureIndex(path, tags));
   Table t;
@@ -602,10 +579,7 @@ TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
     t.setString("CODE", numKey(1));
     t.post();
   }
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t w = fork();
-  if (w == 0) {
+  const int killed = killWhenReady([&](const auto& ready) {
     Table t;
     t.open(path, OpenMode::Exclusive);
     for (int i = 0; i < 50; ++i) {
@@ -613,16 +587,9 @@ TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
       t.setString("CODE", numKey(500 + i));
       t.post();
     }
-    char c = 'x';
-    (void)!write(fds[1], &c, 1);
-    for (;;) pause();
-  }
-  char c;
-  ASSERT_EQ(read(fds[0], &c, 1), 1);
-  kill(w, SIGKILL);
-  EXPECT_EQ(exitCode(w), 100 + SIGKILL);
-  close(fds[0]);
-  close(fds[1]);
+    ready();
+  });
+  EXPECT_EQ(killed, 100 + SIGKILL);
   EXPECT_FALSE(Table::indexUsable(path));
   EXPECT_TRUE(Table::ensureIndex(path, tags));
   Table t;
@@ -785,23 +752,14 @@ TEST(TableIndex, PackKilledAtAnyMomentLeavesAnIndexThatAgrees) {
     std::filesystem::remove(path);
     std::filesystem::remove(dir / "PK.NSX");
     fill(path);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t w = fork();
-    if (w == 0) {
-      Table t;
-      t.open(path, OpenMode::Exclusive);
-      (void)!write(fds[1], "p", 1);
-      t.pack();
-      for (;;) pause();
-    }
-    char c;
-    ASSERT_EQ(read(fds[0], &c, 1), 1);
-    std::this_thread::sleep_for(whole * tenth / 10);
-    kill(w, SIGKILL);
-    waitpid(w, nullptr, 0);
-    close(fds[0]);
-    close(fds[1]);
+    killWhenReady(
+        [&](const auto& ready) {
+          Table t;
+          t.open(path, OpenMode::Exclusive);
+          ready();
+          t.pack();
+        },
+        whole * tenth / 10);
 
     Table::ensureIndex(path, tags);
     Table t;
