@@ -1,14 +1,18 @@
-// Speed of the table engine's storage against SQLite on a run-history-like table (40 character and number
-// fields, 600-byte records): appends, a full scan, a contains filter count and random go-to by record
-// number, plus reading the file's bytes with read() as the physical limit of a scan.
+// Speed of the table engine against SQLite on a run-history-like table (40 character and number fields,
+// 600-byte records), SQLite holding the same rows with equivalent indexes:
+// - storage: appends, a full scan, a contains filter count, random go-to by record number, plus reading the
+//   file's bytes with read() as the physical limit of a scan;
+// - index tags: building three tags, exact seeks by order number, partial-key seeks by customer number, a
+//   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept.
 // Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
-// Each figure is one timed pass over every row; after Google Benchmark's table come the lines
-// "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and "limit_ns=.." for the scan).
+// After Google Benchmark's table come the lines "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and
+// "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append.
 #include "xbase/Table.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,40 +29,104 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTextFields = 36, kNumberFields = 4;
 
+// The fields the tags use, as in the run history (0-based field numbers).
+enum : int {
+  kOrderNo = 0,    // F01 "YYMMDD-NNNN": departure date and the run's number that day
+  kCustomer = 1,   // F02 customer number right-aligned in 10 characters
+  kDriver = 2,     // F03 driver's name
+  kNote = 4,       // F05 a note in no tag: the contains filter's field, and what the index walks fetch
+  kDeparture = 5,  // F06 "YYYY.MM.DD"
+  kTime = 6,       // F07 "HH:MM"
+  kSettled = 7,    // F08 "YYYY.MM.DD" settlement date
+};
+
 xb::FieldList benchFields() {
+  // F01..F09 as wide as in the run history, F10 taking up the rest of the 600 bytes.
+  static const int kWidths[] = {11, 10, 10, 30, 15, 10, 5, 10, 30, 22};
   xb::FieldList f;
   for (int i = 1; i <= kTextFields; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "F%02d", i);
-    f.push_back({name, 'C', i == 1 ? 18 : 15});
+    f.push_back({name, 'C', i <= 10 ? kWidths[i - 1] : 15});
   }
   for (int i = 1; i <= kNumberFields; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "N%02d", i);
     f.push_back({name, 'N', 14});
   }
-  return f;  // 1 + 18 + 35*15 + 4*14 = 600 bytes a record
+  return f;  // 1 + 153 + 26*15 + 4*14 = 600 bytes a record
 }
 
-// The values of row i: mostly ASCII codes and times, a few Korean names and places as in the run history.
+// The history is appended day by day, kRunsPerDay runs a day, each for one of rows/50 customers (about 50
+// runs a customer) with one of 1,000 drivers, at a random time of the day.
+constexpr std::uint32_t kRunsPerDay = 1000;
+std::uint32_t customers = 20000;
+
+std::uint64_t mix(std::uint64_t x) {  // splitmix64: the row's "random" choices, the same on every call
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+std::chrono::year_month_day dayOf(std::uint32_t day) {
+  using namespace std::chrono;
+  return year_month_day{sys_days{year{2021} / January / 1} + days{day}};
+}
+
+std::string dotted(std::chrono::year_month_day d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d.%02u.%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
+  return buf;
+}
+
+// The values of row i (from 1): codes, dates and times, Korean names and places as in the run history.
 struct RowValues {
   std::vector<std::string> text;
   std::int64_t num[kNumberFields];
 };
 
-const char* kNames[] = {"김철수", "이영희", "박민수", "최지은", "정대한"};
+const char* kFamily[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
+const char* kGiven1[] = {"철", "영", "민", "지", "대", "성", "현", "준", "상", "동"};
+const char* kGiven2[] = {"수", "희", "호", "은", "한", "진", "우", "석", "훈", "혁"};
 const char* kPlaces[] = {"서울 강남구", "부산 해운대", "대구 수성구", "인천 남동구", "광주 서구"};
 
 void makeRow(std::uint32_t i, RowValues& v) {
   v.text.resize(kTextFields);
+  const std::uint64_t h = mix(i);
+  const std::uint32_t day = (i - 1) / kRunsPerDay;
+  const auto departs = dayOf(day);
   char buf[32];
   for (int f = 0; f < kTextFields; ++f) {
-    if (f == 2) v.text[f] = kNames[i % 5];
-    else if (f == 3) v.text[f] = kPlaces[(i / 7) % 5];
-    else if (f == 4) v.text[f] = (i % 1000 == 0) ? "XYZ-SPECIAL" : "ORDINARY";
-    else {
-      std::snprintf(buf, sizeof buf, "%c%08u-%02d", 'A' + f % 26, i, f);
-      v.text[f] = buf;
+    switch (f) {
+      case kOrderNo:
+        std::snprintf(buf, sizeof buf, "%02d%02u%02u-%04u", int(departs.year()) % 100, unsigned(departs.month()),
+                      unsigned(departs.day()), (i - 1) % kRunsPerDay + 1);
+        v.text[f] = buf;
+        break;
+      case kCustomer:
+        std::snprintf(buf, sizeof buf, "%10u", unsigned(1 + h % customers));
+        v.text[f] = buf;
+        break;
+      case kDriver: {
+        const std::uint32_t d = std::uint32_t(h >> 32) % 1000;
+        v.text[f] = std::string(kFamily[d % 10]) + kGiven1[d / 10 % 10] + kGiven2[d / 100];
+        break;
+      }
+      case 3: v.text[f] = kPlaces[(i / 7) % 5]; break;
+      case kNote: v.text[f] = (i % 1000 == 0) ? "XYZ-SPECIAL" : "ORDINARY"; break;
+      case kDeparture: v.text[f] = dotted(departs); break;
+      case kTime: {
+        const unsigned minute = unsigned(h >> 16) % 1440;
+        std::snprintf(buf, sizeof buf, "%02u:%02u", minute / 60, minute % 60);
+        v.text[f] = buf;
+        break;
+      }
+      case kSettled: v.text[f] = dotted(dayOf(day + std::uint32_t(h >> 48) % 31)); break;
+      case 8: v.text[f] = kPlaces[(i / 3) % 5]; break;
+      default:
+        std::snprintf(buf, sizeof buf, "%c%08u-%02d", 'A' + f % 26, i, f);
+        v.text[f] = buf;
     }
   }
   for (int n = 0; n < kNumberFields; ++n) v.num[n] = std::int64_t(i) * (n + 3);
@@ -84,6 +152,7 @@ struct Run {
   std::string dbf, sql;
   bool oursFilled = false;
   sqlite3* db = nullptr;
+  int oursTags = 0, peerTags = 0;  // tags of the table's index, indexes of SQLite's table
   std::vector<Figure> figures;
 
   Figure& figure(const std::string& name) {
@@ -106,14 +175,11 @@ double finish(benchmark::State& state, Clock::duration took, std::uint64_t ops) 
   return ns;
 }
 
-Clock::duration appendOurs(const std::string& path, xb::OpenMode mode) {
-  std::filesystem::remove(path);
-  xb::Table::create(path, benchFields());
-  xb::Table t;
-  t.open(path, mode);
+// Appends rows first..last of the history and commits them.
+Clock::duration appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last) {
   RowValues v;
   auto start = Clock::now();
-  for (std::uint32_t i = 1; i <= run.rows; ++i) {
+  for (std::uint32_t i = first; i <= last; ++i) {
     makeRow(i, v);
     t.append();
     for (int f = 0; f < kTextFields; ++f) t.setString(f, v.text[f]);
@@ -124,10 +190,46 @@ Clock::duration appendOurs(const std::string& path, xb::OpenMode mode) {
   return Clock::now() - start;
 }
 
+Clock::duration appendOurs(const std::string& path, xb::OpenMode mode) {
+  std::filesystem::remove(path);
+  std::filesystem::remove(std::filesystem::path(path).replace_extension(".NSX"));
+  xb::Table::create(path, benchFields());
+  xb::Table t;
+  t.open(path, mode);
+  return appendRows(t, 1, run.rows);
+}
+
 // The table the reading figures use, filled (untimed) when the append figure did not run.
 void needOurs() {
-  if (!run.oursFilled) appendOurs(run.dbf, xb::OpenMode::Shared);
+  if (run.oursFilled) return;
+  appendOurs(run.dbf, xb::OpenMode::Shared);
   run.oursFilled = true;
+  run.oursTags = 0;
+}
+
+// Inserts rows first..last of the history in one transaction.
+Clock::duration insertRows(std::uint32_t first, std::uint32_t last) {
+  sqlite3* db = run.db;
+  std::string insert = "INSERT INTO runs VALUES(?";
+  for (int f = 1; f < kTextFields + kNumberFields; ++f) insert += ",?";
+  insert += ")";
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
+  RowValues v;
+  auto start = Clock::now();
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  for (std::uint32_t i = first; i <= last; ++i) {
+    makeRow(i, v);
+    for (int f = 0; f < kTextFields; ++f)
+      sqlite3_bind_text(st, f + 1, v.text[f].data(), int(v.text[f].size()), SQLITE_STATIC);
+    for (int n = 0; n < kNumberFields; ++n) sqlite3_bind_int64(st, kTextFields + n + 1, v.num[n]);
+    check(sqlite3_step(st), db, "insert");
+    sqlite3_reset(st);
+  }
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  auto took = Clock::now() - start;
+  sqlite3_finalize(st);
+  return took;
 }
 
 Clock::duration appendPeer() {
@@ -140,37 +242,20 @@ Clock::duration appendPeer() {
   run.db = db;
   check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr), db,
         "pragma");
-  std::string create = "CREATE TABLE runs(", insert = "INSERT INTO runs VALUES(";
+  std::string create = "CREATE TABLE runs(";
   for (int f = 1; f <= kTextFields; ++f) {
     char c[16];
     std::snprintf(c, sizeof c, "F%02d TEXT,", f);
     create += c;
-    insert += "?,";
   }
   for (int n = 1; n <= kNumberFields; ++n) {
     char c[24];
     std::snprintf(c, sizeof c, "N%02d INTEGER%s", n, n == kNumberFields ? ")" : ",");
     create += c;
-    insert += n == kNumberFields ? "?)" : "?,";
   }
   check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
-  sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
-  RowValues v;
-  auto start = Clock::now();
-  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-  for (std::uint32_t i = 1; i <= run.rows; ++i) {
-    makeRow(i, v);
-    for (int f = 0; f < kTextFields; ++f)
-      sqlite3_bind_text(st, f + 1, v.text[f].data(), int(v.text[f].size()), SQLITE_STATIC);
-    for (int n = 0; n < kNumberFields; ++n) sqlite3_bind_int64(st, kTextFields + n + 1, v.num[n]);
-    check(sqlite3_step(st), db, "insert");
-    sqlite3_reset(st);
-  }
-  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-  auto took = Clock::now() - start;
-  sqlite3_finalize(st);
-  return took;
+  run.peerTags = 0;
+  return insertRows(1, run.rows);
 }
 
 sqlite3* needPeer() {
@@ -193,6 +278,7 @@ void BM_AppendOurs(benchmark::State& state) {
   for (auto _ : state) {
     run.figure("append").ours = finish(state, appendOurs(run.dbf, xb::OpenMode::Shared), run.rows);
     run.oursFilled = true;
+    run.oursTags = 0;
   }
 }
 
@@ -307,6 +393,249 @@ void BM_GotoRandomSqlite(benchmark::State& state) {
   }
 }
 
+// ---- the index figures: the tags the registers walk by, and SQLite's equivalent indexes
+
+// Customer + departure + time, departure + time, order number; the appends keep two more: driver + departure
+// + time and customer + settlement date.
+xb::TagSpec tag(const char* name, const char* expression) {
+  xb::TagSpec t;
+  t.name = name;
+  t.expression = expression;
+  return t;
+}
+const std::vector<xb::TagSpec> kThreeTags = {tag("CUSTOMER", "F02+F06+F07"), tag("DEPARTURE", "F06+F07"),
+                                             tag("ORDERNO", "F01")};
+const std::vector<xb::TagSpec> kFiveTags = {tag("CUSTOMER", "F02+F06+F07"), tag("DEPARTURE", "F06+F07"),
+                                            tag("ORDERNO", "F01"), tag("DRIVER", "F03+F06+F07"),
+                                            tag("SETTLED", "F02+F08")};
+const char* kThreeIndexes =
+    "CREATE INDEX runs_customer ON runs(F02, F06, F07); CREATE INDEX runs_departure ON runs(F06, F07);"
+    "CREATE INDEX runs_orderno ON runs(F01);";
+const char* kTwoMoreIndexes =
+    "CREATE INDEX runs_driver ON runs(F03, F06, F07); CREATE INDEX runs_settled ON runs(F02, F08);";
+
+void exec(const char* sql) { check(sqlite3_exec(run.db, sql, nullptr, nullptr, nullptr), run.db, sql); }
+
+void buildOurs(const std::vector<xb::TagSpec>& tags) {
+  xb::Table t;
+  t.open(run.dbf, xb::OpenMode::Exclusive);  // building needs the table to itself
+  t.createIndex(tags);
+  t.close();
+  run.oursTags = int(tags.size());
+}
+
+// The tags and indexes the seeks, walks and appends use, built (untimed) when the build figure did not run.
+void needOursTags(int n) {
+  needOurs();
+  if (run.oursTags < n) buildOurs(n > 3 ? kFiveTags : kThreeTags);
+}
+
+void needPeerIndexes(int n) {
+  needPeer();
+  if (run.peerTags < 3) exec(kThreeIndexes);
+  if (n > 3 && run.peerTags < 5) exec(kTwoMoreIndexes);
+  run.peerTags = std::max(run.peerTags, n);
+}
+
+// The values of one field in random rows of the history: the keys the seeks and walks look for.
+std::vector<std::string> randomKeys(std::size_t n, int field) {
+  std::mt19937 rng(7);
+  std::vector<std::string> keys(n);
+  RowValues v;
+  for (auto& k : keys) {
+    makeRow(1 + rng() % run.rows, v);
+    k = v.text[std::size_t(field)];
+  }
+  return keys;
+}
+
+std::size_t seekCount() { return run.rows / 10; }
+std::size_t customerWalks() { return run.rows / 500; }
+std::size_t dayWalks() { return std::max<std::size_t>(run.rows / 5000, 10); }
+std::uint32_t appendCount() { return run.rows / 50; }
+
+// Our seeks and walks run on a data set opened shared, as the program works, and deliver whole rows: the
+// cursor reads the record at every stop. So the SQLite queries fetch F05, a field in no index: SQLite must
+// then read the table's row too, not answer from a covering index, and both sides do the same work.
+
+// Soft seeks of each key in the tag, reading the row each lands on; `found` counts the keys found.
+Clock::duration seekOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& found) {
+  xb::Table t;
+  t.open(run.dbf);
+  t.setIndexOrder(tag);
+  found = 0;
+  auto start = Clock::now();
+  for (const std::string& k : keys) {
+    found += t.seek(k);
+    touched += t.getBytes(kNote).size();
+  }
+  return Clock::now() - start;
+}
+
+// For each key, bounds the tag to the keys beginning with it and walks every row of that range.
+Clock::duration walkOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& rows) {
+  xb::Table t;
+  t.open(run.dbf);
+  t.setIndexOrder(tag);
+  rows = 0;
+  auto start = Clock::now();
+  for (const std::string& k : keys) {
+    t.setRange(k, k);
+    for (; !t.eof(); t.next(), ++rows) touched += t.getBytes(kNote).size();
+  }
+  return Clock::now() - start;
+}
+
+// Runs one prepared query for each key, fetching every row it gives; `rows` counts them.
+Clock::duration queryPeer(const char* sql, const std::vector<std::string>& keys, std::uint64_t& rows) {
+  sqlite3* db = run.db;
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, "prepare");
+  rows = 0;
+  auto start = Clock::now();
+  for (const std::string& k : keys) {
+    sqlite3_bind_text(st, 1, k.data(), int(k.size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      touched += std::size_t(sqlite3_column_bytes(st, 0));
+      ++rows;
+    }
+    check(rc, db, "query");
+    sqlite3_reset(st);
+  }
+  auto took = Clock::now() - start;
+  sqlite3_finalize(st);
+  return took;
+}
+
+void BM_BuildTagsOurs(benchmark::State& state) {
+  needOurs();
+  for (auto _ : state) {
+    auto start = Clock::now();
+    buildOurs(kThreeTags);
+    run.figure("build_three_tags").ours = finish(state, Clock::now() - start, 1);
+  }
+}
+
+void BM_BuildTagsSqlite(benchmark::State& state) {
+  needPeer();
+  for (auto _ : state) {
+    exec("DROP INDEX IF EXISTS runs_customer; DROP INDEX IF EXISTS runs_departure; DROP INDEX IF EXISTS "
+         "runs_orderno; DROP INDEX IF EXISTS runs_driver; DROP INDEX IF EXISTS runs_settled;");
+    auto start = Clock::now();
+    exec(kThreeIndexes);
+    run.figure("build_three_tags").peer = finish(state, Clock::now() - start, 1);
+    run.peerTags = 3;
+  }
+}
+
+// Exact seeks: an order number in the order number tag.
+void BM_ExactSeekOurs(benchmark::State& state) {
+  needOursTags(3);
+  const auto keys = randomKeys(seekCount(), kOrderNo);
+  for (auto _ : state) {
+    std::uint64_t found;
+    run.figure("exact_seek").ours = finish(state, seekOurs("ORDERNO", keys, found), keys.size());
+    state.counters["found"] = double(found);
+  }
+}
+
+void BM_ExactSeekSqlite(benchmark::State& state) {
+  needPeerIndexes(3);
+  const auto keys = randomKeys(seekCount(), kOrderNo);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    auto took = queryPeer("SELECT F05 FROM runs WHERE F01 >= ? ORDER BY F01 LIMIT 1", keys, rows);
+    run.figure("exact_seek").peer = finish(state, took, keys.size());
+    state.counters["found"] = double(rows);
+  }
+}
+
+// Partial-key seeks: a customer number in the customer + departure + time tag.
+void BM_PartialSeekOurs(benchmark::State& state) {
+  needOursTags(3);
+  const auto keys = randomKeys(seekCount(), kCustomer);
+  for (auto _ : state) {
+    std::uint64_t found;
+    run.figure("partial_seek").ours = finish(state, seekOurs("CUSTOMER", keys, found), keys.size());
+    state.counters["found"] = double(found);
+  }
+}
+
+void BM_PartialSeekSqlite(benchmark::State& state) {
+  needPeerIndexes(3);
+  const auto keys = randomKeys(seekCount(), kCustomer);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    auto took = queryPeer("SELECT F05 FROM runs WHERE F02 >= ? ORDER BY F02, F06, F07 LIMIT 1", keys, rows);
+    run.figure("partial_seek").peer = finish(state, took, keys.size());
+    state.counters["found"] = double(rows);
+  }
+}
+
+// An ordered walk over a key range of 1,000 rows: one day's runs in departure order (ns per walk).
+void BM_RangeWalkOurs(benchmark::State& state) {
+  needOursTags(3);
+  const auto keys = randomKeys(dayWalks(), kDeparture);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    run.figure("range_walk_1000").ours = finish(state, walkOurs("DEPARTURE", keys, rows), keys.size());
+    state.counters["rows"] = double(rows);
+  }
+}
+
+void BM_RangeWalkSqlite(benchmark::State& state) {
+  needPeerIndexes(3);
+  const auto keys = randomKeys(dayWalks(), kDeparture);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    auto took = queryPeer("SELECT F05 FROM runs WHERE F06 = ? ORDER BY F06, F07", keys, rows);
+    run.figure("range_walk_1000").peer = finish(state, took, keys.size());
+    state.counters["rows"] = double(rows);
+  }
+}
+
+// A seek plus a walk over one customer's runs, about 50 (ns per customer).
+void BM_CustomerRunsOurs(benchmark::State& state) {
+  needOursTags(3);
+  const auto keys = randomKeys(customerWalks(), kCustomer);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    run.figure("customer_runs").ours = finish(state, walkOurs("CUSTOMER", keys, rows), keys.size());
+    state.counters["rows"] = double(rows);
+  }
+}
+
+void BM_CustomerRunsSqlite(benchmark::State& state) {
+  needPeerIndexes(3);
+  const auto keys = randomKeys(customerWalks(), kCustomer);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    auto took = queryPeer("SELECT F05 FROM runs WHERE F02 = ? ORDER BY F02, F06, F07", keys, rows);
+    run.figure("customer_runs").peer = finish(state, took, keys.size());
+    state.counters["rows"] = double(rows);
+  }
+}
+
+// Appends continuing the history with five tags kept, on a data set opened shared (another process could
+// write at any moment); SQLite in one transaction.
+void BM_AppendFiveTagsOurs(benchmark::State& state) {
+  needOursTags(5);
+  for (auto _ : state) {
+    xb::Table t;
+    t.open(run.dbf);
+    const std::uint32_t first = t.recordCount() + 1, n = appendCount();
+    run.figure("append_five_tags").ours = finish(state, appendRows(t, first, first + n - 1), n);
+  }
+}
+
+void BM_AppendFiveTagsSqlite(benchmark::State& state) {
+  needPeerIndexes(5);
+  for (auto _ : state)
+    run.figure("append_five_tags").peer =
+        finish(state, insertRows(run.rows + 1, run.rows + appendCount()), appendCount());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -322,6 +651,7 @@ int main(int argc, char** argv) {
   // A folder of our own inside the one given, removed at the end.
   run.folder = parent / ("xbase_bench-" + std::to_string(::getpid()));
   run.rows = quick ? 100000 : 1000000;
+  customers = run.rows / 50;
   std::filesystem::remove_all(run.folder);
   std::filesystem::create_directories(run.folder);
   run.dbf = (run.folder / "RUNS.DBF").string();
@@ -340,6 +670,18 @@ int main(int argc, char** argv) {
            {"contains_count/sqlite", BM_ContainsCountSqlite},
            {"goto_random/ours", BM_GotoRandomOurs},
            {"goto_random/sqlite", BM_GotoRandomSqlite},
+           {"build_three_tags/ours", BM_BuildTagsOurs},
+           {"build_three_tags/sqlite", BM_BuildTagsSqlite},
+           {"exact_seek/ours", BM_ExactSeekOurs},
+           {"exact_seek/sqlite", BM_ExactSeekSqlite},
+           {"partial_seek/ours", BM_PartialSeekOurs},
+           {"partial_seek/sqlite", BM_PartialSeekSqlite},
+           {"range_walk_1000/ours", BM_RangeWalkOurs},
+           {"range_walk_1000/sqlite", BM_RangeWalkSqlite},
+           {"customer_runs/ours", BM_CustomerRunsOurs},
+           {"customer_runs/sqlite", BM_CustomerRunsSqlite},
+           {"append_five_tags/ours", BM_AppendFiveTagsOurs},
+           {"append_five_tags/sqlite", BM_AppendFiveTagsSqlite},
        })
     benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
