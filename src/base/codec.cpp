@@ -86,6 +86,17 @@ std::size_t utf8SeqLen(std::string_view s, std::size_t i) {
   return n;
 }
 
+// glibc writes the Unicode tag characters (U+E0000..U+E007F, UTF-8 F3 A0 80 xx / F3 A0 81 xx) as nothing
+// instead of refusing them, which would lose them silently; the offset of the first one, or npos.
+std::size_t firstDroppedCharacter(std::string_view s) {
+  for (std::size_t at = s.find("\xF3\xA0"); at != std::string_view::npos; at = s.find("\xF3\xA0", at + 1)) {
+    if (at + 3 < s.size() && (s[at + 2] == '\x80' || s[at + 2] == '\x81') &&
+        (static_cast<unsigned char>(s[at + 3]) & 0xC0) == 0x80)
+      return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 bool isAscii(std::string_view s) {
@@ -99,6 +110,7 @@ bool tryToCp949(std::string_view utf8, std::string& out) {
     out.assign(utf8);
     return true;
   }
+  if (firstDroppedCharacter(utf8) != std::string_view::npos) return false;
   std::string tmp;
   std::size_t failAt = 0;
   if (!toCp949Converter().run(utf8, tmp, failAt)) return false;
@@ -110,7 +122,13 @@ std::string toCp949(std::string_view utf8) {
   std::string out;
   if (isAscii(utf8)) return std::string(utf8);
   std::size_t failAt = 0;
-  if (toCp949Converter().run(utf8, out, failAt)) return out;
+  std::size_t dropped = firstDroppedCharacter(utf8);
+  bool converted = toCp949Converter().run(utf8, out, failAt);
+  if (dropped != std::string_view::npos && (converted || dropped < failAt)) {
+    failAt = dropped;
+    converted = false;
+  }
+  if (converted) return out;
   std::string_view bad = utf8.substr(failAt, utf8SeqLen(utf8, failAt));
   bool validUtf8 = bad.size() > 1 || static_cast<unsigned char>(bad[0]) < 0x80;
   if (validUtf8)

@@ -42,14 +42,14 @@ std::size_t utf8Length(std::string_view s, std::size_t i, char32_t& cp) {
   return n;
 }
 
-// The character at s[i]. Every non-ASCII character is two bytes in CP949 (or counts two when it has no
-// CP949 form); the Unicode tag characters are the exception, because the codec writes them as nothing.
+// The character at s[i]. Every non-ASCII character is two bytes in CP949, or counts two when it has no
+// CP949 form.
 Unit unitAt(std::string_view s, std::size_t i) {
   if (static_cast<unsigned char>(s[i]) < 0x80) return {1, 1};
   char32_t cp = 0;
   std::size_t n = utf8Length(s, i, cp);
   if (n == 0) return {1, 2};
-  return {n, (cp >= 0xE0000 && cp <= 0xE007F) ? 0 : 2};
+  return {n, 2};
 }
 
 bool isCrLf(std::string_view s, std::size_t i) { return s[i] == '\r' || s[i] == '\n'; }

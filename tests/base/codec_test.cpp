@@ -17,6 +17,12 @@ TEST(Codec, RoundTripsKoreanAndAscii) {
 TEST(Codec, RefusesCharactersWithoutCp949Form) {
   EXPECT_THROW(codec::toCp949("emoji 😀"), codec::EncodingError);
   EXPECT_THROW(codec::toCp949("bad \xFF utf8"), codec::EncodingError);
+  // iconv writes a Unicode tag character (here U+E0041) as nothing rather than refusing it.
+  for (std::string tagged : {"가\xF3\xA0\x81\x81", "\xF3\xA0\x80\x81" "abc", "a\xF3\xA0\x81\xBF\xFF"}) {
+    EXPECT_THROW(codec::toCp949(tagged), codec::EncodingError) << testing::PrintToString(tagged);
+    EXPECT_FALSE(codec::isCp949Text(tagged)) << testing::PrintToString(tagged);
+  }
+  EXPECT_EQ(codec::cp949Width("가\xF3\xA0\x81\x81"), 4u);
   std::string out = "kept";
   EXPECT_FALSE(codec::tryToCp949("😀", out));
   EXPECT_EQ(out, "kept");

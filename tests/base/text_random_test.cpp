@@ -16,7 +16,7 @@ namespace {
 const char* const kCp949Pieces[] = {"a", "Z", "0", "7", "9", " ",  " ",  "{", "|", "}",  "~",
                                     ",", ".", "-", ":", "<br>", "<BR>", "가", "나", "힣", "똠", "뷁",
                                     "햏", "※", "①", "·", "1234", "02", "01"};
-const char* const kOtherPieces[] = {"😀", "𝄞"};                                    // no CP949 form
+const char* const kOtherPieces[] = {"😀", "𝄞", "\xF3\xA0\x81\x81"};               // no CP949 form
 const char* const kBrokenPieces[] = {"\xFF", "\x80", "\xE3\x80", "\xC3", "\xED\xA0\x80"};  // not UTF-8
 
 struct Sample {

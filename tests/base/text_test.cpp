@@ -57,6 +57,7 @@ TEST(TextCut, WidthsCountCp949Bytes) {
   EXPECT_EQ(StrLength("똠방각하 뷁"), 11);
   EXPECT_EQ(TextWidth(""), 0);
   EXPECT_EQ(TextWidth("😀"), 2);      // no CP949 form: counts two, as the codec does
+  EXPECT_EQ(TextWidth("a\xF3\xA0\x81\x81"), 3);  // so does a tag character, which iconv would drop
   EXPECT_EQ(TextWidth("a\xFF" "b"), 4);  // a stray byte counts two
   EXPECT_EQ(TextWidth("\xE3\x80" "A"), 5);  // a cut-off sequence does not swallow the 'A'
 }
