@@ -3,6 +3,8 @@
 #include "uMainHB.h"
 
 #include <QApplication>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "DataFolderSetup.h"
@@ -99,6 +101,25 @@ TEST_F(BoardTest, PackAtExitOnlyWhenTheBoardIsFree) {
   xb::Table board;
   OpenHBOrderBoardTable(dir.path(), board, false);
   EXPECT_EQ(board.recordCount(), 2u);
+}
+
+// Without its index the board would have to be taken exclusively to rebuild it before the pack; while
+// another workstation holds it the exit gives up at once instead of sitting out the lock wait.
+TEST_F(BoardTest, PackAtExitDoesNotWaitForABoardInUseWithoutItsIndex) {
+  TFormMainHB w;
+  w.CloseBoardRange("3", "2024.05.01", "2024.05.31");
+  {
+    xb::Table other;
+    OpenHBOrderBoardTable(dir.path(), other, false);
+    std::filesystem::remove(dir.path() / "KWD.NSX");
+    const auto start = std::chrono::steady_clock::now();
+    w.packBoard();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, xb::Table::kDefaultLockWait / 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "KWD.NSX"));
+  }
+  xb::Table board;
+  OpenHBOrderBoardTable(dir.path(), board, false);
+  EXPECT_EQ(board.recordCount(), 6u);
 }
 
 }  // namespace

@@ -286,13 +286,15 @@ void TFormMainHB::packBoard() {
   const auto path = paths::join(folder, "KWD.DBF");
   if (!std::filesystem::exists(path, ec)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Another workstation or Pellinor using the board is ordinary: the pack waits for a later exit instead
+  // of holding the operator up for the whole lock wait, also when a missing index would need the table
+  // to itself.
   try {
     {
       xb::Table board;
+      board.setLockWait(std::chrono::milliseconds(0));
       OpenHBOrderBoardTable(folder, board, true);
     }
-    // Another workstation or Pellinor using the board is ordinary: the pack waits for a later exit
-    // instead of holding the operator up for the whole lock wait.
     xb::Table board;
     board.open(path.string(), xb::OpenMode::Exclusive, std::chrono::milliseconds(0));
     board.pack();

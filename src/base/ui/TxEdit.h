@@ -34,7 +34,9 @@ public:
   void setMaxLength(int bytes);
 
   // The field's value: as shown for plain and amount fields (an amount keeps its commas and leading
-  // blanks), with the fixed characters for pattern fields. Writing formats the value.
+  // blanks), with the fixed characters for pattern fields. Writing formats the value. Windows that want
+  // the bare number of an amount (the partner transactions' entry panel computes with its amounts) read
+  // it through StrToIntSafe; the text itself stays as shown.
   QString text() const;
   void setText(const QString& value);
   void clear();
