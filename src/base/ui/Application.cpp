@@ -2,6 +2,7 @@
 #include "base/ui/Application.h"
 
 #include "base/MessageBox.h"
+#include "base/recordmarking.h"
 #include "base/ui/uQMMessage.h"
 #include "base/ui/uQMMessageYN.h"
 
@@ -20,6 +21,8 @@ Application::Application(int& argc, char** argv, const QString& programName) : Q
   setApplicationDisplayName(programName);
   installKoreanFonts();
   installMessageBoxes();
+  // A marking started from a register lets the screen catch up before the register repaints its list.
+  SetMarkingEventPump([] { QCoreApplication::processEvents(); });
 }
 
 void Application::installMessageBoxes() {

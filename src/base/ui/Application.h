@@ -1,5 +1,6 @@
-// The Qt application frame shared by Orvanta and Pellinor: Korean fonts, and a last-resort handler that
-// shows any exception escaping an event handler in the program's message box and goes on.
+// The Qt application frame shared by Orvanta and Pellinor: Korean fonts, window events let through during
+// marking work, and a last-resort handler that shows any exception escaping an event handler in the
+// program's message box and goes on.
 #pragma once
 
 #include <QApplication>
