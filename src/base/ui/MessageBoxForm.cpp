@@ -5,7 +5,10 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace message_box_form {
 
@@ -35,6 +38,30 @@ QString labelText(const std::string& message) {
     text += QString::fromStdString(lines[i]);
   }
   return text;
+}
+
+Frame buildFrame(QDialog* dialog, int leftPanelWidth) {
+  auto* leftPanel = new QWidget(dialog);
+  leftPanel->setFixedWidth(leftPanelWidth);
+  auto* label = new QLabel(dialog);
+  label->setObjectName(QStringLiteral("LabelMessage"));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  auto* strip = new QWidget(dialog);
+  strip->setFixedHeight(42);
+
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
+  top->addWidget(leftPanel);
+  top->addWidget(label, 1);
+  auto* main = new QVBoxLayout(dialog);
+  main->setContentsMargins(0, 0, 0, 0);
+  main->setSpacing(0);
+  main->addLayout(top, 1);
+  main->addWidget(strip);
+  return {label, strip};
 }
 
 void applySize(QDialog* dialog, const message_box::Layout& layout) {

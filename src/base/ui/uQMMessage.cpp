@@ -3,41 +3,21 @@
 
 #include "base/ui/MessageBoxForm.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TFormQMMessage::TFormQMMessage() : QDialog(nullptr) {
   setObjectName(QStringLiteral("FormQMMessage"));
   message_box_form::setUpWindow(this);
   setFont(message_box_form::boxFont());
 
-  auto* leftPanel = new QWidget(this);
-  leftPanel->setFixedWidth(45);
-  labelMessage_ = new QLabel(this);
-  labelMessage_->setObjectName(QStringLiteral("LabelMessage"));
-  labelMessage_->setTextFormat(Qt::PlainText);
-  labelMessage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-  auto* bottomPanel = new QWidget(this);
-  bottomPanel->setFixedHeight(42);
+  const message_box_form::Frame frame = message_box_form::buildFrame(this, 45);
+  labelMessage_ = frame.message;
+  QWidget* bottomPanel = frame.buttonStrip;
   buttonOK_ = new QPushButton(QStringLiteral("     확인[Esc]"), bottomPanel);
   buttonOK_->setObjectName(QStringLiteral("ButtonOK"));
   buttonOK_->resize(139, 24);
   connect(buttonOK_, &QPushButton::clicked, this, &QDialog::accept);
-
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(leftPanel);
-  top->addWidget(labelMessage_, 1);
-  auto* main = new QVBoxLayout(this);
-  main->setContentsMargins(0, 0, 0, 0);
-  main->setSpacing(0);
-  main->addLayout(top, 1);
-  main->addWidget(bottomPanel);
 
   setMessage({});
 }

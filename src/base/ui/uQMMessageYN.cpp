@@ -3,11 +3,8 @@
 
 #include "base/ui/MessageBoxForm.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,15 +23,9 @@ TFormQMMessageYN::TFormQMMessageYN() : QDialog(nullptr) {
   message_box_form::setUpWindow(this);
   setFont(message_box_form::boxFont());
 
-  auto* leftPanel = new QWidget(this);
-  leftPanel->setFixedWidth(60);
-  labelMessage_ = new QLabel(this);
-  labelMessage_->setObjectName(QStringLiteral("LabelMessage"));
-  labelMessage_->setTextFormat(Qt::PlainText);
-  labelMessage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-  auto* bottomPanel = new QWidget(this);
-  bottomPanel->setFixedHeight(42);
+  const message_box_form::Frame frame = message_box_form::buildFrame(this, 60);
+  labelMessage_ = frame.message;
+  QWidget* bottomPanel = frame.buttonStrip;
   buttonYes_ = new QPushButton(QStringLiteral("    예 ( &Y )"), bottomPanel);
   buttonYes_->setObjectName(QStringLiteral("ButtonYes"));
   buttonYes_->resize(120, 27);
@@ -43,17 +34,6 @@ TFormQMMessageYN::TFormQMMessageYN() : QDialog(nullptr) {
   buttonNo_->resize(120, 27);
   connect(buttonYes_, &QPushButton::clicked, this, &QDialog::accept);
   connect(buttonNo_, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(leftPanel);
-  top->addWidget(labelMessage_, 1);
-  auto* main = new QVBoxLayout(this);
-  main->setContentsMargins(0, 0, 0, 0);
-  main->setSpacing(0);
-  main->addLayout(top, 1);
-  main->addWidget(bottomPanel);
 
   setMessage({});
 }
