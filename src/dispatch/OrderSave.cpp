@@ -2,9 +2,10 @@
 //
 // Numbers are chosen by testing candidates against the live rows, so two workstations choosing at the same
 // moment would both find the same candidate free. Every save that chooses a number therefore holds the
-// data folder's numbering lock from the choice until the row that takes the number is committed: the
-// customer row for a customer number, the run-history row for an order number. A candidate held by a live
-// board row is skipped too, so a board row whose history row could not be written never shares its number.
+// numbering lock on the run history from the choice until the row that takes the number is committed: the
+// customer row for a customer number, the board and run-history rows for an order number. The memo and
+// everything after the run are written without it. A candidate held by a live board row is skipped too, so
+// a board row whose history row could not be written never shares its number.
 #include "dispatch/OrderSave.h"
 
 #include <fcntl.h>
@@ -17,7 +18,6 @@
 #include "base/clock.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
-#include "base/paths.h"
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
@@ -217,12 +217,12 @@ void cancelPending(xb::Table& t) {
 
 }  // namespace
 
-NumberingLock::NumberingLock(const fs::path& dataFolder, std::chrono::milliseconds wait) {
-  const fs::path file = paths::join(dataFolder, "KWNUMBER.LCK");
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+NumberingLock::NumberingLock(const fs::path& historyFile, std::chrono::milliseconds wait) {
+  fd_ = ::open(historyFile.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0)
-    throw OrderSaveError("접수번호를 부여할 수 없습니다: " + file.string() + "\r자료폴더에 쓸 수 있는지 확인하세요.");
-  if (!xb::lockRange(fd_, 0, 1, xb::LockKind::Write, wait)) {
+    throw OrderSaveError("접수번호를 부여할 수 없습니다: " + historyFile.string() +
+                         "\r자료폴더의 운행내역 파일에 쓸 수 있는지 확인하세요.");
+  if (!xb::lockRange(fd_, xb::kSectionLock, 1, xb::LockKind::Write, wait)) {
     ::close(fd_);
     fd_ = -1;
     throw OrderSaveError("다른 컴퓨터에서 번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.");
@@ -306,7 +306,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
   Stage stage = Stage::BeforeBoard;
   try {
     std::optional<NumberingLock> numbering;
-    if (mode.NewCustomer || newOrder || numberless) numbering.emplace(tables.dataFolder, lockWait);
+    if (mode.NewCustomer) numbering.emplace(history.path(), lockWait);
 
     // 1. The customer number.
     const std::string typed = RightAlignNumber(values.customerNo);
@@ -340,6 +340,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
     }
     customers.commit();
     result.customerNo = number;
+    numbering.reset();
 
     // 3. The memo. The form always shows the customer's memo file, so a memo the operator emptied removes
     // the file instead of letting the old text come back at the next order.
@@ -348,6 +349,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
     // 4. The order number.
     std::string orderNo;
     if (newOrder || numberless) {
+      numbering.emplace(history.path(), lockWait);
       OrderNumber next = NextOrderNumber(history, &board);
       if (next.number.empty()) throw Stop{next.stopMessage};
       orderNo = next.number;

@@ -81,12 +81,12 @@ struct OrderNumber {
 OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board = nullptr);
 
 // Serialises the numbering of orders and customers between data sets, forms and workstations of one data
-// folder: while held, no other save can choose a number. The lock is an OFD write lock on the data folder's
-// KWNUMBER.LCK (created on first use). Throws OrderSaveError with a message for the user when it is not
-// had within `wait`.
+// folder: while held, no other save can choose a number. The lock is an OFD write lock on the section byte
+// of the run-history table `historyFile`, which no read or write of the table itself waits for. Throws
+// OrderSaveError with a message for the user when it is not had within `wait`.
 class NumberingLock {
 public:
-  NumberingLock(const std::filesystem::path& dataFolder, std::chrono::milliseconds wait);
+  NumberingLock(const std::filesystem::path& historyFile, std::chrono::milliseconds wait);
   ~NumberingLock();
   NumberingLock(const NumberingLock&) = delete;
   NumberingLock& operator=(const NumberingLock&) = delete;

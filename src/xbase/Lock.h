@@ -17,9 +17,12 @@ void unlockRange(int fd, std::int64_t start, std::int64_t len);
 
 // Lock bytes of a table file, far beyond any data so they never collide with reads and writes:
 // every open data set holds a read lock on kOpenLock (an exclusive one a write lock), appends and header
-// updates take kHeaderLock, and record n is locked at kRecordLockBase + n.
+// updates take kHeaderLock, and record n is locked at kRecordLockBase + n. The engine never takes
+// kSectionLock: a caller locks it on its own descriptor of the file to keep a section of work on the table
+// to one data set at a time.
 constexpr std::int64_t kOpenLock = std::int64_t(1) << 40;
 constexpr std::int64_t kHeaderLock = kOpenLock + 1;
+constexpr std::int64_t kSectionLock = kOpenLock + 2;
 constexpr std::int64_t kRecordLockBase = kOpenLock + 16;
 
 }  // namespace xb

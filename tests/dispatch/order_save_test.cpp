@@ -716,13 +716,38 @@ TEST_F(OrderSaveTest, FailureAfterTheBoardRowSaysWhatWasSaved) {
   EXPECT_EQ(desk.kwh.getInt("KWH11"), 1234);
 }
 
-TEST_F(OrderSaveTest, NumberingLockHeldElsewhereWritesNothing) {
-  NumberingLock held(desk.dir.path(), std::chrono::milliseconds(0));
+// The numbering lock keeps only the choice of a number to one save at a time: a save that must number waits
+// for it and writes nothing when it is not had, while a change, which numbers nothing, and the run history's
+// own reads and writes go on as ever.
+TEST_F(OrderSaveTest, NumberingLockHeldElsewhereStopsOnlyNumbering) {
+  const OrderSaveResult first = save(newCustomer(), order("1"));
+  NumberingLock held(desk.kwh.path(), std::chrono::milliseconds(0));
   OrderTables t{desk.dir.path(), desk.kwm, desk.kwd, desk.kwa, desk.kwh};
-  EXPECT_THROW(SaveOrder(t, newCustomer(), order("1"), settings, std::chrono::milliseconds(50)), OrderSaveError);
-  EXPECT_EQ(desk.kwm.count(), 0u);
-  EXPECT_EQ(desk.kwd.count(), 0u);
-  EXPECT_EQ(desk.kwh.count(), 0u);
+  EXPECT_THROW(SaveOrder(t, newCustomer(), order("2"), settings, std::chrono::milliseconds(50)), OrderSaveError);
+  EXPECT_EQ(desk.kwm.count(), 1u);
+  EXPECT_EQ(desk.kwd.count(), 1u);
+  EXPECT_EQ(desk.kwh.count(), 1u);
+
+  OrderFormMode change = knownCustomer("1");
+  change.NewOrder = false;
+  change.OrderNo = first.orderNo;
+  change.boardRecord = first.boardRecord;
+  OrderFormValues v = order("1");
+  v.fare = "5000";
+  ASSERT_EQ(SaveOrder(t, change, v, settings, std::chrono::milliseconds(50)).outcome,
+            OrderSaveResult::Outcome::Saved);
+  desk.kwh.first();
+  EXPECT_EQ(desk.kwh.getInt("KWH11"), 5000);
+
+  xb::Table other;
+  OpenHBRunHistoryTable(desk.dir.path(), other, false);
+  other.setLockWait(std::chrono::milliseconds(50));
+  other.append();
+  other.setString("KWH00", "250313-0001");
+  other.post();
+  other.commit();
+  desk.kwh.refresh();
+  EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250313-0001", "250314-0001"}));
 }
 
 // Two workstations taking 200 orders each at the same moment: every order gets its own number, and each
