@@ -467,6 +467,31 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
   EXPECT_TRUE(Table::indexUsable(path));
 }
 
+// Tags are built only with the table to oneself: while another data set has it open nothing is built,
+// and the table keeps working in record order.
+TEST(TableIndex, BuildingTagsNeedsTheTableToItself) {
+  TempDir dir;
+  std::string path = (dir / "E.DBF").string();
+  Table::create(path, {{"CODE", 'C', 6}});
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  Table other;
+  other.open(path);
+  EXPECT_THROW(Table::ensureIndex(path, tags, 0ms), Error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "E.NSX"));
+  EXPECT_THROW(other.createIndex(tags), Error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "E.NSX"));
+  EXPECT_FALSE(other.hasIndex());
+  other.append();
+  other.setString("CODE", "b");
+  other.post();
+  other.close();
+  EXPECT_TRUE(Table::ensureIndex(path, tags, 0ms));
+  Table t;
+  t.open(path);
+  t.setIndexOrder("CODE");
+  EXPECT_TRUE(t.seek("b"));
+}
+
 // ---- several processes ----------------------------------------------------------------------------
 
 namespace {
