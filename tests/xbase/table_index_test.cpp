@@ -166,7 +166,7 @@ TEST(TableIndex, RandomChangesMatchModel) {
     for (int tag = 1; tag <= 3; ++tag) {
       t.setIndexOrder(tag);
       auto expect = modelOrder(rows, tag);
-      if (step % 10 == 0) ASSERT_EQ(walkRecnos(t), expect) << "step " << step << " tag " << tag;
+      ASSERT_EQ(walkRecnos(t), expect) << "step " << step << " tag " << tag;
       ASSERT_EQ(t.count(), expect.size()) << "step " << step << " tag " << tag;
     }
     // Seeks: exact, partial, between keys and past every key, on the compound and unique tags.
