@@ -589,6 +589,52 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
   EXPECT_EQ(t.getString("CODE"), numKey(1000));
 }
 
+// A shared writer killed at a random moment of its appends and key edits: whatever the moment, once the
+// opener has made sure of the index, every tag holds exactly the table's rows in key order.
+TEST(TableIndex, WriterKilledAtAnyMomentLeavesAnIndexThatAgrees) {
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  for (int delayUs : {0, 200, 700, 2000, 5000, 12000}) {
+    TempDir dir;
+    std::string path = (dir / "KW.DBF").string();
+    Table::create(path, {{"CODE", 'C', 8}});
+    Table::ensureIndex(path, tags);
+    killWhenReady(
+        [&](const auto& ready) {
+          Table t;
+          t.open(path);
+          ready();
+          for (int i = 0;; ++i) {
+            t.append();
+            t.setString("CODE", numKey((i * 7919) % 100000));
+            t.post();
+            if (i % 3 == 0) {  // and a key edit, which moves the row within both tags
+              t.edit();
+              t.setString("CODE", numKey((i * 104729) % 100000));
+              t.post();
+            }
+          }
+        },
+        std::chrono::microseconds(delayUs));
+    Table::ensureIndex(path, tags);
+    Table t;
+    t.open(path);
+    std::vector<std::pair<std::string, uint32_t>> rows;
+    for (t.first(); !t.eof(); t.next()) rows.emplace_back(t.getString("CODE"), t.recNo());
+    std::sort(rows.begin(), rows.end());
+    std::vector<uint32_t> expect;
+    for (const auto& r : rows) expect.push_back(r.second);
+    t.setIndexOrder("CODE");
+    ASSERT_EQ(walkRecnos(t), expect) << "killed after " << delayUs << " us";
+    ASSERT_EQ(t.count(), expect.size());
+    // Equal keys stay in record order in the descending tag too.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    expect.clear();
+    for (const auto& r : rows) expect.push_back(r.second);
+    t.setIndexOrder("DOWN");
+    ASSERT_EQ(walkRecnos(t), expect) << "killed after " << delayUs << " us";
+  }
+}
+
 // An exclusive data set keeps its appends in memory while the index already holds them: killed before
 // they reach the table, it leaves an index that is rebuilt, never one naming rows the table lacks.
 TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
