@@ -573,6 +573,7 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
     f->insert(1, numKey(5), 77);
     f->remove(1, numKey(1000), 1);
     ready();
+    standStill();
   });
   EXPECT_EQ(killed, 100 + SIGKILL);
   EXPECT_FALSE(Table::indexUsable(path));
@@ -659,6 +660,7 @@ TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
       t.post();
     }
     ready();
+    standStill();
   });
   EXPECT_EQ(killed, 100 + SIGKILL);
   EXPECT_FALSE(Table::indexUsable(path));
