@@ -221,14 +221,17 @@ std::int64_t readInt(const char* rec, const FieldDef& f) {
     neg = s.front() == '-';
     s.remove_prefix(1);
   }
-  std::int64_t v = 0;
+  // The magnitude may reach 2^63 for the most negative number, which writeInt stores in a 20-byte field.
+  const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + (neg ? 1 : 0);
+  std::uint64_t v = 0;
   std::size_t i = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    if (v > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return 0;
-    v = v * 10 + (s[i] - '0');
+    const auto digit = static_cast<std::uint64_t>(s[i] - '0');
+    if (v > (limit - digit) / 10) return 0;
+    v = v * 10 + digit;
   }
-  if (i < s.size() && s[i] == '.' && i + 1 < s.size() && s[i + 1] >= '5' && s[i + 1] <= '9') ++v;
-  return neg ? -v : v;
+  if (i < s.size() && s[i] == '.' && i + 1 < s.size() && s[i + 1] >= '5' && s[i + 1] <= '9' && v < limit) ++v;
+  return neg ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
 }
 
 void writeInt(char* rec, const FieldDef& f, std::int64_t v, const std::string& fileName) {

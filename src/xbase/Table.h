@@ -2,7 +2,8 @@
 // table shared or exclusive, walks its rows in an order, reads and writes field values as UTF-8 text and
 // whole numbers, and keeps the table consistent between data sets and processes with OFD locks.
 //
-// Rows marked deleted are invisible to every walk, count and filter unless setShowDeleted(true).
+// Rows marked deleted are invisible to every walk, count and filter unless setShowDeleted(true) (record
+// order and go() only: the tags hold live rows).
 // Navigation follows the usual data-set rules: first() sets bof, last() sets eof, next() past the last
 // visible row sets eof and stays on that row, prior() before the first sets bof and stays.
 #pragma once
@@ -86,7 +87,9 @@ public:
   void setCommitLevel(CommitLevel level);
   CommitLevel commitLevel() const { return level_; }
   void setPassword(std::string password) { password_ = std::move(password); }
-  // The rare caller that must see rows marked deleted (renumbering, the system check).
+  // The rare caller that must see rows marked deleted (renumbering, the system check). Tags hold live rows
+  // only, so walks and counts in an index order still pass the deleted ones by; record order and go()
+  // reach them.
   void setShowDeleted(bool show);
   bool showDeleted() const { return showDeleted_; }
 

@@ -29,6 +29,10 @@ int exitCode(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
+void standStill() {
+  for (;;) pause();
+}
+
 int killWhenReady(const std::function<void(const std::function<void()>& ready)>& work,
                   std::chrono::nanoseconds delay) {
   int fds[2];
@@ -41,7 +45,7 @@ int killWhenReady(const std::function<void(const std::function<void()>& ready)>&
     } catch (...) {
       _exit(1);
     }
-    for (;;) pause();
+    standStill();
   }
   close(fds[1]);
   char c;

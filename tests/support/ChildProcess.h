@@ -17,5 +17,9 @@ int exitCode(pid_t pid);
 // Runs `work` in a child process and kills it (SIGKILL) once it has called the `ready` it is given, after
 // `delay` more. A child that finishes its work without being killed waits there for the kill. Returns
 // exitCode() of the child, or -1 when the child ended before it was ready.
+// For a child that must be killed exactly as it stands when it calls `ready` (files open, an update half
+// done): returning from its work would run destructors that close and flush them before the kill lands.
+[[noreturn]] void standStill();
+
 int killWhenReady(const std::function<void(const std::function<void()>& ready)>& work,
                   std::chrono::nanoseconds delay = {});

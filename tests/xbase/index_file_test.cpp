@@ -359,6 +359,7 @@ TEST_P(IndexFileProcesses, WriterKilledInTheMiddleLeavesTheFileMarked) {
     f->beginUpdate();
     for (int i = 0; i < 5000; ++i) f->insert(1, numKey(i), uint32_t(i + 1));
     ready();
+    standStill();
   });
   EXPECT_EQ(killed, 100 + SIGKILL);
   IndexOpenStatus st;

@@ -166,7 +166,7 @@ TEST(TableIndex, RandomChangesMatchModel) {
     for (int tag = 1; tag <= 3; ++tag) {
       t.setIndexOrder(tag);
       auto expect = modelOrder(rows, tag);
-      if (step % 10 == 0) ASSERT_EQ(walkRecnos(t), expect) << "step " << step << " tag " << tag;
+      ASSERT_EQ(walkRecnos(t), expect) << "step " << step << " tag " << tag;
       ASSERT_EQ(t.count(), expect.size()) << "step " << step << " tag " << tag;
     }
     // Seeks: exact, partial, between keys and past every key, on the compound and unique tags.
@@ -467,6 +467,31 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
   EXPECT_TRUE(Table::indexUsable(path));
 }
 
+// Tags are built only with the table to oneself: while another data set has it open nothing is built,
+// and the table keeps working in record order.
+TEST(TableIndex, BuildingTagsNeedsTheTableToItself) {
+  TempDir dir;
+  std::string path = (dir / "E.DBF").string();
+  Table::create(path, {{"CODE", 'C', 6}});
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  Table other;
+  other.open(path);
+  EXPECT_THROW(Table::ensureIndex(path, tags, 0ms), Error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "E.NSX"));
+  EXPECT_THROW(other.createIndex(tags), Error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "E.NSX"));
+  EXPECT_FALSE(other.hasIndex());
+  other.append();
+  other.setString("CODE", "b");
+  other.post();
+  other.close();
+  EXPECT_TRUE(Table::ensureIndex(path, tags, 0ms));
+  Table t;
+  t.open(path);
+  t.setIndexOrder("CODE");
+  EXPECT_TRUE(t.seek("b"));
+}
+
 // ---- several processes ----------------------------------------------------------------------------
 
 namespace {
@@ -548,6 +573,7 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
     f->insert(1, numKey(5), 77);
     f->remove(1, numKey(1000), 1);
     ready();
+    standStill();
   });
   EXPECT_EQ(killed, 100 + SIGKILL);
   EXPECT_FALSE(Table::indexUsable(path));
@@ -562,6 +588,52 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
   t.setIndexOrder("DOWN");
   t.first();
   EXPECT_EQ(t.getString("CODE"), numKey(1000));
+}
+
+// A shared writer killed at a random moment of its appends and key edits: whatever the moment, once the
+// opener has made sure of the index, every tag holds exactly the table's rows in key order.
+TEST(TableIndex, WriterKilledAtAnyMomentLeavesAnIndexThatAgrees) {
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  for (int delayUs : {0, 200, 700, 2000, 5000, 12000}) {
+    TempDir dir;
+    std::string path = (dir / "KW.DBF").string();
+    Table::create(path, {{"CODE", 'C', 8}});
+    Table::ensureIndex(path, tags);
+    killWhenReady(
+        [&](const auto& ready) {
+          Table t;
+          t.open(path);
+          ready();
+          for (int i = 0;; ++i) {
+            t.append();
+            t.setString("CODE", numKey((i * 7919) % 100000));
+            t.post();
+            if (i % 3 == 0) {  // and a key edit, which moves the row within both tags
+              t.edit();
+              t.setString("CODE", numKey((i * 104729) % 100000));
+              t.post();
+            }
+          }
+        },
+        std::chrono::microseconds(delayUs));
+    Table::ensureIndex(path, tags);
+    Table t;
+    t.open(path);
+    std::vector<std::pair<std::string, uint32_t>> rows;
+    for (t.first(); !t.eof(); t.next()) rows.emplace_back(t.getString("CODE"), t.recNo());
+    std::sort(rows.begin(), rows.end());
+    std::vector<uint32_t> expect;
+    for (const auto& r : rows) expect.push_back(r.second);
+    t.setIndexOrder("CODE");
+    ASSERT_EQ(walkRecnos(t), expect) << "killed after " << delayUs << " us";
+    ASSERT_EQ(t.count(), expect.size());
+    // Equal keys stay in record order in the descending tag too.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    expect.clear();
+    for (const auto& r : rows) expect.push_back(r.second);
+    t.setIndexOrder("DOWN");
+    ASSERT_EQ(walkRecnos(t), expect) << "killed after " << delayUs << " us";
+  }
 }
 
 // An exclusive data set keeps its appends in memory while the index already holds them: killed before
@@ -588,6 +660,7 @@ TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
       t.post();
     }
     ready();
+    standStill();
   });
   EXPECT_EQ(killed, 100 + SIGKILL);
   EXPECT_FALSE(Table::indexUsable(path));

@@ -6,6 +6,7 @@
 #include "xbase/Table.h"
 
 #include <fstream>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace xb;
@@ -132,6 +133,32 @@ TEST_F(TableTest, NumbersThatDoNotFitAreRefused) {
   EXPECT_THROW(t.setDecimal("RATE", "12a"), Error);
   EXPECT_THROW(t.setDecimal("RATE", "9999.995"), Error);  // rounds up to 10000.00
   EXPECT_THROW(t.setDate("DAY", "20230229"), Error);
+}
+
+// Whole numbers keep every digit up to the limits of int64_t, in the widest numeric field.
+TEST(TableNumbers, WholeNumbersRoundTripToTheLimitsOfInt64) {
+  TempDir dir;
+  std::string path = (dir / "BIG.DBF").string();
+  Table::create(path, {{"WIDE", 'N', 20}, {"NARROW", 'N', 19}});
+  const std::int64_t values[] = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
+                                 -999999999999999999, 1000000000000000000, -1, 0};
+  Table t;
+  t.open(path);
+  for (std::int64_t v : values) {
+    t.append();
+    t.setInt("WIDE", v);
+    t.post();
+    EXPECT_EQ(t.getInt("WIDE"), v);
+  }
+  t.append();
+  EXPECT_THROW(t.setInt("NARROW", std::numeric_limits<std::int64_t>::min()), Error);  // 20 characters
+  t.cancel();
+  t.close();
+  t.open(path);
+  for (std::int64_t v : values) {
+    EXPECT_EQ(t.getInt("WIDE"), v);
+    t.next();
+  }
 }
 
 TEST_F(TableTest, WalksSkipDeletedRowsAndCountsAgree) {
