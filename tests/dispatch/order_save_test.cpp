@@ -10,6 +10,7 @@
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
 #include "support/TempDir.h"
+#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,6 @@ using namespace dispatch;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A data folder with the order form's four data sets, opened and ordered as the form does.
 struct Desk {

@@ -20,17 +20,9 @@
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
 #include "support/TempDir.h"
+#include "support/TypeText.h"
 
 namespace {
-
-void type(QWidget* w, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &release);
-  }
-}
 
 class LookupWindowTest : public ::testing::Test {
 protected:

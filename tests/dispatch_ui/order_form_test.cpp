@@ -32,31 +32,12 @@
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayScan.h"
 #include "support/TempDir.h"
+#include "support/FileText.h"
+#include "support/TypeText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Types text as key events that carry it (Hangul included).
-void type(QWidget* w, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &release);
-  }
-}
 
 class OrderFormTest : public ::testing::Test {
 protected:
