@@ -26,6 +26,8 @@ constexpr uint32_t kFixedHeader = 64;
 constexpr uint32_t kPageHeader = 16;
 static_assert(kPageHeader == IndexFile::kPageHeaderBytes);
 constexpr off_t kLockOffset = off_t(1) << 40;  // beyond any real file size: a region only for locking
+constexpr off_t kUnsyncedLock = kLockOffset + 1;  // shared by every live writer with changes not yet synced
+constexpr uint32_t kUnsyncedAt = 48;  // 16 bytes: the boot of the writers with unsynced changes, zero when none
 constexpr int kMaxDepth = 40;
 constexpr size_t kCacheLimit = 8192;  // pages kept per open index; beyond it pages not used lately go
 
@@ -71,6 +73,24 @@ void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string&
   }
 }
 
+// The system's boot identity (16 bytes); false when it cannot be read.
+bool bootId(uint8_t out[16]) {
+  int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64];
+  ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  int got = 0;
+  for (ssize_t i = 0; i < n && got < 32; ++i) {
+    char c = text[i];
+    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (v < 0) continue;
+    out[got / 2] = uint8_t(got % 2 ? (out[got / 2] | v) : v << 4);
+    ++got;
+  }
+  return got == 32;
+}
+
 std::string upper(std::string_view s) {
   std::string r(s);
   for (auto& c : r) if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -109,6 +129,11 @@ struct IndexFile::Page {
 IndexFile::IndexFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
 IndexFile::~IndexFile() {
+  try {
+    releaseUnsynced();
+  } catch (...) {
+    // The mark stays: the next opener syncs the file.
+  }
   unmapPages();
   unmapHeader();
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
@@ -253,6 +278,25 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
       kFixedHeader + 8ull * tagCount + dirBytes > uint64_t(headerPages) * kPageSize || pageCount < headerPages ||
       uint64_t(pageCount) * kPageSize > uint64_t(st.st_size))
     return say(IndexOpenStatus::Damaged);
+  static const uint8_t kNone[16] = {};
+  if (std::memcmp(&p0[kUnsyncedAt], kNone, 16) != 0 && f->lockAt(kUnsyncedLock, F_WRLCK, false)) {
+    // A durable writer left changes it never synced, and is gone.
+    uint8_t me[16];
+    if (bootId(me) && std::memcmp(&p0[kUnsyncedAt], me, 16) == 0) {
+      // Killed in this boot: every finished change is in the system's cache (an unfinished one left the
+      // update flag, seen above). Syncing them makes the file what the durable writer promised.
+      f->sync();
+      pwriteAll(fd, kNone, 16, kUnsyncedAt, path);
+      f->lockAt(kUnsyncedLock, F_UNLCK, true);
+    } else {
+      // The system went down since: changes the table holds may never have reached this file.
+      uint8_t one[4];
+      put32(one, 1);
+      pwriteAll(fd, one, 4, 32, path);
+      f->sync();
+      return say(IndexOpenStatus::Interrupted);
+    }
+  }
   std::vector<uint8_t> head(size_t(headerPages) * kPageSize);
   preadAll(fd, head.data(), head.size(), 0, path);
   f->setLock(F_UNLCK);
@@ -331,6 +375,68 @@ void IndexFile::setLock(short type) {
     if (errno == EINTR) continue;
     throw Error(sysError("색인 파일을 잠글 수 없습니다", path_));
   }
+}
+
+bool IndexFile::lockAt(off_t at, short type, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  while (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    if (!wait && (errno == EAGAIN || errno == EACCES)) return false;
+    throw Error(sysError("색인 파일을 잠글 수 없습니다", path_));
+  }
+  return true;
+}
+
+void IndexFile::holdUnsynced() {
+  if (unsyncedHeld_) return;
+  lockAt(kUnsyncedLock, F_RDLCK, true);
+  try {
+    uint8_t me[16];
+    if (!bootId(me)) std::memset(me, 0xFF, 16);  // an unknown boot: an opener rebuilds rather than trusts
+    uint8_t now[16];
+    // Under the write lock: a writer without the header mapping rewrites the fixed header whole.
+    const bool lock = !exclusive_ && writeDepth_ == 0 && readDepth_ == 0;
+    if (lock) setLock(F_WRLCK);
+    try {
+      preadAll(fd_, now, 16, kUnsyncedAt, path_);
+      if (std::memcmp(now, me, 16) != 0) pwriteAll(fd_, me, 16, kUnsyncedAt, path_);
+    } catch (...) {
+      if (lock) setLock(F_UNLCK);
+      throw;
+    }
+    if (lock) setLock(F_UNLCK);
+    sync();  // the mark is on the disk before any change it covers
+  } catch (...) {
+    lockAt(kUnsyncedLock, F_UNLCK, true);
+    throw;
+  }
+  unsyncedHeld_ = true;
+}
+
+void IndexFile::releaseUnsynced() {
+  if (!unsyncedHeld_ || fd_ < 0) return;
+  unsyncedHeld_ = false;
+  struct Unlock {
+    IndexFile& f;
+    ~Unlock() { try { f.lockAt(kUnsyncedLock, F_UNLCK, true); } catch (...) {} }
+  } unlock{*this};
+  sync();
+  // Our read lock becomes a write lock only when no other durable writer holds one.
+  if (!lockAt(kUnsyncedLock, F_WRLCK, false)) return;
+  static const uint8_t kNone[16] = {};
+  const bool lock = !exclusive_ && writeDepth_ == 0 && readDepth_ == 0;
+  if (lock) setLock(F_WRLCK);
+  try {
+    pwriteAll(fd_, kNone, 16, kUnsyncedAt, path_);
+  } catch (...) {
+    if (lock) setLock(F_UNLCK);
+    throw;
+  }
+  if (lock) setLock(F_UNLCK);
 }
 
 void IndexFile::readHeader(bool) {
@@ -1207,6 +1313,7 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   counter_ = fresh->counter_;
   tags_ = std::move(fresh->tags_);
   holdMark_ = false;  // the fresh file is whole
+  unsyncedHeld_ = false;  // the old file's lock went with its descriptor
   cache_.clear();
   dirty_.clear();
   ++generation_;

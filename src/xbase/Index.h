@@ -69,6 +69,14 @@ public:
   // have not reached the table yet (an exclusive data set's buffered appends): a writer killed then
   // leaves an index that is rebuilt, not one that names rows the table never got.
   void holdUpdateMark(bool hold);
+  // Durable writers (the full commit level sync the table on every change but this file only at commit):
+  // before their first change the file carries a mark, synced to the disk, naming the system's boot, and
+  // they hold a shared lock that tells an opener they live. An opener that finds the mark with nobody
+  // holding it knows the writer is gone: in the same boot its changes are all in the system's cache and
+  // are synced now; after a power cut some may be lost, and the file is marked for rebuilding.
+  void holdUnsynced();
+  // Syncs, and drops the mark when no other durable writer holds it.
+  void releaseUnsynced();
 
   // Visible entries (after unique filtering) of the tag.
   uint64_t count(int tag);
@@ -140,6 +148,7 @@ private:
   void readHeader(bool full);
   void writeFixedHeader();
   void setLock(short type);
+  bool lockAt(off_t at, short type, bool wait);
   void dropCache();
   uint8_t* mappedPage(uint32_t no);
   void unmapPages();
@@ -186,6 +195,7 @@ private:
   bool optimistic_ = false;  // reading from the cache without the lock
   bool forceLock_ = false;
   bool holdMark_ = false;
+  bool unsyncedHeld_ = false;
   uint8_t* header_ = nullptr;  // the header page, mapped shared (local disks only): read and written without system calls
   // The whole file, mapped shared beside the header (local disks only): pages are copied in and out
   // of the cache with memcpy instead of a system call each. Only bytes the file is known to hold are touched.

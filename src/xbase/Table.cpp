@@ -297,6 +297,7 @@ void Table::close() {
   try {
     flushPending();
     if (level_ == CommitLevel::Full) fdatasync(fd_);
+    if (index_) index_->file().releaseUnsynced();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -818,7 +819,14 @@ struct IndexUpdate {
 };
 }  // namespace
 
+// The full commit level syncs every change of the table at once but the index only at commit: the index
+// carries a mark, synced before its first change, that sends it for rebuilding should the system go down.
+void Table::markIndexUnsynced() {
+  if (level_ == CommitLevel::Full && index_ && hook_ == index_.get()) index_->file().holdUnsynced();
+}
+
 void Table::storeRecord(std::uint32_t recno, const char* after, const char* before) {
+  markIndexUnsynced();
   IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (recno > diskCount_) {
     std::memcpy(pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength, after,
@@ -835,6 +843,7 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
 
 std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
+  markIndexUnsynced();
   IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
     // Nobody else can append: keep the row in memory and write rows in batches. Until they are written

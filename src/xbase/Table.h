@@ -279,6 +279,7 @@ private:
   void detachIndex();
   void seeOtherWriters();
   void markIndexStale();
+  void markIndexUnsynced();
   bool recordExists(std::uint32_t recno);
   std::string seekKeyOf(std::string_view text) const;
   std::uint32_t countInOrder();

@@ -678,6 +678,99 @@ TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
   EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{1, 3, 2}));
 }
 
+// The full commit level syncs every post of the table but the index only at commit. An index file as a
+// power cut leaves it (older than the table, still carrying the mark of the boot that wrote it) is rebuilt;
+// a durable writer killed without a power cut leaves an index whose changes are all there, used as it is;
+// a live durable writer's mark does not send other openers to a rebuild; the last to close clears it.
+TEST_P(TableIndexProcesses, DurableWritersIndexAfterPowerCutsAndKills) {
+  TempDir dir;
+  const std::string path = (dir / "D.DBF").string(), nsx = (dir / "D.NSX").string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  const std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  Table::ensureIndex(path, tags);
+  auto append = [](Table& t, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+      t.append();
+      t.setString("CODE", numKey(i));
+      t.post();
+    }
+  };
+  auto codes = [&] {
+    Table t;
+    t.open(path);
+    t.setIndexOrder("CODE");
+    std::vector<std::string> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(t.getString("CODE"));
+    return out;
+  };
+  auto expected = [](int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back(numKey(i));
+    return v;
+  };
+  auto markBytes = [&] {
+    std::ifstream in(nsx, std::ios::binary);
+    std::string b(16, '\0');
+    in.seekg(48);
+    in.read(b.data(), 16);
+    return b;
+  };
+
+  // Power cut: the index on the disk is the one of an earlier commit, marked in the boot before.
+  std::string older;
+  {
+    Table t;
+    t.setCommitLevel(CommitLevel::Full);
+    t.open(path);
+    append(t, 1, 5);
+    t.commit();
+    std::ifstream in(nsx, std::ios::binary);
+    older.assign(std::istreambuf_iterator<char>(in), {});
+    append(t, 6, 9);
+    t.commit();
+  }
+  ASSERT_GT(older.size(), 64u);
+  ASSERT_NE(older.substr(48, 16), std::string(16, '\0'));
+  older[48] = char(older[48] ^ 0x5A);  // another boot's identity
+  std::ofstream(nsx, std::ios::binary | std::ios::trunc) << older;
+  EXPECT_FALSE(Table::indexUsable(path));
+  EXPECT_TRUE(Table::ensureIndex(path, tags));
+  EXPECT_EQ(codes(), expected(9));
+
+  // Killed in this boot, changes never synced: the opener syncs them and the index is used as it is.
+  const int killed = killWhenReady([&](const auto& ready) {
+    Table t;
+    t.setCommitLevel(CommitLevel::Full);
+    t.open(path);
+    append(t, 10, 30);
+    ready();
+    standStill();
+  });
+  EXPECT_EQ(killed, 100 + SIGKILL);
+  EXPECT_TRUE(Table::indexUsable(path));
+  EXPECT_FALSE(Table::ensureIndex(path, tags));
+  EXPECT_EQ(markBytes(), std::string(16, '\0'));
+  EXPECT_EQ(codes(), expected(30));
+
+  // A live durable writer: others open and use the index; the mark goes when the last durable writer closes.
+  {
+    Table a, b;
+    a.setCommitLevel(CommitLevel::Full);
+    b.setCommitLevel(CommitLevel::Full);
+    a.open(path);
+    append(a, 31, 31);
+    EXPECT_TRUE(Table::indexUsable(path));
+    b.open(path);
+    ASSERT_TRUE(b.hasIndex());
+    append(b, 32, 32);
+    a.close();
+    EXPECT_NE(markBytes(), std::string(16, '\0'));
+    EXPECT_EQ(codes(), expected(32));
+  }
+  EXPECT_EQ(markBytes(), std::string(16, '\0'));
+  EXPECT_TRUE(Table::indexUsable(path));
+}
+
 // Random bytes in an index file: every walk, seek, count and change either works or raises xb::Error,
 // never crashes or loops for ever.
 TEST(TableIndex, RandomBytesInTheIndexNeverCrash) {
