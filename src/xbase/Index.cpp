@@ -365,17 +365,7 @@ void IndexFile::damaged(const std::string& what) const {
 
 // ---- locks and header -----------------------------------------------------------------------------
 
-void IndexFile::setLock(short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kLockOffset;
-  fl.l_len = 1;
-  while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
-    if (errno == EINTR) continue;
-    throw Error(sysError("색인 파일을 잠글 수 없습니다", path_));
-  }
-}
+void IndexFile::setLock(short type) { lockAt(kLockOffset, type, true); }
 
 bool IndexFile::lockAt(off_t at, short type, bool wait) {
   struct flock fl {};
