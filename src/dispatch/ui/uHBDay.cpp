@@ -348,7 +348,7 @@ void TFormHBDay::showEvent(QShowEvent* event) {
 void TFormHBDay::closeEvent(QCloseEvent* event) {
   timer_->stop();
   closeTables();
-  model_->reRead();
+  model_->refresh();
   fillPanel();
   event->accept();
 }
@@ -400,7 +400,7 @@ void TFormHBDay::goToRow(int row) {
 }
 
 void TFormHBDay::reRead(bool goLast) {
-  model_->reRead();
+  model_->refresh();
   rememberedCount_ = rowCount();
   if (board_.isOpen()) watch_.remember(board_);
   if (goLast || !grid_->currentIndex().isValid())
@@ -415,7 +415,7 @@ void TFormHBDay::liveTick() {
   const dispatch::TickAction action = dispatch::DecideTick(open, clockRunning_, settings_.NETOK, changed);
   if (action == dispatch::TickAction::Nothing) return;
   if (action == dispatch::TickAction::ReRead) {
-    model_->reRead();
+    model_->refresh();
     if (rowCount() != rememberedCount_) {
       rememberedCount_ = rowCount();
       goToRow(rowCount() - 1);
@@ -497,7 +497,7 @@ void TFormHBDay::cancelOrder() {
   if (!syncCurrentRow()) return;
   dispatch::CancelOrder(board_, customers_, history_);
   const std::uint32_t next = board_.recNo();
-  model_->reRead();
+  model_->refresh();
   rememberedCount_ = rowCount();
   watch_.remember(board_);
   const int row = model_->rowOf(next);
