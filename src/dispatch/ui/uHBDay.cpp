@@ -462,12 +462,12 @@ bool TFormHBDay::syncCurrentRow() {
 void TFormHBDay::fillPanel() {
   detail_ = syncCurrentRow() ? dispatch::ReadBoardDetail(board_, customers_) : dispatch::BoardDetail{};
   const dispatch::BoardDetail& d = detail_;
-  auto amount = [](const std::string& s) { return dispatch::FormatAmount(std::stoll(s.empty() ? "0" : s)); };
   const std::pair<const char*, std::string> values[] = {
       {"QMM05", d.customerNo}, {"QMM07", d.registered}, {"QMM01", d.name},     {"QMM02", d.info},
       {"QMM22", d.address1},   {"QMM23", d.address2},   {"QMM27", d.phone},    {"QMM12", d.mobile},
       {"KWM01", d.note1},      {"KWM02", d.note2},      {"KWS07", d.runs},     {"KWD10", d.driver},
-      {"KWD11", amount(d.fare)}, {"KWD36", amount(d.baseFare)}, {"KWD37", amount(d.extraFare)},
+      {"KWD11", dispatch::FormatAmount(d.fare)}, {"KWD36", dispatch::FormatAmount(d.baseFare)},
+      {"KWD37", dispatch::FormatAmount(d.extraFare)},
       {"KWD18", d.driverMobile},
   };
   for (const auto& [field, value] : values) panel_[field]->setText(QString::fromStdString(value));
