@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   OpenHBOrderBoardTable(dir, board, true, false, "KWD.DBF");
   board.setIndexOrder("KWD04");
   board.last();
-  model.reRead();
+  model.refresh();
   watch.remember(board);
   readScreen(model, model.rowCount() - 40);
   const long long opened = since(t);
@@ -122,13 +122,13 @@ int main(int argc, char** argv) {
     }
     t = Clock::now();
     if (watch.changed(board)) {
-      model.reRead();
+      model.refresh();
       readScreen(model, model.rowCount() - 40);
     }
     changed += since(t);
 
     t = Clock::now();
-    if (watch.changed(board)) model.reRead();
+    if (watch.changed(board)) model.refresh();
     unchanged += since(t);
   }
   changed /= rounds;

@@ -3,6 +3,7 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textwidth.h"
 
 #include <gsf/gsf.h>
 
@@ -32,13 +33,6 @@ std::uint32_t le32(std::string_view s, std::size_t at) {
 std::uint16_t le16(std::string_view s, std::size_t at) {
   if (at + 2 > s.size()) return 0;
   return std::uint16_t(std::uint8_t(s[at]) | std::uint8_t(s[at + 1]) << 8);
-}
-
-std::string trimmed(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
 }
 
 bool isImage(Format f) { return f == Format::Png || f == Format::Jpeg || f == Format::Bmp || f == Format::Gif; }
@@ -177,15 +171,15 @@ std::filesystem::path settingsFile(const std::filesystem::path& dataFolder) {
 }
 
 std::filesystem::path pictureFile(const std::filesystem::path& dataFolder, std::string_view recordNo) {
-  return paths::join(dataFolder, "IMAGE/M" + trimmed(recordNo) + ".OLE");
+  return paths::join(dataFolder, "IMAGE/M" + TrimBlanks(recordNo) + ".OLE");
 }
 
 bool readStretch(const std::filesystem::path& dataFolder, std::string_view recordNo) {
-  return ini::readString(settingsFile(dataFolder), "STAT", trimmed(recordNo), "S") == "S";
+  return ini::readString(settingsFile(dataFolder), "STAT", TrimBlanks(recordNo), "S") == "S";
 }
 
 void writeStretch(const std::filesystem::path& dataFolder, std::string_view recordNo, bool stretch) {
-  ini::writeString(settingsFile(dataFolder), "STAT", trimmed(recordNo), stretch ? "S" : "C");
+  ini::writeString(settingsFile(dataFolder), "STAT", TrimBlanks(recordNo), stretch ? "S" : "C");
 }
 
 std::optional<std::string> extractFromCompound(std::string_view bytes) {

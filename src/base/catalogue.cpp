@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/textwidth.h"
+
 namespace catalogue {
 namespace {
 
-std::string trim(std::string_view s) {
-  auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 bool takeSuffix(std::string& s, std::string_view suffix) {
   if (s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    s = trim(std::string_view(s).substr(0, s.size() - suffix.size()));
+    s = TrimBlanks(std::string_view(s).substr(0, s.size() - suffix.size()));
     return true;
   }
   return false;
@@ -137,7 +132,7 @@ std::vector<TagDef> parseTags(std::string_view notation) {
   std::vector<TagDef> tags;
   while (!notation.empty()) {
     auto semi = notation.find(';');
-    std::string item = trim(notation.substr(0, semi));
+    std::string item = TrimBlanks(notation.substr(0, semi));
     notation = semi == std::string_view::npos ? std::string_view{} : notation.substr(semi + 1);
     if (item.empty()) continue;
     TagDef t;
@@ -148,8 +143,8 @@ std::vector<TagDef> parseTags(std::string_view notation) {
       t.name = item;
       t.key = item;
     } else {
-      t.name = trim(std::string_view(item).substr(0, eq));
-      t.key = trim(std::string_view(item).substr(eq + 1));
+      t.name = TrimBlanks(std::string_view(item).substr(0, eq));
+      t.key = TrimBlanks(std::string_view(item).substr(eq + 1));
     }
     tags.push_back(std::move(t));
   }

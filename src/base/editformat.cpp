@@ -294,8 +294,7 @@ std::string PatternMask::inputChars(const std::string& cells) const {
   std::string out;
   for (int p = 0; p < length(); ++p)
     if (pos_[p].input) out += cells[p] == blank_ ? ' ' : cells[p];
-  out.erase(out.find_last_not_of(' ') + 1);
-  return out;
+  return TrimBlanksRight(out);
 }
 
 std::string PatternMask::readText(const std::string& cells) const {

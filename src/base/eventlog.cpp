@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/rights.h"
+#include "base/textwidth.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -17,12 +18,6 @@ std::string NowHourMinute() {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d:%02d", c.hour, c.minute);
   return buf;
-}
-
-std::string Trimmed(std::string s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 }  // namespace
@@ -63,17 +58,17 @@ std::string EventLogRangeFilter(int mode, std::string_view first, std::string_vi
 
 bool IsRestorableEvent(const xb::Table& eventTable) {
   if (!eventTable.isOpen() || eventTable.recNo() == 0) return false;
-  return Trimmed(eventTable.getString("QMEVENT04")) == "삭제";
+  return TrimBlanks(eventTable.getString("QMEVENT04")) == "삭제";
 }
 
 bool RestoreLoggedDeletion(xb::Table& eventTable, const EventRestoreHandler& handler) {
-  if (Trimmed(eventTable.getString("QMEVENT03")) == "CRD") {
+  if (TrimBlanks(eventTable.getString("QMEVENT03")) == "CRD") {
     ShowMessageBox("주차관리에서는 지원되지 않는 기능입니다");
     return false;
   }
   eventTable.edit();
   const std::string number = eventTable.getString("QMEVENT05");
-  const std::string kind = Trimmed(eventTable.getString("QMEVENT03"));
+  const std::string kind = TrimBlanks(eventTable.getString("QMEVENT03"));
   bool restored = false;
   std::exception_ptr failure;
   if (handler) {

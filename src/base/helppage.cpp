@@ -4,14 +4,12 @@
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textwidth.h"
 
 #include <filesystem>
 
 std::string SupportSite() {
-  std::string site = ini::readString(paths::logFile("QMUSER.INI"), "SERVER", "SupportSite", "");
-  const auto b = site.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  site = site.substr(b, site.find_last_not_of(' ') - b + 1);
+  std::string site = TrimBlanks(ini::readString(paths::logFile("QMUSER.INI"), "SERVER", "SupportSite", ""));
   while (!site.empty() && site.back() == '/') site.pop_back();
   return site;
 }

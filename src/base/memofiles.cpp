@@ -3,6 +3,7 @@
 
 #include "base/codec.h"
 #include "base/paths.h"
+#include "base/textwidth.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,12 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Trimmed(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 [[noreturn]] void WriteFailed(const fs::path& file, int err) {
   throw std::runtime_error("메모파일을 저장할 수 없습니다: " + file.string() + " (" + std::strerror(err) + ")");
@@ -43,7 +38,7 @@ void WriteAll(int fd, const std::string& bytes, const fs::path& file) {
 }  // namespace
 
 fs::path MemoFilePath(const fs::path& dataFolder, std::string_view prefix, std::string_view number) {
-  return paths::join(dataFolder, "MEMO/" + std::string(prefix) + Trimmed(number) + ".TXT");
+  return paths::join(dataFolder, "MEMO/" + std::string(prefix) + TrimBlanks(number) + ".TXT");
 }
 
 std::vector<std::string> MemoLinesFromBytes(std::string_view cp949) {
@@ -111,7 +106,7 @@ bool SaveMemoToFile(const std::vector<std::string>& lines, const fs::path& fileN
 
 bool SaveEditedMemo(const std::vector<std::string>& lines, const fs::path& fileName) {
   const bool blank = std::all_of(lines.begin(), lines.end(),
-                                 [](const std::string& line) { return Trimmed(line).empty(); });
+                                 [](const std::string& line) { return TrimBlanks(line).empty(); });
   if (!blank) return SaveMemoToFile(lines, fileName);
   std::error_code ec;
   fs::remove(fileName, ec);

@@ -10,17 +10,6 @@
 
 namespace {
 
-std::string Trimmed(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
-std::string RightTrimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // Locks the record, writes the log row, then the new number: a record that cannot be locked is left
 // without a log row, and a log row that cannot be written leaves the record as it was.
 void ChangeOneRecord(TLibProcChange& change, const std::string& oldNo, const std::string& newNo,
@@ -41,7 +30,7 @@ void ChangeOneRecord(TLibProcChange& change, const std::string& oldNo, const std
 
 }  // namespace
 
-std::string UniqueNoText(std::string_view typed) { return PadLeft(Trimmed(typed), kUniqueNoWidth); }
+std::string UniqueNoText(std::string_view typed) { return PadLeft(TrimBlanks(typed), kUniqueNoWidth); }
 
 bool UniqueNoExists(xb::Table& table, std::string_view keyField, std::string_view number) {
   const xb::Table::Bookmark mark = table.bookmark();
@@ -50,7 +39,7 @@ bool UniqueNoExists(xb::Table& table, std::string_view keyField, std::string_vie
   try {
     table.clearFilter();
     table.setIndexOrder(keyField);
-    found = table.seek(number) && !table.eof() && RightTrimmed(table.getString(keyField)) == RightTrimmed(std::string(number));
+    found = table.seek(number) && !table.eof() && TrimBlanksRight(table.getString(keyField)) == TrimBlanksRight(number);
   } catch (...) {
     table.setFilter(filter);
     table.gotoBookmark(mark);
@@ -123,6 +112,6 @@ RenumberOutcome RenumberFrom(TLibProcChange& change, std::string_view firstNew, 
                     "인식하여 작업을 중단합니다.\r마지막까지 작업이 정상적으로 완료되지않은 경우에\r"
                     "중단된 위치 다음부터 작업을 다시 시도하십시오.");
     oldNo = t.getString(change.KeyField);
-    newNo = UniqueNoText(IncNumberText(Trimmed(newNo)));
+    newNo = UniqueNoText(IncNumberText(TrimBlanks(newNo)));
   }
 }

@@ -16,12 +16,6 @@
 namespace dispatch {
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 // The CP949 bytes of a character field, padded with blanks to its width: one part of a compound key.
 std::string keyPart(const xb::Table& t, const char* field) {
   const int index = t.fieldIndex(field);
@@ -32,13 +26,13 @@ std::string keyPart(const xb::Table& t, const char* field) {
 
 // Finds the run of the board's current order in the history, which is left on it. False when there is none.
 bool findRun(const xb::Table& board, xb::Table& history) {
-  const std::string orderNo = trim(board.getString("KWD00"));
+  const std::string orderNo = TrimBlanks(board.getString("KWD00"));
   const std::string customerNo = board.getString("KWD01");
   if (!orderNo.empty()) {
     // Several trucks of one customer may leave at the same minute: only the order number tells their runs apart.
     history.setIndexOrder("KWH00");
     for (bool on = history.seek(orderNo); on && !history.eof(); history.next()) {
-      if (trim(history.getString("KWH00")) != orderNo) break;
+      if (TrimBlanks(history.getString("KWH00")) != orderNo) break;
       if (history.getString("KWH01") == customerNo) return true;
     }
     return false;
@@ -49,14 +43,14 @@ bool findRun(const xb::Table& board, xb::Table& history) {
   const std::string key = keyPart(board, "KWD01") + keyPart(board, "KWD04") + keyPart(board, "KWD05");
   for (bool on = history.seekKey(key); on && !history.eof(); history.next()) {
     if (keyPart(history, "KWH01") + keyPart(history, "KWH04") + keyPart(history, "KWH05") != key) break;
-    if (trim(history.getString("KWH00")).empty()) return true;
+    if (TrimBlanks(history.getString("KWH00")).empty()) return true;
   }
   return false;
 }
 
 // Leaves `customers` on the live customer with this number; false when there is none.
 bool findCustomer(xb::Table& customers, const std::string& customerNo) {
-  if (trim(customerNo).empty()) return false;
+  if (TrimBlanks(customerNo).empty()) return false;
   customers.setIndexOrder("QMM05");
   return customers.seek(customerNo) && !customers.eof() && customers.getString("QMM05") == customerNo;
 }
@@ -122,13 +116,13 @@ CellTint BoardCellTint(std::string_view field) {
 BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   BoardDetail d;
   if (!board.isOpen() || board.recNo() == 0) return d;
-  d.baseFare = std::to_string(board.getInt("KWD36"));
-  d.extraFare = std::to_string(board.getInt("KWD37"));
-  d.fare = std::to_string(board.getInt("KWD11"));
-  d.driver = trim(board.getString("KWD10"));
-  d.driverMobile = trim(board.getString("KWD18"));
+  d.baseFare = board.getInt("KWD36");
+  d.extraFare = board.getInt("KWD37");
+  d.fare = board.getInt("KWD11");
+  d.driver = TrimBlanks(board.getString("KWD10"));
+  d.driverMobile = TrimBlanks(board.getString("KWD18"));
   if (!customers.isOpen() || !findCustomer(customers, board.getString("KWD01"))) return d;
-  d.customerNo = trim(customers.getString("QMM05"));
+  d.customerNo = TrimBlanks(customers.getString("QMM05"));
   d.registered = customers.getString("QMM07");
   d.name = customers.getString("QMM01");
   d.info = customers.getString("QMM02");
@@ -256,7 +250,7 @@ std::string BoardClockCaption(const std::string& dateText, clock_::TimePoint now
 }
 
 std::string ChangeOrderFormName(std::string_view orderNo) {
-  std::string name = trim(orderNo);
+  std::string name = TrimBlanks(orderNo);
   name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
   return "DayForm" + name;
 }
@@ -266,7 +260,7 @@ std::string NextCustomerNumber(xb::Table& customers) {
   customers.last();
   // Counting on the last number as a series keeps the register's own style: "0000000012" is followed by
   // "0000000013" and "A-0009" by "A-0010", not by a bare "13" that sorts before every other number.
-  return RightAlignNumber(IncNumberText(customers.recNo() == 0 ? "0" : trim(customers.getString("QMM05"))));
+  return RightAlignNumber(IncNumberText(customers.recNo() == 0 ? "0" : TrimBlanks(customers.getString("QMM05"))));
 }
 
 }  // namespace dispatch

@@ -52,7 +52,7 @@ CellTint BoardCellTint(std::string_view field);
 // ---- The detail panel ----------------------------------------------------------------------------------
 
 // What the panel above the grid shows for the current order: the customer (looked up by KWD01) and the
-// order's fares and driver. Texts are trimmed; the amounts "0" when the board is empty.
+// order's fares and driver. Texts are trimmed; amounts are whole won, 0 when the board is empty.
 struct BoardDetail {
   // customer (KWM)
   std::string customerNo;    // QMM05, trimmed
@@ -68,9 +68,9 @@ struct BoardDetail {
   std::string runs;          // KWS07
   // order (KWD)
   std::string driver;        // KWD10, trimmed
-  std::string fare = "0";    // KWD11
-  std::string baseFare = "0";   // KWD36
-  std::string extraFare = "0";  // KWD37
+  std::int64_t fare = 0;       // KWD11
+  std::int64_t baseFare = 0;   // KWD36
+  std::int64_t extraFare = 0;  // KWD37
   std::string driverMobile;  // KWD18, trimmed
 
   bool operator==(const BoardDetail&) const = default;

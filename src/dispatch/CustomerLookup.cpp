@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Expr.h"
 
@@ -11,17 +12,10 @@ namespace {
 
 constexpr const char* kSearchAgain = "검색조건을 다시 입력하세요";
 
-std::string trimmed(std::string_view s) {
-  auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 void describeSingle(const xb::Table& customers, CustomerSearch& r) {
   r.recNo = customers.recNo();
-  r.line1 = trimmed(customers.getString("QMM01")) + " ( Tele: " + trimmed(customers.getString("QMM27")) + " )";
-  r.line2 = trimmed(customers.getString("QMM02")) + " ( Mobile: " + trimmed(customers.getString("QMM12")) + " )";
+  r.line1 = TrimBlanks(customers.getString("QMM01")) + " ( Tele: " + TrimBlanks(customers.getString("QMM27")) + " )";
+  r.line2 = TrimBlanks(customers.getString("QMM02")) + " ( Mobile: " + TrimBlanks(customers.getString("QMM12")) + " )";
 }
 
 CustomerSearch nothingFound(const char* reason) {
@@ -56,7 +50,7 @@ CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
   if (text.empty()) return blankSearch();
 
   customers.setIndexOrder("QMM05");
-  const std::string box = trimmed(boxText);
+  const std::string box = TrimBlanks(boxText);
   if (box.front() == '/') {
     // A number is sought among all customers, not only among the matches of the search before.
     customers.clearFilter();
@@ -104,7 +98,7 @@ CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
 
 OrderSearch FindOrder(xb::Table& board, std::string_view text, bool fromFirst) {
   OrderSearch r;
-  const std::string wanted = trimmed(text);
+  const std::string wanted = TrimBlanks(text);
   if (wanted.empty()) {
     r.message = "검색항목이 공백입니다. 다시 입력하세요.";
     return r;
@@ -115,12 +109,12 @@ OrderSearch FindOrder(xb::Table& board, std::string_view text, bool fromFirst) {
     board.next();
   }
   for (; !board.eof(); board.next()) {
-    const std::string joined = trimmed(board.getString("KWD02")) + trimmed(board.getString("KWD03")) +
-                               trimmed(board.getString("KWD06")) + trimmed(board.getString("KWD08"));
+    const std::string joined = TrimBlanks(board.getString("KWD02")) + TrimBlanks(board.getString("KWD03")) +
+                               TrimBlanks(board.getString("KWD06")) + TrimBlanks(board.getString("KWD08"));
     // UTF-8 never matches inside another character, so a plain search compares whole characters.
     if (joined.find(wanted) != std::string::npos) {
       r.outcome = OrderSearch::Outcome::Found;
-      r.message = "찾기성공: " + trimmed(board.getString("KWD02")) + " - " + trimmed(board.getString("KWD03"));
+      r.message = "찾기성공: " + TrimBlanks(board.getString("KWD02")) + " - " + TrimBlanks(board.getString("KWD03"));
       return r;
     }
   }

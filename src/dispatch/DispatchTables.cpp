@@ -6,6 +6,7 @@
 
 #include "base/codec.h"
 #include "base/schema.h"
+#include "base/textwidth.h"
 
 namespace dispatch {
 namespace {
@@ -49,17 +50,10 @@ std::string upperAscii(std::string s) {
   return s;
 }
 
-std::string trimmed(std::string_view s) {
-  auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 }  // namespace
 
 std::string RightAlignNumber(std::string_view typed) {
-  std::string t = trimmed(typed);
+  std::string t = TrimBlanks(typed);
   if (t.size() >= 10) return t;
   return std::string(10 - t.size(), ' ') + t;
 }

@@ -11,12 +11,6 @@
 namespace dispatch {
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 std::string withoutBlanks(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
   return s;
@@ -37,7 +31,7 @@ std::string fareText(const std::string& fare) {
 
 std::string fill(std::string text, const std::vector<std::pair<const char*, std::string>>& values) {
   for (const auto& [marker, value] : values) text = ReplaceTextAll(text, marker, value);
-  return trim(text);
+  return TrimBlanks(text);
 }
 
 }  // namespace
@@ -64,28 +58,28 @@ SmsOrder ReadSmsOrder(const xb::Table& board) {
 
 std::string DriverSmsText(const TKWSet& settings, const SmsOrder& o, const BoardDetail& panel) {
   if (settings.BMessageOK != "Y") return {};
-  const std::string mobile = trim(panel.mobile);
+  const std::string mobile = TrimBlanks(panel.mobile);
   const std::string phone = withoutBlanks(TextWidth(mobile) >= 10 ? panel.mobile : panel.phone);
   return fill(settings.BMessage, {
-                                     {".고객명", trim(o.customerName)},
-                                     {".고객정보", trim(o.customerInfo)},
+                                     {".고객명", TrimBlanks(o.customerName)},
+                                     {".고객정보", TrimBlanks(o.customerInfo)},
                                      {".고객전화", phone},
                                      {".출발일자", monthDay(o.departDate)},
-                                     {".출발시간", trim(o.departTime)},
-                                     {".출발지", trim(o.origin)},
+                                     {".출발시간", TrimBlanks(o.departTime)},
+                                     {".출발지", TrimBlanks(o.origin)},
                                      {".도착일자", monthDay(o.arrivalDate)},
-                                     {".도착지", trim(o.destination)},
-                                     {".운행요금", "[" + fareText(trim(o.fare)) + "]"},
-                                     {".화물내용", trim(o.cargo)},
-                                     {".차종", trim(o.vehicleType)},
-                                     {".톤수", trim(o.tonnage)},
+                                     {".도착지", TrimBlanks(o.destination)},
+                                     {".운행요금", "[" + fareText(TrimBlanks(o.fare)) + "]"},
+                                     {".화물내용", TrimBlanks(o.cargo)},
+                                     {".차종", TrimBlanks(o.vehicleType)},
+                                     {".톤수", TrimBlanks(o.tonnage)},
                                  });
 }
 
 std::string CustomerSmsText(const TKWSet& settings, const SmsOrder& o, const BoardDetail& panel) {
   if (settings.GMessageOK != "Y") return {};
   return fill(settings.GMessage, {
-                                     {".기사명", trim(o.driverName)},
+                                     {".기사명", TrimBlanks(o.driverName)},
                                      {".기사휴대폰", withoutBlanks(panel.driverMobile)},
                                  });
 }

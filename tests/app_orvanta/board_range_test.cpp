@@ -1,16 +1,17 @@
-// The main window's board maintenance: closing a departure-date range of the board and packing the board
-// at exit only when nobody else has it open.
+// The main window's part in the board maintenance: it closes a range and packs at exit through the
+// dispatch rules, shows a failed pack, and opens order forms for callers.
 #include "uMainHB.h"
 
 #include <QApplication>
-#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "dispatch/BoardMaintenance.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -60,66 +61,47 @@ struct BoardTest : ::testing::Test {
   }
 };
 
-TEST_F(BoardTest, ArrivedRowsInsideTheRangeLeaveTheBoard) {
+// The rules themselves are the dispatch library's; the window hands them its data folder.
+TEST_F(BoardTest, TheWindowClosesARangeOfItsDataFolder) {
   TFormMainHB w;
   w.CloseBoardRange("2", "2024.05.01", "2024.05.31");
   EXPECT_EQ(liveOrders(), (std::vector<std::string>{"240430-0001", "240501-0002", "240515-0001", "240601-0001"}));
-  xb::Table board;
-  OpenHBOrderBoardTable(dir.path(), board, false);
-  board.setShowDeleted(true);
-  board.setIndexOrder(0);
-  int closed = 0;
-  for (board.first(); !board.eof(); board.next())
-    if (board.isDeleted()) {
-      EXPECT_EQ(board.getString("KWD01"), "*자료마감*");
-      ++closed;
-    }
-  EXPECT_EQ(closed, 2);
-  xb::Table runs;
-  OpenHBRunHistoryTable(dir.path(), runs, false);
-  EXPECT_EQ(runs.count(), 1u);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(BoardTest, ModeThreeTakesEveryRowInTheRange) {
-  TFormMainHB w;
-  w.CloseBoardRange("3", "2024.05.01", "2024.05.31");
-  EXPECT_EQ(liveOrders(), (std::vector<std::string>{"240430-0001", "240601-0001"}));
-}
+// A board in use elsewhere is ordinary at exit and says nothing; any other failure of the pack is shown.
+TEST_F(BoardTest, PackAtExitIsSilentWhileInUseAndShowsAFailure) {
+  std::vector<std::string> shown;
+  message_box::Handlers recorder;
+  recorder.inform = [&shown](const std::string& t) { shown.push_back(t); };
+  struct Restore {
+    message_box::Handlers previous;
+    ~Restore() { message_box::install(std::move(previous)); }
+  } restore{message_box::install(std::move(recorder))};
 
-TEST_F(BoardTest, PackAtExitOnlyWhenTheBoardIsFree) {
-  TFormMainHB w;
-  w.CloseBoardRange("3", "2024.05.01", "2024.05.31");
-  {
-    xb::Table other;  // another workstation keeps the board open
-    OpenHBOrderBoardTable(dir.path(), other, false);
-    w.packBoard();
-    xb::Table board;
-    OpenHBOrderBoardTable(dir.path(), board, false);
-    EXPECT_EQ(board.recordCount(), 6u);
-  }
-  w.packBoard();
-  xb::Table board;
-  OpenHBOrderBoardTable(dir.path(), board, false);
-  EXPECT_EQ(board.recordCount(), 2u);
-}
-
-// Without its index the board would have to be taken exclusively to rebuild it before the pack; while
-// another workstation holds it the exit gives up at once instead of sitting out the lock wait.
-TEST_F(BoardTest, PackAtExitDoesNotWaitForABoardInUseWithoutItsIndex) {
   TFormMainHB w;
   w.CloseBoardRange("3", "2024.05.01", "2024.05.31");
   {
     xb::Table other;
     OpenHBOrderBoardTable(dir.path(), other, false);
-    std::filesystem::remove(dir.path() / "KWD.NSX");
-    const auto start = std::chrono::steady_clock::now();
     w.packBoard();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, xb::Table::kDefaultLockWait / 2);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "KWD.NSX"));
   }
-  xb::Table board;
-  OpenHBOrderBoardTable(dir.path(), board, false);
-  EXPECT_EQ(board.recordCount(), 6u);
+  EXPECT_TRUE(shown.empty());
+  w.packBoard();
+  EXPECT_TRUE(shown.empty());
+  {
+    xb::Table board;
+    OpenHBOrderBoardTable(dir.path(), board, false);
+    EXPECT_EQ(board.recordCount(), 2u);
+  }
+  {
+    std::ofstream broken(dir.path() / "KWD.DBF", std::ios::binary | std::ios::trunc);
+    broken << "not a table";
+  }
+  w.packBoard();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind(dispatch::kPackFailed, 0), 0u) << shown[0];
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

@@ -105,6 +105,26 @@ TEST(TextTests, BlankDigitsAndCounting) {
   EXPECT_EQ(GetMessageText("   "), "");
 }
 
+// Only blanks go: tabs and line ends are text, and a Hangul syllable is never taken apart.
+TEST(TextTrim, TrimsBlanksOnlyAtTheEnds) {
+  struct Case {
+    const char* text;
+    const char* both;
+    const char* right;
+  } cases[] = {
+      {"", "", ""},
+      {"     ", "", ""},
+      {"  홍 길동  ", "홍 길동", "  홍 길동"},
+      {"\t7 \r\n ", "\t7 \r\n", "\t7 \r\n"},
+      {"    .  .  ", ".  .", "    .  ."},
+      {"\xEA\xB0 ", "\xEA\xB0", "\xEA\xB0"},  // a stray half of a character stays as it was
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TrimBlanks(c.text), c.both) << "'" << c.text << "'";
+    EXPECT_EQ(TrimBlanksRight(c.text), c.right) << "'" << c.text << "'";
+  }
+}
+
 TEST(TextReplace, ReplacesLeftToRightIgnoringAsciiCase) {
   struct Case {
     std::string text, oldText, newText, expected;

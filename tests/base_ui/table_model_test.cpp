@@ -6,6 +6,7 @@
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
+#include <QSignalSpy>
 #include <random>
 
 namespace {
@@ -69,4 +70,85 @@ TEST_F(TableModelTest, TheSortColumnIsYellow) {
   EXPECT_EQ(model.index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
   EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
   EXPECT_EQ(model.headerData(1, Qt::Horizontal, kFieldNameRole).toString(), QStringLiteral("QMM05"));
+}
+
+TEST_F(TableModelTest, ColumnsCarryTheirOwnCellTextAndTint) {
+  TableModel model(table,
+                   {{"QMM05", "번호", [](const xb::Table& t, int field) { return "#" + t.getString(field); },
+                     QColor(Qt::cyan)},
+                    {"QMM01", "상호"}});
+  EXPECT_EQ(model.index(3, 0).data().toString().toStdString(), "#" + [&] {
+    table.go(expected[3]);
+    return table.getString("QMM05");
+  }());
+  EXPECT_EQ(model.index(3, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::cyan));
+  EXPECT_FALSE(model.index(3, 1).data(Qt::BackgroundRole).isValid());
+}
+
+TEST_F(TableModelTest, RowOfFindsRecordsWhetherReadOrNot) {
+  TableModel model(table, {{"QMM05", "번호"}});
+  table.go(expected[10]);
+  EXPECT_EQ(model.rowOf(expected[250]), 250);  // its block was never read
+  EXPECT_EQ(model.recnoAt(5), expected[5]);
+  EXPECT_EQ(model.rowOf(expected[5]), 5);
+  EXPECT_EQ(table.recNo(), expected[10]);
+  table.setFilter("QMM05 < \"5000\"");
+  model.reload();
+  for (std::size_t r = 0; r < expected.size(); ++r)
+    if (!table.go(expected[r])) {
+      EXPECT_EQ(model.rowOf(expected[r]), -1) << "a row the filter hides";
+      break;
+    }
+}
+
+// A refresh with the rows where they were only repaints; rows added or removed elsewhere move every view's
+// current row along with its record, and a record that is gone leaves no current row behind.
+TEST_F(TableModelTest, RefreshKeepsEveryViewOnItsRecord) {
+  TableModel model(table, {{"QMM05", "번호"}, {"QMM01", "상호"}});
+  QPersistentModelIndex current = model.index(150, 1);
+  ASSERT_EQ(model.recnoAt(150), expected[150]);
+  QPersistentModelIndex unread = model.index(10, 0);  // its block was never read
+
+  QSignalSpy relaid(&model, &QAbstractItemModel::layoutChanged);
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+  table.go(expected[150]);
+  table.edit();
+  table.setString("QMM01", "바뀐상호");
+  table.post();
+  model.refresh();
+  EXPECT_EQ(relaid.count() + reset.count(), 0);
+  EXPECT_EQ(repainted.count(), 1);
+  EXPECT_EQ(current.row(), 150);
+  EXPECT_EQ(current.data().toString(), QStringLiteral("바뀐상호"));
+
+  // Two rows sorted in front of everything push the current record two rows down.
+  for (const char* number : {"0001", "0002"}) {
+    table.append();
+    table.setString("QMM05", number);
+    table.post();
+  }
+  table.commit();
+  model.refresh();
+  EXPECT_EQ(relaid.count(), 1);
+  EXPECT_EQ(model.rowCount(), 302);
+  EXPECT_EQ(current.row(), 152);
+  EXPECT_EQ(current.column(), 1);
+  EXPECT_EQ(model.recnoAt(152), expected[150]);
+  EXPECT_EQ(unread.row(), 10) << "a row never read keeps its place";
+
+  ASSERT_TRUE(table.go(expected[150]));
+  table.remove();
+  table.commit();
+  model.refresh();
+  EXPECT_EQ(model.rowCount(), 301);
+  EXPECT_FALSE(current.isValid());
+}
+
+TEST_F(TableModelTest, AClosedTableRefreshesToAnEmptyGrid) {
+  TableModel model(table, {{"QMM05", "번호"}});
+  table.close();
+  model.refresh();
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(model.rowOf(expected[0]), -1);
 }

@@ -213,8 +213,13 @@ TEST_F(BoardTables, PanelShowsTheOrdersCustomerAndFares) {
   EXPECT_EQ(d.customerNo, "7");
   EXPECT_EQ(d.name, "한빛상사");
   EXPECT_EQ(d.runs, "12");
-  EXPECT_EQ(d.fare, "350000");
-  EXPECT_EQ(d.baseFare, "0");
+  EXPECT_EQ(d.fare, 350000);
+  EXPECT_EQ(d.baseFare, 0);
+  // Amounts travel as numbers: one beyond 32 bits keeps every digit.
+  board.edit();
+  board.setInt("KWD36", 9876543210);
+  board.post();
+  EXPECT_EQ(ReadBoardDetail(board, customers).baseFare, 9876543210);
 
   board.close();
   EXPECT_EQ(ReadBoardDetail(board, customers), BoardDetail{});

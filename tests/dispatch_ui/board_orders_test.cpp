@@ -183,7 +183,7 @@ TEST_F(BoardOrdersTest, NewCustomersOrderFromSpaceToTheBoardAndTheFilesOnDisk) {
   EXPECT_EQ(board.currentRow(), 1);
   EXPECT_EQ(currentOrderNo(board), "250314-0001");
   EXPECT_EQ(board.detail().name, "김신규");
-  EXPECT_EQ(board.detail().fare, "120000");
+  EXPECT_EQ(board.detail().fare, 120000);
   board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
   board.liveTick();
   EXPECT_EQ(board.currentRow(), 0);
@@ -292,7 +292,7 @@ TEST_F(BoardOrdersTest, ChangeOpensOneFormPerOrderAndTheSavedChangeShowsInPlace)
   EXPECT_EQ(board.rowCount(), 2);
   EXPECT_EQ(currentOrderNo(board), "250313-0002");
   board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
-  EXPECT_EQ(board.detail().fare, "95000");
+  EXPECT_EQ(board.detail().fare, 95000);
   EXPECT_EQ(board.grid()->model()->index(0, fareColumn).data().toString().trimmed(), QStringLiteral("95,000"));
 }
 
@@ -316,7 +316,7 @@ TEST_F(BoardOrdersTest, ChangingARowWithoutANumberChangesThatRowAndGivesItANumbe
   // The same row was changed, not a second order added beside it.
   EXPECT_EQ(board.rowCount(), 1);
   board.grid()->setCurrentIndex(board.grid()->model()->index(0, 0));
-  EXPECT_EQ(board.detail().fare, "95000");
+  EXPECT_EQ(board.detail().fare, 95000);
   EXPECT_EQ(currentOrderNo(board), "250314-0001");
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -301,7 +302,8 @@ TEST_F(HBDayTest, PanelAndSmsTextsFollowTheCurrentRow) {
   setting("KWS_BMessage", ".출발시간 .출발지-.도착지 .운행요금");
   TFormHBDay board;
   board.show();
-  EXPECT_EQ(board.detail().fare, "350000");
+  EXPECT_EQ(board.detail().fare, 350000);
+  EXPECT_EQ(board.findChild<QLineEdit*>("EditKWD11")->text(), QStringLiteral("350,000"));
   EXPECT_EQ(board.driverSmsText(), "09:00 서울-부산 [  350,000]");
   board.close();
   EXPECT_FALSE(board.board().isOpen());

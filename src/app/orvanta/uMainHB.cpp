@@ -21,11 +21,10 @@
 #include "base/ui/WindowsColor.h"
 #include "base/openers.h"
 #include "base/ui/uQMServer.h"
+#include "dispatch/BoardMaintenance.h"
 #include "dispatch/OrderFormRules.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
-#include "xbase/Error.h"
-#include "xbase/Table.h"
 
 namespace {
 
@@ -235,24 +234,7 @@ void TFormMainHB::CloseBoardRange(const std::string& mode, const std::string& fr
   struct RestoreCursor {
     ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
   } restore;
-  xb::Table board;
-  OpenHBOrderBoardTable(dataFolder(), board, false);
-  board.setIndexOrder(0);
-  for (board.first(); !board.eof();) {
-    const std::string departure = board.getString("KWD04");
-    const bool inRange = departure >= fromDate && departure <= toDate;
-    const bool qualifies = inRange && (mode != "2" || board.getString("KWD07") >= "00:00");
-    if (!qualifies) {
-      board.next();
-      continue;
-    }
-    board.edit();
-    board.setString("KWD01", "*자료마감*");
-    board.post();
-    board.remove();
-    board.commit();
-    // remove() leaves the data set on the next visible row, so the walk goes on from there.
-  }
+  dispatch::CloseBoardRange(dataFolder(), mode, fromDate, toDate);
 }
 
 bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber, const std::string& recordNo,
@@ -281,24 +263,8 @@ bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber
 }
 
 void TFormMainHB::packBoard() {
-  const auto folder = dataFolder();
-  std::error_code ec;
-  const auto path = paths::join(folder, "KWD.DBF");
-  if (!std::filesystem::exists(path, ec)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // Another workstation or Pellinor using the board is ordinary: the pack waits for a later exit instead
-  // of holding the operator up for the whole lock wait, also when a missing index would need the table
-  // to itself.
-  try {
-    {
-      xb::Table board;
-      board.setLockWait(std::chrono::milliseconds(0));
-      OpenHBOrderBoardTable(folder, board, true);
-    }
-    xb::Table board;
-    board.open(path.string(), xb::OpenMode::Exclusive, std::chrono::milliseconds(0));
-    board.pack();
-  } catch (const xb::Error&) {
-  }
+  const dispatch::BoardPack pack = dispatch::PackBoardAtExit(dataFolder());
   QApplication::restoreOverrideCursor();
+  if (pack.outcome == dispatch::BoardPack::Outcome::Failed) ShowMessageBox(pack.message);
 }

@@ -35,8 +35,8 @@ public:
   void applyStartupSettings();
   const StartupSettings& startup() const { return startup_; }
 
-  // Removes the departure-date range [from, to] from the board: mode "2" only arrived rows, any other mode
-  // every row in the range. The run history is not touched.
+  // Removes the departure-date range [from, to] from the board (dispatch::CloseBoardRange) under the
+  // wait cursor.
   void CloseBoardRange(const std::string& mode, const std::string& fromDate, const std::string& toDate);
 
   // Opens the record a caller asks for: kind "C" a partner, "D" a driver, anything else an order form named
@@ -44,7 +44,8 @@ public:
   bool OpenRecordForCaller(QWidget* caller, const std::string& callingNumber, const std::string& recordNo,
                            const std::string& kind, const std::string& extra, const std::string& callSerial);
 
-  // Packs the board table at exit when no other workstation has it open; otherwise leaves it for a later exit.
+  // Packs the board table at exit when no other workstation has it open; otherwise leaves it for a later
+  // exit. Any other failure is shown.
   void packBoard();
 
 protected:

@@ -1,4 +1,5 @@
-// Reading an xb::Table in blocks of rows for a grid, restoring the data set's cursor after each read.
+// Reading an xb::Table in blocks of rows for a grid, restoring the data set's cursor after each read: see
+// TableModel.h.
 #include "base/ui/TableModel.h"
 
 #include "base/ui/FormLayout.h"
@@ -10,15 +11,15 @@ namespace {
 
 constexpr std::size_t kMaxCachedBlocks = 64;
 
-QString Text(const xb::Table& table, int field) {
-  return QString::fromStdString(table.getString(field));
+QString Text(const xb::Table& table, const TableModel::Column& column, int field) {
+  return QString::fromStdString(column.text ? column.text(table, field) : table.getString(field));
 }
 
 }  // namespace
 
 TableModel::TableModel(xb::Table& table, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
-  backgrounds_.assign(columns_.size(), QColor());
+  for (const Column& c : columns_) backgrounds_.push_back(c.background);
   reload();
 }
 
@@ -53,16 +54,66 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
   return {};
 }
 
+void TableModel::readFieldIndexes() {
+  fieldIndexes_.clear();
+  if (!table_.isOpen()) return;
+  for (const Column& c : columns_) fieldIndexes_.push_back(table_.fieldIndex(c.field));
+}
+
+int TableModel::freshRowCount() const { return table_.isOpen() ? static_cast<int>(table_.count()) : 0; }
+
 void TableModel::reload() {
   beginResetModel();
   blocks_.clear();
-  fieldIndexes_.clear();
-  rows_ = 0;
-  if (table_.isOpen()) {
-    for (const Column& c : columns_) fieldIndexes_.push_back(table_.fieldIndex(c.field));
-    rows_ = static_cast<int>(table_.count());
-  }
+  readFieldIndexes();
+  rows_ = freshRowCount();
   endResetModel();
+}
+
+void TableModel::refresh() {
+  const int fresh = freshRowCount();
+  // Where each row a view holds on to stands now: found by its record when its block was read, else
+  // kept at its number while the rows reach that far.
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  bool inPlace = fresh == rows_;
+  for (const QModelIndex& i : before) {
+    const std::uint32_t recno = knownRecnoAt(i.row());
+    int row = recno != 0 ? positionOf(recno) : i.row();
+    if (row >= fresh) row = -1;
+    after.push_back(row < 0 ? QModelIndex() : createIndex(row, i.column()));
+    inPlace = inPlace && row == i.row();
+  }
+  if (inPlace) {
+    blocks_.clear();
+    readFieldIndexes();
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    return;
+  }
+  emit layoutAboutToBeChanged();
+  blocks_.clear();
+  readFieldIndexes();
+  rows_ = fresh;
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}
+
+std::uint32_t TableModel::knownRecnoAt(int row) const {
+  auto it = blocks_.find(row / kBlock);
+  if (it == blocks_.end() || row % kBlock >= static_cast<int>(it->second.size())) return 0;
+  return it->second[row % kBlock].recno;
+}
+
+int TableModel::positionOf(std::uint32_t recno) const {
+  if (!table_.isOpen() || recno == 0 || table_.state() != xb::Table::State::Browse) return -1;
+  const xb::Table::Bookmark mark = table_.bookmark();
+  int row = -1;
+  if (table_.go(recno)) {
+    row = static_cast<int>(table_.position()) - 1;
+  }
+  table_.gotoBookmark(mark);
+  return row;
 }
 
 void TableModel::rowChanged(int row) {
@@ -130,7 +181,8 @@ void TableModel::loadBlock(int block) const {
   for (int r = firstRow; onRow && r < firstRow + kBlock && r < rows_; ++r) {
     Row row;
     row.recno = table_.recNo();
-    for (int f : fieldIndexes_) row.texts.push_back(f >= 0 ? Text(table_, f) : QString());
+    for (std::size_t c = 0; c < fieldIndexes_.size(); ++c)
+      row.texts.push_back(fieldIndexes_[c] >= 0 ? Text(table_, columns_[c], fieldIndexes_[c]) : QString());
     rows.push_back(std::move(row));
     onRow = step(true);
   }
@@ -142,6 +194,16 @@ std::uint32_t TableModel::recnoAt(int row) const {
   if (row < 0 || row >= rows_) return 0;
   const Row* r = rowAt(row);
   return r ? r->recno : 0;
+}
+
+int TableModel::rowOf(std::uint32_t recno) const {
+  if (recno == 0) return -1;
+  // A row already read answers without moving the data set.
+  for (const auto& [block, rows] : blocks_)
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].recno == recno) return block * kBlock + static_cast<int>(r);
+  const int row = positionOf(recno);
+  return row < rows_ ? row : -1;
 }
 
 bool TableModel::goToRow(int row) {

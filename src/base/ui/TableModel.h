@@ -1,6 +1,7 @@
-// A grid model over an xb::Table data set: one row per visible row of the data set's current order,
-// filter and range, read on demand in small blocks so that a large table opens at once. The data set's
-// own cursor is where the model finds it after every read. Registers and lists reuse it for their grids.
+// The one grid model over an xb::Table data set, for every register, list and the order board. Its columns
+// are data (the field, the heading, how a cell reads and is tinted); its rows are the visible rows of the
+// data set's current order, filter and range, read on demand in small blocks so that a large table opens
+// at once. The data set's own cursor is where the model found it after every read.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -17,9 +18,16 @@ class Table;
 
 class TableModel : public QAbstractTableModel {
 public:
+  // A cell's text from the data set's current row; `field` is the column's field index.
+  using CellText = std::function<std::string(const xb::Table& table, int field)>;
+
   struct Column {
+    Column(std::string field, QString heading, CellText text = {}, QColor background = {})
+        : field(std::move(field)), heading(std::move(heading)), text(std::move(text)), background(background) {}
     std::string field;  // the table field shown
     QString heading;
+    CellText text;      // empty: the field's text as stored
+    QColor background;  // invalid: the grid's own
   };
   // The texts of one row in column order, for cell colours.
   using RowTexts = std::vector<QString>;
@@ -33,14 +41,19 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-  // Reads the data set afresh: after a change of its order, filter or range, or of its rows.
+  // Reads the data set afresh from the start: after a change of its order, filter or range.
   void reload();
+  // Reads the data set afresh keeping every view's place: a row still there keeps its current row and
+  // selection, and when every such row is where it was the cells are only repainted, so a live refresh
+  // neither jumps nor flickers. A closed table gives an empty grid.
+  void refresh();
   // Forgets the texts of one row (after it was written) so that it is read again.
   void rowChanged(int row);
 
-  // The record number of a grid row (0 for none); moves the data set to a grid row; the grid row of the
-  // data set's current record (-1 when it has none).
+  // The record number of a grid row (0 for none); the grid row of a record (-1 when it is not among the
+  // rows); moves the data set to a grid row; the grid row of the data set's current record (-1 for none).
   std::uint32_t recnoAt(int row) const;
+  int rowOf(std::uint32_t recno) const;
   bool goToRow(int row);
   int currentRow() const;
 
@@ -58,6 +71,12 @@ private:
   static constexpr int kBlock = 64;
   const Row* rowAt(int row) const;
   void loadBlock(int block) const;
+  void readFieldIndexes();
+  int freshRowCount() const;
+  // The record of a row as already read (0 when its block is not read), and where a record stands in the
+  // data set's order now (-1 when it is not visible), without reading any block.
+  std::uint32_t knownRecnoAt(int row) const;
+  int positionOf(std::uint32_t recno) const;
 
   xb::Table& table_;
   std::vector<Column> columns_;

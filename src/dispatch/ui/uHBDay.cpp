@@ -348,7 +348,7 @@ void TFormHBDay::showEvent(QShowEvent* event) {
 void TFormHBDay::closeEvent(QCloseEvent* event) {
   timer_->stop();
   closeTables();
-  model_->reRead();
+  model_->refresh();
   fillPanel();
   event->accept();
 }
@@ -400,7 +400,7 @@ void TFormHBDay::goToRow(int row) {
 }
 
 void TFormHBDay::reRead(bool goLast) {
-  model_->reRead();
+  model_->refresh();
   rememberedCount_ = rowCount();
   if (board_.isOpen()) watch_.remember(board_);
   if (goLast || !grid_->currentIndex().isValid())
@@ -415,7 +415,7 @@ void TFormHBDay::liveTick() {
   const dispatch::TickAction action = dispatch::DecideTick(open, clockRunning_, settings_.NETOK, changed);
   if (action == dispatch::TickAction::Nothing) return;
   if (action == dispatch::TickAction::ReRead) {
-    model_->reRead();
+    model_->refresh();
     if (rowCount() != rememberedCount_) {
       rememberedCount_ = rowCount();
       goToRow(rowCount() - 1);
@@ -462,12 +462,12 @@ bool TFormHBDay::syncCurrentRow() {
 void TFormHBDay::fillPanel() {
   detail_ = syncCurrentRow() ? dispatch::ReadBoardDetail(board_, customers_) : dispatch::BoardDetail{};
   const dispatch::BoardDetail& d = detail_;
-  auto amount = [](const std::string& s) { return dispatch::FormatAmount(std::stoll(s.empty() ? "0" : s)); };
   const std::pair<const char*, std::string> values[] = {
       {"QMM05", d.customerNo}, {"QMM07", d.registered}, {"QMM01", d.name},     {"QMM02", d.info},
       {"QMM22", d.address1},   {"QMM23", d.address2},   {"QMM27", d.phone},    {"QMM12", d.mobile},
       {"KWM01", d.note1},      {"KWM02", d.note2},      {"KWS07", d.runs},     {"KWD10", d.driver},
-      {"KWD11", amount(d.fare)}, {"KWD36", amount(d.baseFare)}, {"KWD37", amount(d.extraFare)},
+      {"KWD11", dispatch::FormatAmount(d.fare)}, {"KWD36", dispatch::FormatAmount(d.baseFare)},
+      {"KWD37", dispatch::FormatAmount(d.extraFare)},
       {"KWD18", d.driverMobile},
   };
   for (const auto& [field, value] : values) panel_[field]->setText(QString::fromStdString(value));
@@ -497,7 +497,7 @@ void TFormHBDay::cancelOrder() {
   if (!syncCurrentRow()) return;
   dispatch::CancelOrder(board_, customers_, history_);
   const std::uint32_t next = board_.recNo();
-  model_->reRead();
+  model_->refresh();
   rememberedCount_ = rowCount();
   watch_.remember(board_);
   const int row = model_->rowOf(next);
