@@ -103,6 +103,8 @@ TFormKWDayScan::TFormKWDayScan(xb::Table& customers, QWidget* parent) : QDialog(
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->setDefaultSectionSize(18);
+  // Each column as wide as its title and the rows at hand; a width the operator stored wins when shown.
+  grid_->resizeColumnsToContents();
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, [this] { takeCurrent(); });
   layout_->addGrid(grid_);
