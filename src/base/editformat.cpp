@@ -57,6 +57,88 @@ std::string formatNumberField(std::string_view value, std::string_view mask) {
   return FormatNumberMask(value, mask);
 }
 
+int numberPlaces(std::string_view mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), '9')); }
+
+std::string admitNumberTyping(std::string_view kept, std::string_view typed, std::string_view mask, bool& refused) {
+  refused = false;
+  int room = numberPlaces(mask) - static_cast<int>(std::count_if(kept.begin(), kept.end(), isDigit));
+  bool signAllowed = mask.find('-') != std::string_view::npos && kept.find('-') == std::string_view::npos;
+  std::string out;
+  for (char c : typed) {
+    if (isDigit(c) && room > 0) {
+      --room;
+      out += c;
+    } else if (c == '-' && signAllowed) {
+      signAllowed = false;
+      out += c;
+    } else if (!isDigit(c) && c != '-' && mask.find(c) != std::string_view::npos) {
+      out += c;  // a separator the mask shows: harmless, the format puts its own on leaving
+    } else {
+      refused = true;
+    }
+  }
+  return out;
+}
+
+Calendar calendarOf(std::string_view textFormat) {
+  std::string shape;
+  for (char c : textFormat) {
+    if (c == ';') break;
+    shape += (isDigit(c) || c == '#') ? 'd' : c;
+  }
+  if (shape == "dddd.dd.dd") return Calendar::Date;
+  if (shape == "dd:dd") return Calendar::Time;
+  if (shape == "dd:dd:dd") return Calendar::TimeWithSeconds;
+  return Calendar::None;
+}
+
+int impossibleDateTimeAt(std::string_view text, Calendar kind) {
+  if (kind == Calendar::None || std::none_of(text.begin(), text.end(), isDigit)) return -1;
+  const char sep = kind == Calendar::Date ? '.' : ':';
+  struct Part {
+    int start = 0;
+    int value = -1;  // -1: no digits, or digits broken by a blank or another character
+    int digits = 0;
+  };
+  std::vector<Part> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find(sep, start), text.size());
+    Part part{static_cast<int>(start)};
+    const std::string_view body = text.substr(start, end - start);
+    const auto first = body.find_first_not_of(' ');
+    const auto last = body.find_last_not_of(' ');
+    if (first != std::string_view::npos) {
+      const std::string_view digits = body.substr(first, last - first + 1);
+      if (std::all_of(digits.begin(), digits.end(), isDigit) && digits.size() <= 4) {
+        part.value = std::stoi(std::string(digits));
+        part.digits = static_cast<int>(digits.size());
+      }
+    }
+    parts.push_back(part);
+    if (end >= text.size()) break;
+    start = end + 1;
+  }
+  const std::size_t want = kind == Calendar::Time ? 2 : 3;
+  if (parts.size() != want) return 0;
+  for (const Part& p : parts)
+    if (p.value < 0) return p.start;
+  if (kind == Calendar::Date) {
+    const int year = parts[0].value, month = parts[1].value, day = parts[2].value;
+    if (parts[0].digits != 4 || year < 1) return parts[0].start;
+    if (month < 1 || month > 12) return parts[1].start;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    if (day < 1 || day > last) return parts[2].start;
+    return -1;
+  }
+  if (parts[0].value > 23) return parts[0].start;
+  for (std::size_t i = 1; i < parts.size(); ++i)
+    if (parts[i].value > 59) return parts[i].start;
+  return -1;
+}
+
 std::size_t byteWidth(std::string_view utf8) { return static_cast<std::size_t>(TextWidth(utf8)); }
 
 std::string fitToWidth(std::string_view utf8, std::size_t width) {

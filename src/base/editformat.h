@@ -19,6 +19,22 @@ Mode modeOf(std::string_view textFormat);
 // an amount is never cut.
 std::string formatNumberField(std::string_view value, std::string_view mask);
 
+// Typing into an amount field: the part of `typed` that may go in when the field holds `kept` outside the
+// selection being replaced. Digits stop at the mask's places (its '9's), a '-' passes only when the mask
+// shows one and `kept` has none yet, the mask's own separators pass, and every other character is dropped;
+// `refused` tells whether anything was dropped. Program-written values are not limited (see above).
+std::string admitNumberTyping(std::string_view kept, std::string_view typed, std::string_view mask, bool& refused);
+int numberPlaces(std::string_view mask);
+
+// Pattern fields that hold a calendar date ("9999.99.99"), a clock time ("99:99") or a time with seconds
+// ("99:99:99"), whatever their digit classes.
+enum class Calendar { None, Date, Time, TimeWithSeconds };
+Calendar calendarOf(std::string_view textFormat);
+// Where a date or time text of that kind is impossible (2026.13.45, 25:99): the position of the first part
+// in error, or -1 when the text is a real date or time or holds no digit at all (an empty field). A part
+// with no digit in a field that has some is in error; blanks around a part's digits are allowed (" 9:30").
+int impossibleDateTimeAt(std::string_view text, Calendar kind);
+
 // Width of a UTF-8 text in CP949 bytes, and the longest head of `text` that fits in `width` bytes
 // without splitting a character.
 std::size_t byteWidth(std::string_view utf8);

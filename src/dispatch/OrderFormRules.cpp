@@ -1,12 +1,14 @@
 // The order form's decisions that need no window: see OrderFormRules.h.
 #include "dispatch/OrderFormRules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "base/clock.h"
 #include "base/codec.h"
 #include "base/dates.h"
+#include "base/editformat.h"
 #include "base/memofiles.h"
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
@@ -284,6 +286,92 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
 
 std::int64_t FareTotal(std::string_view baseFare, std::string_view extraFare) {
   return StrToIntSafe(baseFare) + StrToIntSafe(extraFare);
+}
+
+bool RouteFaresApply(const TKWSet& settings) { return settings.ISCOST == "AUTO" && settings.BaseOk != "Y"; }
+
+bool HistoryLineSetsBaseFare(const TKWSet& settings) { return settings.BaseOk != "Y"; }
+
+std::optional<ShownAddress> AddressAfterRoadNameClick(const LoadedOrderForm& f, bool knownCustomer, bool ticked,
+                                                      bool districtBlank) {
+  if (!knownCustomer) return std::nullopt;
+  const ShownAddress stored{f.storedPost, f.storedDistrict, f.storedDetail};
+  if (f.storedRoadName == "Y") return ticked ? stored : ShownAddress{f.otherPost, f.otherDistrict, f.otherDetail};
+  // A parcel-number address ticked as a road-name one would be converted through the address register.
+  if (ticked && !districtBlank) return std::nullopt;
+  return stored;
+}
+
+namespace {
+
+// An amount box's text within its mask: no sign, and no more digits (leading zeros aside) than its places.
+bool amountFits(std::string_view text, const char* mask) {
+  if (text.find('-') != std::string_view::npos) return false;
+  const std::string digits = withoutChars(text, " ,");
+  std::size_t first = digits.find_first_not_of('0');
+  const std::size_t significant = first == std::string::npos ? 0 : digits.size() - first;
+  return static_cast<int>(significant) <= editformat::numberPlaces(mask);
+}
+
+std::string largestAmount(const char* mask) {
+  return trimmed(FormatNumberMask(std::string(static_cast<std::size_t>(editformat::numberPlaces(mask)), '9'), mask));
+}
+
+bool holdsDigits(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A mobile box still holding the "01" a new customer's card starts with.
+bool onlyMobilePrefix(std::string_view mobile) { return withoutChars(mobile, " -") == "01"; }
+
+}  // namespace
+
+std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
+  struct Amount {
+    const char* field;
+    const char* caption;
+    const std::string& text;
+    const char* mask;
+  };
+  for (const Amount& a : {Amount{"KWD36", "기본요금", v.baseFare, kFareMask},
+                          Amount{"KWD37", "추가요금", v.extraFare, kFareMask},
+                          Amount{"KWD11", "운행요금", v.fare, kFareTotalMask}}) {
+    if (!amountFits(a.text, a.mask))
+      return OrderFormProblem{a.field, std::string(a.caption) + "의 금액은 0부터 " + largestAmount(a.mask) +
+                                           "까지 입력할 수 있습니다.\r\r금액을 고친후 다시 저장하세요."};
+  }
+  struct Moment {
+    const char* field;
+    const char* caption;
+    const std::string& text;
+    const char* mask;
+  };
+  for (const Moment& m : {Moment{"QMM07", "등록일자", v.registered, kDateMask},
+                          Moment{"KWD04", "출발일자", v.departDate, kDateMask},
+                          Moment{"KWD05", "출발시간", v.departTime, kTimeMask},
+                          Moment{"KWD41", "도착예정일", v.arrivalDue, kDateMask},
+                          Moment{"KWD15", "접수시간", v.receivedTime, kReceivedTimeMask},
+                          Moment{"KWD16", "접수일자", v.receivedDate, kDateMask}}) {
+    const editformat::Calendar kind = editformat::calendarOf(m.mask);
+    if (editformat::impossibleDateTimeAt(m.text, kind) < 0) continue;
+    const bool date = kind == editformat::Calendar::Date;
+    return OrderFormProblem{m.field, std::string(m.caption) + (date ? "의 날짜가" : "의 시간이") +
+                                         " 올바르지 않습니다 (" + trimmed(m.text) + ").\r\r" +
+                                         (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요."};
+  }
+  const bool named = !trimmed(v.name).empty() || !trimmed(v.info).empty();
+  const bool reachable = holdsDigits(v.phone) || (holdsDigits(v.mobile) && !onlyMobilePrefix(v.mobile)) ||
+                         holdsDigits(v.phone1) || holdsDigits(v.phone2) || holdsDigits(v.phone3);
+  if (!named && !reachable)
+    return OrderFormProblem{"QMM01",
+                            "고객성명과 전화번호가 모두 없어서 저장할 수 없습니다.\r\r"
+                            "고객성명, 고객정보, 전화번호, 휴대폰 중 하나 이상을 입력하세요."};
+  return std::nullopt;
+}
+
+OrderFormValues ValuesToSave(OrderFormValues v) {
+  if (onlyMobilePrefix(v.mobile)) v.mobile.clear();
+  return v;
 }
 
 RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::string_view destination) {

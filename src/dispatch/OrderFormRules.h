@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,42 @@ void ClearOrderBlock(OrderFormValues& values, const TKWSet& settings);
 
 // The total fare shown for a base and an extra fare as typed.
 std::int64_t FareTotal(std::string_view baseFare, std::string_view extraFare);
+
+// The formats of the form's boxes that the save checks.
+inline constexpr const char* kDateMask = "9999.99.99";
+inline constexpr const char* kTimeMask = "99:99";
+inline constexpr const char* kReceivedTimeMask = "99:99:99";
+inline constexpr const char* kFareMask = "9,999,999";        // base and extra fare
+inline constexpr const char* kFareTotalMask = "99,999,999";  // the fare, base + extra
+
+// Whether route fares are looked up and learned: fare mode "AUTO" without a fixed base fare. The form looks a
+// route up by it and the save learns the base fare by it.
+bool RouteFaresApply(const TKWSet& settings);
+// Whether a history line copied into the form brings its fare as the base fare (not with a fixed base fare).
+bool HistoryLineSetsBaseFare(const TKWSet& settings);
+
+// The address the boxes show after the "도로명" box was clicked: for a known customer, the stored address of
+// the ticked kind (QMM21-23 when it is the stored kind, else the other one kept in QMM81-83); nothing when
+// the shown address stays (a new customer, or a parcel-number address being turned into a road-name one,
+// which needs the address register).
+struct ShownAddress {
+  std::string post, district, detail;
+};
+std::optional<ShownAddress> AddressAfterRoadNameClick(const LoadedOrderForm& loaded, bool knownCustomer, bool ticked,
+                                                      bool districtBlank);
+
+// What keeps the form from being saved, as a message for the operator that names the box, and the box's
+// field (QMM07, KWD36, ...) to go back to: an amount beyond its box's places or below zero, a date or time no
+// calendar or clock has (an empty one is allowed), or an order that names nobody: no customer name or
+// information and no telephone, mobile or other number. Nothing when the form may be saved.
+struct OrderFormProblem {
+  std::string field;
+  std::string message;
+};
+std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& values);
+
+// The values as the save writes them: a mobile box holding only the "01" it was given is empty.
+OrderFormValues ValuesToSave(OrderFormValues values);
 
 // The route-fare lookup in both directions under tag KWA12; the data set keeps its order.
 struct RouteFareLookup {

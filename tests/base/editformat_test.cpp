@@ -47,6 +47,68 @@ TEST(EditFormat, NumberFieldFormatting) {
     EXPECT_EQ(editformat::formatNumberField(c.value, c.mask), c.expected) << c.value << " / " << c.mask;
 }
 
+TEST(EditFormat, TypingIntoAnAmountStopsAtTheMasksPlacesAndSign) {
+  struct Case {
+    const char* kept;
+    const char* typed;
+    const char* mask;
+    const char* admitted;
+    bool refused;
+  } cases[] = {
+      {"", "5000", "9,999,999", "5000", false},
+      {"", "123456789012", "9,999,999", "1234567", true},      // seven places
+      {"  1,234,567", "8", "9,999,999", "", true},             // full already
+      {"12345", "6789", "9,999,999", "67", true},
+      {"", "-5000", "9,999,999", "5000", true},                // the mask shows no sign
+      {"", "-5000", "-9,999,999", "-5000", false},
+      {"-5", "-", "-9,999,999", "", true},                     // one sign only
+      {"", "1,000", "9,999,999", "1,000", false},              // the mask's own separator
+      {"", "12a3", "999,999,999", "123", true},
+  };
+  for (const Case& c : cases) {
+    bool refused = false;
+    EXPECT_EQ(editformat::admitNumberTyping(c.kept, c.typed, c.mask, refused), c.admitted) << c.typed;
+    EXPECT_EQ(refused, c.refused) << c.typed;
+  }
+}
+
+TEST(EditFormat, DatesAndTimesThatCannotBe) {
+  using editformat::Calendar;
+  EXPECT_EQ(editformat::calendarOf("9999.99.99"), Calendar::Date);
+  EXPECT_EQ(editformat::calendarOf("####.##.##"), Calendar::Date);
+  EXPECT_EQ(editformat::calendarOf("99:99"), Calendar::Time);
+  EXPECT_EQ(editformat::calendarOf("99:99:99"), Calendar::TimeWithSeconds);
+  EXPECT_EQ(editformat::calendarOf("9999.99"), Calendar::None);
+  EXPECT_EQ(editformat::calendarOf("999-999"), Calendar::None);
+  struct Case {
+    const char* text;
+    Calendar kind;
+    int at;  // -1: possible
+  } cases[] = {
+      {"2024.01.15", Calendar::Date, -1},
+      {"    .  .  ", Calendar::Date, -1},  // an empty date
+      {"", Calendar::Date, -1},
+      {"2026.13.45", Calendar::Date, 5},
+      {"2026.12.32", Calendar::Date, 8},
+      {"2024.02.29", Calendar::Date, -1},
+      {"2023.02.29", Calendar::Date, 8},
+      {"2024.00.10", Calendar::Date, 5},
+      {"24  .01.15", Calendar::Date, 0},
+      {"2024.1 .5 ", Calendar::Date, -1},
+      {"2024.  .15", Calendar::Date, 5},
+      {"2024.1 1.15", Calendar::Date, 5},  // a month broken by a blank
+      {"09:30", Calendar::Time, -1},
+      {" 9:30", Calendar::Time, -1},
+      {"  :  ", Calendar::Time, -1},
+      {"25:99", Calendar::Time, 0},
+      {"23:60", Calendar::Time, 3},
+      {"12:  ", Calendar::Time, 3},
+      {"23:59:59", Calendar::TimeWithSeconds, -1},
+      {"10:30:61", Calendar::TimeWithSeconds, 6},
+  };
+  for (const Case& c : cases) EXPECT_EQ(editformat::impossibleDateTimeAt(c.text, c.kind), c.at) << c.text;
+}
+
 TEST(EditFormat, ByteWidthNeverSplitsACharacter) {
   EXPECT_EQ(editformat::byteWidth("홍길동a"), 7u);
   EXPECT_EQ(editformat::fitToWidth("홍길동", 5), "홍길");

@@ -84,6 +84,7 @@ TEST_F(TxEditForm, DateFieldTypingAndReading) {
   QTest::keyClick(date, Qt::Key_Home);
   QTest::keyClicks(date, QStringLiteral("24.3"));  // the point jumps to the month
   EXPECT_EQ(date->text(), QStringLiteral("24  .3 .  "));
+  QTest::keyClick(date, Qt::Key_Escape);  // no day of the calendar: abandoned, so that the field can be left
 
   TxEdit* time = edits[1];
   time->setTextFormat(QStringLiteral("99:99"));
@@ -281,7 +282,7 @@ TEST_F(TxEditForm, WhatIsTypedReadsBackThroughTheFormat) {
       {"999-99-99999", "", "1234567890", "123-45-67890"},
       {"999,999,999", "7654321", "", "  7,654,321"},
       {"999,999,999", "", "5000", "      5,000"},
-      {"999,999,999", "", "-1200", "     -1,200"},
+      {"999,999,999", "", "-1200", "      1,200"},  // the mask shows no sign
       {"999,999,999", "", "12a3", "        123"},
       {"", "", "홍길동", "홍길동"},
   };
@@ -302,4 +303,61 @@ TEST_F(TxEditForm, WhatIsTypedReadsBackThroughTheFormat) {
     delete next;
   }
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
+  // Each box is written by the program, entered by Tab, given a selection as its form would, typed into and
+  // left by Enter: it either lets the focus go with the text read back, or keeps it with the message.
+  struct Case {
+    const char* name;
+    const char* format;
+    const char* written;
+    int selectFrom;  // -1: the selection Tab made
+    int selectLength;
+    const char* typed;
+    const char* readBack;
+    bool refusedOnLeaving;
+  } cases[] = {
+      {"digits beyond the mask", "9,999,999", "", -1, 0, "123456789012", "1,234,567", false},
+      {"more digits into a full amount", "9,999,999", "1234567", 9, 0, "89", "1,234,567", false},
+      {"a minus sign", "9,999,999", "", -1, 0, "-5000", "    5,000", false},
+      {"an impossible date", "9999.99.99", "", -1, 0, "20261345", "2026.13.45", true},
+      {"the 29th of a common February", "9999.99.99", "", -1, 0, "20230229", "2023.02.29", true},
+      {"a real date", "9999.99.99", "", -1, 0, "20240229", "2024.02.29", false},
+      {"an empty date", "9999.99.99", "", -1, 0, "", "    .  .  ", false},
+      {"an impossible time", "99:99", "", -1, 0, "2599", "25:99", true},
+      {"a real time", "99:99", "", -1, 0, "2359", "23:59", false},
+      {"seconds past the minute", "99:99:99", "", -1, 0, "103061", "10:30:61", true},
+      {"the rest of a mobile number", "###-##########", "01", 2, 10, "012345678", "010-12345678  ", false},
+      {"the untouched 01", "###-##########", "01", 2, 10, "", "01 -          ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    auto* field = new TxEdit(&form);
+    auto* next = new TxEdit(&form);
+    form.layout()->addWidget(field);
+    form.layout()->addWidget(next);
+    field->setTextFormat(QString::fromUtf8(c.format));
+    field->setText(QString::fromUtf8(c.written));
+    focus(field);
+    const QString entered = field->text();
+    if (c.selectFrom >= 0) field->setSelection(c.selectFrom, c.selectLength);
+    for (QChar ch : QString::fromUtf8(c.typed)) typeText(field, QString(ch));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(field->text().trimmed().toStdString(), QString::fromUtf8(c.readBack).trimmed().toStdString());
+    if (c.refusedOnLeaving) {
+      EXPECT_TRUE(field->hasFocus());
+      EXPECT_EQ(messages, std::vector<std::string>{"Invalid input value.  Use escape key to abandon changes"});
+      QTest::keyClick(field, Qt::Key_Escape);  // abandoning brings back the text of entry, and leaving works
+      EXPECT_EQ(field->text(), entered);
+      focus(next);
+    } else {
+      EXPECT_TRUE(next->hasFocus());
+      EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+    delete field;
+    delete next;
+  }
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace dispatch;
 
 namespace {
@@ -390,4 +392,132 @@ TEST(OrderFormLoading, ABoardRowWithoutANumberIsChangedByItsRecord) {
 
 TEST(OrderFormLoading, ACallsFormNameDropsHyphens) {
   EXPECT_EQ(CallOrderFormName("20250314-1030-07"), "Form20250314103007");
+}
+
+TEST(OrderFormCheck, RefusesWhatTheTablesCannotHoldOrThatNamesNobody) {
+  OrderFormValues good;
+  good.name = "김철수";
+  good.mobile = "01 -          ";
+  good.baseFare = "9,999,999";
+  good.extraFare = "        0";
+  good.fare = "19,999,999";
+  good.registered = "2025.03.14";
+  good.departDate = "2025.03.14";
+  good.departTime = "10:30";
+  good.arrivalDue = "    .  .  ";  // an empty date is allowed
+  good.receivedTime = "10:30:05";
+  good.receivedDate = "2025.03.14";
+  EXPECT_FALSE(CheckOrderForm(good)) << CheckOrderForm(good)->message;
+
+  struct Case {
+    const char* name;
+    std::function<void(OrderFormValues&)> change;
+    const char* field;  // nullptr: saved
+    const char* messageStart;
+  } cases[] = {
+      {"a base fare beyond its places", [](OrderFormValues& v) { v.baseFare = "123,456,789,012"; }, "KWD36",
+       "기본요금의 금액은 0부터 9,999,999까지 입력할 수 있습니다."},
+      {"a negative extra fare", [](OrderFormValues& v) { v.extraFare = "   -5,000"; }, "KWD37",
+       "추가요금의 금액은 0부터 9,999,999까지"},
+      {"a fare beyond its places", [](OrderFormValues& v) { v.fare = "123,456,789"; }, "KWD11",
+       "운행요금의 금액은 0부터 99,999,999까지"},
+      {"leading zeros are no places", [](OrderFormValues& v) { v.baseFare = "0009999999"; }, nullptr, ""},
+      {"an impossible departure date", [](OrderFormValues& v) { v.departDate = "2026.13.45"; }, "KWD04",
+       "출발일자의 날짜가 올바르지 않습니다 (2026.13.45)."},
+      {"an impossible departure time", [](OrderFormValues& v) { v.departTime = "25:99"; }, "KWD05",
+       "출발시간의 시간이 올바르지 않습니다 (25:99)."},
+      {"an impossible registration date", [](OrderFormValues& v) { v.registered = "2025.02.30"; }, "QMM07",
+       "등록일자의 날짜가"},
+      {"an impossible reception time", [](OrderFormValues& v) { v.receivedTime = "10:61:00"; }, "KWD15",
+       "접수시간의 시간이"},
+      {"an empty departure time", [](OrderFormValues& v) { v.departTime = "  :  "; }, nullptr, ""},
+      {"no name and only the mobile's 01", [](OrderFormValues& v) { v.name.clear(); }, "QMM01",
+       "고객성명과 전화번호가 모두 없어서 저장할 수 없습니다."},
+      {"no name but the info", [](OrderFormValues& v) { v.name.clear(), v.info = "(주)한빛"; }, nullptr, ""},
+      {"no name but a mobile number",
+       [](OrderFormValues& v) { v.name.clear(), v.mobile = "010-1234-5678 "; }, nullptr, ""},
+      {"no name but a telephone", [](OrderFormValues& v) { v.name.clear(), v.phone = "02  -555-1234 "; }, nullptr,
+       ""},
+      {"no name but another telephone", [](OrderFormValues& v) { v.name.clear(), v.phone3 = "031-777-8888"; },
+       nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderFormValues v = good;
+    c.change(v);
+    const auto problem = CheckOrderForm(v);
+    if (!c.field) {
+      EXPECT_FALSE(problem) << problem->message;
+      continue;
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->field, c.field);
+    EXPECT_EQ(problem->message.rfind(c.messageStart, 0), 0u) << problem->message;
+  }
+}
+
+TEST(OrderFormCheck, AMobileBoxLeftAtItsPrefilled01IsSavedEmpty) {
+  for (const char* untouched : {"01", "01 -          ", "01-"}) {
+    OrderFormValues v;
+    v.mobile = untouched;
+    EXPECT_EQ(ValuesToSave(v).mobile, "") << untouched;
+  }
+  OrderFormValues v;
+  v.mobile = "010-1234-5678 ";
+  EXPECT_EQ(ValuesToSave(v).mobile, "010-1234-5678 ");
+}
+
+TEST(OrderFormFares, LookedUpAndLearnedOnlyInAutoModeWithoutAFixedBaseFare) {
+  struct Case {
+    const char* isCost;
+    const char* baseOk;
+    bool routeFares;
+    bool historySetsBase;
+  } cases[] = {
+      {"AUTO", "N", true, true},
+      {"AUTO", "Y", false, false},
+      {"NONE", "N", false, true},
+      {"TABLE", "N", false, true},
+  };
+  for (const Case& c : cases) {
+    TKWSet s = defaults();
+    s.ISCOST = c.isCost;
+    s.BaseOk = c.baseOk;
+    EXPECT_EQ(RouteFaresApply(s), c.routeFares) << c.isCost << c.baseOk;
+    EXPECT_EQ(HistoryLineSetsBaseFare(s), c.historySetsBase) << c.isCost << c.baseOk;
+  }
+}
+
+TEST(OrderFormAddress, TheRoadNameBoxShowsTheStoredAddressOfTheTickedKind) {
+  LoadedOrderForm f;
+  f.storedPost = "123-456";
+  f.storedDistrict = "서울 중구 세종대로";
+  f.storedDetail = "110";
+  f.otherPost = "100-744";
+  f.otherDistrict = "서울 중구 태평로1가";
+  f.otherDetail = "31";
+  struct Case {
+    const char* name;
+    const char* storedKind;
+    bool known, ticked, districtBlank;
+    const char* shownDistrict;  // nullptr: the boxes stay
+  } cases[] = {
+      {"road-name address ticked", "Y", true, true, false, "서울 중구 세종대로"},
+      {"road-name address unticked", "Y", true, false, false, "서울 중구 태평로1가"},
+      {"parcel address unticked", "N", true, false, false, "서울 중구 세종대로"},
+      {"parcel address ticked with a district", "N", true, true, false, nullptr},
+      {"parcel address ticked without a district", "N", true, true, true, "서울 중구 세종대로"},
+      {"new customer", "Y", false, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.storedRoadName = c.storedKind;
+    const auto shown = AddressAfterRoadNameClick(f, c.known, c.ticked, c.districtBlank);
+    if (!c.shownDistrict) {
+      EXPECT_FALSE(shown);
+      continue;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->district, c.shownDistrict);
+  }
 }

@@ -192,3 +192,19 @@ TEST_F(LookupWindowTest, OrderSearchWalksOnWithF12AndSaysWhenThereIsNoMore) {
   QTest::keyClick(box, Qt::Key_F12);
   EXPECT_EQ(line(found, "LabelMessage"), QStringLiteral("찾기성공: 김철수 - 한빛상사"));
 }
+
+TEST_F(LookupWindowTest, EveryColumnShowsItsWholeTitleAndANumberAtFullLength) {
+  TFormKWDayScan scan(kwm);
+  scan.show();
+  QApplication::setActiveWindow(&scan);
+  auto* grid = scan.findChild<QTableView*>(QStringLiteral("GridCustomers"));
+  const QFontMetrics metrics(grid->horizontalHeader()->font());
+  const QFontMetrics cells(grid->font());
+  for (int c = 0; c < grid->model()->columnCount(); ++c) {
+    const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(title));
+  }
+  // The mobile number column holds "010-1234-5678" without cutting it.
+  EXPECT_GE(grid->columnWidth(4), cells.horizontalAdvance(QStringLiteral("010-1234-5678")));
+}

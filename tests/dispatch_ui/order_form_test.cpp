@@ -182,6 +182,7 @@ TEST_F(OrderFormTest, ASaveThatStopsLeavesTheFormOpenWithEverythingTyped) {
   dispatch::OrderFormInputs in;
   in.CustomerNo = "77";  // a known customer whose row has gone
   TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  fill(form, "EditQMM01", QStringLiteral("김없음"));
   fill(form, "EditKWD06", QStringLiteral("인천"));
   fill(form, "EditKWD08", QStringLiteral("대구"));
   press(Qt::Key_F12);
@@ -275,9 +276,9 @@ TEST_F(OrderFormTest, TheFormLeadsByTheSettings) {
       label->ensurePolished();
       EXPECT_EQ(label->palette().color(QPalette::WindowText), marked) << caption;
     }
-    // The dialogs these captions open are not there yet.
+    // Captions that open something are drawn like the others, not greyed as disabled.
     for (const char* caption : {"LabelQMM04", "LabelQMM07", "LabelKWD06", "LabelKWD08", "LabelKWD41", "LabelKWD42"})
-      EXPECT_FALSE(form->findChild<QPushButton*>(QString::fromLatin1(caption))->isEnabled()) << caption;
+      EXPECT_TRUE(form->findChild<QPushButton*>(QString::fromLatin1(caption))->isEnabled()) << caption;
 
     box(form, "EditKWD13")->setFocus();
     press(Qt::Key_Return);
@@ -463,4 +464,159 @@ TEST_F(OrderFormTest, AfterTheDaysLastNumberTheFormStaysOpenAndSavingAgainKeepsO
   OpenHBOrderBoardTable(dir.path(), kwd, false);
   EXPECT_EQ(kwm.count(), 1u);
   EXPECT_EQ(kwd.count(), 0u);
+}
+
+TEST_F(OrderFormTest, EnterWalksTheOrderBlockInTheOrderItReads) {
+  addCustomer("5", "김철수");
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  const char* walk[] = {"EditKWD04", "EditKWD05", "EditKWD06", "EditKWD08", "EditKWD36", "EditKWD37", "EditKWD11",
+                        "EditKWD13", "EditKWD42", "EditKWD43", "EditKWD41", "EditKWD15", "EditKWD16"};
+  box(form, walk[0])->setFocus();
+  QPoint before(-1, -1);
+  for (const char* name : walk) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(QApplication::focusWidget(), box(form, name));
+    // Each box stands right of the one before on its line, or on a line further down.
+    const QPoint at = box(form, name)->mapTo(form, QPoint(0, 0));
+    EXPECT_TRUE(at.y() > before.y() || (at.y() == before.y() && at.x() > before.x()))
+        << at.x() << "," << at.y() << " after " << before.x() << "," << before.y();
+    before = at;
+    press(Qt::Key_Return);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), form->findChild<QRadioButton*>(QStringLiteral("RadioDepartNow")));
+  press(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), box(form, "EditKWD04"));
+}
+
+TEST_F(OrderFormTest, InAutoModeTheFaresChangeOnlyForARouteFoundAndTheTotalFollows) {
+  addCustomer("5", "김철수");
+  {
+    xb::Table kwh;
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwh.append();
+    kwh.setString("KWH01", dispatch::RightAlignNumber("5"));
+    kwh.setString("KWH04", "2025.03.01");
+    kwh.setString("KWH06", "수원");
+    kwh.setString("KWH08", "평택");
+    kwh.setInt("KWH11", 90000);
+    kwh.post();
+  }
+  settings([](TKWSet& s) { s.ISCOST = "AUTO"; });
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  auto* list = form->findChild<QListWidget*>(QStringLiteral("ListHistory"));
+  ASSERT_EQ(list->count(), 1);
+  emit list->itemDoubleClicked(list->item(0));
+  EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("90,000"));
+  EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("90,000"));  // the total follows the copied base fare
+  fill(form, "EditKWD37", QStringLiteral("5000"));
+  press(Qt::Key_Return);
+  EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("95,000"));
+
+  // Enter in the route with no such route in the table: said on the result line, the fares stay.
+  box(form, "EditKWD06")->setFocus();
+  press(Qt::Key_Return);
+  EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LabelResult"))->text(), QStringLiteral("운행구간을 찾을수가 없습니다."));
+  EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("90,000"));
+  EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("95,000"));
+
+  {
+    xb::Table kwa;
+    OpenHBRouteFareTable(dir.path(), kwa, false);
+    kwa.append();
+    kwa.setString("KWA12", "평택");
+    kwa.setString("KWA22", "수원");
+    kwa.setInt("KWA05", 70000);
+    kwa.post();
+  }
+  box(form, "EditKWD08")->setFocus();
+  press(Qt::Key_Return);
+  EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("70,000"));
+  EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("75,000"));
+}
+
+TEST_F(OrderFormTest, F12RefusesWhatCannotBeSavedNamingTheBoxAndWritesNothing) {
+  struct Case {
+    const char* name;
+    const char* box;    // set by the program (as a loaded value would be), nullptr: none
+    const char* value;
+    const char* messageStart;
+    const char* focused;
+  } cases[] = {
+      {"an empty new customer", nullptr, "", "고객성명과 전화번호가 모두 없어서 저장할 수 없습니다.", "EditQMM01"},
+      {"an impossible departure date", "EditKWD04", "2026.13.45", "출발일자의 날짜가 올바르지 않습니다", "EditKWD04"},
+      {"an impossible departure time", "EditKWD05", "25:99", "출발시간의 시간이 올바르지 않습니다", "EditKWD05"},
+      {"an over-wide base fare", "EditKWD36", "1234567890123456", "기본요금의 금액은 0부터 9,999,999까지",
+       "EditKWD36"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    dispatch::OrderFormInputs in;
+    in.NewCustomer = true;
+    TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+    if (c.box) {
+      type(box(form, "EditQMM01"), QStringLiteral("홍길동"));
+      box(form, c.box)->setText(QString::fromUtf8(c.value));
+    }
+    press(Qt::Key_F12);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.messageStart, 0), 0u) << shown[0];
+    EXPECT_EQ(QApplication::focusWidget(), box(form, c.focused));
+    EXPECT_EQ(order_forms::find(QStringLiteral("DayFormNew")), form);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  xb::Table kwm, kwd, kwh;
+  OpenHBCustomerTable(dir.path(), kwm, false);
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  OpenHBRunHistoryTable(dir.path(), kwh, false);
+  EXPECT_EQ(kwm.count(), 0u);
+  EXPECT_EQ(kwd.count(), 0u);
+  EXPECT_EQ(kwh.count(), 0u);
+}
+
+TEST_F(OrderFormTest, TheMobileBoxTakesTheRestOfTheNumberAndAnUntouched01IsSavedEmpty) {
+  struct Case {
+    const char* name;
+    const char* typed;  // into the mobile box as entered
+    const char* saved;
+  } cases[] = {
+      {"the rest of the number typed", "012345678", "010-1234-5678"},
+      {"left at 01", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dispatch::OrderFormInputs in;
+    in.NewCustomer = true;
+    in.SearchText = "홍길동";
+    TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+    type(box(form, "EditQMM01"), QStringLiteral("홍길동"));
+    if (c.typed) {
+      TxEdit* mobile = box(form, "EditQMM12");
+      mobile->setFocus(Qt::TabFocusReason);
+      type(mobile, QString::fromUtf8(c.typed));
+      box(form, "EditKWD06")->setFocus(Qt::TabFocusReason);
+      EXPECT_EQ(mobile->text().trimmed(), QString::fromUtf8(c.saved));
+    }
+    press(Qt::Key_F12);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  xb::Table kwm, kwd;
+  OpenHBCustomerTable(dir.path(), kwm, false);
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  ASSERT_EQ(kwm.count(), 2u);
+  ASSERT_EQ(kwd.count(), 2u);
+  kwm.first();
+  kwd.first();
+  for (const auto& c : cases) {
+    EXPECT_EQ(trimmed(kwm.getString("QMM12")), c.saved) << c.name;
+    EXPECT_EQ(trimmed(kwd.getString("KWD12")), c.saved) << c.name;
+    kwm.next();
+    kwd.next();
+  }
 }

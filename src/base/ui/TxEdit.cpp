@@ -236,6 +236,14 @@ bool TxEdit::admitPlainText(QString& text) {
     return false;
   }
   text = applyCase(text);
+  if (mode_ == editformat::Mode::Number) {
+    // An amount takes no more digits than its mask has places and no sign the mask does not show.
+    QString kept = QLineEdit::text();
+    if (hasSelectedText()) kept.remove(selectionStart(), static_cast<int>(selectedText().size()));
+    bool refused = false;
+    text = qs(editformat::admitNumberTyping(utf8(kept), utf8(text), utf8(format_), refused));
+    if (refused) QApplication::beep();
+  }
   if (maxLength_ > 0) {
     const int used = static_cast<int>(editformat::byteWidth(utf8(QLineEdit::text())) -
                                       editformat::byteWidth(utf8(selectedText())));
@@ -247,11 +255,22 @@ bool TxEdit::admitPlainText(QString& text) {
   return !text.isEmpty();
 }
 
+// A selection the program made in the window (a form selecting the number after an area code) is where
+// the next key acts: the pattern takes it over unless it is the one the pattern shows already.
+void TxEdit::takeProgramSelection() {
+  const auto shown = pattern_->shownSelection();
+  const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+  const int shownLength = hasFocus() ? shown.length : 0;
+  if (start != shown.start || length != shownLength) takeWidgetSelection(false);
+}
+
 void TxEdit::typeText(const QString& text) {
   if (!canModify() || isReadOnly()) {
     QApplication::beep();
     return;
   }
+  takeProgramSelection();
   const std::string before = pattern_->display();
   for (int i = 0; i < text.size();) {
     int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -277,6 +296,7 @@ void TxEdit::patternKey(QKeyEvent* e) {
   const bool shift = mods & Qt::ShiftModifier;
   const bool ctrl = mods & Qt::ControlModifier;
   const bool editable = canModify() && !isReadOnly();
+  takeProgramSelection();
   const std::string before = pattern_->display();
   auto finish = [&] {
     if (pattern_->display() != before) modified_ = true;
@@ -380,6 +400,7 @@ void TxEdit::cut() {
     return;
   }
   if (!canModify() || isReadOnly()) return;
+  takeProgramSelection();
   const std::string before = pattern_->display();
   QString taken = qs(pattern_->cut());
   if (!taken.isEmpty()) QApplication::clipboard()->setText(taken);
@@ -397,6 +418,7 @@ void TxEdit::paste() {
       ShowMessageBox(notStorableMessage(bad));
       return;
     }
+    takeProgramSelection();
     const std::string before = pattern_->display();
     pattern_->paste(utf8(applyCase(clip)));
     if (pattern_->display() != before) modified_ = true;
@@ -510,7 +532,12 @@ bool TxEdit::validateText(const QString& value, int& position) const {
   editformat::PatternMask mask(utf8(format_));
   std::string cp;
   if (!codec::tryToCp949(utf8(value), cp)) return true;
-  return mask.validate(mask.layValue(cp), position);
+  if (!mask.validate(mask.layValue(cp), position)) return false;
+  // A date or time field holds a day of the calendar or a time of the clock, or nothing.
+  const int impossible = editformat::impossibleDateTimeAt(utf8(value), editformat::calendarOf(utf8(format_)));
+  if (impossible < 0) return true;
+  position = impossible;
+  return false;
 }
 
 void TxEdit::validateError() {

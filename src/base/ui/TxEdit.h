@@ -59,7 +59,8 @@ public:
   virtual bool canModify() const { return true; }
   // Esc: the text of entry comes back when the field was changed.
   virtual void restoreText();
-  // False when a required position of the mask is unfilled; `position` then names it (0-based).
+  // False when a required position of the mask is unfilled, or a date or time field holds no real date or
+  // time; `position` then names it (0-based).
   virtual bool validateText(const QString& value, int& position) const;
   virtual void validateError();
   virtual void validateEdit();
@@ -85,6 +86,7 @@ private:
   editformat::Mode mode() const { return mode_; }
   void showPattern();
   void takeWidgetSelection(bool caretAtEnd);
+  void takeProgramSelection();
   void patternKey(QKeyEvent* e);
   void typeText(const QString& text);
   bool admitPlainText(QString& text);

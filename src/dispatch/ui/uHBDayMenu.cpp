@@ -44,18 +44,104 @@ TFormHBDayMenu::DuplicatePicker& duplicatePicker() {
   return picker;
 }
 
-// A caption whose click opens a dialog; the dialogs it opens come with their own windows, so until a
-// caption has one it stays disabled.
-QPushButton* dialogCaption(QWidget* parent, const QString& text, const char* name) {
+// A caption whose click opens a picker, the calendar or a route list: drawn like the other captions, not
+// greyed as a disabled one would be; until its dialog exists a click on it does nothing.
+QPushButton* dialogCaption(QWidget* parent, const QString& text) {
   auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::fromLatin1(name));
   b->setFlat(true);
   b->setFocusPolicy(Qt::NoFocus);
-  b->setEnabled(false);
+  b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px 2px; text-align: left; }"));
   return b;
 }
 
 }  // namespace
+
+// One typed box of the form. The table below lists them in the order Enter walks them, which is also the
+// order they read on the screen, row by row.
+struct TFormHBDayMenu::BoxField {
+  enum class Block { Customer, Order };
+  enum class Caption { Label, Dialog, Shared };  // Shared: the box follows the caption of the box before it
+  enum Flags { None = 0, DuplicateCheck = 1, Telephone = 2 };
+
+  TxEdit* TFormHBDayMenu::*box;
+  const char* field;  // the table field; the box is named "Edit" + field, its caption "Label" + field
+  Block block;
+  int row;
+  const char* caption;
+  Caption captionKind;
+  int maxLength;  // in bytes, 0: none or the format's
+  const char* format;
+  int minWidth;
+  std::string dispatch::OrderFormValues::*value;
+  bool readTrimmed;  // masked boxes are read as shown, with their blanks
+  int flags;
+};
+
+const std::vector<TFormHBDayMenu::BoxField>& TFormHBDayMenu::boxFields() {
+  using F = BoxField;
+  using V = dispatch::OrderFormValues;
+  constexpr auto C = F::Block::Customer;
+  constexpr auto O = F::Block::Order;
+  constexpr auto Label = F::Caption::Label;
+  constexpr auto Dialog = F::Caption::Dialog;
+  constexpr auto Shared = F::Caption::Shared;
+  constexpr int Dup = F::DuplicateCheck, Tel = F::DuplicateCheck | F::Telephone;
+  static const std::vector<BoxField> fields = {
+      {&TFormHBDayMenu::name_, "QMM01", C, 0, "고객성명", Label, 26, "", 190, &V::name, true, Dup},
+      {&TFormHBDayMenu::info_, "QMM02", C, 0, "고객정보", Label, 26, "", 190, &V::info, true, Dup},
+      {&TFormHBDayMenu::category_, "QMM04", C, 1, "*고객분류", Dialog, 10, "", 0, &V::category, true, F::None},
+      {&TFormHBDayMenu::number_, "QMM05", C, 1, "고객번호", Label, 10, "", 0, &V::customerNo, false, F::None},
+      {&TFormHBDayMenu::registered_, "QMM07", C, 1, "*등록일자", Dialog, 0, dispatch::kDateMask, 0, &V::registered,
+       false, F::None},
+      {&TFormHBDayMenu::postCode_, "QMM21", C, 2, "주    소", Label, 0, "###-###", 0, &V::postCode, false, F::None},
+      {&TFormHBDayMenu::district_, "QMM22", C, 2, "", Shared, 40, "", 230, &V::district, true, F::None},
+      {&TFormHBDayMenu::detail_, "QMM23", C, 2, "", Shared, 50, "", 230, &V::addressDetail, true, F::None},
+      {&TFormHBDayMenu::phone_, "QMM27", C, 3, "전화번호", Label, 0, "####-#########", 0, &V::phone, false, Tel},
+      {&TFormHBDayMenu::mobile_, "QMM12", C, 3, "휴 대 폰", Label, 0, "###-##########", 0, &V::mobile, false, Tel},
+      {&TFormHBDayMenu::phone1_, "QMM28", C, 4, "기타전화", Label, 14, "", 0, &V::phone1, true, Tel},
+      {&TFormHBDayMenu::phone2_, "QMM34", C, 4, "", Shared, 14, "", 0, &V::phone2, true, Tel},
+      {&TFormHBDayMenu::phone3_, "QMM35", C, 4, "", Shared, 14, "", 0, &V::phone3, true, Tel},
+      {&TFormHBDayMenu::note1_, "KWM01", C, 5, "기타사항", Label, 40, "", 260, &V::note1, true, F::None},
+      {&TFormHBDayMenu::note2_, "KWM02", C, 5, "", Shared, 40, "", 260, &V::note2, true, F::None},
+      {&TFormHBDayMenu::memberNo_, "KWM05", C, 5, "회원번호", Label, 14, "", 0, &V::memberNo, true, F::None},
+
+      {&TFormHBDayMenu::departDate_, "KWD04", O, 0, "출발일자", Label, 0, dispatch::kDateMask, 0, &V::departDate,
+       false, F::None},
+      {&TFormHBDayMenu::departTime_, "KWD05", O, 0, "출발시간", Label, 0, dispatch::kTimeMask, 0, &V::departTime,
+       false, F::None},
+      {&TFormHBDayMenu::origin_, "KWD06", O, 0, "출 발 지", Dialog, 20, "", 180, &V::origin, true, F::None},
+      {&TFormHBDayMenu::destination_, "KWD08", O, 0, "도 착 지", Dialog, 20, "", 180, &V::destination, true,
+       F::None},
+      {&TFormHBDayMenu::baseFare_, "KWD36", O, 1, "기본요금", Label, 0, dispatch::kFareMask, 0, &V::baseFare, false,
+       F::None},
+      {&TFormHBDayMenu::extraFare_, "KWD37", O, 1, "추가요금", Label, 0, dispatch::kFareMask, 0, &V::extraFare,
+       false, F::None},
+      {&TFormHBDayMenu::fare_, "KWD11", O, 1, "운행요금", Label, 0, dispatch::kFareTotalMask, 0, &V::fare, false,
+       F::None},
+      {&TFormHBDayMenu::cargo_, "KWD13", O, 2, "화물내용", Label, 24, "", 200, &V::cargo, true, F::None},
+      {&TFormHBDayMenu::vehicleType_, "KWD42", O, 2, "*차 종", Dialog, 10, "", 0, &V::vehicleType, true, F::None},
+      {&TFormHBDayMenu::tonnage_, "KWD43", O, 2, "톤 수", Label, 10, "", 0, &V::tonnage, true, F::None},
+      {&TFormHBDayMenu::arrivalDue_, "KWD41", O, 3, "*도착예정일", Dialog, 0, dispatch::kDateMask, 0, &V::arrivalDue,
+       false, F::None},
+      {&TFormHBDayMenu::receivedTime_, "KWD15", O, 3, " 접수시간", Label, 0, dispatch::kReceivedTimeMask, 0,
+       &V::receivedTime, false, F::None},
+      {&TFormHBDayMenu::receivedDate_, "KWD16", O, 3, "접수일자", Label, 0, dispatch::kDateMask, 0, &V::receivedDate,
+       false, F::None},
+  };
+  return fields;
+}
+
+const TFormHBDayMenu::BoxField* TFormHBDayMenu::fieldOf(const TxEdit* box) const {
+  for (const BoxField& f : boxFields())
+    if (this->*f.box == box) return &f;
+  return nullptr;
+}
+
+TxEdit* TFormHBDayMenu::boxOf(const std::string& field) const {
+  for (const BoxField& f : boxFields())
+    if (field == f.field) return this->*f.box;
+  return nullptr;
+}
 
 TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -63,120 +149,67 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral(" 접수내역"));
   layout_ = FormLayout::install(this, kSection, 140, 110);
 
-  // Boxes are made in the order Enter walks them.
-  auto edit = [this](QWidget* parent, const char* name, int maxLength, const char* format = "") {
-    auto* e = new TxEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (*format) e->setTextFormat(QString::fromUtf8(format));
-    if (maxLength) e->setMaxLength(maxLength);
-    e->installEventFilter(this);
-    return e;
-  };
-  auto caption = [](QWidget* parent, const QString& text, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QString::fromLatin1(name));
-    return l;
-  };
-  auto row = [](std::initializer_list<QWidget*> widgets) {
-    auto* r = new QHBoxLayout;
-    for (QWidget* w : widgets) r->addWidget(w);
-    r->addStretch();
-    return r;
-  };
-
-  // The customer block.
   customerGroup_ = new QGroupBox(QStringLiteral(" 고객정보 "), this);
   customerGroup_->setObjectName(QStringLiteral("GroupCustomer"));
-  nameCaption_ = caption(customerGroup_, QStringLiteral("고객성명"), "LabelQMM01");
-  name_ = edit(customerGroup_, "EditQMM01", 26);
-  infoCaption_ = caption(customerGroup_, QStringLiteral("고객정보"), "LabelQMM02");
-  info_ = edit(customerGroup_, "EditQMM02", 26);
-  auto* categoryCaption = dialogCaption(customerGroup_, QStringLiteral("*고객분류"), "LabelQMM04");
-  category_ = edit(customerGroup_, "EditQMM04", 10);
-  auto* numberCaption = caption(customerGroup_, QStringLiteral("고객번호"));
-  number_ = edit(customerGroup_, "EditQMM05", 10);
-  auto* registeredCaption = dialogCaption(customerGroup_, QStringLiteral("*등록일자"), "LabelQMM07");
-  registered_ = edit(customerGroup_, "EditQMM07", 0, "9999.99.99");
-  auto* addressCaption = caption(customerGroup_, QStringLiteral("주    소"));
-  postCode_ = edit(customerGroup_, "EditQMM21", 0, "###-###");
-  district_ = edit(customerGroup_, "EditQMM22", 40);
-  detail_ = edit(customerGroup_, "EditQMM23", 50);
+  orderGroup_ = new QGroupBox(QStringLiteral(" 접수내역 "), this);
+  orderGroup_->setObjectName(QStringLiteral("GroupOrder"));
+  auto* customerLayout = new QVBoxLayout(customerGroup_);
+  auto* orderLayout = new QVBoxLayout(orderGroup_);
+  std::vector<QHBoxLayout*> customerRows, orderRows;
+  auto rowOf = [](QVBoxLayout* block, std::vector<QHBoxLayout*>& rows, int row) {
+    while (static_cast<int>(rows.size()) <= row) {
+      rows.push_back(new QHBoxLayout);
+      block->addLayout(rows.back());
+    }
+    return rows[static_cast<std::size_t>(row)];
+  };
+
+  // Boxes are made in the order Enter walks them: the focus chain follows the order of making.
+  for (const BoxField& f : boxFields()) {
+    const bool customer = f.block == BoxField::Block::Customer;
+    QWidget* group = customer ? customerGroup_ : orderGroup_;
+    QHBoxLayout* row = customer ? rowOf(customerLayout, customerRows, f.row) : rowOf(orderLayout, orderRows, f.row);
+    const QString captionName = QStringLiteral("Label") + QString::fromLatin1(f.field);
+    if (f.captionKind == BoxField::Caption::Label) {
+      auto* l = new QLabel(QString::fromUtf8(f.caption), group);
+      l->setObjectName(captionName);
+      row->addWidget(l);
+    } else if (f.captionKind == BoxField::Caption::Dialog) {
+      QPushButton* b = dialogCaption(group, QString::fromUtf8(f.caption));
+      b->setObjectName(captionName);
+      row->addWidget(b);
+    }
+    auto* e = new TxEdit(group);
+    e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(f.field));
+    if (*f.format) e->setTextFormat(QString::fromUtf8(f.format));
+    if (f.maxLength) e->setMaxLength(f.maxLength);
+    if (f.minWidth) e->setMinimumWidth(f.minWidth);
+    e->installEventFilter(this);
+    row->addWidget(e);
+    this->*f.box = e;
+  }
+  originCaption_ = findChild<QPushButton*>(QStringLiteral("LabelKWD06"));
+  destinationCaption_ = findChild<QPushButton*>(QStringLiteral("LabelKWD08"));
+
   zipSkip_ = new QCheckBox(QStringLiteral("우편생략"), customerGroup_);
   zipSkip_->setObjectName(QStringLiteral("CheckZipSkip"));
   roadName_ = new QCheckBox(QStringLiteral("도로명"), customerGroup_);
   roadName_->setObjectName(QStringLiteral("CheckRoadName"));
-  for (QCheckBox* b : {zipSkip_, roadName_}) b->setFocusPolicy(Qt::NoFocus);
-  phoneCaption_ = caption(customerGroup_, QStringLiteral("전화번호"), "LabelQMM27");
-  phone_ = edit(customerGroup_, "EditQMM27", 0, "####-#########");
-  mobileCaption_ = caption(customerGroup_, QStringLiteral("휴 대 폰"), "LabelQMM12");
-  mobile_ = edit(customerGroup_, "EditQMM12", 0, "###-##########");
-  otherPhoneCaption_ = caption(customerGroup_, QStringLiteral("기타전화"), "LabelQMM28");
-  phone1_ = edit(customerGroup_, "EditQMM28", 14);
-  phone2_ = edit(customerGroup_, "EditQMM34", 14);
-  phone3_ = edit(customerGroup_, "EditQMM35", 14);
-  auto* noteCaption = caption(customerGroup_, QStringLiteral("기타사항"));
-  note1_ = edit(customerGroup_, "EditKWM01", 40);
-  note2_ = edit(customerGroup_, "EditKWM02", 40);
-  auto* memberCaption = caption(customerGroup_, QStringLiteral("회원번호"));
-  memberNo_ = edit(customerGroup_, "EditKWM05", 14);
-
-  for (TxEdit* e : {name_, info_}) e->setMinimumWidth(190);
-  for (TxEdit* e : {district_, detail_}) e->setMinimumWidth(230);
-  for (TxEdit* e : {note1_, note2_}) e->setMinimumWidth(260);
-  auto* customerLayout = new QVBoxLayout(customerGroup_);
-  customerLayout->addLayout(row({nameCaption_, name_, infoCaption_, info_}));
-  customerLayout->addLayout(
-      row({categoryCaption, category_, numberCaption, number_, registeredCaption, registered_}));
-  customerLayout->addLayout(row({addressCaption, postCode_, district_, detail_, zipSkip_, roadName_}));
-  customerLayout->addLayout(row({phoneCaption_, phone_, mobileCaption_, mobile_}));
-  customerLayout->addLayout(row({otherPhoneCaption_, phone1_, phone2_, phone3_}));
-  customerLayout->addLayout(row({noteCaption, note1_, note2_, memberCaption, memberNo_}));
-
-  // The order block.
-  orderGroup_ = new QGroupBox(QStringLiteral(" 접수내역 "), this);
-  orderGroup_->setObjectName(QStringLiteral("GroupOrder"));
-  auto* departDateCaption = caption(orderGroup_, QStringLiteral("출발일자"));
-  departDate_ = edit(orderGroup_, "EditKWD04", 0, "9999.99.99");
-  auto* departTimeCaption = caption(orderGroup_, QStringLiteral("출발시간"));
-  departTime_ = edit(orderGroup_, "EditKWD05", 0, "99:99");
-  originCaption_ = dialogCaption(orderGroup_, QStringLiteral("출 발 지"), "LabelKWD06");
-  origin_ = edit(orderGroup_, "EditKWD06", 20);
-  destinationCaption_ = dialogCaption(orderGroup_, QStringLiteral("도 착 지"), "LabelKWD08");
-  destination_ = edit(orderGroup_, "EditKWD08", 20);
-  auto* baseCaption = caption(orderGroup_, QStringLiteral("기본요금"));
-  baseFare_ = edit(orderGroup_, "EditKWD36", 0, "9,999,999");
-  auto* extraCaption = caption(orderGroup_, QStringLiteral("추가요금"));
-  extraFare_ = edit(orderGroup_, "EditKWD37", 0, "9,999,999");
-  auto* fareCaption = caption(orderGroup_, QStringLiteral("운행요금"));
-  fare_ = edit(orderGroup_, "EditKWD11", 0, "99,999,999");
-  auto* cargoCaption = caption(orderGroup_, QStringLiteral("화물내용"));
-  cargo_ = edit(orderGroup_, "EditKWD13", 24);
-  auto* vehicleCaption = dialogCaption(orderGroup_, QStringLiteral("*차 종"), "LabelKWD42");
-  vehicleType_ = edit(orderGroup_, "EditKWD42", 10);
-  auto* tonnageCaption = caption(orderGroup_, QStringLiteral("톤 수"));
-  tonnage_ = edit(orderGroup_, "EditKWD43", 10);
-  auto* arrivalCaption = dialogCaption(orderGroup_, QStringLiteral("*도착예정일"), "LabelKWD41");
-  arrivalDue_ = edit(orderGroup_, "EditKWD41", 0, "9999.99.99");
-  auto* receivedTimeCaption = caption(orderGroup_, QStringLiteral(" 접수시간"));
-  receivedTime_ = edit(orderGroup_, "EditKWD15", 0, "99:99:99");
-  auto* receivedDateCaption = caption(orderGroup_, QStringLiteral("접수일자"));
-  receivedDate_ = edit(orderGroup_, "EditKWD16", 0, "9999.99.99");
+  for (QCheckBox* b : {zipSkip_, roadName_}) {
+    b->setFocusPolicy(Qt::NoFocus);
+    customerRows[2]->addWidget(b);
+  }
   departNow_ = new QRadioButton(QStringLiteral("바로출발"), orderGroup_);
   departNow_->setObjectName(QStringLiteral("RadioDepartNow"));
   reservation_ = new QRadioButton(QStringLiteral("예약고객"), orderGroup_);
   reservation_->setObjectName(QStringLiteral("RadioReservation"));
   departNow_->setChecked(true);
-  for (QRadioButton* r : {departNow_, reservation_}) r->installEventFilter(this);
-
-  for (TxEdit* e : {origin_, destination_}) e->setMinimumWidth(180);
-  cargo_->setMinimumWidth(200);
-  auto* orderLayout = new QVBoxLayout(orderGroup_);
-  orderLayout->addLayout(row({departDateCaption, departDate_, departTimeCaption, departTime_, receivedDateCaption,
-                              receivedDate_, receivedTimeCaption, receivedTime_}));
-  orderLayout->addLayout(row({originCaption_, origin_, destinationCaption_, destination_}));
-  orderLayout->addLayout(row({baseCaption, baseFare_, extraCaption, extraFare_, fareCaption, fare_}));
-  orderLayout->addLayout(row({cargoCaption, cargo_, vehicleCaption, vehicleType_, tonnageCaption, tonnage_}));
-  orderLayout->addLayout(row({arrivalCaption, arrivalDue_, departNow_, reservation_}));
+  for (QRadioButton* r : {departNow_, reservation_}) {
+    r->installEventFilter(this);
+    orderRows.back()->addWidget(r);
+  }
+  for (QHBoxLayout* r : customerRows) r->addStretch();
+  for (QHBoxLayout* r : orderRows) r->addStretch();
 
   resultLine_ = new QLabel(QStringLiteral("구간을 직접 입력하거나 과거거래내역을 더블클릭하여 가져와도 됩니다."), this);
   resultLine_->setObjectName(QStringLiteral("LabelResult"));
@@ -220,7 +253,9 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (!number_->isReadOnly()) number_->setText(qs(dispatch::RightAlignNumber(str(number_->text()))));
   });
   for (TxEdit* e : {baseFare_, extraFare_}) connect(e, &TxEdit::exited, this, [this] { fareTotal(); });
-  for (TxEdit* e : {phone_, mobile_, phone1_, phone2_, phone3_}) {
+  for (const BoxField& f : boxFields()) {
+    if (!(f.flags & BoxField::Telephone)) continue;
+    TxEdit* e = this->*f.box;
     connect(e, &TxEdit::entered, this, [this, e] { telephoneEntered(e); });
     connect(e, &TxEdit::exited, this, [this, e] { telephoneLeft(e); });
   }
@@ -301,41 +336,16 @@ void TFormHBDayMenu::load() {
 }
 
 void TFormHBDayMenu::showValues(const dispatch::OrderFormValues& v) {
-  name_->setText(qs(v.name));
-  info_->setText(qs(v.info));
-  category_->setText(qs(v.category));
-  number_->setText(qs(v.customerNo));
-  registered_->setText(qs(v.registered));
-  postCode_->setText(qs(v.postCode));
-  district_->setText(qs(v.district));
-  detail_->setText(qs(v.addressDetail));
+  for (const BoxField& f : boxFields())
+    if (f.block == BoxField::Block::Customer) (this->*f.box)->setText(qs(v.*f.value));
   roadName_->setChecked(v.roadName);
-  phone_->setText(qs(v.phone));
-  mobile_->setText(qs(v.mobile));
-  phone1_->setText(qs(v.phone1));
-  phone2_->setText(qs(v.phone2));
-  phone3_->setText(qs(v.phone3));
-  note1_->setText(qs(v.note1));
-  note2_->setText(qs(v.note2));
-  memberNo_->setText(qs(v.memberNo));
   memo_->setPlainText(qs(v.memo));
   showOrderBlock(v);
 }
 
 void TFormHBDayMenu::showOrderBlock(const dispatch::OrderFormValues& v) {
-  departDate_->setText(qs(v.departDate));
-  departTime_->setText(qs(v.departTime));
-  origin_->setText(qs(v.origin));
-  destination_->setText(qs(v.destination));
-  baseFare_->setText(qs(v.baseFare));
-  extraFare_->setText(qs(v.extraFare));
-  fare_->setText(qs(v.fare));
-  cargo_->setText(qs(v.cargo));
-  vehicleType_->setText(qs(v.vehicleType));
-  tonnage_->setText(qs(v.tonnage));
-  arrivalDue_->setText(qs(v.arrivalDue));
-  receivedTime_->setText(qs(v.receivedTime));
-  receivedDate_->setText(qs(v.receivedDate));
+  for (const BoxField& f : boxFields())
+    if (f.block == BoxField::Block::Order) (this->*f.box)->setText(qs(v.*f.value));
   (v.reservation ? reservation_ : departNow_)->setChecked(true);
 }
 
@@ -349,8 +359,10 @@ void TFormHBDayMenu::showRouteMode() {
 
 void TFormHBDayMenu::showDuplicateMode() {
   const QString style = settings_.DupeOn == "Y" ? QStringLiteral("color: red") : QStringLiteral("color: black");
-  for (QLabel* c : {nameCaption_, infoCaption_, mobileCaption_, phoneCaption_, otherPhoneCaption_})
-    c->setStyleSheet(style);
+  for (const BoxField& f : boxFields()) {
+    if (!(f.flags & BoxField::DuplicateCheck)) continue;
+    if (auto* c = findChild<QLabel*>(QStringLiteral("Label") + QString::fromLatin1(f.field))) c->setStyleSheet(style);
+  }
 }
 
 void TFormHBDayMenu::markCallerBox(int box) {
@@ -361,37 +373,12 @@ void TFormHBDayMenu::markCallerBox(int box) {
 
 dispatch::OrderFormValues TFormHBDayMenu::values() const {
   dispatch::OrderFormValues v;
-  v.name = trimmedText(name_);
-  v.info = trimmedText(info_);
-  v.category = trimmedText(category_);
-  v.customerNo = str(number_->text());
-  v.registered = str(registered_->text());
-  v.postCode = str(postCode_->text());
-  v.district = trimmedText(district_);
-  v.addressDetail = trimmedText(detail_);
+  for (const BoxField& f : boxFields()) {
+    const TxEdit* e = this->*f.box;
+    v.*f.value = f.readTrimmed ? trimmedText(e) : str(e->text());
+  }
   v.roadName = roadName_->isChecked();
-  v.phone = str(phone_->text());
-  v.mobile = str(mobile_->text());
-  v.phone1 = trimmedText(phone1_);
-  v.phone2 = trimmedText(phone2_);
-  v.phone3 = trimmedText(phone3_);
-  v.note1 = trimmedText(note1_);
-  v.note2 = trimmedText(note2_);
-  v.memberNo = trimmedText(memberNo_);
   v.memo = str(memo_->toPlainText());
-  v.departDate = str(departDate_->text());
-  v.departTime = str(departTime_->text());
-  v.origin = trimmedText(origin_);
-  v.destination = trimmedText(destination_);
-  v.baseFare = str(baseFare_->text());
-  v.extraFare = str(extraFare_->text());
-  v.fare = str(fare_->text());
-  v.cargo = trimmedText(cargo_);
-  v.vehicleType = trimmedText(vehicleType_);
-  v.tonnage = trimmedText(tonnage_);
-  v.arrivalDue = str(arrivalDue_->text());
-  v.receivedTime = str(receivedTime_->text());
-  v.receivedDate = str(receivedDate_->text());
   v.reservation = reservation_->isChecked();
   return v;
 }
@@ -402,9 +389,18 @@ bool TFormHBDayMenu::save() {
   if (!tables_) return false;
   // F12 pressed in a fare box saves the total the box would show on leaving, not the one before typing.
   if (focusWidget() == baseFare_ || focusWidget() == extraFare_) fareTotal();
+  const dispatch::OrderFormValues shown = values();
+  if (const auto problem = dispatch::CheckOrderForm(shown)) {
+    ShowMessageBox(problem->message);
+    if (TxEdit* box = boxOf(problem->field)) {
+      box->setFocus(Qt::OtherFocusReason);
+      box->selectAll();
+    }
+    return false;
+  }
   dispatch::OrderSaveResult result;
   try {
-    result = dispatch::SaveOrder(*tables_, mode_, values(), settings_);
+    result = dispatch::SaveOrder(*tables_, mode_, dispatch::ValuesToSave(shown), settings_);
   } catch (const dispatch::OrderSaveError& e) {
     adoptStoredRows(e.stored);
     ShowMessageBox(e.what());
@@ -486,8 +482,8 @@ bool TFormHBDayMenu::eventFilter(QObject* watched, QEvent* event) {
 
 // Enter in a box: true when the form handled it, false to let the box move on.
 bool TFormHBDayMenu::enterPressed(TxEdit* box) {
-  if (box == name_ || box == info_ || box == phone_ || box == mobile_ || box == phone1_ || box == phone2_ ||
-      box == phone3_) {
+  const BoxField* field = fieldOf(box);
+  if (field && (field->flags & BoxField::DuplicateCheck)) {
     const bool wasNew = mode_.NewCustomer;
     checkDuplicate(box);
     // A chosen duplicate has reloaded the form and placed the focus; otherwise the box moves on.
@@ -495,8 +491,7 @@ bool TFormHBDayMenu::enterPressed(TxEdit* box) {
   }
   if (box == origin_ || box == destination_) {
     // The route pick lists come with their own windows; until then Enter looks up the typed route.
-    if (settings_.ISCOST == "AUTO" && settings_.BaseOk != "Y" && !trimmedText(origin_).empty() &&
-        !trimmedText(destination_).empty())
+    if (dispatch::RouteFaresApply(settings_) && !trimmedText(origin_).empty() && !trimmedText(destination_).empty())
       lookUpFare();
     return false;
   }
@@ -531,7 +526,11 @@ void TFormHBDayMenu::lookUpFare() {
   const dispatch::RouteFareLookup found =
       dispatch::LookUpRouteFare(fares_, trimmedText(origin_), trimmedText(destination_));
   setResultLine(qs(found.line));
+  // A route that is not in the table says so on the result line and leaves the fares as they are: they may
+  // have come from a past run or been agreed on the phone.
+  if (!found.found) return;
   baseFare_->setText(QString::number(found.fare));
+  fareTotal();
 }
 
 void TFormHBDayMenu::fareTotal() {
@@ -545,7 +544,10 @@ void TFormHBDayMenu::copyRoute(QListWidgetItem* item) {
   if (!history_.go(recno)) return;
   origin_->setText(qs(history_.getString("KWH06")).trimmed());
   destination_->setText(qs(history_.getString("KWH08")).trimmed());
-  if (settings_.BaseOk != "Y") baseFare_->setText(QString::number(history_.getInt("KWH11")));
+  if (dispatch::HistoryLineSetsBaseFare(settings_)) {
+    baseFare_->setText(QString::number(history_.getInt("KWH11")));
+    fareTotal();
+  }
   baseFare_->setFocus();
   baseFare_->selectAll();
 }
@@ -569,21 +571,12 @@ void TFormHBDayMenu::goToMemo() {
 }
 
 void TFormHBDayMenu::roadNameClicked() {
-  const bool known = !mode_.NewCustomer && loaded_.customerFound;
-  const bool ticked = roadName_->isChecked();
-  auto show = [this](const std::string& post, const std::string& district, const std::string& detail) {
-    postCode_->setText(qs(post));
-    district_->setText(qs(district));
-    detail_->setText(qs(detail));
-  };
-  if (known && loaded_.storedRoadName == "Y") {
-    if (ticked)
-      show(loaded_.storedPost, loaded_.storedDistrict, loaded_.storedDetail);
-    else
-      show(loaded_.otherPost, loaded_.otherDistrict, loaded_.otherDetail);
-  } else if (known && !(ticked && !trimmedText(district_).empty())) {
-    // Converting to a road-name address needs the address register; the stored address stays shown.
-    show(loaded_.storedPost, loaded_.storedDistrict, loaded_.storedDetail);
+  const auto shown = dispatch::AddressAfterRoadNameClick(loaded_, !mode_.NewCustomer && loaded_.customerFound,
+                                                         roadName_->isChecked(), trimmedText(district_).empty());
+  if (shown) {
+    postCode_->setText(qs(shown->post));
+    district_->setText(qs(shown->district));
+    detail_->setText(qs(shown->detail));
   }
   focusNextChild();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dispatch/BoardSettings.h"
 #include "dispatch/OrderFormRules.h"
@@ -65,6 +66,12 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // One typed box of the form: see the table in the source.
+  struct BoxField;
+  static const std::vector<BoxField>& boxFields();
+  const BoxField* fieldOf(const TxEdit* box) const;
+  TxEdit* boxOf(const std::string& field) const;
+
   void openTables();
   void closeTables();
   void load();
@@ -106,11 +113,6 @@ private:
   TxEdit *baseFare_, *extraFare_, *fare_, *cargo_, *vehicleType_, *tonnage_, *arrivalDue_;
   TxEdit *receivedTime_, *receivedDate_;
   QRadioButton *departNow_, *reservation_;
-  QLabel* nameCaption_;
-  QLabel* infoCaption_;
-  QLabel* phoneCaption_;
-  QLabel* mobileCaption_;
-  QLabel* otherPhoneCaption_;
   QPushButton* originCaption_;
   QPushButton* destinationCaption_;
   QLabel* resultLine_;

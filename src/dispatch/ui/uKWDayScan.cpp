@@ -1,7 +1,10 @@
 // The customer lookup: see uKWDayScan.h. The search itself is dispatch::SearchCustomers.
 #include "dispatch/ui/uKWDayScan.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -103,6 +106,18 @@ TFormKWDayScan::TFormKWDayScan(xb::Table& customers, QWidget* parent) : QDialog(
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->setDefaultSectionSize(18);
+  // Each column as wide as its title or its field (up to 16 columns of text), measured in the grid font the
+  // first showing applies; widths the operator stored win from then on.
+  const QFont gridFont(QStringLiteral("굴림체"), 9);
+  grid_->setFont(gridFont);
+  grid_->horizontalHeader()->setFont(gridFont);
+  const QFontMetrics metrics(gridFont);
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const int index = customers_.fieldIndex(model_->columns()[static_cast<std::size_t>(c)].field);
+    const int fieldWidth = index < 0 ? 0 : customers_.field(index).width;
+    const int text = metrics.horizontalAdvance(QString(std::min(fieldWidth, 16), QLatin1Char('0'))) + 8;
+    grid_->setColumnWidth(c, std::max(text, grid_->horizontalHeader()->sectionSizeHint(c)));
+  }
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, [this] { takeCurrent(); });
   layout_->addGrid(grid_);
