@@ -70,13 +70,13 @@ std::string orderDatePart(Day d) {
 }
 
 std::string hhmm(int minutes) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60 % 24, minutes % 60);
   return buf;
 }
 
 std::string hhmmss(int seconds) {
-  char buf[12];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
   return buf;
 }
@@ -336,7 +336,7 @@ void makeDrivers(DemoSet& set, Dice& dice, PhoneBook& phones, Day today) {
                  dice.pick(kPlateLetters) + " " + digits(dice, 4);
     while (!plates.insert(r.plate).second);
     // Birth date and the sex digit only: the rest stays masked, as on a printed copy.
-    char born[16];
+    char born[32];
     std::snprintf(born, sizeof born, "%02d%02d%02d-%d******", dice.between(60, 95), dice.between(1, 12),
                   dice.between(1, 28), dice.between(1, 2));
     r.resident = born;
@@ -475,7 +475,7 @@ void numberOrders(DemoSet& set) {
   });
   std::map<Day, int> serial;
   for (Run& r : set.runs) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%04d", ++serial[r.received]);
     r.orderNo = orderDatePart(r.received) + "-" + buf;
   }
