@@ -260,6 +260,7 @@ TEST_F(DemoFolder, EachCustomerIsFoundByItsMobileNumberAlone) {
   for (customers.first(); !customers.eof(); customers.next()) mobiles.push_back(customers.getString("QMM12"));
   ASSERT_FALSE(mobiles.empty());
   EXPECT_EQ(mobiles.front(), summary_.exampleMobile);
+  EXPECT_EQ(summary_.exampleMobile, "010-9952-2625");  // the README's first order types this number
   for (const std::string& mobile : mobiles) {
     customers.clearFilter();
     EXPECT_EQ(SearchCustomers(customers, mobile).matches, 1u) << mobile;
