@@ -399,8 +399,6 @@ int frequentCustomer(Dice& dice) {
 }
 
 void makePastRuns(DemoSet& set, Dice& dice, Day today) {
-  std::vector<int> working;
-  for (int i = 0; i < kDrivers; ++i) working.push_back(i);
   for (int n = 0; n < kPastRuns; ++n) {
     Run run;
     do run.departs = today - chr::days(dice.between(1, kHistoryDays));
@@ -460,7 +458,7 @@ void makeBoard(DemoSet& set, Dice& dice, Day today) {
     departs -= departs % 10;
     if (withDriver) run.planned = dice.chance(40) ? run.base + run.extra : 0;
     if (state == State::Arrived) {
-      run.arriveMinute = run.departMinute + std::min(set.routes[run.route].minutes, 150) + dice.between(0, 20);
+      run.arriveMinute = run.departMinute + set.routes[run.route].minutes + dice.between(0, 20);
       run.paid = run.base + run.extra;
     }
     set.runs.push_back(std::move(run));
