@@ -155,8 +155,8 @@ TEST(DataFolderSetup, SetupProgramReportsInPlainLines) {
     const char* out;
     const char* err;
   } cases[] = {
-      {{}, 2, "", "사용법: orvanta-setup <자료폴더>\n"},
-      {{"a", "b"}, 2, "", "사용법: orvanta-setup <자료폴더>\n"},
+      {{}, 2, "", "사용법: orvanta-setup [--demo] <자료폴더>\n"},
+      {{"a", "b"}, 2, "", "사용법: orvanta-setup [--demo] <자료폴더>\n"},
       {{(dir.path() / "data").string()}, 0, "자료폴더를 만들었습니다: ", ""},
       {{(dir.path() / "data").string()}, 1, "", "이미 자료가 들어있는 폴더입니다: "},
   };

@@ -1,6 +1,8 @@
 // Data folder creation: see DataFolderSetup.h.
 #include "DataFolderSetup.h"
 
+#include "app/setup/DemoData.h"
+
 #include <algorithm>
 #include <ostream>
 #include <stdexcept>
@@ -116,16 +118,28 @@ int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
   };
-  if (args.size() != 1 || args[0].empty()) {
-    err << "사용법: orvanta-setup <자료폴더>\n";
+  const bool demo = !args.empty() && args[0] == "--demo";
+  const std::size_t at = demo ? 1 : 0;
+  if (args.size() != at + 1 || args[at].empty() || args[at] == "--demo") {
+    err << "사용법: orvanta-setup [--demo] <자료폴더>\n"
+           "  --demo  예제 자료(고객, 기사, 구간요금, 지난 여섯 달의 운행, 오늘의 접수)를 함께 넣습니다.\n";
     return 2;
   }
+  const std::string& dir = args[at];
   try {
-    CreateDataFolder(args[0]);
+    if (!demo) {
+      CreateDataFolder(dir);
+    } else {
+      const DemoSummary s = CreateDemoDataFolder(dir);
+      out << "예제 자료: 고객 " << s.customers << "명, 기사 " << s.drivers << "명(휴가 " << s.driversOnLeave
+          << "명), 구간요금 " << s.routeFares << "건, 지난 운행 " << s.pastRuns << "건, 오늘의 접수 "
+          << s.openOrders << "건\n"
+          << "고객검색에서 찾아볼 휴대폰번호: " << s.exampleMobile << '\n';
+    }
   } catch (const std::exception& e) {
     err << lines(e.what()) << '\n';
     return 1;
   }
-  out << "자료폴더를 만들었습니다: " << args[0] << '\n';
+  out << "자료폴더를 만들었습니다: " << dir << '\n';
   return 0;
 }

@@ -15,6 +15,7 @@ void RegisterAllTables();
 // this call had made is removed again, so the folder can be set up once the cause is mended).
 void CreateDataFolder(const std::filesystem::path& dir);
 
-// The setup program: `args` are its command-line arguments after the program name. Reports to `out` and
+// The setup program: `args` are its command-line arguments after the program name ("DIR", or "--demo DIR"
+// for a folder holding the demo data set of DemoData.h). Reports to `out` and
 // `err` line by line and returns the exit status (0 done, 1 refused or failed, 2 wrong arguments).
 int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,4 +1,4 @@
-// orvanta-setup DIR: creates a complete, empty data folder in DIR.
+// orvanta-setup [--demo] DIR: creates a complete data folder in DIR, empty or with the demo data set.
 #include <iostream>
 
 #include "DataFolderSetup.h"

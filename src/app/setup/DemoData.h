@@ -1,0 +1,31 @@
+// The demo data set of a new data folder: customers, drivers, route fares, six months of runs and today's
+// open orders, generated from a fixed seed and dated from the program clock's today.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// What the demo data set holds, and a customer's telephone number to try in the customer lookup.
+struct DemoSummary {
+  int customers = 0;
+  int drivers = 0;
+  int driversOnLeave = 0;
+  int routeFares = 0;
+  int pastRuns = 0;    // arrived runs before today, in the run history only
+  int openOrders = 0;  // on the board (and in the run history)
+  std::string exampleMobile;  // the first customer's mobile number, as stored ("010-1234-5678")
+};
+
+// The seed of `orvanta-setup --demo`: the same seed and the same today give the same tables.
+inline constexpr std::uint32_t kDemoSeed = 20240515;
+
+// Fills the empty tables of the data folder `dir` (as CreateDataFolder leaves them) through their openers.
+// Names, telephone numbers, addresses and routes depend on `seed` alone; every date counts back from the
+// program clock's today, so the board always shows the orders of the day the folder was made. Table
+// failures are raised as the engine's errors.
+DemoSummary FillDemoData(const std::filesystem::path& dir, std::uint32_t seed = kDemoSeed);
+
+// CreateDataFolder, then FillDemoData. When the filling fails, everything this call made in `dir` is removed
+// again (so `./run` tries afresh next time) and std::runtime_error is raised with a Korean message.
+DemoSummary CreateDemoDataFolder(const std::filesystem::path& dir, std::uint32_t seed = kDemoSeed);
