@@ -230,6 +230,7 @@ std::string_view Expr::Impl::str(int i, const char* rec) const {
       std::size_t start = static_cast<std::size_t>(n.offset);
       if (start >= s.size()) return {};
       std::size_t end = std::min(s.size(), start + static_cast<std::size_t>(n.len));
+      if (end == start) return {};  // nothing taken, even from inside a double-byte character
       // A cut through a double-byte character leaves a blank in place of the lone half.
       std::size_t p = 0;
       while (p < start) p += codec::isLeadByte(static_cast<unsigned char>(s[p])) ? 2 : 1;
