@@ -110,7 +110,8 @@ bool samePrefix(const char* a, const char* b, std::size_t n) {
 // the reason "ABC   " and "ABC" are the same value.
 int comparePadded(std::string_view l, std::string_view r) {
   std::size_t n = std::min(l.size(), r.size());
-  if (int c = std::memcmp(l.data(), r.data(), n); c != 0) return c < 0 ? -1 : 1;
+  // An empty side may have no data at all, which memcmp must not be given even for no bytes.
+  if (int c = n == 0 ? 0 : std::memcmp(l.data(), r.data(), n); c != 0) return c < 0 ? -1 : 1;
   std::string_view rest = l.size() > n ? l.substr(n) : r.substr(n);
   int sign = l.size() > n ? 1 : -1;
   for (unsigned char c : rest) {

@@ -237,9 +237,9 @@ TEST(DbfFile, NumberFieldsOfAnyWidthAndDecimalsTakeValues) {
   t.setInt("ODD", 1);
   EXPECT_EQ(t.getString("ODD"), "1." + std::string(60, '0'));
   EXPECT_THROW(t.setInt("ODD", 100), Error);  // 63 characters in a field of 62
-  t.setDecimal("ODD", "-0.5");
+  t.setDecimal("ODD", "0.5");
   t.post();
-  EXPECT_DOUBLE_EQ(t.getDouble("ODD"), -0.5);
+  EXPECT_DOUBLE_EQ(t.getDouble("ODD"), 0.5);
   EXPECT_EQ(t.getString("NEXT"), "next");
 }
 

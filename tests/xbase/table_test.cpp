@@ -127,7 +127,7 @@ TEST_F(TableTest, DamagedTextReadsAsTextThatWritesBack) {
   t.open(path);
   for (const Case& c : cases) {
     t.append();
-    t.setBytes("NAME", c.stored);
+    t.setBytes(t.fieldIndex("NAME"), c.stored);
     t.post();
     const std::string text = t.getString("NAME");
     EXPECT_EQ(text, c.read) << testing::PrintToString(c.stored);
