@@ -154,6 +154,25 @@ std::string toUtf8(std::string_view cp949) {
   return result;
 }
 
+std::string toUtf8Storable(std::string_view cp949) {
+  if (isAscii(cp949)) return std::string(cp949);
+  std::string result;
+  result.reserve(cp949.size() * 3 / 2 + 4);
+  std::string part;
+  while (!cp949.empty()) {
+    std::size_t failAt = 0;
+    if (toUtf8Converter().run(cp949, part, failAt)) {
+      result += part;
+      break;
+    }
+    result += part;
+    const bool cutHalf = failAt + 1 == cp949.size() && isLeadByte(static_cast<unsigned char>(cp949[failAt]));
+    if (!cutHalf) result += '?';
+    cp949.remove_prefix(failAt + 1);
+  }
+  return result;
+}
+
 bool isCp949Text(std::string_view utf8) {
   std::string out;
   return tryToCp949(utf8, out);

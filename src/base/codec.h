@@ -24,6 +24,11 @@ bool tryToCp949(std::string_view utf8, std::string& out);
 // never fails.
 std::string toUtf8(std::string_view cp949);
 
+// CP949 to UTF-8 for text that may be written back (fields and memos of tables): a lead byte alone at the
+// end, the half of a character cut by a field's width, is dropped, and any other undecodable byte becomes
+// '?', so the result always has a CP949 form.
+std::string toUtf8Storable(std::string_view cp949);
+
 // True when every character of the UTF-8 text has a CP949 form.
 bool isCp949Text(std::string_view utf8);
 

@@ -45,20 +45,27 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// CR LF, LF and a bare CR each end a line: files edited on other systems (or cut short after the CR of
+// a CR LF) must not have their last line glued to the next key written.
 std::vector<Line> splitLines(std::string_view content) {
   std::vector<Line> lines;
   std::size_t pos = 0;
   while (pos < content.size()) {
-    std::size_t nl = content.find('\n', pos);
-    std::size_t stop = nl == std::string_view::npos ? content.size() : nl;
-    std::size_t next = nl == std::string_view::npos ? content.size() : nl + 1;
-    std::string_view text = content.substr(pos, stop - pos);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, pos, next});
+    std::size_t stop = content.find_first_of("\r\n", pos);
+    std::size_t next;
+    if (stop == std::string_view::npos) {
+      stop = next = content.size();
+    } else {
+      next = stop + 1;
+      if (content[stop] == '\r' && next < content.size() && content[next] == '\n') ++next;
+    }
+    lines.push_back({content.substr(pos, stop - pos), pos, next});
     pos = next;
   }
   return lines;
 }
+
+bool endsWithLineEnd(std::string_view s) { return !s.empty() && (s.back() == '\n' || s.back() == '\r'); }
 
 Parsed parse(std::string_view line) {
   std::string_view s = trim(line);
@@ -262,7 +269,8 @@ void editFile(const fs::path& given, bool create, Edit edit) {
 // The line end used for new lines: the file's own (CR LF when it has any), CR LF for a new file.
 std::string_view lineEnd(std::string_view content) {
   if (content.empty() || content.find("\r\n") != std::string_view::npos) return "\r\n";
-  return content.find('\n') != std::string_view::npos ? "\n" : "\r\n";
+  if (content.find('\n') != std::string_view::npos) return "\n";
+  return content.find('\r') != std::string_view::npos ? "\r" : "\r\n";
 }
 
 // A name that would read back as something else (blanks around it, a line break, a comment or section
@@ -281,7 +289,7 @@ std::string setKey(std::string_view content, std::string_view section, std::stri
   std::string result;
   if (sections.empty()) {
     result.assign(content);
-    if (!result.empty() && result.back() != '\n') result += eol;
+    if (!result.empty() && !endsWithLineEnd(result)) result += eol;
     result += '[';
     result += section;
     result += ']';

@@ -94,9 +94,14 @@ void openPeriod(std::string_view opener, Creator create, const fs::path& folder,
   checkPeriodKey(key);
   const auto& def = catalogue::opener(opener);
   if (table.isOpen()) table.close();
-  const fs::path sub = paths::join(folder, def.subFolder);
+  // Only the period folder is ever made: a missing data folder is most often a share that is not
+  // mounted, and making it would put the tables on the local disk under the empty mount point.
   std::error_code made;
-  fs::create_directories(sub, made);
+  if (!fs::is_directory(folder, made))
+    throw xb::Error("자료 폴더가 없습니다: " + folder.string() +
+                    " (네트워크 드라이브가 연결되어 있는지 확인하십시오.)");
+  const fs::path sub = paths::join(folder, def.subFolder);
+  if (!fs::is_directory(sub, made)) fs::create_directory(sub, made);
   if (made || !fs::is_directory(sub, made))
     throw xb::Error("기간별 자료를 둘 폴더를 만들 수 없습니다: " + sub.string() +
                     (made ? " (" + made.message() + ")" : std::string()));

@@ -166,7 +166,8 @@ bool MarkAll(xb::Table& table, std::string_view markField, std::string_view filt
 
 std::string MarkFilterText(std::string_view markField, std::string_view markCode, std::string_view filterInForce) {
   std::string text = std::string(markField) + " = " + xb::quote(markCode);
-  if (!filterInForce.empty()) text += " .and. " + std::string(filterInForce);
+  // A filter holding .or. binds looser than .and.: unbracketed, it would let unmarked rows through.
+  if (!filterInForce.empty()) text = "(" + text + ") .and. (" + std::string(filterInForce) + ")";
   return text;
 }
 

@@ -58,6 +58,33 @@ void putRight(char* rec, const FieldDef& f, std::string_view text) {
               std::to_string(f.width) + "자리)에 들어가지 않습니다.");
 }
 
+// A foreign or damaged file may describe fields the value code cannot hold (a date 3 bytes wide would take
+// 8 and overwrite the next field): such a table is refused at open, naming the field.
+void checkReadable(const FieldDef& f, const std::string& fileName) {
+  auto refuse = [&](const std::string& why) {
+    damaged(fileName, "필드 " + f.name + "(" + std::string(1, f.type) + ", 길이 " + std::to_string(f.width) +
+                          (f.type == 'N' || f.type == 'F' ? ", 소수 " + std::to_string(f.decimals) : std::string()) +
+                          ")은(는) 읽을 수 없는 형태입니다: " + why);
+  };
+  switch (f.type) {
+    case 'D':
+      if (f.width != 8) refuse("날짜 필드의 길이는 8이어야 합니다.");
+      break;
+    case 'I':
+      if (f.width != 4) refuse("정수 필드의 길이는 4여야 합니다.");
+      break;
+    case 'M':
+      if (f.width != 4 && f.width < 10) refuse("메모 필드의 길이는 4 또는 10 이상이어야 합니다.");
+      break;
+    case 'N':
+    case 'F':
+      if (f.decimals > 0 && f.decimals >= f.width) refuse("소수 자리가 필드 길이보다 작아야 합니다.");
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 std::uint32_t headerLengthOf(std::string_view prefix) {
@@ -102,6 +129,7 @@ DbfHeader parseHeader(std::string_view bytes, const std::string& fileName) {
     if (f.name.empty()) damaged(fileName, "이름 없는 필드가 있습니다.");
     if (!knownType(f.type)) damaged(fileName, "필드 " + f.name + "의 형식 '" + std::string(1, f.type) + "'을(를) 알 수 없습니다.");
     if (f.width <= 0) damaged(fileName, "필드 " + f.name + "의 길이가 0입니다.");
+    checkReadable(f, fileName);
     f.offset = static_cast<int>(offset);
     offset += static_cast<std::uint32_t>(f.width);
     h.fields.push_back(std::move(f));
@@ -187,10 +215,18 @@ std::size_t cp949CutLength(std::string_view s, std::size_t width) {
   return i;
 }
 
+std::string storableCp949(std::string_view utf8) {
+  try {
+    return codec::toCp949(utf8);
+  } catch (const codec::EncodingError& e) {
+    throw Error(e.what());
+  }
+}
+
 std::string readText(const char* rec, const FieldDef& f) {
   std::string_view raw = trimRight(std::string_view(rec + f.offset, f.width));
   if (codec::isAscii(raw)) return std::string(raw);
-  return codec::toUtf8(raw);
+  return codec::toUtf8Storable(raw);
 }
 
 void writeBytes(char* rec, const FieldDef& f, std::string_view cp949) {
@@ -201,7 +237,7 @@ void writeBytes(char* rec, const FieldDef& f, std::string_view cp949) {
 
 void writeText(char* rec, const FieldDef& f, std::string_view utf8) {
   if (codec::isAscii(utf8)) return writeBytes(rec, f, utf8);
-  writeBytes(rec, f, codec::toCp949(utf8));
+  writeBytes(rec, f, storableCp949(utf8));
 }
 
 double readDouble(const char* rec, const FieldDef& f) {
@@ -236,18 +272,12 @@ std::int64_t readInt(const char* rec, const FieldDef& f) {
 
 void writeInt(char* rec, const FieldDef& f, std::int64_t v, const std::string& fileName) {
   if (f.type != 'N' && f.type != 'F') throw Error("필드 " + f.name + "은(는) 숫자 필드가 아닙니다.");
-  char buf[48];
-  int n;
-  if (f.decimals > 0) {
-    // Whole numbers with decimals: digits, point, zeros; built as text so no digit is lost to a double.
-    n = std::snprintf(buf, sizeof buf, "%lld.", static_cast<long long>(v));
-    for (int i = 0; i < f.decimals; ++i) buf[n++] = '0';
-    buf[n] = '\0';
-  } else {
-    n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-  }
-  if (n > f.width) tooWide(f, buf, fileName);
-  putRight(rec, f, std::string_view(buf, static_cast<std::size_t>(n)));
+  // Whole numbers with decimals: digits, point, zeros; built as text so no digit is lost to a double,
+  // and in a string because a foreign table's field may carry any number of decimals.
+  std::string text = std::to_string(v);
+  if (f.decimals > 0) text += "." + std::string(static_cast<std::size_t>(f.decimals), '0');
+  if (text.size() > static_cast<std::size_t>(f.width)) tooWide(f, text, fileName);
+  putRight(rec, f, text);
 }
 
 void writeDecimal(char* rec, const FieldDef& f, std::string_view text, const std::string& fileName) {

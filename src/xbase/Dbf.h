@@ -45,9 +45,13 @@ std::string buildPrefix(const DbfHeader& h);
 
 // --- field values inside a record (offset 0 of `rec` is the deleted flag) ---
 
-// Character field as UTF-8, trailing blanks (and NULs) removed, leading blanks kept.
+// UTF-8 text as CP949 for storing; xb::Error (not the codec's own exception) when it has no CP949 form.
+std::string storableCp949(std::string_view utf8);
+
+// Character field as UTF-8, trailing blanks (and NULs) removed, leading blanks kept. Damaged bytes read so
+// that the text always writes back (codec::toUtf8Storable): a half character at the end is dropped.
 std::string readText(const char* rec, const FieldDef& f);
-// Stores UTF-8 text: converted to CP949 (codec::EncodingError when it has no CP949 form), cut at a
+// Stores UTF-8 text: converted to CP949 (xb::Error when it has no CP949 form), cut at a
 // character boundary when longer than the field (a split double-byte character leaves a blank) and padded.
 void writeText(char* rec, const FieldDef& f, std::string_view utf8);
 // The same for text that already is CP949.

@@ -110,7 +110,8 @@ bool samePrefix(const char* a, const char* b, std::size_t n) {
 // the reason "ABC   " and "ABC" are the same value.
 int comparePadded(std::string_view l, std::string_view r) {
   std::size_t n = std::min(l.size(), r.size());
-  if (int c = std::memcmp(l.data(), r.data(), n); c != 0) return c < 0 ? -1 : 1;
+  // An empty side may have no data at all, which memcmp must not be given even for no bytes.
+  if (int c = n == 0 ? 0 : std::memcmp(l.data(), r.data(), n); c != 0) return c < 0 ? -1 : 1;
   std::string_view rest = l.size() > n ? l.substr(n) : r.substr(n);
   int sign = l.size() > n ? 1 : -1;
   for (unsigned char c : rest) {
@@ -230,6 +231,7 @@ std::string_view Expr::Impl::str(int i, const char* rec) const {
       std::size_t start = static_cast<std::size_t>(n.offset);
       if (start >= s.size()) return {};
       std::size_t end = std::min(s.size(), start + static_cast<std::size_t>(n.len));
+      if (end == start) return {};  // nothing taken, even from inside a double-byte character
       // A cut through a double-byte character leaves a blank in place of the lone half.
       std::size_t p = 0;
       while (p < start) p += codec::isLeadByte(static_cast<unsigned char>(s[p])) ? 2 : 1;

@@ -3,6 +3,7 @@
 #include "xbase/Index.h"
 
 #include "base/codec.h"
+#include "xbase/Dbf.h"
 #include "xbase/Error.h"
 #include "xbase/FileSystemKind.h"
 
@@ -205,8 +206,8 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
       throw Error("색인 키의 길이가 올바르지 않습니다: " + t.name + " " + std::to_string(t.keyWidth));
     for (const auto& u : tags)
       if (&u != &t && upper(u.name) == upper(t.name)) throw Error("색인 태그 이름이 중복됩니다: " + t.name);
-    std::string name = codec::toCp949(upper(t.name)), expr = codec::toCp949(t.expression),
-                cond = codec::toCp949(t.condition);
+    std::string name = storableCp949(upper(t.name)), expr = storableCp949(t.expression),
+                cond = storableCp949(t.condition);
     if (expr.size() > 0xffff || cond.size() > 0xffff) throw Error("색인 식이 너무 깁니다: " + t.name);
     dir.push_back(uint8_t((t.unique ? 1 : 0) | (t.descending ? 2 : 0)));
     uint8_t w[2]; put16(w, uint16_t(t.keyWidth)); dir.insert(dir.end(), w, w + 2);

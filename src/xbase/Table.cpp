@@ -591,7 +591,7 @@ std::string Table::getMemo(int index) const {
   std::uint32_t block = readMemoRef(rec_.data(), f, name_);
   if (block == 0) return {};
   if (!memo_) throw Error("테이블 '" + name_ + "'의 메모 파일이 없습니다.");
-  return codec::toUtf8(memo_->read(block));
+  return codec::toUtf8Storable(memo_->read(block));
 }
 
 char* Table::editable(int index) {
@@ -638,7 +638,7 @@ void Table::setMemo(int index, std::string_view utf8) {
   const FieldDef& f = field(index);
   if (f.type != 'M') throw Error("필드 " + f.name + "은(는) 메모 필드가 아닙니다.");
   if (!memo_) throw Error("테이블 '" + name_ + "'의 메모 파일이 없습니다.");
-  std::uint32_t block = memo_->write(codec::toCp949(utf8), level_ == CommitLevel::Full, lockWait_);
+  std::uint32_t block = memo_->write(storableCp949(utf8), level_ == CommitLevel::Full, lockWait_);
   writeMemoRef(rec, f, block);
 }
 

@@ -204,7 +204,7 @@ public:
   const char* record() const { return rec_.data(); }
 
   // Setters need edit() or append(). Character fields cut at a character boundary; text with no CP949 form
-  // throws codec::EncodingError; a number that does not fit its field throws xb::Error.
+  // throws xb::Error, as does a number that does not fit its field.
   void setString(int index, std::string_view utf8);
   void setString(std::string_view name, std::string_view utf8) { setString(indexOf(name), utf8); }
   void setBytes(int index, std::string_view cp949);

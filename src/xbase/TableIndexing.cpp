@@ -120,7 +120,7 @@ std::string Table::seekKeyOf(std::string_view text) const {
     double v = std::strtod(t.c_str(), &end);
     return numberKey(v);
   }
-  return codec::toCp949(text);
+  return storableCp949(text);
 }
 
 bool Table::seek(std::string_view key) { return seekKey(seekKeyOf(key)); }

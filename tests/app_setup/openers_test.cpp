@@ -179,6 +179,29 @@ TEST_F(OpenersTest, PeriodFolderThatCannotBeMadeFailsWithAMessage) {
   EXPECT_TRUE(fs::is_regular_file(data / "COIN"));
 }
 
+TEST_F(OpenersTest, PeriodOpenerOnAMissingDataFolderMakesNothing) {
+  // The mount point of a share that is not mounted: it exists, the data folder inside it does not.
+  const fs::path mountPoint = program.path() / "share";
+  fs::create_directory(mountPoint);
+  using Open = std::function<void(const fs::path&, xb::Table&)>;
+  const Open opens[] = {
+      [](const fs::path& f, xb::Table& t) { OpenCashBookYear(f, t, false, "202405"); },
+      [](const fs::path& f, xb::Table& t) { OpenPlannerYear(f, t, false, 2024); },
+      [](const fs::path& f, xb::Table& t) { OpenDocMemTable(f, t, false, "2024"); },
+  };
+  for (const Open& open : opens) {
+    xb::Table t;
+    try {
+      open(mountPoint / "data", t);
+      ADD_FAILURE() << "opened without its data folder";
+    } catch (const xb::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("자료 폴더가 없습니다"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_TRUE(fs::is_empty(mountPoint));
+  }
+}
+
 // The indexed openers of tables in the folder the caller names (every entry of the catalogue but the
 // period and address tables).
 std::vector<const catalogue::OpenerDef*> folderOpeners() {

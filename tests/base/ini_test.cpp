@@ -138,6 +138,29 @@ TEST(Ini, KeepsTheLineEndsOfAnLfFileAndEndsAnUnterminatedLastLine) {
   EXPECT_EQ(slurp(file), "[A]\nx=1\n[B]\nz=3\n");
 }
 
+TEST(Ini, CrLfAndABareCrEndLinesAlike) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* after;
+  } cases[] = {
+      {"[A]\r\nx=1\r", "A", "[A]\r\nx=1\ry=2\r\n"},  // a CR LF file cut short after its CR
+      {"[A]\rx=1\r", "A", "[A]\rx=1\ry=2\r"},
+      {"[A]\rx=1", "A", "[A]\rx=1\ry=2\r"},
+      {"[A]\r\nx=1\r", "B", "[A]\r\nx=1\r[B]\r\ny=2\r\n"},
+  };
+  TempDir dir;
+  fs::path file = dir / "A.INI";
+  for (const Case& c : cases) {
+    spit(file, c.before);
+    EXPECT_EQ(ini::readString(file, "A", "x", ""), "1") << testing::PrintToString(c.before);
+    ini::writeString(file, c.section, "y", "2");
+    EXPECT_EQ(slurp(file), c.after) << testing::PrintToString(c.before);
+    EXPECT_EQ(ini::readString(file, c.section, "y", ""), "2") << testing::PrintToString(c.before);
+    EXPECT_EQ(ini::readString(file, "A", "x", ""), "1") << testing::PrintToString(c.before);
+  }
+}
+
 TEST(Ini, RefusesTextThatCannotBeStoredFaithfully) {
   TempDir dir;
   fs::path file = dir / "A.INI";

@@ -5,6 +5,8 @@
 #include "support/TempDir.h"
 
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -111,6 +113,31 @@ TEST(MemoFiles, ATextWithoutACp949FormIsRefusedAndTheOldFileKept) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST(MemoFiles, TemporaryFilesOfThisHostsDeadProcessesGoAtTheNextSave) {
+  TempDir dir;
+  const fs::path memo = dir / "MEMO";
+  fs::create_directory(memo);
+  char hostBuf[64] = {};
+  ::gethostname(hostBuf, sizeof hostBuf - 1);
+  const std::string host = hostBuf;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // reaped: its id names no process now
+  struct Case {
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {"HBM-7.TXT.~" + host + "-" + std::to_string(child), false},  // a killed save of this host
+      {"QMC-3.TXT.~" + host + "-" + std::to_string(::getppid()), true},  // a save still running
+      {"HBM-7.TXT.~other-host-" + std::to_string(child), true},  // another workstation's: it alone knows
+      {"HBM-8.TXT", true},
+  };
+  for (const Case& c : cases) WriteBytes(memo / c.name, "x\r\n");
+  EXPECT_TRUE(SaveMemoToFile({"새 메모"}, memo / "HBM-9.TXT"));
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(memo / c.name), c.kept) << c.name;
 }
 
 TEST(MemoFiles, AMissingFileIsAnEmptyMemo) {

@@ -163,7 +163,7 @@ TEST_F(RecordMarkingTest, MarksHiddenByTheSavedFilterBringTheSavedFilterBack) {
   ASSERT_TRUE(FilterByValue(partners, "QMM99", code, markCount, saved, true, recNo));
   EXPECT_EQ(partners.filter(), saved);
   EXPECT_EQ(partners.recNo(), current);
-  EXPECT_EQ(MarkFilterText("QMM99", code, saved), "QMM99 = \"1234\" .and. QMM01 = \"가나\"");
+  EXPECT_EQ(MarkFilterText("QMM99", code, saved), "(QMM99 = \"1234\") .and. (QMM01 = \"가나\")");
 }
 
 TEST_F(RecordMarkingTest, ANewCodeIsRedrawnWhileAnyRecordCarriesIt) {
@@ -226,7 +226,7 @@ TEST_F(RecordMarkingTest, ALiftedFilterIsNeverJoinedToTheMarks) {
     std::string filter;
     std::vector<std::string> shown;
   } cases[] = {
-      {true, "QMM99 = \"1234\" .and. " + saved, {"1"}},
+      {true, "(QMM99 = \"1234\") .and. (" + saved + ")", {"1"}},
       // StartMarking lifted the filter; the register still holds its text, which must not come back.
       {false, "QMM99 = \"1234\"", {"1", "2"}},
   };
@@ -244,6 +244,16 @@ TEST_F(RecordMarkingTest, ALiftedFilterIsNeverJoinedToTheMarks) {
     EXPECT_EQ(partners.filter(), c.filterActive ? saved : "");
     EXPECT_EQ(partners.recNo(), recNo);
   }
+}
+
+TEST_F(RecordMarkingTest, AFilterHoldingOrStillShowsOnlyMarkedRows) {
+  // Rows 1 and 3 pass the saved filter; only row 1 is marked.
+  const std::string saved = "QMM01 = \"가나상사\" .or. QMM01 = \"가나운송\"";
+  setMark("1", code);
+  partners.setFilter(saved);
+  std::uint32_t recNo = 0;
+  ASSERT_TRUE(FilterByValue(partners, "QMM99", code, 1, saved, true, recNo));
+  EXPECT_EQ(numbers(), std::vector<std::string>{"1"});
 }
 
 TEST_F(RecordMarkingTest, MarkFiltersQuoteTheCode) {

@@ -188,6 +188,61 @@ TEST(DbfFile, DamagedFilesGiveAReadableError) {
   }
 }
 
+namespace {
+
+// A table of one field of the given form followed by a character field, no rows.
+std::string oneFieldTable(char type, int width, int decimals) {
+  std::string h(32, '\0');
+  h[0] = 0x03;
+  le16(h, 8, 32 + 2 * 32 + 1);
+  le16(h, 10, static_cast<unsigned>(1 + width + 4));
+  h += descriptor("ODD", type, width, decimals) + descriptor("NEXT", 'C', 4);
+  h += '\x0D';
+  h += '\x1A';
+  return h;
+}
+
+}  // namespace
+
+// Field forms the header allows but no value code can hold: refused at open naming the field, before a
+// value written into them can run over the next field or a buffer.
+TEST(DbfFile, FieldFormsTheValuesCannotHoldAreRefusedNamingTheField) {
+  struct Case {
+    char type;
+    int width, decimals;
+  } cases[] = {{'D', 3, 0}, {'D', 9, 0}, {'I', 1, 0}, {'I', 8, 0}, {'M', 5, 0}, {'N', 5, 5}, {'F', 3, 7}};
+  TempDir dir;
+  std::string path = (dir / "ODD.DBF").string();
+  for (const Case& c : cases) {
+    writeFile(path, oneFieldTable(c.type, c.width, c.decimals));
+    Table t;
+    try {
+      t.open(path);
+      ADD_FAILURE() << c.type << c.width << "." << c.decimals << ": opened";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("ODD"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A number field with more decimals than ours ever has still takes whole numbers and decimals.
+TEST(DbfFile, NumberFieldsOfAnyWidthAndDecimalsTakeValues) {
+  TempDir dir;
+  std::string path = (dir / "WIDE.DBF").string();
+  writeFile(path, oneFieldTable('N', 62, 60));
+  Table t;
+  t.open(path);
+  t.append();
+  t.setString("NEXT", "next");
+  t.setInt("ODD", 1);
+  EXPECT_EQ(t.getString("ODD"), "1." + std::string(60, '0'));
+  EXPECT_THROW(t.setInt("ODD", 100), Error);  // 63 characters in a field of 62
+  t.setDecimal("ODD", "0.5");
+  t.post();
+  EXPECT_DOUBLE_EQ(t.getDouble("ODD"), 0.5);
+  EXPECT_EQ(t.getString("NEXT"), "next");
+}
+
 TEST(DbfFile, GarbageMemoPointersGiveAReadableError) {
   TempDir dir;
   std::string path = (dir / "M.DBF").string();

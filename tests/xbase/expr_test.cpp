@@ -262,6 +262,9 @@ TEST(ExprFunctions, SubstrCountsCp949BytesAndNeverSplitsACharacter) {
       {"substr(NAME,7)", "abc           "},
       {"substr(NAME,30,2)", ""},
       {"substr(\"홍길동\",5,2)", "동"},
+      {"substr(NAME,2,0)", ""},      // nothing taken from inside a character
+      {"substr(NAME,2,1)", " "},
+      {"substr(\"홍길동\",4,0)", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(strValue(c.expr, row), codec::toCp949(c.expected)) << c.expr;
   EXPECT_TRUE(test("substr(NAME,3,4) = \"길동\"", row));

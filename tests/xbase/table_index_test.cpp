@@ -467,6 +467,40 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
   EXPECT_TRUE(Table::indexUsable(path));
 }
 
+// Text without a CP949 form, typed or read from a damaged index's tag directory, fails as the engine's
+// own error, which every window reports; the codec's exception would pass for an unknown fault.
+TEST(TableIndex, TextWithoutCp949FormFailsAsAnEngineError) {
+  TempDir dir;
+  std::string path = (dir / "E.DBF").string();
+  std::string nsx = (dir / "E.NSX").string();
+  Table::create(path, {{"CODE", 'C', 6}});
+  ASSERT_TRUE(Table::ensureIndex(path, {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}}));
+  {
+    Table t;
+    t.open(path);
+    t.setIndexOrder("CODE");
+    EXPECT_THROW(t.seek("\xF0\x9F\x98\x80"), Error);
+  }
+  // The tag name "DOWN" damaged into "D\xFFWN", which reads as a replacement character.
+  {
+    std::fstream f(nsx, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    std::size_t at = bytes.find("DOWN");
+    ASSERT_NE(at, std::string::npos);
+    f.seekp(static_cast<std::streamoff>(at + 1));
+    f.put('\xFF');
+  }
+  Table t;
+  t.open(path, OpenMode::Exclusive);
+  ASSERT_TRUE(t.hasIndex());
+  try {
+    t.reindex();
+  } catch (const Error&) {
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "not an engine error: " << e.what();
+  }
+}
+
 // Tags are built only with the table to oneself: while another data set has it open nothing is built,
 // and the table keeps working in record order.
 TEST(TableIndex, BuildingTagsNeedsTheTableToItself) {

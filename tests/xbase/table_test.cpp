@@ -108,8 +108,34 @@ TEST_F(TableTest, TextWithoutCp949FormIsRefused) {
   t.open(path);
   t.append();
   t.setString("NAME", "old");
-  EXPECT_THROW(t.setString("NAME", "\xF0\x9F\x98\x80"), codec::EncodingError);  // an emoji
+  EXPECT_THROW(t.setString("NAME", "\xF0\x9F\x98\x80"), Error);  // an emoji
   EXPECT_EQ(t.getString("NAME"), "old");
+}
+
+// Bytes another program (or a damaged file) left in a field: what is read always writes back.
+TEST_F(TableTest, DamagedTextReadsAsTextThatWritesBack) {
+  struct Case {
+    std::string stored;  // CP949 bytes
+    std::string read;    // UTF-8
+  } cases[] = {
+      {codec::toCp949("홍길") + "\xC8", "홍길"},  // the last character cut in half
+      {"\xC8", ""},
+      {"\xFF" + codec::toCp949("홍") + "a", "?홍a"},  // a byte that starts no character
+      {"a\xC8 b", "a? b"},                           // a lead byte without its trail byte
+  };
+  Table t;
+  t.open(path);
+  for (const Case& c : cases) {
+    t.append();
+    t.setBytes(t.fieldIndex("NAME"), c.stored);
+    t.post();
+    const std::string text = t.getString("NAME");
+    EXPECT_EQ(text, c.read) << testing::PrintToString(c.stored);
+    t.edit();
+    EXPECT_NO_THROW(t.setString("NAME", text)) << testing::PrintToString(c.stored);
+    t.post();
+    EXPECT_EQ(t.getString("NAME"), c.read);
+  }
 }
 
 TEST_F(TableTest, NumbersThatDoNotFitAreRefused) {
