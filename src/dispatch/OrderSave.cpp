@@ -190,7 +190,7 @@ std::vector<std::string> memoLines(const std::string& memo) {
 }
 
 // Which part of the order had been stored when a table failure struck, for the operator's message.
-enum class Stage { BeforeBoard, History, Fare, CallLog };
+enum class Stage { BeforeBoard, History, Stored, Fare, CallLog };
 
 std::string failureText(Stage stage, const std::string& orderNo, const std::string& cause) {
   switch (stage) {
@@ -199,6 +199,8 @@ std::string failureText(Stage stage, const std::string& orderNo, const std::stri
     case Stage::History:
       return "오더(" + orderNo + ")는 배차판에 저장되었으나 운행내역에는 저장되지 못했습니다.\r"
              "배차판에서 이 오더를 [접수내용변경]으로 열어 다시 저장하세요.\r\r" + cause;
+    case Stage::Stored:
+      return "오더(" + orderNo + ")는 저장되었으나 디스크에 기록을 마치는 중에 오류가 발생하였습니다.\r\r" + cause;
     case Stage::Fare:
       return "오더(" + orderNo + ")는 저장되었으나 운행요금을 학습하는 중에 오류가 발생하였습니다.\r\r" + cause;
     case Stage::CallLog:
@@ -338,8 +340,9 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
       cancelPending(customers);
       throw;
     }
-    customers.commit();
+    // A post that returned has stored the row, whatever the commit after it says.
     result.customerNo = number;
+    customers.commit();
     numbering.reset();
 
     // 3. The memo. The form always shows the customer's memo file, so a memo the operator emptied removes
@@ -378,11 +381,11 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
       cancelPending(board);
       throw;
     }
-    board.commit();
     result.boardRecord = board.recNo();
     result.orderNo = orderNo;
     result.newOrder = newOrder;
     stage = Stage::History;
+    board.commit();
 
     // 6. The run-history row, found again by the order's number.
     try {
@@ -400,6 +403,7 @@ OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const 
       cancelPending(history);
       throw;
     }
+    stage = Stage::Stored;
     history.commit();
     numbering.reset();
 
