@@ -758,9 +758,10 @@ void Table::unmapHead() {
 
 void Table::writeCount(std::uint32_t count) {
   if constexpr (std::endian::native == std::endian::little) {
-    // Normal commit: store into the shared page (other processes see it at once; no system call). Full
-    // commit writes through pwrite and syncs, as every other change of that level.
-    if (head_ && !readOnly_ && level_ == CommitLevel::Normal) {
+    // Stored into the shared page: other processes see it at once, with no system call. The full commit
+    // level's next sync (of the next post, the commit or the close) takes it to the disk; until then every
+    // opener counts the rows the file holds.
+    if (head_ && !readOnly_) {
       std::memcpy(head_ + 1, today_, 3);
       __atomic_store_n(reinterpret_cast<std::uint32_t*>(head_ + 4), count, __ATOMIC_RELEASE);
       return;
