@@ -3,7 +3,10 @@
 // - storage: appends, a full scan, a contains filter count, random go-to by record number, plus reading the
 //   file's bytes with read() as the physical limit of a scan;
 // - index tags: building three tags, exact seeks by order number, partial-key seeks by customer number, a
-//   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept.
+//   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept;
+// - durable appends: each row on the disk before the append returns (our full commit level, three tags
+//   kept, on a data set opened shared; SQLite in WAL mode with synchronous=FULL, one autocommit insert a row
+//   with the three equivalent indexes), on a table already holding a tenth of the rows.
 // Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
 // After Google Benchmark's table come the lines "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and
 // "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append.
@@ -629,6 +632,72 @@ void BM_AppendFiveTagsOurs(benchmark::State& state) {
   }
 }
 
+std::uint32_t durableBase() { return run.rows / 10; }
+std::uint32_t durableCount() { return std::max<std::uint32_t>(run.rows / 1000, 20); }
+
+void BM_DurableAppendOurs(benchmark::State& state) {
+  const std::string path = (run.folder / "DURABLE.DBF").string();
+  for (auto _ : state) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(std::filesystem::path(path).replace_extension(".NSX"));
+    xb::Table::create(path, benchFields());
+    {
+      xb::Table t;
+      t.open(path, xb::OpenMode::Exclusive);
+      t.createIndex(kThreeTags);
+      appendRows(t, 1, durableBase());
+    }
+    xb::Table t;
+    t.setCommitLevel(xb::CommitLevel::Full);
+    t.open(path);
+    const std::uint32_t first = durableBase() + 1, n = durableCount();
+    run.figure("durable_append_three_tags").ours = finish(state, appendRows(t, first, first + n - 1), n);
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(std::filesystem::path(path).replace_extension(".NSX"));
+}
+
+void BM_DurableAppendSqlite(benchmark::State& state) {
+  const std::string path = (run.folder / "durable.sqlite").string();
+  for (auto _ : state) {
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    sqlite3* keep = run.db;
+    run.db = db;  // insertRows and exec work on run.db
+    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    std::string create = "CREATE TABLE runs(";
+    for (int f = 1; f <= kTextFields; ++f) create += "F" + std::string(f < 10 ? "0" : "") + std::to_string(f) + " TEXT,";
+    for (int n = 1; n <= kNumberFields; ++n)
+      create += "N0" + std::to_string(n) + " INTEGER" + (n == kNumberFields ? ")" : ",");
+    exec(create.c_str());
+    exec(kThreeIndexes);
+    insertRows(1, durableBase());
+    exec("PRAGMA synchronous=FULL;");
+    std::string insert = "INSERT INTO runs VALUES(?";
+    for (int f = 1; f < kTextFields + kNumberFields; ++f) insert += ",?";
+    insert += ")";
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
+    RowValues v;
+    const std::uint32_t first = durableBase() + 1, n = durableCount();
+    auto start = Clock::now();
+    for (std::uint32_t i = first; i < first + n; ++i) {  // autocommit: each insert is its own transaction
+      makeRow(i, v);
+      for (int f = 0; f < kTextFields; ++f)
+        sqlite3_bind_text(st, f + 1, v.text[f].data(), int(v.text[f].size()), SQLITE_STATIC);
+      for (int k = 0; k < kNumberFields; ++k) sqlite3_bind_int64(st, kTextFields + k + 1, v.num[k]);
+      check(sqlite3_step(st), db, "insert");
+      sqlite3_reset(st);
+    }
+    run.figure("durable_append_three_tags").peer = finish(state, Clock::now() - start, n);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    run.db = keep;
+  }
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+}
+
 void BM_AppendFiveTagsSqlite(benchmark::State& state) {
   needPeerIndexes(5);
   for (auto _ : state)
@@ -680,6 +749,8 @@ int main(int argc, char** argv) {
            {"range_walk_1000/sqlite", BM_RangeWalkSqlite},
            {"customer_runs/ours", BM_CustomerRunsOurs},
            {"customer_runs/sqlite", BM_CustomerRunsSqlite},
+           {"durable_append_three_tags/ours", BM_DurableAppendOurs},
+           {"durable_append_three_tags/sqlite", BM_DurableAppendSqlite},
            {"append_five_tags/ours", BM_AppendFiveTagsOurs},
            {"append_five_tags/sqlite", BM_AppendFiveTagsSqlite},
        })

@@ -237,7 +237,12 @@ void replaceFile(const fs::path& file, std::string_view content, int folderFd) {
     ::unlink(tmpl.c_str());
     failErrno(file, err);
   }
-  ::fsync(folderFd);
+  // The new text is in place; without the folder's sync a power cut could still bring the old one back,
+  // which the caller must hear of. A folder its file system cannot sync (EINVAL) has nothing to lose.
+  int rc;
+  do rc = ::fsync(folderFd);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0 && errno != EINVAL) failErrno(file, errno);
 }
 
 // Reads the file under the folder lock, lets `edit` change its text and writes the result back when

@@ -190,7 +190,7 @@ std::vector<std::string> memoLines(const std::string& memo) {
 }
 
 // Which part of the order had been stored when a table failure struck, for the operator's message.
-enum class Stage { BeforeBoard, History, Fare, CallLog };
+enum class Stage { BeforeBoard, History, Stored, Fare, CallLog };
 
 std::string failureText(Stage stage, const std::string& orderNo, const std::string& cause) {
   switch (stage) {
@@ -199,6 +199,8 @@ std::string failureText(Stage stage, const std::string& orderNo, const std::stri
     case Stage::History:
       return "오더(" + orderNo + ")는 배차판에 저장되었으나 운행내역에는 저장되지 못했습니다.\r"
              "배차판에서 이 오더를 [접수내용변경]으로 열어 다시 저장하세요.\r\r" + cause;
+    case Stage::Stored:
+      return "오더(" + orderNo + ")는 저장되었으나 디스크에 기록을 마치는 중에 오류가 발생하였습니다.\r\r" + cause;
     case Stage::Fare:
       return "오더(" + orderNo + ")는 저장되었으나 운행요금을 학습하는 중에 오류가 발생하였습니다.\r\r" + cause;
     case Stage::CallLog:
@@ -274,171 +276,280 @@ OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
   }
 }
 
-OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values,
-                          const TKWSet& settings, std::chrono::milliseconds lockWait) {
-  OrderSaveResult result;
-  xb::Table& customers = tables.customers;
-  xb::Table& board = tables.board;
-  xb::Table& history = tables.history;
-  OrderKeeper keepCustomers(customers), keepBoard(board), keepFares(tables.fares), keepHistory(history);
+namespace {
 
-  // The board row to rewrite; when it has gone since the form loaded (another workstation cancelled the
-  // order or took it off the board), the order is saved as a new one rather than into a deleted row.
-  bool newOrder = mode.NewOrder;
-  // A board row without a number (written by hand or by an older program) is numbered now; its run is
-  // appended, never sought by a blank number, which would take some other numberless run for it.
-  bool numberless = false;
-  if (!newOrder) {
-    board.refresh();
-    const bool stillThere =
-        (mode.boardRecord != 0 && board.go(mode.boardRecord) &&
-         trimmed(board.getString("KWD00")) == trimmed(mode.OrderNo)) ||
-        seekExact(board, "KWD00", "KWD00", mode.OrderNo);
-    if (stillThere) {
-      result.boardRecord = board.recNo();
-      numberless = trimmed(board.getString("KWD00")).empty();
-    } else {
-      newOrder = true;
-      result.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
-    }
+// One save of the form, step by step. Each step writes its part and, when a table fails it, throws
+// OrderSaveError saying what is stored by then; a Stop ends the save with a message and no error.
+class OrderSaver {
+public:
+  OrderSaver(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values, const TKWSet& settings,
+             std::chrono::milliseconds lockWait)
+      : tables_(tables), mode_(mode), values_(values), settings_(settings), lockWait_(lockWait) {}
+
+  OrderSaveResult run();
+
+private:
+  void findBoardRow();
+  std::string chooseCustomerNumber();
+  void writeCustomerRow(const std::string& number);
+  void saveMemo(const std::string& customerNo);
+  std::string chooseOrderNumber();
+  void writeBoardRow(const std::string& orderNo, const std::string& customerNo);
+  void writeHistoryRow(const std::string& orderNo, const std::string& customerNo);
+  void learnFares();
+  void markCall(const std::string& customerNo);
+
+  // The operator's message for a table failure, by what is stored when it strikes.
+  [[noreturn]] void failed(Stage stage, const std::exception& e) const {
+    throw OrderSaveError(failureText(stage, result_.orderNo, e.what()));
   }
 
-  Stage stage = Stage::BeforeBoard;
-  try {
-    std::optional<NumberingLock> numbering;
-    if (mode.NewCustomer) numbering.emplace(history.path(), lockWait);
+  OrderTables& tables_;
+  const OrderFormMode& mode_;
+  const OrderFormValues& values_;
+  const TKWSet& settings_;
+  std::chrono::milliseconds lockWait_;
+  OrderSaveResult result_;
+  std::optional<NumberingLock> numbering_;
+  // A new order; or a board row without a number (written by hand or by an older program), numbered now,
+  // whose run is appended, never sought by a blank number, which would take some other numberless run.
+  bool newOrder_ = false;
+  bool numberless_ = false;
+};
 
-    // 1. The customer number.
-    const std::string typed = RightAlignNumber(values.customerNo);
+OrderSaveResult OrderSaver::run() {
+  OrderKeeper keepCustomers(tables_.customers), keepBoard(tables_.board), keepFares(tables_.fares),
+      keepHistory(tables_.history);
+  findBoardRow();
+  try {
+    const std::string customerNo = chooseCustomerNumber();
+    writeCustomerRow(customerNo);
+    saveMemo(customerNo);
+    const std::string orderNo = chooseOrderNumber();
+    writeBoardRow(orderNo, customerNo);
+    writeHistoryRow(orderNo, customerNo);
+    learnFares();
+    markCall(customerNo);
+    result_.outcome = OrderSaveResult::Outcome::Saved;
+  } catch (const Stop& stop) {
+    result_.messages.push_back(stop.message);
+    result_.outcome = OrderSaveResult::Outcome::Stopped;
+  } catch (const OrderSaveError& e) {
+    numbering_.reset();
+    for (const auto& m : result_.messages) ShowMessageBox(m);
+    throw OrderSaveError(e.what(), result_);
+  }
+  numbering_.reset();
+  for (const auto& m : result_.messages) ShowMessageBox(m);
+  return result_;
+}
+
+// The board row to rewrite; when it has gone since the form loaded (another workstation cancelled the order
+// or took it off the board), the order is saved as a new one rather than into a deleted row.
+void OrderSaver::findBoardRow() {
+  xb::Table& board = tables_.board;
+  newOrder_ = mode_.NewOrder;
+  if (newOrder_) return;
+  board.refresh();
+  const bool stillThere = (mode_.boardRecord != 0 && board.go(mode_.boardRecord) &&
+                           trimmed(board.getString("KWD00")) == trimmed(mode_.OrderNo)) ||
+                          seekExact(board, "KWD00", "KWD00", mode_.OrderNo);
+  if (stillThere) {
+    result_.boardRecord = board.recNo();
+    numberless_ = trimmed(board.getString("KWD00")).empty();
+  } else {
+    newOrder_ = true;
+    result_.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
+  }
+}
+
+// 1. The customer number: a new customer's typed number or the next free one (under the numbering lock,
+// held until the row is committed), or the known customer's row, which the data set is left on.
+std::string OrderSaver::chooseCustomerNumber() {
+  xb::Table& customers = tables_.customers;
+  try {
+    if (mode_.NewCustomer) numbering_.emplace(tables_.history.path(), lockWait_);
+    const std::string typed = RightAlignNumber(values_.customerNo);
     std::string number = typed;
     customers.refresh();
-    if (mode.NewCustomer) {
-      if (trimmed(typed).empty()) number = NextCustomerNumber(customers);
-      int tries = 1;
-      while (seekExact(customers, "QMM05", "QMM05", number)) {
-        if (++tries > kMaxCustomerCandidates)
-          throw Stop{"관리번호가 이미 존재하여\r\r다음번호를 부여하려고 하였으나 문제가 발생하였습니다."};
-        number = RightAlignNumber(IncNumberText(trimmed(number)));
-      }
-      if (number != typed && !trimmed(typed).empty())
-        result.messages.push_back("관리번호(" + trimmed(typed) + ")가 이미 존재하여.\r\r다음번호(" + trimmed(number) +
-                                  ")를 자동으로 부여하였습니다.");
-      customers.append();
-    } else {
+    if (!mode_.NewCustomer) {
       if (!seekExact(customers, "QMM05", "QMM05", number))
         throw Stop{"해당 관리번호의 고객자료가 존재하지않습니다.\r\r자료상의 결함이 생겼으므로 확인후 다시 작업바랍니다.\r"};
-      customers.edit();
+      return number;
     }
+    if (trimmed(typed).empty()) number = NextCustomerNumber(customers);
+    int tries = 1;
+    while (seekExact(customers, "QMM05", "QMM05", number)) {
+      if (++tries > kMaxCustomerCandidates)
+        throw Stop{"관리번호가 이미 존재하여\r\r다음번호를 부여하려고 하였으나 문제가 발생하였습니다."};
+      number = RightAlignNumber(IncNumberText(trimmed(number)));
+    }
+    if (number != typed && !trimmed(typed).empty())
+      result_.messages.push_back("관리번호(" + trimmed(typed) + ")가 이미 존재하여.\r\r다음번호(" + trimmed(number) +
+                                 ")를 자동으로 부여하였습니다.");
+    return number;
+  } catch (const OrderSaveError&) {
+    throw;
+  } catch (const std::exception& e) {
+    failed(Stage::BeforeBoard, e);
+  }
+}
 
-    // 2. The customer row.
+// 2. The customer row. A post that returned has stored the row, whatever the commit after it says.
+void OrderSaver::writeCustomerRow(const std::string& number) {
+  xb::Table& customers = tables_.customers;
+  try {
     try {
-      writeCustomer(customers, number, values, mode.NewCustomer);
+      if (mode_.NewCustomer)
+        customers.append();
+      else
+        customers.edit();
+      writeCustomer(customers, number, values_, mode_.NewCustomer);
       customers.post();
     } catch (...) {
       cancelPending(customers);
       throw;
     }
+    result_.customerNo = number;
     customers.commit();
-    result.customerNo = number;
-    numbering.reset();
+    numbering_.reset();
+  } catch (const std::exception& e) {
+    failed(Stage::BeforeBoard, e);
+  }
+}
 
-    // 3. The memo. The form always shows the customer's memo file, so a memo the operator emptied removes
-    // the file instead of letting the old text come back at the next order.
-    SaveEditedMemo(memoLines(values.memo), MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number));
+// 3. The memo. The form always shows the customer's memo file, so a memo the operator emptied removes the
+// file instead of letting the old text come back at the next order.
+void OrderSaver::saveMemo(const std::string& customerNo) {
+  try {
+    SaveEditedMemo(memoLines(values_.memo), MemoFilePath(tables_.dataFolder, kCustomerMemoPrefix, customerNo));
+  } catch (const std::exception& e) {
+    failed(Stage::BeforeBoard, e);
+  }
+}
 
-    // 4. The order number.
-    std::string orderNo;
-    if (newOrder || numberless) {
-      numbering.emplace(history.path(), lockWait);
-      OrderNumber next = NextOrderNumber(history, &board);
+// 4. The order number: a new one under the numbering lock (held until the history row is committed), or
+// the board row's own.
+std::string OrderSaver::chooseOrderNumber() {
+  try {
+    if (newOrder_ || numberless_) {
+      numbering_.emplace(tables_.history.path(), lockWait_);
+      OrderNumber next = NextOrderNumber(tables_.history, &tables_.board);
       if (next.number.empty()) throw Stop{next.stopMessage};
-      orderNo = next.number;
-    } else {
-      board.go(result.boardRecord);
-      orderNo = trimmed(board.getString("KWD00"));
+      return next.number;
     }
+    tables_.board.go(result_.boardRecord);
+    return trimmed(tables_.board.getString("KWD00"));
+  } catch (const OrderSaveError&) {
+    throw;
+  } catch (const std::exception& e) {
+    failed(Stage::BeforeBoard, e);
+  }
+}
 
-    // 5. The board row.
+// 5. The board row. Once its post returned the order is on the board: from then on a failure says so.
+void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& customerNo) {
+  xb::Table& board = tables_.board;
+  try {
     try {
-      if (newOrder) {
+      if (newOrder_) {
         board.append();
         board.setString("KWD00", orderNo);
       } else {
-        if (!board.go(result.boardRecord)) throw xb::Error("배차판의 오더(" + orderNo + ")가 삭제되었습니다.");
+        if (!board.go(result_.boardRecord)) throw xb::Error("배차판의 오더(" + orderNo + ")가 삭제되었습니다.");
         board.edit();
-        if (numberless) board.setString("KWD00", orderNo);
+        if (numberless_) board.setString("KWD00", orderNo);
       }
-      writeOrderFields(board, 'D', number, values);
-      board.setInt("KWD36", StrToIntSafe(values.baseFare));
-      board.setInt("KWD37", StrToIntSafe(values.extraFare));
-      board.setString("KWD19", values.reservation ? "예약" : "");
-      if (!trimmed(mode.CallSerial).empty()) board.setString("KWD78", mode.CallSerial);
+      writeOrderFields(board, 'D', customerNo, values_);
+      board.setInt("KWD36", StrToIntSafe(values_.baseFare));
+      board.setInt("KWD37", StrToIntSafe(values_.extraFare));
+      board.setString("KWD19", values_.reservation ? "예약" : "");
+      if (!trimmed(mode_.CallSerial).empty()) board.setString("KWD78", mode_.CallSerial);
       board.post();
     } catch (...) {
       cancelPending(board);
       throw;
     }
+  } catch (const std::exception& e) {
+    failed(Stage::BeforeBoard, e);
+  }
+  result_.boardRecord = board.recNo();
+  result_.orderNo = orderNo;
+  result_.newOrder = newOrder_;
+  try {
     board.commit();
-    result.boardRecord = board.recNo();
-    result.orderNo = orderNo;
-    result.newOrder = newOrder;
-    stage = Stage::History;
+  } catch (const std::exception& e) {
+    failed(Stage::History, e);
+  }
+}
 
-    // 6. The run-history row, found again by the order's number.
+// 6. The run-history row, found again by the order's number. Once its post returned the order is saved.
+void OrderSaver::writeHistoryRow(const std::string& orderNo, const std::string& customerNo) {
+  xb::Table& history = tables_.history;
+  try {
     try {
-      if (!newOrder && !numberless && liveHistoryRowHolds(history, orderNo))
+      if (!newOrder_ && !numberless_ && liveHistoryRowHolds(history, orderNo))
         history.edit();
       else
         history.append();
       history.setString("KWH00", orderNo);
-      writeOrderFields(history, 'H', number, values);
+      writeOrderFields(history, 'H', customerNo, values_);
       // The period reports select runs on KWH77: it follows the departure date on every write.
-      history.setString("KWH77", values.departDate);
-      if (!trimmed(mode.CallSerial).empty()) history.setString("KWH78", mode.CallSerial);
+      history.setString("KWH77", values_.departDate);
+      if (!trimmed(mode_.CallSerial).empty()) history.setString("KWH78", mode_.CallSerial);
       history.post();
     } catch (...) {
       cancelPending(history);
       throw;
     }
-    history.commit();
-    numbering.reset();
-
-    // 7. The learned fare, into existing route rows only.
-    stage = Stage::Fare;
-    // An order taken before its fare is agreed carries 0: that is no fare to learn, and writing it would
-    // wipe the route's known fare for every workstation.
-    const std::int64_t fare = StrToIntSafe(values.baseFare);
-    if (settings.ISCOST == "AUTO" && settings.BaseOk != "Y" && (settings.ISKNOW == "2" || settings.ISKNOW == "3") &&
-        fare > 0) {
-      const std::string from = trimmed(values.origin), to = trimmed(values.destination);
-      try {
-        tables.fares.refresh();
-        learnFare(tables.fares, from, to, fare, settings.ISKNOW);
-        learnFare(tables.fares, to, from, fare, settings.ISKNOW);
-      } catch (...) {
-        cancelPending(tables.fares);
-        throw;
-      }
-    }
-
-    // 8. The call-log mark.
-    stage = Stage::CallLog;
-    if (!trimmed(mode.CallSerial).empty())
-      markCallLog(tables.dataFolder, mode.CallSerial, number, values, lockWait);
-    result.outcome = OrderSaveResult::Outcome::Saved;
-  } catch (const Stop& stop) {
-    result.messages.push_back(stop.message);
-    result.outcome = OrderSaveResult::Outcome::Stopped;
-  } catch (const OrderSaveError& e) {
-    for (const auto& m : result.messages) ShowMessageBox(m);
-    throw OrderSaveError(e.what(), result);
   } catch (const std::exception& e) {
-    const std::string text = failureText(stage, result.orderNo, e.what());
-    for (const auto& m : result.messages) ShowMessageBox(m);
-    throw OrderSaveError(text, result);
+    failed(Stage::History, e);
   }
-  for (const auto& m : result.messages) ShowMessageBox(m);
-  return result;
+  try {
+    history.commit();
+  } catch (const std::exception& e) {
+    failed(Stage::Stored, e);
+  }
+  numbering_.reset();
+}
+
+// 7. The learned fare, into existing route rows only. An order taken before its fare is agreed carries 0:
+// that is no fare to learn, and writing it would wipe the route's known fare for every workstation.
+void OrderSaver::learnFares() {
+  const std::int64_t fare = StrToIntSafe(values_.baseFare);
+  if (settings_.ISCOST != "AUTO" || settings_.BaseOk == "Y" || (settings_.ISKNOW != "2" && settings_.ISKNOW != "3") ||
+      fare <= 0)
+    return;
+  const std::string from = trimmed(values_.origin), to = trimmed(values_.destination);
+  try {
+    try {
+      tables_.fares.refresh();
+      learnFare(tables_.fares, from, to, fare, settings_.ISKNOW);
+      learnFare(tables_.fares, to, from, fare, settings_.ISKNOW);
+    } catch (...) {
+      cancelPending(tables_.fares);
+      throw;
+    }
+  } catch (const std::exception& e) {
+    failed(Stage::Fare, e);
+  }
+}
+
+// 8. The call-log mark.
+void OrderSaver::markCall(const std::string& customerNo) {
+  if (trimmed(mode_.CallSerial).empty()) return;
+  try {
+    markCallLog(tables_.dataFolder, mode_.CallSerial, customerNo, values_, lockWait_);
+  } catch (const std::exception& e) {
+    failed(Stage::CallLog, e);
+  }
+}
+
+}  // namespace
+
+OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values,
+                          const TKWSet& settings, std::chrono::milliseconds lockWait) {
+  return OrderSaver(tables, mode, values, settings, lockWait).run();
 }
 
 }  // namespace dispatch

@@ -2,6 +2,7 @@
 #include "xbase/Memo.h"
 
 #include "xbase/Error.h"
+#include "xbase/FileIo.h"
 #include "xbase/Lock.h"
 
 #include <cerrno>
@@ -36,26 +37,7 @@ std::string header(std::uint32_t nextFree) {
 }
 
 void writeAll(int fd, const char* p, std::size_t n, off_t at, const std::string& path) {
-  while (n > 0) {
-    ssize_t w = pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) throw Error("메모 파일 '" + path + "'에 쓸 수 없습니다: " + std::strerror(errno));
-    p += w;
-    n -= static_cast<std::size_t>(w);
-    at += w;
-  }
-}
-
-bool readAll(int fd, char* p, std::size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t r = pread(fd, p, n, at);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<std::size_t>(r);
-    at += r;
-  }
-  return true;
+  if (!writeFull(fd, p, n, at)) throw Error("메모 파일 '" + path + "'에 쓸 수 없습니다: " + std::strerror(errno));
 }
 
 [[noreturn]] void damaged(const std::string& path, const std::string& what) {
@@ -89,7 +71,7 @@ MemoFile::MemoFile(std::string path, bool readOnly) : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd_ < 0) throw Error("메모 파일 '" + path_ + "'을(를) 열 수 없습니다: " + std::strerror(errno));
   char h[20];
-  if (!readAll(fd_, h, sizeof h, 0) || std::memcmp(h, kSignature, 8) != 0 || le32(h + 12) != kBlockSize) {
+  if (!readFull(fd_, h, sizeof h, 0) || std::memcmp(h, kSignature, 8) != 0 || le32(h + 12) != kBlockSize) {
     ::close(fd_);
     fd_ = -1;
     throw Error("'" + path_ + "'은(는) 이 프로그램의 메모 파일이 아닙니다. 파일을 그대로 두었습니다.");
@@ -106,13 +88,13 @@ std::string MemoFile::read(std::uint32_t block) const {
   if (fstat(fd_, &st) != 0) damaged(path_, std::strerror(errno));
   std::uint64_t at = std::uint64_t(block) * kBlockSize;
   char e[8];
-  if (block < kFirstBlock || at + 8 > std::uint64_t(st.st_size) || !readAll(fd_, e, 8, static_cast<off_t>(at)) ||
+  if (block < kFirstBlock || at + 8 > std::uint64_t(st.st_size) || !readFull(fd_, e, 8, static_cast<off_t>(at)) ||
       e[0] != 'Z' || e[1] != 'M')
     damaged(path_, "메모 " + std::to_string(block) + "번 블록을 찾을 수 없습니다.");
   std::uint32_t len = le32(e + 4);
   if (at + 8 + len > std::uint64_t(st.st_size)) damaged(path_, "메모 " + std::to_string(block) + "번이 잘렸습니다.");
   std::string text(len, '\0');
-  if (!readAll(fd_, text.data(), len, static_cast<off_t>(at + 8))) damaged(path_, "메모를 읽을 수 없습니다.");
+  if (!readFull(fd_, text.data(), len, static_cast<off_t>(at + 8))) damaged(path_, "메모를 읽을 수 없습니다.");
   return text;
 }
 
@@ -125,7 +107,7 @@ std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::m
     ~Unlock() { unlockRange(fd, kHeaderLock, 1); }
   } unlock{fd_};
   char h[20];
-  if (!readAll(fd_, h, sizeof h, 0)) damaged(path_, "머리부를 읽을 수 없습니다.");
+  if (!readFull(fd_, h, sizeof h, 0)) damaged(path_, "머리부를 읽을 수 없습니다.");
   std::uint32_t block = std::max(le32(h + 16), kFirstBlock);
   std::uint64_t blocks = (8 + std::uint64_t(text.size()) + kBlockSize - 1) / kBlockSize;
   if (std::uint64_t(block) + blocks > 0xFFFFFFFFull) throw Error("메모 파일 '" + path_ + "'이(가) 가득 찼습니다.");
@@ -134,20 +116,34 @@ std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::m
   entry[1] = 'M';
   put32(entry.data() + 4, static_cast<std::uint32_t>(text.size()));
   std::memcpy(entry.data() + 8, text.data(), text.size());
-  // The entry goes to disk before the header points past it, and the record after both.
-  writeAll(fd_, entry.data(), entry.size(), static_cast<off_t>(std::uint64_t(block) * kBlockSize), path_);
-  if (sync) fdatasync(fd_);
+  // The entry is written before the header points past it. One sync covers both: until the record that
+  // names the entry is written (after this returns), a header that reached the disk without its entry
+  // only leaves unused blocks behind.
+  const off_t at = static_cast<off_t>(std::uint64_t(block) * kBlockSize);
+  try {
+    writeAll(fd_, entry.data(), entry.size(), at, path_);
+  } catch (...) {
+    // A full disk: give back what part of the entry was written, the header still points before it.
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && st.st_size > at && ftruncate(fd_, at) != 0) {
+      // The blocks stay unused; the next text is written over them.
+    }
+    throw;
+  }
   char next[4];
   put32(next, static_cast<std::uint32_t>(block + blocks));
   writeAll(fd_, next, 4, 16, path_);
-  if (sync) fdatasync(fd_);
+  if (sync && !syncData(fd_))
+    throw Error("메모 파일 '" + path_ + "'을(를) 디스크에 기록할 수 없습니다: " + std::strerror(errno));
   return block;
 }
 
-void MemoFile::clear() {
+void MemoFile::clear(bool sync) {
   std::string h = header(kFirstBlock);
   writeAll(fd_, h.data(), h.size(), 0, path_);
   if (ftruncate(fd_, kHeaderSize) != 0) throw Error("메모 파일 '" + path_ + "'을(를) 비울 수 없습니다.");
+  if (sync && !syncData(fd_))
+    throw Error("메모 파일 '" + path_ + "'을(를) 디스크에 기록할 수 없습니다: " + std::strerror(errno));
 }
 
 }  // namespace xb

@@ -31,8 +31,8 @@ public:
   // Stores a CP949 text and returns its block (0 for an empty text). Appends are serialised between
   // processes with a lock on the header; `sync` forces the text to disk before returning.
   std::uint32_t write(const std::string& cp949, bool sync, std::chrono::milliseconds wait);
-  // Empties the file (the table was zapped).
-  void clear();
+  // Empties the file (the table was zapped); `sync`: and syncs it to the disk.
+  void clear(bool sync);
 
   const std::string& path() const { return path_; }
 

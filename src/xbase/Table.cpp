@@ -7,6 +7,7 @@
 #include "base/codec.h"
 #include "xbase/Cipher.h"
 #include "xbase/Error.h"
+#include "xbase/FileIo.h"
 #include "xbase/FileSystemKind.h"
 #include "xbase/Lock.h"
 #include "xbase/Memo.h"
@@ -38,39 +39,6 @@ std::uint32_t le32(const char* p) {
   auto u = reinterpret_cast<const unsigned char*>(p);
   return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
          (std::uint32_t(u[3]) << 24);
-}
-
-bool preadAll(int fd, char* p, std::size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t r = pread(fd, p, n, at);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<std::size_t>(r);
-    at += r;
-  }
-  return true;
-}
-
-bool pwriteAll(int fd, const char* p, std::size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t w = pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-    at += w;
-  }
-  return true;
-}
-
-void syncDirectoryOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    ::close(fd);
-  }
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -137,7 +105,7 @@ void Table::create(const std::string& path, FieldList fields, const std::string&
   }
   std::string bytes = buildHeader(h);
   bytes.push_back(kEndMark);
-  bool ok = pwriteAll(fd, bytes.data(), bytes.size(), 0) && fdatasync(fd) == 0;
+  bool ok = writeFull(fd, bytes.data(), bytes.size(), 0) && syncData(fd);
   ::close(fd);
   if (!ok) {
     std::filesystem::remove(path);
@@ -251,10 +219,10 @@ void Table::readHeader() {
   struct stat st {};
   fstat(fd_, &st);
   std::size_t have = static_cast<std::size_t>(std::min<off_t>(st.st_size, kDbfPrefix));
-  if (!preadAll(fd_, prefix, have, 0)) ioError("머리부를 읽을 수 없습니다.");
+  if (!readFull(fd_, prefix, have, 0)) ioError("머리부를 읽을 수 없습니다.");
   std::uint32_t len = headerLengthOf(std::string_view(prefix, have));
   std::string bytes(std::max<std::size_t>(have, std::min<off_t>(st.st_size, std::max<std::uint32_t>(len, 1))), '\0');
-  if (!preadAll(fd_, bytes.data(), bytes.size(), 0)) ioError("머리부를 읽을 수 없습니다.");
+  if (!readFull(fd_, bytes.data(), bytes.size(), 0)) ioError("머리부를 읽을 수 없습니다.");
   DbfHeader h = parseHeader(bytes, name_);
   header_ = std::move(h);
   diskCount_ = count_ = header_.recordCount;
@@ -272,7 +240,7 @@ void Table::repairCount() {
     }
   } unlock{this, locked};
   char c[4];
-  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+  if (!readFull(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
   std::uint32_t count = le32(c);
   struct stat st {};
   fstat(fd_, &st);
@@ -285,9 +253,9 @@ void Table::repairCount() {
   if (whole == count && tidyEnd) return;
   if (!locked) return;  // read-only: serve the whole records, repair nothing
   off_t end = static_cast<off_t>(header_.headerLength + whole * header_.recordLength);
-  if (ftruncate(fd_, end) != 0 || !pwriteAll(fd_, &kEndMark, 1, end)) ioError("레코드 수를 고칠 수 없습니다.");
+  if (ftruncate(fd_, end) != 0 || !writeFull(fd_, &kEndMark, 1, end)) ioError("레코드 수를 고칠 수 없습니다.");
   writeCount(static_cast<std::uint32_t>(whole));
-  fdatasync(fd_);
+  if (!syncData(fd_) && level_ == CommitLevel::Full) ioError("고친 레코드 수를 디스크에 기록할 수 없습니다.");
 }
 
 void Table::close() {
@@ -296,7 +264,7 @@ void Table::close() {
   std::exception_ptr failure;
   try {
     flushPending();
-    if (level_ == CommitLevel::Full) fdatasync(fd_);
+    if (!readOnly_) syncTable("디스크에 기록할 수 없습니다.");
     if (index_) index_->file().releaseUnsynced();
   } catch (...) {
     failure = std::current_exception();
@@ -304,6 +272,7 @@ void Table::close() {
   memo_.reset();
   cipher_.reset();
   unmapHead();
+  closeIndexRoom();
   ::close(fd_);  // drops every OFD lock of this data set
   fd_ = -1;
   state_ = State::Closed;
@@ -407,7 +376,7 @@ void Table::loadChunk(std::uint32_t from, std::uint32_t n) {
   if (cache_.size() < len) cache_.resize(len);
   cacheN_ = 0;
   off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(from - 1) * header_.recordLength);
-  if (!preadAll(fd_, cache_.data(), len, at))
+  if (!readFull(fd_, cache_.data(), len, at))
     ioError("레코드 " + std::to_string(from) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
   if (cipher_)
     for (std::uint32_t i = 0; i < n; ++i)
@@ -762,7 +731,7 @@ void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, b
     len = buf.size();
   }
   off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength);
-  if (!pwriteAll(fd_, out, len, at)) ioError("레코드를 쓸 수 없습니다.");
+  if (!writeFull(fd_, out, len, at)) ioError("레코드를 쓸 수 없습니다.");
 }
 
 // The record count in the file header: read from the header mapping when there is one (an aligned
@@ -771,7 +740,7 @@ std::uint32_t Table::diskRecordCount() {
   if constexpr (std::endian::native == std::endian::little)
     if (head_) return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
   char c[4];
-  if (!preadAll(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+  if (!readFull(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
   return le32(c);
 }
 
@@ -789,9 +758,10 @@ void Table::unmapHead() {
 
 void Table::writeCount(std::uint32_t count) {
   if constexpr (std::endian::native == std::endian::little) {
-    // Normal commit: store into the shared page (other processes see it at once; no system call). Full
-    // commit writes through pwrite and syncs, as every other change of that level.
-    if (head_ && !readOnly_ && level_ == CommitLevel::Normal) {
+    // Stored into the shared page: other processes see it at once, with no system call. The full commit
+    // level's next sync (of the next post, the commit or the close) takes it to the disk; until then every
+    // opener counts the rows the file holds.
+    if (head_ && !readOnly_) {
       std::memcpy(head_ + 1, today_, 3);
       __atomic_store_n(reinterpret_cast<std::uint32_t*>(head_ + 4), count, __ATOMIC_RELEASE);
       return;
@@ -800,22 +770,50 @@ void Table::writeCount(std::uint32_t count) {
   char b[7];
   std::memcpy(b, today_, 3);
   put32(b + 3, count);
-  if (!pwriteAll(fd_, b, sizeof b, 1)) ioError("머리부를 쓸 수 없습니다.");
+  if (!writeFull(fd_, b, sizeof b, 1)) ioError("머리부를 쓸 수 없습니다.");
 }
 
 namespace {
-// Spans a record write and the index changes it causes: a writer that dies in between leaves the index
-// marked as interrupted, so that it is built afresh instead of disagreeing with the table.
-struct IndexUpdate {
-  explicit IndexUpdate(TableIndex* ix) : ix(ix) {
-    if (ix) ix->file().beginUpdate();
+// Spans a record change and the index changes it causes: from its start the index is marked as being
+// updated, so a writer that dies in between leaves it to be built afresh instead of disagreeing with the
+// table. A change that failed before any key was touched ends clean (nothing to rebuild); one that failed
+// among the keys leaves the mark.
+class IndexUpdate {
+public:
+  explicit IndexUpdate(TableIndex* ix) : ix_(ix) {
+    if (ix_) ix_->file().beginUpdate();
   }
-  ~IndexUpdate() noexcept(false) {
-    if (!ix) return;
-    if (std::uncaught_exceptions() > 0) ix->file().abandonUpdate();
-    else ix->file().commitUpdate();
+  ~IndexUpdate() {
+    if (ix_ && open_) ix_->file().abandonUpdate();
   }
-  TableIndex* ix;
+  IndexUpdate(const IndexUpdate&) = delete;
+  IndexUpdate& operator=(const IndexUpdate&) = delete;
+  TableIndex* index() const { return ix_; }
+  // Writes the keys out and clears the mark; a failure leaves the file marked for rebuilding.
+  void commit() {
+    if (!ix_ || !open_) return;
+    open_ = false;
+    ix_->file().commitUpdate();
+  }
+  // Ends an update whose keys were never touched: as clean as it began.
+  void endUntouched() noexcept {
+    if (!ix_ || !open_) return;
+    open_ = false;
+    try {
+      ix_->file().commitUpdate();
+    } catch (...) {
+      // Only the mark is left, and the index is rebuilt; the failure being reported is the caller's.
+    }
+  }
+  void abandon() noexcept {
+    if (!ix_ || !open_) return;
+    open_ = false;
+    ix_->file().abandonUpdate();
+  }
+
+private:
+  TableIndex* ix_;
+  bool open_ = true;
 };
 }  // namespace
 
@@ -825,33 +823,122 @@ void Table::markIndexUnsynced() {
   if (level_ == CommitLevel::Full && index_ && hook_ == index_.get()) index_->file().holdUnsynced();
 }
 
+void Table::syncTable(const char* what) {
+  if (level_ == CommitLevel::Full && !syncData(fd_)) ioError(what);
+}
+
+// Room for the pages that one change of every tag can need (a split on each level and a new root, for
+// both trees of a unique tag), reserved past the end of the index file before its keys change: the keys
+// then reach the file even when the disk fills meanwhile, and a full disk fails the post before the row
+// is written instead of after. Called under the index's write lock, so nobody else grows the file between
+// the look and the use.
+void Table::reserveIndexRoom() {
+  if (!index_ || hook_ != index_.get() || !localFile_) return;
+  std::uint64_t need = 0;
+  for (int n = 1; n <= index_->tagCount(); ++n) {
+    const TagSpec& t = index_->tag(n);
+    need += std::uint64_t(t.unique ? 2 : 1) * (t.keyWidth > 120 ? 16 : 10) * IndexFile::kPageSize;
+  }
+  struct stat st {};
+  const std::string& path = index_->file().path();
+  if (roomFd_ >= 0 && (fstat(roomFd_, &st) != 0 || st.st_nlink == 0 || roomPath_ != path)) closeIndexRoom();
+  if (roomFd_ < 0) {
+    roomFd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (roomFd_ < 0 || fstat(roomFd_, &st) != 0) {
+      closeIndexRoom();
+      return;  // the index's own writes will say what is wrong
+    }
+    roomPath_ = path;
+  }
+  // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
+  const std::uint64_t size = std::uint64_t(st.st_size), held = std::uint64_t(st.st_blocks) * 512;
+  if (held >= size + need + 4 * IndexFile::kPageSize) return;
+  if (::fallocate(roomFd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size), static_cast<off_t>(2 * need)) == 0) return;
+  if (errno == EOPNOTSUPP || errno == ENOSYS) return;  // nothing to reserve with: the post goes on as before
+  throw Error("테이블 '" + name_ + "'의 색인 파일을 늘릴 수 없습니다 (" + std::strerror(errno) +
+              "). 디스크의 빈 공간을 확인하십시오.");
+}
+
+void Table::closeIndexRoom() {
+  if (roomFd_ >= 0) ::close(roomFd_);
+  roomFd_ = -1;
+  roomPath_.clear();
+}
+
+// Ends the file at `records` whole records and the end mark: takes back a row whose post failed.
+void Table::cutBackTo(std::uint32_t records) {
+  const off_t end = static_cast<off_t>(header_.headerLength + std::uint64_t(records) * header_.recordLength);
+  if (ftruncate(fd_, end + 1) != 0 || !writeFull(fd_, &kEndMark, 1, end)) return;  // a torn tail is repaired at open
+  if (level_ == CommitLevel::Full) syncData(fd_);
+}
+
 void Table::storeRecord(std::uint32_t recno, const char* after, const char* before) {
   markIndexUnsynced();
-  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (recno > diskCount_) {
+    IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
     std::memcpy(pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength, after,
                 header_.recordLength);
-  } else {
-    writeToDisk(recno, after, 1, false);
-    if (level_ == CommitLevel::Full && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
-    if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
-      std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength, after,
+    try {
+      if (hook_) hook_->changed(recno, before, after);
+      update.commit();
+    } catch (...) {
+      std::memcpy(pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength, before,
                   header_.recordLength);
+      throw;
+    }
+    return;
   }
-  if (hook_) hook_->changed(recno, before, after);
+  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
+  // The row first, then its keys; whichever fails, the row is put back as it was.
+  try {
+    reserveIndexRoom();
+    writeToDisk(recno, after, 1, false);
+    syncTable("디스크에 기록할 수 없습니다.");
+  } catch (...) {
+    const int err = errno;
+    try {
+      writeToDisk(recno, before, 1, false);
+    } catch (...) {
+    }
+    update.endUntouched();
+    errno = err;
+    throw;
+  }
+  try {
+    if (hook_) hook_->changed(recno, before, after);
+    update.commit();
+  } catch (...) {
+    update.abandon();
+    try {
+      writeToDisk(recno, before, 1, false);
+      if (level_ == CommitLevel::Full) syncData(fd_);
+    } catch (...) {
+    }
+    throw;
+  }
+  if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
+    std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength, after,
+                header_.recordLength);
 }
 
 std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
   markIndexUnsynced();
-  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
     // Nobody else can append: keep the row in memory and write rows in batches. Until they are written
     // the index names rows the file lacks, so it stays marked for rebuilding should we die meanwhile.
-    if (pending_.empty() && update.ix) update.ix->file().holdUpdateMark(true);
+    IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
+    if (pending_.empty() && update.index()) update.index()->file().holdUpdateMark(true);
     pending_.insert(pending_.end(), rec, rec + header_.recordLength);
     std::uint32_t r = ++count_;
-    if (hook_) hook_->appended(r, rec);
+    try {
+      if (hook_) hook_->appended(r, rec);
+      update.commit();
+    } catch (...) {
+      pending_.resize(pending_.size() - header_.recordLength);
+      --count_;
+      throw;
+    }
     if (pending_.size() >= kPendingBytes) flushPending();
     return r;
   }
@@ -867,14 +954,33 @@ std::uint32_t Table::appendRecord(const char* rec) {
   } unlock{this, shared};
   if (shared)  // other data sets may have appended since we last looked
     diskCount_ = count_ = std::max(count_, diskRecordCount());
-  std::uint32_t r = diskCount_ + 1;
-  // The record (and end mark) reach the file before the count that makes them part of the table.
-  writeToDisk(r, rec, 1, true);
-  bool full = level_ == CommitLevel::Full;
-  if (full && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
-  if (hook_) hook_->appended(r, rec);
+  const std::uint32_t r = diskCount_ + 1;
+  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
+  // What can fail comes first and is taken back when it does: the room for the keys, the row (and end
+  // mark) with its sync, then the keys. Only then the count, which makes the row part of the table for
+  // every reader (the tags name no row past the count). At the full commit level the one sync covers the
+  // row; the count need not reach the disk before the post returns, as every opener counts the whole rows
+  // the file holds.
+  try {
+    reserveIndexRoom();
+    writeToDisk(r, rec, 1, true);
+    syncTable("디스크에 기록할 수 없습니다.");
+  } catch (...) {
+    const int err = errno;
+    cutBackTo(r - 1);
+    update.endUntouched();
+    errno = err;
+    throw;
+  }
+  try {
+    if (hook_) hook_->appended(r, rec);
+    update.commit();
+  } catch (...) {
+    update.abandon();
+    cutBackTo(r - 1);
+    throw;
+  }
   writeCount(r);
-  if (full && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
   diskCount_ = count_ = r;
   return r;
 }
@@ -895,7 +1001,7 @@ void Table::commit() {
   // Normal level hands the buffered rows and index pages to the system, where every other data set
   // and workstation reads them; only the full level pays for a sync to the disk, as it does per post.
   const bool full = level_ == CommitLevel::Full;
-  if (full && !readOnly_ && fdatasync(fd_) != 0) ioError("디스크에 기록할 수 없습니다.");
+  if (!readOnly_) syncTable("디스크에 기록할 수 없습니다.");
   if (hook_) hook_->committed(full);
 }
 
@@ -905,11 +1011,11 @@ void Table::zap() {
   if (state_ == State::Edit || state_ == State::Append) cancel();
   pending_.clear();
   markIndexStale();  // it names rows that are about to go, until it is built afresh below
-  if (ftruncate(fd_, header_.headerLength) != 0 || !pwriteAll(fd_, &kEndMark, 1, header_.headerLength))
+  if (ftruncate(fd_, header_.headerLength) != 0 || !writeFull(fd_, &kEndMark, 1, header_.headerLength))
     ioError("테이블을 비울 수 없습니다.");
   writeCount(0);
-  if (memo_) memo_->clear();
-  fdatasync(fd_);
+  if (memo_) memo_->clear(level_ == CommitLevel::Full);
+  syncTable("테이블을 비운 것을 디스크에 기록할 수 없습니다.");
   diskCount_ = count_ = 0;
   unmapRecords();
   if (hook_) hook_->zapped();
@@ -933,13 +1039,13 @@ void Table::pack() {
   if (!lockRange(out, kOpenLock, 1, LockKind::Write, std::chrono::milliseconds(0))) fail("임시 파일을 잠글 수 없습니다.");
   DbfHeader h = header_;
   std::string head = buildHeader(h);
-  if (!pwriteAll(out, head.data(), head.size(), 0)) fail("임시 파일에 쓸 수 없습니다.");
+  if (!writeFull(out, head.data(), head.size(), 0)) fail("임시 파일에 쓸 수 없습니다.");
   const std::size_t len = header_.recordLength;
   std::string batch;
   std::uint32_t kept = 0;
   off_t at = static_cast<off_t>(header_.headerLength);
   auto flush = [&] {
-    if (!pwriteAll(out, batch.data(), batch.size(), at)) fail("임시 파일에 쓸 수 없습니다.");
+    if (!writeFull(out, batch.data(), batch.size(), at)) fail("임시 파일에 쓸 수 없습니다.");
     at += static_cast<off_t>(batch.size());
     batch.clear();
   };
@@ -957,10 +1063,13 @@ void Table::pack() {
   char b[7];
   std::memcpy(b, today_, 3);
   put32(b + 3, kept);
-  if (!pwriteAll(out, b, sizeof b, 1) || fsync(out) != 0) fail("임시 파일을 기록할 수 없습니다.");
+  if (!writeFull(out, b, sizeof b, 1) || !syncAll(out)) fail("임시 파일을 기록할 수 없습니다.");
   markIndexStale();  // its record numbers are the old file's until it is built afresh below
   if (::rename(tmp.c_str(), path_.c_str()) != 0) fail("압축한 파일로 바꿀 수 없습니다.");
-  syncDirectoryOf(path_);
+  // The rename is done: the new file is the table, whatever the folder's sync says; a failed one is
+  // reported (at the full commit level) once the data set stands on the new file.
+  const bool folderSynced = syncFolderOf(path_);
+  const int folderError = errno;
   struct stat st {};
   fstat(out, &st);
   unmapRecords();
@@ -975,6 +1084,10 @@ void Table::pack() {
   resetCaches();
   if (hook_) hook_->packed();
   first();
+  if (!folderSynced && level_ == CommitLevel::Full) {
+    errno = folderError;
+    ioError("압축한 파일을 디스크에 기록할 수 없습니다.");
+  }
 }
 
 // Before the table file changes under every record number at once (zap, pack): the index is left marked

@@ -9,6 +9,7 @@
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/FileText.h"
 
@@ -814,3 +815,81 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
 }
 
 }  // namespace
+
+// The disk fills at some step of the save (a page more room each round, so every step gets its turn):
+// the save says what it stored, and saving again from the form once space returns leaves the order on the
+// board once, with one run-history row, and the customer registered once.
+TEST(OrderSaveFullDisk, SavingAgainAfterSpaceReturnsStoresTheOrderOnce) {
+  SmallDisk disk(12u << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 0));
+  struct Restore {
+    message_box::Handlers previous;
+    ~Restore() {
+      message_box::install(std::move(previous));
+      clock_::setFixed(std::nullopt);
+    }
+  } restore{message_box::install(message_box::Handlers{[](const std::string&) {}, [](const std::string&) { return false; }})};
+  TKWSet settings;
+  const fs::path folder = disk.path() / "data";
+  fs::create_directories(folder);
+  CreateDataFolder(folder);
+  xb::Table kwm, kwd, kwa, kwh;
+  OpenHBCustomerTable(folder, kwm, true);
+  OpenHBOrderBoardTable(folder, kwd, true);
+  OpenHBRouteFareTable(folder, kwa, false);
+  OpenHBRunHistoryTable(folder, kwh, false);
+  ASSERT_EQ(kwd.commitLevel(), xb::CommitLevel::Full);
+  OrderTables tables{folder, kwm, kwd, kwa, kwh};
+
+  auto rowsHolding = [](xb::Table& t, const char* field, const std::string& value) {
+    int n = 0;
+    t.refresh();
+    t.setIndexOrder(0);
+    for (t.first(); !t.eof(); t.next())
+      if (trimmed(t.getString(field)) == trimmed(value)) ++n;
+    return n;
+  };
+  // Each round leaves a few pages free and saves until the disk fills at whatever step it fills at.
+  int orders = 0;
+  std::set<std::string> failedAt;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    disk.leaveFree(std::uint64_t(round % 4) * 4096);
+    for (int tries = 0;; ++tries) {
+      ASSERT_LT(tries, 500) << "the disk never filled";
+      ++orders;
+      OrderFormMode mode = newCustomer();
+      OrderFormValues v = order(std::to_string(orders));
+      // A memo file takes a page of its own: with one on every order the disk would fill there every time.
+      v.memo = orders % 5 == 0 ? "메모" : "";
+      try {
+        ASSERT_EQ(SaveOrder(tables, mode, v, settings).outcome, OrderSaveResult::Outcome::Saved);
+        continue;
+      } catch (const OrderSaveError& e) {
+        const std::string what = e.what();
+        for (const char* step : {"KWM.DBF", "MEMO", "KWD.DBF", "운행내역에는 저장되지"})
+          if (what.find(step) != std::string::npos) failedAt.insert(step);
+        AdoptStoredRows(mode, e.stored);
+        // What the save says it stored is there, once.
+        if (!e.stored.customerNo.empty()) {
+          EXPECT_EQ(rowsHolding(kwm, "QMM05", e.stored.customerNo), 1);
+        }
+        if (!e.stored.orderNo.empty()) {
+          EXPECT_EQ(rowsHolding(kwd, "KWD00", e.stored.orderNo), 1);
+        }
+      }
+      disk.release();
+      OrderSaveResult again = SaveOrder(tables, mode, v, settings);
+      ASSERT_EQ(again.outcome, OrderSaveResult::Outcome::Saved);
+      EXPECT_EQ(rowsHolding(kwm, "QMM05", again.customerNo), 1);
+      EXPECT_EQ(rowsHolding(kwd, "KWD00", again.orderNo), 1);
+      EXPECT_EQ(rowsHolding(kwh, "KWH00", again.orderNo), 1);
+      break;
+    }
+  }
+  EXPECT_EQ(kwd.recordCount(), std::uint32_t(orders));
+  EXPECT_EQ(kwh.recordCount(), std::uint32_t(orders));
+  // The disk filled at the customer, the memo, the board and the history steps in turn.
+  EXPECT_EQ(failedAt.size(), 4u);
+}

@@ -1,12 +1,16 @@
 // Data sets over one table in one process: values of every field type, walks, changes, deleted rows,
 // pack and zap, refresh, memo texts and encrypted tables.
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "base/codec.h"
 #include "xbase/Error.h"
+#include "xbase/FileIoTesting.h"
 #include "xbase/Table.h"
 
 #include <fstream>
 #include <limits>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace xb;
@@ -434,4 +438,152 @@ TEST_F(TableTest, FilterHidesRowsFromWalksAndCounts) {
   EXPECT_THROW(t.setFilter("NOSUCH = 1"), Error);
   EXPECT_THROW(t.setFilter("AMOUNT + 1"), Error);  // no yes or no: refused at once, not at every row
   EXPECT_EQ(t.count(), 5u);
+}
+
+namespace {
+
+// What a fresh opener finds: the rows by record order and through every tag, as (CODE, NAME) pairs.
+struct Seen {
+  std::map<std::string, std::string> rows;
+  std::vector<std::map<std::string, std::string>> tags;
+};
+
+Seen seenBy(const std::string& path) {
+  Seen s;
+  Table t;
+  t.open(path);
+  for (t.first(); !t.eof(); t.next()) s.rows[t.getString("CODE")] = t.getString("NAME");
+  for (int n = 1; n <= t.tagCount(); ++n) {
+    t.setIndexOrder(n);
+    std::map<std::string, std::string> m;
+    for (t.first(); !t.eof(); t.next()) m[t.getString("CODE")] = t.getString("NAME");
+    EXPECT_EQ(t.count(), m.size()) << t.tag(n).name;
+    s.tags.push_back(std::move(m));
+  }
+  return s;
+}
+
+}  // namespace
+
+// A durable data set on a disk that fills up under it: every post either stores the row with its keys
+// and returns, or stores nothing and throws, whatever step the disk fills at; the index needs no rebuilding,
+// and once space returns the failed row posts exactly once.
+TEST(TableFullDisk, APostStoresTheRowAndItsKeysOrNothing) {
+  SmallDisk disk(2u << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const std::string path = (disk / "T.DBF").string();
+  Table::create(path, {{"CODE", 'C', 10}, {"NAME", 'C', 80}, {"AMOUNT", 'N', 9}});
+  ASSERT_TRUE(Table::ensureIndex(path, {{"CODE", "CODE", "", 0, false, false},
+                                         {"NAMECODE", "NAME+CODE", "", 0, false, false},
+                                         {"UCODE", "CODE", "", 0, true, false}}));
+
+  std::map<std::string, std::string> want;  // CODE -> NAME of every row that was posted
+  int next = 0;
+  auto code = [](int i) { std::string c = std::to_string(i); return std::string(10 - c.size(), ' ') + c; };
+  auto name = [](int i, int round) { return std::string(40 + (i * 7 + round) % 40, char('A' + (i + round) % 26)); };
+  for (std::uint64_t free : {0u, 4096u, 3 * 4096u, 9 * 4096u, 40 * 4096u, 120 * 4096u}) {
+    SCOPED_TRACE("free bytes " + std::to_string(free));
+    Table t;
+    t.setCommitLevel(CommitLevel::Full);
+    t.open(path);
+    t.setIndexOrder("CODE");
+    disk.leaveFree(free);
+    bool full = false;
+    for (int step = 0; step < 20000 && !full; ++step) {
+      // An append, then an edit of an earlier row's key.
+      const int i = ++next;
+      t.append();
+      t.setString("CODE", code(i));
+      t.setString("NAME", name(i, 0));
+      t.setInt("AMOUNT", i);
+      try {
+        t.post();
+        want[code(i)] = name(i, 0);
+      } catch (const Error&) {
+        t.cancel();
+        --next;
+        full = true;
+        break;
+      }
+      const int j = 1 + int((std::uint64_t(i) * 2654435761u) % std::uint64_t(i));
+      ASSERT_TRUE(t.seek(code(j)));
+      t.edit();
+      t.setString("NAME", name(j, i));
+      try {
+        t.post();
+        want[code(j)] = name(j, i);
+      } catch (const Error&) {
+        t.cancel();
+        full = true;
+      }
+    }
+    ASSERT_TRUE(full) << "the disk never filled";
+    {
+      Seen s = seenBy(path);
+      EXPECT_EQ(s.rows, want);
+      for (const auto& tag : s.tags) EXPECT_EQ(tag, want);
+      EXPECT_TRUE(Table::indexUsable(path));
+    }
+    disk.release();
+    const int i = ++next;
+    t.append();
+    t.setString("CODE", code(i));
+    t.setString("NAME", name(i, 0));
+    ASSERT_NO_THROW(t.post());
+    want[code(i)] = name(i, 0);
+    t.close();
+    Seen s = seenBy(path);
+    EXPECT_EQ(s.rows, want);
+    for (const auto& tag : s.tags) EXPECT_EQ(tag, want);
+  }
+}
+
+namespace {
+// Makes every sync of the engine fail with EIO while it lives.
+struct FailingSyncs {
+  FailingSyncs() { xb::testing::failSyncs(EIO); }
+  ~FailingSyncs() { xb::testing::failSyncs(0); }
+};
+}  // namespace
+
+// At the full commit level a sync the disk refused is a failure the caller hears of, wherever it happens;
+// at the normal level nothing is synced, so nothing fails.
+TEST_F(TableTest, AFailedSyncIsReportedAtTheFullCommitLevel) {
+  struct Case {
+    const char* what;
+    OpenMode mode;
+    std::function<void(Table&)> act;
+    std::function<void(Table&)> prepare = [](Table&) {};
+    bool syncedAtEveryLevel = false;  // a new file renamed over the table is synced first, always
+  };
+  const std::vector<Case> cases = {
+      {"append", OpenMode::Shared, [](Table& t) { fill(t, 1); }},
+      {"edit", OpenMode::Shared, [](Table& t) { t.edit(); t.setInt("AMOUNT", 7); t.post(); }},
+      {"memo", OpenMode::Shared, [](Table& t) { t.edit(); t.setMemo("NOTE", "메모"); }},
+      {"commit", OpenMode::Shared, [](Table& t) { t.commit(); }},
+      {"close", OpenMode::Shared, [](Table& t) { t.close(); }},
+      {"pack", OpenMode::Exclusive, [](Table& t) { t.pack(); }, [](Table& t) { t.remove(); }, true},
+      {"zap", OpenMode::Exclusive, [](Table& t) { t.zap(); }},
+  };
+  {
+    Table t;
+    t.open(path);
+    fill(t, 6);
+  }
+  for (const auto& c : cases)
+    for (CommitLevel level : {CommitLevel::Full, CommitLevel::Normal}) {
+      SCOPED_TRACE(std::string(c.what) + (level == CommitLevel::Full ? " full" : " normal"));
+      Table t;
+      t.setCommitLevel(level);
+      t.open(path, c.mode);
+      c.prepare(t);
+      {
+        FailingSyncs failing;
+        if (level == CommitLevel::Full || c.syncedAtEveryLevel)
+          EXPECT_THROW(c.act(t), Error);
+        else
+          EXPECT_NO_THROW(c.act(t));
+      }
+      if (t.isOpen() && (t.state() == Table::State::Edit || t.state() == Table::State::Append)) t.cancel();
+    }
 }
