@@ -7,6 +7,7 @@
 #include "base/codec.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
+#include "xbase/Table.h"
 
 namespace dispatch {
 namespace {
@@ -59,6 +60,19 @@ std::string RightAlignNumber(std::string_view typed) {
 }
 
 bool IsArrived(std::string_view arrivalTime) { return arrivalTime > std::string_view("  :  "); }
+
+bool SeekExact(xb::Table& t, std::string_view tag, std::string_view field, std::string_view value) {
+  const std::string want = TrimBlanks(value);
+  if (want.empty()) return false;
+  t.setIndexOrder(tag);
+  if (!t.seek(value)) return false;
+  for (; !t.eof(); t.next()) {
+    const std::string have = TrimBlanks(t.getString(field));
+    if (have == want) return true;
+    if (!have.starts_with(want)) return false;
+  }
+  return false;
+}
 
 std::string RouteFareKey(std::string_view origin, std::string_view destination) {
   return padToWidth(origin, kRouteNameWidth) + padToWidth(destination, kRouteNameWidth);

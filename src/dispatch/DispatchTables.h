@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace xb {
+class Table;
+}
+
 namespace dispatch {
 
 // Registers KWM, KWN, KWD, KWH, KWA, KWC and KWT with the table layout registry.
@@ -17,6 +21,10 @@ std::string RightAlignNumber(std::string_view typed);
 // A run has arrived when its arrival time compares greater than "  :  " as text: blanks and "  :  "
 // mean not arrived, "00:00" means arrived.
 bool IsArrived(std::string_view arrivalTime);
+
+// Moves `t`, ordered by `tag`, to the live row whose `field` holds exactly `value` (both trimmed of blanks);
+// a plain seek would stop at any key that merely begins with it. False, and no row chosen, for a blank value.
+bool SeekExact(xb::Table& t, std::string_view tag, std::string_view field, std::string_view value);
 
 // The route-fare key of KWA12+KWA22: origin and destination, each padded with blanks to the width of
 // KWA12 (32 bytes) and joined. Returned as UTF-8; its CP949 form is exactly 64 bytes.

@@ -18,13 +18,6 @@
 namespace dispatch {
 namespace {
 
-std::string trimmed(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  const auto e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 std::string withoutChars(std::string_view s, std::string_view drop) {
   std::string out;
   for (char c : s)
@@ -58,25 +51,11 @@ private:
   int tag_;
 };
 
-// Moves to the live row whose `field` is exactly `value` (seek matches any key that begins with it).
-bool seekExact(xb::Table& t, std::string_view tag, std::string_view field, std::string_view value) {
-  const std::string want = trimmed(value);
-  if (want.empty()) return false;
-  t.setIndexOrder(tag);
-  if (!t.seek(value)) return false;
-  for (; !t.eof(); t.next()) {
-    const std::string have = trimmed(t.getString(field));
-    if (have == want) return true;
-    if (!have.starts_with(want)) return false;
-  }
-  return false;
-}
-
 std::string amountText(std::int64_t v) { return std::to_string(v); }
 
 void fillCustomer(LoadedOrderForm& f, const xb::Table& kwm) {
   OrderFormValues& v = f.values;
-  auto s = [&](const char* name) { return trimmed(kwm.getString(name)); };
+  auto s = [&](const char* name) { return TrimBlanks(kwm.getString(name)); };
   v.name = s("QMM01");
   v.info = s("QMM02");
   v.category = s("QMM04");
@@ -105,7 +84,7 @@ void fillCustomer(LoadedOrderForm& f, const xb::Table& kwm) {
 }
 
 void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
-  auto s = [&](const char* name) { return trimmed(kwd.getString(name)); };
+  auto s = [&](const char* name) { return TrimBlanks(kwd.getString(name)); };
   v.origin = s("KWD06");
   v.destination = s("KWD08");
   v.departDate = kwd.getString("KWD04");
@@ -121,7 +100,7 @@ void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
   v.tonnage = s("KWD43");
   // The save writes the mark from the radio buttons, so a change must show the stored one: starting at
   // "바로출발" would quietly turn a reservation into an order that departs at once.
-  v.reservation = trimmed(kwd.getString("KWD19")) == "예약";
+  v.reservation = TrimBlanks(kwd.getString("KWD19")) == "예약";
 }
 
 void clearCustomerBlock(OrderFormValues& v) {
@@ -144,12 +123,12 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::string CallOrderFormName(std::string_view callSerial) { return "Form" + withoutChars(trimmed(callSerial), "-"); }
+std::string CallOrderFormName(std::string_view callSerial) { return "Form" + withoutChars(TrimBlanks(callSerial), "-"); }
 
 std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view customerNo, bool recentOnly) {
   std::vector<RunHistoryLine> lines;
   const std::string number = RightAlignNumber(customerNo);
-  if (trimmed(number).empty()) return lines;
+  if (TrimBlanks(number).empty()) return lines;
   OrderRestorer restore(history);
   history.refresh();
   // Tag KWH01 is customer + departure, so the customer's runs are one key range in departure order.
@@ -170,9 +149,9 @@ std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view
     std::snprintf(count, sizeof count, "%3d", n);
     const std::string date = CopyPadded(history.getString("KWH04"), 3, 8);
     const std::string route =
-        PadLeft(CutText(trimmed(history.getString("KWH06")) + "▶" + trimmed(history.getString("KWH08")), 30), 30);
+        PadLeft(CutText(TrimBlanks(history.getString("KWH06")) + "▶" + TrimBlanks(history.getString("KWH08")), 30), 30);
     const std::string fare = FormatNumberMask(std::to_string(history.getInt("KWH11")), "9,999,999");
-    lines.push_back({std::string(count) + " " + date + " " + route + fare + " " + trimmed(history.getString("KWH10")),
+    lines.push_back({std::string(count) + " " + date + " " + route + fare + " " + TrimBlanks(history.getString("KWH10")),
                      history.recNo()});
   }
   history.clearRange();
@@ -180,7 +159,7 @@ std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view
 }
 
 PlacedSearchText PlaceSearchText(std::string_view searchText) {
-  const std::string text = trimmed(searchText);
+  const std::string text = TrimBlanks(searchText);
   if (text.empty() || text[0] < '0' || text[0] > '9') return {SearchTextBox::Info, text};
   if (!text.starts_with("01")) return {SearchTextBox::Phone, FormatPhoneNo(text)};
   return {SearchTextBox::Mobile, FormatPhoneNo(text)};
@@ -223,10 +202,10 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   {
     OrderRestorer restore(board);
     // 1. A call whose order is already on the board opens that order for change.
-    if (!trimmed(in.CallSerial).empty() && seekExact(board, "KWD78", "KWD78", in.CallSerial)) {
+    if (!TrimBlanks(in.CallSerial).empty() && SeekExact(board, "KWD78", "KWD78", in.CallSerial)) {
       mode.NewOrder = false;
       mode.NewCustomer = false;
-      mode.OrderNo = trimmed(board.getString("KWD00"));
+      mode.OrderNo = TrimBlanks(board.getString("KWD00"));
       mode.CustomerNo = board.getString("KWD01");
       boardRecord = board.recNo();
     }
@@ -251,7 +230,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
     v.customerNo = number;
     f.history = RunHistoryLines(tables.history, number, settings.HisOn == "Y");
     OrderRestorer restore(customers);
-    if (seekExact(customers, "QMM05", "QMM05", number)) {
+    if (SeekExact(customers, "QMM05", "QMM05", number)) {
       f.customerFound = true;
       fillCustomer(f, customers);
       v.memo = joinLines(LoadMemoFromFile(MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number)));
@@ -263,9 +242,9 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   if (!mode.NewOrder) {
     OrderRestorer restore(board);
     // A row without a number is known only by its record; seeking a blank number would find any such row.
-    const bool found = trimmed(mode.OrderNo).empty()
-                           ? boardRecord != 0 && board.go(boardRecord) && trimmed(board.getString("KWD00")).empty()
-                           : seekExact(board, "KWD00", "KWD00", mode.OrderNo);
+    const bool found = TrimBlanks(mode.OrderNo).empty()
+                           ? boardRecord != 0 && board.go(boardRecord) && TrimBlanks(board.getString("KWD00")).empty()
+                           : SeekExact(board, "KWD00", "KWD00", mode.OrderNo);
     if (found) {
       mode.boardRecord = board.recNo();
       fillOrder(v, board);
@@ -277,7 +256,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   }
 
   // 8. The fixed origin of a new order.
-  if (mode.NewOrder && settings.FromOk && !trimmed(settings.From).empty()) v.origin = trimmed(settings.From);
+  if (mode.NewOrder && settings.FromOk && !TrimBlanks(settings.From).empty()) v.origin = TrimBlanks(settings.From);
 
   // 10. The caller's number marks the box that holds it.
   f.callerBox = CallerPhoneBox(in.CallerNumber, {v.phone, v.phone1, v.phone2, v.phone3, v.mobile});
@@ -314,7 +293,7 @@ bool amountFits(std::string_view text, const char* mask) {
 }
 
 std::string largestAmount(const char* mask) {
-  return trimmed(FormatNumberMask(std::string(static_cast<std::size_t>(editformat::numberPlaces(mask)), '9'), mask));
+  return TrimBlanks(FormatNumberMask(std::string(static_cast<std::size_t>(editformat::numberPlaces(mask)), '9'), mask));
 }
 
 bool holdsDigits(std::string_view text) {
@@ -356,10 +335,10 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
     if (editformat::impossibleDateTimeAt(m.text, kind) < 0) continue;
     const bool date = kind == editformat::Calendar::Date;
     return OrderFormProblem{m.field, std::string(m.caption) + (date ? "의 날짜가" : "의 시간이") +
-                                         " 올바르지 않습니다 (" + trimmed(m.text) + ").\r\r" +
+                                         " 올바르지 않습니다 (" + TrimBlanks(m.text) + ").\r\r" +
                                          (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요."};
   }
-  const bool named = !trimmed(v.name).empty() || !trimmed(v.info).empty();
+  const bool named = !TrimBlanks(v.name).empty() || !TrimBlanks(v.info).empty();
   const bool reachable = holdsDigits(v.phone) || (holdsDigits(v.mobile) && !onlyMobilePrefix(v.mobile)) ||
                          holdsDigits(v.phone1) || holdsDigits(v.phone2) || holdsDigits(v.phone3);
   if (!named && !reachable)
@@ -376,13 +355,13 @@ OrderFormValues ValuesToSave(OrderFormValues v) {
 
 RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::string_view destination) {
   RouteFareLookup r;
-  const std::string from = trimmed(origin), to = trimmed(destination);
+  const std::string from = TrimBlanks(origin), to = TrimBlanks(destination);
   OrderRestorer restore(fares);
   fares.refresh();
   fares.setIndexOrder("KWA12");
   auto find = [&](const std::string& a, const std::string& b) {
     if (!fares.seek(RouteFareKey(a, b))) return false;
-    return trimmed(fares.getString("KWA12")) == a && trimmed(fares.getString("KWA22")) == b;
+    return TrimBlanks(fares.getString("KWA12")) == a && TrimBlanks(fares.getString("KWA22")) == b;
   };
   if (find(from, to)) {
     r.found = true;
@@ -424,12 +403,12 @@ int CountCustomersContaining(xb::Table& customers, std::string_view text) {
 }
 
 int CallerPhoneBox(std::string_view callerNumber, const std::vector<std::string>& boxes) {
-  if (trimmed(callerNumber).empty()) return -1;
+  if (TrimBlanks(callerNumber).empty()) return -1;
   const std::string caller = DigitsOnly(callerNumber, false);
   // DigitsOnly answers "0" for a text without digits; such a caller matches no box.
   if (caller == "0" && callerNumber.find('0') == std::string_view::npos) return -1;
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    if (trimmed(boxes[i]).empty()) continue;
+    if (TrimBlanks(boxes[i]).empty()) continue;
     if (DigitsOnly(boxes[i], false) == caller) return static_cast<int>(i);
   }
   return -1;

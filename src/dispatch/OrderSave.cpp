@@ -21,6 +21,7 @@
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/OrderFormRules.h"
 #include "xbase/Error.h"
 #include "xbase/Lock.h"
 
@@ -32,13 +33,6 @@ namespace {
 constexpr int kMaxCustomerCandidates = 10;
 constexpr int kMaxOrderCollisions = 1000;
 constexpr int kLastSerial = 9999;
-
-std::string trimmed(std::string_view s) {
-  auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
 
 std::string todayYYMMDD() {
   const auto c = clock_::toCivil(clock_::now());
@@ -67,23 +61,8 @@ private:
   int tag_;
 };
 
-// A live row whose field `field` holds exactly `value` (trimmed), found under tag `tag`; the data set stays on it.
-bool seekExact(xb::Table& t, std::string_view tag, std::string_view field, const std::string& value) {
-  t.setIndexOrder(tag);
-  const std::string want = trimmed(value);
-  if (want.empty()) return false;
-  if (!t.seek(value)) return false;
-  // seek() matches a key that merely begins with the text; step over such neighbours.
-  for (; !t.eof(); t.next()) {
-    const std::string have = trimmed(t.getString(field));
-    if (have == want) return true;
-    if (have.compare(0, want.size(), want) != 0) return false;
-  }
-  return false;
-}
-
 bool liveHistoryRowHolds(xb::Table& history, const std::string& number) {
-  return seekExact(history, "KWH00", "KWH00", number);
+  return SeekExact(history, "KWH00", "KWH00", number);
 }
 
 // A stop of the save: the message shown to the operator; nothing after it is written.
@@ -92,7 +71,7 @@ struct Stop {
 };
 
 void writeCustomer(xb::Table& customers, const std::string& number, const OrderFormValues& v, bool newRow) {
-  const bool storedRoadName = trimmed(customers.getString("QMM80")) == "Y";
+  const bool storedRoadName = TrimBlanks(customers.getString("QMM80")) == "Y";
   customers.setString("QMM05", number);
   customers.setString("QMM01", v.name);
   customers.setString("QMM02", v.info);
@@ -150,7 +129,7 @@ void learnFare(xb::Table& fares, const std::string& from, const std::string& to,
   const std::string key = RouteFareKey(from, to);
   fares.setIndexOrder("KWA12");
   if (!fares.seek(key)) return;
-  if (trimmed(fares.getString("KWA12")) != from || trimmed(fares.getString("KWA22")) != to) return;
+  if (TrimBlanks(fares.getString("KWA12")) != from || TrimBlanks(fares.getString("KWA22")) != to) return;
   if (isKnow == "2" && fares.getInt("KWA05") != 0) return;
   fares.edit();
   fares.setInt("KWA05", fare);
@@ -163,12 +142,12 @@ void markCallLog(const fs::path& folder, const std::string& serial, const std::s
   xb::Table calls;
   OpenCallLogTable(folder, calls, false);
   calls.setLockWait(lockWait);
-  if (!seekExact(calls, "CIDSNUM", "CIDSNUM", serial)) return;
+  if (!SeekExact(calls, "CIDSNUM", "CIDSNUM", serial)) return;
   calls.edit();
   calls.setString("CIDSERI", customerNo);
   calls.setString("CIDNAME", v.name);
   calls.setString("CIDMODE", "P");
-  calls.setString("CIDADDR", trimmed(v.origin) + "▷" + trimmed(v.destination));
+  calls.setString("CIDADDR", TrimBlanks(v.origin) + "▷" + TrimBlanks(v.destination));
   calls.post();
   calls.commit();
   calls.close();
@@ -257,7 +236,7 @@ OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
   const std::string today = todayYYMMDD();
   history.setIndexOrder("KWH00");
   history.last();
-  const std::string last = history.recNo() == 0 ? today + "-0000" : trimmed(history.getString("KWH00"));
+  const std::string last = history.recNo() == 0 ? today + "-0000" : TrimBlanks(history.getString("KWH00"));
   std::int64_t serial = 1;
   if (last.compare(0, 6, today) == 0 && last.size() >= 7) serial = StrToIntSafe(last.substr(7, 4)) + 1;
 
@@ -266,7 +245,7 @@ OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
   for (;;) {
     const std::string candidate = candidateOf(std::min<std::int64_t>(serial, kLastSerial));
     const bool taken = serial > kLastSerial || liveHistoryRowHolds(history, candidate) ||
-                       (board && seekExact(*board, "KWD00", "KWD00", candidate));
+                       (board && SeekExact(*board, "KWD00", "KWD00", candidate));
     if (!taken) return {candidate, {}};
     if (++collisions >= kMaxOrderCollisions || serial > kLastSerial)
       return {{},
@@ -352,11 +331,11 @@ void OrderSaver::findBoardRow() {
   if (newOrder_) return;
   board.refresh();
   const bool stillThere = (mode_.boardRecord != 0 && board.go(mode_.boardRecord) &&
-                           trimmed(board.getString("KWD00")) == trimmed(mode_.OrderNo)) ||
-                          seekExact(board, "KWD00", "KWD00", mode_.OrderNo);
+                           TrimBlanks(board.getString("KWD00")) == TrimBlanks(mode_.OrderNo)) ||
+                          SeekExact(board, "KWD00", "KWD00", mode_.OrderNo);
   if (stillThere) {
     result_.boardRecord = board.recNo();
-    numberless_ = trimmed(board.getString("KWD00")).empty();
+    numberless_ = TrimBlanks(board.getString("KWD00")).empty();
   } else {
     newOrder_ = true;
     result_.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
@@ -373,19 +352,19 @@ std::string OrderSaver::chooseCustomerNumber() {
     std::string number = typed;
     customers.refresh();
     if (!mode_.NewCustomer) {
-      if (!seekExact(customers, "QMM05", "QMM05", number))
+      if (!SeekExact(customers, "QMM05", "QMM05", number))
         throw Stop{"해당 관리번호의 고객자료가 존재하지않습니다.\r\r자료상의 결함이 생겼으므로 확인후 다시 작업바랍니다.\r"};
       return number;
     }
-    if (trimmed(typed).empty()) number = NextCustomerNumber(customers);
+    if (TrimBlanks(typed).empty()) number = NextCustomerNumber(customers);
     int tries = 1;
-    while (seekExact(customers, "QMM05", "QMM05", number)) {
+    while (SeekExact(customers, "QMM05", "QMM05", number)) {
       if (++tries > kMaxCustomerCandidates)
         throw Stop{"관리번호가 이미 존재하여\r\r다음번호를 부여하려고 하였으나 문제가 발생하였습니다."};
-      number = RightAlignNumber(IncNumberText(trimmed(number)));
+      number = RightAlignNumber(IncNumberText(TrimBlanks(number)));
     }
-    if (number != typed && !trimmed(typed).empty())
-      result_.messages.push_back("관리번호(" + trimmed(typed) + ")가 이미 존재하여.\r\r다음번호(" + trimmed(number) +
+    if (number != typed && !TrimBlanks(typed).empty())
+      result_.messages.push_back("관리번호(" + TrimBlanks(typed) + ")가 이미 존재하여.\r\r다음번호(" + TrimBlanks(number) +
                                  ")를 자동으로 부여하였습니다.");
     return number;
   } catch (const OrderSaveError&) {
@@ -439,7 +418,7 @@ std::string OrderSaver::chooseOrderNumber() {
       return next.number;
     }
     tables_.board.go(result_.boardRecord);
-    return trimmed(tables_.board.getString("KWD00"));
+    return TrimBlanks(tables_.board.getString("KWD00"));
   } catch (const OrderSaveError&) {
     throw;
   } catch (const std::exception& e) {
@@ -464,7 +443,7 @@ void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& cu
       board.setInt("KWD36", StrToIntSafe(values_.baseFare));
       board.setInt("KWD37", StrToIntSafe(values_.extraFare));
       board.setString("KWD19", values_.reservation ? "예약" : "");
-      if (!trimmed(mode_.CallSerial).empty()) board.setString("KWD78", mode_.CallSerial);
+      if (!TrimBlanks(mode_.CallSerial).empty()) board.setString("KWD78", mode_.CallSerial);
       board.post();
     } catch (...) {
       cancelPending(board);
@@ -496,7 +475,7 @@ void OrderSaver::writeHistoryRow(const std::string& orderNo, const std::string& 
       writeOrderFields(history, 'H', customerNo, values_);
       // The period reports select runs on KWH77: it follows the departure date on every write.
       history.setString("KWH77", values_.departDate);
-      if (!trimmed(mode_.CallSerial).empty()) history.setString("KWH78", mode_.CallSerial);
+      if (!TrimBlanks(mode_.CallSerial).empty()) history.setString("KWH78", mode_.CallSerial);
       history.post();
     } catch (...) {
       cancelPending(history);
@@ -517,10 +496,9 @@ void OrderSaver::writeHistoryRow(const std::string& orderNo, const std::string& 
 // that is no fare to learn, and writing it would wipe the route's known fare for every workstation.
 void OrderSaver::learnFares() {
   const std::int64_t fare = StrToIntSafe(values_.baseFare);
-  if (settings_.ISCOST != "AUTO" || settings_.BaseOk == "Y" || (settings_.ISKNOW != "2" && settings_.ISKNOW != "3") ||
-      fare <= 0)
+  if (!RouteFaresApply(settings_) || (settings_.ISKNOW != "2" && settings_.ISKNOW != "3") || fare <= 0)
     return;
-  const std::string from = trimmed(values_.origin), to = trimmed(values_.destination);
+  const std::string from = TrimBlanks(values_.origin), to = TrimBlanks(values_.destination);
   try {
     try {
       tables_.fares.refresh();
@@ -537,7 +515,7 @@ void OrderSaver::learnFares() {
 
 // 8. The call-log mark.
 void OrderSaver::markCall(const std::string& customerNo) {
-  if (trimmed(mode_.CallSerial).empty()) return;
+  if (TrimBlanks(mode_.CallSerial).empty()) return;
   try {
     markCallLog(tables_.dataFolder, mode_.CallSerial, customerNo, values_, lockWait_);
   } catch (const std::exception& e) {
@@ -549,7 +527,14 @@ void OrderSaver::markCall(const std::string& customerNo) {
 
 OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values,
                           const TKWSet& settings, std::chrono::milliseconds lockWait) {
-  return OrderSaver(tables, mode, values, settings, lockWait).run();
+  // The form checks first to put the cursor on the box; checking here too keeps every other caller from
+  // writing an order that names nobody or a date no calendar has.
+  if (const auto problem = CheckOrderForm(values)) {
+    OrderSaveResult refused;
+    refused.messages.push_back(problem->message);
+    return refused;
+  }
+  return OrderSaver(tables, mode, ValuesToSave(values), settings, lockWait).run();
 }
 
 }  // namespace dispatch

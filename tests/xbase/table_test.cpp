@@ -134,9 +134,9 @@ TEST_F(TableTest, DamagedTextReadsAsTextThatWritesBack) {
     t.setBytes(t.fieldIndex("NAME"), c.stored);
     t.post();
     const std::string text = t.getString("NAME");
-    EXPECT_EQ(text, c.read) << testing::PrintToString(c.stored);
+    EXPECT_EQ(text, c.read) << ::testing::PrintToString(c.stored);
     t.edit();
-    EXPECT_NO_THROW(t.setString("NAME", text)) << testing::PrintToString(c.stored);
+    EXPECT_NO_THROW(t.setString("NAME", text)) << ::testing::PrintToString(c.stored);
     t.post();
     EXPECT_EQ(t.getString("NAME"), c.read);
   }
