@@ -146,7 +146,7 @@ void IndexFile::mapHeader() {
   if (isNetworkFile(fd_)) return;
   void* m = MAP_FAILED;
   if constexpr (std::endian::native == std::endian::little)  // the header's numbers are stored in place
-    m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    m = ::mmap(nullptr, kPageSize, readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   // Without it every read takes the lock and the header goes through pread and pwrite.
   if (m != MAP_FAILED) header_ = static_cast<uint8_t*>(m);
 }
@@ -181,7 +181,7 @@ uint8_t* IndexFile::mappedPage(uint32_t no) {
     // Room to grow: bytes past the end of the file are never touched before the file holds them.
     uint64_t want = fileBytes_ + fileBytes_ / 4 + (uint64_t(16) << 20);
     want = (want + kPageSize - 1) / kPageSize * kPageSize;
-    void* m = ::mmap(nullptr, size_t(want), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    void* m = ::mmap(nullptr, size_t(want), readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (m == MAP_FAILED) return nullptr;
     if (map_) ::munmap(map_, mapLen_);  // nothing points into it: pages are copied out
     map_ = static_cast<uint8_t*>(m);
@@ -246,14 +246,24 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   return f;
 }
 
-std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenStatus* status) {
+std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenStatus* status, bool mendable) {
   auto say = [&](IndexOpenStatus s) { if (status) *status = s; return nullptr; };
+  bool readOnly = false;
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+    // A share mounted read-only (or a file we may not write): the index is read as it is, never mended.
+    int saved = errno;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) readOnly = true;
+    else errno = saved;
+  }
   if (fd < 0) {
     if (errno == ENOENT) return say(IndexOpenStatus::Missing);
     throw Error(sysError("색인 파일을 열 수 없습니다", path));
   }
   std::unique_ptr<IndexFile> f(new IndexFile(path, fd));
+  f->readOnly_ = readOnly;
+  if (readOnly) mendable = false;
   struct stat st {};
   if (::fstat(fd, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path));
   if (st.st_size < off_t(kPageSize)) {
@@ -266,40 +276,51 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
   }
   // A writer of another process may be half-way through; its lock makes us wait until it is done.
   f->setLock(F_RDLCK);
+  struct Unlock {
+    IndexFile& f;
+    ~Unlock() { try { f.setLock(F_UNLCK); } catch (...) {} }
+  } unlock{*f};
   if (::fstat(fd, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path));
   std::vector<uint8_t> p0(kPageSize);
   preadAll(fd, p0.data(), kPageSize, 0, path);
   if (std::memcmp(p0.data(), kMagic, 8) != 0 || get32(&p0[8]) != kVersion || get32(&p0[12]) != kPageSize)
     return say(IndexOpenStatus::Foreign);
-  uint32_t headerPages = get32(&p0[16]), pageCount = get32(&p0[20]), tagCount = get32(&p0[40]),
-           dirBytes = get32(&p0[44]);
-  if (get32(&p0[32]) != 0) return say(IndexOpenStatus::Interrupted);
+  uint32_t headerPages = get32(&p0[16]), tagCount = get32(&p0[40]), dirBytes = get32(&p0[44]);
+  bool interrupted = get32(&p0[32]) != 0;
+  if (interrupted && !mendable) return say(IndexOpenStatus::Interrupted);
   if (headerPages < 1 || tagCount < 1 || tagCount > uint32_t(kMaxTags) ||
-      kFixedHeader + 8ull * tagCount + dirBytes > uint64_t(headerPages) * kPageSize || pageCount < headerPages ||
-      uint64_t(pageCount) * kPageSize > uint64_t(st.st_size))
+      kFixedHeader + 8ull * tagCount + dirBytes > uint64_t(headerPages) * kPageSize ||
+      uint64_t(headerPages) * kPageSize > uint64_t(st.st_size))
     return say(IndexOpenStatus::Damaged);
   static const uint8_t kNone[16] = {};
-  if (std::memcmp(&p0[kUnsyncedAt], kNone, 16) != 0 && f->lockAt(kUnsyncedLock, F_WRLCK, false)) {
-    // A durable writer left changes it never synced, and is gone.
+  if (!interrupted && std::memcmp(&p0[kUnsyncedAt], kNone, 16) != 0) {
     uint8_t me[16];
-    if (bootId(me) && std::memcmp(&p0[kUnsyncedAt], me, 16) == 0) {
-      // Killed in this boot: every finished change is in the system's cache (an unfinished one left the
-      // update flag, seen above). Syncing them makes the file what the durable writer promised.
-      f->sync();
-      pwriteAll(fd, kNone, 16, kUnsyncedAt, path);
-      f->lockAt(kUnsyncedLock, F_UNLCK, true);
-    } else {
-      // The system went down since: changes the table holds may never have reached this file.
-      uint8_t one[4];
-      put32(one, 1);
-      pwriteAll(fd, one, 4, 32, path);
-      f->sync();
-      return say(IndexOpenStatus::Interrupted);
+    const bool sameBoot = bootId(me) && std::memcmp(&p0[kUnsyncedAt], me, 16) == 0;
+    if (readOnly) {
+      // Nobody writes a read-only file: what this boot wrote is there; after a power cut it may not be.
+      if (!sameBoot) return say(IndexOpenStatus::Interrupted);
+    } else if (f->lockAt(kUnsyncedLock, F_WRLCK, false)) {
+      // A durable writer left changes it never synced, and is gone.
+      if (sameBoot) {
+        // Killed in this boot: every finished change is in the system's cache (an unfinished one left the
+        // update flag, seen above). Syncing them makes the file what the durable writer promised.
+        f->sync();
+        pwriteAll(fd, kNone, 16, kUnsyncedAt, path);
+        f->lockAt(kUnsyncedLock, F_UNLCK, true);
+      } else {
+        // The system went down since: changes the table holds may never have reached this file.
+        uint8_t one[4];
+        put32(one, 1);
+        pwriteAll(fd, one, 4, 32, path);
+        f->sync();
+        f->lockAt(kUnsyncedLock, F_UNLCK, true);
+        if (!mendable) return say(IndexOpenStatus::Interrupted);
+        interrupted = true;
+      }
     }
   }
   std::vector<uint8_t> head(size_t(headerPages) * kPageSize);
   preadAll(fd, head.data(), head.size(), 0, path);
-  f->setLock(F_UNLCK);
   const uint8_t* q = head.data() + kFixedHeader + 8 * tagCount;
   const uint8_t* end = q + dirBytes;
   auto need = [&](size_t n) { return size_t(end - q) >= n; };
@@ -323,7 +344,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
     if (!need(condLen)) return say(IndexOpenStatus::Damaged);
     ti.spec.condition = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), condLen));
     q += condLen;
-    if (ti.spec.keyWidth < 1 || ti.spec.keyWidth > kMaxKeyWidth || ti.spec.name.empty())
+    if ((flags & ~3) != 0 || ti.spec.keyWidth < 1 || ti.spec.keyWidth > kMaxKeyWidth || ti.spec.name.empty())
       return say(IndexOpenStatus::Damaged);
     ti.esz = uint32_t(ti.spec.keyWidth) + 4;
     ti.leafCap = (kPageSize - kPageHeader) / ti.esz;
@@ -331,16 +352,17 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
     f->tags_.push_back(std::move(ti));
   }
   f->headerPages_ = headerPages;
-  f->pageCount_ = pageCount;
-  f->counter_ = get64(&p0[24]);
-  f->freeHead_ = get32(&p0[36]);
-  for (uint32_t i = 0; i < tagCount; ++i)
-    for (int w = 0; w < 2; ++w) {
-      uint32_t r = get32(&p0[kFixedHeader + 8 * i + 4 * w]);
-      if (r != 0 && (r < headerPages || r >= pageCount)) return say(IndexOpenStatus::Damaged);
-      f->tags_[i].root[w] = r;
-    }
   f->mapHeader();
+  // The tag directory reads: the rest of the header and the trees' tops are checked as every lock
+  // session reads them.
+  const bool sound = f->readHeader() && f->structureSound();
+  if (!sound) {
+    if (!mendable) return say(interrupted ? IndexOpenStatus::Interrupted : IndexOpenStatus::Damaged);
+    f->dropCache();
+    if (status) *status = interrupted ? IndexOpenStatus::Interrupted : IndexOpenStatus::Damaged;
+    return f;
+  }
+  f->dropCache();
   if (status) *status = IndexOpenStatus::Ok;
   return f;
 }
@@ -429,13 +451,12 @@ void IndexFile::releaseUnsynced() {
   if (lock) setLock(F_UNLCK);
 }
 
-void IndexFile::readHeader(bool) {
+bool IndexFile::readHeader() {
   uint8_t buf[kFixedHeader + 8 * kMaxTags];
   size_t len = kFixedHeader + 8 * tags_.size();
   if (header_) std::memcpy(buf, header_, len);  // under the lock: the file's current bytes
   else preadAll(fd_, buf, len, 0, path_);
   if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
-  if (get32(buf + 32) != 0) damaged("갱신 중 중단됨");
   uint64_t c = get64(buf + 24);
   if (c != counter_) {
     dropCache();
@@ -445,6 +466,144 @@ void IndexFile::readHeader(bool) {
   freeHead_ = get32(buf + 36);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) tags_[i].root[w] = get32(buf + kFixedHeader + 8 * i + 4 * w);
+  return get32(buf + 32) == 0;
+}
+
+// Cheap checks of what a damaged file most often gets wrong, made under the lock where the header is
+// read at open: the header's page numbers inside the file, each tree's top page of the right kind and
+// tree with a sane number of entries, the counts it keeps of the pages below it, and a file with all its
+// trees empty holding only free pages. Pages are read past the cache, which is left as it was found.
+bool IndexFile::structureSound() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path_));
+  if (pageCount_ < headerPages_ || uint64_t(pageCount_) * kPageSize > uint64_t(st.st_size)) return false;
+  if (freeHead_ != 0 && (freeHead_ < headerPages_ || freeHead_ >= pageCount_)) return false;
+  sizeChecked_ = false;
+  std::vector<uint8_t> top(kPageSize), below(kPageSize);
+  auto sane = [&](const uint8_t* d, const TagInfo& t, int treeId) {
+    const int n = get16(d + 2);
+    const bool leaf = d[0] == kLeaf;
+    return (leaf || d[0] == kNode) && get16(d + 4) == treeId && leaf == (d[1] == 0) && d[1] <= kMaxDepth &&
+           n >= 1 && uint32_t(n) <= (leaf ? t.leafCap : t.nodeCap);
+  };
+  auto inFile = [&](uint32_t no) { return no >= headerPages_ && no < pageCount_; };
+  bool anyTree = false;
+  for (size_t ti = 0; ti < tags_.size(); ++ti) {
+    const TagInfo& t = tags_[ti];
+    if (t.root[1] != 0 && (!t.spec.unique || t.root[0] == 0)) return false;
+    if (t.spec.unique && t.root[0] != 0 && t.root[1] == 0) return false;
+    uint64_t counts[2] = {0, 0};
+    for (int w = 0; w < 2; ++w) {
+      const uint32_t root = t.root[w];
+      if (root == 0) continue;
+      anyTree = true;
+      if (!inFile(root)) return false;
+      readPage(root, top.data());
+      const int treeId = int(ti) * 2 + w;
+      if (!sane(top.data(), t, treeId)) return false;
+      const int n = get16(top.data() + 2);
+      if (top[1] == 0) {
+        counts[w] = uint64_t(n);
+        continue;
+      }
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* e = top.data() + kPageHeader + size_t(i) * (t.esz + 8);
+        const uint32_t child = get32(e + t.esz), stored = get32(e + t.esz + 4);
+        if (!inFile(child) || child == root) return false;
+        readPage(child, below.data());
+        if (!sane(below.data(), t, treeId) || below[1] != top[1] - 1) return false;
+        const int cn = get16(below.data() + 2);
+        uint64_t sum = 0;
+        if (below[1] == 0) sum = uint64_t(cn);
+        else
+          for (int j = 0; j < cn; ++j) sum += get32(below.data() + kPageHeader + size_t(j) * (t.esz + 8) + t.esz + 4);
+        if (sum != stored) return false;
+        counts[w] += stored;
+      }
+    }
+    if (counts[1] > counts[0]) return false;
+  }
+  if (!anyTree && pageCount_ > headerPages_) {
+    // Every tree empty: each page past the header has to be on the free list.
+    uint64_t free = 0;
+    for (uint32_t no = freeHead_; no != 0; ++free) {
+      if (!inFile(no) || free > pageCount_) return false;
+      readPage(no, below.data());
+      if (below[0] != kFree) return false;
+      no = get32(below.data() + 8);
+    }
+    if (free != pageCount_ - headerPages_) return false;
+  }
+  return true;
+}
+
+bool IndexFile::mend(const std::function<bool()>& alsoSound) {
+  if (readOnly_) damaged("읽기 전용");
+  if (!exclusive_) setLock(F_WRLCK);
+  bool built = false;
+  try {
+    bool sound = readHeader() && structureSound();
+    if (sound && alsoSound) {
+      writeDepth_ = 1;  // its reads run under the write lock held here
+      try {
+        sound = alsoSound();
+      } catch (const Error&) {
+        sound = false;
+      }
+      writeDepth_ = 0;
+    }
+    if (!sound) {
+      rebuildInPlace();
+      built = true;
+    }
+  } catch (...) {
+    writeDepth_ = 0;
+    if (!exclusive_) setLock(F_UNLCK);
+    throw;
+  }
+  if (!exclusive_) setLock(F_UNLCK);
+  return built;
+}
+
+void IndexFile::mendUnderWriteLock() {
+  // Readers hold the read lock when they find the file interrupted: let go, and take the write lock that
+  // keeps everyone else out while the trees are built (two readers upgrading in place would wait for
+  // each other for ever). Another process may have mended it meanwhile.
+  setLock(F_UNLCK);
+  setLock(F_WRLCK);
+  try {
+    if (!readHeader()) rebuildInPlace();
+  } catch (...) {
+    setLock(F_UNLCK);
+    throw;
+  }
+  setLock(F_UNLCK);
+}
+
+void IndexFile::rebuildInPlace() {
+  // Only the writer that died knew what it had half done: every tree is built afresh from the table, in
+  // the pages past the header, while the file stays marked as being updated.
+  if (!rebuilder_) damaged("갱신 중 중단됨");
+  if (readOnly_) damaged("읽기 전용");
+  dropCache();
+  pageCount_ = headerPages_;
+  freeHead_ = 0;
+  for (auto& t : tags_) t.root[0] = t.root[1] = 0;
+  writeDepth_ = 1;
+  try {
+    writeFixedHeader();
+    rebuilder_(*this);
+    flushDirty();
+    ++counter_;
+    ++generation_;
+    writeDepth_ = 0;
+    writeFixedHeader();
+    sync();
+  } catch (...) {
+    writeDepth_ = 0;
+    dropCache();
+    throw;
+  }
 }
 
 void IndexFile::writeFixedHeader() {
@@ -515,7 +674,11 @@ void IndexFile::lockRead() {
   if (cacheCurrent()) { optimistic_ = true; return; }
   setLock(F_RDLCK);
   try {
-    readHeader(false);
+    while (!readHeader()) {
+      // A writer died half-way through an update: nobody can read until the trees are built afresh.
+      mendUnderWriteLock();
+      setLock(F_RDLCK);
+    }
     trimCache();
   } catch (...) {
     readDepth_ = 0;
@@ -537,27 +700,21 @@ void IndexFile::lockForMiss() {
   optimistic_ = false;
   setLock(F_RDLCK);
   uint64_t before = counter_;
-  readHeader(false);
-  // Pages already used came from the state before a writer's change: start the reading again.
-  if (counter_ != before) throw RetryRead{};
+  // Pages already used came from the state before a writer's change: start the reading again (under the
+  // lock, which mends a file a writer left half-way).
+  if (!readHeader() || counter_ != before) throw RetryRead{};
 }
-
-namespace {
-struct ReadLock {
-  explicit ReadLock(IndexFile& f, void (IndexFile::*lock)(), void (IndexFile::*unlock)())
-      : f(f), unlock(unlock) { (f.*lock)(); }
-  ~ReadLock() { (f.*unlock)(); }
-  IndexFile& f;
-  void (IndexFile::*unlock)();
-};
-}  // namespace
 
 void IndexFile::beginWrite() {
   if (writeDepth_ > 0) { ++writeDepth_; return; }
   if (readDepth_ > 0) throw Error("색인을 읽는 중에는 고칠 수 없습니다: " + path_);
+  if (readOnly_) throw Error("색인 파일이 읽기 전용이라 고칠 수 없습니다: " + path_);
   if (!exclusive_) setLock(F_WRLCK);
   try {
-    if (!exclusive_) readHeader(true);
+    if (!exclusive_ && !readHeader()) {
+      rebuildInPlace();  // the writer before us died half-way
+      readHeader();
+    }
     trimCache();
     writeDepth_ = 1;
     writeFixedHeader();  // marks the file as being updated until endWrite
@@ -600,8 +757,7 @@ void IndexFile::abandonUpdate() {
 }
 
 uint64_t IndexFile::changeCounter() {
-  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return counter_;
+  return reading([&] { return counter_; });
 }
 
 // ---- pages ----------------------------------------------------------------------------------------
@@ -1262,38 +1418,48 @@ void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_
 
 // ---- counting -------------------------------------------------------------------------------------
 
+std::vector<uint64_t> IndexFile::entryCounts() {
+  return reading([&] {
+    std::vector<uint64_t> out;
+    for (int ti = 0; ti < tagCount(); ++ti) out.push_back(treeCount(ti, 0));
+    return out;
+  });
+}
+
+// Counts go through the retrying read path like every walk: a count that meets another process's commit
+// half-way is counted again under the lock.
 uint64_t IndexFile::count(int tag) {
   int ti = tagIndex(tag);
-  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return treeCount(ti, tags_[size_t(ti)].spec.unique ? 1 : 0);
+  return reading([&] { return treeCount(ti, tags_[size_t(ti)].spec.unique ? 1 : 0); });
 }
 
 uint64_t IndexFile::countBefore(int tag, std::string_view key) {
   int ti = tagIndex(tag);
-  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, stored(ti, key), false);
+  std::string k = stored(ti, key);
+  return reading([&] { return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, k, false); });
 }
 
 uint64_t IndexFile::countThrough(int tag, std::string_view key) {
   int ti = tagIndex(tag);
-  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, stored(ti, key), true);
+  std::string k = stored(ti, key);
+  return reading([&] { return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, k, true); });
 }
 
 uint64_t IndexFile::countBeforeEntry(int tag, std::string_view key, uint32_t recno) {
   int ti = tagIndex(tag);
   std::string e = storedEntry(ti, key, recno);
-  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
-  return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, e, false);
+  return reading([&] { return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, e, false); });
 }
 
 void IndexFile::sync() {
+  if (readOnly_) return;  // nothing of ours to write
   if (::fdatasync(fd_) != 0) throw Error(sysError("색인 파일을 디스크에 기록할 수 없습니다", path_));
 }
 
 void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   if (writeDepth_ > 0 || readDepth_ > 0) throw Error("색인을 쓰는 중에는 바꿀 수 없습니다: " + path_);
   std::swap(fd_, fresh->fd_);
+  readOnly_ = fresh->readOnly_;
   unmapPages();
   fresh->unmapPages();
   mapHeader();
@@ -1312,7 +1478,10 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
 // ---- verification ---------------------------------------------------------------------------------
 
 void IndexFile::verify() {
-  ReadLock l(*this, &IndexFile::lockRead, &IndexFile::unlockRead);
+  reading([&] { verifyTrees(); });
+}
+
+void IndexFile::verifyTrees() {
   uint64_t budget = pageCount_;
   for (int ti = 0; ti < tagCount(); ++ti) {
     const TagInfo& t = tags_[size_t(ti)];

@@ -276,6 +276,7 @@ private:
   std::string memoPath() const;
 
   void attachIndex();
+  std::uint32_t countForIndexMend();
   void detachIndex();
   void seeOtherWriters();
   void markIndexStale();
