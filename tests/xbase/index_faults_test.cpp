@@ -18,7 +18,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -134,7 +140,54 @@ struct Gate {
   }
 };
 
+// From here on in this process the system call `nr` fails with EIO, as a sync fails on a disk that is
+// going or a share that went away. False when the system will not have it.
+bool failSystemCall(long nr) {
+#if defined(__x86_64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(nr), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog prog{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
 }  // namespace
+
+// A sync that fails while an index is built (the file's own, or the folder's after the new file is renamed
+// into place) is an error the caller sees, never a build reported as done.
+TEST(IndexFaults, FailedSyncsWhileBuildingAreReported) {
+  for (long nr : {long(SYS_fdatasync), long(SYS_fsync)}) {
+    SCOPED_TRACE(nr == SYS_fsync ? "fsync of the folder" : "fdatasync of the index");
+    TempDir dir;
+    const std::string path = (dir / "SY.DBF").string();
+    Table::create(path, {{"CODE", 'C', 8}});
+    // 0: reported as an xb::Error, 1: reported as done, 2: the failure could not be arranged.
+    const pid_t child = spawn([&] {
+      if (!failSystemCall(nr)) _exit(2);
+      try {
+        Table::ensureIndex(path, kTags);
+      } catch (const Error& e) {
+        return std::string(e.what()).find("디스크에 기록할 수 없습니다") != std::string::npos;
+      }
+      return false;
+    });
+    const int code = exitCode(child);
+    if (code == 2) GTEST_SKIP() << "system calls cannot be made to fail here";
+    EXPECT_EQ(code, 0);
+  }
+}
 
 // A writer dies half-way through an index update while another workstation (this process) has the table
 // open in an index order, and a third opens it afterwards: the first to use the index builds its trees
