@@ -124,7 +124,7 @@ public:
   void setExclusive(bool exclusive) { exclusive_ = exclusive; }
   bool exclusive() const { return exclusive_; }
 
-  struct Page;  // a cached page; its layout is private to Index.cpp
+  struct Page;  // a cached page; its layout is private to the index (IndexFormat.h)
 
 private:
   friend class IndexCursor;
