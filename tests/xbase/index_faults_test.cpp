@@ -2,6 +2,7 @@
 // counts racing another process's commits, workstations starting together after a kill, damaged index
 // files, and a data folder on a read-only file system.
 #include "support/ChildProcess.h"
+#include "support/FileKindParam.h"
 #include "support/TempDir.h"
 #include "xbase/Error.h"
 #include "xbase/Index.h"
@@ -189,11 +190,15 @@ TEST(IndexFaults, FailedSyncsWhileBuildingAreReported) {
   }
 }
 
+// Processes sharing the files, on local disks and on a network share.
+class IndexFaultsProcesses : public OnLocalAndNetworkFiles {};
+INSTANTIATE_FILE_KINDS(IndexFaultsProcesses);
+
 // A writer dies half-way through an index update while another workstation (this process) has the table
 // open in an index order, and a third opens it afterwards: the first to use the index builds its trees
 // afresh while the other waits, and both go on reading and writing with tags that agree with the table.
 // The writer is killed at a fixed point of its update and at moments all over its posts.
-TEST(IndexFaults, KilledWriterLocksNobodyOut) {
+TEST_P(IndexFaultsProcesses, KilledWriterLocksNobodyOut) {
   for (int delayUs : {-1, 0, 300, 1500, 6000}) {
     SCOPED_TRACE("kill after " + std::to_string(delayUs) + " us");
     TempDir dir;
@@ -246,7 +251,7 @@ TEST(IndexFaults, KilledWriterLocksNobodyOut) {
 // Counting while another process commits: a count or position that meets the commit half-way is counted
 // again, and never lets an internal signal out (which is no std::exception, and which a grid's reload or a
 // walker would not survive). The reader counts for as long as the writer commits.
-TEST(IndexFaults, CountsWhileAnotherProcessCommits) {
+TEST_P(IndexFaultsProcesses, CountsWhileAnotherProcessCommits) {
   TempDir dir;
   const std::string path = makeTable(dir, "CC.DBF", 3000);
   const pid_t writer = spawn([&] {
@@ -300,7 +305,7 @@ TEST(IndexFaults, CountsWhileAnotherProcessCommits) {
 
 // Four workstations starting together after a crash, each keeping the table open once it has it: every
 // one opens, whether the index was left half-way by a killed writer or is missing altogether.
-TEST(IndexFaults, FourWorkstationsStartingTogetherAfterAKillAllOpen) {
+TEST_P(IndexFaultsProcesses, FourWorkstationsStartingTogetherAfterAKillAllOpen) {
   for (bool missing : {false, true}) {
     SCOPED_TRACE(missing ? "index missing" : "writer killed mid-update");
     TempDir dir;
