@@ -734,15 +734,15 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
 
 // Cheap checks of what a damaged file most often gets wrong, made under the lock where the header is
 // read at open: the header's page numbers inside the file, each tree's top page of the right kind and
-// tree with a sane number of entries, the counts it keeps of the pages below it, and a file with all its
-// trees empty holding only free pages. Pages are read past the cache, which is left as it was found.
+// tree with a sane number of entries, the counts it keeps of the pages below it (where the file is mapped),
+// and a file with all its trees empty holding only free pages. Pages are read past the cache, which is left as it was found.
 bool IndexFile::structureSound() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path_));
   if (pageCount_ < headerPages_ || uint64_t(pageCount_) * kPageSize > uint64_t(st.st_size)) return false;
   if (freeHead_ != 0 && (freeHead_ < headerPages_ || freeHead_ >= pageCount_)) return false;
   sizeChecked_ = false;
-  std::vector<uint8_t> top(kPageSize), below(kPageSize);
+  std::vector<uint8_t> top(kPageSize), below(kPageSize);  // the root, and a free page
   auto sane = [&](const uint8_t* d, const TagInfo& t, int treeId) {
     const int n = get16(d + 2);
     const bool leaf = d[0] == kLeaf;
@@ -773,15 +773,18 @@ bool IndexFile::structureSound() {
         const uint8_t* e = top.data() + kPageHeader + size_t(i) * (t.esz + 8);
         const uint32_t child = get32(e + t.esz), stored = get32(e + t.esz + 4);
         if (!inFile(child) || child == root) return false;
-        readPage(child, below.data());
-        if (!sane(below.data(), t, treeId) || below[1] != top[1] - 1) return false;
-        const int cn = get16(below.data() + 2);
-        uint64_t sum = 0;
-        if (below[1] == 0) sum = uint64_t(cn);
-        else
-          for (int j = 0; j < cn; ++j) sum += get32(below.data() + kPageHeader + size_t(j) * (t.esz + 8) + t.esz + 4);
-        if (sum != stored) return false;
         counts[w] += stored;
+        // Looked at where the file is mapped; on a share every page read is a round trip, and there the
+        // top page's own fields are all that is checked.
+        const uint8_t* c = mappedPage(child);
+        if (!c) continue;
+        if (!sane(c, t, treeId) || c[1] != top[1] - 1) return false;
+        const int cn = get16(c + 2);
+        uint64_t sum = 0;
+        if (c[1] == 0) sum = uint64_t(cn);
+        else
+          for (int j = 0; j < cn; ++j) sum += get32(c + kPageHeader + size_t(j) * (t.esz + 8) + t.esz + 4);
+        if (sum != stored) return false;
       }
     }
     if (counts[1] > counts[0]) return false;
@@ -832,6 +835,7 @@ void IndexFile::mendUnderWriteLock() {
   // Readers hold the read lock when they find the file interrupted: let go, and take the write lock that
   // keeps everyone else out while the trees are built (two readers upgrading in place would wait for
   // each other for ever). Another process may have mended it meanwhile.
+  if (!rebuilder_ || readOnly_) damaged("갱신 중 중단됨");  // not ours to mend: its table's data set will
   setLock(F_UNLCK);
   setLock(F_WRLCK);
   try {

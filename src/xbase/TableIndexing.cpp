@@ -37,6 +37,8 @@ bool Table::ensureIndex(const std::string& tablePath, const std::vector<TagSpec>
   // starting together all find it so; the first builds it while the others wait on the build lock, and
   // they look again once they have it, instead of waiting for a table the first keeps open.
   int fd = ::open(tablePath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EROFS || errno == EACCES))
+    throw Error("테이블 '" + tablePath + "'의 색인을 쓸 수 없는 곳이라 새로 만들 수 없습니다. 아무것도 저장할 수 없습니다.");
   if (fd < 0) throw Error("테이블 파일 '" + tablePath + "'을(를) 열 수 없습니다: " + std::strerror(errno));
   struct Close {
     int fd;

@@ -449,4 +449,11 @@ TEST(IndexFaults, ReadOnlyDataFolderOpensAndRefusesToSave) {
   ASSERT_NO_THROW(again.open(roPath));
   EXPECT_FALSE(again.hasIndex());
   EXPECT_EQ(again.recordCount(), 310u);
+  // An opener that needs the index is told in words why it cannot have it.
+  try {
+    Table::ensureIndex(roPath, kTags, 0ms);
+    ADD_FAILURE() << "an index was made on a read-only folder";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("저장할 수 없습니다"), std::string::npos) << e.what();
+  }
 }
