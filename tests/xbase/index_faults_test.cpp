@@ -199,7 +199,8 @@ INSTANTIATE_FILE_KINDS(IndexFaultsProcesses);
 // afresh while the other waits, and both go on reading and writing with tags that agree with the table.
 // The writer is killed at a fixed point of its update and at moments all over its posts.
 TEST_P(IndexFaultsProcesses, KilledWriterLocksNobodyOut) {
-  for (int delayUs : {-1, 0, 300, 1500, 6000}) {
+  // -1 and -2: killed at a fixed point of an update; the bystander then writes first (-1) or reads first.
+  for (int delayUs : {-1, -2, 0, 300, 1500, 6000}) {
     SCOPED_TRACE("kill after " + std::to_string(delayUs) + " us");
     TempDir dir;
     const std::string path = makeTable(dir, "KO.DBF", 600);
@@ -227,6 +228,7 @@ TEST_P(IndexFaultsProcesses, KilledWriterLocksNobodyOut) {
     }
     // The bystander goes on where it stood, and writes.
     ASSERT_NO_THROW({
+      if (delayUs == -1) appendCodes(bystander, 890, 891);
       while (!bystander.eof()) bystander.next();
       bystander.count();
       appendCodes(bystander, 900, 905);
