@@ -181,6 +181,7 @@ private:
   // With the write lock held: a header saying interrupted, or unsound trees, are built afresh.
   void rebuildInPlace();
   void mendUnderWriteLock();
+  void mendAbandoned();
   void verifyTrees();
   void writeFixedHeader();
   void setLock(short type);
@@ -233,6 +234,7 @@ private:
   bool holdMark_ = false;
   bool unsyncedHeld_ = false;
   bool readOnly_ = false;
+  bool abandoned_ = false;  // an update was given up: trees in memory and in the file are not to be trusted
   std::function<void(IndexFile&)> rebuilder_;
   uint8_t* header_ = nullptr;  // the header page, mapped shared (local disks only): read and written without system calls
   // The whole file, mapped shared beside the header (local disks only): pages are copied in and out

@@ -482,7 +482,18 @@ bool IndexFile::cacheCurrent() const {
 
 void IndexFile::lockRead() {
   if (readDepth_++ > 0 || writeDepth_ > 0) return;
-  if (exclusive_) { trimCache(); return; }
+  if (exclusive_) {
+    trimCache();
+    if (abandoned_) {
+      try {
+        mendAbandoned();
+      } catch (...) {
+        readDepth_ = 0;
+        throw;
+      }
+    }
+    return;
+  }
   // Nothing changed since our pages were read: they are the file's committed state, so a reader that
   // finds everything in its cache needs no lock. A page it must read from the file takes the lock then.
   trimCache();
@@ -530,6 +541,7 @@ void IndexFile::beginWrite() {
       rebuildInPlace();  // the writer before us died half-way
       readHeader();
     }
+    if (exclusive_ && abandoned_) mendAbandoned();
     trimCache();
     writeDepth_ = 1;
     writeFixedHeader();  // marks the file as being updated until endWrite
@@ -549,6 +561,7 @@ void IndexFile::endWrite() {
     writeFixedHeader();
   } catch (...) {
     dropCache();
+    abandoned_ = true;
     if (!exclusive_) setLock(F_UNLCK);
     throw;
   }
@@ -568,6 +581,7 @@ void IndexFile::abandonUpdate() {
   if (writeDepth_ == 0) return;
   writeDepth_ = 0;
   dropCache();  // the on-disk flag stays set: the next open sees an interrupted update
+  abandoned_ = true;
   if (!exclusive_) setLock(F_UNLCK);
 }
 
@@ -847,6 +861,13 @@ void IndexFile::mendUnderWriteLock() {
   setLock(F_UNLCK);
 }
 
+void IndexFile::mendAbandoned() {
+  // With the file to ourselves nobody reads the header again: what is in memory of an update given up
+  // half-way (roots, page count, free list) is as unsound as what it left in the file.
+  if (!rebuilder_) damaged("갱신 중 중단됨");
+  rebuildInPlace();
+}
+
 void IndexFile::rebuildInPlace() {
   // Only the writer that died knew what it had half done: every tree is built afresh from the table, in
   // the pages past the header, while the file stays marked as being updated.
@@ -866,6 +887,7 @@ void IndexFile::rebuildInPlace() {
     writeDepth_ = 0;
     writeFixedHeader();
     sync();
+    abandoned_ = false;
   } catch (...) {
     writeDepth_ = 0;
     dropCache();

@@ -459,3 +459,36 @@ TEST(IndexFaults, ReadOnlyDataFolderOpensAndRefusesToSave) {
     EXPECT_NE(std::string(e.what()).find("저장할 수 없습니다"), std::string::npos) << e.what();
   }
 }
+
+// A data set with the table to itself whose index write fails half-way (a full disk): the post fails, and
+// the next use of the index builds its trees afresh instead of going on from what the failed update left
+// in memory and in the file. Writes of new index pages are made to fail in a child.
+TEST(IndexFaults, ExclusiveWriterWhoseIndexWriteFailedBuildsItAfresh) {
+  TempDir dir;
+  const std::string path = (dir / "EX.DBF").string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  Table::ensureIndex(path, kTags);
+  // 0: the index agrees with the table after the failure, 1: it does not, 2: no failure could be arranged.
+  const pid_t child = spawn([&] {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    t.setIndexOrder("CODE");
+    if (!failSystemCall(SYS_pwritev)) _exit(2);
+    bool failed = false;
+    for (int i = 1; i <= 3000 && !failed; ++i) {
+      try {
+        appendCodes(t, i, i);
+      } catch (const Error&) {
+        failed = true;  // the row is not stored: the index could not take it
+        if (t.state() == Table::State::Append) t.cancel();
+      }
+    }
+    if (!failed) _exit(2);
+    const std::string differs = tagsDisagree(t);
+    if (!differs.empty()) std::fprintf(stderr, "after the failure: %s\n", differs.c_str());
+    return differs.empty();
+  });
+  const int code = exitCode(child);
+  if (code == 2) GTEST_SKIP() << "index writes cannot be made to fail here";
+  EXPECT_EQ(code, 0);
+}
