@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,8 +42,13 @@ public:
   // Creates (replacing) an index file holding the given tags, all empty.
   static std::unique_ptr<IndexFile> create(const std::string& path, const std::vector<TagSpec>& tags);
   // Opens an existing file; nullptr with `status` saying why when the caller has to build it afresh.
-  // Throws xb::Error only for failures of the system (permissions, I/O).
-  static std::unique_ptr<IndexFile> open(const std::string& path, IndexOpenStatus* status = nullptr);
+  // Throws xb::Error only for failures of the system (permissions, I/O). On a read-only file system (or a
+  // file we may not write) the file is opened for reading only.
+  // `mendable`: an interrupted or damaged file whose tag directory reads is returned all the same (status
+  // Interrupted or Damaged), for the caller to mend in place (see setRebuilder and mend) - not when it is
+  // open for reading only.
+  static std::unique_ptr<IndexFile> open(const std::string& path, IndexOpenStatus* status = nullptr,
+                                         bool mendable = false);
 
   ~IndexFile();
   IndexFile(const IndexFile&) = delete;
@@ -87,6 +93,8 @@ public:
 
   // Visible entries that order before the entry (key, recno): the entry's rank, counted from 0.
   uint64_t countBeforeEntry(int tag, std::string_view key, uint32_t recno);
+  // Every tag's entries, duplicates of a unique tag's keys included, read at one moment.
+  std::vector<uint64_t> entryCounts();
 
   // The change counter of the file, read under the lock (every writer steps it).
   uint64_t changeCounter();
@@ -102,11 +110,21 @@ public:
   // Walks every tree checking order, links and counts, bounded by the page count; throws xb::Error.
   void verify();
 
+  // What fills the emptied tags again (through build) when a writer died half-way through an update or
+  // the file is found damaged while others share it: under the write lock, which every other reader and
+  // writer waits for, the trees are built afresh in place. Without one such a file raises xb::Error.
+  void setRebuilder(std::function<void(IndexFile&)> rebuild) { rebuilder_ = std::move(rebuild); }
+  // Builds the trees afresh in place when the file is (still) interrupted or damaged, or fails the
+  // caller's own check (run under the write lock): for a file opened `mendable`. True when it was built
+  // here, false when it was sound (another process mended it first).
+  bool mend(const std::function<bool()>& alsoSound = nullptr);
+  bool readOnly() const { return readOnly_; }
+
   // Keeps the file to itself: no locks are taken (the caller holds the table exclusively).
   void setExclusive(bool exclusive) { exclusive_ = exclusive; }
   bool exclusive() const { return exclusive_; }
 
-  struct Page;  // a cached page; its layout is private to Index.cpp
+  struct Page;  // a cached page; its layout is private to the index (IndexFormat.h)
 
 private:
   friend class IndexCursor;
@@ -122,9 +140,19 @@ private:
 
   // Locking and header.
   struct RetryRead {};
-  // Runs a reading operation; one that met a writer's change half-way runs again under the lock.
+  // Runs a reading operation; one that met a writer's change half-way runs again under the lock. Every
+  // read of the trees goes through here: RetryRead never leaves it. A reading nested in another lets it
+  // through to the outer one, whose pages are the ones that went stale.
   template <class F>
   auto reading(F&& f) {
+    if (readDepth_ > 0 || writeDepth_ > 0) {
+      struct Nested {
+        IndexFile& f;
+        explicit Nested(IndexFile& f) : f(f) { f.lockRead(); }
+        ~Nested() { f.unlockRead(); }
+      } nested(*this);
+      return f();
+    }
     for (int attempt = 0;; ++attempt) {
       forceLock_ = attempt > 0;
       try {
@@ -135,7 +163,8 @@ private:
         } guard(*this);
         return f();
       } catch (const RetryRead&) {
-        if (attempt > 0) throw;
+        // Under the lock nothing moves: a second retry means the file is not what it claims to be.
+        if (attempt > 0) damaged("읽는 중 바뀜");
       }
     }
   }
@@ -145,7 +174,15 @@ private:
   void unmapHeader();
   void lockRead();
   void unlockRead();
-  void readHeader(bool full);
+  // Reads the fixed header under the lock; false when it says a writer was interrupted.
+  bool readHeader();
+  // Whether the trees' roots and the pages just below them agree with the header and each other.
+  bool structureSound();
+  // With the write lock held: a header saying interrupted, or unsound trees, are built afresh.
+  void rebuildInPlace();
+  void mendUnderWriteLock();
+  void mendAbandoned();
+  void verifyTrees();
   void writeFixedHeader();
   void setLock(short type);
   bool lockAt(off_t at, short type, bool wait);
@@ -196,6 +233,9 @@ private:
   bool forceLock_ = false;
   bool holdMark_ = false;
   bool unsyncedHeld_ = false;
+  bool readOnly_ = false;
+  bool abandoned_ = false;  // an update was given up: trees in memory and in the file are not to be trusted
+  std::function<void(IndexFile&)> rebuilder_;
   uint8_t* header_ = nullptr;  // the header page, mapped shared (local disks only): read and written without system calls
   // The whole file, mapped shared beside the header (local disks only): pages are copied in and out
   // of the cache with memcpy instead of a system call each. Only bytes the file is known to hold are touched.

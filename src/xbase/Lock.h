@@ -19,10 +19,11 @@ void unlockRange(int fd, std::int64_t start, std::int64_t len);
 // every open data set holds a read lock on kOpenLock (an exclusive one a write lock), appends and header
 // updates take kHeaderLock, and record n is locked at kRecordLockBase + n. The engine never takes
 // kSectionLock: a caller locks it on its own descriptor of the file to keep a section of work on the table
-// to one data set at a time.
+// to one data set at a time. kIndexBuildLock is held while a missing index is built with the table to oneself.
 constexpr std::int64_t kOpenLock = std::int64_t(1) << 40;
 constexpr std::int64_t kHeaderLock = kOpenLock + 1;
 constexpr std::int64_t kSectionLock = kOpenLock + 2;
+constexpr std::int64_t kIndexBuildLock = kOpenLock + 3;
 constexpr std::int64_t kRecordLockBase = kOpenLock + 16;
 
 }  // namespace xb

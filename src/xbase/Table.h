@@ -145,11 +145,14 @@ public:
   const std::string& filter() const { return filterText_; }
 
   // --- index tags (<name>.NSX beside the table) ---
-  // Whether the table's index file exists and can be used; a missing, foreign or interrupted one cannot,
-  // and is built afresh by ensureIndex.
+  // Whether the table's index file exists and can be used; a missing, foreign, interrupted or damaged one
+  // cannot, and is built afresh by ensureIndex (an interrupted or damaged one also by any data set that
+  // opens or uses the table).
   static bool indexUsable(const std::string& tablePath);
-  // Builds the index with these tags (in this order, numbered from 1) when it cannot be used: opens the
-  // table exclusively for the build (waiting up to `wait`) and closes it again. True when it built.
+  // Builds the index with these tags (in this order, numbered from 1) when it cannot be used: an
+  // interrupted or damaged one in place as the table opens shared; a missing or foreign one with the table
+  // opened exclusively (waiting up to `wait`) under a build lock, after which a starter that waited looks
+  // again. True when it built.
   static bool ensureIndex(const std::string& tablePath, const std::vector<TagSpec>& tags,
                           std::chrono::milliseconds wait = kDefaultLockWait);
   // Exclusive data sets: writes a new index file with these tags (key widths come from the expressions)
@@ -276,6 +279,7 @@ private:
   std::string memoPath() const;
 
   void attachIndex();
+  std::uint32_t countForIndexMend();
   void detachIndex();
   void seeOtherWriters();
   void markIndexStale();

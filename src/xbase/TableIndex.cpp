@@ -24,12 +24,17 @@ int widthOf(const Expr& e) {
   return e.width();
 }
 
+// The rename of a freshly built index reaches the disk. A file system that cannot sync a directory
+// (EINVAL) keeps its names by other means; any other failure is reported.
 void syncDirectoryOf(const std::string& path) {
   std::string dir = std::filesystem::path(path).parent_path().string();
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  int rc = ::fsync(fd);
+  int err = errno;
   ::close(fd);
+  if (rc != 0 && err != EINVAL)
+    throw Error("색인 파일의 폴더를 디스크에 기록할 수 없습니다 (" + dir + "): " + std::strerror(err));
 }
 
 }  // namespace
@@ -61,8 +66,11 @@ std::vector<TableIndex::Compiled> TableIndex::compile(const std::vector<TagSpec>
 }
 
 std::unique_ptr<TableIndex> TableIndex::open(const std::string& indexPath, const FieldList& fields,
-                                             IndexOpenStatus* status) {
-  auto file = IndexFile::open(indexPath, status);
+                                             IndexOpenStatus* status, MendSource mendFrom) {
+  const bool mendable = mendFrom.read && mendFrom.count;
+  IndexOpenStatus found = IndexOpenStatus::Ok;
+  auto file = IndexFile::open(indexPath, &found, mendable);
+  if (status) *status = found;
   if (!file) return nullptr;
   std::vector<TagSpec> specs;
   for (int n = 1; n <= file->tagCount(); ++n) specs.push_back(file->tag(n));
@@ -79,7 +87,44 @@ std::unique_ptr<TableIndex> TableIndex::open(const std::string& indexPath, const
       if (status) *status = IndexOpenStatus::Damaged;
       return nullptr;
     }
-  return std::unique_ptr<TableIndex>(new TableIndex(std::move(file), std::move(compiled), fields));
+  if (found == IndexOpenStatus::Ok && !mendable && !rowsAgree(*file)) {
+    if (status) *status = IndexOpenStatus::Damaged;
+    return nullptr;
+  }
+  std::unique_ptr<TableIndex> ix(new TableIndex(std::move(file), std::move(compiled), fields));
+  if (mendable) {
+    ix->mend_ = std::move(mendFrom);
+    TableIndex* self = ix.get();
+    ix->file_->setRebuilder([self](IndexFile& f) { fill(f, self->tags_, self->mend_.count(), self->mend_.read); });
+    // Checked again under the write lock, where it is mended if need be: another process may be at it.
+    IndexFile& f = *ix->file_;
+    if (found != IndexOpenStatus::Ok || !rowsAgree(f)) f.mend([&f] { return rowsAgree(f); });
+    if (status) *status = IndexOpenStatus::Ok;
+    ix->known_ = f.lastSeenCounter();
+  }
+  return ix;
+}
+
+bool TableIndex::usable(const std::string& indexPath) {
+  IndexOpenStatus st;
+  auto file = IndexFile::open(indexPath, &st);
+  return file && rowsAgree(*file);
+}
+
+bool TableIndex::rowsAgree(IndexFile& file) {
+  std::vector<uint64_t> counts;
+  try {
+    counts = file.entryCounts();
+  } catch (const Error&) {
+    return false;  // a top page that does not read is damage too
+  }
+  std::optional<uint64_t> every;
+  for (int n = 1; n <= file.tagCount(); ++n) {
+    if (!file.tag(n).condition.empty()) continue;
+    if (every && *every != counts[size_t(n - 1)]) return false;
+    every = counts[size_t(n - 1)];
+  }
+  return true;
 }
 
 void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint32_t count, const RecordSource& read) {

@@ -27,9 +27,24 @@ public:
   // The index file of a table file: <name>.NSX beside it (a lower-case .nsx that exists is taken).
   static std::string pathFor(const std::string& tablePath);
 
+  // Where an index mended in place takes its rows from: `count` says how many rows the table holds as it
+  // stands in the file (called with the index's write lock held, which every writer of the table takes
+  // before its rows), `read` reads them.
+  struct MendSource {
+    RecordSource read;
+    std::function<uint32_t()> count;
+  };
+
   // Opens the index file; nullptr (with the reason) when it is missing or cannot be used with these fields.
+  // With a source, an index a writer left half-way or found damaged is built afresh in place, while other
+  // data sets and processes keep it open and wait for it, and so is one found so later on.
   static std::unique_ptr<TableIndex> open(const std::string& indexPath, const FieldList& fields,
-                                          IndexOpenStatus* status = nullptr);
+                                          IndexOpenStatus* status = nullptr, MendSource mendFrom = {});
+  // Whether the index file opens sound and its tags agree with each other as a table's must (see rowsAgree).
+  static bool usable(const std::string& indexPath);
+  // Every tag without a condition holds every live row of the table: as many entries as each other.
+  static bool rowsAgree(IndexFile& file);
+
   // Builds a new index file with these tags (key widths are taken from the expressions) from the
   // records 1..count, writing it beside the old one and renaming it into place.
   static std::unique_ptr<TableIndex> build(const std::string& indexPath, const FieldList& fields,
@@ -87,6 +102,7 @@ private:
   std::string scratch_[2];
   RecordSource read_;
   std::function<uint32_t()> count_;
+  MendSource mend_;
   uint64_t known_ = 0;  // the change counter after our own last write
 };
 

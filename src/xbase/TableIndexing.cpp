@@ -4,31 +4,77 @@
 
 #include "base/codec.h"
 #include "xbase/Error.h"
+#include "xbase/Lock.h"
 #include "xbase/TableIndex.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace xb {
 
 bool Table::indexUsable(const std::string& tablePath) {
-  IndexOpenStatus st;
-  return IndexFile::open(TableIndex::pathFor(tablePath), &st) != nullptr;
+  try {
+    return TableIndex::usable(TableIndex::pathFor(tablePath));
+  } catch (const Error&) {
+    return false;  // a tree that cannot be read is as good as damaged; opening the table says why
+  }
 }
 
 bool Table::ensureIndex(const std::string& tablePath, const std::vector<TagSpec>& tags,
                         std::chrono::milliseconds wait) {
   if (indexUsable(tablePath)) return false;
+  {
+    // An index a writer left half-way (or found damaged) whose tags still fit the table is built afresh
+    // in place as the table opens, whoever else has it open.
+    Table t;
+    t.open(tablePath, OpenMode::Shared, wait);
+    if (t.hasIndex()) return true;
+  }
+  // Missing, foreign or unfit: only a data set with the table to itself may write a new file. Workstations
+  // starting together all find it so; the first builds it while the others wait on the build lock, and
+  // they look again once they have it, instead of waiting for a table the first keeps open.
+  int fd = ::open(tablePath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EROFS || errno == EACCES))
+    throw Error("테이블 '" + tablePath + "'의 색인을 쓸 수 없는 곳이라 새로 만들 수 없습니다. 아무것도 저장할 수 없습니다.");
+  if (fd < 0) throw Error("테이블 파일 '" + tablePath + "'을(를) 열 수 없습니다: " + std::strerror(errno));
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }  // drops the build lock
+  } close{fd};
+  if (!lockRange(fd, kIndexBuildLock, 1, LockKind::Write, wait))
+    throw Error("테이블 '" + tablePath + "'의 색인을 다른 곳에서 만들고 있어 기다리다 그만두었습니다.");
+  if (indexUsable(tablePath)) return false;
   Table t;
   t.open(tablePath, OpenMode::Exclusive, wait);
+  if (t.hasIndex()) return false;  // built (or mended) by another starter meanwhile
   t.createIndex(tags);
   t.close();
   return true;
 }
 
+// The rows an index mended in place must hold: the table as it stands in the file, its count put right as
+// at open (a killed appender's whole row kept, a torn one cut), read afresh. Every writer of a shared
+// table holds the index's write lock over its rows, as the mending one does now, so none is half-way.
+std::uint32_t Table::countForIndexMend() {
+  if (mode_ == OpenMode::Shared) {
+    repairCount();
+    resetCaches();
+  }
+  return count_;
+}
+
 void Table::attachIndex() {
   detachIndex();
   IndexOpenStatus st;
-  auto ix = TableIndex::open(TableIndex::pathFor(path_), header_.fields, &st);
+  TableIndex::MendSource source;
+  if (!readOnly_) {
+    source.read = [this](std::uint32_t r) { return readRecord(r); };
+    source.count = [this] { return countForIndexMend(); };
+  }
+  auto ix = TableIndex::open(TableIndex::pathFor(path_), header_.fields, &st, std::move(source));
   // Without a usable index the table still opens in record order; ensureIndex builds the index.
   if (!ix) return;
   ix->setExclusive(mode_ == OpenMode::Exclusive);

@@ -283,7 +283,7 @@ TEST(IndexFile, CyclicPageLinksAreReportedNotWalkedForever) {
   EXPECT_THROW(walk(*f, 1), Error);
   EXPECT_THROW(f->verify(), Error);
 
-  // A child pointer aimed at a header page or beyond the file is refused the same way.
+  // A child pointer of the root aimed beyond the file is found as the file opens.
   p = makeIndex(dir, 400);
   fd = ::open(p.c_str(), O_RDWR);
   uint32_t root;
@@ -291,9 +291,9 @@ TEST(IndexFile, CyclicPageLinksAreReportedNotWalkedForever) {
   uint32_t bogus = 999999;
   ASSERT_EQ(pwrite(fd, &bogus, 4, off_t(root) * 4096 + 16 + 104), 4);
   ::close(fd);
-  f = IndexFile::open(p);
-  ASSERT_TRUE(f);
-  EXPECT_THROW(walk(*f, 1), Error);
+  IndexOpenStatus st = IndexOpenStatus::Ok;
+  EXPECT_FALSE(IndexFile::open(p, &st));
+  EXPECT_EQ(st, IndexOpenStatus::Damaged);
 }
 
 // ---- several processes ----------------------------------------------------------------------------

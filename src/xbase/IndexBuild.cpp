@@ -1,0 +1,150 @@
+// Filling an empty tag of the .NSX in one pass: the entries sorted in memory and written as whole runs of
+// leaves and inner pages, bottom up.
+#include "xbase/IndexFormat.h"
+
+#include "xbase/Error.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace xb {
+
+using namespace nsx;
+
+// ---- bulk build -----------------------------------------------------------------------------------
+
+namespace {
+// Sorts n fixed-size entries into byte order in place: a most-significant-byte radix sort that moves the
+// entries through `tmp` (as large as the entries) and hands small groups to a comparison sort. Bytes
+// that every entry of a group shares (the blanks that pad most keys) cost one counting pass each.
+void sortEntries(uint8_t* a, uint8_t* tmp, size_t n, uint32_t esz, uint32_t depth) {
+  constexpr size_t kSmall = 64;
+  while (n > 1 && depth < esz) {
+    if (n <= kSmall) {
+      const uint8_t* ptr[kSmall];
+      for (size_t i = 0; i < n; ++i) ptr[i] = a + i * esz;
+      const size_t rest = esz - depth;
+      std::sort(ptr, ptr + n, [&](const uint8_t* x, const uint8_t* y) { return std::memcmp(x + depth, y + depth, rest) < 0; });
+      for (size_t i = 0; i < n; ++i) std::memcpy(tmp + i * esz, ptr[i], esz);
+      std::memcpy(a, tmp, n * esz);
+      return;
+    }
+    size_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[a[i * esz + depth]];
+    if (count[a[depth]] == n) { ++depth; continue; }
+    size_t start[256], at[256];
+    size_t sum = 0;
+    for (int b = 0; b < 256; ++b) { start[b] = at[b] = sum; sum += count[b]; }
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* e = a + i * esz;
+      std::memcpy(tmp + (at[e[depth]]++) * esz, e, esz);
+    }
+    std::memcpy(a, tmp, n * esz);
+    for (int b = 0; b < 256; ++b)
+      if (count[b] > 1) sortEntries(a + start[b] * esz, tmp + start[b] * esz, count[b], esz, depth + 1);
+    return;
+  }
+}
+}  // namespace
+
+uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uint8_t*>& sorted) {
+  const TagInfo& t = tags_[size_t(tagIdx)];
+  const int treeId = tagIdx * 2 + which;
+  if (sorted.empty()) return 0;
+  struct Child { const uint8_t* first; uint32_t page; uint64_t count; };
+  std::vector<Child> level;
+  // Leaves, written in one run of pages.
+  size_t nLeaves = (sorted.size() + t.leafCap - 1) / t.leafCap;
+  uint32_t firstPage = pageCount_;
+  std::vector<uint8_t> buf(nLeaves * kPageSize, 0);
+  for (size_t L = 0; L < nLeaves; ++L) {
+    uint8_t* d = &buf[L * kPageSize];
+    size_t from = L * t.leafCap, to = std::min(sorted.size(), from + t.leafCap);
+    d[0] = kLeaf; d[1] = 0;
+    put16(d + 2, uint16_t(to - from));
+    put16(d + 4, uint16_t(treeId));
+    put32(d + 8, L + 1 < nLeaves ? uint32_t(firstPage + L + 1) : 0);
+    put32(d + 12, L > 0 ? uint32_t(firstPage + L - 1) : 0);
+    for (size_t i = from; i < to; ++i) std::memcpy(d + kPageHeader + (i - from) * t.esz, sorted[i], t.esz);
+    level.push_back({sorted[from], uint32_t(firstPage + L), to - from});
+  }
+  pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
+  pageCount_ += uint32_t(nLeaves);
+  for (int lv = 1; level.size() > 1; ++lv) {
+    if (lv > kMaxDepth) damaged("트리 깊이");
+    size_t nNodes = (level.size() + t.nodeCap - 1) / t.nodeCap;
+    firstPage = pageCount_;
+    buf.assign(nNodes * kPageSize, 0);
+    std::vector<Child> up;
+    for (size_t N = 0; N < nNodes; ++N) {
+      uint8_t* d = &buf[N * kPageSize];
+      size_t from = N * t.nodeCap, to = std::min(level.size(), from + t.nodeCap);
+      d[0] = kNode; d[1] = uint8_t(lv);
+      put16(d + 2, uint16_t(to - from));
+      put16(d + 4, uint16_t(treeId));
+      uint64_t sum = 0;
+      for (size_t i = from; i < to; ++i) {
+        uint8_t* e = d + kPageHeader + (i - from) * (t.esz + 8);
+        std::memcpy(e, level[i].first, t.esz);
+        put32(e + t.esz, level[i].page);
+        put32(e + t.esz + 4, uint32_t(level[i].count));
+        sum += level[i].count;
+      }
+      up.push_back({level[from].first, uint32_t(firstPage + N), sum});
+    }
+    pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
+    pageCount_ += uint32_t(nNodes);
+    level.swap(up);
+  }
+  return level[0].page;
+}
+
+void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_view keys) {
+  int ti = tagIndex(tag);
+  const TagInfo& t = tags_[size_t(ti)];
+  const size_t w = size_t(t.spec.keyWidth), n = recnos.size();
+  if (keys.size() != n * w) throw Error("색인 만들기: 키의 수가 레코드 수와 다릅니다: " + t.spec.name);
+  std::vector<uint8_t> ents(n * t.esz);
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* e = &ents[i * t.esz];
+    std::memcpy(e, keys.data() + i * w, w);
+    if (t.spec.descending)
+      for (size_t j = 0; j < w; ++j) e[j] = uint8_t(~e[j]);
+    putBE32(e + w, recnos[i]);
+  }
+  // The entries are sorted where they lie, by their bytes (key, then big-endian record number).
+  const uint32_t esz = t.esz;
+  {
+    std::vector<uint8_t> scratch(n * esz);
+    sortEntries(ents.data(), scratch.data(), n, esz, 0);
+  }
+  std::vector<const uint8_t*> sorted;
+  sorted.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* e = &ents[i * esz];
+    if (!sorted.empty() && std::memcmp(sorted.back(), e, esz) == 0) continue;
+    sorted.push_back(e);
+  }
+  beginWrite();
+  try {
+    TagInfo& tw = tags_[size_t(ti)];
+    if (tw.root[0] != 0 || tw.root[1] != 0) {
+      endWrite();  // nothing was changed: the file stays sound
+      throw Error("색인 만들기: 태그가 비어 있지 않습니다: " + t.spec.name);
+    }
+    tw.root[0] = buildTree(ti, 0, sorted);
+    if (t.spec.unique) {
+      std::vector<const uint8_t*> firsts;
+      for (const uint8_t* e : sorted)
+        if (firsts.empty() || std::memcmp(firsts.back(), e, w) != 0) firsts.push_back(e);
+      tw.root[1] = buildTree(ti, 1, firsts);
+    }
+  } catch (...) {
+    abandonUpdate();
+    throw;
+  }
+  endWrite();
+}
+
+}  // namespace xb

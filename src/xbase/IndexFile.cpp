@@ -1,0 +1,899 @@
+// The .NSX page file: opening and creating it, its header, the OFD locks that order readers and writers,
+// the page cache kept honest by the header's change counter, and mending a file a writer left half-way.
+#include "xbase/IndexFormat.h"
+
+#include "base/codec.h"
+#include "xbase/Dbf.h"
+#include "xbase/Error.h"
+#include "xbase/FileSystemKind.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace xb {
+
+namespace nsx {
+
+std::string sysError(const std::string& what, const std::string& path) {
+  return what + " (" + path + "): " + std::strerror(errno);
+}
+
+void preadAll(int fd, void* buf, size_t len, off_t at, const std::string& path) {
+  auto* p = static_cast<uint8_t*>(buf);
+  while (len > 0) {
+    ssize_t r = ::pread(fd, p, len, at);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw Error(sysError("색인 파일을 읽을 수 없습니다", path));
+    }
+    if (r == 0) throw Error("색인 파일이 손상되었습니다(잘린 파일): " + path);
+    p += r; len -= size_t(r); at += r;
+  }
+}
+
+void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string& path) {
+  auto* p = static_cast<const uint8_t*>(buf);
+  while (len > 0) {
+    ssize_t r = ::pwrite(fd, p, len, at);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw Error(sysError("색인 파일에 쓸 수 없습니다", path));
+    }
+    p += r; len -= size_t(r); at += r;
+  }
+}
+
+bool bootId(uint8_t out[16]) {
+  int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64];
+  ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  int got = 0;
+  for (ssize_t i = 0; i < n && got < 32; ++i) {
+    char c = text[i];
+    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (v < 0) continue;
+    out[got / 2] = uint8_t(got % 2 ? (out[got / 2] | v) : v << 4);
+    ++got;
+  }
+  return got == 32;
+}
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return r;
+}
+
+}  // namespace nsx
+
+using namespace nsx;
+
+// ---- opening and creating -------------------------------------------------------------------------
+
+IndexFile::IndexFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+IndexFile::~IndexFile() {
+  try {
+    releaseUnsynced();
+  } catch (...) {
+    // The mark stays: the next opener syncs the file.
+  }
+  unmapPages();
+  unmapHeader();
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
+}
+
+void IndexFile::mapHeader() {
+  unmapHeader();
+  // On a network share another workstation's header changes do not reach the mapping: there the header is
+  // only ever read and written through the file, under the lock.
+  if (isNetworkFile(fd_)) return;
+  void* m = MAP_FAILED;
+  if constexpr (std::endian::native == std::endian::little)  // the header's numbers are stored in place
+    m = ::mmap(nullptr, kPageSize, readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  // Without it every read takes the lock and the header goes through pread and pwrite.
+  if (m != MAP_FAILED) header_ = static_cast<uint8_t*>(m);
+}
+
+void IndexFile::unmapHeader() {
+  if (header_) ::munmap(header_, kPageSize);
+  header_ = nullptr;
+}
+
+void IndexFile::unmapPages() {
+  if (map_) ::munmap(map_, mapLen_);
+  map_ = nullptr;
+  mapLen_ = 0;
+  fileBytes_ = 0;
+  sizeChecked_ = false;
+}
+
+// Page `no` in the mapping of the file; null when it has to go through pread and pwrite (a network
+// share, a page the file does not hold yet, no mapping to be had). The file's size is looked up once
+// per lock session, so a page past the end is never touched through the mapping.
+uint8_t* IndexFile::mappedPage(uint32_t no) {
+  if (!header_) return nullptr;  // the header is mapped exactly where the pages may be
+  const uint64_t end = (uint64_t(no) + 1) * kPageSize;
+  if (!sizeChecked_) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return nullptr;
+    fileBytes_ = uint64_t(st.st_size);
+    sizeChecked_ = true;
+  }
+  if (end > fileBytes_) return nullptr;
+  if (end > mapLen_) {
+    // Room to grow: bytes past the end of the file are never touched before the file holds them.
+    uint64_t want = fileBytes_ + fileBytes_ / 4 + (uint64_t(16) << 20);
+    want = (want + kPageSize - 1) / kPageSize * kPageSize;
+    void* m = ::mmap(nullptr, size_t(want), readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (m == MAP_FAILED) return nullptr;
+    if (map_) ::munmap(map_, mapLen_);  // nothing points into it: pages are copied out
+    map_ = static_cast<uint8_t*>(m);
+    mapLen_ = size_t(want);
+  }
+  return map_ + uint64_t(no) * kPageSize;
+}
+
+void IndexFile::readPage(uint32_t no, uint8_t* into) {
+  if (const uint8_t* m = mappedPage(no)) std::memcpy(into, m, kPageSize);
+  else preadAll(fd_, into, kPageSize, off_t(no) * kPageSize, path_);
+}
+
+std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std::vector<TagSpec>& tags) {
+  if (tags.empty() || tags.size() > size_t(kMaxTags))
+    throw Error("색인 태그의 수가 올바르지 않습니다: " + std::to_string(tags.size()));
+  std::vector<uint8_t> dir;
+  for (const auto& t : tags) {
+    if (t.name.empty() || t.name.size() > 10) throw Error("색인 태그 이름이 올바르지 않습니다: " + t.name);
+    if (t.keyWidth < 1 || t.keyWidth > kMaxKeyWidth)
+      throw Error("색인 키의 길이가 올바르지 않습니다: " + t.name + " " + std::to_string(t.keyWidth));
+    for (const auto& u : tags)
+      if (&u != &t && upper(u.name) == upper(t.name)) throw Error("색인 태그 이름이 중복됩니다: " + t.name);
+    std::string name = storableCp949(upper(t.name)), expr = storableCp949(t.expression),
+                cond = storableCp949(t.condition);
+    if (expr.size() > 0xffff || cond.size() > 0xffff) throw Error("색인 식이 너무 깁니다: " + t.name);
+    dir.push_back(uint8_t((t.unique ? 1 : 0) | (t.descending ? 2 : 0)));
+    uint8_t w[2]; put16(w, uint16_t(t.keyWidth)); dir.insert(dir.end(), w, w + 2);
+    dir.push_back(uint8_t(name.size())); dir.insert(dir.end(), name.begin(), name.end());
+    put16(w, uint16_t(expr.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), expr.begin(), expr.end());
+    put16(w, uint16_t(cond.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), cond.begin(), cond.end());
+  }
+  size_t headerBytes = kFixedHeader + 8 * tags.size() + dir.size();
+  uint32_t headerPages = uint32_t((headerBytes + kPageSize - 1) / kPageSize);
+  std::vector<uint8_t> head(size_t(headerPages) * kPageSize, 0);
+  std::memcpy(head.data(), kMagic, 8);
+  put32(&head[8], kVersion);
+  put32(&head[12], kPageSize);
+  put32(&head[16], headerPages);
+  put32(&head[20], headerPages);
+  put64(&head[24], 1);
+  put32(&head[40], uint32_t(tags.size()));
+  put32(&head[44], uint32_t(dir.size()));
+  std::memcpy(&head[kFixedHeader + 8 * tags.size()], dir.data(), dir.size());
+
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Error(sysError("색인 파일을 만들 수 없습니다", path));
+  std::unique_ptr<IndexFile> f(new IndexFile(path, fd));
+  pwriteAll(fd, head.data(), head.size(), 0, path);
+  f->headerPages_ = headerPages;
+  f->pageCount_ = headerPages;
+  f->counter_ = 1;
+  f->mapHeader();
+  for (const auto& t : tags) {
+    TagInfo ti;
+    ti.spec = t;
+    ti.esz = uint32_t(t.keyWidth) + 4;
+    ti.leafCap = (kPageSize - kPageHeader) / ti.esz;
+    ti.nodeCap = (kPageSize - kPageHeader) / (ti.esz + 8);
+    f->tags_.push_back(std::move(ti));
+  }
+  return f;
+}
+
+std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenStatus* status, bool mendable) {
+  auto say = [&](IndexOpenStatus s) { if (status) *status = s; return nullptr; };
+  bool readOnly = false;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+    // A share mounted read-only (or a file we may not write): the index is read as it is, never mended.
+    int saved = errno;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) readOnly = true;
+    else errno = saved;
+  }
+  if (fd < 0) {
+    if (errno == ENOENT) return say(IndexOpenStatus::Missing);
+    throw Error(sysError("색인 파일을 열 수 없습니다", path));
+  }
+  std::unique_ptr<IndexFile> f(new IndexFile(path, fd));
+  f->readOnly_ = readOnly;
+  if (readOnly) mendable = false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path));
+  if (st.st_size < off_t(kPageSize)) {
+    if (st.st_size >= 8) {
+      char m[8];
+      preadAll(fd, m, 8, 0, path);
+      if (std::memcmp(m, kMagic, 8) == 0) return say(IndexOpenStatus::Damaged);
+    }
+    return say(IndexOpenStatus::Foreign);
+  }
+  // A writer of another process may be half-way through; its lock makes us wait until it is done.
+  f->setLock(F_RDLCK);
+  struct Unlock {
+    IndexFile& f;
+    ~Unlock() { try { f.setLock(F_UNLCK); } catch (...) {} }
+  } unlock{*f};
+  if (::fstat(fd, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path));
+  std::vector<uint8_t> p0(kPageSize);
+  preadAll(fd, p0.data(), kPageSize, 0, path);
+  if (std::memcmp(p0.data(), kMagic, 8) != 0 || get32(&p0[8]) != kVersion || get32(&p0[12]) != kPageSize)
+    return say(IndexOpenStatus::Foreign);
+  uint32_t headerPages = get32(&p0[16]), tagCount = get32(&p0[40]), dirBytes = get32(&p0[44]);
+  bool interrupted = get32(&p0[32]) != 0;
+  if (interrupted && !mendable) return say(IndexOpenStatus::Interrupted);
+  if (headerPages < 1 || tagCount < 1 || tagCount > uint32_t(kMaxTags) ||
+      kFixedHeader + 8ull * tagCount + dirBytes > uint64_t(headerPages) * kPageSize ||
+      uint64_t(headerPages) * kPageSize > uint64_t(st.st_size))
+    return say(IndexOpenStatus::Damaged);
+  static const uint8_t kNone[16] = {};
+  if (!interrupted && std::memcmp(&p0[kUnsyncedAt], kNone, 16) != 0) {
+    uint8_t me[16];
+    const bool sameBoot = bootId(me) && std::memcmp(&p0[kUnsyncedAt], me, 16) == 0;
+    if (readOnly) {
+      // Nobody writes a read-only file: what this boot wrote is there; after a power cut it may not be.
+      if (!sameBoot) return say(IndexOpenStatus::Interrupted);
+    } else if (f->lockAt(kUnsyncedLock, F_WRLCK, false)) {
+      // A durable writer left changes it never synced, and is gone.
+      if (sameBoot) {
+        // Killed in this boot: every finished change is in the system's cache (an unfinished one left the
+        // update flag, seen above). Syncing them makes the file what the durable writer promised.
+        f->sync();
+        pwriteAll(fd, kNone, 16, kUnsyncedAt, path);
+        f->lockAt(kUnsyncedLock, F_UNLCK, true);
+      } else {
+        // The system went down since: changes the table holds may never have reached this file.
+        uint8_t one[4];
+        put32(one, 1);
+        pwriteAll(fd, one, 4, 32, path);
+        f->sync();
+        f->lockAt(kUnsyncedLock, F_UNLCK, true);
+        if (!mendable) return say(IndexOpenStatus::Interrupted);
+        interrupted = true;
+      }
+    }
+  }
+  std::vector<uint8_t> head(size_t(headerPages) * kPageSize);
+  preadAll(fd, head.data(), head.size(), 0, path);
+  const uint8_t* q = head.data() + kFixedHeader + 8 * tagCount;
+  const uint8_t* end = q + dirBytes;
+  auto need = [&](size_t n) { return size_t(end - q) >= n; };
+  for (uint32_t i = 0; i < tagCount; ++i) {
+    TagInfo ti;
+    if (!need(4)) return say(IndexOpenStatus::Damaged);
+    uint8_t flags = q[0];
+    ti.spec.unique = flags & 1;
+    ti.spec.descending = flags & 2;
+    ti.spec.keyWidth = get16(q + 1);
+    size_t nameLen = q[3];
+    q += 4;
+    if (!need(nameLen + 2)) return say(IndexOpenStatus::Damaged);
+    ti.spec.name = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), nameLen));
+    q += nameLen;
+    size_t exprLen = get16(q); q += 2;
+    if (!need(exprLen + 2)) return say(IndexOpenStatus::Damaged);
+    ti.spec.expression = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), exprLen));
+    q += exprLen;
+    size_t condLen = get16(q); q += 2;
+    if (!need(condLen)) return say(IndexOpenStatus::Damaged);
+    ti.spec.condition = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), condLen));
+    q += condLen;
+    if ((flags & ~3) != 0 || ti.spec.keyWidth < 1 || ti.spec.keyWidth > kMaxKeyWidth || ti.spec.name.empty())
+      return say(IndexOpenStatus::Damaged);
+    ti.esz = uint32_t(ti.spec.keyWidth) + 4;
+    ti.leafCap = (kPageSize - kPageHeader) / ti.esz;
+    ti.nodeCap = (kPageSize - kPageHeader) / (ti.esz + 8);
+    f->tags_.push_back(std::move(ti));
+  }
+  f->headerPages_ = headerPages;
+  f->mapHeader();
+  // The tag directory reads: the rest of the header and the trees' tops are checked as every lock
+  // session reads them.
+  const bool sound = f->readHeader() && f->structureSound();
+  if (!sound) {
+    if (!mendable) return say(interrupted ? IndexOpenStatus::Interrupted : IndexOpenStatus::Damaged);
+    f->dropCache();
+    if (status) *status = interrupted ? IndexOpenStatus::Interrupted : IndexOpenStatus::Damaged;
+    return f;
+  }
+  f->dropCache();
+  if (status) *status = IndexOpenStatus::Ok;
+  return f;
+}
+
+const TagSpec& IndexFile::tag(int number) const { return tags_[size_t(tagIndex(number))].spec; }
+
+int IndexFile::tagNumber(std::string_view name) const {
+  std::string u = upper(name);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (upper(tags_[i].spec.name) == u) return int(i) + 1;
+  return 0;
+}
+
+int IndexFile::tagIndex(int number) const {
+  if (number < 1 || number > tagCount()) throw Error("색인 태그 번호가 없습니다: " + std::to_string(number));
+  return number - 1;
+}
+
+void IndexFile::damaged(const std::string& what) const {
+  throw Error("색인 파일이 손상되었습니다(" + what + "). 색인을 다시 만드십시오: " + path_);
+}
+
+// ---- locks and header -----------------------------------------------------------------------------
+
+void IndexFile::setLock(short type) { lockAt(kLockOffset, type, true); }
+
+bool IndexFile::lockAt(off_t at, short type, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  while (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    if (!wait && (errno == EAGAIN || errno == EACCES)) return false;
+    throw Error(sysError("색인 파일을 잠글 수 없습니다", path_));
+  }
+  return true;
+}
+
+void IndexFile::holdUnsynced() {
+  if (unsyncedHeld_) return;
+  lockAt(kUnsyncedLock, F_RDLCK, true);
+  try {
+    uint8_t me[16];
+    if (!bootId(me)) std::memset(me, 0xFF, 16);  // an unknown boot: an opener rebuilds rather than trusts
+    uint8_t now[16];
+    // Under the write lock: a writer without the header mapping rewrites the fixed header whole.
+    const bool lock = !exclusive_ && writeDepth_ == 0 && readDepth_ == 0;
+    if (lock) setLock(F_WRLCK);
+    try {
+      preadAll(fd_, now, 16, kUnsyncedAt, path_);
+      if (std::memcmp(now, me, 16) != 0) pwriteAll(fd_, me, 16, kUnsyncedAt, path_);
+    } catch (...) {
+      if (lock) setLock(F_UNLCK);
+      throw;
+    }
+    if (lock) setLock(F_UNLCK);
+    sync();  // the mark is on the disk before any change it covers
+  } catch (...) {
+    lockAt(kUnsyncedLock, F_UNLCK, true);
+    throw;
+  }
+  unsyncedHeld_ = true;
+}
+
+void IndexFile::releaseUnsynced() {
+  if (!unsyncedHeld_ || fd_ < 0) return;
+  unsyncedHeld_ = false;
+  struct Unlock {
+    IndexFile& f;
+    ~Unlock() { try { f.lockAt(kUnsyncedLock, F_UNLCK, true); } catch (...) {} }
+  } unlock{*this};
+  sync();
+  // Our read lock becomes a write lock only when no other durable writer holds one.
+  if (!lockAt(kUnsyncedLock, F_WRLCK, false)) return;
+  static const uint8_t kNone[16] = {};
+  const bool lock = !exclusive_ && writeDepth_ == 0 && readDepth_ == 0;
+  if (lock) setLock(F_WRLCK);
+  try {
+    pwriteAll(fd_, kNone, 16, kUnsyncedAt, path_);
+  } catch (...) {
+    if (lock) setLock(F_UNLCK);
+    throw;
+  }
+  if (lock) setLock(F_UNLCK);
+}
+
+bool IndexFile::readHeader() {
+  uint8_t buf[kFixedHeader + 8 * kMaxTags];
+  size_t len = kFixedHeader + 8 * tags_.size();
+  if (header_) std::memcpy(buf, header_, len);  // under the lock: the file's current bytes
+  else preadAll(fd_, buf, len, 0, path_);
+  if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
+  uint64_t c = get64(buf + 24);
+  if (c != counter_) {
+    dropCache();
+    counter_ = c;
+  }
+  pageCount_ = get32(buf + 20);
+  freeHead_ = get32(buf + 36);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    for (int w = 0; w < 2; ++w) tags_[i].root[w] = get32(buf + kFixedHeader + 8 * i + 4 * w);
+  return get32(buf + 32) == 0;
+}
+
+void IndexFile::writeFixedHeader() {
+  if (header_) {
+    // In place in the shared page: the fields, then the counter, then the update flag, in that order
+    // (see cacheCurrent).
+    put32(header_ + 20, pageCount_);
+    put32(header_ + 36, freeHead_);
+    for (size_t i = 0; i < tags_.size(); ++i)
+      for (int w = 0; w < 2; ++w) put32(header_ + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
+    __atomic_store_n(reinterpret_cast<uint64_t*>(header_ + 24), counter_, __ATOMIC_RELEASE);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(header_ + 32), uint32_t(writeDepth_ > 0 || holdMark_ ? 1 : 0),
+                     __ATOMIC_RELEASE);
+    return;
+  }
+  uint8_t buf[kFixedHeader + 8 * kMaxTags];
+  size_t len = kFixedHeader + 8 * tags_.size();
+  preadAll(fd_, buf, kFixedHeader, 0, path_);
+  put32(buf + 20, pageCount_);
+  put64(buf + 24, counter_);
+  put32(buf + 32, writeDepth_ > 0 || holdMark_ ? 1 : 0);
+  put32(buf + 36, freeHead_);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
+  pwriteAll(fd_, buf, len, 0, path_);
+}
+
+void IndexFile::dropCache() {
+  cache_.clear();
+  dirty_.clear();
+  ++generation_;
+}
+
+void IndexFile::trimCache() {
+  sizeChecked_ = false;  // called as every lock session begins
+  if (cache_.size() <= kCacheLimit || !dirty_.empty()) return;
+  // Second chance: pages used since the last sweep (the upper levels of every tree, above all) stay;
+  // the others go until a quarter of the room is free. The file did not change, so positions held by
+  // cursors stay good: a page they need again is read again.
+  const size_t target = kCacheLimit - kCacheLimit / 4;
+  for (int pass = 0; pass < 2 && cache_.size() > target; ++pass)
+    for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > target;) {
+      if (pass == 0 && it->second->used) {
+        it->second->used = false;
+        ++it;
+      } else {
+        it = cache_.erase(it);
+      }
+    }
+}
+
+bool IndexFile::cacheCurrent() const {
+  // The header page is mapped: a glance at the change counter and the update flag costs no system call.
+  if (!header_ || cache_.empty() || forceLock_) return false;
+  // The flag first: a writer steps the counter before it clears the flag, so a cleared flag seen here
+  // means the counter read next is at least that writer's.
+  uint32_t busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(header_ + 32), __ATOMIC_ACQUIRE);
+  uint64_t c = __atomic_load_n(reinterpret_cast<const uint64_t*>(header_ + 24), __ATOMIC_ACQUIRE);
+  return c == counter_ && busy == 0;
+}
+
+void IndexFile::lockRead() {
+  if (readDepth_++ > 0 || writeDepth_ > 0) return;
+  if (exclusive_) {
+    trimCache();
+    if (abandoned_) {
+      try {
+        mendAbandoned();
+      } catch (...) {
+        readDepth_ = 0;
+        throw;
+      }
+    }
+    return;
+  }
+  // Nothing changed since our pages were read: they are the file's committed state, so a reader that
+  // finds everything in its cache needs no lock. A page it must read from the file takes the lock then.
+  trimCache();
+  if (cacheCurrent()) { optimistic_ = true; return; }
+  setLock(F_RDLCK);
+  try {
+    while (!readHeader()) {
+      // A writer died half-way through an update: nobody can read until the trees are built afresh.
+      mendUnderWriteLock();
+      setLock(F_RDLCK);
+    }
+    trimCache();
+  } catch (...) {
+    readDepth_ = 0;
+    setLock(F_UNLCK);
+    throw;
+  }
+}
+
+void IndexFile::unlockRead() {
+  if (--readDepth_ > 0 || writeDepth_ > 0) return;
+  if (optimistic_) {
+    optimistic_ = false;
+    return;
+  }
+  if (!exclusive_) setLock(F_UNLCK);
+}
+
+void IndexFile::lockForMiss() {
+  optimistic_ = false;
+  setLock(F_RDLCK);
+  uint64_t before = counter_;
+  // Pages already used came from the state before a writer's change: start the reading again (under the
+  // lock, which mends a file a writer left half-way).
+  if (!readHeader() || counter_ != before) throw RetryRead{};
+}
+
+void IndexFile::beginWrite() {
+  if (writeDepth_ > 0) { ++writeDepth_; return; }
+  if (readDepth_ > 0) throw Error("색인을 읽는 중에는 고칠 수 없습니다: " + path_);
+  if (readOnly_) throw Error("색인 파일이 읽기 전용이라 고칠 수 없습니다: " + path_);
+  if (!exclusive_) setLock(F_WRLCK);
+  try {
+    if (!exclusive_ && !readHeader()) {
+      rebuildInPlace();  // the writer before us died half-way
+      readHeader();
+    }
+    if (exclusive_ && abandoned_) mendAbandoned();
+    trimCache();
+    writeDepth_ = 1;
+    writeFixedHeader();  // marks the file as being updated until endWrite
+  } catch (...) {
+    writeDepth_ = 0;
+    if (!exclusive_) setLock(F_UNLCK);
+    throw;
+  }
+}
+
+void IndexFile::endWrite() {
+  if (--writeDepth_ > 0) return;
+  try {
+    flushDirty();
+    ++counter_;
+    ++generation_;
+    writeFixedHeader();
+  } catch (...) {
+    dropCache();
+    abandoned_ = true;
+    if (!exclusive_) setLock(F_UNLCK);
+    throw;
+  }
+  if (!exclusive_) setLock(F_UNLCK);
+}
+
+void IndexFile::beginUpdate() { beginWrite(); }
+void IndexFile::commitUpdate() { endWrite(); }
+
+void IndexFile::holdUpdateMark(bool hold) {
+  if (hold == holdMark_) return;
+  holdMark_ = hold;
+  if (writeDepth_ == 0) writeFixedHeader();
+}
+
+void IndexFile::abandonUpdate() {
+  if (writeDepth_ == 0) return;
+  writeDepth_ = 0;
+  dropCache();  // the on-disk flag stays set: the next open sees an interrupted update
+  abandoned_ = true;
+  if (!exclusive_) setLock(F_UNLCK);
+}
+
+uint64_t IndexFile::changeCounter() {
+  return reading([&] { return counter_; });
+}
+
+// ---- pages ----------------------------------------------------------------------------------------
+
+IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
+  if (no < headerPages_ || no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+  auto it = cache_.find(no);
+  Page* p;
+  if (it != cache_.end()) {
+    p = it->second.get();
+    p->used = true;
+  } else {
+    if (optimistic_) {
+      lockForMiss();
+      if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+    }
+    std::unique_ptr<Page> np(new Page);  // no zeroing: the page is read over it
+    np->no = no;
+    readPage(no, np->d);
+    p = np.get();
+    cache_.emplace(no, std::move(np));
+  }
+  const TagInfo& t = tags_[size_t(treeId / 2)];
+  bool ok = p->tree() == treeId && (p->type() == kLeaf || p->type() == kNode) &&
+            (p->type() == kLeaf) == (p->level() == 0) && p->n() >= 1 &&
+            uint32_t(p->n()) <= (p->type() == kLeaf ? t.leafCap : t.nodeCap) &&
+            (level < 0 || p->level() == level);
+  if (!ok) {
+    cache_.erase(no);
+    damaged("페이지 " + std::to_string(no));
+  }
+  return *p;
+}
+
+IndexFile::Page& IndexFile::newPage(int treeId, int level) {
+  uint32_t no;
+  auto np = std::make_unique<Page>();
+  if (freeHead_ != 0) {
+    no = freeHead_;
+    if (no < headerPages_ || no >= pageCount_) damaged("빈 페이지 목록");
+    // A page freed in this same update is only in the cache so far: the file still holds its old bytes.
+    auto cached = cache_.find(no);
+    if (cached != cache_.end())
+      std::memcpy(np->d, cached->second->d, kPageSize);
+    else
+      readPage(no, np->d);
+    if (np->d[0] != kFree) damaged("빈 페이지 목록");
+    freeHead_ = np->next();
+  } else {
+    no = pageCount_++;
+  }
+  std::memset(np->d, 0, kPageSize);
+  np->no = no;
+  np->d[0] = level == 0 ? kLeaf : kNode;
+  np->d[1] = uint8_t(level);
+  put16(np->d + 4, uint16_t(treeId));
+  touch(*np);
+  Page& ref = *np;
+  cache_[no] = std::move(np);
+  return ref;
+}
+
+void IndexFile::freePage(uint32_t no) {
+  auto& p = cache_.at(no);
+  std::memset(p->d, 0, kPageSize);
+  p->d[0] = kFree;
+  p->setNext(freeHead_);
+  freeHead_ = no;
+  touch(*p);
+}
+
+void IndexFile::touch(Page& p, size_t from, size_t to) {
+  if (!p.dirty) {
+    p.dirty = true;
+    p.dirtyFrom = uint16_t(from);
+    p.dirtyTo = uint16_t(to);
+    dirty_.push_back(p.no);
+    return;
+  }
+  p.dirtyFrom = std::min(p.dirtyFrom, uint16_t(from));
+  p.dirtyTo = std::max(p.dirtyTo, uint16_t(to));
+}
+
+void IndexFile::flushDirty() {
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  // Pages the file holds are copied into the mapping; the rest (new pages past the end, or every page
+  // on a network share) go by pwrite, a run of neighbouring pages in one call.
+  std::vector<iovec> run;
+  uint32_t runFirst = 0;
+  auto writeRun = [&] {
+    size_t at = 0;
+    while (at < run.size()) {
+      const size_t n = std::min<size_t>(run.size() - at, 1024);  // the system's bound on pieces per call
+      const off_t off = off_t(runFirst + at) * kPageSize;
+      ssize_t w = ::pwritev(fd_, run.data() + at, int(n), off);
+      if (w < 0 && errno == EINTR) continue;
+      if (w == ssize_t(n * kPageSize)) { at += n; continue; }
+      if (w < 0) throw Error(sysError("색인 파일에 쓸 수 없습니다", path_));
+      // A short write: the rest page by page.
+      for (size_t i = at; i < at + n; ++i)
+        pwriteAll(fd_, run[i].iov_base, kPageSize, off_t(runFirst + i) * kPageSize, path_);
+      at += n;
+    }
+    fileBytes_ = std::max<uint64_t>(fileBytes_, (uint64_t(runFirst) + run.size()) * kPageSize);
+    run.clear();
+  };
+  for (uint32_t no : dirty_) {
+    auto it = cache_.find(no);
+    if (it == cache_.end()) continue;
+    if (uint8_t* m = mappedPage(no)) {
+      // Only the changed bytes: the rest of the mapped page already holds what the cache holds (the
+      // cache is dropped whenever the file moved under it).
+      const Page& pg = *it->second;
+      std::memcpy(m, pg.d, kPageHeader);
+      if (pg.dirtyTo > pg.dirtyFrom) std::memcpy(m + pg.dirtyFrom, pg.d + pg.dirtyFrom, pg.dirtyTo - pg.dirtyFrom);
+    } else {
+      if (!run.empty() && runFirst + run.size() != no) writeRun();
+      if (run.empty()) runFirst = no;
+      run.push_back({it->second->d, kPageSize});
+    }
+  }
+  if (!run.empty()) writeRun();
+  for (uint32_t no : dirty_) {
+    auto it = cache_.find(no);
+    if (it != cache_.end()) it->second->dirty = false;
+  }
+  dirty_.clear();
+}
+
+// ---- syncing and taking over a fresh file ---------------------------------------------------------
+
+void IndexFile::sync() {
+  if (readOnly_) return;  // nothing of ours to write
+  if (::fdatasync(fd_) != 0) throw Error(sysError("색인 파일을 디스크에 기록할 수 없습니다", path_));
+}
+
+void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
+  if (writeDepth_ > 0 || readDepth_ > 0) throw Error("색인을 쓰는 중에는 바꿀 수 없습니다: " + path_);
+  std::swap(fd_, fresh->fd_);
+  readOnly_ = fresh->readOnly_;
+  unmapPages();
+  fresh->unmapPages();
+  mapHeader();
+  headerPages_ = fresh->headerPages_;
+  pageCount_ = fresh->pageCount_;
+  freeHead_ = fresh->freeHead_;
+  counter_ = fresh->counter_;
+  tags_ = std::move(fresh->tags_);
+  holdMark_ = false;  // the fresh file is whole
+  unsyncedHeld_ = false;  // the old file's lock went with its descriptor
+  cache_.clear();
+  dirty_.clear();
+  ++generation_;
+}
+
+
+// ---- mending --------------------------------------------------------------------------------------
+
+// Cheap checks of what a damaged file most often gets wrong, made under the lock where the header is
+// read at open: the header's page numbers inside the file, each tree's top page of the right kind and
+// tree with a sane number of entries, the counts it keeps of the pages below it (where the file is mapped),
+// and a file with all its trees empty holding only free pages. Pages are read past the cache, which is left as it was found.
+bool IndexFile::structureSound() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path_));
+  if (pageCount_ < headerPages_ || uint64_t(pageCount_) * kPageSize > uint64_t(st.st_size)) return false;
+  if (freeHead_ != 0 && (freeHead_ < headerPages_ || freeHead_ >= pageCount_)) return false;
+  sizeChecked_ = false;
+  std::vector<uint8_t> top(kPageSize), below(kPageSize);  // the root, and a free page
+  auto sane = [&](const uint8_t* d, const TagInfo& t, int treeId) {
+    const int n = get16(d + 2);
+    const bool leaf = d[0] == kLeaf;
+    return (leaf || d[0] == kNode) && get16(d + 4) == treeId && leaf == (d[1] == 0) && d[1] <= kMaxDepth &&
+           n >= 1 && uint32_t(n) <= (leaf ? t.leafCap : t.nodeCap);
+  };
+  auto inFile = [&](uint32_t no) { return no >= headerPages_ && no < pageCount_; };
+  bool anyTree = false;
+  for (size_t ti = 0; ti < tags_.size(); ++ti) {
+    const TagInfo& t = tags_[ti];
+    if (t.root[1] != 0 && (!t.spec.unique || t.root[0] == 0)) return false;
+    if (t.spec.unique && t.root[0] != 0 && t.root[1] == 0) return false;
+    uint64_t counts[2] = {0, 0};
+    for (int w = 0; w < 2; ++w) {
+      const uint32_t root = t.root[w];
+      if (root == 0) continue;
+      anyTree = true;
+      if (!inFile(root)) return false;
+      readPage(root, top.data());
+      const int treeId = int(ti) * 2 + w;
+      if (!sane(top.data(), t, treeId)) return false;
+      const int n = get16(top.data() + 2);
+      if (top[1] == 0) {
+        counts[w] = uint64_t(n);
+        continue;
+      }
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* e = top.data() + kPageHeader + size_t(i) * (t.esz + 8);
+        const uint32_t child = get32(e + t.esz), stored = get32(e + t.esz + 4);
+        if (!inFile(child) || child == root) return false;
+        counts[w] += stored;
+        // Looked at where the file is mapped; on a share every page read is a round trip, and there the
+        // top page's own fields are all that is checked.
+        const uint8_t* c = mappedPage(child);
+        if (!c) continue;
+        if (!sane(c, t, treeId) || c[1] != top[1] - 1) return false;
+        const int cn = get16(c + 2);
+        uint64_t sum = 0;
+        if (c[1] == 0) sum = uint64_t(cn);
+        else
+          for (int j = 0; j < cn; ++j) sum += get32(c + kPageHeader + size_t(j) * (t.esz + 8) + t.esz + 4);
+        if (sum != stored) return false;
+      }
+    }
+    if (counts[1] > counts[0]) return false;
+  }
+  if (!anyTree && pageCount_ > headerPages_) {
+    // Every tree empty: each page past the header has to be on the free list.
+    uint64_t free = 0;
+    for (uint32_t no = freeHead_; no != 0; ++free) {
+      if (!inFile(no) || free > pageCount_) return false;
+      readPage(no, below.data());
+      if (below[0] != kFree) return false;
+      no = get32(below.data() + 8);
+    }
+    if (free != pageCount_ - headerPages_) return false;
+  }
+  return true;
+}
+
+bool IndexFile::mend(const std::function<bool()>& alsoSound) {
+  if (readOnly_) damaged("읽기 전용");
+  if (!exclusive_) setLock(F_WRLCK);
+  bool built = false;
+  try {
+    bool sound = readHeader() && structureSound();
+    if (sound && alsoSound) {
+      writeDepth_ = 1;  // its reads run under the write lock held here
+      try {
+        sound = alsoSound();
+      } catch (const Error&) {
+        sound = false;
+      }
+      writeDepth_ = 0;
+    }
+    if (!sound) {
+      rebuildInPlace();
+      built = true;
+    }
+  } catch (...) {
+    writeDepth_ = 0;
+    if (!exclusive_) setLock(F_UNLCK);
+    throw;
+  }
+  if (!exclusive_) setLock(F_UNLCK);
+  return built;
+}
+
+void IndexFile::mendUnderWriteLock() {
+  // Readers hold the read lock when they find the file interrupted: let go, and take the write lock that
+  // keeps everyone else out while the trees are built (two readers upgrading in place would wait for
+  // each other for ever). Another process may have mended it meanwhile.
+  if (!rebuilder_ || readOnly_) damaged("갱신 중 중단됨");  // not ours to mend: its table's data set will
+  setLock(F_UNLCK);
+  setLock(F_WRLCK);
+  try {
+    if (!readHeader()) rebuildInPlace();
+  } catch (...) {
+    setLock(F_UNLCK);
+    throw;
+  }
+  setLock(F_UNLCK);
+}
+
+void IndexFile::mendAbandoned() {
+  // With the file to ourselves nobody reads the header again: what is in memory of an update given up
+  // half-way (roots, page count, free list) is as unsound as what it left in the file.
+  if (!rebuilder_) damaged("갱신 중 중단됨");
+  rebuildInPlace();
+}
+
+void IndexFile::rebuildInPlace() {
+  // Only the writer that died knew what it had half done: every tree is built afresh from the table, in
+  // the pages past the header, while the file stays marked as being updated.
+  if (!rebuilder_) damaged("갱신 중 중단됨");
+  if (readOnly_) damaged("읽기 전용");
+  dropCache();
+  pageCount_ = headerPages_;
+  freeHead_ = 0;
+  for (auto& t : tags_) t.root[0] = t.root[1] = 0;
+  writeDepth_ = 1;
+  try {
+    writeFixedHeader();
+    rebuilder_(*this);
+    flushDirty();
+    ++counter_;
+    ++generation_;
+    writeDepth_ = 0;
+    writeFixedHeader();
+    sync();
+    abandoned_ = false;
+  } catch (...) {
+    writeDepth_ = 0;
+    dropCache();
+    throw;
+  }
+}
+
+}  // namespace xb

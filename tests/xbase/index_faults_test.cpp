@@ -1,0 +1,494 @@
+// The index under faults others cause: a writer killed half-way while other workstations hold the table,
+// counts racing another process's commits, workstations starting together after a kill, damaged index
+// files, and a data folder on a read-only file system.
+#include "support/ChildProcess.h"
+#include "support/FileKindParam.h"
+#include "support/TempDir.h"
+#include "xbase/Error.h"
+#include "xbase/Index.h"
+#include "xbase/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace xb;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::vector<TagSpec> kTags = {{"CODE", "CODE", "", 0, false, false}, {"DOWN", "CODE", "", 0, false, true}};
+
+std::string numKey(int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%08d", n);
+  return b;
+}
+
+std::string nsxOf(const std::string& dbf) { return dbf.substr(0, dbf.size() - 4) + ".NSX"; }
+
+void appendCodes(Table& t, int from, int to) {
+  for (int i = from; i <= to; ++i) {
+    t.append();
+    t.setString("CODE", numKey((i * 7919) % 100000));
+    t.post();
+  }
+}
+
+// A table of `rows` rows with both tags.
+std::string makeTable(const TempDir& dir, const char* name, int rows) {
+  std::string path = (dir / name).string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  Table::ensureIndex(path, kTags);
+  Table t;
+  t.open(path);
+  appendCodes(t, 1, rows);
+  return path;
+}
+
+// Empty when every tag walks and counts exactly the table's live rows in key order; else what differs.
+std::string tagsDisagree(Table& t) {
+  const int keep = t.indexOrder();
+  t.refresh();  // rows other processes appended since
+  t.setIndexOrder(0);
+  std::vector<std::pair<std::string, uint32_t>> rows;
+  for (t.first(); !t.eof(); t.next()) rows.emplace_back(t.getString("CODE"), t.recNo());
+  std::sort(rows.begin(), rows.end());
+  std::vector<uint32_t> up, down;
+  for (const auto& r : rows) up.push_back(r.second);
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& r : rows) down.push_back(r.second);
+  std::string out;
+  for (const auto& [tag, expect] : {std::pair{"CODE", up}, std::pair{"DOWN", down}}) {
+    t.setIndexOrder(tag);
+    std::vector<uint32_t> got;
+    for (t.first(); !t.eof(); t.next()) got.push_back(t.recNo());
+    if (got != expect) out += std::string(tag) + ": walks " + std::to_string(got.size()) + " of " +
+                              std::to_string(expect.size()) + " rows or out of order; ";
+    if (t.count() != expect.size()) out += std::string(tag) + ": counts " + std::to_string(t.count()) + "; ";
+  }
+  t.setIndexOrder(keep);
+  return out;
+}
+
+// A writer of the table stopped by SIGKILL in the middle of an update of the index, as a workstation
+// switched off mid-save leaves it: the update flag set, nobody holding the lock.
+void killWriterMidUpdate(const std::string& path) {
+  const int killed = killWhenReady([&](const auto& ready) {
+    Table t;
+    t.open(path);
+    appendCodes(t, 5000, 5009);
+    auto f = IndexFile::open(nsxOf(path));
+    f->beginUpdate();
+    f->insert(1, numKey(5), 77777);
+    f->remove(2, numKey(0), 1);
+    ready();
+    standStill();
+  });
+  ASSERT_EQ(killed, 100 + SIGKILL);
+  ASSERT_FALSE(Table::indexUsable(path));
+}
+
+// A pipe on which children say they are ready and wait to be let go.
+struct Gate {
+  int up[2], down[2];
+  Gate() {
+    if (pipe(up) != 0 || pipe(down) != 0) std::abort();
+  }
+  ~Gate() {
+    for (int fd : {up[0], up[1], down[0], down[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  // In a child: says it is ready, then waits until the parent opens the gate.
+  void readyAndWait() {
+    ::close(down[1]);
+    (void)!::write(up[1], "r", 1);
+    ::close(up[1]);
+    char c;
+    while (::read(down[0], &c, 1) > 0) {
+    }
+  }
+  // In the parent: waits for n children, false when one died before saying so.
+  bool awaitReady(int n) {
+    ::close(up[1]);
+    up[1] = -1;
+    char c;
+    for (int i = 0; i < n; ++i)
+      if (::read(up[0], &c, 1) != 1) return false;
+    return true;
+  }
+  void open() {
+    ::close(down[1]);
+    down[1] = -1;
+  }
+};
+
+// From here on in this process the system call `nr` fails with EIO, as a sync fails on a disk that is
+// going or a share that went away. False when the system will not have it.
+bool failSystemCall(long nr) {
+#if defined(__x86_64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(nr), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog prog{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
+}  // namespace
+
+// A sync that fails while an index is built (the file's own, or the folder's after the new file is renamed
+// into place) is an error the caller sees, never a build reported as done.
+TEST(IndexFaults, FailedSyncsWhileBuildingAreReported) {
+  for (long nr : {long(SYS_fdatasync), long(SYS_fsync)}) {
+    SCOPED_TRACE(nr == SYS_fsync ? "fsync of the folder" : "fdatasync of the index");
+    TempDir dir;
+    const std::string path = (dir / "SY.DBF").string();
+    Table::create(path, {{"CODE", 'C', 8}});
+    // 0: reported as an xb::Error, 1: reported as done, 2: the failure could not be arranged.
+    const pid_t child = spawn([&] {
+      if (!failSystemCall(nr)) _exit(2);
+      try {
+        Table::ensureIndex(path, kTags);
+      } catch (const Error& e) {
+        return std::string(e.what()).find("디스크에 기록할 수 없습니다") != std::string::npos;
+      }
+      return false;
+    });
+    const int code = exitCode(child);
+    if (code == 2) GTEST_SKIP() << "system calls cannot be made to fail here";
+    EXPECT_EQ(code, 0);
+  }
+}
+
+// Processes sharing the files, on local disks and on a network share.
+class IndexFaultsProcesses : public OnLocalAndNetworkFiles {};
+INSTANTIATE_FILE_KINDS(IndexFaultsProcesses);
+
+// A writer dies half-way through an index update while another workstation (this process) has the table
+// open in an index order, and a third opens it afterwards: the first to use the index builds its trees
+// afresh while the other waits, and both go on reading and writing with tags that agree with the table.
+// The writer is killed at a fixed point of its update and at moments all over its posts.
+TEST_P(IndexFaultsProcesses, KilledWriterLocksNobodyOut) {
+  // -1 and -2: killed at a fixed point of an update; the bystander then writes first (-1) or reads first.
+  for (int delayUs : {-1, -2, 0, 300, 1500, 6000}) {
+    SCOPED_TRACE("kill after " + std::to_string(delayUs) + " us");
+    TempDir dir;
+    const std::string path = makeTable(dir, "KO.DBF", 600);
+    Table bystander;
+    bystander.open(path);
+    bystander.setIndexOrder("CODE");
+    bystander.first();
+    bystander.next();
+    if (delayUs < 0) {
+      killWriterMidUpdate(path);
+    } else {
+      killWhenReady(
+          [&](const auto& ready) {
+            Table t;
+            t.open(path);
+            ready();
+            for (int i = 0;; ++i) {
+              appendCodes(t, 700 + i, 700 + i);
+              t.edit();
+              t.setString("CODE", numKey((i * 104729) % 100000));
+              t.post();
+            }
+          },
+          std::chrono::microseconds(delayUs));
+    }
+    // The bystander goes on where it stood, and writes.
+    ASSERT_NO_THROW({
+      if (delayUs == -1) appendCodes(bystander, 890, 891);
+      while (!bystander.eof()) bystander.next();
+      bystander.count();
+      appendCodes(bystander, 900, 905);
+    });
+    // A third workstation opens the table as the openers do, and writes too.
+    const pid_t third = spawn([&] {
+      Table::ensureIndex(path, kTags, 5s);
+      Table t;
+      t.open(path, OpenMode::Shared, 5s);
+      if (!t.hasIndex()) return false;
+      appendCodes(t, 950, 955);
+      const std::string differs = tagsDisagree(t);
+      if (!differs.empty()) std::fprintf(stderr, "third: %s\n", differs.c_str());
+      return differs.empty();
+    });
+    EXPECT_EQ(exitCode(third), 0);
+    EXPECT_EQ(tagsDisagree(bystander), "");
+    EXPECT_NO_THROW(IndexFile::open(nsxOf(path))->verify());
+  }
+}
+
+// Counting while another process commits: a count or position that meets the commit half-way is counted
+// again, and never lets an internal signal out (which is no std::exception, and which a grid's reload or a
+// walker would not survive). The reader counts for as long as the writer commits.
+TEST_P(IndexFaultsProcesses, CountsWhileAnotherProcessCommits) {
+  TempDir dir;
+  const std::string path = makeTable(dir, "CC.DBF", 3000);
+  const pid_t writer = spawn([&] {
+    Table t;
+    t.open(path);
+    for (int i = 10000; i < 18000; ++i) {
+      appendCodes(t, i, i);
+      if (i % 4 == 0) {  // and a key edit, which moves a row: pages change all over the tree
+        t.edit();
+        t.setString("CODE", numKey(i * 31 % 100000));
+        t.post();
+      }
+    }
+    return true;
+  });
+  Table t;
+  t.open(path);
+  t.setIndexOrder("CODE");
+  auto f = IndexFile::open(nsxOf(path));
+  uint64_t rounds = 0, unknown = 0, errors = 0;
+  std::string lastError;
+  int status = 0;
+  bool writing = true;
+  for (; writing || rounds < 200; ++rounds) {
+    writing = writing && waitpid(writer, &status, WNOHANG) == 0;
+    try {
+      const uint32_t n = t.count();
+      t.go(1 + uint32_t(rounds * 37 % 3000));
+      const uint32_t at = t.position();
+      if (at == 0 || at > t.count() || n < 3000) ++errors;
+      // Keys all over the tag, so that most counts read pages the last commit took out of the cache.
+      for (int k = 0; k < 40; ++k) {
+        const std::string key = numKey(int((rounds * 40 + uint64_t(k)) * 7919 % 100000));
+        f->countBefore(1, key);
+        f->countThrough(1, key);
+        f->countBeforeEntry(2, key, 5);
+        if (f->count(1) < 3000 || f->count(2) < 3000) ++errors;
+      }
+    } catch (const std::exception& e) {
+      ++errors;
+      lastError = e.what();
+    } catch (...) {
+      ++unknown;
+    }
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(unknown, 0u) << "exceptions that are no std::exception in " << rounds << " rounds";
+  EXPECT_EQ(errors, 0u) << lastError;
+  EXPECT_EQ(t.count(), 3000u + 8000u);
+}
+
+// Four workstations starting together after a crash, each keeping the table open once it has it: every
+// one opens, whether the index was left half-way by a killed writer or is missing altogether.
+TEST_P(IndexFaultsProcesses, FourWorkstationsStartingTogetherAfterAKillAllOpen) {
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "index missing" : "writer killed mid-update");
+    TempDir dir;
+    const std::string path = makeTable(dir, "FS.DBF", 1500);
+    killWriterMidUpdate(path);
+    if (missing) std::filesystem::remove(nsxOf(path));
+    Gate gate;
+    std::vector<pid_t> starters;
+    for (int i = 0; i < 4; ++i)
+      starters.push_back(spawn([&, i] {
+        Table::ensureIndex(path, kTags, 10s);
+        Table t;
+        t.open(path, OpenMode::Shared, 10s);
+        bool ok = t.hasIndex();
+        if (ok) appendCodes(t, 20000 + i, 20000 + i);
+        gate.readyAndWait();  // the table stays open until all four have it
+        const std::string differs = ok ? tagsDisagree(t) : "no index";
+        if (!differs.empty()) std::fprintf(stderr, "starter: %s\n", differs.c_str());
+        return differs.empty();
+      }));
+    const bool allReady = gate.awaitReady(4);
+    gate.open();
+    for (pid_t p : starters) EXPECT_EQ(exitCode(p), 0);
+    EXPECT_TRUE(allReady);
+    Table t;
+    t.open(path);
+    EXPECT_EQ(t.recordCount(), 1500u + 10u + 4u);
+    EXPECT_EQ(tagsDisagree(t), "");
+  }
+}
+
+// Damaged index files the opener used to accept: each mutation is found by the checks at open and the
+// index is built afresh, so the tags agree with the table again.
+TEST(IndexFaults, DamagedIndexFilesAreFoundAtOpenAndBuiltAfresh) {
+  TempDir dir;
+  // Enough rows that each tag's root is an inner page over several leaves.
+  const std::string path = makeTable(dir, "DM.DBF", 2000);
+  std::string good;
+  {
+    std::ifstream in(nsxOf(path), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(good[at])) | uint32_t(uint8_t(good[at + 1])) << 8 | uint32_t(uint8_t(good[at + 2])) << 16 |
+           uint32_t(uint8_t(good[at + 3])) << 24;
+  };
+  auto put32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char(v >> (8 * i));
+  };
+  const size_t kRoot1 = 64, kRoot2 = 72;  // each tag's root page number in the header
+  const uint32_t root1 = u32(kRoot1), root2 = u32(kRoot2), pages = u32(20);
+  ASSERT_NE(good[size_t(root1) * 4096 + 1], 0) << "the root should be an inner page";
+  const size_t esz = 12, firstCount = size_t(root1) * 4096 + 16 + esz + 4;
+  const uint32_t firstChild = u32(size_t(root1) * 4096 + 16 + esz);
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> mutate;
+  };
+  const std::vector<Case> cases = {
+      {"first tag's root set to 0", [&](std::string& s) { put32(s, kRoot1, 0); }},
+      {"second tag's root set to 0", [&](std::string& s) { put32(s, kRoot2, 0); }},
+      {"root past the pages", [&](std::string& s) { put32(s, kRoot1, pages + 3); }},
+      {"root set to one of its own leaves", [&](std::string& s) { put32(s, kRoot1, firstChild); }},
+      {"root names the other tag's tree", [&](std::string& s) { put32(s, kRoot1, root2); }},
+      {"root page of a free kind", [&](std::string& s) { s[size_t(root1) * 4096] = 'F'; }},
+      {"root page claims to be a leaf", [&](std::string& s) { s[size_t(root1) * 4096 + 1] = 0; }},
+      {"root page without entries", [&](std::string& s) { s[size_t(root2) * 4096 + 2] = s[size_t(root2) * 4096 + 3] = 0; }},
+      {"root page with more entries than fit", [&](std::string& s) { s[size_t(root1) * 4096 + 3] = char(0x7f); }},
+      {"a stored count one too many", [&](std::string& s) { put32(s, firstCount, u32(firstCount) + 1); }},
+      {"page count beyond the file", [&](std::string& s) { put32(s, 20, pages + 50); }},
+      {"free list past the pages", [&](std::string& s) { put32(s, 36, pages + 9); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bad = good;
+    c.mutate(bad);
+    std::ofstream(nsxOf(path), std::ios::binary | std::ios::trunc) << bad;
+    EXPECT_FALSE(Table::indexUsable(path));
+    EXPECT_TRUE(Table::ensureIndex(path, kTags));
+    Table t;
+    t.open(path);
+    ASSERT_TRUE(t.hasIndex());
+    EXPECT_EQ(tagsDisagree(t), "");
+  }
+  // The sound file passes the same checks and is used as it is.
+  std::ofstream(nsxOf(path), std::ios::binary | std::ios::trunc) << good;
+  EXPECT_TRUE(Table::indexUsable(path));
+  EXPECT_FALSE(Table::ensureIndex(path, kTags));
+}
+
+// A data folder on a file system mounted read-only (a share mounted so): indexed tables open for reading
+// with their index, walk and seek by tag, and every attempt to save says, in words, that nothing can be.
+TEST(IndexFaults, ReadOnlyDataFolderOpensAndRefusesToSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount the data folder read-only";
+  TempDir dir;
+  std::filesystem::create_directory(dir / "rw");
+  std::filesystem::create_directory(dir / "ro");
+  const std::string path = makeTable(dir, "rw/RO.DBF", 300);
+  const std::string ro = (dir / "ro").string();
+  if (::mount((dir / "rw").c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{ro};
+  if (::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    GTEST_SKIP() << "cannot remount read-only here: " << std::strerror(errno);
+  const std::string roPath = ro + "/RO.DBF";
+  EXPECT_TRUE(Table::indexUsable(roPath));
+  EXPECT_FALSE(Table::ensureIndex(roPath, kTags));
+  Table t;
+  ASSERT_NO_THROW(t.open(roPath));
+  EXPECT_TRUE(t.readOnly());
+  ASSERT_TRUE(t.hasIndex());
+  EXPECT_EQ(tagsDisagree(t), "");
+  t.setIndexOrder("CODE");
+  EXPECT_TRUE(t.seek(numKey((7 * 7919) % 100000)));
+  EXPECT_EQ(t.recNo(), 7u);
+  auto refused = [](const std::function<void()>& attempt) {
+    try {
+      attempt();
+    } catch (const Error& e) {
+      return std::string(e.what()).find("읽기 전용") != std::string::npos;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused([&] { t.append(); }));
+  EXPECT_TRUE(refused([&] { t.edit(); }));
+  EXPECT_TRUE(refused([&] { t.remove(); }));
+  EXPECT_NO_THROW(t.commit());
+  EXPECT_TRUE(refused([&] { t.open(roPath, OpenMode::Exclusive, 0ms); }));
+  t.close();
+
+  // A writer killed half-way before the share went read-only: the table is read in record order,
+  // as nobody can mend the index there.
+  ::umount2(ro.c_str(), MNT_DETACH);
+  killWriterMidUpdate(path);
+  ASSERT_EQ(::mount((dir / "rw").c_str(), ro.c_str(), nullptr, MS_BIND, nullptr), 0);
+  ASSERT_EQ(::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+  Table again;
+  ASSERT_NO_THROW(again.open(roPath));
+  EXPECT_FALSE(again.hasIndex());
+  EXPECT_EQ(again.recordCount(), 310u);
+  // An opener that needs the index is told in words why it cannot have it.
+  try {
+    Table::ensureIndex(roPath, kTags, 0ms);
+    ADD_FAILURE() << "an index was made on a read-only folder";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("저장할 수 없습니다"), std::string::npos) << e.what();
+  }
+}
+
+// A data set with the table to itself whose index write fails half-way (a full disk): the post fails, and
+// the next use of the index builds its trees afresh instead of going on from what the failed update left
+// in memory and in the file. Writes of new index pages are made to fail in a child.
+TEST(IndexFaults, ExclusiveWriterWhoseIndexWriteFailedBuildsItAfresh) {
+  TempDir dir;
+  const std::string path = (dir / "EX.DBF").string();
+  Table::create(path, {{"CODE", 'C', 8}});
+  Table::ensureIndex(path, kTags);
+  // 0: the index agrees with the table after the failure, 1: it does not, 2: no failure could be arranged.
+  const pid_t child = spawn([&] {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    t.setIndexOrder("CODE");
+    if (!failSystemCall(SYS_pwritev)) _exit(2);
+    bool failed = false;
+    for (int i = 1; i <= 3000 && !failed; ++i) {
+      try {
+        appendCodes(t, i, i);
+      } catch (const Error&) {
+        failed = true;  // the row is not stored: the index could not take it
+        if (t.state() == Table::State::Append) t.cancel();
+      }
+    }
+    if (!failed) _exit(2);
+    const std::string differs = tagsDisagree(t);
+    if (!differs.empty()) std::fprintf(stderr, "after the failure: %s\n", differs.c_str());
+    return differs.empty();
+  });
+  const int code = exitCode(child);
+  if (code == 2) GTEST_SKIP() << "index writes cannot be made to fail here";
+  EXPECT_EQ(code, 0);
+}
