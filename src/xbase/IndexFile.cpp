@@ -5,6 +5,7 @@
 #include "base/codec.h"
 #include "xbase/Dbf.h"
 #include "xbase/Error.h"
+#include "xbase/FileIo.h"
 #include "xbase/FileSystemKind.h"
 
 #include <algorithm>
@@ -26,28 +27,13 @@ std::string sysError(const std::string& what, const std::string& path) {
 }
 
 void preadAll(int fd, void* buf, size_t len, off_t at, const std::string& path) {
-  auto* p = static_cast<uint8_t*>(buf);
-  while (len > 0) {
-    ssize_t r = ::pread(fd, p, len, at);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw Error(sysError("색인 파일을 읽을 수 없습니다", path));
-    }
-    if (r == 0) throw Error("색인 파일이 손상되었습니다(잘린 파일): " + path);
-    p += r; len -= size_t(r); at += r;
-  }
+  if (readFull(fd, buf, len, at)) return;
+  if (errno == 0) throw Error("색인 파일이 손상되었습니다(잘린 파일): " + path);
+  throw Error(sysError("색인 파일을 읽을 수 없습니다", path));
 }
 
 void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string& path) {
-  auto* p = static_cast<const uint8_t*>(buf);
-  while (len > 0) {
-    ssize_t r = ::pwrite(fd, p, len, at);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw Error(sysError("색인 파일에 쓸 수 없습니다", path));
-    }
-    p += r; len -= size_t(r); at += r;
-  }
+  if (!writeFull(fd, buf, len, at)) throw Error(sysError("색인 파일에 쓸 수 없습니다", path));
 }
 
 bool bootId(uint8_t out[16]) {
@@ -722,7 +708,7 @@ void IndexFile::flushDirty() {
 
 void IndexFile::sync() {
   if (readOnly_) return;  // nothing of ours to write
-  if (::fdatasync(fd_) != 0) throw Error(sysError("색인 파일을 디스크에 기록할 수 없습니다", path_));
+  if (!syncData(fd_)) throw Error(sysError("색인 파일을 디스크에 기록할 수 없습니다", path_));
 }
 
 void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {

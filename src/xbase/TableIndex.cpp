@@ -2,6 +2,7 @@
 #include "xbase/TableIndex.h"
 
 #include "xbase/Error.h"
+#include "xbase/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,14 +28,9 @@ int widthOf(const Expr& e) {
 // The rename of a freshly built index reaches the disk. A file system that cannot sync a directory
 // (EINVAL) keeps its names by other means; any other failure is reported.
 void syncDirectoryOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  int rc = ::fsync(fd);
-  int err = errno;
-  ::close(fd);
-  if (rc != 0 && err != EINVAL)
-    throw Error("색인 파일의 폴더를 디스크에 기록할 수 없습니다 (" + dir + "): " + std::strerror(err));
+  if (!syncFolderOf(path))
+    throw Error("색인 파일의 폴더를 디스크에 기록할 수 없습니다 (" + std::filesystem::path(path).parent_path().string() +
+                "): " + std::strerror(errno));
 }
 
 }  // namespace
