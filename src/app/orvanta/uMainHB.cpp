@@ -18,6 +18,7 @@
 #include "base/paths.h"
 #include "base/rights.h"
 #include "base/sms.h"
+#include "base/ui/FormLayout.h"
 #include "base/ui/WindowsColor.h"
 #include "base/openers.h"
 #include "base/ui/uQMServer.h"
@@ -260,9 +261,7 @@ bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber
   const QString name = QString::fromStdString(dispatch::CallOrderFormName(callSerial));
   // An order form already open for this call comes forward whatever record is asked for.
   if (TFormHBDayMenu* open = order_forms::find(name)) {
-    open->show();
-    open->raise();
-    open->activateWindow();
+    ShowForward(open);
   }
   if (kind == "C" || kind == "D") {
     // The partner and driver registers are not part of this program yet.
