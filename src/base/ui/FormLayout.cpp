@@ -54,14 +54,68 @@ constexpr char kSizeableProperty[] = "orvantaSizeableBorder";
 // framed the window yet.
 QPoint frameOffset(const QWidget* w) { return w->geometry().topLeft() - w->frameGeometry().topLeft(); }
 
-// Puts the frame's corner at `p`. Once the frame is known Qt's move() does that; before the window is
-// first framed it would place the contents there and the frame a title bar higher, so the window is
-// asked for a frame position instead, which the window manager honours when it maps it.
+// Top-level windows that take part in stacking: not menus, tool tips or splash screens.
+bool isStackedWindow(const QWidget* w) {
+  if (!w->isWindow()) return false;
+  switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The frame offset of a window the window manager has already framed: the best guess for one it has not.
+QPoint knownFrameOffset() {
+  for (const QWidget* t : QApplication::topLevelWidgets()) {
+    if (!t->isVisible() || !isStackedWindow(t)) continue;
+    const QPoint offset = frameOffset(t);
+    if (!offset.isNull()) return offset;
+  }
+  return {};
+}
+
+// Asks the window manager, as the window is mapped, to put the frame's corner at `target`. It acts on
+// the window's own show, after the widget has sent its last geometry, which would otherwise undo it.
+class FramePlacement : public QObject {
+public:
+  explicit FramePlacement(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+  void arm(QPoint p) {
+    target_ = p;
+    armed_ = true;
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && armed_) {
+      armed_ = false;
+      static_cast<QWindow*>(watched)->setFramePosition(target_);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPoint target_;
+  bool armed_ = false;
+};
+
+// Puts the frame's corner at `p`. Once the frame is known, and before the window exists, Qt's move()
+// does that. In between, while a created window waits for its first frame, move() would put the contents
+// there and the frame a title bar higher: the contents go where the frame of the other windows says
+// they will be, and the window manager is asked for the frame position itself when it maps the window.
 void placeFrame(QWidget* w, QPoint p) {
-  const bool frameKnown = !frameOffset(w).isNull();
-  w->move(p);
   QWindow* handle = w->windowHandle();
-  if (!frameKnown && handle && !handle->isVisible()) handle->setFramePosition(p);
+  if (!frameOffset(w).isNull() || !handle || handle->isVisible()) {
+    w->move(p);
+    return;
+  }
+  w->move(p + knownFrameOffset());
+  auto* placement = handle->findChild<FramePlacement*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!placement) placement = new FramePlacement(handle);
+  placement->arm(p);
 }
 
 ScreenSize primaryScreenSize() {
@@ -174,20 +228,6 @@ void ShowForward(QWidget* window) {
 namespace {
 
 bool staysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
-
-// Top-level windows that take part in stacking: not menus, tool tips or splash screens.
-bool isStackedWindow(const QWidget* w) {
-  if (!w->isWindow()) return false;
-  switch (w->windowType()) {
-    case Qt::Popup:
-    case Qt::ToolTip:
-    case Qt::SplashScreen:
-    case Qt::Desktop:
-      return false;
-    default:
-      return true;
-  }
-}
 
 // Whether `w` leads to `ancestor` through widget parents (across windows) or transient owners.
 bool descendsFrom(const QWidget* w, const QWidget* ancestor) {
