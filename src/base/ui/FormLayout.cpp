@@ -82,7 +82,11 @@ QPoint knownFrameOffset() {
 // the window's own show, after the widget has sent its last geometry, which would otherwise undo it.
 class FramePlacement : public QObject {
 public:
-  explicit FramePlacement(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+  explicit FramePlacement(QWindow* window) : QObject(window) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+  }
+  static constexpr char kName[] = "orvantaFramePlacement";
   void arm(QPoint p) {
     target_ = p;
     armed_ = true;
@@ -113,7 +117,9 @@ void placeFrame(QWidget* w, QPoint p) {
     return;
   }
   w->move(p + knownFrameOffset());
-  auto* placement = handle->findChild<FramePlacement*>(QString(), Qt::FindDirectChildrenOnly);
+  // The helpers below carry no meta-object of their own: they are told apart by name.
+  auto* placement = dynamic_cast<FramePlacement*>(
+      handle->findChild<QObject*>(QLatin1String(FramePlacement::kName), Qt::FindDirectChildrenOnly));
   if (!placement) placement = new FramePlacement(handle);
   placement->arm(p);
 }
@@ -290,7 +296,8 @@ private:
     QWindow* handle = w->windowHandle();
     // A window-modal dialog blocks the window that owns it; taking it over would block another one.
     if (!handle || w->windowModality() == Qt::WindowModal) return;
-    auto* former = handle->findChild<FormerOwner*>(QStringLiteral("orvantaFormerOwner"), Qt::FindDirectChildrenOnly);
+    auto* former = dynamic_cast<FormerOwner*>(
+        handle->findChild<QObject*>(QStringLiteral("orvantaFormerOwner"), Qt::FindDirectChildrenOnly));
     if (QWidget* owner = stayOnTopOwnerFor(w)) {
       if (ownedByStayOnTop(handle)) return;
       if (!former) new FormerOwner(handle, handle->transientParent());
@@ -305,8 +312,7 @@ private:
 }  // namespace
 
 void InstallStayOnTopOwnership(QCoreApplication* app) {
-  if (app->findChild<StayOnTopOwnership*>(QStringLiteral("orvantaStayOnTopOwnership"), Qt::FindDirectChildrenOnly))
-    return;
+  if (app->findChild<QObject*>(QStringLiteral("orvantaStayOnTopOwnership"), Qt::FindDirectChildrenOnly)) return;
   auto* filter = new StayOnTopOwnership(app);
   filter->setObjectName(QStringLiteral("orvantaStayOnTopOwnership"));
   app->installEventFilter(filter);
