@@ -116,7 +116,10 @@ TEST_F(WindowManagerTest, RememberedWindowsComeBackWhereTheyWereLeft) {
       // ends at the bottom of the screen; it then stays there.
       const QPoint expected(r.designed.x(), std::min(r.designed.y(), kScreenHeight - frame->height()));
       EXPECT_EQ(frame->topLeft(), expected);
-      EXPECT_TRUE(wm::waitUntil([&] { return w->pos() == frame->topLeft(); })) << "qt " << w->pos().y();
+      // What is stored at the close is where the program last saw the frame: it has to have seen the
+      // window manager's placement first, as it has long since when an operator closes a window.
+      EXPECT_TRUE(wm::waitUntil([&] { return w->pos() == frame->topLeft(); }))
+          << "the program sees the frame at " << w->pos().x() << "," << w->pos().y();
       r.close(w);
       EXPECT_EQ(stored(r.key), expected);
     }
