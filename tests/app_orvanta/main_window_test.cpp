@@ -277,3 +277,23 @@ TEST_F(MainWindowTest, RemoteSupportWithoutASupportSiteIsReported) {
 }
 
 }  // namespace
+
+// The settings are applied again after the settings dialog; recolouring the bars leaves their letters as
+// the window has them.
+TEST_F(MainWindowTest, BarsKeepTheWindowFontWhenTheSettingsAreAppliedAgain) {
+  TFormMainHB w;
+  w.show();
+  QApplication::processEvents();
+  auto* bar = w.findChild<QToolBar*>(QStringLiteral("ToolBarMain"));
+  ASSERT_TRUE(bar);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    w.applyStartupSettings();
+    auto* button = bar->findChild<QToolButton*>(QStringLiteral("SpeedButtonDay"));
+    ASSERT_TRUE(button);
+    for (QWidget* part : {static_cast<QWidget*>(w.menuBar()), static_cast<QWidget*>(bar), static_cast<QWidget*>(button)}) {
+      EXPECT_EQ(part->font().family(), w.font().family());
+      EXPECT_EQ(part->font().pixelSize(), 12);
+    }
+  }
+}

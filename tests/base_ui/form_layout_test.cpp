@@ -62,17 +62,17 @@ TEST_F(FormLayoutTest, WindowLeftBelowTheScreenOpensAt100) {
   ini::writeInt(log("QMPOSITION.INI"), "uTest", "TOP", screen.height() + 132);
   ini::writeInt(log("QMPOSITION.INI"), "uTest", "LEFT", 20);
   QWidget window;
-  FormLayout::install(&window, "uTest", 5, 5);
+  FormLayout::install(&window, "uTest", 5, 5, Border::Sizeable);
   window.show();
   EXPECT_EQ(window.y(), 100);
   EXPECT_EQ(window.x(), 20);
-  EXPECT_EQ(window.size(), QSize(1022, 640));  // a resizable window takes the stored (here default) size
+  EXPECT_EQ(window.size(), QSize(1022, 640));  // a sizeable window takes the stored (here default) size
 }
 
 TEST_F(FormLayoutTest, PositionAndColourAreRestoredOnShowAndSavedOnClose) {
   ini::writeString(log("QMCOLOR.INI"), "COLOR", "ColorMode", "1");
   QWidget window;
-  auto* layout = FormLayout::install(&window, "uTest", 30, 40);
+  auto* layout = FormLayout::install(&window, "uTest", 30, 40, Border::Sizeable);
   window.show();
   EXPECT_EQ(window.pos(), QPoint(40, 30));
   EXPECT_EQ(layout->color(), kColorLightGrey);
@@ -104,6 +104,36 @@ TEST_F(FormLayoutTest, FixedSizeDialogKeepsItsDesignedSizeAndAcceptSaves) {
   dialog.accept();
   EXPECT_EQ(ini::readInt(log("QMPOSITION.INI"), "uFixed", "TOP", -1), 44);
   EXPECT_EQ(ini::readInt(log("QMPOSITION.INI"), "uFixed", "WIDTH", -1), 210);
+}
+
+// A dialog laid out by its contents can be dragged larger, but its border is fixed unless it says
+// otherwise: neither a stored size nor the missing-size default of 1022 x 640 reaches it.
+TEST_F(FormLayoutTest, OnlyASizeableBorderTakesTheStoredSize) {
+  struct Case {
+    const char* key;
+    bool storedSize;
+    Border border;
+    bool takesStored;
+  } cases[] = {
+      {"uNoSize", false, Border::Fixed, false},
+      {"uStored", true, Border::Fixed, false},
+      {"uSizeable", true, Border::Sizeable, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    if (c.storedSize) {
+      ini::writeInt(log("QMPOSITION.INI"), c.key, "HEIGHT", 500);
+      ini::writeInt(log("QMPOSITION.INI"), c.key, "WIDTH", 700);
+    }
+    QDialog dialog;
+    auto* box = new QVBoxLayout(&dialog);
+    box->addWidget(new QTableWidget(2, 2));
+    dialog.resize(320, 240);
+    FormLayout::install(&dialog, c.key, 10, 10, c.border);
+    dialog.show();
+    EXPECT_EQ(dialog.size(), c.takesStored ? QSize(700, 500) : QSize(320, 240));
+    dialog.reject();
+  }
 }
 
 TEST_F(FormLayoutTest, GridLayoutFollowsTheUserFromTheSecondShow) {

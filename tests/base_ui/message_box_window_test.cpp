@@ -62,6 +62,35 @@ TEST(MessageWindow, SizesItselfToTheMessage) {
   EXPECT_LE(std::abs(box.geometry().center().y() - area.center().y()), 1);
 }
 
+// Hangul fills the font's whole cell: lines drawn at the font's own pitch touch. Drawn, each line stands
+// apart from the next by blank rows, and a message too long for the computed height makes the box taller.
+TEST(MessageWindow, LinesStandApartAndALongMessageGrowsTheBox) {
+  TFormQMMessage box;
+  box.setMessage("갈림길 확인\r등록된 화물");
+  box.show();
+  const QImage image = box.labelMessage()->grab().toImage();
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  std::vector<std::pair<int, int>> inked;  // first and last row of each run of rows with ink
+  for (int y = 0; y < image.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < image.width() && !ink; ++x) ink = image.pixel(x, y) != background;
+    if (!ink) continue;
+    if (!inked.empty() && inked.back().second == y - 1)
+      inked.back().second = y;
+    else
+      inked.push_back({y, y});
+  }
+  ASSERT_EQ(inked.size(), 2u);
+  EXPECT_GE(inked[1].first - inked[0].second, 3);
+
+  std::string longText;
+  for (int i = 1; i <= 24; ++i) longText += "화물 " + std::to_string(i) + "\r";
+  box.setMessage(longText);
+  EXPECT_GE(box.height(), box.labelMessage()->sizeHint().height() + 42);
+  EXPECT_GT(box.height(), 25 * 12 + 120);
+  box.close();
+}
+
 TEST(MessageWindow, YesNoSizesAndButtonPlaces) {
   TFormQMMessageYN box;
   EXPECT_EQ(box.size(), QSize(340, 132));

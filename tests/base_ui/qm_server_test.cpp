@@ -97,6 +97,24 @@ TEST_F(QMServerTest, ShowsStoredValues) {
   EXPECT_TRUE(child<QRadioButton>(form, "RadioColor2")->isChecked());
 }
 
+// The main window names the program by its title and leaves the display name empty (captions carry no
+// program name): without a stored AppName the title box offers that title, and saving keeps it.
+TEST_F(QMServerTest, TitleBoxOffersTheProgramsCurrentTitle) {
+  const QString name = QCoreApplication::applicationName();
+  const QString display = QGuiApplication::applicationDisplayName();
+  QCoreApplication::setApplicationName(QStringLiteral("누리반"));
+  QGuiApplication::setApplicationDisplayName(QString());
+  {
+    TFormQMServer form;
+    form.show();
+    EXPECT_EQ(child<QLineEdit>(form, "EditAppName")->text(), QStringLiteral("누리반"));
+    child<QPushButton>(form, "ButtonSave")->click();
+    EXPECT_EQ(server("AppName"), "누리반");
+  }
+  QCoreApplication::setApplicationName(name);
+  QGuiApplication::setApplicationDisplayName(display);
+}
+
 TEST_F(QMServerTest, F12WritesEveryKeyAndClosesWithOk) {
   TFormQMServer form;
   form.show();

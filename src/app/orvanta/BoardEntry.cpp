@@ -3,6 +3,7 @@
 
 #include <QEvent>
 
+#include "base/ui/FormLayout.h"
 #include "dispatch/ui/uHBDay.h"
 #include "uMainHB.h"
 
@@ -31,9 +32,7 @@ TFormHBDay* InstallBoard(TFormMainHB& mainWindow) {
     board->setCloseBoardRange([&mainWindow](const std::string& mode, const std::string& from, const std::string& to) {
       mainWindow.CloseBoardRange(mode, from, to);
     });
-    board->show();
-    board->raise();
-    board->activateWindow();
+    ShowForward(board);
   });
   return board;
 }

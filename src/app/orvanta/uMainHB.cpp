@@ -18,6 +18,7 @@
 #include "base/paths.h"
 #include "base/rights.h"
 #include "base/sms.h"
+#include "base/ui/FormLayout.h"
 #include "base/ui/WindowsColor.h"
 #include "base/openers.h"
 #include "base/ui/uQMServer.h"
@@ -174,9 +175,14 @@ void TFormMainHB::applyStartupSettings() {
   qApp->setApplicationName(QString::fromStdString(startup_.title));
   setWindowTitle(QString::fromStdString(startup_.caption));
   const QColor color = fromWindowsColor(startup_.color);
-  menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(color.name()));
+  // A bar restyled a second time drops the font it inherits from the window for the application's
+  // default, so each style sheet names the window's font along with the colour it is for.
+  const QString letters =
+      QStringLiteral("font-family: \"%1\"; font-size: %2px;").arg(font().family()).arg(font().pixelSize());
+  menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; %2 }").arg(color.name(), letters));
   if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBarMain")))
-    bar->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; }").arg(color.name()));
+    bar->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; %2 } QToolBar QToolButton { %2 }")
+                           .arg(color.name(), letters));
   if (startup_.partnerWording) {
     const auto& w = *startup_.partnerWording;
     if (auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("CorpMenu")))
@@ -242,9 +248,7 @@ bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber
   const QString name = QString::fromStdString(dispatch::CallOrderFormName(callSerial));
   // An order form already open for this call comes forward whatever record is asked for.
   if (TFormHBDayMenu* open = order_forms::find(name)) {
-    open->show();
-    open->raise();
-    open->activateWindow();
+    ShowForward(open);
   }
   if (kind == "C" || kind == "D") {
     // The partner and driver registers are not part of this program yet.

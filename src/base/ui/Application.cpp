@@ -3,6 +3,7 @@
 
 #include "base/MessageBox.h"
 #include "base/recordmarking.h"
+#include "base/ui/FormLayout.h"
 #include "base/ui/uQMMessage.h"
 #include "base/ui/uQMMessageYN.h"
 
@@ -21,6 +22,7 @@ Application::Application(int& argc, char** argv, const QString& programName) : Q
   setApplicationDisplayName(programName);
   installKoreanFonts();
   installMessageBoxes();
+  InstallStayOnTopOwnership(this);
   // A marking started from a register lets the screen catch up before the register repaints its list.
   SetMarkingEventPump([] { QCoreApplication::processEvents(); });
 }

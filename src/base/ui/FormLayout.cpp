@@ -1,12 +1,15 @@
 // Restoring and saving a window's colour, position and grid layouts: see FormLayout.h.
 #include "base/ui/FormLayout.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <QWindow>
 
 #include "base/ui/WindowsColor.h"
 
@@ -45,8 +48,81 @@ std::string fieldName(const QAbstractItemModel* model, int logical) {
   return name.toStdString();
 }
 
-// A form with a fixed border keeps its designed size; only a resizable one takes a stored size.
-bool isResizable(const QWidget* form) { return form->minimumSize() != form->maximumSize(); }
+constexpr char kSizeableProperty[] = "orvantaSizeableBorder";
+
+// The distance from the frame's corner to the contents' corner, zero while the window manager has not
+// framed the window yet.
+QPoint frameOffset(const QWidget* w) { return w->geometry().topLeft() - w->frameGeometry().topLeft(); }
+
+// Top-level windows that take part in stacking: not menus, tool tips or splash screens.
+bool isStackedWindow(const QWidget* w) {
+  if (!w->isWindow()) return false;
+  switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The frame offset of a window the window manager has already framed: the best guess for one it has not.
+QPoint knownFrameOffset() {
+  for (const QWidget* t : QApplication::topLevelWidgets()) {
+    if (!t->isVisible() || !isStackedWindow(t)) continue;
+    const QPoint offset = frameOffset(t);
+    if (!offset.isNull()) return offset;
+  }
+  return {};
+}
+
+// Asks the window manager, as the window is mapped, to put the frame's corner at `target`. It acts on
+// the window's own show, after the widget has sent its last geometry, which would otherwise undo it.
+class FramePlacement : public QObject {
+public:
+  explicit FramePlacement(QWindow* window) : QObject(window) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+  }
+  static constexpr char kName[] = "orvantaFramePlacement";
+  void arm(QPoint p) {
+    target_ = p;
+    armed_ = true;
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && armed_) {
+      armed_ = false;
+      static_cast<QWindow*>(watched)->setFramePosition(target_);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPoint target_;
+  bool armed_ = false;
+};
+
+// Puts the frame's corner at `p`. Once the frame is known, and before the window exists, Qt's move()
+// does that. In between, while a created window waits for its first frame, move() would put the contents
+// there and the frame a title bar higher: the contents go where the frame of the other windows says
+// they will be, and the window manager is asked for the frame position itself when it maps the window.
+void placeFrame(QWidget* w, QPoint p) {
+  QWindow* handle = w->windowHandle();
+  if (!frameOffset(w).isNull() || !handle || handle->isVisible()) {
+    w->move(p);
+    return;
+  }
+  w->move(p + knownFrameOffset());
+  // The helpers below carry no meta-object of their own: they are told apart by name.
+  auto* placement = dynamic_cast<FramePlacement*>(
+      handle->findChild<QObject*>(QLatin1String(FramePlacement::kName), Qt::FindDirectChildrenOnly));
+  if (!placement) placement = new FramePlacement(handle);
+  placement->arm(p);
+}
 
 ScreenSize primaryScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -56,12 +132,20 @@ ScreenSize primaryScreenSize() {
 
 }  // namespace
 
+void SetBorder(QWidget* window, Border border) {
+  window->setProperty(kSizeableProperty, border == Border::Sizeable);
+}
+
+bool HasSizeableBorder(const QWidget* window) {
+  return window->property(kSizeableProperty).toBool() && window->minimumSize() != window->maximumSize();
+}
+
 bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defaultLeft) {
   const WindowBounds current{form->y(), form->x(), form->height(), form->width()};
   const WindowBounds b =
       FitToScreen(ReadStoredPosition(key, defaultTop, defaultLeft, current), primaryScreenSize());
-  form->move(b.left, b.top);
-  if (isResizable(form) && b.width > 0 && b.height > 0) form->resize(b.width, b.height);
+  if (HasSizeableBorder(form) && b.width > 0 && b.height > 0) form->resize(b.width, b.height);
+  placeFrame(form, QPoint(b.left, b.top));
   return true;
 }
 
@@ -139,7 +223,103 @@ bool WriteGridLayout(std::string_view key, const QTableView* grid) {
   return WriteGridLayout(key, CurrentGridLayout(grid));
 }
 
-FormLayout* FormLayout::install(QWidget* window, std::string key, int defaultTop, int defaultLeft) {
+void ShowForward(QWidget* window) {
+  // A minimised window is unmapped: raising and activating it alone leaves it an icon.
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+namespace {
+
+bool staysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// Whether `w` leads to `ancestor` through widget parents (across windows) or transient owners.
+bool descendsFrom(const QWidget* w, const QWidget* ancestor) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p == ancestor) return true;
+  const QWindow* target = ancestor->windowHandle();
+  for (const QWindow* h = w->windowHandle(); h && target; h = h->transientParent())
+    if (h == target) return true;
+  return false;
+}
+
+// Whether the owner chain of `handle` already reaches a shown stay-on-top window.
+bool ownedByStayOnTop(const QWindow* handle) {
+  for (const QWindow* h = handle->transientParent(); h; h = h->transientParent())
+    if (h->isVisible() && h->flags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+  return false;
+}
+
+// The stay-on-top window a window being shown goes above: the active one when it stays on top, else any
+// shown one. Never one the window itself owns (the main window is the board's parent).
+QWidget* stayOnTopOwnerFor(QWidget* w) {
+  QWidgetList candidates = QApplication::topLevelWidgets();
+  if (QWidget* active = QApplication::activeWindow()) candidates.prepend(active);
+  for (QWidget* c : candidates) {
+    if (c == w || !c->isVisible() || c->isMinimized() || !isStackedWindow(c) || !staysOnTop(c) || !c->windowHandle())
+      continue;
+    if (descendsFrom(c, w)) continue;
+    return c;
+  }
+  return nullptr;
+}
+
+// Remembers who owned a window before a stay-on-top window took it over, to give it back at a later show
+// when no stay-on-top window is up. Lives and dies with the window.
+class FormerOwner : public QObject {
+public:
+  FormerOwner(QWindow* window, QWindow* owner) : QObject(window), owner(owner) {
+    setObjectName(QStringLiteral("orvantaFormerOwner"));
+  }
+  QPointer<QWindow> owner;
+};
+
+// On X11 a window manager keeps a window above the window it is transient for, in that window's layer:
+// owning a dialog by the stay-on-top board puts the dialog above the board, as an owned window is on
+// Windows. Applied before the window is mapped, from its show event.
+class StayOnTopOwnership : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType())
+      adopt(static_cast<QWidget*>(watched));
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  static void adopt(QWidget* w) {
+    if (!isStackedWindow(w) || staysOnTop(w)) return;
+    QWindow* handle = w->windowHandle();
+    // A window-modal dialog blocks the window that owns it; taking it over would block another one.
+    if (!handle || w->windowModality() == Qt::WindowModal) return;
+    auto* former = dynamic_cast<FormerOwner*>(
+        handle->findChild<QObject*>(QStringLiteral("orvantaFormerOwner"), Qt::FindDirectChildrenOnly));
+    if (QWidget* owner = stayOnTopOwnerFor(w)) {
+      if (ownedByStayOnTop(handle)) return;
+      if (!former) new FormerOwner(handle, handle->transientParent());
+      handle->setTransientParent(owner->windowHandle());
+    } else if (former) {
+      handle->setTransientParent(former->owner);
+      delete former;
+    }
+  }
+};
+
+}  // namespace
+
+void InstallStayOnTopOwnership(QCoreApplication* app) {
+  if (app->findChild<QObject*>(QStringLiteral("orvantaStayOnTopOwnership"), Qt::FindDirectChildrenOnly)) return;
+  auto* filter = new StayOnTopOwnership(app);
+  filter->setObjectName(QStringLiteral("orvantaStayOnTopOwnership"));
+  app->installEventFilter(filter);
+}
+
+FormLayout* FormLayout::install(QWidget* window, std::string key, int defaultTop, int defaultLeft, Border border) {
+  SetBorder(window, border);
   return new FormLayout(window, std::move(key), defaultTop, defaultLeft);
 }
 
@@ -180,10 +360,12 @@ void FormLayout::restore() {
 }
 
 void FormLayout::save() {
-  // A maximised window keeps the place and size it had before it was maximised.
+  // A maximised window keeps the place and size it had before it was maximised; the normal geometry is
+  // that of the contents, so the frame's corner is found from it as for a window that is not maximised.
   if (window_->isMaximized()) {
     const QRect r = window_->normalGeometry();
-    xWritePosition(key_, WindowBounds{r.top(), r.left(), r.height(), r.width()});
+    const QPoint frame = r.topLeft() - frameOffset(window_);
+    xWritePosition(key_, WindowBounds{frame.y(), frame.x(), r.height(), r.width()});
   } else {
     xWritePosition(window_, key_, window_->y(), window_->x());
   }

@@ -12,11 +12,28 @@
 
 #include "base/layout.h"
 
-// Places `form` at its stored position (QMPOSITION.INI [key]), kept on the primary screen; only a
-// resizable form also takes the stored size.
+class QCoreApplication;
+
+// A window's border as designed: only a sizeable one takes a stored size; a fixed one keeps the size of
+// its design whatever QMPOSITION.INI holds. Windows are fixed unless they say otherwise.
+enum class Border { Fixed, Sizeable };
+void SetBorder(QWidget* window, Border border);
+bool HasSizeableBorder(const QWidget* window);
+
+// Places `form` with its outer frame at the stored position (QMPOSITION.INI [key]), kept on the primary
+// screen; a form with a sizeable border also takes the stored size. TOP and LEFT are the frame's corner,
+// the same point `xWritePosition` is given, so a window opened again comes back where it was.
 bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defaultLeft);
-// Stores top and left as given with the form's current size.
+// Stores top and left as given (the frame's corner: `form->y()`, `form->x()`) with the form's current size.
 bool xWritePosition(QWidget* form, std::string_view key, int top, int left);
+
+// Shows a long-lived window and brings it forward: out of minimised, raised and active.
+void ShowForward(QWidget* window);
+
+// While a stay-on-top window is up (the order board, the caller-ID windows), every other window or dialog
+// shown is owned by it, so that it comes above it instead of opening hidden behind it. Installed once on
+// the application; the application frame does it.
+void InstallStayOnTopOwnership(QCoreApplication* app);
 
 // Header data under this role names the field a grid column shows (the layout file stores it); a column
 // without it is known by its header text.
@@ -38,7 +55,8 @@ bool WriteGridLayout(std::string_view key, const QTableView* grid);
 class FormLayout : public QObject {
 public:
   // Installs the layout on `window` (which owns it). `key` names its section and grid files.
-  static FormLayout* install(QWidget* window, std::string key, int defaultTop, int defaultLeft);
+  static FormLayout* install(QWidget* window, std::string key, int defaultTop, int defaultLeft,
+                             Border border = Border::Fixed);
 
   // Adds a grid whose layout is restored and saved with the window; its file is <gridKey>.INI, the
   // window's key when none is given. Its model and columns should be in place before the window is shown.

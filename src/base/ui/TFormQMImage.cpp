@@ -44,6 +44,7 @@ std::string toPng(const QImage& image) {
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PictureView"));
   setMinimumSize(200, 150);
+  SetBorder(this, Border::Sizeable);
 }
 
 void PictureView::setImage(const QImage& image) {

@@ -70,7 +70,7 @@ void TFormQMEvent::setSpreadsheetExport(SpreadsheetExport exporter) { InstalledE
 TFormQMEvent::TFormQMEvent(QWidget* owner) : QDialog(owner), chooseRange_(AskRange) {
   setObjectName(QStringLiteral("FormQMEvent"));
   setWindowTitle(QStringLiteral(" 이벤트관리자"));
-  layout_ = FormLayout::install(this, kLayoutKey, 200, 200);
+  layout_ = FormLayout::install(this, kLayoutKey, 200, 200, Border::Sizeable);
 
   model_ = std::make_unique<TableModel>(table_, GridColumns());
   model_->setCellColour(EventCellColour);

@@ -30,7 +30,7 @@ bool IsBlankLine(const QString& line) { return line.trimmed().isEmpty(); }
 TFormQMMemo::TFormQMMemo(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("FormQMMemo"));
   setWindowTitle(QStringLiteral(" 메 모 장"));
-  layout_ = FormLayout::install(this, "QMMemo", 260, 300);
+  layout_ = FormLayout::install(this, "QMMemo", 260, 300, Border::Sizeable);
 
   memo_ = new QPlainTextEdit;
   memo_->setObjectName(QStringLiteral("Memo"));

@@ -222,7 +222,9 @@ void TFormQMServer::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormQMServer::load() {
-  const ServerSettings s = ReadServerSettings(QGuiApplication::applicationDisplayName().toStdString());
+  // The program's current title is the application name: the start-up settings put it there and leave the
+  // display name empty, so that window captions carry no program name after them.
+  const ServerSettings s = ReadServerSettings(QCoreApplication::applicationName().toStdString());
   serverName_->setText(QString::fromStdString(s.serverName));
   appName_->setText(QString::fromStdString(s.appName));
   appMode_->setChecked(s.appMode);

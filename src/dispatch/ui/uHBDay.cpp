@@ -247,7 +247,7 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
   });
   root->addWidget(grid_, 1);
 
-  layout_ = FormLayout::install(this, "HBDay4", 100, 2);
+  layout_ = FormLayout::install(this, "HBDay4", 100, 2, Border::Sizeable);
   layout_->addGrid(grid_);
 
   // The board sees every key before its controls.

@@ -1,0 +1,39 @@
+// What the window manager of the window tests says about our windows: where it put a window's frame,
+// which window is active, how the windows are stacked, whether one is iconic. Read with xprop and
+// xwininfo, not from Qt, so that the tests see the screen as the operator does.
+#pragma once
+
+#include <QRect>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace window_manager {
+
+// Set by main() when no X screen with a window manager could be started; the tests then skip.
+void setUnavailable(std::string why);
+const std::string& unavailable();
+
+// The window's frame on the screen once the window manager has mapped and framed it (waits for that, up
+// to a time limit); nothing when it does not happen.
+std::optional<QRect> frame(const QWidget* window);
+
+// _NET_ACTIVE_WINDOW and _NET_CLIENT_LIST_STACKING (bottom first) of the root window.
+unsigned long activeWindow();
+std::vector<unsigned long> stacking();
+
+// The window's ICCCM state: "Normal", "Iconic" or empty.
+std::string state(const QWidget* window);
+
+// Waits, letting events through, until `done` holds or the time limit passes; tells whether it held.
+bool waitUntil(const std::function<bool()>& done);
+
+}  // namespace window_manager
+
+#define SKIP_WITHOUT_WINDOW_MANAGER()                                                        \
+  if (!window_manager::unavailable().empty())                                                 \
+  GTEST_SKIP() << "no X screen with a window manager: " << window_manager::unavailable()
