@@ -11,6 +11,10 @@ function(orv_library name folder)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  # Only libraries built on Qt have classes for moc; elsewhere its scan of every file is wasted work.
+  if(NOT A_LIBS MATCHES "Qt6::")
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  endif()
   # Window libraries parse the Qt widget headers in every file: once, precompiled, is enough.
   if("Qt6::Widgets" IN_LIST A_LIBS)
     target_precompile_headers(${name} PRIVATE <QtWidgets>)
@@ -19,6 +23,9 @@ endfunction()
 
 # orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
 # registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform.
+# Every test file includes GoogleTest (and a window test the Qt widget headers), a third of its compile
+# time: the test executables take the two precompiled headers built once in tests/CMakeLists, which they can
+# because they compile with the same flags and definitions.
 function(orv_test name folder)
   cmake_parse_arguments(A "GUI" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
@@ -29,12 +36,12 @@ function(orv_test name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support orv_gui_test_main GTest::gtest Qt6::Test)
-    target_precompile_headers(${name} PRIVATE <QtWidgets> <QtTest>)
+    target_precompile_headers(${name} REUSE_FROM orv_gui_test_pch)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${name} REUSE_FROM orv_test_pch)
   endif()
-  # Every test file includes GoogleTest, a third of its compile time.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"

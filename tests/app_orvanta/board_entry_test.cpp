@@ -12,14 +12,15 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/ui/uHBDay.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "uMainHB.h"
 
 TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   TempDir dir;
-  paths::setProgramDir(dir.path());
+  const ProgramFolder programFolder(dir.path());
   CreateDataFolder(dir.path());
-  const auto previous = message_box::install({[](const std::string&) {}, [](const std::string&) { return false; }});
+  const MessageBoxRecorder boxes;
 
   {
     // A board with one order taken off it: the row waits, deleted, for the pack at exit.
@@ -62,5 +63,4 @@ TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   xb::Table packed;  // the board let go of the table first, so the close could pack it
   OpenHBOrderBoardTable(dir.path(), packed, false);
   EXPECT_EQ(packed.recordCount(), 1u);
-  message_box::install(previous);
 }

@@ -11,6 +11,7 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,8 +24,8 @@ struct Row {
 
 struct BoardTest : ::testing::Test {
   TempDir dir;
+  ProgramFolder programFolder{dir.path()};
   void SetUp() override {
-    paths::setProgramDir(dir.path());
     CreateDataFolder(dir.path());
     xb::Table board;
     OpenHBOrderBoardTable(dir.path(), board, false);
