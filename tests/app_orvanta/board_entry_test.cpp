@@ -20,7 +20,7 @@ TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   TempDir dir;
   const ProgramFolder programFolder(dir.path());
   CreateDataFolder(dir.path());
-  const MessageBoxRecorder boxes;
+  MessageBoxRecorder boxes;
 
   {
     // A board with one order taken off it: the row waits, deleted, for the pack at exit.
