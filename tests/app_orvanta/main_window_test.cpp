@@ -261,16 +261,14 @@ TEST_F(MainWindowTest, PellinorIsStartedFromTheProgramFolderWithoutWaiting) {
   std::thread watchdog([&pipe, returned = menuReturned.get_future()] {
     if (returned.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) (void)!::write(pipe, "w\n", 2);
   });
-  TempDir elsewhere;
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(elsewhere.path());
   {
+    TempDir elsewhere;
+    const WorkingFolder inElsewhere(elsewhere.path());
     TFormMainHB w;
     w.runEntry("MenuQMCaller");
   }
   menuReturned.set_value();
   watchdog.join();
-  std::filesystem::current_path(cwd);
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "started.txt"));  // the menu did not wait for it
   (void)!::write(pipe, "go\n", 3);

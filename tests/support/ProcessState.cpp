@@ -20,6 +20,15 @@ ProgramFolder::~ProgramFolder() {
   paths::setProgramDir(previous_.value_or(std::filesystem::path()));
 }
 
+WorkingFolder::WorkingFolder(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir);
+}
+
+WorkingFolder::~WorkingFolder() {
+  std::error_code ec;  // a destructor cannot report it; the folder it came from is gone only if a test removed it
+  std::filesystem::current_path(previous_, ec);
+}
+
 FixedClock::FixedClock(clock_::TimePoint t) : previous_(clockNow) { set(t); }
 
 FixedClock::~FixedClock() {

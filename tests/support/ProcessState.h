@@ -1,6 +1,7 @@
-// Guards for the process-wide state that tests change: the program folder, the clock, the message boxes,
-// and any hook installed by a setter that returns the one it replaces. Each puts back what was there when
-// it goes, so a test that stops early on a failed assertion leaves nothing behind for the tests after it.
+// Guards for the process-wide state that tests change: the program and working folders, the clock, the
+// message boxes, and any hook installed by a setter that returns the one it replaces. Each puts back what was
+// there when it goes, so a test that stops early on a failed assertion leaves nothing behind for the tests
+// after it.
 #pragma once
 
 #include "base/MessageBox.h"
@@ -22,6 +23,18 @@ public:
 
 private:
   std::optional<std::filesystem::path> previous_;
+};
+
+// Makes `dir` the process's working folder for as long as the guard lives.
+class WorkingFolder {
+public:
+  explicit WorkingFolder(const std::filesystem::path& dir);
+  ~WorkingFolder();
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+  std::filesystem::path previous_;
 };
 
 // Fixes the clock at `t` for as long as the guard lives; `set` moves it within the test.
