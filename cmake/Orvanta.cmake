@@ -1,6 +1,14 @@
 # Small helpers that every folder's CMakeLists uses, so that a new source file or test file needs no
 # edit of a build file: each library and each test executable takes the sources of its folder.
 
+# The Qt widget headers, precompiled once for every window library. The header is reused only by code compiled
+# with the same settings: the donor is a library (position-independent code, as the window libraries are) with
+# the Qt modules that every window library has through base_ui, and it links no library of ours, so it waits
+# for none of them to be built.
+add_library(orv_ui_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_donor.cpp)
+target_link_libraries(orv_ui_pch PRIVATE Qt6::Widgets Qt6::PrintSupport)
+target_precompile_headers(orv_ui_pch PRIVATE <QtWidgets>)
+
 # orv_library(<name> <folder> [QT] LIBS <libs...>): a static library of every .cpp in <folder> (not below it).
 function(orv_library name folder)
   cmake_parse_arguments(A "" "" "LIBS;EXCLUDE" ${ARGN})
@@ -15,9 +23,9 @@ function(orv_library name folder)
   if(NOT A_LIBS MATCHES "Qt6::")
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
-  # Window libraries parse the Qt widget headers in every file: once, precompiled, is enough.
+  # Window libraries parse the Qt widget headers in every file: once, precompiled, is enough for all of them.
   if("Qt6::Widgets" IN_LIST A_LIBS)
-    target_precompile_headers(${name} PRIVATE <QtWidgets>)
+    target_precompile_headers(${name} REUSE_FROM orv_ui_pch)
   endif()
 endfunction()
 
