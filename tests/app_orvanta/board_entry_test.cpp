@@ -1,20 +1,20 @@
 // The board's menu entry and tool button: enabled once the board is installed, showing the one board created
 // at start, and the board closed (its tables let go) before the main window closes, so that the close packs it.
-#include "BoardEntry.h"
+#include "app/orvanta/BoardEntry.h"
 
 #include <QAction>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/ui/uHBDay.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   TempDir dir;

@@ -1,13 +1,13 @@
 // The main window's board maintenance: closing a departure-date range of the board and packing the board
 // at exit only when nobody else has it open.
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 #include <QApplication>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"

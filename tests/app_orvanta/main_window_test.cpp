@@ -1,6 +1,6 @@
 // The main window on a fresh program folder: caption from the start-up settings, which menu entries work
 // and what each opens, and the rights that guard the supervisor and money entries.
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 #include <QAction>
 #include <QApplication>

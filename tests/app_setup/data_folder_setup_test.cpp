@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"

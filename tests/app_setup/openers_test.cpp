@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/catalogue.h"
 #include "base/ini.h"
 #include "base/openers.h"

@@ -1,10 +1,10 @@
 // The order board's place in Orvanta: see BoardEntry.h.
-#include "BoardEntry.h"
+#include "app/orvanta/BoardEntry.h"
 
 #include <QEvent>
 
 #include "dispatch/ui/uHBDay.h"
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 namespace {
 
