@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/BoardLogic.h"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/openers.h"

@@ -4,7 +4,6 @@
 #include "base/paths.h"
 #include "base/text.h"
 
-#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fnmatch.h>
@@ -34,8 +33,8 @@ void ListDirectory(std::string_view mask, aDirectory& entries) {
     std::tm tm{};
     ::localtime_r(&st.st_mtime, &tm);
     char date[16], time[8];
-    std::snprintf(date, sizeof date, "%04d.%02d.%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    std::snprintf(time, sizeof time, "%02d:%02d", tm.tm_hour, tm.tm_min);
+    std::strftime(date, sizeof date, "%Y.%m.%d", &tm);
+    std::strftime(time, sizeof time, "%H:%M", &tm);
     e.date = date;
     e.time = time;
     e.kind = isFolder ? "D" : "F";

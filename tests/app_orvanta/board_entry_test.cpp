@@ -1,25 +1,26 @@
 // The board's menu entry and tool button: enabled once the board is installed, showing the one board created
 // at start, and the board closed (its tables let go) before the main window closes, so that the close packs it.
-#include "BoardEntry.h"
+#include "app/orvanta/BoardEntry.h"
 
 #include <QAction>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/ui/uHBDay.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   TempDir dir;
-  paths::setProgramDir(dir.path());
+  const ProgramFolder programFolder(dir.path());
   CreateDataFolder(dir.path());
-  const auto previous = message_box::install({[](const std::string&) {}, [](const std::string&) { return false; }});
+  MessageBoxRecorder boxes;
 
   {
     // A board with one order taken off it: the row waits, deleted, for the pack at exit.
@@ -62,5 +63,4 @@ TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
   xb::Table packed;  // the board let go of the table first, so the close could pack it
   OpenHBOrderBoardTable(dir.path(), packed, false);
   EXPECT_EQ(packed.recordCount(), 1u);
-  message_box::install(previous);
 }

@@ -1,17 +1,18 @@
 // The main window's part in the board maintenance: it closes a range and packs at exit through the
 // dispatch rules, shows a failed pack, and opens order forms for callers.
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/BoardMaintenance.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,8 +25,8 @@ struct Row {
 
 struct BoardTest : ::testing::Test {
   TempDir dir;
+  ProgramFolder programFolder{dir.path()};
   void SetUp() override {
-    paths::setProgramDir(dir.path());
     CreateDataFolder(dir.path());
     xb::Table board;
     OpenHBOrderBoardTable(dir.path(), board, false);

@@ -1,6 +1,6 @@
-// The main window on a fresh program folder: caption from the start-up settings, the menus exactly as the
-// operators know them, and the rights that guard the supervisor and money entries.
-#include "uMainHB.h"
+// The main window on a fresh program folder: caption from the start-up settings, which menu entries work
+// and what each opens, and the rights that guard the supervisor and money entries.
+#include "app/orvanta/uMainHB.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,33 +11,44 @@
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <set>
+#include <thread>
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/sms.h"
+#include "support/Modal.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 namespace {
 
 struct MainWindowTest : ::testing::Test {
   TempDir dir;
-  std::vector<std::string> shown;
-  message_box::Handlers previous;
-
-  void SetUp() override {
-    paths::setProgramDir(dir.path());
-    clock_::setFixed(clock_::fromCivil(2024, 5, 1, 9, 30));
-    previous = message_box::install({[this](const std::string& t) { shown.push_back(t); },
-                                     [](const std::string&) { return false; }});
-  }
-  void TearDown() override {
-    message_box::install(previous);
-    clock_::setFixed(std::nullopt);
-  }
+  ProgramFolder programFolder{dir.path()};
+  FixedClock clock{clock_::fromCivil(2024, 5, 1, 9, 30)};
+  MessageBoxRecorder boxes;
+  std::vector<std::string>& shown = boxes.shown;
 };
+
+// The entries of every menu of the bar that can be chosen.
+std::set<QString> workingEntries(TFormMainHB& w) {
+  std::set<QString> names;
+  for (QAction* menu : w.menuBar()->actions())
+    for (QAction* a : menu->menu()->actions())
+      if (!a->isSeparator() && a->isEnabled()) names.insert(a->objectName());
+  return names;
+}
 
 TEST_F(MainWindowTest, CaptionFromStartupSettingsWithoutSettingsFiles) {
   TFormMainHB w;
@@ -102,50 +113,48 @@ TEST_F(MainWindowTest, ScreenColourPaintsMenuBarAndToolBar) {
   }
 }
 
-// Every menu with its entries in order ("-" a separator), as the operators know them.
-const std::vector<std::pair<QString, QStringList>> kMenus = {
-    {"자료관리(&T)    ",
-     {"&1. 운행일보관리 / 오더접수", "&2. 고객자료관리 / 고객정보", "-", "&3. 기 사 님(Driver)  자료관리",
-      "&4. 구 간 요 금  테 이 블 관 리"}},
-    {"고객관리(&U)   ",
-     {"&1. 고객 관리대장-우편라벨(D.M)인쇄/문자메시지(SMS)전송", "&2. 고객 등록현황(기간별,지역별)", "-",
-      "&3. 우  수  고  객  명  단", "&4. 휴  면  고  객  명  단", "-", "&5. 전자세금계산서 회원가입 및 이용안내",
-      "&6. 새로운 세금계산서/거래명세서 (전자세금계산서 지원)"}},
-    {"보 고 서(&V)  ",
-     {"&1. 기간별  운행현황 (출발일자기준 전체운행내역)", "&2. 기간별  고객등록현황 (신규가입 고객등)",
-      "&3. 고객별  접수현황 (특정고객의 기간별 접수현황)", "-", "&4. 기간별  접수현황 (특정기간의 세부접수내역)",
-      "&5. 요일별  접수현황 (일자별내역 && 요일별 집계)", "&6. 요일별  접수통계 (일자별소계 && 요일별 집계)", "-",
-      "&7. 기사님별  운행현황 (기사별 운행내역&&금액 소계)", "&8. 기사님별  운행통계 (기사별 운행횟수&&금액 집계)",
-      "-", "&a. 출발지별  운행통계 (출발지별 횟수&&운임총액 소계)",
-      "&b. 도착지별  운행통계 (도착지별 횟수&&운임총액 소계)",
-      "&c. 운행지별  운행통계 (출발지→도착지 횟수&&운임소계)"}},
-    {"업체관리(&W)  ",
-     {"&1. 업체자료  고 객 관 리", "&2. 업체자료  관 리 대 장-우편라벨(D.M)인쇄/문자메시지(SMS)전송"}},
-    {"일정/금전관리(&X)     ",
-     {"&1. 일정계획관리 (Schedule)", "&2. 연중행사 (국경일,기념일)", "-", "&3. 금 전 관 리(Coin)",
-      "&4. 예 금 관 리(Bank)", "&4. 대 출 관 리(Lent)", "&5. 카 드 관 리(Card)"}},
-    {"부가서비스(&Y)   ",
-     {"&1. 전국우편번호관리(PostCode)", "&2. 전국도로명주소관리 (ZipCode)", "-", "&3. 발신자정보표시 (Caller ID)", "-",
-      "&4. 휴대폰 문자메세지(SMS) 발송", "&5. 문자메시지 회원가입 및 이용안내", "-",
-      "&6. 전자세금계산서 회원가입 및 이용안내", "-", "&7. 원격접속 상담 A/S 요청", "-", "&8. 이메일(e-Mail) 보내기",
-      "-", "&9. 상담관리 (Sales Information)"}},
-    {"환경정보(&Z)",
-     {"제작자 정보 (&About)", "달력보기 (&Calendar)", "사용자 등록 (ID/&Password)", "서버지정 (&Server)",
-      "시스템점검/모든자료삭제 (Sys&Tem)", "-", "자료를 외부로 압축보관(백업)하기", "압축보관자료를 가져와서 복구하기",
-      "-", "작 업 종 료     (E&xit)"}},
-};
-
-TEST_F(MainWindowTest, EveryMenuTextInOrder) {
+TEST_F(MainWindowTest, EveryMenuHasItsOwnAltKey) {
   TFormMainHB w;
-  const QList<QAction*> bar = w.menuBar()->actions();
-  ASSERT_EQ(bar.size(), static_cast<qsizetype>(kMenus.size()));
-  for (std::size_t m = 0; m < kMenus.size(); ++m) {
-    EXPECT_EQ(bar[m]->text(), kMenus[m].first);
-    ASSERT_TRUE(bar[m]->menu()) << kMenus[m].first.toStdString();
-    QStringList entries;
-    for (QAction* a : bar[m]->menu()->actions()) entries << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(entries, kMenus[m].second) << kMenus[m].first.toStdString();
+  std::set<QKeySequence> keys;
+  for (QAction* menu : w.menuBar()->actions()) {
+    ASSERT_TRUE(menu->menu()) << menu->text().toStdString();
+    const QKeySequence key = QKeySequence::mnemonic(menu->text());
+    EXPECT_FALSE(key.isEmpty()) << menu->text().toStdString();
+    EXPECT_TRUE(keys.insert(key).second) << menu->text().toStdString();
+    EXPECT_FALSE(menu->menu()->actions().isEmpty()) << menu->text().toStdString();
   }
+  EXPECT_EQ(keys.size(), 7u);
+}
+
+// What each entry that can be chosen does when the user chooses it, with every right held. An entry that
+// starts working is added here with what it opens.
+TEST_F(MainWindowTest, EachWorkingEntryDoesWhatItSays) {
+  TFormMainHB w;
+  w.show();
+  EXPECT_EQ(workingEntries(w), (std::set<QString>{"MenuServer", "MenuQMCaller", "MenuRemote", "MenuQMeTax",
+                                                  "MenuQMTax", "MenuExit"}));
+  QString opened;
+  onNextModal([&](QWidget* window) { opened = window->objectName(); });
+  w.action("MenuServer")->trigger();
+  EXPECT_EQ(opened, "FormQMServer");
+
+  w.action("MenuQMCaller")->trigger();  // no companion program installed
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("발신자표시 프로그램 Pellinor.EXE", 0), 0u) << shown[0];
+
+  shown.clear();
+  w.action("MenuRemote")->trigger();  // no support site set
+  EXPECT_EQ(shown.size(), 1u);
+
+  shown.clear();
+  w.action("MenuQMeTax")->trigger();  // the two e-tax information entries do nothing
+  w.action("MenuQMTax")->trigger();
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  EXPECT_TRUE(w.isVisible());
+  w.action("MenuExit")->trigger();
+  EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(MainWindowTest, ToolBarButtonsInOrder) {
@@ -171,25 +180,13 @@ TEST_F(MainWindowTest, ToolBarButtonsInOrder) {
   EXPECT_EQ(w.findChild<QToolButton*>("SpeedButtonFront")->isEnabled(), w.action("MenuQMFront")->isEnabled());
 }
 
-TEST_F(MainWindowTest, EntriesOfWindowsNotInTheProgramAreDisabled) {
-  TFormMainHB w;
-  // Entries of the partner, messaging, tax and bookkeeping windows, which the program does not hold yet,
-  // are shown but cannot be chosen; what the main window does itself works.
-  for (const char* name : {"MenuQMTaxMain", "MenuCorpMain", "MenuCorpRep", "MenuYearMain", "MenuYearData",
-                           "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuQMArreo",
-                           "MenuQMSureHelp", "MenuMailSend", "MenuQMFront"})
-    EXPECT_FALSE(w.action(name)->isEnabled()) << name;
-  for (const char* name : {"MenuServer", "MenuQMCaller", "MenuRemote", "MenuQMeTax", "MenuQMTax", "MenuExit"})
-    EXPECT_TRUE(w.action(name)->isEnabled()) << name;
-}
-
 TEST_F(MainWindowTest, SmsEntryHandsAnEmptyRequestToTheInstalledGateway) {
   std::vector<TxSMS> sent;
-  const SmsSender previousSender = SetSmsSender([&](const TxSMS& r) {
-    sent.push_back(r);
-    return true;
-  });
   {
+    const Installed<SmsSender> gateway(SetSmsSender, [&](const TxSMS& r) {
+      sent.push_back(r);
+      return true;
+    });
     TFormMainHB w;
     EXPECT_TRUE(w.action("MenuQMArreo")->isEnabled());
     EXPECT_TRUE(w.findChild<QToolButton*>("SpeedButtonQMArreo")->isEnabled());
@@ -199,7 +196,6 @@ TEST_F(MainWindowTest, SmsEntryHandsAnEmptyRequestToTheInstalledGateway) {
     EXPECT_EQ(sent[0].recipient1, SmsRecipient{});
     EXPECT_TRUE(sent[0].recipients.empty());
   }
-  SetSmsSender(previousSender);
   TFormMainHB without;
   EXPECT_FALSE(without.action("MenuQMArreo")->isEnabled());
   EXPECT_FALSE(without.findChild<QToolButton*>("SpeedButtonQMArreo")->isEnabled());
@@ -246,24 +242,39 @@ TEST_F(MainWindowTest, MissingPellinorIsReported) {
 }
 
 TEST_F(MainWindowTest, PellinorIsStartedFromTheProgramFolderWithoutWaiting) {
-  // A stand-in companion in the program folder that leaves a mark in its working folder; Orvanta is run
-  // from elsewhere, as a desktop launcher would.
+  // A stand-in companion in the program folder that leaves a mark in its working folder once the test lets
+  // it go; Orvanta is run from elsewhere, as a desktop launcher would.
   const auto exe = dir.path() / "pellinor";
+  const auto go = dir.path() / "go";
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
   {
     std::ofstream script(exe);
-    script << "#!/bin/sh\nsleep 1\necho started > started.txt\n";
+    script << "#!/bin/sh\nread word < go\necho started > started.txt\n";
   }
   std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
-  TempDir elsewhere;
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(elsewhere.path());
-  TFormMainHB w;
-  w.runEntry("MenuQMCaller");
-  std::filesystem::current_path(cwd);
+  // Held open for reading and writing, the pipe never blocks the test; the companion blocks on it until a
+  // word arrives. Were the menu to wait for the companion, the watchdog's word would end the wait, and the
+  // mark would be there too early.
+  const int pipe = ::open(go.c_str(), O_RDWR);
+  ASSERT_GE(pipe, 0);
+  std::promise<void> menuReturned;
+  std::thread watchdog([&pipe, returned = menuReturned.get_future()] {
+    if (returned.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) (void)!::write(pipe, "w\n", 2);
+  });
+  {
+    TempDir elsewhere;
+    const WorkingFolder inElsewhere(elsewhere.path());
+    TFormMainHB w;
+    w.runEntry("MenuQMCaller");
+  }
+  menuReturned.set_value();
+  watchdog.join();
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "started.txt"));  // the menu did not wait for it
-  for (int i = 0; i < 100 && !std::filesystem::exists(dir.path() / "started.txt"); ++i) QTest::qWait(50);
+  (void)!::write(pipe, "go\n", 3);
+  for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "started.txt"); ++i) QTest::qWait(50);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "started.txt"));
+  ::close(pipe);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
+#include "support/DataFolder.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "xbase/Error.h"
 
@@ -108,9 +110,26 @@ TEST(DataFolderSetup, EachTableIsAPlainDbaseFileWithTheFieldsOfItsLayout) {
   }
 }
 
+// Tests below the setup program make their data folders without it: a folder made so must be the one the
+// setup program makes, file for file.
+TEST(DataFolderSetup, TestsMakeTheSameFolder) {
+  TempDir bySetup, forTests;
+  CreateDataFolder(bySetup.path());
+  MakeDataFolder(forTests.path());
+  auto listing = [](const fs::path& dir) {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      files.push_back(fs::relative(e.path(), dir).string() +
+                      (e.is_regular_file() ? " " + std::to_string(e.file_size()) : std::string("/")));
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  EXPECT_EQ(listing(bySetup.path()), listing(forTests.path()));
+}
+
 TEST(DataFolderSetup, CustomerNumberStoredRightAligned) {
   TempDir dir;
-  paths::setProgramDir(dir.path());
+  const ProgramFolder programFolder(dir.path());
   CreateDataFolder(dir.path());
   xb::Table t;
   OpenHBCustomerTable(dir.path(), t, false);

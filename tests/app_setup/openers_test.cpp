@@ -9,13 +9,14 @@
 #include <functional>
 #include <set>
 
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/catalogue.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "xbase/Error.h"
 
@@ -25,9 +26,9 @@ namespace {
 
 struct OpenersTest : ::testing::Test {
   TempDir program;
+  ProgramFolder programFolder{program.path()};
   fs::path data;
   void SetUp() override {
-    paths::setProgramDir(program.path());
     data = program.path() / "data";
     CreateDataFolder(data);
     ini::writeString(program.path() / "LOG" / "QMUSER.INI", "SERVER", "ServerName", data.string());

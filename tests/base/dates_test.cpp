@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProcessState.h"
+
 namespace {
 
 class Dates : public ::testing::Test {
 protected:
   DateValue now = clock_::fromCivil(2026, 7, 15, 10, 20, 30);
-  void SetUp() override { clock_::setFixed(now); }
-  void TearDown() override { clock_::setFixed(std::nullopt); }
+  FixedClock clock{now};
 };
 
 TEST_F(Dates, NormalizeDate) {

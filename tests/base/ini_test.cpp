@@ -8,8 +8,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <csignal>
 #include <thread>
@@ -217,6 +219,16 @@ std::vector<std::string> folderEntries(const fs::path& dir) {
 }
 
 // Run as another user, so that the folder's permissions hold even when the tests run as root.
+// Root passes every permission check. Without these capabilities it is held to the folder's mode bits as
+// its owner, and the folder stays reachable even when the temporary folder is private to root.
+bool withoutPermissionOverrides() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) data[cap / 32].effective &= ~(1u << (cap % 32));
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 TEST(IniDeathTest, WriteInReadOnlyFolderThrowsAndKeepsOldFile) {
   TempDir dir;
   fs::path folder = dir / "LOG";
@@ -230,7 +242,7 @@ TEST(IniDeathTest, WriteInReadOnlyFolderThrowsAndKeepsOldFile) {
   ::chmod(file.c_str(), 0644);
   EXPECT_EXIT(
       {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        if (!withoutPermissionOverrides()) std::_Exit(3);
         try {
           ini::writeString(file, "A", "x", "2");
         } catch (const std::runtime_error&) {

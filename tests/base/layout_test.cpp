@@ -12,16 +12,17 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 namespace {
 
 class LayoutFiles : public ::testing::Test {
 protected:
-  void SetUp() override { paths::setProgramDir(dir.path()); }
   std::filesystem::path log(const std::string& name) const { return dir.path() / "LOG" / name; }
   void makeLog() const { std::filesystem::create_directories(dir.path() / "LOG"); }
   TempDir dir;
+  ProgramFolder programFolder{dir.path()};
 };
 
 struct FitCase {

@@ -3,6 +3,7 @@
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/paths.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,13 @@ protected:
       asked.push_back(q);
       return answer;
     };
-    previous = message_box::install(std::move(h));
+    boxes.emplace(message_box::install, std::move(h));
   }
-  void TearDown() override { message_box::install(std::move(previous)); }
 
   std::vector<std::string> informed;
   std::vector<std::string> asked;
   bool answer = false;
-  message_box::Handlers previous;
+  std::optional<Installed<message_box::Handlers>> boxes;
 };
 
 }  // namespace
@@ -102,7 +102,7 @@ TEST_F(MessageRecorder, DatabaseErrorAbandonsUnlessTheUserChoosesToGoOn) {
 
 TEST(MessageBoxText, DatabaseErrorTextLinesEndWithTwoEmptyLines) {
   TempDir dir;
-  paths::setProgramDir(dir.path());
+  const ProgramFolder programFolder(dir.path());
   struct Case {
     const char* site;
     const char* line4;
@@ -134,9 +134,8 @@ TEST(MessageBoxText, DatabaseErrorTextLinesEndWithTwoEmptyLines) {
 }
 
 TEST(MessageBoxFallback, WithoutHandlersQuestionsAreAnsweredNo) {
-  message_box::Handlers previous = message_box::install({});
+  const Installed<message_box::Handlers> none(message_box::install, {});
   EXPECT_EQ(ShowMessageBox("표준 오류로"), 1);
   EXPECT_FALSE(AskYesNo("계속 ?"));
   EXPECT_TRUE(ShowDatabaseError(true));
-  message_box::install(std::move(previous));
 }

@@ -3,6 +3,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/rights.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,7 @@ protected:
   TempDir data;
   fs::path station = program / "LOG" / "QMSTRING.INI";
   fs::path shared = data / "LOG" / "QMUSER.INI";
-  void SetUp() override { paths::setProgramDir(program.path()); }
-  void TearDown() override { paths::setProgramDir({}); }
+  ProgramFolder programFolder{program.path()};
 
   using Check = bool (*)(const fs::path&);
   struct Right {
@@ -84,11 +84,13 @@ TEST_F(Rights, WithoutFolderArgumentTheDataFolderIsGetDataPaths) {
 
 TEST(RightsMessages, RefusalsGoToTheMessageBox) {
   std::vector<std::string> shown;
-  auto previous = message_box::install({[&](const std::string& text) { shown.push_back(text); },
-                                        [](const std::string&) { return false; }});
-  ShowNoAdminRight();
-  ShowNoMoneyRight();
-  message_box::install(previous);
+  {
+    const Installed<message_box::Handlers> recorder(
+        message_box::install, {[&](const std::string& text) { shown.push_back(text); },
+                               [](const std::string&) { return false; }});
+    ShowNoAdminRight();
+    ShowNoMoneyRight();
+  }
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0],
             "관리자 권한이 없습니다. 전산관리자에게 문의하여 관리자 권한여부를\r"

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "base/MessageBox.h"
+#include "support/ProcessState.h"
 
 TEST(TxSMSTest, HandOverWithAndWithoutAGateway) {
   std::vector<std::string> shown;
-  const auto previousBoxes = message_box::install({[&](const std::string& t) { shown.push_back(t); },
-                                                   [](const std::string&) { return false; }});
-  const SmsSender previous = SetSmsSender({});
+  const Installed<message_box::Handlers> recorder(message_box::install,
+                                                 {[&](const std::string& t) { shown.push_back(t); },
+                                                  [](const std::string&) { return false; }});
+  const Installed<SmsSender> noGateway(SetSmsSender, {});
 
   TxSMS request;
   request.mode = "P";
@@ -30,9 +32,6 @@ TEST(TxSMSTest, HandOverWithAndWithoutAGateway) {
   EXPECT_EQ(handed[0].mode, "P");
   EXPECT_EQ(handed[0].recipient1, request.recipient1);
   EXPECT_EQ(shown.size(), 1u);
-
-  SetSmsSender(previous);
-  message_box::install(previousBoxes);
 }
 
 TEST(TxSMSTest, ARequestHoldsAtMost69999Recipients) {

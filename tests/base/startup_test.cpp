@@ -11,6 +11,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -19,15 +20,16 @@ protected:
   void SetUp() override {
     program = dir.path() / "Orvanta";
     std::filesystem::create_directories(program);
-    paths::setProgramDir(program);
-    clock_::setFixed(clock_::fromCivil(2024, 5, 1, 9, 30));
+    programFolder.emplace(program);
+    clock.emplace(clock_::fromCivil(2024, 5, 1, 9, 30));
   }
-  void TearDown() override { clock_::setFixed(std::nullopt); }
   std::filesystem::path log(const std::string& name) const { return program / "LOG" / name; }
   void server(const char* key, const std::string& value) const {
     ini::writeString(log("QMUSER.INI"), "SERVER", key, value);
   }
   TempDir dir;
+  std::optional<ProgramFolder> programFolder;
+  std::optional<FixedClock> clock;
   std::filesystem::path program;
 };
 
@@ -127,7 +129,7 @@ TEST_F(Startup, NetworkMountIsFoundWhateverTheSpellingOfServerName) {
   // The program folder itself lies on a network mount; ServerName names it in several spellings.
   const auto share = dir.path() / "Share";
   std::filesystem::create_directories(share);
-  paths::setProgramDir(share);
+  const ProgramFolder onTheShare(share);
   std::string upper = share.string();
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   std::string backslashed = share.string();
@@ -164,7 +166,7 @@ TEST_F(Startup, StartupCaptionFromSettings) {
   server("AppMode", "1");
   server("AppName", "화물콜");
   server("DispFullMode", "0");
-  clock_::setFixed(clock_::fromCivil(2024, 5, 5, 23, 59));
+  clock->set(clock_::fromCivil(2024, 5, 5, 23, 59));
   StartupSettings s = LoadStartupSettings();
   EXPECT_EQ(s.caption, "【 2024.05.05/일 】 화물콜   사용자명: 한길운수 / KIM");
   EXPECT_EQ(s.title, "화물콜");

@@ -129,11 +129,15 @@ TEST(TextRandom, CutsAndPadsAreExactAndValid) {
     SCOPED_TRACE(testing::Message() << "text=\"" << s.text << "\" width=" << w << " from=" << from);
 
     EXPECT_EQ(textWidth, static_cast<int>(codec::cp949Width(s.text)));
-    if (s.cp949) EXPECT_EQ(textWidth, static_cast<int>(codec::toCp949(s.text).size()));
+    if (s.cp949) {
+      EXPECT_EQ(textWidth, static_cast<int>(codec::toCp949(s.text).size()));
+    }
 
     auto check = [&](const std::string& result, int width, const char* what) {
       EXPECT_EQ(TextWidth(result), width) << what << " -> \"" << result << "\"";
-      if (s.cp949) EXPECT_TRUE(codec::isCp949Text(result)) << what << " -> \"" << result << "\"";
+      if (s.cp949) {
+        EXPECT_TRUE(codec::isCp949Text(result)) << what << " -> \"" << result << "\"";
+      }
     };
     check(CutText(s.text, w), std::min(want, textWidth), "CutText");
     check(PadRight(s.text, w, '*'), want, "PadRight");
@@ -148,8 +152,12 @@ TEST(TextRandom, CutsAndPadsAreExactAndValid) {
     int budget = w == 0 ? textWidth : want;
     int headWidth = TextWidth(withoutCrLf(head));
     EXPECT_LE(headWidth, budget) << "head \"" << head << "\"";
-    if (!rest.empty()) EXPECT_EQ(headWidth, budget) << "head \"" << head << "\" rest \"" << rest << "\"";
-    if (s.cp949) EXPECT_TRUE(codec::isCp949Text(head) && codec::isCp949Text(rest));
+    if (!rest.empty()) {
+      EXPECT_EQ(headWidth, budget) << "head \"" << head << "\" rest \"" << rest << "\"";
+    }
+    if (s.cp949) {
+      EXPECT_TRUE(codec::isCp949Text(head) && codec::isCp949Text(rest));
+    }
   }
 }
 
@@ -164,17 +172,20 @@ TEST(TextRandom, WrappedLinesKeepEveryCharacter) {
       EXPECT_EQ(wrapped, "");
       continue;
     }
-    if (s.cp949) EXPECT_TRUE(codec::isCp949Text(wrapped));
+    if (s.cp949) {
+      EXPECT_TRUE(codec::isCp949Text(wrapped));
+    }
     std::vector<std::string> lines = splitLines(wrapped);
     std::string joined;
     for (std::size_t k = 0; k < lines.size(); ++k) {
       int lw = TextWidth(lines[k]);
       bool last = k + 1 == lines.size();
       bool lone = lw > w && CutText(lines[k], lw - 1).find_first_not_of(' ') == std::string::npos;
-      if (last)
+      if (last) {
         EXPECT_LT(lw, w) << "last line \"" << lines[k] << "\"";
-      else
+      } else {
         EXPECT_TRUE(lw == w || lone) << "line \"" << lines[k] << "\"";
+      }
       joined += lines[k];
     }
     // Only blanks may be added (filling a freed byte) or dropped (a blank remainder).
@@ -182,7 +193,9 @@ TEST(TextRandom, WrappedLinesKeepEveryCharacter) {
 
     for (const std::string& r : {WrapBr(s.text, w), WrapText(s.text, w), LinesToWrappedText({s.text, s.text}, w),
                                  MemoToText({s.text, "", s.text}, w), MemoToText({s.text}, 0)})
-      if (s.cp949) EXPECT_TRUE(codec::isCp949Text(r)) << r;
+      if (s.cp949) {
+        EXPECT_TRUE(codec::isCp949Text(r)) << r;
+      }
   }
 }
 
@@ -208,7 +221,9 @@ TEST(TextRandom, MasksParsingAndCodesAcceptAnyText) {
     EXPECT_LE(TextWidth(FormatPatternMask(s.text, mask)), TextWidth(mask));
     std::string next = IncNumberText(s.text);
     bool bare = !s.text.empty() && s.text.front() != ' ' && s.text.back() != ' ';
-    if (bare && !(s.text.back() >= '0' && s.text.back() <= '9')) EXPECT_EQ(TextWidth(next), TextWidth(s.text)) << next;
+    if (bare && !(s.text.back() >= '0' && s.text.back() <= '9')) {
+      EXPECT_EQ(TextWidth(next), TextWidth(s.text)) << next;
+    }
 
     EXPECT_EQ(IsAllDigits(s.text), digitsOf(s.text) == s.text);
     EXPECT_EQ(TextWidth(RepeatText(s.text, 3)), 3 * TextWidth(s.text));
@@ -216,7 +231,9 @@ TEST(TextRandom, MasksParsingAndCodesAcceptAnyText) {
     for (const std::string& r :
          {FormatPatternMask(s.text, mask), FormatByMask(s.text, mask), next, FormatPhoneNo(s.text),
           ReplaceTextAll(s.text, other.text.substr(0, 4), other.text), GetMessageText(s.text)})
-      if (s.cp949 && other.cp949) EXPECT_TRUE(codec::isCp949Text(r)) << r;
+      if (s.cp949 && other.cp949) {
+        EXPECT_TRUE(codec::isCp949Text(r)) << r;
+      }
     EXPECT_FALSE(IncNumberText(s.text).empty());
 
     StrToIntSafe(s.text);

@@ -15,18 +15,19 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
 
 namespace {
 
 class FormLayoutTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
     std::filesystem::create_directories(dir.path() / "LOG");
     screen = QGuiApplication::primaryScreen()->size();
   }
   std::filesystem::path log(const std::string& name) const { return dir.path() / "LOG" / name; }
   TempDir dir;
+  ProgramFolder programFolder{dir.path()};
   QSize screen;
 };
 

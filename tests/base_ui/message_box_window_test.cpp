@@ -4,6 +4,7 @@
 #include "base/ui/Application.h"
 #include "base/ui/uQMMessage.h"
 #include "base/ui/uQMMessageYN.h"
+#include "support/Modal.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -29,14 +30,6 @@ void pressKey(QWidget* target, int key, const QString& text) {
   QApplication::sendEvent(target, &release);
 }
 
-// Runs `act` on the modal box once it is on screen (the box is shown by the call that follows).
-void whenModalShown(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    act(box);
-  });
-}
 
 }  // namespace
 
@@ -108,7 +101,7 @@ TEST(MessageWindow, YesNoSizesAndButtonPlaces) {
 TEST(MessageWindow, EscClosesTheInformationBox) {
   TFormQMMessage box;
   box.setMessage("확인하세요");
-  whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   EXPECT_EQ(box.exec(), QDialog::Accepted);
 }
 
@@ -130,7 +123,7 @@ TEST(MessageWindow, KeysAndCloseBoxAnswerTheYesNoBox) {
     SCOPED_TRACE(c.name);
     TFormQMMessageYN box;
     box.setMessage("계속하시겠습니까 ?");
-    whenModalShown(c.act);
+    onNextModal(c.act);
     EXPECT_EQ(box.exec(), c.expected);
   }
 }
@@ -138,7 +131,7 @@ TEST(MessageWindow, KeysAndCloseBoxAnswerTheYesNoBox) {
 TEST(MessageWindow, OtherKeysDoNotAnswer) {
   TFormQMMessageYN box;
   box.setMessage("계속하시겠습니까 ?");
-  whenModalShown([](QWidget* w) {
+  onNextModal([](QWidget* w) {
     QTest::keyClick(w, Qt::Key_A);
     QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(w->isVisible());
@@ -149,7 +142,7 @@ TEST(MessageWindow, OtherKeysDoNotAnswer) {
 
 TEST(MessageWindow, EntryPointsShowTheProgramsBoxes) {
   QString shown;
-  whenModalShown([&shown](QWidget* w) {
+  onNextModal([&shown](QWidget* w) {
     EXPECT_NE(qobject_cast<TFormQMMessage*>(w), nullptr);
     shown = w->findChild<QLabel*>(QStringLiteral("LabelMessage"))->text();
     QTest::keyClick(w, Qt::Key_Escape);
@@ -157,15 +150,15 @@ TEST(MessageWindow, EntryPointsShowTheProgramsBoxes) {
   EXPECT_EQ(ShowMessageBox("C:\\DATA\\QMGUEST.DBF"), 1);
   EXPECT_EQ(shown, QStringLiteral("\n\nC:/DATA/QMGUEST.DBF"));
 
-  whenModalShown([](QWidget* w) {
+  onNextModal([](QWidget* w) {
     EXPECT_NE(qobject_cast<TFormQMMessageYN*>(w), nullptr);
     QTest::keyClick(w, Qt::Key_Y);
   });
   EXPECT_TRUE(AskYesNo("지우시겠습니까 ?"));
 
-  whenModalShown([](QWidget* w) { w->close(); });
+  onNextModal([](QWidget* w) { w->close(); });
   EXPECT_TRUE(ShowDatabaseError(true));  // closed: abandon the work
-  whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Y); });
+  onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Y); });
   EXPECT_FALSE(ShowDatabaseError(true));  // yes: go on
 }
 
@@ -200,7 +193,7 @@ TEST(ApplicationErrors, ExceptionFromAnEventHandlerIsReportedAndTheLoopGoesOn) {
 
 TEST(ApplicationErrors, WithoutReporterTheErrorAppearsInTheMessageBox) {
   QString shown;
-  whenModalShown([&shown](QWidget* w) {
+  onNextModal([&shown](QWidget* w) {
     shown = w->findChild<QLabel*>(QStringLiteral("LabelMessage"))->text();
     QTest::keyClick(w, Qt::Key_Escape);
   });

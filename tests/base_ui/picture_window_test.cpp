@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/ui/TFormQMImage.h"
 
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
@@ -49,10 +50,10 @@ protected:
   QImage storedImage(const std::string& number) {
     return QImage::fromData(QByteArray::fromStdString(rp::load(rp::pictureFile(data.path(), number)).image));
   }
-  void SetUp() override { paths::setProgramDir(program.path()); }
   void TearDown() override { TFormQMImage::setImageEditor(nullptr); }
 
   TempDir program;
+  ProgramFolder programFolder{program.path()};
   TempDir data;
   TFormQMImage window{data.path()};
 };

@@ -6,6 +6,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/uQMScope92.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,11 +20,9 @@ namespace {
 class QMScope92Test : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
     std::filesystem::create_directories(dir.path() / "LOG");
-    clock_::setFixed(clock_::fromCivil(2024, 3, 15, 10, 30));
+    clock.emplace(clock_::fromCivil(2024, 3, 15, 10, 30));
   }
-  void TearDown() override { clock_::setFixed(std::nullopt); }
 
   void show(TFormQMScope92& dlg) {
     dlg.show();
@@ -32,6 +31,8 @@ protected:
   }
 
   TempDir dir;
+  ProgramFolder programFolder{dir.path()};
+  std::optional<FixedClock> clock;
 };
 
 }  // namespace

@@ -24,17 +24,16 @@
 #include "base/paths.h"
 #include "base/ui/FormLayout.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
 
 namespace {
 
 class QMServerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
-    previous = message_box::install({[this](const std::string& text) { shown.push_back(text); },
+    boxes.emplace(message_box::install, message_box::Handlers{[this](const std::string& text) { shown.push_back(text); },
                                      [](const std::string&) { return false; }});
   }
-  void TearDown() override { message_box::install(previous); }
   std::filesystem::path log(const std::string& name) const { return dir.path() / "LOG" / name; }
   template <class T>
   T* child(TFormQMServer& form, const char* name) {
@@ -45,7 +44,8 @@ protected:
   std::string server(const char* key) const { return ini::readString(log("QMUSER.INI"), "SERVER", key, "<none>"); }
 
   TempDir dir;
-  message_box::Handlers previous;
+  ProgramFolder programFolder{dir.path()};
+  std::optional<Installed<message_box::Handlers>> boxes;
   std::vector<std::string> shown;
 };
 

@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "dispatch/BoardSettings.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ void spit(const fs::path& p, const std::string& bytes) {
 
 class BoardSettingsTest : public ::testing::Test {
 protected:
-  void SetUp() override { paths::setProgramDir(dir.path()); }
   fs::path iniFile() const { return dir.path() / "LOG" / "KWTYPE.INI"; }
   TempDir dir;
+  ProgramFolder programFolder{dir.path()};
 };
 
 TEST_F(BoardSettingsTest, WithoutAFileEveryKeyHasItsDefault) {

@@ -1,9 +1,10 @@
 // The customer lookup before a new order and the order search on the board.
-#include "DataFolderSetup.h"
 #include "base/openers.h"
 #include "dispatch/CustomerLookup.h"
 #include "dispatch/DispatchTables.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ struct Customer {
 class LookupTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    CreateDataFolder(dir.path());
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
     OpenHBCustomerTable(dir.path(), kwm, false);
     OpenHBOrderBoardTable(dir.path(), kwd, false);
     const Customer customers[] = {

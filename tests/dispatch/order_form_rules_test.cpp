@@ -1,6 +1,5 @@
 // The order form's loading and lookups without a window: run-history lines, where a search text lands, the
 // two-way fare lookup, the duplicate search, the caller's box, Alt+M, and what a form shows when it opens.
-#include "DataFolderSetup.h"
 #include "base/clock.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
@@ -8,6 +7,8 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@ namespace {
 
 struct Desk {
   Desk() {
-    clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
-    CreateDataFolder(dir.path());
+    clock.emplace(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
     OpenHBCustomerTable(dir.path(), kwm, true);
     OpenHBOrderBoardTable(dir.path(), kwd, true);
     OpenHBRouteFareTable(dir.path(), kwa, false);
@@ -29,7 +31,6 @@ struct Desk {
     kwa.setIndexOrder("KWA12");
     kwh.setIndexOrder("KWH04");
   }
-  ~Desk() { clock_::setFixed(std::nullopt); }
 
   OrderTables tables() { return OrderTables{dir.path(), kwm, kwd, kwa, kwh}; }
 
@@ -74,6 +75,7 @@ struct Desk {
   }
 
   TempDir dir;
+  std::optional<FixedClock> clock;
   xb::Table kwm, kwd, kwa, kwh;
 };
 

@@ -1,6 +1,5 @@
 // Saving orders: customers new and known, the order number across days and history rows, the board and
 // history rows, fare learning, the call-log mark, failures part-way, and two processes numbering at once.
-#include "DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/codec.h"
@@ -11,6 +10,8 @@
 #include "dispatch/OrderSave.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 #include "support/FileText.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ namespace {
 // A data folder with the order form's four data sets, opened and ordered as the form does.
 struct Desk {
   Desk() {
-    CreateDataFolder(dir.path());
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
     OpenHBCustomerTable(dir.path(), kwm, true);
     OpenHBOrderBoardTable(dir.path(), kwd, true);
     OpenHBRouteFareTable(dir.path(), kwa, false);
@@ -120,25 +122,22 @@ OrderFormMode knownCustomer(const std::string& number) {
 class OrderSaveTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 0));
+    clock.emplace(clock_::fromCivil(2025, 3, 14, 10, 30, 0));
     message_box::Handlers h;
     h.inform = [this](const std::string& text) { messages.push_back(text); };
     h.askYesNo = [](const std::string&) { return false; };
-    previous = message_box::install(std::move(h));
+    boxes.emplace(message_box::install, std::move(h));
     settings.ISCOST = "AUTO";
     settings.ISKNOW = "2";
     settings.BaseOk = "N";
-  }
-  void TearDown() override {
-    message_box::install(std::move(previous));
-    clock_::setFixed(std::nullopt);
   }
   OrderSaveResult save(const OrderFormMode& mode, const OrderFormValues& v) { return desk.save(mode, v, settings); }
 
   Desk desk;
   TKWSet settings;
   std::vector<std::string> messages;
-  message_box::Handlers previous;
+  std::optional<FixedClock> clock;
+  std::optional<Installed<message_box::Handlers>> boxes;
 };
 
 TEST_F(OrderSaveTest, NewCustomerAndNewOrderWriteEveryRow) {
@@ -327,7 +326,7 @@ TEST_F(OrderSaveTest, OrderNumbers) {
       // "10000" would be cut to "1000" by the eleven-character field and so repeat a number: the day stops.
       {"serial 9999 is the day's last", {{"260305-9999", false}}, {}, ""},
   };
-  clock_::setFixed(clock_::fromCivil(2026, 3, 5, 8, 0, 0));
+  clock->set(clock_::fromCivil(2026, 3, 5, 8, 0, 0));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Desk d;
@@ -352,7 +351,7 @@ TEST_F(OrderSaveTest, OrderNumbers) {
 TEST_F(OrderSaveTest, NumbersFollowTheWorkstationDateAcrossDays) {
   EXPECT_EQ(save(newCustomer(), order("1")).orderNo, "250314-0001");
   EXPECT_EQ(save(knownCustomer("1"), order("1")).orderNo, "250314-0002");
-  clock_::setFixed(clock_::fromCivil(2025, 3, 15, 0, 5, 0));
+  clock->set(clock_::fromCivil(2025, 3, 15, 0, 5, 0));
   EXPECT_EQ(save(knownCustomer("1"), order("1")).orderNo, "250315-0001");
   EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001", "250314-0002", "250315-0001"}));
 }

@@ -19,7 +19,6 @@
 #include <functional>
 #include <iterator>
 
-#include "DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/codec.h"
@@ -32,6 +31,9 @@
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
+#include "support/Modal.h"
 #include "support/FileText.h"
 #include "support/TypeText.h"
 
@@ -52,23 +54,13 @@ void fill(QWidget* form, const char* name, const QString& value) {
   type(e, value);
 }
 
-// Runs `act` on the modal dialog that the next key opens, once its event loop is running.
-void inDialog(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act = std::move(act)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_TRUE(dialog);
-    act(dialog);
-    if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);  // never leave the test waiting
-  });
-}
-
 class BoardOrdersTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
-    CreateDataFolder(dir.path());
-    clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
-    previous = message_box::install({[this](const std::string& t) { shown.push_back(t); },
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
+    clock.emplace(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
+    boxes.emplace(message_box::install, message_box::Handlers{[this](const std::string& t) { shown.push_back(t); },
                                      [this](const std::string& q) {
                                        asked.push_back(q);
                                        return false;
@@ -77,8 +69,6 @@ protected:
   void TearDown() override {
     for (TFormHBDayMenu* f : order_forms::all()) delete f;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    message_box::install(previous);
-    clock_::setFixed(std::nullopt);
   }
 
   void addCustomer(const std::string& number, const std::string& name) {
@@ -127,7 +117,9 @@ protected:
   }
 
   TempDir dir;
-  message_box::Handlers previous;
+  ProgramFolder programFolder{dir.path()};
+  std::optional<FixedClock> clock;
+  std::optional<Installed<message_box::Handlers>> boxes;
   std::vector<std::string> shown, asked;
 };
 
@@ -141,7 +133,7 @@ TEST_F(BoardOrdersTest, NewCustomersOrderFromSpaceToTheBoardAndTheFilesOnDisk) {
   show(board);
   ASSERT_EQ(board.rowCount(), 1);
 
-  inDialog([](QWidget* lookup) {
+  onNextModal([](QWidget* lookup) {
     EXPECT_EQ(lookup->objectName(), QStringLiteral("FormKWDayScan"));
     TxEdit* search = box(lookup, "EditSearch");
     search->selectAll();
@@ -215,7 +207,7 @@ TEST_F(BoardOrdersTest, SpaceForAKnownCustomerOpensTheFormOnThatCustomer) {
   addCustomer("2", "대한물류");
   TFormHBDay board;
   show(board);
-  inDialog([](QWidget* lookup) {
+  onNextModal([](QWidget* lookup) {
     TxEdit* search = box(lookup, "EditSearch");
     search->selectAll();
     type(search, QStringLiteral("대한"));
@@ -246,7 +238,7 @@ TEST_F(BoardOrdersTest, SpaceForAKnownCustomerOpensTheFormOnThatCustomer) {
 
   // A cancelled lookup opens nothing.
   delete form;
-  inDialog([](QWidget* lookup) { QTest::keyClick(lookup, Qt::Key_Escape); });
+  onNextModal([](QWidget* lookup) { QTest::keyClick(lookup, Qt::Key_Escape); });
   QTest::keyClick(board.grid(), Qt::Key_Space);
   EXPECT_TRUE(order_forms::all().empty());
 }
@@ -361,7 +353,7 @@ TEST_F(BoardOrdersTest, OrderSearchMovesTheGridToEachOrderFound) {
   TFormHBDay board;
   show(board);
   std::vector<std::string> seen;
-  inDialog([&](QWidget* search) {
+  onNextModal([&](QWidget* search) {
     EXPECT_EQ(search->objectName(), QStringLiteral("FormKWDayFound"));
     TxEdit* text = box(search, "EditSearch");
     text->setFocus();

@@ -13,13 +13,14 @@
 #include <QTableView>
 #include <QTest>
 
-#include "DataFolderSetup.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -27,8 +28,8 @@ namespace {
 class LookupWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
-    CreateDataFolder(dir.path());
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
     OpenHBCustomerTable(dir.path(), kwm, true);
     OpenHBOrderBoardTable(dir.path(), kwd, true);
     const char* rows[][3] = {{"7", "김철수", "한빛상사"}, {"8", "김영희", "Abc마트"}, {"9", "이민수", "한빛물류"}};
@@ -61,6 +62,7 @@ protected:
   static QString line(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
   TempDir dir;
+  ProgramFolder programFolder{dir.path()};
   xb::Table kwm, kwd;
 };
 

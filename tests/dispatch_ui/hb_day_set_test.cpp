@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
 
 namespace fs = std::filesystem;
 
@@ -33,11 +34,9 @@ std::string slurp(const fs::path& p) {
 class HBDaySetTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
-    previous = message_box::install({[this](const std::string& text) { shown.push_back(text); },
+    boxes.emplace(message_box::install, message_box::Handlers{[this](const std::string& text) { shown.push_back(text); },
                                      [](const std::string&) { return false; }});
   }
-  void TearDown() override { message_box::install(previous); }
 
   fs::path iniFile() const { return dir.path() / "LOG" / "KWTYPE.INI"; }
   std::string key(const char* name) const { return ini::readString(iniFile(), "SET", name, "<none>"); }
@@ -55,7 +54,8 @@ protected:
   QString editText(QWidget& form, const char* name) { return child<TxEdit>(form, name)->text().trimmed(); }
 
   TempDir dir;
-  message_box::Handlers previous;
+  ProgramFolder programFolder{dir.path()};
+  std::optional<Installed<message_box::Handlers>> boxes;
   std::vector<std::string> shown;
 };
 

@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/gotocustomer.h"
@@ -27,6 +26,10 @@
 #include "dispatch/BoardSettings.h"
 #include "dispatch/OrderSave.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
+#include "support/Modal.h"
+#include "dispatch/DispatchTables.h"
 
 namespace fs = std::filesystem;
 
@@ -35,10 +38,10 @@ namespace {
 class HBDayTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
-    CreateDataFolder(dir.path());
-    clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 0));
-    previous = message_box::install({[this](const std::string& t) { shown.push_back(t); },
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
+    now.emplace(clock_::fromCivil(2024, 3, 5, 9, 0, 0));
+    boxes.emplace(message_box::install, message_box::Handlers{[this](const std::string& t) { shown.push_back(t); },
                                      [this](const std::string& q) {
                                        asked.push_back(q);
                                        return answer;
@@ -53,10 +56,6 @@ protected:
     kwm.post();
     kwm.commit();
     appendOrder("240305-0001", "09:00");
-  }
-  void TearDown() override {
-    message_box::install(previous);
-    clock_::setFixed(std::nullopt);
   }
 
   void setting(const char* key, const char* value) {
@@ -146,7 +145,9 @@ protected:
   }
 
   TempDir dir;
-  message_box::Handlers previous;
+  ProgramFolder programFolder{dir.path()};
+  std::optional<FixedClock> now;
+  std::optional<Installed<message_box::Handlers>> boxes;
   std::vector<std::string> shown, asked;
   bool answer = true;
 };
@@ -215,7 +216,7 @@ TEST_F(HBDayTest, WithoutNetworkModeTheOrderAppearsOnlyAfterAReRead) {
   TFormHBDay board;
   board.show();
   saveOrderElsewhere("10:00");
-  clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
+  now->set(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 1);
   EXPECT_TRUE(board.findChild<QPushButton*>("ButtonClock")->text().endsWith("09:00:05"));
@@ -235,7 +236,7 @@ TEST_F(HBDayTest, StoppedClockFreezesRowsAndClockUntilClickedAgain) {
   EXPECT_EQ(clock->palette().color(QPalette::ButtonText), QColor(Qt::red));
 
   saveOrderElsewhere("10:00");
-  clock_::setFixed(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
+  now->set(clock_::fromCivil(2024, 3, 5, 9, 0, 5));
   board.liveTick();
   EXPECT_EQ(board.rowCount(), 1);
   EXPECT_EQ(clock->text(), before);
@@ -324,14 +325,13 @@ TEST_F(HBDayTest, F12HandsTheCustomerTheirSmsWithTheDriversNumber) {
   setting("KWS_GMessage", ".기사명 기사님(.기사휴대폰) 출발합니다");
   setting("KWS_GPhoneOK", "Y");
   std::vector<TxSMS> sent;
-  const SmsSender before = SetSmsSender([&](const TxSMS& r) {
+  const Installed<SmsSender> gateway(SetSmsSender, [&](const TxSMS& r) {
     sent.push_back(r);
     return true;
   });
   TFormHBDay board;
   board.show();
   QTest::keyClick(board.grid(), Qt::Key_F12);
-  SetSmsSender(before);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].mode, "P");
   EXPECT_EQ(sent[0].recipient1,
@@ -344,9 +344,7 @@ TEST_F(HBDayTest, PictureOpensOnTheOrdersCustomerAndAnEmptyBoardSaysSo) {
   board.show();
   QString name, info;
   bool modal = false, timerStopped = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* window = QApplication::activeModalWidget();
-    ASSERT_TRUE(window);
+  onNextModal([&](QWidget* window) {
     modal = window->objectName() == "FormQMImage";
     timerStopped = !board.liveTimer()->isActive();
     if (auto* l = window->findChild<QLabel*>("LabelName")) name = l->text();
@@ -377,8 +375,8 @@ TEST_F(HBDayTest, F9ShowsTheOrdersCustomerInAFreeRegisterOnly) {
   }
   bool busy = false;
   std::vector<std::string> opened;
-  const CustomerRegisterEntry before =
-      SetCustomerRegister({[&] { return busy; }, [&](const std::string& no) { opened.push_back(no); }});
+  const Installed<CustomerRegisterEntry> customerRegister(
+      SetCustomerRegister, {[&] { return busy; }, [&](const std::string& no) { opened.push_back(no); }});
   TFormHBDay board;
   board.show();
   EXPECT_TRUE(button(board, "ButtonCustomer")->isEnabled());
@@ -388,7 +386,6 @@ TEST_F(HBDayTest, F9ShowsTheOrdersCustomerInAFreeRegisterOnly) {
 
   busy = true;  // the user works on a card opened from the menu
   QTest::keyClick(board.grid(), Qt::Key_F9);
-  SetCustomerRegister(before);
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_EQ(shown, std::vector<std::string>{"고객자료관리 창에서 하던 작업을 마무리 하시고 창을 닫으셔야 합니다.\r\r"
                                             "고객자료관리 창이 닫힌 상태에서만 이 기능을 지원합니다."});

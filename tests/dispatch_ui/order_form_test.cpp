@@ -18,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/codec.h"
@@ -32,6 +31,8 @@
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayScan.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 #include "support/FileText.h"
 #include "support/TypeText.h"
 
@@ -42,10 +43,10 @@ namespace {
 class OrderFormTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
-    paths::setProgramDir(dir.path());
-    CreateDataFolder(dir.path());
-    previous = message_box::install({[this](const std::string& text) { shown.push_back(text); },
+    clock.emplace(clock_::fromCivil(2025, 3, 14, 10, 30, 5));
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
+    boxes.emplace(message_box::install, message_box::Handlers{[this](const std::string& text) { shown.push_back(text); },
                                      [this](const std::string& q) {
                                        asked.push_back(q);
                                        return answerYes;
@@ -56,8 +57,6 @@ protected:
     // Forms closed by the test delete themselves once the deferred deletions run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TFormHBDayMenu::setDuplicatePicker({});
-    message_box::install(previous);
-    clock_::setFixed(std::nullopt);
   }
 
   void settings(const std::function<void(TKWSet&)>& change) {
@@ -103,7 +102,9 @@ protected:
   }
 
   TempDir dir;
-  message_box::Handlers previous;
+  ProgramFolder programFolder{dir.path()};
+  std::optional<FixedClock> clock;
+  std::optional<Installed<message_box::Handlers>> boxes;
   std::vector<std::string> shown, asked;
   bool answerYes = false;
 };

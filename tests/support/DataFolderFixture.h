@@ -2,10 +2,9 @@
 // folder setting is blank), a fixed clock, and a recorder of the message boxes the code under test shows.
 #pragma once
 
-#include "DataFolderSetup.h"
-#include "base/MessageBox.h"
 #include "base/clock.h"
-#include "base/paths.h"
+#include "support/DataFolder.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +13,14 @@
 
 class DataFolderFixture : public ::testing::Test {
 protected:
-  void SetUp() override {
-    CreateDataFolder(dir.path());
-    paths::setProgramDir(dir.path());
-    clock_::setFixed(clock_::fromCivil(2024, 5, 15, 9, 41, 7));
-    message_box::Handlers h;
-    h.inform = [this](const std::string& t) { messages.push_back(t); };
-    h.askYesNo = [this](const std::string& q) {
-      messages.push_back(q);
-      return answerYes;
-    };
-    previous_ = message_box::install(std::move(h));
-  }
-  void TearDown() override {
-    message_box::install(std::move(previous_));
-    clock_::setFixed(std::nullopt);
-  }
+  void SetUp() override { MakeDataFolder(dir.path()); }
 
+  // Declared in this order so that the program folder is reset before its folder is removed: nothing
+  // written afterwards (a log line, a setting) can make it again.
   TempDir dir;
-  std::vector<std::string> messages;
-  bool answerYes = false;
-
-private:
-  message_box::Handlers previous_;
+  ProgramFolder programFolder{dir.path()};
+  FixedClock clock{clock_::fromCivil(2024, 5, 15, 9, 41, 7)};
+  MessageBoxRecorder boxes;
+  std::vector<std::string>& messages = boxes.shown;
+  bool& answerYes = boxes.answerYes;
 };

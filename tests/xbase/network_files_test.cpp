@@ -61,7 +61,7 @@ TEST_P(SharedMappings, NoneOnNetworkFilesWhileDataSetsReadAndWrite) {
   TempDir dir;
   const std::string dbf = (dir / "NET.DBF").string(), nsx = (dir / "NET.NSX").string();
   Table::create(dbf, {{"CODE", 'C', 8}, {"NUM", 'N', 6}});
-  Table::ensureIndex(dbf, {{"CODE", "CODE"}});
+  Table::ensureIndex(dbf, {{"CODE", "CODE", ""}});
   xb::testing::forceNetworkFiles(false);
   if (!GetParam() && !onLocalDisk(dbf)) GTEST_SKIP() << "the temporary folder is not on a local disk";
   xb::testing::forceNetworkFiles(GetParam());

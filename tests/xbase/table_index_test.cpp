@@ -222,7 +222,9 @@ TEST(TableIndex, RandomChangesMatchModel) {
         ASSERT_EQ(t.position(), expect.size());
       }
       EXPECT_FALSE(t.seek("a"));  // before the range: the range's first row
-      if (!expect.empty()) EXPECT_EQ(t.recNo(), expect.front());
+      if (!expect.empty()) {
+        EXPECT_EQ(t.recNo(), expect.front());
+      }
       t.clearRange();
     }
     // A filter is respected by seeks and counts.
@@ -265,8 +267,8 @@ TEST(TableIndex, CatalogueShapes) {
       t.post();
     }
   }
-  std::vector<TagSpec> tags = {{"KWA12", "KWA12+KWA22"}, {"KWA1U", "KWA12", "", 0, true},
-                               {"KWA22", "KWA22"}, {"KWA2U", "KWA22", "", 0, true}};
+  std::vector<TagSpec> tags = {{"KWA12", "KWA12+KWA22", ""}, {"KWA1U", "KWA12", "", 0, true},
+                               {"KWA22", "KWA22", ""}, {"KWA2U", "KWA22", "", 0, true}};
   ASSERT_TRUE(Table::ensureIndex(kwa, tags));
   Table t;
   t.open(kwa);
@@ -316,7 +318,7 @@ TEST(TableIndex, CatalogueShapes) {
       c.post();
     }
   }
-  Table::ensureIndex(kwm, {{"QMM05", "QMM05"}, {"KWS10", "KWS10", "", 0, false, true}, {"QMC41", "QMM64"}});
+  Table::ensureIndex(kwm, {{"QMM05", "QMM05", ""}, {"KWS10", "KWS10", "", 0, false, true}, {"QMC41", "QMM64", ""}});
   Table c;
   c.open(kwm);
   c.setIndexOrder("KWS10");
@@ -341,7 +343,7 @@ TEST(TableIndex, WalksThatChangeWhatTheyWalk) {
   TempDir dir;
   std::string path = (dir / "W.DBF").string();
   Table::create(path, {{"CODE", 'C', 6}, {"NUM", 'N', 6}});
-  Table::ensureIndex(path, {{"CODE", "CODE"}});
+  Table::ensureIndex(path, {{"CODE", "CODE", ""}});
   Table t;
   t.open(path);
   for (int i = 0; i < 300; ++i) {
@@ -388,7 +390,7 @@ TEST(TableIndex, OtherDataSetsSeeChangesAtTheirNextMove) {
   TempDir dir;
   std::string path = (dir / "O.DBF").string();
   Table::create(path, {{"CODE", 'C', 6}});
-  Table::ensureIndex(path, {{"CODE", "CODE"}});
+  Table::ensureIndex(path, {{"CODE", "CODE", ""}});
   Table a, b;
   a.open(path);
   b.open(path);
@@ -417,7 +419,7 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
   std::string path = (dir / "R.DBF").string();
   std::string nsx = (dir / "R.NSX").string();
   Table::create(path, {{"CODE", 'C', 6}});
-  std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  std::vector<TagSpec> tags = {{"CODE", "CODE", ""}, {"DOWN", "CODE", "", 0, false, true}};
   {
     Table t;
     t.open(path);
@@ -507,7 +509,7 @@ TEST(TableIndex, BuildingTagsNeedsTheTableToItself) {
   TempDir dir;
   std::string path = (dir / "E.DBF").string();
   Table::create(path, {{"CODE", 'C', 6}});
-  const std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  const std::vector<TagSpec> tags = {{"CODE", "CODE", ""}};
   Table other;
   other.open(path);
   EXPECT_THROW(Table::ensureIndex(path, tags, 0ms), Error);
@@ -544,7 +546,7 @@ TEST_P(TableIndexProcesses, TwoWritingProcessesAndAWalkingReader) {
   TempDir dir;
   std::string path = (dir / "P.DBF").string();
   Table::create(path, {{"CODE", 'C', 8}});
-  Table::ensureIndex(path, {{"CODE", "CODE"}});
+  Table::ensureIndex(path, {{"CODE", "CODE", ""}});
   auto writer = [path](int base) {
     return [path, base] {
       Table t;
@@ -591,7 +593,7 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
   TempDir dir;
   std::string path = (dir / "K.DBF").string();
   Table::create(path, {{"CODE", 'C', 8}});
-  std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  std::vector<TagSpec> tags = {{"CODE", "CODE", ""}, {"DOWN", "CODE", "", 0, false, true}};
   Table::ensureIndex(path, tags);
   const int killed = killWhenReady([&](const auto& ready) {
     Table t;
@@ -627,7 +629,7 @@ TEST_P(TableIndexProcesses, KilledWriterLeavesAnIndexThatIsRebuilt) {
 // A shared writer killed at a random moment of its appends and key edits: whatever the moment, once the
 // opener has made sure of the index, every tag holds exactly the table's rows in key order.
 TEST(TableIndex, WriterKilledAtAnyMomentLeavesAnIndexThatAgrees) {
-  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  const std::vector<TagSpec> tags = {{"CODE", "CODE", ""}, {"DOWN", "CODE", "", 0, false, true}};
   for (int delayUs : {0, 200, 700, 2000, 5000, 12000}) {
     TempDir dir;
     std::string path = (dir / "KW.DBF").string();
@@ -676,7 +678,7 @@ TEST_P(TableIndexProcesses, KilledExclusiveWriterWithBufferedAppends) {
   TempDir dir;
   std::string path = (dir / "B.DBF").string();
   Table::create(path, {{"CODE", 'C', 8}});
-  std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  std::vector<TagSpec> tags = {{"CODE", "CODE", ""}};
   Table::ensureIndex(path, tags);
   {
     Table t;
@@ -720,7 +722,7 @@ TEST_P(TableIndexProcesses, DurableWritersIndexAfterPowerCutsAndKills) {
   TempDir dir;
   const std::string path = (dir / "D.DBF").string(), nsx = (dir / "D.NSX").string();
   Table::create(path, {{"CODE", 'C', 8}});
-  const std::vector<TagSpec> tags = {{"CODE", "CODE"}};
+  const std::vector<TagSpec> tags = {{"CODE", "CODE", ""}};
   Table::ensureIndex(path, tags);
   auto append = [](Table& t, int from, int to) {
     for (int i = from; i <= to; ++i) {
@@ -822,7 +824,7 @@ TEST(TableIndex, RandomBytesInTheIndexNeverCrash) {
       t.post();
     }
   }
-  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DNUM", "NUM", "", 0, false, true}};
+  const std::vector<TagSpec> tags = {{"CODE", "CODE", ""}, {"DNUM", "NUM", "", 0, false, true}};
   Table::ensureIndex(path, tags);
   std::string good;
   {
@@ -874,7 +876,7 @@ TEST(TableIndex, ConditionalTagHoldsTheRowsThatPass) {
   TempDir dir;
   std::string path = (dir / "C.DBF").string();
   Table::create(path, {{"CODE", 'C', 4}, {"NUM", 'N', 4}});
-  Table::ensureIndex(path, {{"CODE", "CODE"}, {"POS", "CODE", "NUM > 0 .and. CODE <> 'x'"}});
+  Table::ensureIndex(path, {{"CODE", "CODE", ""}, {"POS", "CODE", "NUM > 0 .and. CODE <> 'x'"}});
   Table t;
   t.open(path);
   for (auto [code, num] : std::vector<std::pair<const char*, int>>{{"d", 1}, {"a", 0}, {"c", 5}, {"b", -1}, {"x", 9}}) {
@@ -921,7 +923,7 @@ TEST(TableIndex, ConditionalTagHoldsTheRowsThatPass) {
 TEST(TableIndex, PackKilledAtAnyMomentLeavesAnIndexThatAgrees) {
   TempDir dir;
   std::string path = (dir / "PK.DBF").string();
-  const std::vector<TagSpec> tags = {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}};
+  const std::vector<TagSpec> tags = {{"CODE", "CODE", ""}, {"DOWN", "CODE", "", 0, false, true}};
   auto fill = [&](const std::string& p) {
     Table::create(p, {{"CODE", 'C', 8}, {"PAD", 'C', 60}});
     Table::ensureIndex(p, tags);

@@ -1,11 +1,11 @@
 // The order board's place in Orvanta: see BoardEntry.h.
-#include "BoardEntry.h"
+#include "app/orvanta/BoardEntry.h"
 
 #include <QEvent>
 
 #include "base/ui/FormLayout.h"
 #include "dispatch/ui/uHBDay.h"
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 namespace {
 

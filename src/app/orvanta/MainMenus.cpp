@@ -1,5 +1,5 @@
 // Menu and tool-bar tables of the main window.
-#include "MainMenus.h"
+#include "app/orvanta/MainMenus.h"
 
 namespace orvanta {
 

@@ -1,7 +1,7 @@
 // Orvanta, the operator's program: program start.
-#include "BoardEntry.h"
+#include "app/orvanta/BoardEntry.h"
 #include "base/ui/Application.h"
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));

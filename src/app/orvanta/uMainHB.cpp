@@ -1,5 +1,5 @@
 // Orvanta's main window: see uMainHB.h.
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "MainMenus.h"
+#include "app/orvanta/MainMenus.h"
 #include "base/startup.h"
 
 class QAction;

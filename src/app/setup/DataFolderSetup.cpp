@@ -1,5 +1,5 @@
 // Data folder creation: see DataFolderSetup.h.
-#include "DataFolderSetup.h"
+#include "app/setup/DataFolderSetup.h"
 
 #include "app/setup/DemoData.h"
 
