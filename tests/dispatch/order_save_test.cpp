@@ -821,18 +821,13 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
 TEST(OrderSaveFullDisk, SavingAgainAfterSpaceReturnsStoresTheOrderOnce) {
   SmallDisk disk(12u << 20);
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
-  clock_::setFixed(clock_::fromCivil(2025, 3, 14, 10, 30, 0));
-  struct Restore {
-    message_box::Handlers previous;
-    ~Restore() {
-      message_box::install(std::move(previous));
-      clock_::setFixed(std::nullopt);
-    }
-  } restore{message_box::install(message_box::Handlers{[](const std::string&) {}, [](const std::string&) { return false; }})};
+  FixedClock clock(clock_::fromCivil(2025, 3, 14, 10, 30, 0));
+  MessageBoxRecorder boxes;
   TKWSet settings;
   const fs::path folder = disk.path() / "data";
   fs::create_directories(folder);
-  CreateDataFolder(folder);
+  dispatch::registerTables();
+  MakeDataFolder(folder);
   xb::Table kwm, kwd, kwa, kwh;
   OpenHBCustomerTable(folder, kwm, true);
   OpenHBOrderBoardTable(folder, kwd, true);

@@ -17,8 +17,8 @@
 #include <QWindow>
 #include <functional>
 
-#include "BoardEntry.h"
-#include "DataFolderSetup.h"
+#include "app/orvanta/BoardEntry.h"
+#include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/layout.h"
@@ -31,8 +31,9 @@
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDaySet.h"
 #include "dispatch/ui/uKWDayScan.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
-#include "uMainHB.h"
+#include "app/orvanta/uMainHB.h"
 
 namespace wm = window_manager;
 
@@ -43,12 +44,9 @@ namespace {
 class WindowManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    paths::setProgramDir(dir.path());
     CreateDataFolder(dir.path());
-    previous = message_box::install({[this](const std::string& text) { shown.push_back(text); },
-                                     [](const std::string&) { return true; }});
+    boxes.answerYes = true;
   }
-  void TearDown() override { message_box::install(previous); }
 
   QPoint stored(const char* key) const {
     const auto file = dir.path() / "LOG" / "QMPOSITION.INI";
@@ -56,8 +54,8 @@ protected:
   }
 
   TempDir dir;
-  message_box::Handlers previous;
-  std::vector<std::string> shown;
+  ProgramFolder programFolder{dir.path()};
+  MessageBoxRecorder boxes;
 };
 
 // One remembered window: how to open it, its position key and designed place.

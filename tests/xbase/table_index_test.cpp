@@ -476,7 +476,7 @@ TEST(TableIndex, TextWithoutCp949FormFailsAsAnEngineError) {
   std::string path = (dir / "E.DBF").string();
   std::string nsx = (dir / "E.NSX").string();
   Table::create(path, {{"CODE", 'C', 6}});
-  ASSERT_TRUE(Table::ensureIndex(path, {{"CODE", "CODE"}, {"DOWN", "CODE", "", 0, false, true}}));
+  ASSERT_TRUE(Table::ensureIndex(path, {{"CODE", "CODE", ""}, {"DOWN", "CODE", "", 0, false, true}}));
   {
     Table t;
     t.open(path);
