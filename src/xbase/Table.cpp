@@ -942,9 +942,14 @@ std::uint32_t Table::appendRecord(const char* rec) {
     if (pending_.size() >= kPendingBytes) flushPending();
     return r;
   }
+  // The index's write lock before the table's header lock: a workstation mending an interrupted index takes
+  // them in this order too.
+  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   bool shared = mode_ == OpenMode::Shared;
-  if (shared && !lockRange(fd_, kHeaderLock, 1, LockKind::Write, lockWait_))
+  if (shared && !lockRange(fd_, kHeaderLock, 1, LockKind::Write, lockWait_)) {
+    update.endUntouched();
     throw Error("테이블 '" + name_ + "'에 다른 사용자가 추가하고 있습니다. 잠시 후 다시 하십시오.");
+  }
   struct Unlock {
     Table* t;
     bool on;
@@ -955,12 +960,12 @@ std::uint32_t Table::appendRecord(const char* rec) {
   if (shared)  // other data sets may have appended since we last looked
     diskCount_ = count_ = std::max(count_, diskRecordCount());
   const std::uint32_t r = diskCount_ + 1;
-  IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
   // What can fail comes first and is taken back when it does: the room for the keys, the row (and end
-  // mark) with its sync, then the keys. Only then the count, which makes the row part of the table for
-  // every reader (the tags name no row past the count). At the full commit level the one sync covers the
-  // row; the count need not reach the disk before the post returns, as every opener counts the whole rows
-  // the file holds.
+  // mark) with its sync, then the keys. Then the count, which makes the row part of the table for every
+  // reader, still inside the index's update: a writer killed between keys and count leaves the index marked,
+  // so it is mended rather than left naming a row the table does not count. At the full commit level the
+  // one sync covers the row; the count need not reach the disk before the post returns, as every opener
+  // counts the whole rows the file holds.
   try {
     reserveIndexRoom();
     writeToDisk(r, rec, 1, true);
@@ -972,15 +977,24 @@ std::uint32_t Table::appendRecord(const char* rec) {
     errno = err;
     throw;
   }
+  bool counted = false;
   try {
     if (hook_) hook_->appended(r, rec);
+    writeCount(r);
+    counted = true;
     update.commit();
   } catch (...) {
     update.abandon();
+    if (counted) {
+      try {
+        writeCount(r - 1);
+      } catch (...) {
+        // The row is cut off below; an opener counts the whole rows the file holds.
+      }
+    }
     cutBackTo(r - 1);
     throw;
   }
-  writeCount(r);
   diskCount_ = count_ = r;
   return r;
 }
