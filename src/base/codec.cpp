@@ -136,7 +136,11 @@ std::string toCp949(std::string_view utf8) {
   throw EncodingError("글자가 깨진 텍스트입니다 (잘못된 UTF-8 바이트). 다시 입력해 주십시오.");
 }
 
-std::string toUtf8(std::string_view cp949) {
+namespace {
+// Converts what converts; at each byte that starts no character, `replace(rest)` (rest beginning with that
+// byte) says what stands in its place.
+template <class Replace>
+std::string decodeCp949(std::string_view cp949, Replace replace) {
   if (isAscii(cp949)) return std::string(cp949);
   std::string result;
   result.reserve(cp949.size() * 3 / 2 + 4);
@@ -148,29 +152,23 @@ std::string toUtf8(std::string_view cp949) {
       break;
     }
     result += part;
-    result += "\xEF\xBF\xBD";
+    result += replace(cp949.substr(failAt));
     cp949.remove_prefix(failAt + 1);
   }
   return result;
 }
+}  // namespace
+
+std::string toUtf8(std::string_view cp949) {
+  return decodeCp949(cp949, [](std::string_view) { return std::string_view("\xEF\xBF\xBD"); });
+}
 
 std::string toUtf8Storable(std::string_view cp949) {
-  if (isAscii(cp949)) return std::string(cp949);
-  std::string result;
-  result.reserve(cp949.size() * 3 / 2 + 4);
-  std::string part;
-  while (!cp949.empty()) {
-    std::size_t failAt = 0;
-    if (toUtf8Converter().run(cp949, part, failAt)) {
-      result += part;
-      break;
-    }
-    result += part;
-    const bool cutHalf = failAt + 1 == cp949.size() && isLeadByte(static_cast<unsigned char>(cp949[failAt]));
-    if (!cutHalf) result += '?';
-    cp949.remove_prefix(failAt + 1);
-  }
-  return result;
+  // Half a character cut off at the end of a field is dropped; any other bad byte becomes '?'.
+  return decodeCp949(cp949, [](std::string_view rest) {
+    const bool cutHalf = rest.size() == 1 && isLeadByte(static_cast<unsigned char>(rest[0]));
+    return std::string_view(cutHalf ? "" : "?");
+  });
 }
 
 bool isCp949Text(std::string_view utf8) {

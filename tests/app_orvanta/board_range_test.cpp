@@ -12,54 +12,21 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/BoardMaintenance.h"
+#include "support/BoardRangeRows.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 namespace {
-
-struct Row {
-  const char* number;
-  const char* departure;
-  const char* arrival;
-};
 
 struct BoardTest : ::testing::Test {
   TempDir dir;
   ProgramFolder programFolder{dir.path()};
   void SetUp() override {
     CreateDataFolder(dir.path());
-    xb::Table board;
-    OpenHBOrderBoardTable(dir.path(), board, false);
-    const Row rows[] = {
-        {"240430-0001", "2024.04.30", "10:00"},  // before the range
-        {"240501-0001", "2024.05.01", "11:00"},  // first day, arrived
-        {"240501-0002", "2024.05.01", "  :  "},  // first day, not arrived
-        {"240515-0001", "2024.05.15", ""},       // inside, not arrived
-        {"240531-0001", "2024.05.31", "00:00"},  // last day, arrived at midnight
-        {"240601-0001", "2024.06.01", "09:00"},  // after the range
-    };
-    for (const auto& r : rows) {
-      board.append();
-      board.setString("KWD00", r.number);
-      board.setString("KWD01", "         1");
-      board.setString("KWD04", r.departure);
-      board.setString("KWD07", r.arrival);
-      board.post();
-    }
-    xb::Table runs;
-    OpenHBRunHistoryTable(dir.path(), runs, false);
-    runs.append();
-    runs.setString("KWH00", "240501-0001");
-    runs.post();
+    FillBoardAroundMay2024(dir.path());
   }
 
-  std::vector<std::string> liveOrders() {
-    xb::Table board;
-    OpenHBOrderBoardTable(dir.path(), board, false);
-    std::vector<std::string> numbers;
-    for (board.first(); !board.eof(); board.next()) numbers.push_back(board.getString("KWD00"));
-    return numbers;
-  }
+  std::vector<std::string> liveOrders() { return LiveBoardOrders(dir.path()); }
 };
 
 // The rules themselves are the dispatch library's; the window hands them its data folder.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/openers.h"
+#include "dispatch/DispatchTables.h"
+#include "support/BoardRangeRows.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
@@ -19,46 +21,12 @@ namespace {
 class BoardMaintenanceTest : public DataFolderFixture {
 protected:
   void SetUp() override {
+    registerTables();
     DataFolderFixture::SetUp();
-    xb::Table board;
-    OpenHBOrderBoardTable(dir.path(), board, false);
-    struct Row {
-      const char* number;
-      const char* departure;
-      const char* arrival;
-    };
-    const Row rows[] = {
-        {"240430-0001", "2024.04.30", "10:00"},  // before the range
-        {"240501-0001", "2024.05.01", "11:00"},  // first day, arrived
-        {"240501-0002", "2024.05.01", "  :  "},  // first day, not arrived
-        {"240510-0001", "2024.05.10", " 9:30"},  // arrived, typed without its leading zero
-        {"240515-0001", "2024.05.15", ""},       // inside, not arrived
-        {"240531-0001", "2024.05.31", "00:00"},  // last day, arrived at midnight
-        {"240601-0001", "2024.06.01", "09:00"},  // after the range
-    };
-    for (const auto& r : rows) {
-      board.append();
-      board.setString("KWD00", r.number);
-      board.setString("KWD01", "         1");
-      board.setString("KWD04", r.departure);
-      board.setString("KWD07", r.arrival);
-      board.post();
-    }
-    xb::Table runs;
-    OpenHBRunHistoryTable(dir.path(), runs, false);
-    runs.append();
-    runs.setString("KWH00", "240501-0001");
-    runs.post();
+    FillBoardAroundMay2024(dir.path());
   }
 
-  std::vector<std::string> liveOrders() {
-    xb::Table board;
-    OpenHBOrderBoardTable(dir.path(), board, false);
-    board.setIndexOrder(0);
-    std::vector<std::string> numbers;
-    for (board.first(); !board.eof(); board.next()) numbers.push_back(board.getString("KWD00"));
-    return numbers;
-  }
+  std::vector<std::string> liveOrders() { return LiveBoardOrders(dir.path()); }
 
   std::uint32_t recordsInFile() {
     xb::Table board;
