@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+
+#include "support/TempDir.h"
 
 // On a real X screen Qt's platform plugin talks to the session bus, whose library keeps a buffer to the end
 // of the process; that is the library's, not ours, so the leak checker of sanitised builds passes over it.
@@ -14,6 +17,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Without a runtime folder Qt makes one of its own in the temporary folder and leaves it there.
+  std::optional<TempDir> runtime;
+  if (!std::getenv("XDG_RUNTIME_DIR") || !*std::getenv("XDG_RUNTIME_DIR")) {
+    runtime.emplace();
+    setenv("XDG_RUNTIME_DIR", runtime->path().c_str(), 1);
+  }
   XSession session;
   std::string why;
   if (session.start(why)) {
