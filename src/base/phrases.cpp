@@ -145,3 +145,40 @@ void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno)
   WriteColumn(table, list, recnos, c, place);
   table.go(recno);
 }
+
+std::vector<std::pair<std::string, std::string>> PhraseExportColumns(const PhraseList& list) {
+  std::vector<std::pair<std::string, std::string>> columns{{list.field, list.field}};
+  if (list.twoColumns()) columns.emplace_back(list.second, list.second);
+  return columns;
+}
+
+std::size_t ImportPhrases(xb::Table& table, const PhraseList& list, const std::vector<std::vector<std::string>>& rows,
+                          const std::function<void(std::size_t row)>& progress) {
+  auto cell = [](const std::vector<std::string>& row, std::size_t i) {
+    return i < row.size() ? TrimBlanks(row[i]) : std::string();
+  };
+  std::size_t from = 0;
+  if (!rows.empty()) {
+    const auto captions = PhraseExportColumns(list);
+    bool captionRow = true;
+    for (std::size_t i = 0; i < captions.size(); ++i) captionRow = captionRow && cell(rows[0], i) == captions[i].second;
+    if (captionRow) from = 1;
+  }
+  const std::size_t count = std::min(rows.size() - from, kMaxPhraseImportRows);
+  std::vector<std::uint32_t> recnos = Records(table);
+  for (std::size_t r = 0; r < count; ++r) {
+    const auto& row = rows[from + r];
+    if (r < recnos.size()) {
+      table.go(recnos[r]);
+      table.edit();
+    } else {
+      table.append();
+    }
+    table.setString(list.field, cell(row, 0));
+    if (list.twoColumns()) table.setString(list.second, cell(row, 1));
+    table.post();
+    if (progress) progress(r + 1);
+  }
+  table.commit();
+  return count;
+}

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace xb {
@@ -48,3 +50,18 @@ std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::u
 // Removes the phrase of record `recno`: the phrases below move up one record and the last record's phrase
 // becomes blank; no record is removed.
 void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno);
+
+// A sheet brought into a list holds at most this many rows.
+inline constexpr std::size_t kMaxPhraseImportRows = 3000;
+
+// The columns a list is exported with, as (field, caption) pairs: the list's field(s), captioned with their
+// names. A sheet exported so begins with that caption row.
+std::vector<std::pair<std::string, std::string>> PhraseExportColumns(const PhraseList& list);
+
+// Writes a sheet's rows into the list: row r (from 0) goes to record r + 1, appended when the table is
+// shorter; the first cell goes to the list's field, the second to the code column of a two-column list. A
+// first row that is the export's caption row is left out, so that exporting and importing gives the list
+// back as it was. At most kMaxPhraseImportRows rows; later records keep their phrases. `progress` (may be
+// empty) is told each row written. Returns the number of rows written.
+std::size_t ImportPhrases(xb::Table& table, const PhraseList& list, const std::vector<std::vector<std::string>>& rows,
+                          const std::function<void(std::size_t row)>& progress = {});

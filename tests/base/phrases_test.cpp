@@ -1,6 +1,7 @@
 // Phrase lists over QMWITH.DBF in a fresh data folder: list codes, the picker's search, multiple choice,
 // and inserting and deleting a phrase so that the rest of the column moves and other columns stay put.
 #include "base/phrases.h"
+#include "base/openers.h"
 #include "base/text.h"
 
 #include "support/DataFolderFixture.h"
@@ -12,7 +13,9 @@ class Phrases : public DataFolderFixture {
 protected:
   void SetUp() override {
     DataFolderFixture::SetUp();
-    OpenPhraseTable(dir.path(), table);
+    // Without the program's write-through commit: thousands of rows are written, and syncing each to the
+    // disk would only make the tests slow.
+    OpenTableInFolder(dir.path(), table, false, kPhraseTableName);
   }
   void TearDown() override {
     table.close();
@@ -123,6 +126,38 @@ TEST_F(Phrases, TwoColumnListMovesBothColumnsOnLongLists) {
   EXPECT_EQ(column("QMB0212")[1], "A2");
   EXPECT_EQ(column("QMB0211")[1], "d2");
   EXPECT_EQ(column("QMB0211").size(), 2101u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Phrases, ImportOverwritesFromTheFirstRecordAndLeavesTheRest) {
+  fill("QMM04", {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"});
+  const std::vector<std::vector<std::string>> sheet = {{"b1"}, {"b2"}, {" b3 "}, {}, {"b5", "ignored"}};
+  EXPECT_EQ(ImportPhrases(table, PhraseListFor("QMM04"), sheet), 5u);
+  EXPECT_EQ(column("QMM04"), (std::vector<std::string>{"b1", "b2", "b3", "", "b5", "a6", "a7", "a8", "a9", "a10"}));
+  EXPECT_EQ(column("GVM23")[0], "other1");
+}
+
+TEST_F(Phrases, ImportAppendsRecordsAndSkipsTheExportCaptionRow) {
+  fill("QMB0211", {"d1", "d2"});
+  const PhraseList cash = PhraseListFor("QMB021");
+  // The caption row of an exported list is not a phrase; a sheet without it starts at its first row.
+  const std::vector<std::vector<std::string>> exported = {{"QMB0211", "QMB0212"}, {"e1", "A1"}, {"e2", "A2"}, {"e3", "A3"}};
+  EXPECT_EQ(ImportPhrases(table, cash, exported), 3u);
+  EXPECT_EQ(column("QMB0211"), (std::vector<std::string>{"e1", "e2", "e3"}));
+  EXPECT_EQ(column("QMB0212"), (std::vector<std::string>{"A1", "A2", "A3"}));
+  EXPECT_EQ(ImportPhrases(table, cash, {{"QMB0211", "other"}}), 1u);
+  EXPECT_EQ(column("QMB0211")[0], "QMB0211");
+}
+
+TEST_F(Phrases, ImportStopsAtItsRowLimit) {
+  std::vector<std::vector<std::string>> sheet(kMaxPhraseImportRows + 5, std::vector<std::string>{"x"});
+  std::size_t last = 0;
+  EXPECT_EQ(ImportPhrases(table, PhraseListFor("QMM04"), sheet, [&](std::size_t r) { last = r; }), kMaxPhraseImportRows);
+  EXPECT_EQ(last, kMaxPhraseImportRows);
+  EXPECT_EQ(table.count(), kMaxPhraseImportRows);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setColumnWidth(0, 48);
+  SetColumnAlignment(grid_, 0, Qt::AlignRight | Qt::AlignVCenter);
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, [this] { choose(); });
 

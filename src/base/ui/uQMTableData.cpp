@@ -58,6 +58,7 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setColumnWidth(0, 48);
+  SetColumnAlignment(grid_, 0, Qt::AlignRight | Qt::AlignVCenter);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (mode_ == Mode::Browse) loadEdits();
   });
