@@ -131,12 +131,16 @@ TEST_F(MainWindowTest, EveryMenuHasItsOwnAltKey) {
 TEST_F(MainWindowTest, EachWorkingEntryDoesWhatItSays) {
   TFormMainHB w;
   w.show();
-  EXPECT_EQ(workingEntries(w), (std::set<QString>{"MenuServer", "MenuQMCaller", "MenuRemote", "MenuQMeTax",
-                                                  "MenuQMTax", "MenuExit"}));
+  EXPECT_EQ(workingEntries(w), (std::set<QString>{"MenuServer", "MenuQMCaller", "MenuCalendar", "MenuRemote",
+                                                  "MenuQMeTax", "MenuQMTax", "MenuExit"}));
   QString opened;
   onNextModal([&](QWidget* window) { opened = window->objectName(); });
   w.action("MenuServer")->trigger();
   EXPECT_EQ(opened, "FormQMServer");
+
+  onNextModal([&](QWidget* window) { opened = window->objectName(); });
+  w.action("MenuCalendar")->trigger();
+  EXPECT_EQ(opened, "FormQMCalendar");
 
   w.action("MenuQMCaller")->trigger();  // no companion program installed
   ASSERT_EQ(shown.size(), 1u);

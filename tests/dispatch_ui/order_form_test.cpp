@@ -35,6 +35,12 @@
 #include "support/DataFolder.h"
 #include "support/FileText.h"
 #include "support/TypeText.h"
+#include "support/Modal.h"
+#include "base/phrases.h"
+#include "base/ui/uQMCalendar.h"
+#include "base/ui/uQMTable.h"
+#include "xbase/Table.h"
+#include <QTableView>
 
 namespace fs = std::filesystem;
 
@@ -474,6 +480,9 @@ TEST_F(OrderFormTest, EnterWalksTheOrderBlockInTheOrderItReads) {
   TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
   const char* walk[] = {"EditKWD04", "EditKWD05", "EditKWD06", "EditKWD08", "EditKWD36", "EditKWD37", "EditKWD11",
                         "EditKWD13", "EditKWD42", "EditKWD43", "EditKWD41", "EditKWD15", "EditKWD16"};
+  // Enter in an empty truck-type or date box opens its picker: these are filled in, as a typed order has them.
+  box(form, "EditKWD42")->setText(QStringLiteral("카고"));
+  box(form, "EditKWD41")->setText(QStringLiteral("2025.03.15"));
   box(form, walk[0])->setFocus();
   QPoint before(-1, -1);
   for (const char* name : walk) {
@@ -620,4 +629,65 @@ TEST_F(OrderFormTest, TheMobileBoxTakesTheRestOfTheNumberAndAnUntouched01IsSaved
     kwm.next();
     kwd.next();
   }
+}
+
+TEST_F(OrderFormTest, StarredCaptionsAndEnterInAnEmptyBoxOpenTheirPickers) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    const char* types[] = {"카고", "윙바디", "냉동"};
+    for (const char* t : types) {
+      phrases.append();
+      phrases.setString("GVM23", t);
+      phrases.setString("QMM04", std::string("분류-") + t);
+      phrases.post();
+    }
+  }
+  addCustomer("5", "김철수");
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "5";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+
+  QString title;
+  onNextModal([&](QWidget* w) {
+    auto* picker = qobject_cast<TFormQMTable*>(w);
+    ASSERT_TRUE(picker);
+    title = w->windowTitle();
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Down);  // from the search field to the second phrase
+    QTest::keyClick(picker->Grid(), Qt::Key_Return);
+  });
+  form->findChild<QPushButton*>(QStringLiteral("LabelKWD42"))->click();
+  EXPECT_EQ(title, QStringLiteral(" 간병인특기"));
+  EXPECT_EQ(text(form, "EditKWD42"), QStringLiteral("윙바디"));
+
+  onNextModal([&](QWidget* w) {
+    auto* picker = qobject_cast<TFormQMTable*>(w);
+    ASSERT_TRUE(picker);
+    title = w->windowTitle();
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Return);  // a blank search field chooses the current phrase
+  });
+  box(form, "EditQMM04")->clear();
+  QTest::keyClick(box(form, "EditQMM04"), Qt::Key_Return);
+  EXPECT_EQ(title, QStringLiteral(" 분류"));
+  EXPECT_EQ(text(form, "EditQMM04"), QStringLiteral("분류-카고"));
+
+  onNextModal([&](QWidget* w) {
+    title = w->windowTitle();
+    QTest::keyClick(w, Qt::Key_Right);
+    QTest::keyClick(w, Qt::Key_F12);
+  });
+  box(form, "EditKWD41")->clear();
+  ASSERT_EQ(box(form, "EditKWD41")->text(), QStringLiteral("    .  .  "));
+  QTest::keyClick(box(form, "EditKWD41"), Qt::Key_Return);
+  EXPECT_EQ(title, QStringLiteral(" 달력"));
+  EXPECT_EQ(text(form, "EditKWD41"), QStringLiteral("2025.03.15"));
+
+  // Cancelled, the calendar leaves the box as it was.
+  const QString registered = box(form, "EditQMM07")->text();
+  onNextModal([](QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Left);
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  form->findChild<QPushButton*>(QStringLiteral("LabelQMM07"))->click();
+  EXPECT_EQ(box(form, "EditQMM07")->text(), registered);
 }

@@ -20,6 +20,7 @@
 #include "base/sms.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/WindowsColor.h"
+#include "base/ui/uQMCalendar.h"
 #include "base/openers.h"
 #include "base/ui/uQMServer.h"
 #include "dispatch/BoardMaintenance.h"
@@ -121,6 +122,10 @@ void TFormMainHB::installOwnHandlers() {
     if (dialog.exec() == QDialog::Accepted) applyStartupSettings();
   });
   setHandler(QStringLiteral("MenuQMCaller"), [this] { startPellinor(); });
+  setHandler(QStringLiteral("MenuCalendar"), [] {
+    std::string picked;
+    SelectDate(picked);
+  });
   setHandler(QStringLiteral("MenuRemote"), [] {
     // The remote-support page lies on the installation's support site, which is a setting.
     const std::string site = SupportSite();

@@ -25,6 +25,8 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
+#include "base/ui/uQMCalendar.h"
+#include "base/ui/uQMTable.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
@@ -188,6 +190,17 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
     row->addWidget(e);
     this->*f.box = e;
   }
+  const struct {
+    const char* caption;
+    std::function<void()> pick;
+  } pickers[] = {
+      {"LabelQMM04", [this] { pickPhrase(category_, "QMM04"); }},
+      {"LabelKWD42", [this] { pickPhrase(vehicleType_, "GVM23"); }},
+      {"LabelQMM07", [this] { pickDate(registered_); }},
+      {"LabelKWD41", [this] { pickDate(arrivalDue_); }},
+  };
+  for (const auto& p : pickers)
+    connect(findChild<QPushButton*>(QString::fromLatin1(p.caption)), &QPushButton::clicked, this, p.pick);
   originCaption_ = findChild<QPushButton*>(QStringLiteral("LabelKWD06"));
   destinationCaption_ = findChild<QPushButton*>(QStringLiteral("LabelKWD08"));
 
@@ -495,12 +508,32 @@ bool TFormHBDayMenu::enterPressed(TxEdit* box) {
       lookUpFare();
     return false;
   }
+  if ((box == category_ || box == vehicleType_) && trimmedText(box).empty()) {
+    pickPhrase(box, box == category_ ? "QMM04" : "GVM23");
+    return true;
+  }
+  if ((box == registered_ || box == arrivalDue_) && box->text() == QStringLiteral("    .  .  ")) {
+    pickDate(box);
+    return true;
+  }
   if (box == cargo_ && mode_.NewCustomer && settings_.FIRSTOK == "Y") {
     registered_->setFocus();
     registered_->selectAll();
     return true;
   }
   return false;
+}
+
+void TFormHBDayMenu::pickPhrase(TxEdit* box, const char* code) {
+  TxTable table;
+  if (table.Execute(code, this)) box->setText(qs(table.ResultText));
+  box->setFocus();
+}
+
+void TFormHBDayMenu::pickDate(TxEdit* box) {
+  std::string date;
+  if (SelectDate(date)) box->setText(qs(date));
+  box->setFocus();
 }
 
 void TFormHBDayMenu::checkDuplicate(TxEdit* box) {

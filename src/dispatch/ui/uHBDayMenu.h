@@ -81,6 +81,9 @@ private:
   void showDuplicateMode();
   void markCallerBox(int box);
   bool enterPressed(TxEdit* box);
+  // The pickers behind the starred captions: a phrase list or the calendar fills the box.
+  void pickPhrase(TxEdit* box, const char* code);
+  void pickDate(TxEdit* box);
   void checkDuplicate(TxEdit* box);
   void lookUpFare();
   void fareTotal();

@@ -1,0 +1,67 @@
+// The office's phrase lists in QMWITH.DBF (one column per list, the n-th phrase in record n): which
+// columns and caption a list code means, the picker's search, its multiple choice, and inserting and
+// deleting a phrase by moving the rest of the column.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace xb {
+class Table;
+}
+
+inline constexpr std::string_view kPhraseTableName = "QMWITH.DBF";
+
+struct PhraseList {
+  std::string caption;  // the picker's title
+  std::string field;    // the phrase column
+  std::string second;   // the account-code column of the two-column list; empty otherwise
+  bool twoColumns() const { return !second.empty(); }
+};
+
+// The list a code addresses: "QMB021" is the pair QMB0211/QMB0212, every other code its own field; a code
+// without a caption of its own is titled " 테이블".
+PhraseList PhraseListFor(std::string_view code);
+
+// Opens QMWITH.DBF of the data folder, shared and committing every write.
+void OpenPhraseTable(const std::filesystem::path& dataFolder, xb::Table& table);
+
+// The record the picker's search lands on, or nullopt (the picker then stays at the end). "/25" is record
+// 25; any other text, "/" alone or "/" before a non-number included, is looked for in the column from
+// record `startRecno` on: at the start of the phrase when `beginsOnly`, anywhere in it otherwise.
+std::optional<std::uint32_t> FindPhrase(xb::Table& table, std::string_view field, std::string_view searchText,
+                                        std::uint32_t startRecno, bool beginsOnly);
+
+// Multiple choice: the trimmed phrase is taken out of the sorted choice when there, else added; a blank
+// phrase changes nothing. The result is the choice joined by ",".
+std::string TogglePhraseChoice(std::vector<std::string>& chosen, std::string_view phrase);
+
+// Puts a blank phrase after the record `afterRecno` of the column(s): the phrases below move down one
+// record, and a record is appended for the last one. Every record is written under its own lock. Returns
+// the record of the blank.
+std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::uint32_t afterRecno);
+
+// Removes the phrase of record `recno`: the phrases below move up one record and the last record's phrase
+// becomes blank; no record is removed.
+void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno);
+
+// A sheet brought into a list holds at most this many rows.
+inline constexpr std::size_t kMaxPhraseImportRows = 3000;
+
+// The columns a list is exported with, as (field, caption) pairs: the list's field(s), captioned with their
+// names. A sheet exported so begins with that caption row.
+std::vector<std::pair<std::string, std::string>> PhraseExportColumns(const PhraseList& list);
+
+// Writes a sheet's rows into the list: row r (from 0) goes to record r + 1, appended when the table is
+// shorter; the first cell goes to the list's field, the second to the code column of a two-column list. A
+// first row that is the export's caption row is left out, so that exporting and importing gives the list
+// back as it was. At most kMaxPhraseImportRows rows; later records keep their phrases. `progress` (may be
+// empty) is told each row written. Returns the number of rows written.
+std::size_t ImportPhrases(xb::Table& table, const PhraseList& list, const std::vector<std::vector<std::string>>& rows,
+                          const std::function<void(std::size_t row)>& progress = {});
