@@ -1,0 +1,32 @@
+// The driver table's field titles, the fields of the driver card and the grids of the driver register and the driver picker, as data.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "base/ui/TableModel.h"
+
+namespace driver_columns {
+
+// The title of a driver field as the table's layout names it ("관리번호" for KWN01 ...).
+QString title(const std::string& field);
+
+// The register's seventeen columns (KWN05 light blue) and the picker's eleven.
+std::vector<TableModel::Column> registerColumns();
+std::vector<TableModel::Column> pickerColumns();
+
+// A field of the driver card and the add dialog: label, field, edit pattern and length in bytes.
+struct CardField {
+  const char* label;
+  const char* field;
+  const char* format;
+  int maxLength;
+};
+// In the order Enter walks them.
+const std::vector<CardField>& cardFields();
+
+// Writes the row of a driver on leave in red.
+TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns);
+
+}  // namespace driver_columns
