@@ -48,14 +48,14 @@ protected:
     t.post();
     t.commit();
   }
-  // The stored drivers by number: name, mobile and search key.
+  // The stored drivers by number: name, mobile, search key, telephone and postal code.
   std::map<std::string, std::vector<std::string>> stored() {
     xb::Table t;
     OpenHBDriverTable(dir.path(), t, false);
     std::map<std::string, std::vector<std::string>> out;
     for (t.first(); !t.eof(); t.next())
       out[TrimBlanks(t.getString("KWN01"))] = {TrimBlanks(t.getString("KWN03")), TrimBlanks(t.getString("KWN06")),
-                                               t.getString("KWN65")};
+                                               t.getString("KWN65"), t.getString("KWN34"), t.getString("KWN31")};
     return out;
   }
 };
@@ -99,6 +99,9 @@ TEST_F(DriverWindows, NewCardFromTheKeysIsOnDiskWithItsSearchKey) {
   ASSERT_EQ(rows.count("2"), 1u);
   EXPECT_EQ(rows.at("2")[0], "박 민수");
   EXPECT_EQ(rows.at("2")[2], "2박민수,,01055556666,");
+  // Pattern fields left blank are stored empty, not as their dashes.
+  EXPECT_EQ(rows.at("2")[3], "");
+  EXPECT_EQ(rows.at("2")[4], "");
   EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
   w.close();
 }

@@ -42,6 +42,8 @@ SortOrderDialog::SortOrderDialog(xb::Table& table, Config config, QWidget* paren
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   root->addWidget(close);
+  // Wide enough for the caption in the title bar.
+  setMinimumWidth(fontMetrics().horizontalAdvance(config_.title) + 120);
   FormLayout::install(this, config_.layoutKey, config_.defaultTop, config_.defaultLeft);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/text.h"
+#include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "dispatch/DriverRules.h"
 
@@ -56,6 +57,13 @@ const std::vector<CardField>& cardFields() {
       {"주민번호", "KWN09", "", 14},
   };
   return fields;
+}
+
+std::string fieldValue(const TxEdit* edit, const std::string& field) {
+  const std::string text = edit->text().toStdString();
+  if (!edit->textFormat().isEmpty() && text.find_first_of("0123456789") == std::string::npos) return {};
+  if (field == "KWN06" || field == "KWN34") return FormatPhoneNo(text);
+  return text;
 }
 
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns) {

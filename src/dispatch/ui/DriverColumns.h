@@ -7,6 +7,8 @@
 
 #include "base/ui/TableModel.h"
 
+class TxEdit;
+
 namespace driver_columns {
 
 // The title of a driver field as the table's layout names it ("관리번호" for KWN01 ...).
@@ -25,6 +27,10 @@ struct CardField {
 };
 // In the order Enter walks them.
 const std::vector<CardField>& cardFields();
+
+// The value of a card edit to store: a pattern field left without a digit is empty, not its fixed
+// characters; telephone and mobile are formatted as every screen stores them.
+std::string fieldValue(const TxEdit* edit, const std::string& field);
 
 // Writes the row of a driver on leave in red.
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns);

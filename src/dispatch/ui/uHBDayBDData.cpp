@@ -89,18 +89,18 @@ TxEdit* TFormHBDayBDData::edit(const std::string& field) const {
 void TFormHBDayBDData::save() {
   dispatch::DriverCard card;
   card.number = str(edits_["KWN01"]->text());
-  card.date = str(edits_["KWN02"]->text());
+  card.date = driver_columns::fieldValue(edits_["KWN02"], "KWN02");
   card.name = str(edits_["KWN03"]->text());
   card.garage = str(edits_["KWN04"]->text());
   card.vehicle = str(edits_["KWN05"]->text());
-  card.mobile = FormatPhoneNo(str(edits_["KWN06"]->text()));
+  card.mobile = driver_columns::fieldValue(edits_["KWN06"], "KWN06");
   card.plate = str(edits_["KWN07"]->text());
   card.tonnage = str(edits_["KWN08"]->text());
   card.residentNo = str(edits_["KWN09"]->text());
-  card.postalCode = str(edits_["KWN31"]->text());
+  card.postalCode = driver_columns::fieldValue(edits_["KWN31"], "KWN31");
   card.address1 = str(edits_["KWN32"]->text());
   card.address2 = str(edits_["KWN33"]->text());
-  card.phone = FormatPhoneNo(str(edits_["KWN34"]->text()));
+  card.phone = driver_columns::fieldValue(edits_["KWN34"], "KWN34");
   const bool change = mode_ == "REP";
   const std::uint32_t own = change ? drivers_.recNo() : 0;
   const dispatch::DriverSaveResult r =
