@@ -192,4 +192,53 @@ TxSMS DriverSmsRequest(xb::Table& drivers) {
   return request;
 }
 
+std::string ImportDriverRow(xb::Table& drivers, const std::vector<std::string>& cells, DriverImportPolicy policy) {
+  auto cell = [&cells](std::size_t i) { return i < cells.size() ? cells[i] : std::string(); };
+  const std::string number = RightAlignNumber(cell(0));
+  if (TrimBlanks(number).empty()) return "E";
+  std::string memo = cell(13);
+  if (memo.find("\r\n") == std::string::npos) {
+    std::string withCr;
+    for (char ch : memo) {
+      if (ch == '\n') withCr += '\r';
+      withCr += ch;
+    }
+    memo = std::move(withCr);
+  }
+  const std::uint32_t stored = DriverNumberHolder(drivers, number, 0);
+  if (stored != 0 && policy != DriverImportPolicy::Over) return "D";
+  if (stored != 0) {
+    drivers.go(stored);
+    drivers.edit();
+  } else {
+    drivers.append();
+  }
+  try {
+    drivers.setString("KWN01", number);
+    drivers.setString("KWN02", cell(1));
+    drivers.setString("KWN03", TrimBlanks(cell(2)));
+    drivers.setString("KWN09", TrimBlanks(cell(3)));
+    drivers.setString("KWN07", TrimBlanks(cell(4)));
+    drivers.setString("KWN04", TrimBlanks(cell(5)));
+    drivers.setString("KWN05", TrimBlanks(cell(6)));
+    drivers.setString("KWN08", TrimBlanks(cell(7)));
+    drivers.setString("KWN34", FormatPhoneNo(cell(8)));
+    drivers.setString("KWN06", FormatPhoneNo(cell(9)));
+    drivers.setString("KWN31", cell(10));
+    drivers.setString("KWN32", cell(11));
+    drivers.setString("KWN33", cell(12));
+    drivers.setMemo("KWN88", memo);
+    // The key is built from the fields as stored, cut to their widths.
+    drivers.setString("KWN65", BuildKWN65({drivers.getString("KWN01"), drivers.getString("KWN03"),
+                                           drivers.getString("KWN34"), drivers.getString("KWN06"),
+                                           drivers.getString("KWN07")}));
+    drivers.post();
+  } catch (...) {
+    drivers.cancel();
+    throw;
+  }
+  drivers.commit();
+  return "N";
+}
+
 }  // namespace dispatch

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/sms.h"
 
@@ -83,6 +84,16 @@ std::string DriverSearchText(const std::string& typed);
 
 // The SMS request of the register's F8: mode "P", the current driver as the one recipient, no text.
 TxSMS DriverSmsRequest(xb::Table& drivers);
+
+// What the spreadsheet import does with a row whose driver number is already stored: leave the stored
+// driver ("skip", and "init", which has emptied the table beforehand) or overwrite it ("over").
+enum class DriverImportPolicy { Skip, Init, Over };
+
+// One spreadsheet row of the driver import, cells in the export's order: number, registration date, name,
+// resident number, plate, garage, vehicle type, tonnage, telephone, mobile, postal code, address 1,
+// address 2, memo (missing cells read empty). Answers "E" for a row without a number, "D" for a number
+// already stored (unless overwriting), "N" for a row written (appended, or over the stored driver).
+std::string ImportDriverRow(xb::Table& drivers, const std::vector<std::string>& cells, DriverImportPolicy policy);
 
 extern const char* const kDuplicateDriverNumber;
 extern const char* const kDriverNameMissing;

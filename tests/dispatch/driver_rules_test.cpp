@@ -14,6 +14,11 @@ using namespace dispatch;
 
 namespace {
 
+std::string removeDashes(std::string s) {
+  std::erase_if(s, [](char c) { return c == '-' || c == ' '; });
+  return s;
+}
+
 class DriverRules : public DataFolderFixture {
 protected:
   void SetUp() override {
@@ -208,6 +213,35 @@ TEST_F(DriverRules, SmsRequestNamesTheCurrentDriverWithoutText) {
   EXPECT_EQ(TrimBlanks(r.recipient1.name), "홍길동");
   EXPECT_EQ(TrimBlanks(r.recipient1.phone), "010-1234-5678");
   EXPECT_TRUE(r.recipient1.text.empty());
+}
+
+TEST_F(DriverRules, ImportRowsAreEmptyExistingOrWritten) {
+  add("7", "홍길동", "", "010-1111-2222");
+  using P = DriverImportPolicy;
+  struct Case {
+    std::vector<std::string> cells;
+    P policy;
+    const char* answer;
+  } cases[] = {
+      {{"  ", "2024.01.01", "무번호"}, P::Skip, "E"},
+      {{"7", "2024.01.01", "덮어쓰기"}, P::Skip, "D"},
+      {{"7", "2024.01.01", "덮어쓰기"}, P::Init, "D"},
+      {{"8", "2024.02.03", " 새 기사 ", "", "서울12가3456", "수원", "카고", "2.5", "0212345678", "01033334444",
+        "123-456", "경기 수원시", "1-2", "첫줄\n둘째줄"},
+       P::Skip, "N"},
+      {{"7", "2024.01.01", "덮어쓰기", "", "", "", "", "", "", "010-5555-6666"}, P::Over, "N"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ImportDriverRow(kwn, c.cells, c.policy), c.answer) << c.cells[2];
+  EXPECT_EQ(kwn.count(), 2u);
+  kwn.setIndexOrder("KWN01");
+  ASSERT_TRUE(kwn.seek(RightAlignNumber("8")));
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN03")), "새 기사");
+  EXPECT_EQ(kwn.getMemo("KWN88"), "첫줄\r\n둘째줄");
+  EXPECT_EQ(kwn.getString("KWN65"), "8새기사," + removeDashes(FormatPhoneNo("0212345678")) + "," +
+                                        removeDashes(FormatPhoneNo("01033334444")) + ",서울12가3456");
+  ASSERT_TRUE(kwn.seek(RightAlignNumber("7")));
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN03")), "덮어쓰기");
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN06")), "010-5555-6666");
 }
 
 }  // namespace
