@@ -225,4 +225,67 @@ TEST_F(DriverWindows, SortDialogKeyRule) {
   EXPECT_EQ(t.indexOrderName(), "KWN03");
 }
 
+TEST_F(DriverWindows, SortOrderIsRememberedAndDeleteAsksFirst) {
+  add("1", "최영희", "010-1111-2222");
+  add("2", "김철수", "010-3333-4444");
+  {
+    TFormHBDriver w;
+    w.show();
+    onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_3); });
+    QTest::keyClick(w.grid()->view(), Qt::Key_F6);
+    EXPECT_EQ(w.drivers().indexOrderName(), "KWN03");
+    EXPECT_EQ(w.grid()->view()->model()->index(0, 2).data().toString().trimmed(), "김철수");
+    w.close();
+  }
+  TFormHBDriver w;
+  w.show();
+  EXPECT_EQ(w.drivers().indexOrderName(), "KWN03");
+  // The last by name is current; deleting asks, and no keeps the driver.
+  EXPECT_EQ(w.edit("KWN03")->text(), "최영희");
+  answerYes = false;
+  QTest::keyClick(w.grid()->view(), Qt::Key_F4);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("관리번호: 1\r기 사 님: 최영희", 0), 0u) << messages[0];
+  EXPECT_EQ(stored().size(), 2u);
+  answerYes = true;
+  QTest::keyClick(w.grid()->view(), Qt::Key_F4);
+  EXPECT_EQ(stored().count("1"), 0u);
+  EXPECT_EQ(w.grid()->counter()->text(), "1 / 1");
+  w.close();
+}
+
+TEST_F(DriverWindows, ChangeDialogKeepsTheNumberAndTheLeaveState) {
+  add("4", "대기중", "010-1111-2222", "대기");
+  xb::Table t;
+  OpenHBDriverTable(dir.path(), t, true);
+  t.first();
+  TFormHBDayBDData dialog(t, "REP");
+  EXPECT_TRUE(dialog.edit("KWN01")->isReadOnly());
+  EXPECT_EQ(dialog.edit("KWN03")->text(), "대기중");
+  dialog.edit("KWN03")->setText(QStringLiteral("이름변경"));
+  onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_F12); });
+  ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+  t.first();
+  EXPECT_EQ(TrimBlanks(t.getString("KWN03")), "이름변경");
+  EXPECT_EQ(TrimBlanks(t.getString("KWN10")), "대기");
+  EXPECT_EQ(t.count(), 1u);
+}
+
+TEST_F(DriverWindows, EnteringTelephoneOrMobileSelectsTheNumber) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  w.activateWindow();
+  QTest::keyClick(w.grid()->view(), Qt::Key_F3);
+  w.edit("KWN34")->setText(QStringLiteral("031-123-4567"));
+  w.edit("KWN34")->setFocus(Qt::TabFocusReason);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(w.edit("KWN34"), &in);
+  EXPECT_EQ(w.edit("KWN34")->selectionStart(), 4);
+  QApplication::sendEvent(w.edit("KWN06"), &in);
+  EXPECT_EQ(w.edit("KWN06")->selectionStart(), 1);
+  QTest::keyClick(w.edit("KWN06"), Qt::Key_Escape);
+  w.close();
+}
+
 }  // namespace

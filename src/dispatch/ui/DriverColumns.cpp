@@ -66,6 +66,16 @@ std::string fieldValue(const TxEdit* edit, const std::string& field) {
   return text;
 }
 
+void selectOnEntry(TxEdit* edit, const std::string& field) {
+  if (field == "KWN34") {
+    QObject::connect(edit, &TxEdit::entered, edit, [edit] {
+      if (!edit->text().startsWith(QLatin1Char(' '))) edit->setSelection(4, 10);
+    });
+  } else if (field == "KWN06" || field == "KWN09") {
+    QObject::connect(edit, &TxEdit::entered, edit, [edit] { edit->setSelection(1, 12); });
+  }
+}
+
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns) {
   int state = -1;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c)

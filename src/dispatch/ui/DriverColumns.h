@@ -32,6 +32,10 @@ const std::vector<CardField>& cardFields();
 // characters; telephone and mobile are formatted as every screen stores them.
 std::string fieldValue(const TxEdit* edit, const std::string& field);
 
+// Entering the telephone selects its number after the area code (ten characters from the fifth) unless it
+// begins with a blank; entering the mobile or the resident number selects twelve from the second.
+void selectOnEntry(TxEdit* edit, const std::string& field);
+
 // Writes the row of a driver on leave in red.
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns);
 

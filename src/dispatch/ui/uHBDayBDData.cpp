@@ -37,6 +37,7 @@ TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget
     e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(field.field));
     if (*field.format) e->setTextFormat(QString::fromUtf8(field.format));
     if (field.maxLength) e->setMaxLength(field.maxLength);
+    driver_columns::selectOnEntry(e, field.field);
     grid->addWidget(new QLabel(QString::fromUtf8(field.label), this), row, 0);
     grid->addWidget(e, row, 1);
     edits_[field.field] = e;

@@ -92,6 +92,7 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(field.field));
     if (*field.format) e->setTextFormat(QString::fromUtf8(field.format));
     if (field.maxLength) e->setMaxLength(field.maxLength);
+    driver_columns::selectOnEntry(e, field.field);
     const int row = i % 7, col = (i / 7) * 2;
     fields->addWidget(new QLabel(QString::fromUtf8(field.label), card_), row, col);
     fields->addWidget(e, row, col + 1);

@@ -54,7 +54,7 @@ TFormHBDriverTable::TFormHBDriverTable(const QString& startText, QWidget* parent
   setObjectName(QStringLiteral("FormHBDriverTable"));
   // The pop-up entries have their keys but no buttons of their own.
   for (const char* hidden : {"ButtonAdd", "ButtonChange", "ButtonDelete"}) keys()->button(hidden)->hide();
-  keys()->setAction("ButtonSelect", [this] { pick(); });
+  keys()->setAction("ButtonSelect", [this] { choose(); });
   keys()->setAction("ButtonAddSelect", [this] { addAndSelect(); });
   keys()->setAction("ButtonAdd", [this] { addDriver(); });
   keys()->setAction("ButtonChange", [this] { changeDriver(); });
@@ -72,10 +72,6 @@ TFormHBDriverTable::TFormHBDriverTable(const QString& startText, QWidget* parent
 
 TFormHBDriverTable::~TFormHBDriverTable() {
   if (drivers.isOpen()) drivers.close();
-}
-
-void TFormHBDriverTable::pick() {
-  choose();
 }
 
 void TFormHBDriverTable::done(int result) {

@@ -40,7 +40,6 @@ protected:
   void done(int result) override;
 
 private:
-  void pick();
   void showMenu(const QPoint& at);
   Choice choice_;
   bool closed_ = false;
