@@ -20,12 +20,16 @@ const char* const kDriverNameMissing = "기사님 성명을 입력하여 주십�
 
 namespace {
 
-// Puts the data set back on the order and row it had, whatever happens between.
+// Lifts the data set's filter (numbers are unique among all live drivers, not only those a picker shows)
+// and puts the data set back on the filter, order and row it had, whatever happens between.
 class KeepPlace {
 public:
-  explicit KeepPlace(xb::Table& t) : t_(t), mark_(t.bookmark()) {}
+  explicit KeepPlace(xb::Table& t) : t_(t), mark_(t.bookmark()), filter_(t.filter()) {
+    if (!filter_.empty()) t_.clearFilter();
+  }
   ~KeepPlace() {
     try {
+      if (!filter_.empty()) t_.setFilter(filter_);
       t_.gotoBookmark(mark_);
     } catch (...) {
       // The place is a convenience; the caller's own error, if any, is the one to report.
@@ -37,6 +41,7 @@ public:
 private:
   xb::Table& t_;
   xb::Table::Bookmark mark_;
+  std::string filter_;
 };
 
 std::string upperAscii(std::string s) {

@@ -42,11 +42,13 @@ DriverCard ReadDriverCard(const xb::Table& drivers);
 DriverCard NewDriverCard();
 
 // The number after the highest stored one (tag KWN01), right-aligned in ten characters; "1" for an empty
-// table. The data set's order and current row are kept.
+// table. Every live driver counts, whatever the data set's filter hides (a picker hides those on leave);
+// the data set's filter, order and current row are kept.
 std::string NextDriverNumber(xb::Table& drivers);
 
 // The record of another live driver whose number is `number` (right-aligned as stored), 0 when none;
-// `own` is the record being saved, which does not count. The data set's order and row are kept.
+// `own` is the record being saved, which does not count. Drivers the data set's filter hides count too;
+// its filter, order and row are kept.
 std::uint32_t DriverNumberHolder(xb::Table& drivers, const std::string& number, std::uint32_t own);
 
 // How a save asks for its number: a new card, or a stored one written back (change, or browse).

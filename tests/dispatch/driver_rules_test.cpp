@@ -78,6 +78,21 @@ TEST_F(DriverRules, NextNumberFollowsTheHighestStoredNumber) {
   }
 }
 
+TEST_F(DriverRules, NumbersCountDriversThePickersFilterHides) {
+  add("1", "일번");
+  add("2", "이번", "휴가");
+  kwn.setFilter(DriverPickerFilter(""));
+  kwn.first();
+  const std::uint32_t here = kwn.recNo();
+  EXPECT_EQ(NextDriverNumber(kwn), "         3");
+  DriverCard c = card("2", "새기사");
+  answerYes = false;
+  EXPECT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::New, DriverFields::Dialog).outcome,
+            DriverSaveResult::Outcome::Declined);
+  EXPECT_EQ(kwn.filter(), DriverPickerFilter(""));
+  EXPECT_EQ(kwn.recNo(), here);
+}
+
 TEST_F(DriverRules, TypedNumberIsStoredRightAlignedAndSortsNumerically) {
   add("10", "열번");
   DriverCard c = card("7", "칠번");

@@ -57,6 +57,8 @@ TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   root->addLayout(buttons);
+  // Wide enough for the caption in the title bar.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
   FormLayout::install(this, "HBDayBDData", 330, 310);
 
   dispatch::DriverCard card;
