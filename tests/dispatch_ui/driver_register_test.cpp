@@ -140,6 +140,11 @@ TEST_F(DriverWindows, GotoDriverShowsTheDriverAndKeepsThePlaceWhenNotFound) {
   w.GotoDriver("", dispatch::RightAlignNumber("9"));
   EXPECT_EQ(w.edit("KWN03")->text(), "박민수");
   EXPECT_EQ(w.drivers().indexOrderName(), "KWN01");
+  // A driver added elsewhere after the register read its rows is found too.
+  add("4", "나중기사", "010-2222-3333");
+  w.GotoDriver("", dispatch::RightAlignNumber("4"));
+  EXPECT_EQ(w.edit("KWN03")->text(), "나중기사");
+  EXPECT_EQ(w.grid()->counter()->text(), "4 / 4");
   w.close();
 }
 
@@ -223,6 +228,24 @@ TEST_F(DriverWindows, SortDialogKeyRule) {
   onNextModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_3); });
   dialog.exec();
   EXPECT_EQ(t.indexOrderName(), "KWN03");
+}
+
+TEST_F(DriverWindows, RegisterSearchShowsADriverAddedInThePicker) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  onNextModal([](QWidget* picker) {
+    onNextModal([](QWidget* d) {
+      auto* dialog = static_cast<TFormHBDayBDData*>(d);
+      dialog->edit("KWN03")->setText(QStringLiteral("정새봄"));
+      QTest::keyClick(dialog, Qt::Key_F12);
+    });
+    QTest::keyClick(static_cast<TFormHBDriverTable*>(picker)->searchBox(), Qt::Key_F5);
+  });
+  QTest::keyClick(w.grid()->view(), Qt::Key_F5);
+  EXPECT_EQ(w.edit("KWN03")->text(), "정새봄");
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+  w.close();
 }
 
 TEST_F(DriverWindows, SortOrderIsRememberedAndDeleteAsksFirst) {

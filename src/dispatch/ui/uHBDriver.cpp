@@ -242,9 +242,12 @@ void TFormHBDriver::searchDriver() {
   // A card being entered or changed stays on its record: the search is for browsing.
   if (!state_->browsing() || !drivers_.isOpen()) return;
   TFormHBDriverTable picker({}, this);
-  if (picker.exec() != QDialog::Accepted || picker.choice().recno == 0) return;
-  drivers_.go(picker.choice().recno);
-  grid_->showCurrent();
+  const bool chosen = picker.exec() == QDialog::Accepted && picker.choice().recno != 0;
+  // The picker has its own data set, through which drivers may have been added, changed or deleted.
+  const std::uint32_t here = drivers_.recNo();
+  drivers_.refresh();
+  if (!(chosen && drivers_.go(picker.choice().recno)) && here != 0 && !drivers_.go(here)) drivers_.last();
+  grid_->reload();
   displayCard();
 }
 
@@ -312,6 +315,8 @@ void TFormHBDriver::GotoDriver(const std::string&, const std::string& driverNo) 
     // A save the user declined or that was refused keeps the card; the register stays where it is.
     if (!state_->browsing()) return;
   }
+  // The driver may have been added since the register read its rows (by a picker, another workstation).
+  drivers_.refresh();
   const xb::Table::Bookmark before = drivers_.bookmark();
   const std::string order = drivers_.indexOrderName();
   if (!dispatch::SeekExact(drivers_, "KWN01", "KWN01", driverNo)) {
@@ -321,7 +326,7 @@ void TFormHBDriver::GotoDriver(const std::string&, const std::string& driverNo) 
     drivers_.setIndexOrder(order);
     drivers_.go(found);
   }
-  grid_->showCurrent();
+  grid_->reload();
   displayCard();
 }
 
