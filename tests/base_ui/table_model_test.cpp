@@ -70,6 +70,11 @@ TEST_F(TableModelTest, TheSortColumnIsYellow) {
   EXPECT_EQ(model.index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
   EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
   EXPECT_EQ(model.headerData(1, Qt::Horizontal, kFieldNameRole).toString(), QStringLiteral("QMM05"));
+  // A column tinted by design keeps its tint beside the sort column, and turns yellow when it is sorted on.
+  TableModel tinted(table, {{"QMM01", "상호", {}, QColor(Qt::cyan)}, {"QMM05", "번호", {}, QColor(Qt::cyan)}});
+  tinted.paintOrderColumn();
+  EXPECT_EQ(tinted.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::cyan));
+  EXPECT_EQ(tinted.index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
 }
 
 TEST_F(TableModelTest, ColumnsCarryTheirOwnCellTextAndTint) {

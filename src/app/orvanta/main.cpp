@@ -1,5 +1,6 @@
 // Orvanta, the operator's program: program start.
 #include "app/orvanta/BoardEntry.h"
+#include "app/orvanta/DriverEntry.h"
 #include "base/ui/Application.h"
 #include "app/orvanta/uMainHB.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   TFormMainHB mainWindow;
   InstallBoard(mainWindow);
+  InstallDriverRegister(mainWindow);
   mainWindow.show();
   return app.exec();
 }

@@ -255,10 +255,16 @@ bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber
   if (TFormHBDayMenu* open = order_forms::find(name)) {
     ShowForward(open);
   }
-  if (kind == "C" || kind == "D") {
-    // The partner and driver registers are not part of this program yet.
-    ShowMessageBox(kind == "C" ? "업체자료 관리 화면은 아직 제공되지 않습니다."
-                               : "기사님 자료관리 화면은 아직 제공되지 않습니다.");
+  if (kind == "C") {
+    // The partner register is not part of this program yet.
+    ShowMessageBox("업체자료 관리 화면은 아직 제공되지 않습니다.");
+    return true;
+  }
+  if (kind == "D") {
+    if (gotoDriver_)
+      gotoDriver_(callingNumber, recordNo);
+    else
+      ShowMessageBox("기사님 자료관리 화면은 아직 제공되지 않습니다.");
     return true;
   }
   dispatch::OrderFormInputs inputs;

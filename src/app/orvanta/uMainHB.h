@@ -44,6 +44,10 @@ public:
   bool OpenRecordForCaller(QWidget* caller, const std::string& callingNumber, const std::string& recordNo,
                            const std::string& kind, const std::string& extra, const std::string& callSerial);
 
+  // The driver register's entry for kind "D": shows the register on the driver with the given number.
+  using GotoDriverFn = std::function<void(const std::string& callingNumber, const std::string& driverNo)>;
+  void setDriverRegister(GotoDriverFn gotoDriver) { gotoDriver_ = std::move(gotoDriver); }
+
   // Packs the board table at exit when no other workstation has it open; otherwise leaves it for a later
   // exit. Any other failure is shown.
   void packBoard();
@@ -66,5 +70,6 @@ private:
   std::map<QString, std::function<void()>> handlers_;
   std::map<QString, QToolButton*> buttons_;
   StartupSettings startup_;
+  GotoDriverFn gotoDriver_;
   bool firstShow_ = true;
 };

@@ -223,7 +223,8 @@ void TableModel::paintOrderColumn() {
                         std::equal(tag.begin(), tag.end(), columns_[c].field.begin(),
                                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
                                                                std::toupper(static_cast<unsigned char>(b)); });
-    backgrounds_[c] = sorted ? QColor(255, 255, 0) : QColor(Qt::white);
+    const QColor own = columns_[c].background;
+    backgrounds_[c] = sorted ? QColor(255, 255, 0) : own.isValid() ? own : QColor(Qt::white);
   }
   if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::BackgroundRole});
   emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);

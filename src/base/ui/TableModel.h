@@ -60,7 +60,8 @@ public:
   const std::vector<Column>& columns() const { return columns_; }
   void setCellColour(CellColour colour) { cellColour_ = std::move(colour); }
   // Paints the column whose field is the name of the data set's current index tag yellow and the others
-  // white, as every register grid shows its sort column.
+  // white, as every register grid shows its sort column; a column with a tint of its own keeps it while it
+  // is not the sort column.
   void paintOrderColumn();
 
 private:

@@ -1,0 +1,126 @@
+// A register's grid with its navigator and counter: see RegisterGrid.h.
+#include "base/ui/RegisterGrid.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+#include "xbase/Table.h"
+
+namespace {
+
+// Cells keep their column's tint unless their row is current; a tinted text turns `selected` there.
+class RegisterCellDelegate : public QStyledItemDelegate {
+public:
+  explicit RegisterCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+  QColor selected = Qt::yellow;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    painter->save();
+    const bool current = option.state & QStyle::State_Selected;
+    QColor back = option.palette.color(QPalette::Base);
+    const QVariant tint = index.data(Qt::BackgroundRole);
+    if (current)
+      back = option.palette.color(QPalette::Highlight);
+    else if (tint.isValid())
+      back = tint.value<QColor>();
+    painter->fillRect(option.rect, back);
+    const QVariant ink = index.data(Qt::ForegroundRole);
+    QColor pen = option.palette.color(current ? QPalette::HighlightedText : QPalette::Text);
+    if (ink.isValid()) pen = current ? selected : ink.value<QColor>();
+    painter->setPen(pen);
+    painter->setFont(option.font);
+    painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+RegisterGrid::RegisterGrid(xb::Table& table, std::vector<TableModel::Column> columns, QWidget* parent)
+    : QObject(parent), table_(table) {
+  model_ = new TableModel(table, std::move(columns), this);
+  view_ = new QTableView(parent);
+  view_->setModel(model_);
+  view_->setItemDelegate(new RegisterCellDelegate(view_));
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(view_->font()).height() + 6);
+  view_->horizontalHeader()->setSectionsMovable(true);
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentRowChanged(); });
+
+  navigator_ = new QWidget(parent);
+  navigator_->setObjectName(QStringLiteral("Navigator"));
+  auto* row = new QHBoxLayout(navigator_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  const std::pair<const char*, const char*> buttons[] = {{"맨처음", "|<"}, {"이전", "<"}, {"다음", ">"}, {"마지막", ">|"}};
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QToolButton(navigator_);
+    b->setObjectName(QStringLiteral("Navigator%1").arg(i));
+    b->setText(QString::fromLatin1(buttons[i].second));
+    b->setToolTip(QString::fromUtf8(buttons[i].first));
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [this, i] {
+      const int here = view_->currentIndex().isValid() ? view_->currentIndex().row() : 0;
+      goToRow(i == 0 ? 0 : i == 1 ? here - 1 : i == 2 ? here + 1 : model_->rowCount() - 1);
+    });
+    row->addWidget(b);
+  }
+  counter_ = new QLabel(parent);
+  counter_->setObjectName(QStringLiteral("LabelCount"));
+}
+
+void RegisterGrid::setRowColour(TableModel::CellColour colour, QColor selected) {
+  model_->setCellColour(std::move(colour));
+  static_cast<RegisterCellDelegate*>(view_->itemDelegate())->selected = selected;
+}
+
+void RegisterGrid::reload() {
+  quiet_ = true;
+  model_->reload();
+  model_->paintOrderColumn();
+  quiet_ = false;
+  showCurrent();
+}
+
+void RegisterGrid::showCurrent() {
+  const int row = model_->currentRow();
+  quiet_ = true;
+  if (row >= 0) {
+    const QModelIndex target = model_->index(row, std::max(0, view_->currentIndex().column()));
+    view_->setCurrentIndex(target);
+    view_->scrollTo(target);
+  } else {
+    view_->setCurrentIndex(QModelIndex());
+  }
+  quiet_ = false;
+  updateCounter();
+}
+
+void RegisterGrid::updateCounter() {
+  const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() + 1 : 0;
+  counter_->setText(QStringLiteral("%1 / %2").arg(row).arg(model_->rowCount()));
+}
+
+void RegisterGrid::goToRow(int row) {
+  if (model_->rowCount() == 0) return;
+  row = std::clamp(row, 0, model_->rowCount() - 1);
+  const QModelIndex target = model_->index(row, std::max(0, view_->currentIndex().column()));
+  view_->setCurrentIndex(target);
+  view_->scrollTo(target);
+}
+
+void RegisterGrid::currentRowChanged() {
+  if (quiet_) return;
+  const QModelIndex i = view_->currentIndex();
+  if (i.isValid()) model_->goToRow(i.row());
+  updateCounter();
+  if (listener_) listener_();
+}

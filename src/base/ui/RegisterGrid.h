@@ -1,0 +1,50 @@
+// A register's grid: the one TableModel over the register's data set in a table view, the sort column
+// painted yellow, row colours, a navigator ("맨처음", "이전", "다음", "마지막") and the "position / count"
+// counter. Moving the grid's current row moves the data set there and tells the register.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <functional>
+#include <vector>
+
+#include "base/ui/TableModel.h"
+
+class QLabel;
+class QTableView;
+class QWidget;
+
+class RegisterGrid : public QObject {
+public:
+  RegisterGrid(xb::Table& table, std::vector<TableModel::Column> columns, QWidget* parent);
+
+  QTableView* view() const { return view_; }
+  TableModel* model() const { return model_; }
+  QWidget* navigator() const { return navigator_; }
+  QLabel* counter() const { return counter_; }
+
+  // Rows whose texts ask for a colour are written in it, and in `selected` while they are the current row.
+  void setRowColour(TableModel::CellColour colour, QColor selected);
+  // Reads the rows afresh (after the data set's order, filter or rows changed), paints the sort column,
+  // makes the data set's current row the grid's and updates the counter.
+  void reload();
+  // Makes the data set's current row the grid's (after the data set was moved by a seek).
+  void showCurrent();
+  void updateCounter();
+  // Moves to a row as the navigator does (clamped to the rows).
+  void goToRow(int row);
+
+  // Runs after the grid's current row moved the data set.
+  void onCurrentChanged(std::function<void()> listener) { listener_ = std::move(listener); }
+
+private:
+  void currentRowChanged();
+
+  xb::Table& table_;
+  TableModel* model_;
+  QTableView* view_;
+  QWidget* navigator_;
+  QLabel* counter_;
+  std::function<void()> listener_;
+  bool quiet_ = false;
+};

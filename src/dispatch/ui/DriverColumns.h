@@ -1,0 +1,42 @@
+// The driver table's field titles, the fields of the driver card and the grids of the driver register and the driver picker, as data.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "base/ui/TableModel.h"
+
+class TxEdit;
+
+namespace driver_columns {
+
+// The title of a driver field as the table's layout names it ("관리번호" for KWN01 ...).
+QString title(const std::string& field);
+
+// The register's seventeen columns (KWN05 light blue) and the picker's eleven.
+std::vector<TableModel::Column> registerColumns();
+std::vector<TableModel::Column> pickerColumns();
+
+// A field of the driver card and the add dialog: label, field, edit pattern and length in bytes.
+struct CardField {
+  const char* label;
+  const char* field;
+  const char* format;
+  int maxLength;
+};
+// In the order Enter walks them.
+const std::vector<CardField>& cardFields();
+
+// The value of a card edit to store: a pattern field left without a digit is empty, not its fixed
+// characters; telephone and mobile are formatted as every screen stores them.
+std::string fieldValue(const TxEdit* edit, const std::string& field);
+
+// Entering the telephone selects its number after the area code (ten characters from the fifth) unless it
+// begins with a blank; entering the mobile or the resident number selects twelve from the second.
+void selectOnEntry(TxEdit* edit, const std::string& field);
+
+// Writes the row of a driver on leave in red.
+TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns);
+
+}  // namespace driver_columns
