@@ -21,6 +21,7 @@
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
+#include "base/ui/uQMTable.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRules.h"
 #include "support/DataFolderFixture.h"
@@ -103,6 +104,47 @@ TEST_F(DriverWindows, NewCardFromTheKeysIsOnDiskWithItsSearchKey) {
   EXPECT_EQ(rows.at("2")[3], "");
   EXPECT_EQ(rows.at("2")[4], "");
   EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+  w.close();
+}
+
+// The vehicle type comes from its phrase list: by the caption, or by Enter while the box is empty; Enter in a
+// filled box moves on as in any other box.
+TEST_F(DriverWindows, VehicleTypeCaptionAndEnterInTheEmptyBoxPickAPhrase) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    for (const char* t : {"카고", "윙바디"}) {
+      phrases.append();
+      phrases.setString("GVM23", t);
+      phrases.post();
+    }
+  }
+  TFormHBDriver w;
+  w.show();
+  QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+  int pickers = 0;
+  onNextModal([&](QWidget* d) {
+    auto* picker = qobject_cast<TFormQMTable*>(d);
+    ASSERT_TRUE(picker);
+    ++pickers;
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Down);  // from the search field to the second phrase
+    QTest::keyClick(picker->Grid(), Qt::Key_Return);
+  });
+  w.findChild<QPushButton*>(QStringLiteral("LabelKWN05"))->click();
+  EXPECT_EQ(w.edit("KWN05")->text(), QStringLiteral("윙바디"));
+
+  onNextModal([&](QWidget* d) {
+    auto* picker = qobject_cast<TFormQMTable*>(d);
+    ASSERT_TRUE(picker);
+    ++pickers;
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Return);  // a blank search chooses the current phrase
+  });
+  w.edit("KWN05")->clear();
+  QTest::keyClick(w.edit("KWN05"), Qt::Key_Return);
+  EXPECT_EQ(w.edit("KWN05")->text(), QStringLiteral("카고"));
+
+  QTest::keyClick(w.edit("KWN05"), Qt::Key_Return);  // filled: no picker
+  EXPECT_EQ(pickers, 2);
   w.close();
 }
 

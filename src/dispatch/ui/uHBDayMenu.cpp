@@ -23,6 +23,7 @@
 #include "base/startup.h"
 #include "base/text.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/CaptionButton.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMCalendar.h"
@@ -46,15 +47,6 @@ TFormHBDayMenu::DuplicatePicker& duplicatePicker() {
   return picker;
 }
 
-// A caption whose click opens a picker, the calendar or a route list: drawn like the other captions, not
-// greyed as a disabled one would be; until its dialog exists a click on it does nothing.
-QPushButton* dialogCaption(QWidget* parent, const QString& text) {
-  auto* b = new QPushButton(text, parent);
-  b->setFlat(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px 2px; text-align: left; }"));
-  return b;
-}
 
 }  // namespace
 
@@ -177,7 +169,7 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
       l->setObjectName(captionName);
       row->addWidget(l);
     } else if (f.captionKind == BoxField::Caption::Dialog) {
-      QPushButton* b = dialogCaption(group, QString::fromUtf8(f.caption));
+      QPushButton* b = CaptionButton(group, QString::fromUtf8(f.caption));
       b->setObjectName(captionName);
       row->addWidget(b);
     }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -20,9 +21,11 @@
 #include "base/startup.h"
 #include "base/text.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/CaptionButton.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
+#include "base/ui/uQMTable.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRules.h"
 #include "dispatch/ui/DriverColumns.h"
@@ -94,7 +97,16 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     if (field.maxLength) e->setMaxLength(field.maxLength);
     driver_columns::selectOnEntry(e, field.field);
     const int row = i % 7, col = (i / 7) * 2;
-    fields->addWidget(new QLabel(QString::fromUtf8(field.label), card_), row, col);
+    if (std::string_view(field.field) == "KWN05") {
+      // The vehicle type is one of the phrases of its list: the caption and Enter in the empty box pick it.
+      QPushButton* caption = CaptionButton(card_, QString::fromUtf8(field.label));
+      caption->setObjectName(QStringLiteral("LabelKWN05"));
+      connect(caption, &QPushButton::clicked, this, [this] { pickVehicle(); });
+      fields->addWidget(caption, row, col);
+      e->installEventFilter(this);
+    } else {
+      fields->addWidget(new QLabel(QString::fromUtf8(field.label), card_), row, col);
+    }
     fields->addWidget(e, row, col + 1);
     edits_[field.field] = e;
   }
@@ -340,4 +352,24 @@ void TFormHBDriver::showMenu(const QPoint& at) {
   exportAll->setEnabled(false);
   import->setEnabled(false);
   if (menu.exec(grid_->view()->viewport()->mapToGlobal(at)) == reset) layout_->resetGrids();
+}
+
+void TFormHBDriver::pickVehicle() {
+  TxEdit* box = edits_["KWN05"];
+  TxTable table;
+  if (table.Execute("GVM23", this)) box->setText(qs(table.ResultText));
+  box->setFocus();
+}
+
+bool TFormHBDriver::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == edits_["KWN05"]) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && edits_["KWN05"]->text().trimmed().isEmpty()) {
+      pickVehicle();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }

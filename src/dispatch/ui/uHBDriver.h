@@ -54,12 +54,14 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void enter(CardState::State state);
   void displayCard();
   void showMenu(const QPoint& at);
   void leaveNumber();
+  void pickVehicle();
   std::filesystem::path folder_;
   xb::Table drivers_;
   QGroupBox* card_ = nullptr;
