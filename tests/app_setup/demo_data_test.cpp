@@ -12,6 +12,7 @@
 #include "app/setup/DemoData.h"
 #include "base/clock.h"
 #include "base/openers.h"
+#include "base/phrases.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/CustomerLookup.h"
 #include "dispatch/DispatchTables.h"
@@ -130,6 +131,14 @@ TEST_F(DemoFolder, EveryTableOpensThroughItsOpenerWithTheRowsOfTheSummary) {
                           drivers.getString("KWN06"), drivers.getString("KWN07")}));
   }
   EXPECT_EQ(onLeave, 2);
+
+  // Every driver's vehicle type is among the phrases the forms' vehicle-type picker offers.
+  xb::Table phrases;
+  OpenPhraseTable(folder(), phrases);
+  std::set<std::string> vehicleTypes;
+  for (phrases.first(); !phrases.eof(); phrases.next()) vehicleTypes.insert(phrases.getString("GVM23"));
+  for (drivers.first(); !drivers.eof(); drivers.next())
+    EXPECT_EQ(vehicleTypes.count(drivers.getString("KWN05")), 1u) << drivers.getString("KWN05");
 }
 
 TEST_F(DemoFolder, TheBoardShowsTodaysOpenOrdersInEachState) {

@@ -15,6 +15,7 @@
 #include "app/setup/DataFolderSetup.h"
 #include "base/clock.h"
 #include "base/openers.h"
+#include "base/phrases.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
@@ -666,6 +667,24 @@ void writeBoard(const fs::path& dir, const DemoSet& set) {
   t.commit();
 }
 
+// The phrase lists the demo's forms pick from: the vehicle types the drivers and runs use, and the customer
+// classes, one phrase a row of their column.
+void writePhrases(const fs::path& dir) {
+  std::vector<std::string> vehicles, classes;
+  for (const Vehicle& v : kVehicles)
+    if (std::find(vehicles.begin(), vehicles.end(), v.type) == vehicles.end()) vehicles.push_back(v.type);
+  for (const char* c : kClasses)
+    if (std::find(classes.begin(), classes.end(), c) == classes.end()) classes.push_back(c);
+  xb::Table t;
+  OpenPhraseTable(dir, t);
+  for (std::size_t i = 0; i < std::max(vehicles.size(), classes.size()); ++i) {
+    t.append();
+    if (i < vehicles.size()) t.setString("GVM23", vehicles[i]);
+    if (i < classes.size()) t.setString("QMM04", classes[i]);
+    t.post();
+  }
+}
+
 Day todayOfClock() {
   const clock_::Civil c = clock_::toCivil(clock_::now());
   return Day{chr::year_month_day{chr::year{c.year}, chr::month{static_cast<unsigned>(c.month)},
@@ -701,6 +720,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writeRoutes(dir, set);
   writeHistory(dir, set);
   writeBoard(dir, set);
+  writePhrases(dir);
 
   DemoSummary s;
   s.customers = static_cast<int>(set.customers.size());
