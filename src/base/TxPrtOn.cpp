@@ -160,7 +160,7 @@ void TxPrtOn::writeTextLine(std::string_view utf8) {
   if (!TextFile) throw std::runtime_error("텍스트 화일에 쓸 수 없습니다: " + TextFileName);
 }
 
-void TxPrtOn::emit(int y, int x, std::string_view text, bool handleMarkup) {
+void TxPrtOn::draw(int y, int x, std::string_view text, bool handleMarkup) {
   const bool marked = handleMarkup && markup::HasMarkup(text);
   if (Target == "PRT") {
     if (!Surface) return;
@@ -178,13 +178,13 @@ void TxPrtOn::emit(int y, int x, std::string_view text, bool handleMarkup) {
 void TxPrtOn::PrintText(int line, int column, std::string_view text) {
   CurLine = line;
   breakPageIfBeyondBody();
-  emit(LineToY(CurLine) + TopFine, ColumnToX(column) + LeftFine, text, true);
+  draw(LineToY(CurLine) + TopFine, ColumnToX(column) + LeftFine, text, true);
 }
 
 void TxPrtOn::PrintTextAt(int line, int column, std::string_view text, int dy, int dx) {
   CurLine = line;
   breakPageIfBeyondBody();
-  emit(LineToY(line) + TopFine + dy, ColumnToX(column) + LeftFine + dx, text, false);
+  draw(LineToY(line) + TopFine + dy, ColumnToX(column) + LeftFine + dx, text, false);
 }
 
 void TxPrtOn::PrintTextOffset(int line, int column, std::string_view text, double dy, double dx) {
@@ -192,7 +192,7 @@ void TxPrtOn::PrintTextOffset(int line, int column, std::string_view text, doubl
   breakPageIfBeyondBody();
   const int y = LineToY(line) + TopFine + static_cast<int>(std::trunc(PageHeightPx * dy / LinesPerPage));
   const int x = ColumnToX(column) + LeftFine + static_cast<int>(std::trunc(PageWidthPx * dx / CharsPerLine));
-  emit(y, x, text, true);
+  draw(y, x, text, true);
 }
 
 void TxPrtOn::PrintMarkup(int y, int x, std::string_view text) {

@@ -126,7 +126,7 @@ public:
 
 private:
   void breakPageIfBeyondBody();
-  void emit(int y, int x, std::string_view text, bool handleMarkup);
+  void draw(int y, int x, std::string_view text, bool handleMarkup);
   void writeTextLine(std::string_view utf8);
 };
 
