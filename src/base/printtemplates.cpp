@@ -141,3 +141,17 @@ std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> e
   }
   return current;
 }
+
+std::vector<std::string> InstallPrintTemplates(const fs::path& from, const fs::path& dataFolder) {
+  const fs::path sys = paths::join(dataFolder, "sys");
+  fs::create_directories(sys);
+  std::vector<std::string> copied;
+  for (const auto& entry : fs::directory_iterator(from)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (fs::exists(paths::join(sys, name))) continue;  // join finds it in any case
+    fs::copy_file(entry.path(), sys / name, fs::copy_options::none);
+    copied.push_back(name);
+  }
+  return copied;
+}

@@ -41,3 +41,9 @@ std::string MissingPrintFormText(const std::filesystem::path& file);
 // marker is not scanned again. Entries with an empty marker are skipped. With `blankOut` every replaced
 // stretch becomes blanks of its width.
 std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut = false);
+
+// Copies every file of `from` that the data folder's sys folder lacks (names compared without regard to
+// case), making the sys folder when missing; a template that is there, perhaps edited by the user, is never
+// overwritten. Returns the names copied.
+std::vector<std::string> InstallPrintTemplates(const std::filesystem::path& from,
+                                               const std::filesystem::path& dataFolder);
