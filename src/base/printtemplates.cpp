@@ -23,7 +23,12 @@ char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 // so a match can only start on a character boundary: a marker is never found inside a Korean syllable.
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from) {
   if (needle.empty() || text.size() < needle.size()) return std::string_view::npos;
+  const char head = needle[0];
+  const bool headIsLetter = upperAscii(head) != head || (head >= 'A' && head <= 'Z');
   for (std::size_t p = from; p + needle.size() <= text.size(); ++p) {
+    // Markers start with a dot: jump straight to the next one instead of trying every position.
+    if (!headIsLetter && (p = text.find(head, p)) == std::string_view::npos) return p;
+    if (p + needle.size() > text.size()) break;
     std::size_t i = 0;
     while (i < needle.size() && upperAscii(text[p + i]) == upperAscii(needle[i])) ++i;
     if (i == needle.size()) return p;

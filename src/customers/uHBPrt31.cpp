@@ -37,39 +37,54 @@ std::vector<TemplateEntry> THBPrt31::HeaderEntries() const {
   return {{".TITLE", CenterText(Title, width), ""}, {".DATE", today(), ""}, {".PG", PadLeft(std::to_string(PageNo), 3), ""}};
 }
 
+namespace {
+
+// The detail markers in their order: the run's own fields, then the customer's card fields.
+struct Column {
+  const char* field;  // ".SEQ" and ".KWH11" are formatted, the others printed as stored
+  const char* caption;
+  bool customer;
+};
+constexpr Column kColumns[] = {
+    {"SEQ", "순번", false},          {"KWH01", "관리번호", false},      {"KWH02", "고 객 명", false},
+    {"KWH03", "고객정보", false},    {"KWH04", "출발일자", false},      {"KWH05", "출발", false},
+    {"KWH06", "출발지", false},      {"KWH07", "도착", false},          {"KWH08", "도착지", false},
+    {"KWH09", "소요", false},        {"KWH10", "드라이버", false},      {"KWH11", "운행요금", false},
+    {"KWH12", "고객휴대폰번호", false}, {"KWH13", "업 소 명", false},   {"QMM04", "고객분류", true},
+    {"QMM07", "등록일자", true},     {"QMM12", "휴 대 폰", true},       {"QMM21", "우편번호", true},
+    {"QMM22", "주소(시,구,동)", true}, {"QMM23", "주소(번지,호)", true}, {"QMM27", "전화번호", true},
+    {"KWM01", "기타사항1", true},    {"KWM02", "기타사항2", true},
+};
+
+}  // namespace
+
 std::vector<TemplateEntry> THBPrt31::DetailEntries() {
-  static const char* const customerFields[] = {"QMM04", "QMM07", "QMM12", "QMM21", "QMM22",
-                                               "QMM23", "QMM27", "KWM01", "KWM02"};
-  std::string customer[std::size(customerFields)];
-  const std::string number = Runs->getString("KWH01");
-  if (Customers && dispatch::SeekExact(*Customers, "QMM05", "QMM05", number))
-    for (std::size_t i = 0; i < std::size(customerFields); ++i) customer[i] = Customers->getString(customerFields[i]);
-  const xb::Table& r = *Runs;
-  return {
-      {".SEQ", PadLeft(std::to_string(RowCount), 4), "순번"},
-      {".KWH01", r.getString("KWH01"), "관리번호"},
-      {".KWH02", r.getString("KWH02"), "고 객 명"},
-      {".KWH03", r.getString("KWH03"), "고객정보"},
-      {".KWH04", r.getString("KWH04"), "출발일자"},
-      {".KWH05", r.getString("KWH05"), "출발"},
-      {".KWH06", r.getString("KWH06"), "출발지"},
-      {".KWH07", r.getString("KWH07"), "도착"},
-      {".KWH08", r.getString("KWH08"), "도착지"},
-      {".KWH09", r.getString("KWH09"), "소요"},
-      {".KWH10", r.getString("KWH10"), "드라이버"},
-      {".KWH11", FormatAmount(fareOf(r)), "운행요금"},
-      {".KWH12", r.getString("KWH12"), "고객휴대폰번호"},
-      {".KWH13", r.getString("KWH13"), "업 소 명"},
-      {".QMM04", customer[0], "고객분류"},
-      {".QMM07", customer[1], "등록일자"},
-      {".QMM12", customer[2], "휴 대 폰"},
-      {".QMM21", customer[3], "우편번호"},
-      {".QMM22", customer[4], "주소(시,구,동)"},
-      {".QMM23", customer[5], "주소(번지,호)"},
-      {".QMM27", customer[6], "전화번호"},
-      {".KWM01", customer[7], "기타사항1"},
-      {".KWM02", customer[8], "기타사항2"},
-  };
+  // Field numbers are looked up once per pair of data sets, not per run.
+  if (fieldsOf_.first != Runs || fieldsOf_.second != Customers) {
+    fieldsOf_ = {Runs, Customers};
+    fields_.clear();
+    for (const Column& c : kColumns) {
+      const xb::Table* t = c.customer ? Customers : Runs;
+      fields_.push_back(t && std::string_view(c.field) != "SEQ" ? t->fieldIndex(c.field) : -1);
+    }
+  }
+  const bool known = Customers && dispatch::SeekExact(*Customers, "QMM05", "QMM05", Runs->getString(fields_[1]));
+  std::vector<TemplateEntry> entries;
+  entries.reserve(std::size(kColumns));
+  for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+    const Column& c = kColumns[i];
+    std::string value;
+    if (i == 0)
+      value = PadLeft(std::to_string(RowCount), 4);
+    else if (std::string_view(c.field) == "KWH11")
+      value = FormatAmount(std::llround(Runs->getDouble(fields_[i])));
+    else if (!c.customer)
+      value = Runs->getString(fields_[i]);
+    else if (known)
+      value = Customers->getString(fields_[i]);
+    entries.push_back({std::string(".") + c.field, std::move(value), c.caption});
+  }
+  return entries;
 }
 
 std::vector<TemplateEntry> THBPrt31::FooterEntries() const {

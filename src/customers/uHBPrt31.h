@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xb {
@@ -42,6 +43,8 @@ public:
   std::vector<TemplateEntry> FooterEntries() const;
 
 private:
+  std::pair<const xb::Table*, const xb::Table*> fieldsOf_{nullptr, nullptr};
+  std::vector<int> fields_;
   void onHeader();
   void onDetail();
   void onFooter();
