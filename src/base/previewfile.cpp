@@ -14,6 +14,8 @@ namespace preview {
 namespace {
 
 // The longest cell that fits a chunk with its "||" and stays under 250 bytes.
+constexpr char kIndexMagic[8] = {'P', 'G', 'I', 'D', 'X', '0', '0', '1'};
+
 constexpr int kLongestCell = static_cast<int>(kStringBytes) - 3;
 
 std::runtime_error writeError(const fs::path& file) {
@@ -50,6 +52,11 @@ bool isPageMarker(const Record& record) {
   return first == kTopPage || first == kNewPage || first == kEndPage;
 }
 
+fs::path PageIndexPath(const fs::path& file) {
+  fs::path p = file;
+  return p.replace_extension(".PGX");
+}
+
 fs::path OutputFilePath() {
   const fs::path doc = paths::join(paths::programDir(), "DOC");
   fs::create_directories(doc);
@@ -76,6 +83,9 @@ void Writer::open(const fs::path& file) {
   close();
   file_ = file;
   records_ = 0;
+  markers_.clear();
+  std::error_code ec;
+  fs::remove(PageIndexPath(file), ec);  // an index of the previous run must not describe this one
   out_.open(file, std::ios::binary | std::ios::trunc);
   if (!out_) throw writeError(file);
 }
@@ -84,6 +94,14 @@ void Writer::close() {
   if (!out_.is_open()) return;
   out_.close();
   if (out_.fail()) throw writeError(file_);
+  if (markers_.empty()) return;
+  // The index is a help, not the data: when it cannot be written the reader finds the pages itself.
+  std::ofstream index(PageIndexPath(file_), std::ios::binary | std::ios::trunc);
+  const std::uint64_t counts[2] = {records_, markers_.size()};
+  index.write(kIndexMagic, sizeof kIndexMagic);
+  index.write(reinterpret_cast<const char*>(counts), sizeof counts);
+  index.write(reinterpret_cast<const char*>(markers_.data()),
+              static_cast<std::streamsize>(markers_.size() * sizeof(std::uint64_t)));
 }
 
 void Writer::write(const Record& record) {
@@ -101,6 +119,7 @@ void Writer::writeLine(std::string_view utf8) {
 }
 
 void Writer::writeMarker(std::string_view marker) {
+  markers_.push_back(records_);
   Record r;
   r[0] = std::string(marker);
   write(r);
@@ -130,18 +149,49 @@ bool Reader::open(const fs::path& file) {
   if (!in_) return false;
   in_.seekg(0, std::ios::end);
   records_ = static_cast<std::uint64_t>(in_.tellg()) / kRecordBytes;
-  // Only the first string's length and its first bytes tell a marker: read those of each record once.
-  char head[1 + 16];
-  for (std::uint64_t i = 0; i < records_; ++i) {
-    in_.seekg(static_cast<std::streamoff>(i * kRecordBytes));
-    in_.read(head, sizeof head);
-    Record r;
-    const std::size_t n = std::min<std::size_t>(static_cast<unsigned char>(head[0]), 16);
-    r[0] = std::string(head + 1, n);
-    if (static_cast<unsigned char>(head[0]) <= 16 && isPageMarker(r)) markers_.push_back(i);
-  }
+  if (!readIndex(file)) scan();
   in_.clear();
   return true;
+}
+
+bool Reader::readIndex(const fs::path& file) {
+  std::ifstream index(PageIndexPath(file), std::ios::binary);
+  char magic[sizeof kIndexMagic];
+  std::uint64_t counts[2];
+  if (!index.read(magic, sizeof magic) || std::string_view(magic, sizeof magic) != std::string_view(kIndexMagic, 8) ||
+      !index.read(reinterpret_cast<char*>(counts), sizeof counts) || counts[0] != records_ || counts[1] > records_)
+    return false;
+  markers_.resize(counts[1]);
+  if (!index.read(reinterpret_cast<char*>(markers_.data()),
+                  static_cast<std::streamsize>(markers_.size() * sizeof(std::uint64_t)))) {
+    markers_.clear();
+    return false;
+  }
+  for (std::size_t i = 0; i < markers_.size(); ++i)
+    if (markers_[i] >= records_ || (i > 0 && markers_[i] <= markers_[i - 1])) {
+      markers_.clear();
+      return false;
+    }
+  return true;
+}
+
+void Reader::scan() {
+  // Read through in large blocks; only each record's first string tells a marker.
+  constexpr std::uint64_t kBlock = 1024;
+  std::string block(kBlock * kRecordBytes, '\0');
+  in_.clear();
+  in_.seekg(0);
+  for (std::uint64_t first = 0; first < records_; first += kBlock) {
+    const std::uint64_t n = std::min(kBlock, records_ - first);
+    in_.read(block.data(), static_cast<std::streamsize>(n * kRecordBytes));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const char* at = block.data() + i * kRecordBytes;
+      const std::size_t len = std::min<std::size_t>(static_cast<unsigned char>(at[0]), kStringBytes);
+      Record r;
+      r[0] = std::string(at + 1, std::min<std::size_t>(len, 16));
+      if (len <= 16 && isPageMarker(r)) markers_.push_back(first + i);
+    }
+  }
 }
 
 Record Reader::record(std::uint64_t index) {

@@ -40,6 +40,10 @@ std::filesystem::path OutputFilePath();
 // reaches 250 bytes. A cell too long for any chunk keeps its first 247 bytes.
 std::vector<std::string> RowChunks(const std::vector<std::string>& cellsUtf8);
 
+// The page index beside the file (VELDOR.PGX): the record numbers of its page markers, written when the
+// file is closed, so that the preview finds its pages without reading the file through.
+std::filesystem::path PageIndexPath(const std::filesystem::path& file);
+
 // Writes the file from its start. Every failure to write throws std::runtime_error naming the file.
 class Writer {
 public:
@@ -55,12 +59,13 @@ public:
 private:
   void write(const Record& record);
   std::filesystem::path file_;
+  std::vector<std::uint64_t> markers_;
   std::ofstream out_;
   std::uint64_t records_ = 0;
 };
 
-// Reads the file by record number; the page markers are indexed once when it is opened, so a page is found
-// by seeking to it.
+// Reads the file by record number; the page markers are taken from the page index when it matches the file,
+// else found once by reading the file through, so a page is found by seeking to it.
 class Reader {
 public:
   // False when the file cannot be opened.
@@ -79,6 +84,8 @@ private:
   std::ifstream in_;
   std::uint64_t records_ = 0;
   std::vector<std::uint64_t> markers_;
+  bool readIndex(const std::filesystem::path& file);
+  void scan();
 };
 
 }  // namespace preview

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -211,4 +212,38 @@ TEST(LinePrinter, ARowLongerThanNineStringsCarriesOnInTheNextRecord) {
   std::vector<std::string> want = cells;
   want.back() = std::string(247, 'L');
   EXPECT_EQ(r.rows(), (std::vector<std::vector<std::string>>{want, {"끝"}}));
+}
+
+TEST(PreviewFile, PagesAreTheSameFromTheIndexAMissingOneOrAStaleOne) {
+  TempDir dir;
+  const fs::path file = dir / "VELDOR.TXT";
+  auto write = [&](int pages) {
+    preview::Writer w;
+    w.open(file);
+    w.writeMarker(preview::kTopPage);
+    for (int p = 1; p <= pages; ++p) {
+      if (p > 1) w.writeMarker(preview::kNewPage);
+      for (int l = 0; l < p; ++l) w.writeLine("쪽 " + std::to_string(p));
+    }
+    w.writeMarker(preview::kEndPage);
+    w.close();
+  };
+  const std::string stale = (dir / "stale.PGX").string();
+  write(2);
+  fs::copy_file(preview::PageIndexPath(file), stale);
+  const std::function<void()> spoil[] = {
+      [] {},
+      [&] { fs::remove(preview::PageIndexPath(file)); },
+      [&] { fs::copy_file(stale, preview::PageIndexPath(file), fs::copy_options::overwrite_existing); },
+      [&] { std::ofstream(preview::PageIndexPath(file), std::ios::binary) << "PGIDX001garbage"; },
+  };
+  for (std::size_t i = 0; i < std::size(spoil); ++i) {
+    write(4);
+    spoil[i]();
+    preview::Reader r;
+    ASSERT_TRUE(r.open(file));
+    ASSERT_EQ(r.pages(), 4) << i;
+    EXPECT_EQ(r.pageLines(3), (std::vector<std::string>{"쪽 3", "쪽 3", "쪽 3"})) << i;
+    EXPECT_EQ(r.pageLines(4).size(), 4u) << i;
+  }
 }
