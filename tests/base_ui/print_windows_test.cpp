@@ -209,3 +209,16 @@ TEST_F(PrintWindows, PreviewShowsPagesByScrollBarAndButtons) {
   b.zoomButton(3)->click();
   EXPECT_EQ(b.memo()->font().pointSize(), 12);
 }
+
+TEST_F(PrintWindows, PrintAtOncePressesPrintOnTheStoredSettings) {
+  TempDir out;
+  printers::installPdfPrinter("PDF", QString::fromStdString((out / "a.pdf").string()));
+  ini::writeInt(paths::logFile("QMPRINT.INI"), "QMPRT#91", "DUPEPAGE", 3);
+  TxPrtOn p;
+  p.PrintNow = true;
+  TFormPrtPageSetUp d("QMPRT#91", p);
+  d.exec();  // returns once the timer has pressed "인쇄시작[F5]"
+  printers::installPdfPrinter({}, {});
+  EXPECT_EQ(d.resultText(), "PRT");
+  EXPECT_EQ(d.settings().DUPEPAGE, 3);
+}
