@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   }
   runs.commit();
   runs.setIndexOrder("KWH04");
-  std::printf("%d runs written in %.1f s\n", rows, since(fill) / 1e9);
+  std::printf("%d runs written in %.1f s, peak %ld MB so far\n", rows, since(fill) / 1e9, peakMb());
 
   const long long txt = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
     p.Target = "TXT";
