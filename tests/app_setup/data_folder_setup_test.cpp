@@ -111,7 +111,7 @@ TEST(DataFolderSetup, EachTableIsAPlainDbaseFileWithTheFieldsOfItsLayout) {
 }
 
 // Tests below the setup program make their data folders without it: a folder made so must be the one the
-// setup program makes, file for file.
+// setup program makes, file for file, except for the shipped print templates (tests bring their own).
 TEST(DataFolderSetup, TestsMakeTheSameFolder) {
   TempDir bySetup, forTests;
   CreateDataFolder(bySetup.path());
@@ -119,7 +119,8 @@ TEST(DataFolderSetup, TestsMakeTheSameFolder) {
   auto listing = [](const fs::path& dir) {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-      files.push_back(fs::relative(e.path(), dir).string() +
+      if (e.path().parent_path().filename() != "sys")
+        files.push_back(fs::relative(e.path(), dir).string() +
                       (e.is_regular_file() ? " " + std::to_string(e.file_size()) : std::string("/")));
     std::sort(files.begin(), files.end());
     return files;

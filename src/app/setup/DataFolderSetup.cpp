@@ -9,6 +9,7 @@
 
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/printtemplates.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
@@ -81,6 +82,16 @@ void RegisterAllTables() {
   dispatch::registerTables();
 }
 
+fs::path DefaultTemplateFolder() {
+  const fs::path installed = paths::join(paths::programDir(), "templates");
+  if (fs::is_directory(installed)) return installed;
+  return ORV_DEFAULT_TEMPLATES;
+}
+
+std::vector<std::string> InstallDefaultTemplates(const fs::path& dataFolder) {
+  return InstallPrintTemplates(DefaultTemplateFolder(), dataFolder);
+}
+
 void CreateDataFolder(const fs::path& dir) {
   if (holdsTables(dir))
     throw std::runtime_error("이미 자료가 들어있는 폴더입니다: " + dir.string() +
@@ -104,6 +115,9 @@ void CreateDataFolder(const fs::path& dir) {
       OpenCatalogueTable(layout.opener, dir, table, false);
       table.close();
     }
+    for (const auto& entry : fs::directory_iterator(DefaultTemplateFolder()))
+      made.willMake(paths::join(dir, "sys") / entry.path().filename());
+    InstallDefaultTemplates(dir);
   } catch (const std::exception& e) {
     const bool clean = made.undo();
     throw std::runtime_error("자료폴더를 만들지 못했습니다: " + dir.string() + "\r" + describe(e) + "\r" +
@@ -118,11 +132,23 @@ int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
   };
+  if (args.size() == 2 && args[0] == "--templates" && !args[1].empty()) {
+    try {
+      const auto copied = InstallDefaultTemplates(args[1]);
+      out << "출력양식 " << copied.size() << "개를 설치했습니다: " << args[1] << '\n';
+      return 0;
+    } catch (const std::exception& e) {
+      err << lines(describe(e)) << '\n';
+      return 1;
+    }
+  }
   const bool demo = !args.empty() && args[0] == "--demo";
   const std::size_t at = demo ? 1 : 0;
   if (args.size() != at + 1 || args[at].empty() || args[at] == "--demo") {
     err << "사용법: orvanta-setup [--demo] <자료폴더>\n"
-           "  --demo  예제 자료(고객, 기사, 구간요금, 지난 여섯 달의 운행, 오늘의 접수)를 함께 넣습니다.\n";
+           "       orvanta-setup --templates <자료폴더>\n"
+           "  --demo  예제 자료(고객, 기사, 구간요금, 지난 여섯 달의 운행, 오늘의 접수)를 함께 넣습니다.\n"
+           "  --templates  기존 자료폴더에 없는 출력양식만 설치합니다(있는 양식은 그대로 둡니다).\n";
     return 2;
   }
   const std::string& dir = args[at];

@@ -1,0 +1,149 @@
+// The period run list "KWPRT#31" (see uHBPrt31.h).
+#include "customers/uHBPrt31.h"
+
+#include "base/clock.h"
+#include "base/rights.h"
+#include "base/startup.h"
+#include "base/textnumber.h"
+#include "base/textwidth.h"
+#include "dispatch/DispatchTables.h"
+#include "xbase/Table.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string FormatAmount(std::int64_t amount) {
+  const std::string digits = std::to_string(amount < 0 ? -amount : amount);
+  std::string out = FormatNumberMask(digits, "999,999,999");
+  if (amount < 0) out = PadLeft("-" + TrimBlanks(out), std::max(11, TextWidth(TrimBlanks(out)) + 1));
+  return out;
+}
+
+namespace {
+
+std::string today() {
+  const auto c = clock_::toCivil(clock_::now());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", c.year, c.month, c.day);
+  return buf;
+}
+
+std::int64_t fareOf(const xb::Table& runs) { return std::llround(runs.getDouble("KWH11")); }
+
+}  // namespace
+
+std::vector<TemplateEntry> THBPrt31::HeaderEntries() const {
+  const int width = Lines.size() > 3 ? TextWidth(Lines[3]) : 0;
+  return {{".TITLE", CenterText(Title, width), ""}, {".DATE", today(), ""}, {".PG", PadLeft(std::to_string(PageNo), 3), ""}};
+}
+
+namespace {
+
+// The detail markers in their order: the run's own fields, then the customer's card fields.
+struct Column {
+  const char* field;  // ".SEQ" and ".KWH11" are formatted, the others printed as stored
+  const char* caption;
+  bool customer;
+};
+constexpr Column kColumns[] = {
+    {"SEQ", "순번", false},          {"KWH01", "관리번호", false},      {"KWH02", "고 객 명", false},
+    {"KWH03", "고객정보", false},    {"KWH04", "출발일자", false},      {"KWH05", "출발", false},
+    {"KWH06", "출발지", false},      {"KWH07", "도착", false},          {"KWH08", "도착지", false},
+    {"KWH09", "소요", false},        {"KWH10", "드라이버", false},      {"KWH11", "운행요금", false},
+    {"KWH12", "고객휴대폰번호", false}, {"KWH13", "업 소 명", false},   {"QMM04", "고객분류", true},
+    {"QMM07", "등록일자", true},     {"QMM12", "휴 대 폰", true},       {"QMM21", "우편번호", true},
+    {"QMM22", "주소(시,구,동)", true}, {"QMM23", "주소(번지,호)", true}, {"QMM27", "전화번호", true},
+    {"KWM01", "기타사항1", true},    {"KWM02", "기타사항2", true},
+};
+
+}  // namespace
+
+std::vector<TemplateEntry> THBPrt31::DetailEntries() {
+  // Field numbers are looked up once per pair of data sets, not per run.
+  if (fieldsOf_.first != Runs || fieldsOf_.second != Customers) {
+    fieldsOf_ = {Runs, Customers};
+    fields_.clear();
+    for (const Column& c : kColumns) {
+      const xb::Table* t = c.customer ? Customers : Runs;
+      fields_.push_back(t && std::string_view(c.field) != "SEQ" ? t->fieldIndex(c.field) : -1);
+    }
+  }
+  const bool known = Customers && dispatch::SeekExact(*Customers, "QMM05", "QMM05", Runs->getString(fields_[1]));
+  std::vector<TemplateEntry> entries;
+  entries.reserve(std::size(kColumns));
+  for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+    const Column& c = kColumns[i];
+    std::string value;
+    if (i == 0)
+      value = PadLeft(std::to_string(RowCount), 4);
+    else if (std::string_view(c.field) == "KWH11")
+      value = FormatAmount(std::llround(Runs->getDouble(fields_[i])));
+    else if (!c.customer)
+      value = Runs->getString(fields_[i]);
+    else if (known)
+      value = Customers->getString(fields_[i]);
+    entries.push_back({std::string(".") + c.field, std::move(value), c.caption});
+  }
+  return entries;
+}
+
+std::vector<TemplateEntry> THBPrt31::FooterEntries() const {
+  return {{".UserName", UserName, ""}, {".SUM11", FormatAmount(FareSum), ""}};
+}
+
+void THBPrt31::onHeader() {
+  const auto entries = HeaderEntries();
+  for (int i = 0; i <= 5; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
+  ++PageNo;
+  FirstOnPage = true;
+}
+
+void THBPrt31::onDetail() {
+  TxPrtOn& p = *Report->Printer;
+  ++RowCount;
+  FareSum += fareOf(*Runs);
+  const auto entries = DetailEntries();
+  if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
+  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
+  p.WriteExcelRow(entries);
+  FirstOnPage = false;
+}
+
+void THBPrt31::onFooter() {
+  TxPrtOn& p = *Report->Printer;
+  const auto entries = FooterEntries();
+  if (Runs->eof()) {
+    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[8], entries));
+    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[9], entries));
+  }
+  p.PrintText(p.GetLine() + 1, 1, Lines[10]);
+  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[11], entries));
+}
+
+void THBPrt31::Run(const std::string& title) {
+  Title = title;
+  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
+  if (!LoadPrintForm(folder, kReportKey, Lines, kLastLine)) return;
+  UserName = GetCurrentUserName();
+  TxDBReport report;
+  Report = &report;
+  report.Title = Title;
+  report.ReportKey = kReportKey;
+  report.ReservedLines = 8;
+  report.Landscape = true;
+  report.FontSize = 7;
+  report.LPI = 8;
+  report.CPI = "15";
+  report.Table = Runs;
+  report.RangeSelectable = RangeSelectable;
+  report.OnBegin = [this] {
+    PageNo = 1;
+    RowCount = 0;
+    FareSum = 0;
+  };
+  report.OnHeader = [this] { onHeader(); };
+  report.OnDetail = [this] { onDetail(); };
+  report.OnFooter = [this] { onFooter(); };
+  report.Run();
+  Report = nullptr;
+}
