@@ -22,6 +22,20 @@ function(orv_library name folder)
   # Only libraries built on Qt have classes for moc; elsewhere its scan of every file is wasted work.
   if(NOT A_LIBS MATCHES "Qt6::")
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  else()
+    # moc's run is remembered by a stamp that a header new to the folder (one that came with a pull) does not
+    # make stale, so an existing build would link without the new class's moc code: when the folder's list
+    # of files changes, the stamp goes and moc runs again.
+    string(SHA1 files_hash "${srcs}")
+    set(known ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.sha1)
+    set(previous "")
+    if(EXISTS ${known})
+      file(READ ${known} previous)
+    endif()
+    if(NOT previous STREQUAL files_hash)
+      file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+      file(WRITE ${known} ${files_hash})
+    endif()
   endif()
   # Window libraries parse the Qt widget headers in every file: once, precompiled, is enough for all of them.
   if("Qt6::Widgets" IN_LIST A_LIBS)
