@@ -2,6 +2,8 @@
 // TableModel.h.
 #include "base/ui/TableModel.h"
 
+#include <QTableView>
+
 #include "base/ui/FormLayout.h"
 #include "xbase/Table.h"
 
@@ -228,4 +230,17 @@ void TableModel::paintOrderColumn() {
   }
   if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::BackgroundRole});
   emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+std::uint32_t CurrentRecno(const QTableView* view, const TableModel* model) {
+  const QModelIndex at = view->currentIndex();
+  return at.isValid() ? model->recnoAt(at.row()) : 0;
+}
+
+void ShowRecno(QTableView* view, TableModel* model, std::uint32_t recno, int column) {
+  const int row = model->rowOf(recno);
+  if (row < 0) return;
+  view->setCurrentIndex(model->index(row, column));
+  view->scrollTo(view->currentIndex());
+  model->goToRow(row);
 }

@@ -87,3 +87,11 @@ private:
   int rows_ = 0;
   mutable std::map<int, std::vector<Row>> blocks_;
 };
+
+class QTableView;
+
+// The record of `view`'s current row (a view over `model`); 0 when no row is current.
+std::uint32_t CurrentRecno(const QTableView* view, const TableModel* model);
+// Makes the row of `recno` current in `view` (in `column`) and in the model's data set, scrolled into sight;
+// nothing when the record is not among the rows.
+void ShowRecno(QTableView* view, TableModel* model, std::uint32_t recno, int column);

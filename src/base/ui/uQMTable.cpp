@@ -135,18 +135,9 @@ void TFormQMTable::done(int result) {
   QDialog::done(result);
 }
 
-std::uint32_t TFormQMTable::currentRecno() const {
-  const QModelIndex at = grid_->currentIndex();
-  return at.isValid() ? model_->recnoAt(at.row()) : 0;
-}
+std::uint32_t TFormQMTable::currentRecno() const { return CurrentRecno(grid_, model_); }
 
-void TFormQMTable::goToRecno(std::uint32_t recno) {
-  const int row = model_->rowOf(recno);
-  if (row < 0) return;
-  grid_->setCurrentIndex(model_->index(row, 1));
-  grid_->scrollTo(grid_->currentIndex());
-  model_->goToRow(row);
-}
+void TFormQMTable::goToRecno(std::uint32_t recno) { ShowRecno(grid_, model_, recno, 1); }
 
 void TFormQMTable::step(int rows) {
   const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;

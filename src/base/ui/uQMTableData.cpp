@@ -123,18 +123,9 @@ void TFormQMTableData::showEvent(QShowEvent* e) {
   setMode(Mode::Browse);
 }
 
-std::uint32_t TFormQMTableData::currentRecno() const {
-  const QModelIndex at = grid_->currentIndex();
-  return at.isValid() ? model_->recnoAt(at.row()) : 0;
-}
+std::uint32_t TFormQMTableData::currentRecno() const { return CurrentRecno(grid_, model_); }
 
-void TFormQMTableData::goToRecno(std::uint32_t recno) {
-  const int row = model_->rowOf(recno);
-  if (row < 0) return;
-  grid_->setCurrentIndex(model_->index(row, 1));
-  grid_->scrollTo(grid_->currentIndex());
-  model_->goToRow(row);
-}
+void TFormQMTableData::goToRecno(std::uint32_t recno) { ShowRecno(grid_, model_, recno, 1); }
 
 void TFormQMTableData::setMode(Mode mode) {
   mode_ = mode;
