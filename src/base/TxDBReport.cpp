@@ -85,13 +85,10 @@ void TxDBReport::closing() {
     OnFooter();
 }
 
-void TxDBReport::Run() {
-  OutputFile = preview::OutputFilePath();
-  const std::uint32_t remembered = Table->recNo();
+TxPrtOn& ReportRunSettings::StartPrinter(const char* rangeMode) {
   Printer = std::make_unique<TxPrtOn>();
   TxPrtOn& p = *Printer;
-  p.RangeMode = "ALL";
-  p.PrintNow = false;
+  p.RangeMode = rangeMode;
   p.FontName = FontName;
   p.FontSize = FontSize;
   p.LPI = LPI;
@@ -103,6 +100,14 @@ void TxDBReport::Run() {
   p.RangeSelectable = RangeSelectable;
   p.FromStartOnly = FromStartOnly;
   p.NoPreview = NoPreview;
+  return p;
+}
+
+void TxDBReport::Run() {
+  OutputFile = preview::OutputFilePath();
+  const std::uint32_t remembered = Table->recNo();
+  TxPrtOn& p = StartPrinter("ALL");
+  p.PrintNow = false;
   p.ExcelAllowed = HasBufferExport();
   for (;;) {
     p.ShowPrintSetup(ReportKey);
@@ -196,21 +201,8 @@ void TxDBReport::pass(Start start, std::uint32_t remembered) {
 void TxDBReport2::Run() {
   OutputFile = preview::OutputFilePath();
   const std::uint32_t remembered = DataSet->recNo();
-  Printer = std::make_unique<TxPrtOn>();
-  TxPrtOn& p = *Printer;
-  p.RangeMode = "ONE";
+  TxPrtOn& p = StartPrinter("ONE");
   p.PrintNow = PrintNow;
-  p.FontName = FontName;
-  p.FontSize = FontSize;
-  p.LPI = LPI;
-  p.CPI = CPI;
-  p.LeftMargin = LeftMargin;
-  p.TopMargin = TopMargin;
-  p.BottomMargin = BottomMargin;
-  p.Landscape = Landscape;
-  p.RangeSelectable = RangeSelectable;
-  p.FromStartOnly = FromStartOnly;
-  p.NoPreview = NoPreview;
   p.NoPageBreak = NoPageBreak;
   p.ExcelAllowed = false;
   for (;;) {

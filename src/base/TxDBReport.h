@@ -35,14 +35,11 @@ PreviewViewer SetPreviewViewer(PreviewViewer viewer);
 std::string TextFileDoneMessage(const std::string& fileName);
 extern const char* const kPrinterUnavailable;  // "프린터를 사용할 수 없습니다"
 
-class TxDBReport {
-public:
+// What both report runners share: the report's title and template key, the page set-up they hand the print
+// dialog, and the printer of the run.
+struct ReportRunSettings {
   std::string Title;
   std::string ReportKey;
-  int ReservedLines = 0;
-  xb::Table* Table = nullptr;
-  xb::Table* SubTable = nullptr;
-  std::string Mode;  // "ONE": only the current record
   bool Landscape = false;
   bool RangeSelectable = false;
   bool FromStartOnly = false;
@@ -57,6 +54,18 @@ public:
   int LeftMargin = 0;
   int TopMargin = 0;
   int BottomMargin = 0;
+
+protected:
+  // A new printer for a run over `rangeMode` ("ALL", "ONE"), set up from the settings above.
+  TxPrtOn& StartPrinter(const char* rangeMode);
+};
+
+class TxDBReport : public ReportRunSettings {
+public:
+  int ReservedLines = 0;
+  xb::Table* Table = nullptr;
+  xb::Table* SubTable = nullptr;
+  std::string Mode;  // "ONE": only the current record
   std::unique_ptr<PrintStatus> StatusWindow;
   // Events: an empty one is absent.
   std::function<void()> OnHeader, OnDetail, OnFooter, OnLastFooter, OnBegin;
@@ -76,27 +85,11 @@ private:
   bool cancelled() const;
 };
 
-class TxDBReport2 {
+class TxDBReport2 : public ReportRunSettings {
 public:
-  std::string Title;
-  std::string ReportKey;
   xb::Table* DataSet = nullptr;
-  bool Landscape = false;
-  bool RangeSelectable = false;
-  bool FromStartOnly = false;
-  bool NoPreview = false;
-  bool NoOutput = false;
-  std::unique_ptr<TxPrtOn> Printer;
-  std::string FontName;
-  int FontSize = 0;
-  int LPI = 0;
-  std::string CPI;
-  int LeftMargin = 0;
-  int TopMargin = 0;
-  int BottomMargin = 0;
   bool PrintNow = false;
   bool NoPageBreak = false;
-  std::filesystem::path OutputFile;
   std::function<void()> OnPrint;   // required
   std::function<void()> OnRecord;
   std::function<bool()> OnAccept;
