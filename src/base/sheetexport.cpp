@@ -38,6 +38,8 @@ std::string two(int n) {
 
 }  // namespace
 
+std::string trimCell(std::string_view text) { return trimmed(text); }
+
 std::string columnName(int index) {
   std::string name;
   for (int n = index + 1; n > 0; n = (n - 1) / 26) name.insert(name.begin(), char('A' + (n - 1) % 26));

@@ -20,6 +20,9 @@ inline constexpr int kMaxSourceColumns = 90;   // source columns a table, grid o
 // An .xlsx sheet holds 1,048,576 rows; the first carries the titles.
 inline constexpr std::size_t kMaxDataRows = 1048575;
 
+// A cell as it is exported: without the blanks and control characters at either end.
+std::string trimCell(std::string_view text);
+
 // "A" for 0, "Z" for 25, "AA" for 26, "AN" for 39.
 std::string columnName(int index);
 
