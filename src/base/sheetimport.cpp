@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace sheet {
 namespace {
@@ -281,7 +286,9 @@ std::vector<Row> readXlsx(std::string_view bytes) {
   return rows;
 }
 
-std::vector<Row> readXls(const std::filesystem::path& file) {
+namespace {
+
+std::vector<Row> readXlsHere(const std::filesystem::path& file) {
   const void* handle = nullptr;
   struct Closer {
     const void*& h;
@@ -327,6 +334,98 @@ std::vector<Row> readXls(const std::filesystem::path& file) {
         if (row.size() <= c) row.resize(c + 1);
         row[c] = std::move(text);
       }
+    }
+  }
+  return rows;
+}
+
+void putNumber(std::string& out, std::uint32_t n) { out.append(reinterpret_cast<const char*>(&n), sizeof n); }
+
+bool takeNumber(std::string_view& in, std::uint32_t& n) {
+  if (in.size() < sizeof n) return false;
+  std::memcpy(&n, in.data(), sizeof n);
+  in.remove_prefix(sizeof n);
+  return true;
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+// FreeXL trusts the lengths inside the file: some damaged .xls files make it read past its own buffers.
+// It therefore runs in a child process, and a child that dies or fails means a file that cannot be opened.
+std::vector<Row> readXls(const std::filesystem::path& file) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw OpenError();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    throw OpenError();
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    // What a failing FreeXL says is of no use to the user; the refused file is the whole answer.
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) ::dup2(devnull, 2);
+    int code = 1;
+    try {
+      const auto rows = readXlsHere(file);
+      std::string out;
+      putNumber(out, static_cast<std::uint32_t>(rows.size()));
+      for (const auto& row : rows) {
+        putNumber(out, static_cast<std::uint32_t>(row.size()));
+        for (const auto& cell : row) {
+          putNumber(out, static_cast<std::uint32_t>(cell.size()));
+          out += cell;
+        }
+      }
+      if (out.size() <= kMaxPartBytes && writeAll(fds[1], out)) code = 0;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  ::close(fds[1]);
+  std::string data;
+  char buf[65536];
+  bool tooLong = false;
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > kMaxPartBytes) {
+      tooLong = true;
+      break;
+    }
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (tooLong || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw OpenError();
+
+  std::string_view in(data);
+  std::uint32_t rowCount = 0;
+  if (!takeNumber(in, rowCount) || rowCount > kMaxRows) throw OpenError();
+  std::vector<Row> rows(rowCount);
+  for (auto& row : rows) {
+    std::uint32_t cells = 0;
+    if (!takeNumber(in, cells) || cells > kMaxColumns) throw OpenError();
+    row.resize(cells);
+    for (auto& cell : row) {
+      std::uint32_t len = 0;
+      if (!takeNumber(in, len) || len > in.size()) throw OpenError();
+      cell.assign(in.substr(0, len));
+      in.remove_prefix(len);
     }
   }
   return rows;

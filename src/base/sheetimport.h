@@ -30,7 +30,8 @@ public:
 // numbers in their shortest text, dates as "YYYY.MM.DD", cached formula results, and blank cells that keep
 // their column. Rows missing from the sheet come back empty, so row n is sheet row n+1.
 std::vector<Row> readXlsx(std::string_view bytes);
-// The first sheet of an .xls (BIFF) file. FreeXL gives no formula results: such cells come back empty.
+// The first sheet of an .xls (BIFF) file, read by FreeXL in a child process so that a damaged file cannot
+// harm this one. FreeXL gives no formula results: such cells come back empty.
 std::vector<Row> readXls(const std::filesystem::path& file);
 // Either of the two, chosen by the file's first bytes, not its name.
 std::vector<Row> readSheet(const std::filesystem::path& file);

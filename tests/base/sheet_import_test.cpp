@@ -141,18 +141,21 @@ TEST(SheetRead, BadFilesAreRefusedWithTheOpenMessage) {
   EXPECT_THROW(sheet::readSheet(dir / "none.xlsx"), sheet::OpenError);
 }
 
-// Our own .xlsx reader over damaged packages. FreeXL is left out: its 1.0.6 over-reads a stack buffer on
-// some damaged .xls files, which no check on our side can prevent.
-TEST(SheetRead, MutatedXlsxFilesNeverCrash) {
+// Both readers over damaged files. FreeXL reads past its buffers on some of them (in its child process);
+// the reading process must only see a refused file.
+TEST(SheetRead, MutatedFilesNeverCrash) {
   TempDir dir;
   makeHandMade(dir / "hand.xlsx");
   sheet::writeXlsx(dir / "ours.xlsx", {{"성명", "금액"}, {"홍길동", "1550000"}});
-  const std::vector<std::string> seeds{fileBytes(dir / "hand.xlsx"), fileBytes(dir / "ours.xlsx")};
+  const std::vector<std::string> seeds{fileBytes(dir / "hand.xlsx"), fileBytes(dir / "ours.xlsx"),
+                                       fileBytes(fixtures() / "basic.xls")};
   std::uint32_t state = 12345;
   auto next = [&] { return state = state * 1664525u + 1013904223u; };
   int read = 0;
-  for (const auto& seed : seeds) {
-    for (int round = 0; round < 300; ++round) {
+  for (std::size_t s = 0; s < seeds.size(); ++s) {
+    const auto& seed = seeds[s];
+    // Fewer rounds for the .xls: each one starts a child process.
+    for (int round = 0; round < (s < 2 ? 300 : 80); ++round) {
       std::string bytes = seed;
       for (int k = 0; k < 1 + round % 8; ++k) bytes[next() % bytes.size()] = static_cast<char>(next());
       writeBytes(dir / "m.bin", bytes);
