@@ -35,11 +35,11 @@ struct ZipCloser {
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
 // One part of the package, or nullopt-like empty flag when it is missing; bounded by kMaxPartBytes.
-bool readPart(zip_t* zip, const std::string& name, std::string& out) {
+bool readPart(zip_t* zip, const std::string& name, std::string& out, std::size_t bound) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(zip, name.c_str(), ZIP_FL_NOCASE, &st) != 0) return false;
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartBytes) throw OpenError();
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > bound) throw OpenError();
   zip_file_t* f = zip_fopen(zip, name.c_str(), ZIP_FL_NOCASE);
   if (!f) throw OpenError();
   out.clear();
@@ -51,7 +51,7 @@ bool readPart(zip_t* zip, const std::string& name, std::string& out) {
       throw OpenError();
     }
     if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > kMaxPartBytes) {
+    if (out.size() + static_cast<std::size_t>(n) > bound) {
       zip_fclose(f);
       throw OpenError();
     }
@@ -118,10 +118,10 @@ bool isDateFormatCode(std::string_view code) {
 
 // Which cell styles show a date: built-in formats 14 to 22 and 27 to 36 (the East Asian dates), or a
 // custom format with a year or day in it.
-std::vector<bool> dateStyles(zip_t* zip) {
+std::vector<bool> dateStyles(zip_t* zip, std::size_t bound) {
   std::string text;
   std::vector<bool> styles;
-  if (!readPart(zip, "xl/styles.xml", text)) return styles;
+  if (!readPart(zip, "xl/styles.xml", text, bound)) return styles;
   pugi::xml_document doc;
   parse(doc, text);
   const auto root = doc.document_element();
@@ -203,7 +203,7 @@ std::string numberText(double value) {
   return ec == std::errc() ? std::string(buf, p) : std::string();
 }
 
-std::vector<Row> readXlsx(std::string_view bytes) {
+std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -216,7 +216,7 @@ std::vector<Row> readXlsx(std::string_view bytes) {
 
   // The first sheet in workbook order, found through its relationship.
   std::string text;
-  if (!readPart(zip.get(), "xl/workbook.xml", text)) throw OpenError();
+  if (!readPart(zip.get(), "xl/workbook.xml", text, bound)) throw OpenError();
   pugi::xml_document workbook;
   parse(workbook, text);
   const auto firstSheet = child(child(workbook.document_element(), "sheets"), "sheet");
@@ -227,7 +227,7 @@ std::vector<Row> readXlsx(std::string_view bytes) {
     if (name == "r:id" || (name.size() > 3 && name.substr(name.size() - 3) == ":id")) rid = a.value();
   }
   std::string sheetPart = "xl/worksheets/sheet1.xml", sharedPart = "xl/sharedStrings.xml";
-  if (readPart(zip.get(), "xl/_rels/workbook.xml.rels", text)) {
+  if (readPart(zip.get(), "xl/_rels/workbook.xml.rels", text, bound)) {
     pugi::xml_document rels;
     parse(rels, text);
     for (auto r : rels.document_element().children()) {
@@ -239,15 +239,15 @@ std::vector<Row> readXlsx(std::string_view bytes) {
   }
 
   std::vector<std::string> shared;
-  if (readPart(zip.get(), sharedPart, text)) {
+  if (readPart(zip.get(), sharedPart, text, bound)) {
     pugi::xml_document doc;
     parse(doc, text);
     for (auto si : doc.document_element().children())
       if (localName(si) == "si") shared.push_back(itemText(si));
   }
-  const auto dates = dateStyles(zip.get());
+  const auto dates = dateStyles(zip.get(), bound);
 
-  if (!readPart(zip.get(), sheetPart, text)) throw OpenError();
+  if (!readPart(zip.get(), sheetPart, text, bound)) throw OpenError();
   pugi::xml_document sheetDoc;
   parse(sheetDoc, text);
   text.clear();

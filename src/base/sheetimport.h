@@ -28,8 +28,9 @@ public:
 
 // The first sheet of an .xlsx workbook given as bytes: shared and inline strings (rich-text runs joined),
 // numbers in their shortest text, dates as "YYYY.MM.DD", cached formula results, and blank cells that keep
-// their column. Rows missing from the sheet come back empty, so row n is sheet row n+1.
-std::vector<Row> readXlsx(std::string_view bytes);
+// their column. Rows missing from the sheet come back empty, so row n is sheet row n+1. A part that
+// unpacks beyond `maxPartBytes` is refused.
+std::vector<Row> readXlsx(std::string_view bytes, std::size_t maxPartBytes = kMaxPartBytes);
 // The first sheet of an .xls (BIFF) file, read by FreeXL in a child process so that a damaged file cannot
 // harm this one. FreeXL gives no formula results: such cells come back empty.
 std::vector<Row> readXls(const std::filesystem::path& file);

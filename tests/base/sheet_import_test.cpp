@@ -143,6 +143,18 @@ TEST(SheetRead, BadFilesAreRefusedWithTheOpenMessage) {
 
 // Both readers over damaged files. FreeXL reads past its buffers on some of them (in its child process);
 // the reading process must only see a refused file.
+TEST(SheetRead, APartThatUnpacksBeyondTheBoundIsRefused) {
+  TempDir dir;
+  std::string big = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+  big += std::string(2 << 20, ' ') + "</sheetData></worksheet>";
+  makePackage(dir / "big.xlsx", {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels},
+                                 {"xl/worksheets/sheet2.xml", big}});
+  const auto bytes = fileBytes(dir / "big.xlsx");
+  ASSERT_LT(bytes.size(), 100000u);  // a small file that unpacks to 2 MB
+  EXPECT_THROW(sheet::readXlsx(bytes, 1 << 20), sheet::OpenError);
+  EXPECT_TRUE(sheet::readXlsx(bytes, 4 << 20).empty());
+}
+
 TEST(SheetRead, MutatedFilesNeverCrash) {
   TempDir dir;
   makeHandMade(dir / "hand.xlsx");
