@@ -463,7 +463,7 @@ ImportCounts importRows(const std::vector<Row>& rows, std::string_view policy, c
     for (std::size_t i = 0; i < kRowCells; ++i)
       cells[i] = i + 1 < kRowCells && i < rows[r].size() ? rows[r][i] : std::string();
     ++counts.total;
-    if (!std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return codec::isCp949Text(c); })) {
+    if (!std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return codec::isAscii(c) || codec::isCp949Text(c); })) {
       counts.unstorable.push_back(r + 1);
       continue;
     }
