@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   t = Clock::now();
   const auto back = sheet::readSheet(file);
   const long long readNs = since(t);
+  const long readMb = peakMb();
 
   t = Clock::now();
   const auto counts = sheet::importRows(back, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
   std::printf("%-28s %10d %12.2f\n", "export 16 columns", rows, exportNs / 1e9);
   std::printf("%-28s %10zu %12.2f\n", "read .xlsx", back.size(), readNs / 1e9);
   std::printf("%-28s %10zu %12.2f\n", "walk, handler writes nothing", counts.total, walkNs / 1e9);
-  std::printf("peak memory: %ld MB after making the table, %ld MB after the export; file %.1f MB\n", baseMb,
-              exportMb, fs::file_size(file) / 1e6);
+  std::printf("peak memory: %ld MB after making the table, %ld MB after the export, %ld MB after reading; file %.1f MB\n",
+              baseMb, exportMb, readMb, fs::file_size(file) / 1e6);
   std::printf("BENCH xlsx_export_row ours_ns=%lld\n", exportNs / rows);
   std::printf("BENCH xlsx_read_row ours_ns=%lld\n", readNs / rows);
   std::printf("BENCH import_walk_row ours_ns=%lld\n", walkNs / rows);

@@ -249,9 +249,10 @@ std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
 
   if (!readPart(zip.get(), sheetPart, text, bound)) throw OpenError();
   pugi::xml_document sheetDoc;
-  parse(sheetDoc, text);
-  text.clear();
-  text.shrink_to_fit();
+  // The sheet is by far the largest part: parsed where it lies rather than copied, and `text` is kept
+  // alive with the document.
+  if (!sheetDoc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+    throw OpenError();
 
   std::vector<Row> rows;
   std::size_t nextRow = 0;
