@@ -248,16 +248,37 @@ std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
   const auto dates = dateStyles(zip.get(), bound);
 
   if (!readPart(zip.get(), sheetPart, text, bound)) throw OpenError();
-  pugi::xml_document sheetDoc;
-  // The sheet is by far the largest part: parsed where it lies rather than copied, and `text` is kept
-  // alive with the document.
-  if (!sheetDoc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single))
-    throw OpenError();
-
   std::vector<Row> rows;
   std::size_t nextRow = 0;
-  for (auto r : child(sheetDoc.document_element(), "sheetData").children()) {
-    if (localName(r) != "row") continue;
+  // A whole sheet as one document takes about ten times its size in memory: each row element is cut out
+  // and parsed alone. A row holds no "<" but its own markup, so its end is found by text.
+  const std::string_view xml(text);
+  if (xml.find("sheetData") == std::string_view::npos) throw OpenError();
+  pugi::xml_document rowDoc;
+  for (std::size_t pos = xml.find('<'); pos != std::string_view::npos; pos = xml.find('<', pos)) {
+    const std::size_t nameStart = pos + 1;
+    const std::size_t nameEnd = xml.find_first_of(" \t\r\n/>", nameStart);
+    if (nameEnd == std::string_view::npos) break;
+    const std::string_view name = xml.substr(nameStart, nameEnd - nameStart);
+    const auto colon = name.find(':');
+    if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) != "row") {
+      pos = nameStart;
+      continue;
+    }
+    const std::size_t tagEnd = xml.find('>', nameEnd);
+    if (tagEnd == std::string_view::npos) throw OpenError();
+    std::size_t end = tagEnd + 1;
+    if (xml[tagEnd - 1] != '/') {
+      const std::string close = "</" + std::string(name) + ">";
+      const std::size_t at = xml.find(close, tagEnd);
+      if (at == std::string_view::npos) throw OpenError();
+      end = at + close.size();
+    }
+    const std::string_view chunk = xml.substr(pos, end - pos);
+    pos = end;
+    if (!rowDoc.load_buffer(chunk.data(), chunk.size(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+      throw OpenError();
+    const auto r = rowDoc.document_element();
     std::size_t rowIndex = nextRow;
     if (auto a = r.attribute("r")) {
       const auto n = a.as_ullong();

@@ -98,6 +98,18 @@ TEST(SheetRead, HandMadeXlsxGivesTheFirstSheetsCellsInTheirColumns) {
   EXPECT_EQ(rows[3], (Row{"", "=1+1", "", "1900.01.01"}));
 }
 
+TEST(SheetRead, PrefixedElementsAndEmptyRowsReadTheSame) {
+  TempDir dir;
+  const char* sheet =
+      R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+      R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>가 &amp; &lt;나&gt;</x:t></x:is></x:c></x:row>)"
+      R"(<x:row r="2"/><x:row r="3" spans="1:2"><x:c r="B3"><x:v>5</x:v></x:c></x:row></x:sheetData>)"
+      R"(<x:rowBreaks count="1"><x:brk id="3"/></x:rowBreaks></x:worksheet>)";
+  makePackage(dir / "p.xlsx", {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels},
+                               {"xl/worksheets/sheet2.xml", sheet}});
+  EXPECT_EQ(sheet::readSheet(dir / "p.xlsx"), (std::vector<Row>{{"가 & <나>"}, {}, {"", "5"}}));
+}
+
 TEST(SheetRead, XlwtFixtureReadsTextNumbersAndDates) {
   const auto rows = sheet::readSheet(fixtures() / "basic.xls");
   ASSERT_GE(rows.size(), 3u);
