@@ -167,8 +167,9 @@ bool parseRef(std::string_view ref, std::size_t& col, std::size_t& row) {
   return true;
 }
 
+// `dayOffset` is 1462 for a workbook that counts its dates from 1904, else 0.
 std::string cellText(const pugi::xml_node& c, const std::vector<std::string>& shared,
-                     const std::vector<bool>& dates) {
+                     const std::vector<bool>& dates, double dayOffset) {
   const std::string_view type = c.attribute("t").value();
   if (type == "inlineStr") return itemText(child(c, "is"));
   const auto v = child(c, "v");
@@ -186,7 +187,7 @@ std::string cellText(const pugi::xml_node& c, const std::vector<std::string>& sh
   const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
   if (ec != std::errc()) return std::string(value);
   const auto style = c.attribute("s").as_uint();
-  if (style < dates.size() && dates[style]) return dateText(number);
+  if (style < dates.size() && dates[style]) return dateText(number + dayOffset);
   return numberText(number);
 }
 
@@ -221,6 +222,7 @@ std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
   parse(workbook, text);
   const auto firstSheet = child(child(workbook.document_element(), "sheets"), "sheet");
   if (!firstSheet) throw OpenError();
+  const double dayOffset = child(workbook.document_element(), "workbookPr").attribute("date1904").as_bool() ? 1462 : 0;
   std::string rid;
   for (auto a : firstSheet.attributes()) {
     std::string_view name = a.name();
@@ -296,7 +298,7 @@ std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
         if (!parseRef(ref.value(), col, refRow) || refRow != rowIndex || col < nextCol) throw OpenError();
       }
       if (col >= kMaxColumns) throw OpenError();
-      auto value = cellText(c, shared, dates);
+      auto value = cellText(c, shared, dates, dayOffset);
       if (!value.empty()) {
         if (row.size() <= col) row.resize(col + 1);
         row[col] = std::move(value);

@@ -110,6 +110,17 @@ TEST(SheetRead, PrefixedElementsAndEmptyRowsReadTheSame) {
   EXPECT_EQ(sheet::readSheet(dir / "p.xlsx"), (std::vector<Row>{{"가 & <나>"}, {}, {"", "5"}}));
 }
 
+TEST(SheetRead, AWorkbookCountingFrom1904GivesTheSameDates) {
+  TempDir dir;
+  std::string workbook = kWorkbook;
+  workbook.insert(workbook.find("<sheets>"), R"(<workbookPr date1904="1"/>)");
+  const char* sheet = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                      R"(<row r="1"><c r="A1" s="1"><v>43951</v></c></row></sheetData></worksheet>)";
+  makePackage(dir / "d.xlsx", {{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", kRels},
+                               {"xl/styles.xml", kStyles}, {"xl/worksheets/sheet2.xml", sheet}});
+  EXPECT_EQ(sheet::readSheet(dir / "d.xlsx"), (std::vector<Row>{{"2024.05.01"}}));
+}
+
 TEST(SheetRead, XlwtFixtureReadsTextNumbersAndDates) {
   const auto rows = sheet::readSheet(fixtures() / "basic.xls");
   ASSERT_GE(rows.size(), 3u);
