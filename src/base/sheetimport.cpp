@@ -34,7 +34,7 @@ struct ZipCloser {
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
-// One part of the package, or nullopt-like empty flag when it is missing; bounded by kMaxPartBytes.
+// One part of the package into `out`; false when the package has no such part. Refused beyond `bound`.
 bool readPart(zip_t* zip, const std::string& name, std::string& out, std::size_t bound) {
   zip_stat_t st;
   zip_stat_init(&st);
