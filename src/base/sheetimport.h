@@ -1,0 +1,89 @@
+// Spreadsheet import without windows: a sheet file's rows of cell texts (.xlsx through libzip and pugixml,
+// .xls through FreeXL, chosen by the content), the duplicate policies, and the walk that hands each data row
+// to a register's RowHandler and counts the outcomes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheet {
+
+using Row = std::vector<std::string>;  // cell i is sheet column A+i, UTF-8
+
+inline constexpr std::string_view kCannotOpen = "엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.";
+// No part of a workbook is unpacked beyond this, so a small hostile file cannot fill the memory.
+inline constexpr std::size_t kMaxPartBytes = 256u * 1024 * 1024;
+
+// Thrown for a damaged, truncated, encrypted or unknown file; what() is kCannotOpen.
+class OpenError : public std::runtime_error {
+public:
+  OpenError() : std::runtime_error(std::string(kCannotOpen)) {}
+};
+
+// The first sheet of an .xlsx workbook given as bytes: shared and inline strings (rich-text runs joined),
+// numbers in their shortest text, dates as "YYYY.MM.DD", cached formula results, and blank cells that keep
+// their column. Rows missing from the sheet come back empty, so row n is sheet row n+1. A part that
+// unpacks beyond `maxPartBytes` is refused.
+std::vector<Row> readXlsx(std::string_view bytes, std::size_t maxPartBytes = kMaxPartBytes);
+// The first sheet of an .xls (BIFF) file, read by FreeXL in a child process so that a damaged file cannot
+// harm this one. FreeXL gives no formula results: such cells come back empty.
+std::vector<Row> readXls(const std::filesystem::path& file);
+// Either of the two, chosen by the file's first bytes, not its name.
+std::vector<Row> readSheet(const std::filesystem::path& file);
+
+// The shortest text that reads back as `value`: "1550000", "12.5".
+std::string numberText(double value);
+
+// Duplicate policies, as the policy window offers them.
+struct PolicyChoice {
+  std::string_view caption;
+  std::string_view policy;
+};
+inline constexpr std::array<PolicyChoice, 3> kPolicyChoices{{
+    {"1. 중복된 자료가 있으면 건너 뜁니다", "skip"},
+    {"2. 중복된 자료가 있으면 덮어씁니다", "over"},
+    {"3. 기존 자료를 모두 삭제하고 새로 저장합니다", "init"},
+}};
+inline constexpr std::string_view kStopPolicy = "stop";  // the window closed without a choice
+// The policy of choice `index` (0..2), "stop" for any other.
+std::string_view policyOf(int index);
+
+// The 101 cells handed to a register: entry i is sheet column A+i (0..99); entry 100 is always empty.
+inline constexpr std::size_t kRowCells = 101;
+using RowCells = std::array<std::string, kRowCells>;
+// A register's per-row procedure: takes the policy and the cells, writes the record itself, and answers
+// "E" (left out: blank key), "D" (left out: present) or "N" (written); any other answer counts as written.
+using RowHandler = std::function<std::string(std::string_view policy, const RowCells& cells)>;
+
+struct ImportCounts {
+  std::size_t total = 0;      // data rows: every row after the title row
+  std::size_t blank = 0;      // "E"
+  std::size_t duplicate = 0;  // "D"
+  // Sheet rows (counted from 1) not handed to the register because a cell holds a character that the
+  // tables' code page cannot store; such a row would be written garbled.
+  std::vector<std::size_t> unstorable;
+  std::size_t processed() const { return total - blank - duplicate - unstorable.size(); }
+};
+
+// Hands every row after the first (the title row) to `handler` in order and counts the answers; a row with
+// a character that has no CP949 form is not handed over but noted.
+// `progress` receives the sheet row index before each call.
+ImportCounts importRows(const std::vector<Row>& rows, std::string_view policy, const RowHandler& handler,
+                        const std::function<void(std::size_t)>& progress = {});
+// The closing message of an import; rows left out for their characters are named after it.
+std::string closingMessage(const ImportCounts& counts);
+
+inline constexpr std::string_view kInitQuestion = "기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?";
+inline constexpr std::string_view kInitDone = "관련 자료를 삭제하였습니다";
+inline constexpr std::string_view kInitFailed =
+    "데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
+    "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
+    "컴퓨터를 껏다 키신후에 다시 실행하십시오.";
+
+}  // namespace sheet
