@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchClock.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/openers.h"
 #include "base/paths.h"
@@ -16,13 +17,8 @@
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long long since(Clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
-}
 
 std::string date(int i) {
   char b[16];

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchClock.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -19,13 +20,8 @@
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long long since(Clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
-}
 
 const char* const kSurnames[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
 const char* const kGiven[] = {"철수", "영희", "민수", "지훈", "서연", "도윤", "하은", "준호", "수빈", "재웅"};

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "BenchClock.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
@@ -25,13 +26,8 @@
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long long since(Clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
-}
 
 std::string format(const char* fmt, int i) {
   char b[48];

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "BenchClock.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -24,19 +25,8 @@
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long long since(Clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
-}
-
-long peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
-}
 
 std::string fmt(const char* f, int i) {
   char b[128];

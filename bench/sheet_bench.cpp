@@ -10,25 +10,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "BenchClock.h"
 #include "base/sheetexport.h"
 #include "base/sheetimport.h"
 #include "base/sheettable.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long long since(Clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
-}
-
-long peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
-}
 
 }  // namespace
 

@@ -129,7 +129,7 @@ public:
 private:
   friend class IndexCursor;
   struct TagInfo {
-    TagSpec spec;
+    TagSpec definition;
     uint32_t esz = 0;      // stored entry size: key + 4-byte record number
     uint32_t leafCap = 0;
     uint32_t nodeCap = 0;

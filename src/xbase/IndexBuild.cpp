@@ -103,13 +103,13 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
 void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_view keys) {
   int ti = tagIndex(tag);
   const TagInfo& t = tags_[size_t(ti)];
-  const size_t w = size_t(t.spec.keyWidth), n = recnos.size();
-  if (keys.size() != n * w) throw Error("색인 만들기: 키의 수가 레코드 수와 다릅니다: " + t.spec.name);
+  const size_t w = size_t(t.definition.keyWidth), n = recnos.size();
+  if (keys.size() != n * w) throw Error("색인 만들기: 키의 수가 레코드 수와 다릅니다: " + t.definition.name);
   std::vector<uint8_t> ents(n * t.esz);
   for (size_t i = 0; i < n; ++i) {
     uint8_t* e = &ents[i * t.esz];
     std::memcpy(e, keys.data() + i * w, w);
-    if (t.spec.descending)
+    if (t.definition.descending)
       for (size_t j = 0; j < w; ++j) e[j] = uint8_t(~e[j]);
     putBE32(e + w, recnos[i]);
   }
@@ -131,10 +131,10 @@ void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_
     TagInfo& tw = tags_[size_t(ti)];
     if (tw.root[0] != 0 || tw.root[1] != 0) {
       endWrite();  // nothing was changed: the file stays sound
-      throw Error("색인 만들기: 태그가 비어 있지 않습니다: " + t.spec.name);
+      throw Error("색인 만들기: 태그가 비어 있지 않습니다: " + t.definition.name);
     }
     tw.root[0] = buildTree(ti, 0, sorted);
-    if (t.spec.unique) {
+    if (t.definition.unique) {
       std::vector<const uint8_t*> firsts;
       for (const uint8_t* e : sorted)
         if (firsts.empty() || std::memcmp(firsts.back(), e, w) != 0) firsts.push_back(e);

@@ -13,7 +13,7 @@ using namespace nsx;
 // ---- cursor ---------------------------------------------------------------------------------------
 
 IndexCursor::IndexCursor(IndexFile& file, int tag)
-    : file_(file), tag_(tag), idx_(file.tagIndex(tag)), which_(file.tags_[size_t(idx_)].spec.unique ? 1 : 0) {}
+    : file_(file), tag_(tag), idx_(file.tagIndex(tag)), which_(file.tags_[size_t(idx_)].definition.unique ? 1 : 0) {}
 
 bool IndexCursor::settle(uint32_t leaf, int slot) { return settle(file_.page(leaf, idx_ * 2 + which_, 0), slot); }
 
@@ -141,10 +141,10 @@ std::string IndexCursor::key() const {
 
 void IndexCursor::key(std::string& out) const {
   const auto& t = file_.tags_[size_t(idx_)];
-  const size_t w = size_t(t.spec.keyWidth);
+  const size_t w = size_t(t.definition.keyWidth);
   if (out.size() == w && entry_.size() >= w) std::memcpy(out.data(), entry_.data(), w);
   else out.assign(entry_, 0, w);
-  if (t.spec.descending)
+  if (t.definition.descending)
     for (auto& c : out) c = char(~uint8_t(c));
 }
 
@@ -156,8 +156,8 @@ uint32_t IndexCursor::recno() const {
 int IndexCursor::compareKey(std::string_view key) const {
   // Compared where they lie (no stored copy of `key`): a walk compares on every step.
   const auto& t = file_.tags_[size_t(idx_)];
-  const size_t n = std::min({key.size(), size_t(t.spec.keyWidth), entry_.size() - 4});
-  if (!t.spec.descending) return std::memcmp(entry_.data(), key.data(), n);
+  const size_t n = std::min({key.size(), size_t(t.definition.keyWidth), entry_.size() - 4});
+  if (!t.definition.descending) return std::memcmp(entry_.data(), key.data(), n);
   const auto* e = reinterpret_cast<const uint8_t*>(entry_.data());
   const auto* k = reinterpret_cast<const uint8_t*>(key.data());
   for (size_t i = 0; i < n; ++i) {

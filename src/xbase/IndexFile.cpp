@@ -176,7 +176,7 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   f->mapHeader();
   for (const auto& t : tags) {
     TagInfo ti;
-    ti.spec = t;
+    ti.definition = t;
     ti.esz = uint32_t(t.keyWidth) + 4;
     ti.leafCap = (kPageSize - kPageHeader) / ti.esz;
     ti.nodeCap = (kPageSize - kPageHeader) / (ti.esz + 8);
@@ -267,25 +267,25 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
     TagInfo ti;
     if (!need(4)) return say(IndexOpenStatus::Damaged);
     uint8_t flags = q[0];
-    ti.spec.unique = flags & 1;
-    ti.spec.descending = flags & 2;
-    ti.spec.keyWidth = get16(q + 1);
+    ti.definition.unique = flags & 1;
+    ti.definition.descending = flags & 2;
+    ti.definition.keyWidth = get16(q + 1);
     size_t nameLen = q[3];
     q += 4;
     if (!need(nameLen + 2)) return say(IndexOpenStatus::Damaged);
-    ti.spec.name = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), nameLen));
+    ti.definition.name = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), nameLen));
     q += nameLen;
     size_t exprLen = get16(q); q += 2;
     if (!need(exprLen + 2)) return say(IndexOpenStatus::Damaged);
-    ti.spec.expression = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), exprLen));
+    ti.definition.expression = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), exprLen));
     q += exprLen;
     size_t condLen = get16(q); q += 2;
     if (!need(condLen)) return say(IndexOpenStatus::Damaged);
-    ti.spec.condition = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), condLen));
+    ti.definition.condition = codec::toUtf8(std::string_view(reinterpret_cast<const char*>(q), condLen));
     q += condLen;
-    if ((flags & ~3) != 0 || ti.spec.keyWidth < 1 || ti.spec.keyWidth > kMaxKeyWidth || ti.spec.name.empty())
+    if ((flags & ~3) != 0 || ti.definition.keyWidth < 1 || ti.definition.keyWidth > kMaxKeyWidth || ti.definition.name.empty())
       return say(IndexOpenStatus::Damaged);
-    ti.esz = uint32_t(ti.spec.keyWidth) + 4;
+    ti.esz = uint32_t(ti.definition.keyWidth) + 4;
     ti.leafCap = (kPageSize - kPageHeader) / ti.esz;
     ti.nodeCap = (kPageSize - kPageHeader) / (ti.esz + 8);
     f->tags_.push_back(std::move(ti));
@@ -306,12 +306,12 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
   return f;
 }
 
-const TagSpec& IndexFile::tag(int number) const { return tags_[size_t(tagIndex(number))].spec; }
+const TagSpec& IndexFile::tag(int number) const { return tags_[size_t(tagIndex(number))].definition; }
 
 int IndexFile::tagNumber(std::string_view name) const {
   std::string u = upper(name);
   for (size_t i = 0; i < tags_.size(); ++i)
-    if (upper(tags_[i].spec.name) == u) return int(i) + 1;
+    if (upper(tags_[i].definition.name) == u) return int(i) + 1;
   return 0;
 }
 
@@ -754,8 +754,8 @@ bool IndexFile::structureSound() {
   bool anyTree = false;
   for (size_t ti = 0; ti < tags_.size(); ++ti) {
     const TagInfo& t = tags_[ti];
-    if (t.root[1] != 0 && (!t.spec.unique || t.root[0] == 0)) return false;
-    if (t.spec.unique && t.root[0] != 0 && t.root[1] == 0) return false;
+    if (t.root[1] != 0 && (!t.definition.unique || t.root[0] == 0)) return false;
+    if (t.definition.unique && t.root[0] != 0 && t.root[1] == 0) return false;
     uint64_t counts[2] = {0, 0};
     for (int w = 0; w < 2; ++w) {
       const uint32_t root = t.root[w];

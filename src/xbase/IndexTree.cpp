@@ -18,20 +18,20 @@ using namespace nsx;
 
 std::string IndexFile::stored(int tagIdx, std::string_view key) const {
   const TagInfo& t = tags_[size_t(tagIdx)];
-  std::string s(key.substr(0, size_t(t.spec.keyWidth)));
-  if (t.spec.descending)
+  std::string s(key.substr(0, size_t(t.definition.keyWidth)));
+  if (t.definition.descending)
     for (auto& c : s) c = char(~uint8_t(c));
   return s;
 }
 
 std::string IndexFile::storedEntry(int tagIdx, std::string_view key, uint32_t recno) const {
   const TagInfo& t = tags_[size_t(tagIdx)];
-  if (key.size() != size_t(t.spec.keyWidth))
-    throw Error("색인 키의 길이가 태그와 다릅니다: " + t.spec.name + " " + std::to_string(key.size()) + "/" +
-                std::to_string(t.spec.keyWidth));
+  if (key.size() != size_t(t.definition.keyWidth))
+    throw Error("색인 키의 길이가 태그와 다릅니다: " + t.definition.name + " " + std::to_string(key.size()) + "/" +
+                std::to_string(t.definition.keyWidth));
   std::string s = stored(tagIdx, key);
   s.resize(t.esz);
-  putBE32(reinterpret_cast<uint8_t*>(s.data()) + t.spec.keyWidth, recno);
+  putBE32(reinterpret_cast<uint8_t*>(s.data()) + t.definition.keyWidth, recno);
   return s;
 }
 
@@ -352,14 +352,14 @@ void IndexFile::insert(int tag, std::string_view key, uint32_t recno) {
   beginWrite();
   try {
     treeInsert(ti, 0, ep);
-    if (t.spec.unique) {
+    if (t.definition.unique) {
       // The first tree holds the lowest record of each key; a lower record takes the key over.
       uint32_t leaf; int slot;
-      std::string_view k(e.data(), size_t(t.spec.keyWidth));
+      std::string_view k(e.data(), size_t(t.definition.keyWidth));
       if (treeLowerBound(ti, 1, k, false, leaf, slot)) {
         Page& p = page(leaf, ti * 2 + 1, 0);
         const uint8_t* cur = p.leafEntry(slot, t.esz);
-        if (std::memcmp(cur, e.data(), size_t(t.spec.keyWidth)) == 0) {
+        if (std::memcmp(cur, e.data(), size_t(t.definition.keyWidth)) == 0) {
           if (std::memcmp(cur, e.data(), t.esz) > 0) {
             std::string old(reinterpret_cast<const char*>(cur), t.esz);
             treeRemove(ti, 1, reinterpret_cast<const uint8_t*>(old.data()));
@@ -387,13 +387,13 @@ bool IndexFile::remove(int tag, std::string_view key, uint32_t recno) {
   beginWrite();
   try {
     removed = treeRemove(ti, 0, ep);
-    if (removed && t.spec.unique && treeRemove(ti, 1, ep)) {
+    if (removed && t.definition.unique && treeRemove(ti, 1, ep)) {
       uint32_t leaf; int slot;
-      std::string_view k(e.data(), size_t(t.spec.keyWidth));
+      std::string_view k(e.data(), size_t(t.definition.keyWidth));
       if (treeLowerBound(ti, 0, k, false, leaf, slot)) {
         Page& p = page(leaf, ti * 2, 0);
         const uint8_t* cur = p.leafEntry(slot, t.esz);
-        if (std::memcmp(cur, e.data(), size_t(t.spec.keyWidth)) == 0) {
+        if (std::memcmp(cur, e.data(), size_t(t.definition.keyWidth)) == 0) {
           std::string heir(reinterpret_cast<const char*>(cur), t.esz);
           treeInsert(ti, 1, reinterpret_cast<const uint8_t*>(heir.data()));
         }
@@ -421,25 +421,25 @@ std::vector<uint64_t> IndexFile::entryCounts() {
 // half-way is counted again under the lock.
 uint64_t IndexFile::count(int tag) {
   int ti = tagIndex(tag);
-  return reading([&] { return treeCount(ti, tags_[size_t(ti)].spec.unique ? 1 : 0); });
+  return reading([&] { return treeCount(ti, tags_[size_t(ti)].definition.unique ? 1 : 0); });
 }
 
 uint64_t IndexFile::countBefore(int tag, std::string_view key) {
   int ti = tagIndex(tag);
   std::string k = stored(ti, key);
-  return reading([&] { return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, k, false); });
+  return reading([&] { return treeRank(ti, tags_[size_t(ti)].definition.unique ? 1 : 0, k, false); });
 }
 
 uint64_t IndexFile::countThrough(int tag, std::string_view key) {
   int ti = tagIndex(tag);
   std::string k = stored(ti, key);
-  return reading([&] { return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, k, true); });
+  return reading([&] { return treeRank(ti, tags_[size_t(ti)].definition.unique ? 1 : 0, k, true); });
 }
 
 uint64_t IndexFile::countBeforeEntry(int tag, std::string_view key, uint32_t recno) {
   int ti = tagIndex(tag);
   std::string e = storedEntry(ti, key, recno);
-  return reading([&] { return treeRank(ti, tags_[size_t(ti)].spec.unique ? 1 : 0, e, false); });
+  return reading([&] { return treeRank(ti, tags_[size_t(ti)].definition.unique ? 1 : 0, e, false); });
 }
 
 // ---- verification ---------------------------------------------------------------------------------
@@ -454,7 +454,7 @@ void IndexFile::verifyTrees() {
     const TagInfo& t = tags_[size_t(ti)];
     for (int which = 0; which < 2; ++which) {
       if (t.root[which] == 0) continue;
-      if (which == 1 && !t.spec.unique) damaged("유일 태그가 아닌데 두 번째 트리가 있습니다");
+      if (which == 1 && !t.definition.unique) damaged("유일 태그가 아닌데 두 번째 트리가 있습니다");
       const int treeId = ti * 2 + which;
       std::vector<uint32_t> leaves;
       // Returns the subtree's entry count; lo/hi bound its entries (hi exclusive) when given.

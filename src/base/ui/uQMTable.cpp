@@ -1,4 +1,5 @@
 // The phrase picker: see uQMTable.h. The search and the choice rules live in base/phrases.
+#include "base/ui/DialogControls.h"
 #include "base/ui/uQMTable.h"
 
 #include <QCheckBox>
@@ -24,16 +25,6 @@ namespace {
 const char* kMultiHint = "SpaceBar 키를 사용하면 다중선택이 가능합니다.";
 const char* kSingleHint = "[자료관리]를 사용하여 테이블의 내용을 변경할 수 있습니다";
 
-QPushButton* Button(const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption));
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-bool Plain(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
-
 }  // namespace
 
 TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, QWidget* owner)
@@ -47,7 +38,7 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
   search_->setObjectName(QStringLiteral("EditSearch"));
   search_->setMaxLength(30);
   search_->installEventFilter(this);
-  buttonNext_ = Button("ButtonNext", "▷");
+  buttonNext_ = NoFocusButton("ButtonNext", "▷");
   noSeek_ = new QCheckBox(QStringLiteral("중간문자검색을 하지 않습니다"));
   noSeek_->setObjectName(QStringLiteral("CheckBoxNoSeek"));
   noSeek_->setFocusPolicy(Qt::NoFocus);
@@ -88,7 +79,7 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
        }},
   };
   for (const auto& n : nav) {
-    QPushButton* b = Button(n.name, n.caption);
+    QPushButton* b = NoFocusButton(n.name, n.caption);
     connect(b, &QPushButton::clicked, this, n.act);
     navigator->addWidget(b);
   }
@@ -96,9 +87,9 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
 
   help_ = new QLabel(QString::fromUtf8(multiSelect_ ? kMultiHint : kSingleHint));
   help_->setObjectName(QStringLiteral("LabelHelp"));
-  buttonSelect_ = Button("ButtonSelect", "자료선택[Ent]");
-  buttonData_ = Button("ButtonData", "자료관리[F5]");
-  buttonCancel_ = Button("ButtonCancel", "선택취소[Esc]");
+  buttonSelect_ = NoFocusButton("ButtonSelect", "자료선택[Ent]");
+  buttonData_ = NoFocusButton("ButtonData", "자료관리[F5]");
+  buttonCancel_ = NoFocusButton("ButtonCancel", "선택취소[Esc]");
   connect(buttonNext_, &QPushButton::clicked, this, [this] { search(true); });
   connect(buttonSelect_, &QPushButton::clicked, this, &TFormQMTable::choose);
   connect(buttonData_, &QPushButton::clicked, this, &TFormQMTable::manage);
@@ -189,7 +180,7 @@ bool TFormQMTable::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == search_ && Plain(key)) {
+    if (watched == search_ && IsPlainKey(key)) {
       if (enter) {
         if (search_->text().trimmed().isEmpty())
           choose();
@@ -203,11 +194,11 @@ bool TFormQMTable::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    if (watched == grid_ && Plain(key) && enter) {
+    if (watched == grid_ && IsPlainKey(key) && enter) {
       choose();
       return true;
     }
-    if (multiSelect_ && key->key() == Qt::Key_Space && Plain(key)) {
+    if (multiSelect_ && key->key() == Qt::Key_Space && IsPlainKey(key)) {
       toggle();
       return true;
     }
@@ -216,7 +207,7 @@ bool TFormQMTable::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormQMTable::keyPressEvent(QKeyEvent* e) {
-  if (Plain(e)) {
+  if (IsPlainKey(e)) {
     switch (e->key()) {
       case Qt::Key_Escape: buttonCancel_->click(); return;
       case Qt::Key_F8:

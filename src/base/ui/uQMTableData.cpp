@@ -1,4 +1,5 @@
 // The phrase list editor: see uQMTableData.h.
+#include "base/ui/DialogControls.h"
 #include "base/ui/uQMTableData.h"
 
 #include <QGroupBox>
@@ -14,20 +15,6 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
 #include "xbase/Table.h"
-
-namespace {
-
-QPushButton* Button(const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption));
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-bool Plain(const QKeyEvent* e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
-
-}  // namespace
 
 std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list) {
   std::vector<TableModel::Column> columns;
@@ -77,14 +64,14 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   edits->addWidget(editData_, 3);
   edits->addWidget(editCode_, 1);
 
-  buttonNew_ = Button("ButtonNew", "빈칸추가[F2]");
-  buttonChange_ = Button("ButtonChange", "내용변경[F3]");
-  buttonDelete_ = Button("ButtonDelete", "자료삭제[F4]");
-  buttonSave_ = Button("ButtonSave", "자료저장[F12]");
-  buttonCancel_ = Button("ButtonCancel", "저장취소[Esc]");
-  buttonExport_ = Button("ButtonExcelSave", "엑셀저장하기");
-  buttonImport_ = Button("ButtonExcelLoad", "엑셀붙여넣기");
-  buttonDone_ = Button("ButtonClose", "작업완료[Esc]");
+  buttonNew_ = NoFocusButton("ButtonNew", "빈칸추가[F2]");
+  buttonChange_ = NoFocusButton("ButtonChange", "내용변경[F3]");
+  buttonDelete_ = NoFocusButton("ButtonDelete", "자료삭제[F4]");
+  buttonSave_ = NoFocusButton("ButtonSave", "자료저장[F12]");
+  buttonCancel_ = NoFocusButton("ButtonCancel", "저장취소[Esc]");
+  buttonExport_ = NoFocusButton("ButtonExcelSave", "엑셀저장하기");
+  buttonImport_ = NoFocusButton("ButtonExcelLoad", "엑셀붙여넣기");
+  buttonDone_ = NoFocusButton("ButtonClose", "작업완료[Esc]");
   // Spreadsheet export and import are not part of this program yet.
   buttonExport_->setEnabled(false);
   buttonImport_->setEnabled(false);
@@ -208,7 +195,7 @@ bool TFormQMTableData::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && mode_ != Mode::Browse) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Enter saves the entry rather than walking to the next box.
-    if (Plain(key) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    if (IsPlainKey(key) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
       if (watched == editData_ && list_.twoColumns()) return QDialog::eventFilter(watched, event);
       buttonSave_->click();
       return true;
@@ -218,7 +205,7 @@ bool TFormQMTableData::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormQMTableData::keyPressEvent(QKeyEvent* e) {
-  if (Plain(e)) {
+  if (IsPlainKey(e)) {
     QPushButton* target = nullptr;
     switch (e->key()) {
       case Qt::Key_F2: target = buttonNew_; break;
