@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 
 using Clock = std::chrono::steady_clock;
 
@@ -12,9 +13,27 @@ inline long long since(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
 }
 
-// The process's peak resident memory so far, in MB.
+// The process's peak resident memory since the start or the last resetPeak(), in MB. The kernel keeps a
+// resettable high-water mark (VmHWM) beside the lifetime one, so that a figure measured after a large fill
+// shows its own peak and not the fill's.
 inline long peakMb() {
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    if (kb >= 0) return kb / 1024;
+  }
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss / 1024;
+}
+
+// Starts a new high-water mark at the present resident size.
+inline void resetPeak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   runs.commit();
   runs.setIndexOrder("KWH04");
   std::printf("%d runs written in %.1f s, peak %ld MB so far\n", rows, since(fill) / 1e9, peakMb());
+  resetPeak();
 
   const long long txt = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
     p.Target = "TXT";
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     p.ApplyGeometry(ComputePageGeometry(4676, 6744, 600, 600, 8, 15));
   });
   const long txtMb = peakMb();
+  resetPeak();
 
   printers::installPdfPrinter("PDF", QString::fromStdString((dir / "out.pdf").string()));
   const long long pdf = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
