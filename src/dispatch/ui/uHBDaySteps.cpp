@@ -22,12 +22,11 @@ void TFormHBDay::assignDriver() {
   }
   const std::uint32_t recno = board_.recNo();
   TFormHBDayBDMan dialog(board_, history_, drivers_, dispatch::BoardDayWindow(settings_, clock_::now()), this);
-  dialog.exec();
+  if (dialog.exec() != QDialog::Accepted) return;
   const int result = dialog.assignmentResult();
-  if (result == 0) return;
   // The SMS names the driver as the refilled panel shows them.
   reReadAt(recno);
-  if (!syncCurrentRow()) return;
+  if (result == 0 || !syncCurrentRow()) return;
   if (auto request = dispatch::AssignmentSms(result, board_, settings_, detail_)) request->Send();
 }
 
