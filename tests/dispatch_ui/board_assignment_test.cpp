@@ -21,8 +21,7 @@
 #include "base/ui/TxEdit.h"
 #include "dispatch/Assignment.h"
 #include "dispatch/DispatchTables.h"
-#include "dispatch/ui/uHBDayBDEnd.h"
-#include "dispatch/ui/uHBDayBDMan.h"
+#include "dispatch/ui/uHBDayBDCall.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "support/DataFolder.h"
 #include "support/Modal.h"
@@ -237,4 +236,47 @@ TEST_F(BoardAssignmentTest, AnEmptyBoardAnswersEachKeyWithItsMessage) {
   press(board, Qt::Key_F11);
   EXPECT_EQ(boxes.shown, (std::vector<std::string>{dispatch::kNothingToAssign, dispatch::kNothingToArrive,
                                                    dispatch::kNothingToTakeOff}));
+}
+
+// The driver SMS dialog hands over what its buttons promise: one driver, or the rows of its own driver data
+// set that the filter lets through, never a driver on leave.
+TEST_F(BoardAssignmentTest, DriverMessagesGoToOneDriverOrTheDriversNotOnLeave) {
+  {
+    xb::Table kwn;
+    OpenHBDriverTable(dir.path(), kwn, true);
+    for (const char* name : {"이휴가", "박민수"}) {
+      kwn.append();
+      kwn.setString("KWN01", dispatch::RightAlignNumber(std::to_string(kwn.count() + 1)));
+      kwn.setString("KWN03", name);
+      kwn.setString("KWN04", "수원");
+      kwn.setString("KWN10", std::string(name) == "이휴가" ? "휴가" : "");
+      kwn.post();
+    }
+    kwn.commit();
+  }
+  std::vector<std::vector<std::string>> sent;
+  const SmsSender previous = SetSmsSender([&](const TxSMS& r) {
+    std::vector<std::string> names;
+    if (r.mode == "P") names.push_back(r.recipient1.name + " " + r.recipient1.phone);
+    for (xb::Table* t = r.dataSet; t && !t->eof(); t->next()) names.push_back(TrimBlanks(t->getString(r.nameField)));
+    sent.push_back(names);
+    return true;
+  });
+  TFormHBDayBDCall dialog({"김철수", "010-1234-5678", "수원", "", "", "운행"});
+  auto click = [&](const char* name) { dialog.findChild<QPushButton*>(QString::fromLatin1(name))->click(); };
+  click("ButtonSendOne");
+  click("ButtonSendAll");
+  click("ButtonSendGroup");
+  dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxKWN04"))->setChecked(true);
+  click("ButtonSendGroup");
+  edit(&dialog, "EditKWD18")->setText({});
+  click("ButtonSendOne");
+  SetSmsSender(previous);
+  const std::vector<std::string> everyone{"김철수", "박민수"};
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], std::vector<std::string>{"김철수 010-1234-5678"});
+  EXPECT_EQ(sent[1], everyone);
+  EXPECT_EQ(sent[2], everyone);
+  EXPECT_EQ(sent[3], std::vector<std::string>{"박민수"});
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{dispatch::kNoDriverMobile});
 }
