@@ -61,25 +61,24 @@ protected:
     kwn.commit();
     OpenHBOrderBoardTable(dir.path(), kwd, true, false, "KWD.DBF");
     OpenHBRunHistoryTable(dir.path(), kwh, true, false, "KWH.DBF");
-    for (auto [t, p] : {std::pair<xb::Table*, char>{&kwd, 'D'}, {&kwh, 'H'}}) {
-      auto f = [p](const char* n) { return std::string("KW") + p + n; };
-      t->append();
-      t->setString(f("00"), "240515-0001");
-      t->setString(f("01"), dispatch::RightAlignNumber("1"));
-      t->setString(f("02"), "한빛상사");
-      t->setString(f("04"), "2024.05.15");
-      t->setString(f("05"), "14:00");
-      t->setString(f("12"), "010-9876-5432");
-      t->setInt(f("11"), 50000);
-      t->post();
-      t->commit();
+    // The board row and its run carry the same values under their own prefix.
+    const std::pair<const char*, std::string> values[] = {
+        {"00", "240515-0001"}, {"01", dispatch::RightAlignNumber("1")}, {"02", "한빛상사"},
+        {"04", "2024.05.15"},  {"05", "14:00"},                         {"12", "010-9876-5432"}};
+    for (auto [table, prefix] : {std::pair{&kwd, "KWD"}, std::pair{&kwh, "KWH"}}) {
+      table->append();
+      for (const auto& [suffix, value] : values) table->setString(std::string(prefix) + suffix, value);
+      table->setInt(std::string(prefix) + "11", 50000);
+      table->post();
+      table->commit();
     }
   }
 
-  void show(TFormHBDay& board) {
-    board.show();
-    QApplication::setActiveWindow(&board);
-    board.grid()->setFocus();
+  // The board on screen, active, with the keys going to its grid.
+  void show(TFormHBDay& b) {
+    b.show();
+    QApplication::setActiveWindow(&b);
+    b.grid()->setFocus();
   }
   void press(TFormHBDay& board, int key) { QTest::keyClick(board.grid(), static_cast<Qt::Key>(key)); }
   // The order's run as stored now.
