@@ -279,3 +279,21 @@ TEST_F(BoardAssignmentTest, DriverMessagesGoToOneDriverOrTheDriversNotOnLeave) {
   EXPECT_EQ(sent[3], std::vector<std::string>{"박민수"});
   EXPECT_EQ(boxes.shown, std::vector<std::string>{dispatch::kNoDriverMobile});
 }
+
+TEST_F(BoardAssignmentTest, ABlankDriverOpensThePickerAtOnceWhenAsked) {
+  WriteStringIni("HBDayBDMan", "KWD10", "Y");
+  TFormHBDay board;
+  show(board);
+  QString chosen;
+  onNextModal([&](QWidget* dialog) {
+    onNextModal([](QWidget* picker) {
+      EXPECT_EQ(picker->objectName(), QStringLiteral("FormHBDriverTable"));
+      QTest::keyClick(static_cast<TFormHBDriverTable*>(picker)->grid()->view(), Qt::Key_Return);
+    });
+    // The picker is started from the dialog's queue once the dialog is up.
+    QCoreApplication::processEvents();
+    chosen = edit(dialog, "EditKWD10")->text().trimmed();
+  });
+  press(board, Qt::Key_F5);
+  EXPECT_EQ(chosen, QStringLiteral("김철수"));
+}
