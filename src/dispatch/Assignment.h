@@ -91,7 +91,8 @@ std::string DriverGroupFilter(const std::optional<std::string>& garage, const st
 // One driver: mode "P" with the name, mobile and text.
 TxSMS SingleDriverSms(const std::string& name, const std::string& mobile, const std::string& text);
 
-// Every row `drivers` lets through (its filter set by the caller): mode "A" over KWN01, KWN03 and KWN06.
+// Every row `drivers` lets through (its filter set by the caller): mode "A" over KWN01, KWN03 and KWN06, the
+// text for every driver in recipient1.text.
 TxSMS DriverGroupSms(xb::Table& drivers, const std::string& text);
 
 // The messages of these steps.
