@@ -24,8 +24,18 @@ std::string keyPart(const xb::Table& t, const char* field) {
   return bytes;
 }
 
+std::uint64_t inodeOf(const std::string& path, std::int64_t* size = nullptr, std::uint64_t* mtime = nullptr) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  if (size) *size = st.st_size;
+  if (mtime) *mtime = std::uint64_t(st.st_mtim.tv_sec) * 1000000000u + std::uint64_t(st.st_mtim.tv_nsec);
+  return st.st_ino;
+}
+
+}  // namespace
+
 // Finds the run of the board's current order in the history, which is left on it. False when there is none.
-bool findRun(const xb::Table& board, xb::Table& history) {
+bool FindBoardRun(const xb::Table& board, xb::Table& history) {
   const std::string orderNo = TrimBlanks(board.getString("KWD00"));
   const std::string customerNo = board.getString("KWD01");
   if (!orderNo.empty()) {
@@ -49,21 +59,11 @@ bool findRun(const xb::Table& board, xb::Table& history) {
 }
 
 // Leaves `customers` on the live customer with this number; false when there is none.
-bool findCustomer(xb::Table& customers, const std::string& customerNo) {
+bool FindBoardCustomer(xb::Table& customers, const std::string& customerNo) {
   if (TrimBlanks(customerNo).empty()) return false;
   customers.setIndexOrder("QMM05");
   return customers.seek(customerNo) && !customers.eof() && customers.getString("QMM05") == customerNo;
 }
-
-std::uint64_t inodeOf(const std::string& path, std::int64_t* size = nullptr, std::uint64_t* mtime = nullptr) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return 0;
-  if (size) *size = st.st_size;
-  if (mtime) *mtime = std::uint64_t(st.st_mtim.tv_sec) * 1000000000u + std::uint64_t(st.st_mtim.tv_nsec);
-  return st.st_ino;
-}
-
-}  // namespace
 
 const std::vector<BoardColumnDef>& BoardColumns() {
   static const std::vector<BoardColumnDef> columns = {
@@ -121,7 +121,7 @@ BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   d.fare = board.getInt("KWD11");
   d.driver = TrimBlanks(board.getString("KWD10"));
   d.driverMobile = TrimBlanks(board.getString("KWD18"));
-  if (!customers.isOpen() || !findCustomer(customers, board.getString("KWD01"))) return d;
+  if (!customers.isOpen() || !FindBoardCustomer(customers, board.getString("KWD01"))) return d;
   d.customerNo = TrimBlanks(customers.getString("QMM05"));
   d.registered = customers.getString("QMM07");
   d.name = customers.getString("QMM01");
@@ -140,7 +140,7 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
   CancelOutcome out;
   const std::string customerNo = board.getString("KWD01");
 
-  if (findRun(board, history)) {
+  if (FindBoardRun(board, history)) {
     out.arrived = IsArrived(history.getString("KWH07"));
     // The arrival added the amount paid and one run; exactly that is taken back.
     out.amountTaken = out.arrived ? history.getInt("KWH17") : 0;
@@ -149,7 +149,7 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
     out.historyRemoved = true;
   }
 
-  if (out.arrived && findCustomer(customers, customerNo)) {
+  if (out.arrived && FindBoardCustomer(customers, customerNo)) {
     customers.edit();
     try {
       customers.setInt("KWS07", std::max<std::int64_t>(0, customers.getInt("KWS07") - 1));

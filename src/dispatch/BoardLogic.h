@@ -96,6 +96,12 @@ struct CancelOutcome {
 // cancelled one.
 CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history);
 
+// Leaves `history` on the run of the board's current order: the live KWH00 row of this customer, and only
+// for an order without a number the unnumbered run of customer + departure date + time. False when none.
+bool FindBoardRun(const xb::Table& board, xb::Table& history);
+// Leaves `customers` on the live customer with this number (QMM05 as stored); false when there is none.
+bool FindBoardCustomer(xb::Table& customers, const std::string& customerNo);
+
 // The text a cancelled board row carries in KWD01 just before it is deleted.
 inline constexpr const char* kCancelledMark = "*접수취소*";
 

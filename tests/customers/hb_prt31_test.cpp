@@ -17,7 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+// The source tree: from the fixtures folder CTest names, since a compiler cache may leave __FILE__ relative to
+// the build folder.
+fs::path sourceTree() {
+  const char* env = std::getenv("ORV_FIXTURES");
+  return env ? fs::path(env).parent_path().parent_path() : fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
 
 struct Registered {
   Registered() { dispatch::registerTables(); }

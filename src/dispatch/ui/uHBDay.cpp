@@ -89,21 +89,13 @@ struct TFormHBDay::Action {
   bool (*available)() = nullptr;  // a hand-over that another subsystem installs at start
 };
 
-// Stops the live refresh while a dialog of the board is open, and starts it again afterwards.
-class TFormHBDay::TimerPause {
-public:
-  explicit TimerPause(TFormHBDay* form) : form_(form) {
-    if (form_->pauses_++ == 0) form_->timer_->stop();
-  }
-  ~TimerPause() {
-    if (--form_->pauses_ == 0 && form_->clockRunning_ && form_->board_.isOpen()) form_->timer_->start();
-  }
-  TimerPause(const TimerPause&) = delete;
-  TimerPause& operator=(const TimerPause&) = delete;
+TFormHBDay::TimerPause::TimerPause(TFormHBDay* form) : form_(form) {
+  if (form_->pauses_++ == 0) form_->timer_->stop();
+}
 
-private:
-  TFormHBDay* form_;
-};
+TFormHBDay::TimerPause::~TimerPause() {
+  if (--form_->pauses_ == 0 && form_->clockRunning_ && form_->board_.isOpen()) form_->timer_->start();
+}
 
 const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
   using G = dispatch::BoardGate;
@@ -111,13 +103,13 @@ const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
       {"ButtonNew", "신규오더접수[sBar]", Qt::Key_Space, G::Add, &TFormHBDay::newOrder},
       {"ButtonChange", "접수내용변경[F3]", Qt::Key_F3, G::Edit, &TFormHBDay::changeOrder},
       {"ButtonCancel", "접수내용취소[F4]", Qt::Key_F4, G::Delete, &TFormHBDay::cancelOrder},
-      {"ButtonAssign", "기사 지정작업[F5]", Qt::Key_F5, G::Edit, nullptr},
+      {"ButtonAssign", "기사 지정작업[F5]", Qt::Key_F5, G::Edit, &TFormHBDay::assignDriver},
       {"ButtonDriverHistory", "기사 운행이력[F6]", Qt::Key_F6, G::Always, nullptr},
-      {"ButtonDriverSms", "기사 문자전송[F7]", Qt::Key_F7, G::Always, nullptr},
-      {"ButtonArrival", "목적지 도착처리[F8]", Qt::Key_F8, G::Edit, nullptr},
+      {"ButtonDriverSms", "기사 문자전송[F7]", Qt::Key_F7, G::Always, &TFormHBDay::driverSms},
+      {"ButtonArrival", "목적지 도착처리[F8]", Qt::Key_F8, G::Edit, &TFormHBDay::recordArrival},
       {"ButtonCustomer", "고객정보로 이동[F9]", Qt::Key_F9, G::Always, &TFormHBDay::customerInfo, &HasCustomerRegister},
       {"ButtonSearch", "접수고객검색", Qt::Key_F10, G::Always, &TFormHBDay::searchOrder},
-      {"ButtonTakeOff", "화면에서 지움[F11]", Qt::Key_F11, G::Delete, nullptr},
+      {"ButtonTakeOff", "화면에서 지움[F11]", Qt::Key_F11, G::Delete, &TFormHBDay::takeOffBoard},
       {"ButtonCustomerSms", "고객문자전송[F12]", Qt::Key_F12, G::Always, &TFormHBDay::customerSms},
       {"ButtonPicture", "그림참조", 0, G::Always, &TFormHBDay::showPicture},
       {"ButtonAllRuns", "모든운행자료", 0, G::Always, nullptr},
@@ -496,11 +488,15 @@ void TFormHBDay::cancelOrder() {
   // The grid may have been painted while the question was open, which moves the data set.
   if (!syncCurrentRow()) return;
   dispatch::CancelOrder(board_, customers_, history_);
-  const std::uint32_t next = board_.recNo();
+  reReadAt(board_.recNo());
+}
+
+// The rows are read again after this workstation wrote them, the row of `recno` (or the last) current.
+void TFormHBDay::reReadAt(std::uint32_t recno) {
   model_->refresh();
   rememberedCount_ = rowCount();
   watch_.remember(board_);
-  const int row = model_->rowOf(next);
+  const int row = model_->rowOf(recno);
   goToRow(row >= 0 ? row : rowCount() - 1);
 }
 

@@ -43,6 +43,12 @@ public:
   void showPicture();
   void editSettings();
   void toggleClock();
+  // An order's road after it is taken (uHBDaySteps.cpp): driver assignment with its SMS, arrival, driver
+  // messages and taking orders off the board.
+  void assignDriver();
+  void recordArrival();
+  void driverSms();
+  void takeOffBoard();
 
   // An order form saved an order: the rows are read again (moving to the last row for a new order) and
   // their count is remembered, so the refresh does not take this workstation's order for another's.
@@ -79,7 +85,17 @@ protected:
 
 private:
   struct Action;
-  class TimerPause;
+  // Stops the live refresh while a dialog of the board is open, and starts it again afterwards.
+  class TimerPause {
+  public:
+    explicit TimerPause(TFormHBDay* form);
+    ~TimerPause();
+    TimerPause(const TimerPause&) = delete;
+    TimerPause& operator=(const TimerPause&) = delete;
+
+  private:
+    TFormHBDay* form_;
+  };
   static const std::vector<Action>& actions();
   void buildButtons(QWidget* strip);
   bool runKey(int key, QObject* from);
@@ -92,6 +108,8 @@ private:
   void paintClock(const QColor& color);
   void goToRow(int row);
   void chooseGridFont();
+  void reReadAt(std::uint32_t recno);
+  void takeCurrentOffBoard();
 
   std::filesystem::path folder_;
   xb::Table board_, customers_, history_, drivers_;

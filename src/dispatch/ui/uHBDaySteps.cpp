@@ -1,0 +1,91 @@
+// The board's steps after an order is taken: assigning a driver (and the SMS it asks for), recording the
+// arrival, the driver SMS dialog, and taking orders off the board.
+#include <QApplication>
+#include <QPushButton>
+
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "dispatch/Assignment.h"
+#include "dispatch/BoardMaintenance.h"
+#include "dispatch/ui/uHBDay.h"
+#include "dispatch/ui/uHBDayBDCall.h"
+#include "dispatch/ui/uHBDayBDEnd.h"
+#include "dispatch/ui/uHBDayBDMan.h"
+#include "dispatch/ui/uKWDayMagam.h"
+
+void TFormHBDay::assignDriver() {
+  if (!buttons_["ButtonAssign"]->isEnabled()) return;
+  TimerPause pause(this);
+  if (!syncCurrentRow()) {
+    ShowMessageBox(dispatch::kNothingToAssign);
+    return;
+  }
+  const std::uint32_t recno = board_.recNo();
+  TFormHBDayBDMan dialog(board_, history_, drivers_, dispatch::BoardDayWindow(settings_, clock_::now()), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const int result = dialog.assignmentResult();
+  // The SMS names the driver as the refilled panel shows them.
+  reReadAt(recno);
+  if (result == 0 || !syncCurrentRow()) return;
+  if (auto request = dispatch::AssignmentSms(result, board_, settings_, detail_)) request->Send();
+}
+
+void TFormHBDay::recordArrival() {
+  if (!buttons_["ButtonArrival"]->isEnabled()) return;
+  TimerPause pause(this);
+  if (!syncCurrentRow()) {
+    ShowMessageBox(dispatch::kNothingToArrive);
+    return;
+  }
+  const std::uint32_t recno = board_.recNo();
+  TFormHBDayBDEnd dialog(board_, history_, customers_, drivers_, dispatch::BoardDayWindow(settings_, clock_::now()),
+                         this);
+  if (dialog.exec() == QDialog::Accepted && dialog.takeOffBoard() && board_.go(recno)) {
+    takeCurrentOffBoard();
+    return;
+  }
+  reReadAt(recno);
+}
+
+void TFormHBDay::driverSms() {
+  if (!buttons_["ButtonDriverSms"]->isEnabled()) return;
+  TimerPause pause(this);
+  TFormHBDayBDCall::Values v;
+  if (syncCurrentRow()) {
+    v.driver = board_.getString("KWD10");
+    v.mobile = board_.getString("KWD18");
+    v.garage = board_.getString("KWD06");
+    v.type = board_.getString("KWD42");
+    v.tonnage = board_.getString("KWD43");
+    v.text = driverSmsText();
+  }
+  TFormHBDayBDCall dialog(v, this);
+  dialog.exec();
+}
+
+void TFormHBDay::takeOffBoard() {
+  if (!buttons_["ButtonTakeOff"]->isEnabled()) return;
+  TimerPause pause(this);
+  if (!syncCurrentRow()) {
+    ShowMessageBox(dispatch::kNothingToTakeOff);
+    return;
+  }
+  const std::uint32_t recno = board_.recNo();
+  TFormKWDayMagam dialog(board_.getString("KWD02"), board_.getString("KWD03"), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.mode() == "1") {
+    if (board_.go(recno)) takeCurrentOffBoard();
+    return;
+  }
+  if (closeBoardRange_)
+    closeBoardRange_(dialog.mode(), dialog.fromDate(), dialog.toDate());
+  else
+    dispatch::CloseBoardRange(folder_, dialog.mode(), dialog.fromDate(), dialog.toDate());
+  board_.refresh();
+  reReadAt(recno);
+}
+
+void TFormHBDay::takeCurrentOffBoard() {
+  dispatch::TakeOffBoard(board_);
+  reReadAt(board_.recNo());
+}

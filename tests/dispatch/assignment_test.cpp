@@ -1,0 +1,346 @@
+// An order's road after it is taken: driver assignment, arrival with its totals, taking it off the board,
+// the SMS of an assignment and the driver group filters.
+#include "dispatch/Assignment.h"
+
+#include <gtest/gtest.h>
+
+#include "base/MessageBox.h"
+#include "base/openers.h"
+#include "base/text.h"
+#include "dispatch/BoardMaintenance.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/OrderSave.h"
+#include "dispatch/SmsText.h"
+#include "support/DataFolderFixture.h"
+#include "xbase/Table.h"
+
+using namespace dispatch;
+
+namespace {
+
+// A data folder with the board's data sets, opened and ordered as the board opens them, on 15 May 2024.
+class AssignmentTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    registerTables();
+    DataFolderFixture::SetUp();
+    clock.set(clock_::fromCivil(2024, 5, 15, 13, 50, 0));
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    OpenHBRouteFareTable(dir.path(), kwa, false);
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    OpenHBDriverTable(dir.path(), kwn, true);
+    kwm.setIndexOrder("QMM05");
+    kwh.setIndexOrder("KWH04");
+    kwd.setIndexOrder("KWD04");
+    kwn.setIndexOrder("KWN01");
+    window = BoardDayWindow(settings, clock_::now());
+    addDriver("1", "김철수", "010-1234-5678");
+  }
+
+  void addDriver(const std::string& number, const std::string& name, const std::string& mobile,
+                 const std::string& state = "", const std::string& garage = "") {
+    kwn.append();
+    kwn.setString("KWN01", RightAlignNumber(number));
+    kwn.setString("KWN03", name);
+    kwn.setString("KWN04", garage);
+    kwn.setString("KWN06", mobile);
+    kwn.setString("KWN10", state);
+    kwn.post();
+    kwn.commit();
+  }
+
+  // Takes an order as the order form does and leaves the board on its row.
+  std::string takeOrder(const std::string& customerNo, bool newCustomer, const std::string& time = "14:00") {
+    OrderFormValues v;
+    v.name = "한빛상사";
+    v.customerNo = customerNo;
+    v.mobile = "010-9876-5432";
+    v.phone = "02-555-1234";
+    v.departDate = "2024.05.15";
+    v.departTime = time;
+    v.origin = "서울";
+    v.destination = "부산";
+    v.fare = "50,000";
+    v.receivedDate = "2024.05.15";
+    v.receivedTime = "13:50:00";
+    OrderFormMode mode;
+    mode.NewOrder = true;
+    mode.NewCustomer = newCustomer;
+    if (!newCustomer) mode.CustomerNo = RightAlignNumber(customerNo);
+    OrderTables t{dir.path(), kwm, kwd, kwa, kwh};
+    const OrderSaveResult saved = SaveOrder(t, mode, v, settings);
+    goToOrder(saved.orderNo);
+    return saved.orderNo;
+  }
+
+  void goToOrder(const std::string& orderNo) {
+    kwd.refresh();
+    for (kwd.first(); !kwd.eof(); kwd.next())
+      if (TrimBlanks(kwd.getString("KWD00")) == TrimBlanks(orderNo)) return;
+    FAIL() << "no board row " << orderNo;
+  }
+  void run(const std::string& orderNo) {
+    kwh.setIndexOrder("KWH00");
+    ASSERT_TRUE(kwh.seek(orderNo)) << orderNo;
+  }
+  void driver(const std::string& name) { ASSERT_TRUE(SeekExact(kwn, "KWN03", "KWN03", name)) << name; }
+  void customer() { ASSERT_TRUE(FindBoardCustomer(kwm, RightAlignNumber("1"))); }
+
+  void assign(const std::string& name, std::int64_t planned = 40000, const std::string& mobile = "010-1234-5678") {
+    AssignDriver(kwd, kwh, kwn, {name, planned, mobile}, window);
+  }
+  void arrive(const std::string& time, std::int64_t paid) {
+    RecordArrival(kwd, kwh, kwm, kwn, {time, ElapsedTime(kwd.getString("KWD05"), time), paid}, window);
+  }
+
+  TKWSet settings;
+  DayWindow window;
+  xb::Table kwm, kwd, kwa, kwh, kwn;
+};
+
+TEST_F(AssignmentTest, TheMainRoadFromOrderToOffTheBoard) {
+  const std::string no = takeOrder("1", true);
+  assign("김철수");
+  arrive("15:30", 50000);
+  TakeOffBoard(kwd);
+
+  kwd.refresh();
+  kwd.first();
+  EXPECT_TRUE(kwd.eof()) << "a live row is left on the board";
+  kwd.setShowDeleted(true);
+  kwd.setIndexOrder(0);
+  kwd.first();
+  EXPECT_EQ(kwd.getString("KWD01"), kClosedMark);
+
+  run(no);
+  EXPECT_EQ(TrimBlanks(kwh.getString("KWH10")), "김철수");
+  EXPECT_EQ(kwh.getInt("KWH14"), 40000);
+  EXPECT_EQ(kwh.getString("KWH07"), "15:30");
+  EXPECT_EQ(kwh.getString("KWH09"), "01:30");
+  EXPECT_EQ(kwh.getInt("KWH17"), 50000);
+  EXPECT_EQ(kwh.getString("KWH19"), "완료");
+  EXPECT_EQ(kwh.getString("KWH77"), "2024.05.15");
+  customer();
+  EXPECT_EQ(kwm.getString("KWS06"), "2024.05.15");
+  EXPECT_EQ(kwm.getInt("KWS07"), 1);
+  EXPECT_EQ(kwm.getInt("KWS08"), 50000);
+  driver("김철수");
+  EXPECT_EQ(kwn.getString("KWN21"), "2024.05.15");
+  EXPECT_EQ(kwn.getString("KWN22"), "14:00");
+  EXPECT_EQ(kwn.getString("KWN23"), "15:30");
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
+  EXPECT_EQ(kwn.getInt("KWN11"), 1);
+  EXPECT_EQ(kwn.getInt("KWN12"), 50000);
+  EXPECT_TRUE(messages.empty());
+}
+
+// One order arrives, is corrected and is cleared: the totals follow its arrived state, so that they always
+// equal what cancelling it would take back.
+TEST_F(AssignmentTest, ArrivalTotalsFollowTheArrivedState) {
+  const std::string no = takeOrder("1", true);
+  assign("김철수");
+  struct Step {
+    const char* time;
+    std::int64_t paid;
+    std::int64_t runs, amount;
+    const char* mark;
+  };
+  const Step steps[] = {
+      {"15:30", 50000, 1, 50000, "완료"},
+      {"15:40", 60000, 1, 60000, "완료"},
+      {"  :  ", 0, 0, 0, ""},
+      {"", 0, 0, 0, ""},  // never arrived again: nothing changes
+      {"16:00", 70000, 1, 70000, "완료"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string("arrival '") + s.time + "' " + std::to_string(s.paid));
+    goToOrder(no);
+    arrive(s.time, s.paid);
+    customer();
+    EXPECT_EQ(kwm.getInt("KWS07"), s.runs);
+    EXPECT_EQ(kwm.getInt("KWS08"), s.amount);
+    driver("김철수");
+    EXPECT_EQ(kwn.getInt("KWN11"), s.runs);
+    EXPECT_EQ(kwn.getInt("KWN12"), s.amount);
+    run(no);
+    EXPECT_EQ(TrimBlanks(kwh.getString("KWH19")), s.mark);
+  }
+}
+
+TEST_F(AssignmentTest, AMissingRunIsReportedAndNeverCountsASecondArrivalTwice) {
+  const std::string no = takeOrder("1", true);
+  assign("김철수");
+  arrive("15:30", 50000);
+  run(no);
+  kwh.remove();
+  kwh.commit();
+
+  goToOrder(no);
+  arrive("15:40", 60000);
+  EXPECT_EQ(messages.size(), 1u);
+  customer();
+  EXPECT_EQ(kwm.getInt("KWS07"), 1);
+  EXPECT_EQ(kwm.getInt("KWS08"), 60000);
+  goToOrder(no);
+  EXPECT_EQ(kwd.getInt("KWD17"), 60000) << "the board row is written all the same";
+}
+
+TEST_F(AssignmentTest, APartOfANameChangesNoDriver) {
+  const std::string no = takeOrder("1", true);
+  assign("김철");
+  goToOrder(no);
+  EXPECT_EQ(TrimBlanks(kwd.getString("KWD10")), "김철");
+  run(no);
+  EXPECT_EQ(TrimBlanks(kwh.getString("KWH10")), "김철");
+  EXPECT_EQ(kwn.indexOrderName(), "KWN01") << "the driver table's tag is put back";
+  driver("김철수");
+  EXPECT_TRUE(TrimBlanks(kwn.getString("KWN21")).empty());
+}
+
+// The driver's day: a last run outside today starts the day afresh; an earlier departure than the last
+// run recorded leaves it and the state alone; an order already arrived leaves the driver waiting.
+TEST_F(AssignmentTest, TheDriversLastRunAndDay) {
+  struct Case {
+    const char* name;
+    const char* lastDate;
+    const char* lastTime;
+    const char* orderTime;
+    const char* arrival;
+    std::int64_t runsAfter;
+    const char* lastAfter;
+    const char* stateAfter;
+  };
+  const Case cases[] = {
+      {"yesterday", "2024.05.14", "18:00", "14:00", "", 0, "2024.05.1514:00", ""},
+      {"earlier today", "2024.05.15", "09:00", "14:00", "", 3, "2024.05.1514:00", ""},
+      {"later today", "2024.05.15", "18:00", "14:00", "", 3, "2024.05.1518:00", "휴가"},
+      {"arrived", "2024.05.15", "09:00", "14:00", "15:10", 3, "2024.05.1514:00", "대기"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string no = takeOrder("1", kwm.count() == 0, c.orderTime);
+    if (*c.arrival) {
+      kwd.edit();
+      kwd.setString("KWD07", c.arrival);
+      kwd.post();
+      kwd.commit();
+    }
+    driver("김철수");
+    kwn.edit();
+    kwn.setString("KWN21", c.lastDate);
+    kwn.setString("KWN22", c.lastTime);
+    kwn.setString("KWN10", "휴가");
+    kwn.setInt("KWN11", 3);
+    kwn.post();
+    kwn.commit();
+    kwn.setIndexOrder("KWN01");
+    goToOrder(no);
+    assign("김철수");
+    driver("김철수");
+    EXPECT_EQ(kwn.getInt("KWN11"), c.runsAfter);
+    EXPECT_EQ(kwn.getString("KWN21") + kwn.getString("KWN22"), c.lastAfter);
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), c.stateAfter);
+    kwn.setIndexOrder("KWN01");
+  }
+}
+
+TEST_F(AssignmentTest, TwoRunsReceivedAtTheSameMinuteKeepTheirOwnDriver) {
+  const std::string first = takeOrder("1", true);
+  const std::string second = takeOrder("1", false);
+  ASSERT_NE(first, second);
+  goToOrder(second);
+  assign("김철수", 30000);
+  goToOrder(second);
+  arrive("15:00", 30000);
+  run(first);
+  EXPECT_TRUE(TrimBlanks(kwh.getString("KWH10")).empty());
+  EXPECT_EQ(kwh.getInt("KWH17"), 0);
+  run(second);
+  EXPECT_EQ(kwh.getInt("KWH17"), 30000);
+}
+
+TEST(ElapsedTime, BlankWhenATimeIsBlank) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* elapsed;
+  };
+  for (const Case& c : {Case{"14:00", "15:30", "01:30"}, Case{"23:30", "01:00", "01:30"},
+                        Case{" 9:00", "10:15", "01:15"}, Case{"14:00", "  :  ", ""}, Case{"", "15:30", ""},
+                        Case{"14:00", "", ""}})
+    EXPECT_EQ(ElapsedTime(c.from, c.to), c.elapsed) << c.from << " -> " << c.to;
+}
+
+TEST(DayWindow, RunsFromTodayToTomorrow) {
+  const DayWindow w = BoardDayWindow(TKWSet{}, clock_::fromCivil(2024, 12, 31, 23, 0, 0));
+  EXPECT_EQ(w.start, "2024.12.31");
+  EXPECT_EQ(w.end, "2025.01.01");
+  EXPECT_TRUE(w.contains("2024.12.3108:00"));
+  EXPECT_FALSE(w.contains("2024.12.3023:59"));
+  EXPECT_FALSE(w.contains("2025.01.0100:00"));
+}
+
+TEST_F(AssignmentTest, AssignmentSmsPerResult) {
+  settings.BMessageOK = "Y";
+  settings.BMessage = "운행 .출발지";
+  settings.GMessageOK = "Y";
+  settings.GMessage = "배차 .기사명";
+  settings.GPhoneOK = "Y";
+  takeOrder("1", true);
+  assign("김철수");
+  BoardDetail panel = ReadBoardDetail(kwd, kwm);
+  const TxSMS customerOnly = CustomerSmsRequest(kwd, settings, panel);
+
+  EXPECT_FALSE(AssignmentSms(0, kwd, settings, panel));
+  EXPECT_EQ(AssignmentSms(1, kwd, settings, panel)->recipient1, customerOnly.recipient1);
+
+  const TxSMS both = *AssignmentSms(AssignmentResult(true, true), kwd, settings, panel);
+  EXPECT_EQ(both.mode, "P");
+  EXPECT_EQ(both.recipient1, (SmsRecipient{"김철수", "010-1234-5678", "운행 서울", "010-9876-5432"}));
+  EXPECT_EQ(both.recipient2, customerOnly.recipient1);
+  EXPECT_EQ(both.recipient2.sender, "010-1234-5678");
+
+  const TxSMS driverOnly = *AssignmentSms(100, kwd, settings, panel);
+  EXPECT_EQ(driverOnly.recipient1, both.recipient1);
+  EXPECT_EQ(driverOnly.recipient2, SmsRecipient{});
+
+  // A blank mobile leaves its recipient out, as the dialog's boxes promise.
+  panel.driverMobile.clear();
+  const TxSMS noDriver = *AssignmentSms(101, kwd, settings, panel);
+  EXPECT_EQ(noDriver.recipient1, customerOnly.recipient1);
+  EXPECT_EQ(noDriver.recipient2, SmsRecipient{});
+  EXPECT_FALSE(AssignmentSms(100, kwd, settings, panel));
+}
+
+TEST_F(AssignmentTest, GroupFiltersSkipDriversOnLeaveAndQuoteTheirTexts) {
+  addDriver("2", "이영희", "010-2222-3333", "휴가", "서울");
+  addDriver("3", "박민수", "010-4444-5555", "", "서울\"역");
+  addDriver("4", "최지훈", "010-6666-7777", "", "서울");
+  auto names = [&](const std::string& filter) {
+    kwn.setFilter(filter);
+    std::vector<std::string> out;
+    for (kwn.first(); !kwn.eof(); kwn.next()) out.push_back(TrimBlanks(kwn.getString("KWN03")));
+    kwn.clearFilter();
+    return out;
+  };
+  const std::vector<std::string> everyone{"김철수", "박민수", "최지훈"};
+  EXPECT_EQ(names(DriverGroupFilter({}, {}, {})), everyone);
+  EXPECT_EQ(names(DriverGroupFilter(" 서울\"역 ", {}, {})), std::vector<std::string>{"박민수"});
+  EXPECT_EQ(names(DriverGroupFilter("서울", {}, {})), std::vector<std::string>{"최지훈"});
+
+  const TxSMS all = DriverGroupSms(kwn, "운행");
+  EXPECT_EQ(all.mode, "A");
+  EXPECT_EQ(all.dataSet, &kwn);
+  EXPECT_EQ(all.keyField + all.nameField + all.mobileField, "KWN01KWN03KWN06");
+}
+
+TEST_F(AssignmentTest, RangeRemovalKeepsTheRunsAndAReversedRangeTakesNothing) {
+  const std::string no = takeOrder("1", true);
+  EXPECT_EQ(CloseBoardRange(dir.path(), "3", "2024.05.16", "2024.05.14"), 0);
+  EXPECT_EQ(CloseBoardRange(dir.path(), "3", "2024.05.15", "2024.05.15"), 1);
+  run(no);
+  EXPECT_FALSE(kwh.eof());
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The board's road after an order is taken, from its keys: F5 assigns a driver through the picker, F8
+// records the arrival and, with its box ticked, takes the order off the board, F11 removes orders, and the
+// empty board answers each key with its message.
+#include "dispatch/ui/uHBDay.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/layout.h"
+#include "base/openers.h"
+#include "base/text.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "dispatch/Assignment.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/ui/uHBDayBDCall.h"
+#include "dispatch/ui/uHBDriverTable.h"
+#include "support/DataFolder.h"
+#include "support/Modal.h"
+#include "support/ProcessState.h"
+#include "support/TempDir.h"
+#include "support/TypeText.h"
+
+namespace {
+
+TxEdit* edit(QWidget* w, const char* name) {
+  auto* e = w->findChild<TxEdit*>(QString::fromLatin1(name));
+  EXPECT_TRUE(e) << name;
+  return e;
+}
+
+// A data folder on 15 May 2024, 13:50, with driver 김철수 and one order of customer 1 departing at 14:00.
+class BoardAssignmentTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dispatch::registerTables();
+    MakeDataFolder(dir.path());
+    xb::Table kwm, kwn, kwd, kwh;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    kwm.append();
+    kwm.setString("QMM05", dispatch::RightAlignNumber("1"));
+    kwm.setString("QMM01", "한빛상사");
+    kwm.setString("QMM12", "010-9876-5432");
+    kwm.post();
+    kwm.commit();
+    OpenHBDriverTable(dir.path(), kwn, true);
+    kwn.append();
+    kwn.setString("KWN01", dispatch::RightAlignNumber("1"));
+    kwn.setString("KWN03", "김철수");
+    kwn.setString("KWN06", "010-1234-5678");
+    kwn.setString("KWN65", dispatch::BuildKWN65({dispatch::RightAlignNumber("1"), "김철수", "", "010-1234-5678", ""}));
+    kwn.post();
+    kwn.commit();
+    OpenHBOrderBoardTable(dir.path(), kwd, true, false, "KWD.DBF");
+    OpenHBRunHistoryTable(dir.path(), kwh, true, false, "KWH.DBF");
+    // The board row and its run carry the same values under their own prefix.
+    const std::pair<const char*, std::string> values[] = {
+        {"00", "240515-0001"}, {"01", dispatch::RightAlignNumber("1")}, {"02", "한빛상사"},
+        {"04", "2024.05.15"},  {"05", "14:00"},                         {"12", "010-9876-5432"}};
+    for (auto [table, prefix] : {std::pair{&kwd, "KWD"}, std::pair{&kwh, "KWH"}}) {
+      table->append();
+      for (const auto& [suffix, value] : values) table->setString(std::string(prefix) + suffix, value);
+      table->setInt(std::string(prefix) + "11", 50000);
+      table->post();
+      table->commit();
+    }
+  }
+
+  // The board on screen, active, with the keys going to its grid.
+  void show(TFormHBDay& b) {
+    b.show();
+    QApplication::setActiveWindow(&b);
+    b.grid()->setFocus();
+  }
+  void press(TFormHBDay& board, int key) { QTest::keyClick(board.grid(), static_cast<Qt::Key>(key)); }
+  // The order's run as stored now.
+  xb::Table& run() {
+    if (kwh.isOpen()) kwh.close();
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwh.setIndexOrder("KWH00");
+    EXPECT_TRUE(kwh.seek("240515-0001"));
+    return kwh;
+  }
+
+  TempDir dir;
+  ProgramFolder programFolder{dir.path()};
+  FixedClock clock{clock_::fromCivil(2024, 5, 15, 13, 50, 0)};
+  MessageBoxRecorder boxes;
+  xb::Table kwh;
+};
+
+}  // namespace
+
+TEST_F(BoardAssignmentTest, AssignArriveAndLeaveTheBoardFromTheKeys) {
+  WriteStringIni("HBDayBDEnd", "Auto", "Y");
+  TFormHBDay board;
+  show(board);
+  ASSERT_EQ(board.rowCount(), 1);
+
+  onNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 기사님 지정"));
+    TxEdit* name = edit(dialog, "EditKWD10");
+    onNextModal([](QWidget* w) {
+      auto* picker = static_cast<TFormHBDriverTable*>(w);
+      EXPECT_EQ(picker->searchBox()->text().trimmed(), QStringLiteral("김철"));
+      QTest::keyClick(picker->searchBox(), Qt::Key_Return);
+      QTest::keyClick(picker->grid()->view(), Qt::Key_Return);
+    });
+    name->setFocus();
+    type(name, QStringLiteral("김철"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text().trimmed(), QStringLiteral("김철수"));
+    EXPECT_EQ(edit(dialog, "EditKWD18")->text().trimmed(), QStringLiteral("010-1234-5678"));
+    TxEdit* planned = edit(dialog, "EditKWD14");
+    planned->setFocus();
+    planned->selectAll();
+    type(planned, QStringLiteral("40000"));
+    QTest::keyClick(planned, Qt::Key_F12);
+  });
+  press(board, Qt::Key_F5);
+  EXPECT_EQ(board.detail().driver, "김철수");
+  EXPECT_EQ(board.detail().driverMobile, "010-1234-5678");
+  EXPECT_TRUE(boxes.shown.empty()) << "no SMS was asked for";
+
+  onNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 도착완료"));
+    QApplication::setActiveWindow(dialog);
+    TxEdit* arrival = edit(dialog, "EditKWD07");
+    EXPECT_EQ(arrival->text(), QStringLiteral("13:50"));
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxAuto"))->isChecked());
+    arrival->setFocus();
+    arrival->selectAll();
+    type(arrival, QStringLiteral("1530"));
+    TxEdit* paid = edit(dialog, "EditKWD17");
+    paid->setFocus();
+    EXPECT_EQ(edit(dialog, "EditKWD09")->text(), QStringLiteral("01:30"));
+    paid->selectAll();
+    type(paid, QStringLiteral("50000"));
+    QTest::keyClick(paid, Qt::Key_F12);
+  });
+  press(board, Qt::Key_F8);
+  EXPECT_EQ(board.rowCount(), 0);
+
+  run();
+  EXPECT_EQ(TrimBlanks(kwh.getString("KWH10")), "김철수");
+  EXPECT_EQ(kwh.getInt("KWH14"), 40000);
+  EXPECT_EQ(kwh.getString("KWH07"), "15:30");
+  EXPECT_EQ(kwh.getString("KWH09"), "01:30");
+  EXPECT_EQ(kwh.getInt("KWH17"), 50000);
+  EXPECT_EQ(kwh.getString("KWH19"), "완료");
+  EXPECT_EQ(kwh.getString("KWH77"), "2024.05.15");
+  xb::Table kwn;
+  OpenHBDriverTable(dir.path(), kwn, false);
+  kwn.first();
+  EXPECT_EQ(kwn.getInt("KWN11"), 1);
+  EXPECT_EQ(kwn.getInt("KWN12"), 50000);
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
+}
+
+TEST_F(BoardAssignmentTest, AnAssignmentAskingForSmsHandsItOver) {
+  WriteStringIni("HBDayBDMan", "KWD18", "Y");
+  WriteStringIni("HBDayBDMan", "KWD12", "Y");
+  std::vector<TxSMS> sent;
+  const SmsSender previous = SetSmsSender([&](const TxSMS& r) {
+    sent.push_back(r);
+    return true;
+  });
+  TFormHBDay board;
+  show(board);
+  onNextModal([](QWidget* dialog) {
+    edit(dialog, "EditKWD10")->setText(QStringLiteral("김철수"));
+    edit(dialog, "EditKWD18")->setText(QStringLiteral("010-1234-5678"));
+    QTest::keyClick(edit(dialog, "EditKWD14"), Qt::Key_F12);
+  });
+  press(board, Qt::Key_F5);
+  SetSmsSender(previous);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].recipient1.phone, "010-1234-5678");
+  EXPECT_EQ(sent[0].recipient2.phone, "010-9876-5432");
+  EXPECT_EQ(ReadStringIni("HBDayBDMan", "KWD18", "N"), "Y");
+}
+
+TEST_F(BoardAssignmentTest, CancelledDialogsWriteNothing) {
+  TFormHBDay board;
+  show(board);
+  for (int key : {Qt::Key_F5, Qt::Key_F8, Qt::Key_F11}) {
+    onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    press(board, key);
+  }
+  EXPECT_EQ(board.rowCount(), 1);
+  run();
+  EXPECT_TRUE(TrimBlanks(kwh.getString("KWH10")).empty());
+  EXPECT_TRUE(TrimBlanks(kwh.getString("KWH07")).empty());
+}
+
+TEST_F(BoardAssignmentTest, RemovalOfTheCurrentOrderAndOfARange) {
+  TFormHBDay board;
+  show(board);
+  onNextModal([](QWidget* dialog) {
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->isChecked());
+    EXPECT_EQ(edit(dialog, "EditFrom2")->text(), QStringLiteral("0000.00.00"));
+    EXPECT_EQ(edit(dialog, "EditTo3")->text(), QStringLiteral("2024.05.14"));
+    // Yesterday is the default end: today's order stays.
+    dialog->findChild<QRadioButton*>(QStringLiteral("RadioButton3"))->setChecked(true);
+    QTest::keyClick(dialog, Qt::Key_F12);
+  });
+  press(board, Qt::Key_F11);
+  EXPECT_EQ(board.rowCount(), 1);
+
+  onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F12); });
+  press(board, Qt::Key_F11);
+  EXPECT_EQ(board.rowCount(), 0);
+  EXPECT_EQ(TrimBlanks(run().getString("KWH00")), "240515-0001") << "the run stays";
+}
+
+TEST_F(BoardAssignmentTest, AnEmptyBoardAnswersEachKeyWithItsMessage) {
+  {
+    xb::Table kwd;
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    kwd.first();
+    dispatch::TakeOffBoard(kwd);
+  }
+  TFormHBDay board;
+  show(board);
+  press(board, Qt::Key_F5);
+  press(board, Qt::Key_F8);
+  press(board, Qt::Key_F11);
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{dispatch::kNothingToAssign, dispatch::kNothingToArrive,
+                                                   dispatch::kNothingToTakeOff}));
+}
+
+// The driver SMS dialog hands over what its buttons promise: one driver, or the rows of its own driver data
+// set that the filter lets through, never a driver on leave.
+TEST_F(BoardAssignmentTest, DriverMessagesGoToOneDriverOrTheDriversNotOnLeave) {
+  {
+    xb::Table kwn;
+    OpenHBDriverTable(dir.path(), kwn, true);
+    for (const char* name : {"이휴가", "박민수"}) {
+      kwn.append();
+      kwn.setString("KWN01", dispatch::RightAlignNumber(std::to_string(kwn.count() + 1)));
+      kwn.setString("KWN03", name);
+      kwn.setString("KWN04", "수원");
+      kwn.setString("KWN10", std::string(name) == "이휴가" ? "휴가" : "");
+      kwn.post();
+    }
+    kwn.commit();
+  }
+  std::vector<std::vector<std::string>> sent;
+  const SmsSender previous = SetSmsSender([&](const TxSMS& r) {
+    std::vector<std::string> names;
+    if (r.mode == "P") names.push_back(r.recipient1.name + " " + r.recipient1.phone);
+    for (xb::Table* t = r.dataSet; t && !t->eof(); t->next()) names.push_back(TrimBlanks(t->getString(r.nameField)));
+    sent.push_back(names);
+    return true;
+  });
+  TFormHBDayBDCall dialog({"김철수", "010-1234-5678", "수원", "", "", "운행"});
+  auto click = [&](const char* name) { dialog.findChild<QPushButton*>(QString::fromLatin1(name))->click(); };
+  click("ButtonSendOne");
+  click("ButtonSendAll");
+  click("ButtonSendGroup");
+  dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxKWN04"))->setChecked(true);
+  click("ButtonSendGroup");
+  edit(&dialog, "EditKWD18")->setText({});
+  click("ButtonSendOne");
+  SetSmsSender(previous);
+  const std::vector<std::string> everyone{"김철수", "박민수"};
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], std::vector<std::string>{"김철수 010-1234-5678"});
+  EXPECT_EQ(sent[1], everyone);
+  EXPECT_EQ(sent[2], everyone);
+  EXPECT_EQ(sent[3], std::vector<std::string>{"박민수"});
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{dispatch::kNoDriverMobile});
+}
+
+TEST_F(BoardAssignmentTest, ABlankDriverOpensThePickerAtOnceWhenAsked) {
+  WriteStringIni("HBDayBDMan", "KWD10", "Y");
+  TFormHBDay board;
+  show(board);
+  QString chosen;
+  onNextModal([&](QWidget* dialog) {
+    onNextModal([](QWidget* picker) {
+      EXPECT_EQ(picker->objectName(), QStringLiteral("FormHBDriverTable"));
+      QTest::keyClick(static_cast<TFormHBDriverTable*>(picker)->grid()->view(), Qt::Key_Return);
+    });
+    // The picker is started from the dialog's queue once the dialog is up.
+    QCoreApplication::processEvents();
+    chosen = edit(dialog, "EditKWD10")->text().trimmed();
+  });
+  press(board, Qt::Key_F5);
+  EXPECT_EQ(chosen, QStringLiteral("김철수"));
+}
