@@ -7,6 +7,7 @@
 #include "customers/uHBPrt31.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
+#include "support/SourceTree.h"
 #include "xbase/Table.h"
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+fs::path sourceTree() { return SourceTree(); }
 
 struct Registered {
   Registered() { dispatch::registerTables(); }
