@@ -123,7 +123,7 @@ std::vector<std::string> memoLines(const QPlainTextEdit* memo) {
 
 }  // namespace
 
-TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("FormHBGuest"));
   setWindowTitle(QStringLiteral(" 고객자료관리"));
   QFont f(QStringLiteral("굴림체"));
