@@ -122,6 +122,21 @@ constexpr SortPosition kSorts[kSortPositions] = {
     {"KWS09", "9.우수횟수순", "우수횟수순"},   {"KWS10", "A.우수금액순", "우수금액순"},
 };
 
+// Counts the rows the filter lets through in one pass in record order (walking a tag would add an index
+// step to every row read) and notes the first; the data set's order is kept.
+std::uint32_t countInRecordOrder(xb::Table& t, std::uint32_t& firstMatch) {
+  const int order = t.indexOrder();
+  t.setIndexOrder(0);
+  std::uint32_t n = 0;
+  firstMatch = 0;
+  for (t.first(); !t.eof(); t.next()) {
+    if (firstMatch == 0) firstMatch = t.recNo();
+    ++n;
+  }
+  t.setIndexOrder(order);
+  return n;
+}
+
 const SortPosition& sortAt(int position) { return kSorts[std::clamp(position, 1, kSortPositions) - 1]; }
 
 }  // namespace
@@ -311,10 +326,11 @@ QuickSearchResult RunQuickSearch(xb::Table& customers, const QuickSearchRequest&
   auto query = [&](const std::string& text, const char* field) {
     return xb::quote(text) + " $ " + field + " .and. !deleted()" + inside;
   };
+  std::uint32_t firstMatch = 0;
   auto apply = [&](const std::string& q) {
     r.query = q;
     customers.setFilter(q);
-    return customers.count();
+    return countInRecordOrder(customers, firstMatch);
   };
   const std::string address = upperAscii(without(t, " "));
   if (request.mode == 4) {
@@ -349,7 +365,9 @@ QuickSearchResult RunQuickSearch(xb::Table& customers, const QuickSearchRequest&
     if (request.continuous && n == 0) n = apply(query(dispatch::RightAlignNumber(t), "QMM05"));
   }
   r.count = n;
-  customers.first();
+  // The data set stands on the first match in record order: looking for the first in the data set's own
+  // order would walk that order up to it (and, with no match, through all of it).
+  if (n > 0) customers.go(firstMatch);
   if (n == 0) {
     r.outcome = QuickSearchResult::Outcome::NoMatch;
     r.message = kSearchNoMatch;

@@ -130,8 +130,8 @@ struct QuickSearchResult {
   std::uint32_t recno = 0; // the chosen row (One, or a found number)
   std::string message;     // what the window shows
 };
-// Runs the search on `customers`: leaves the query on it (and, for mode 5, tag KWM05). The count step runs
-// after modes 1 to 3 only.
+// Runs the search on `customers`: leaves the query on it (and, for mode 5, tag KWM05) and the data set on the
+// first match in record order. The count step runs after modes 1 to 3 only.
 QuickSearchResult RunQuickSearch(xb::Table& customers, const QuickSearchRequest& request);
 // Puts the caller's filter (or none) back, as the search window does when it closes.
 void RestoreCallerFilter(xb::Table& customers, const std::string& callerFilter);
