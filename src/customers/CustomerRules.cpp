@@ -56,9 +56,10 @@ std::string without(std::string s, const char* chars) {
   return s;
 }
 
+// Latin letters upper-cased; the bytes of Korean text are left alone.
 std::string upperAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; });
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   return s;
 }
 
@@ -260,14 +261,6 @@ void DeleteCustomer(xb::Table& customers, xb::Table& runs, xb::Table& events) {
   customers.remove();
   customers.commit();
 }
-
-std::string CustomerDuplicateText(const std::string& typed, bool telephoneBox) {
-  const std::string text = without(typed, " -");
-  if (text.empty() || (telephoneBox && text.size() < 7)) return {};
-  return text;
-}
-
-std::string CustomerDuplicateQuery(const std::string& text) { return xb::quote(text) + " $ QMM55 .and. !deleted()"; }
 
 std::string CustomerDuplicateListQuery(const std::string& typed) {
   return xb::quote(without(typed, " -")) + " $ QMM55";

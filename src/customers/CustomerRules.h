@@ -88,11 +88,8 @@ void DeleteCustomer(xb::Table& customers, xb::Table& runs, xb::Table& events);
 // The run grid's range on tag KWH01: the runs of one stored customer number.
 void RangeRunsToCustomer(xb::Table& runs, const std::string& storedNumber);
 
-// The duplicate check of a new card's box: the text without blanks and "-" when it is due (name and info
-// boxes always, telephone boxes from 7 characters), else empty.
-std::string CustomerDuplicateText(const std::string& typed, bool telephoneBox);
-// The query of the duplicate check (quoted text, live rows only) and of the duplicate list (no deletion test).
-std::string CustomerDuplicateQuery(const std::string& text);
+// The query of the duplicate list: the typed text without blanks and "-", quoted, in QMM55 (the check that
+// opens it is the order form's, dispatch::DuplicateSearchText and CountCustomersContaining).
 std::string CustomerDuplicateListQuery(const std::string& typed);
 
 // The message of a member number that a live customer already holds, empty when none. Order and row kept.

@@ -226,13 +226,10 @@ TEST_F(CustomerRules, MemberNumberCheckNamesTheHolder) {
   EXPECT_EQ(kwm.indexOrderName(), "QMM01");
 }
 
-TEST_F(CustomerRules, DuplicateTextIsDueForNamesAlwaysAndTelephonesFromSevenCharacters) {
-  EXPECT_EQ(CustomerDuplicateText("홍 길동", false), "홍길동");
-  EXPECT_EQ(CustomerDuplicateText("02-123", true), "");
-  EXPECT_EQ(CustomerDuplicateText("010-1234", true), "0101234");
-  // The typed text is a quoted literal, whatever it holds.
-  add("1", "따옴\"표");
-  kwm.setFilter(CustomerDuplicateQuery(CustomerDuplicateText("따옴\"표", false)));
+TEST_F(CustomerRules, DuplicateListQueryQuotesTheTypedText) {
+  add("1", "따옴\"표 -고객");
+  add("2", "다른고객");
+  kwm.setFilter(CustomerDuplicateListQuery("따옴\"표 - 고객"));
   EXPECT_EQ(kwm.count(), 1u);
   kwm.clearFilter();
 }

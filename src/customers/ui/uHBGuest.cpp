@@ -37,6 +37,7 @@
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/OrderFormRules.h"
 
 namespace {
 
@@ -606,12 +607,8 @@ bool TFormHBGuest::GotoCustomer(const std::string& customerNo) {
 
 void TFormHBGuest::checkDuplicate(TxEdit* box, bool telephone) {
   if (state_->state() != CardState::State::NewEntry) return;
-  const std::string text = customers::CustomerDuplicateText(str(box->text()), telephone);
-  if (text.empty()) return;
-  customers_.setFilter(customers::CustomerDuplicateQuery(text));
-  const std::uint32_t matches = customers_.count();
-  customers_.clearFilter();
-  if (matches == 0) return;
+  const std::string text = dispatch::DuplicateSearchText(str(box->text()), telephone);
+  if (text.empty() || dispatch::CountCustomersContaining(customers_, text) == 0) return;
   TFormHBGuestDupe dupe(text, this);
   if (dupe.exec() != QDialog::Accepted || dupe.chosenRecno() == 0) return;
   customers_.refresh();

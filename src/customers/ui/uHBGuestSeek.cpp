@@ -109,6 +109,9 @@ void TFormHBGuestSeek::selectMode(int mode) {
 
 void TFormHBGuestSeek::search(const QString& typed) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The matches are listed in record order, which the grid counts and reads in one pass; only the member
+  // numbers are listed in their own order.
+  if (mode() != 5) customers.setIndexOrder(0);
   const customers::QuickSearchResult r =
       customers::RunQuickSearch(customers, {mode(), typed.toStdString(), continuous_->isChecked(), callerFilter_});
   grid()->reload();
