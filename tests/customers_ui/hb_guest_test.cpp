@@ -228,6 +228,34 @@ TEST_F(GuestWindows, DuplicateListShowsTheMatchesAndHandsBackTheChosenNumber) {
   EXPECT_EQ(list.chosenNumber(), "         2");
 }
 
+TEST_F(GuestWindows, NewCardsNameMatchingCustomersOffersThemAndShowsTheChosenOne) {
+  add("1", "홍길동");
+  add("2", "홍길순");
+  add("3", "김철수");
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  TxEdit* name = w.edit("QMM01");
+  name->setFocus();
+  type(name, QStringLiteral("홍길"));
+  int rows = -1;
+  onNextModal([&rows](QWidget* list) {
+    auto* dupe = dynamic_cast<TFormHBGuestDupe*>(list);
+    ASSERT_TRUE(dupe);
+    rows = dupe->grid()->model()->rowCount();
+    dupe->grid()->goToRow(0);
+    QTest::keyClick(dupe, Qt::Key_F12);
+  });
+  answerYes = true;
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(rows, 2);
+  // The typed card is given up (the question answered yes) for the existing customer.
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(w.edit("QMM01")->text(), "홍길동");
+  EXPECT_EQ(storedNumbers().size(), 3u);
+  w.close();
+}
+
 TEST_F(GuestWindows, SortKeysChooseTheTenPositions) {
   using Act = SortOrderDialog::KeyAnswer::Act;
   EXPECT_EQ(TFormHBGuestSort::keyRule(QChar('1')).item, 0);
