@@ -256,6 +256,28 @@ TEST_F(GuestWindows, NewCardsNameMatchingCustomersOffersThemAndShowsTheChosenOne
   w.close();
 }
 
+TEST_F(GuestWindows, MemoTypedAfterAltMIsStoredAndClosingOverATypedCardAsks) {
+  add("1", "메모손님");
+  SaveMemoToFile({"첫 줄"}, MemoFilePath(dir.path(), kCustomerMemoPrefix, "1"));
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(w.mode(), "수정");
+  // Without GoMemo, Alt+M goes to a new last line.
+  QTest::keyClick(w.edit("QMM01"), Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(w.memo()->toPlainText(), "첫 줄\n");
+  type(w.memo(), QStringLiteral("둘째"));
+  // Closing the window over the typed card asks; no keeps both.
+  w.close();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(messages.back(), "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(LoadMemoFromFile(MemoFilePath(dir.path(), kCustomerMemoPrefix, "1")),
+            (std::vector<std::string>{"첫 줄", "둘째"}));
+  w.close();
+}
+
 TEST_F(GuestWindows, SortKeysChooseTheTenPositions) {
   using Act = SortOrderDialog::KeyAnswer::Act;
   EXPECT_EQ(TFormHBGuestSort::keyRule(QChar('1')).item, 0);

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -69,6 +68,7 @@ const CardField kMileageFields[] = {
     {"KWS07", "거래횟수", ",999", 7, 1, 0},
     {"KWS08", "누적금액", ",999", 10, 2, 0},
 };
+const char* const kAskCancel = "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다";
 const char* const kTelephones[] = {"QMM27", "QMM12", "QMM28", "QMM34", "QMM35"};
 
 const std::vector<FunctionKey>& registerKeys() {
@@ -197,8 +197,6 @@ TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
   keys_->setAction("ButtonCancel", [this] { cancelOrClose(); });
   keys_->setAction("ButtonPrior", [this] { pageCustomer(-1); });
   keys_->setAction("ButtonNext", [this] { pageCustomer(1); });
-  auto* altM = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_M), this);
-  connect(altM, &QShortcut::activated, this, [this] { moveToMemo(); });
 
   state_ = std::make_unique<CardState>(card_, CardState::shortCaptions());
   for (const auto& [field, e] : edits_) state_->addEdit(e);
@@ -218,6 +216,8 @@ TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
   layout_ = FormLayout::install(this, kLayoutKey, 100, 2, Border::Sizeable);
   layout_->addGrid(runs_grid_->view());
   keys_->watch();
+  // Alt+M is seen wherever the focus is, as the function keys are.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   state_->enter(CardState::State::Browse);
 }
 
@@ -268,8 +268,6 @@ void TFormHBGuest::buildCard() {
       const std::string formatted = FormatPhoneNo(str(edits_[phone]->text()));
       if (qs(formatted) != edits_[phone]->text()) edits_[phone]->setText(qs(formatted));
     });
-  for (const char* checked : {"QMM01", "QMM02", "QMM27", "QMM12", "QMM28", "QMM34", "QMM35", "KWM05"})
-    edits_[checked]->installEventFilter(this);
 }
 
 void TFormHBGuest::buildSideButtons(QLayout* into) {
@@ -352,12 +350,16 @@ void TFormHBGuest::showEvent(QShowEvent* event) {
 }
 
 void TFormHBGuest::closeEvent(QCloseEvent* event) {
+  // Closing the window over a card being typed asks as Esc does; no keeps the window and the card.
+  if (!state_->browsing() && !AskYesNo(kAskCancel)) {
+    event->ignore();
+    return;
+  }
   if (customers_.isOpen()) {
     const int position = customers::SortPositionOfTag(customers_.indexOrderName());
     WriteStringIni(kLayoutKey, "SORT", std::to_string(position == 0 ? 1 : position));
     WriteStringIni(kLayoutKey, "QMM22", checks_["ZipSkip"]->isChecked() ? "Y" : "N");
   }
-  // A card being typed is given up with the window, as Esc would after its question.
   state_->enter(CardState::State::Browse);
   for (xb::Table* t : {&customers_, &runs_, &events_, &documents_})
     if (t->isOpen()) t->close();
@@ -557,7 +559,7 @@ void TFormHBGuest::cancelOrClose() {
     close();
     return;
   }
-  if (!AskYesNo("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다")) return;
+  if (!AskYesNo(kAskCancel)) return;
   if (editing_ != 0) customers_.go(editing_);
   enter(CardState::State::Browse);
 }
@@ -613,7 +615,7 @@ void TFormHBGuest::checkDuplicate(TxEdit* box, bool telephone) {
   if (dupe.exec() != QDialog::Accepted || dupe.chosenRecno() == 0) return;
   customers_.refresh();
   const std::uint32_t chosen = dupe.chosenRecno();
-  if (!AskYesNo("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다")) return;
+  if (!AskYesNo(kAskCancel)) return;
   customers_.go(chosen);
   enter(CardState::State::Browse);
 }
@@ -627,6 +629,10 @@ void TFormHBGuest::checkMemberNumber() {
 bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_M && key->modifiers() == Qt::AltModifier) {
+      moveToMemo();
+      return true;
+    }
     const bool enterKey = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enterKey) {
