@@ -8,6 +8,9 @@
 const char* const kCustomerRegisterBusy =
     "고객자료관리 창에서 하던 작업을 마무리 하시고 창을 닫으셔야 합니다.\r\r"
     "고객자료관리 창이 닫힌 상태에서만 이 기능을 지원합니다.";
+const char* const kCustomerRegisterBusyForLedger =
+    "{ 자료관리-고객자료관리 } 창에서 하던 작업을 마무리 하시고\r\r"
+    "창을 닫으셔야 합니다. 창이 닫힌 상태에서만 이 기능을 지원합니다.";
 
 namespace {
 
@@ -25,13 +28,12 @@ CustomerRegisterEntry SetCustomerRegister(CustomerRegisterEntry entry) {
 
 bool HasCustomerRegister() { return static_cast<bool>(installed().gotoCustomer); }
 
-bool GotoCustomer(const std::string& customerNo) {
+bool GotoCustomer(const std::string& customerNo, const char* busyText) {
   const CustomerRegisterEntry& entry = installed();
   if (!entry.gotoCustomer) return false;
   if (entry.busy && entry.busy()) {
-    ShowMessageBox(kCustomerRegisterBusy);
+    ShowMessageBox(busyText);
     return false;
   }
-  entry.gotoCustomer(customerNo);
-  return true;
+  return entry.gotoCustomer(customerNo);
 }

@@ -76,6 +76,14 @@ void registerBaseTables() {
        parseFields("QMEVENT01 C10, QMEVENT02 C5, QMEVENT03 C3, QMEVENT04 C4, QMEVENT05 C10, QMEVENT06 C10, "
                    "QMEVENT07 C14"),
        "OpenEventLogTable"});
+  // The attached documents of partners and customers: one row per owner, nine slots of description and
+  // file name.
+  add({"QMDOC.DBF",
+       parseFields("QMDOC01 C11, QMDOC02 N3, QMDOC11 C20, QMDOC12 C80, QMDOC21 C20, QMDOC22 C80, "
+                   "QMDOC31 C20, QMDOC32 C80, QMDOC41 C20, QMDOC42 C80, QMDOC51 C20, QMDOC52 C80, "
+                   "QMDOC61 C20, QMDOC62 C80, QMDOC71 C20, QMDOC72 C80, QMDOC81 C20, QMDOC82 C80, "
+                   "QMDOC91 C20, QMDOC92 C80"),
+       "OpenDocumentTable"});
   add({"QMWITH.DBF",
        parseFields("APTETC C10, FXM03 C44, FXM04 C22, FXM08 C22, FXM10 C36, FXM11 C36, FXM13 C36, FXM14 C36, "
                    "FXM16 C6, FXM17 C8, FXM17E C8, FXM19 C10, FXM21 C36, FXM32 C18, FXM34 C18, FXM82 C22, "

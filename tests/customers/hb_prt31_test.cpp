@@ -7,6 +7,7 @@
 #include "customers/uHBPrt31.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
+#include "support/SourceTree.h"
 #include "xbase/Table.h"
 
 #include <cstdlib>
@@ -17,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source tree: from the fixtures folder CTest names, since a compiler cache may leave __FILE__ relative to
-// the build folder.
-fs::path sourceTree() {
-  const char* env = std::getenv("ORV_FIXTURES");
-  return env ? fs::path(env).parent_path().parent_path() : fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
+fs::path sourceTree() { return SourceTree(); }
 
 struct Registered {
   Registered() { dispatch::registerTables(); }

@@ -6,6 +6,7 @@
 #include "base/ui/TFormPrtPageSetUp.h"
 #include "customers/uHBPrt31.h"
 #include "dispatch/DispatchTables.h"
+#include "support/SourceTree.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
@@ -14,8 +15,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -42,11 +41,7 @@ protected:
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
-  // CTest names the fixtures folder; a compiler cache may leave __FILE__ relative to the build folder.
-  const char* fixtures = std::getenv("ORV_FIXTURES");
-  const fs::path source =
-      (fixtures ? fs::path(fixtures).parent_path().parent_path() : fs::path(__FILE__).parent_path().parent_path().parent_path()) /
-      "data/sys";
+  const fs::path source = SourceTree() / "data/sys";
   InstallPrintTemplates(source, dir.path());
   xb::Table runs, customers;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);

@@ -376,7 +376,10 @@ TEST_F(HBDayTest, F9ShowsTheOrdersCustomerInAFreeRegisterOnly) {
   bool busy = false;
   std::vector<std::string> opened;
   const Installed<CustomerRegisterEntry> customerRegister(
-      SetCustomerRegister, {[&] { return busy; }, [&](const std::string& no) { opened.push_back(no); }});
+      SetCustomerRegister, {[&] { return busy; }, [&](const std::string& no) {
+        opened.push_back(no);
+        return true;
+      }});
   TFormHBDay board;
   board.show();
   EXPECT_TRUE(button(board, "ButtonCustomer")->isEnabled());

@@ -1,5 +1,6 @@
 // Orvanta, the operator's program: program start.
 #include "app/orvanta/BoardEntry.h"
+#include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/DriverEntry.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
@@ -9,8 +10,9 @@ int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   InstallPrintWindows();
   TFormMainHB mainWindow;
-  InstallBoard(mainWindow);
+  TFormHBDay* board = InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
+  InstallCustomerRegister(mainWindow, board);
   mainWindow.show();
   return app.exec();
 }

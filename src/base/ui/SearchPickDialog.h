@@ -45,7 +45,8 @@ public:
   // Fills the grid: with a start text the search runs on it, else the empty filter applies.
   void start(const QString& startText, bool ordered);
   // Filters with the text (as the search box's Enter does); the grid gets the focus when one row passes.
-  void search(const QString& typed);
+  // A picker whose search is more than one filter replaces it.
+  virtual void search(const QString& typed);
   // Picks the current row and closes with OK; nothing when the grid is empty.
   void choose();
 

@@ -1,0 +1,692 @@
+// The customer register: see uHBGuest.h.
+#include "customers/ui/uHBGuest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "base/MessageBox.h"
+#include "base/RecordPicture.h"
+#include "base/layout.h"
+#include "base/memofiles.h"
+#include "base/openers.h"
+#include "base/rights.h"
+#include "base/sidewindows.h"
+#include "base/sms.h"
+#include "base/startup.h"
+#include "base/text.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TFormQMImage.h"
+#include "base/ui/TxEdit.h"
+#include "base/ui/WindowsColor.h"
+#include "base/ui/uQMMemo.h"
+#include "customers/ui/uHBGuestDialogs.h"
+#include "customers/ui/uHBGuestSeek.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/OrderFormRules.h"
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string str(const QString& s) { return s.toStdString(); }
+
+struct CardField {
+  const char* field;
+  const char* label;
+  const char* format;
+  int maxLength;
+  int row, col;
+};
+
+// The card's boxes in the order Enter walks them, with where they sit (two columns of label and box).
+const CardField kCardFields[] = {
+    {"QMM05", "고객번호", "", 10, 0, 0},        {"QMM07", "*등록일자", "9999.99.99", 0, 0, 2},
+    {"QMM01", " 고객성명", "", 26, 1, 0},       {"QMM02", " 고객정보", "", 26, 1, 2},
+    {"QMM04", "*고객분류", "", 10, 2, 0},       {"KWM05", " 회원번호", "", 14, 2, 2},
+    {"QMM27", "전화번호", "", 14, 3, 0},        {"QMM12", "휴 대 폰", "", 14, 3, 2},
+    {"QMM28", "기타전화", "", 14, 4, 0},        {"QMM34", "기타전화", "", 14, 4, 2},
+    {"QMM35", "기타전화", "", 14, 5, 0},        {"QMM21", "우편번호", "999-999", 0, 5, 2},
+    {"QMM22", "주소", "", 40, 6, 0},            {"QMM23", "상세주소", "", 50, 6, 2},
+    {"KWM01", "기타사항", "", 40, 7, 0},        {"KWM02", "기타사항", "", 40, 7, 2},
+};
+// The mileage group's boxes.
+const CardField kMileageFields[] = {
+    {"KWS06", "최근거래", "9999.99.99", 0, 0, 0},
+    {"KWS07", "거래횟수", ",999", 7, 1, 0},
+    {"KWS08", "누적금액", ",999", 10, 2, 0},
+};
+const char* const kAskCancel = "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다";
+const char* const kTelephones[] = {"QMM27", "QMM12", "QMM28", "QMM34", "QMM35"};
+
+const std::vector<FunctionKey>& registerKeys() {
+  using W = FunctionKey::When;
+  using N = FunctionKey::Need;
+  static const std::vector<FunctionKey> keys = {
+      {Qt::Key_F2, "신규[F2]", "ButtonNew", W::Browse, N::Add, true},
+      {Qt::Key_F3, "수정[F3]", "ButtonChange", W::Browse, N::Change, true},
+      {Qt::Key_F4, "삭제[F4]", "ButtonDelete", W::Browse, N::Delete, true},
+      {Qt::Key_F5, "검색[F5]", "ButtonSearch", W::Browse},
+      {Qt::Key_F6, "정렬[F6]", "ButtonSort", W::Browse},
+      {Qt::Key_F7, "전체[F7]", "ButtonAll", W::Browse},
+      {Qt::Key_F9, "출력[F9]", "ButtonPrint", W::Browse, N::Print, true},
+      {Qt::Key_F12, "저장[F12]", "ButtonSave", W::Editing},
+      {Qt::Key_Escape, "완료[Esc]", "ButtonCancel"},
+      {Qt::Key_PageUp, "", "ButtonPrior", W::Browse},
+      {Qt::Key_PageDown, "", "ButtonNext", W::Browse},
+  };
+  return keys;
+}
+
+std::vector<TableModel::Column> runColumns() {
+  const std::pair<const char*, const char*> list[] = {
+      {"KWH00", "오더번호"}, {"KWH04", "운행일자"}, {"KWH05", "출발시간"}, {"KWH06", "출발지"},
+      {"KWH41", "도착일자"}, {"KWH07", "도착시간"}, {"KWH08", "도착지"},   {"KWH10", "기사님"},
+      {"KWH42", "차종"},     {"KWH43", "톤수"},     {"KWH13", "화물내용"}, {"KWH11", "운행요금"},
+      {"KWH14", "미수금액"}, {"KWH17", "입금액"},   {"KWH15", "접수시간"}, {"KWH16", "접수일자"},
+      {"KWH09", "소요시간"}, {"KWH78", "발신번호"}};
+  std::vector<TableModel::Column> out;
+  for (const auto& [field, heading] : list) out.emplace_back(field, QString::fromUtf8(heading));
+  out[0].background = out[2].background = QColor(Qt::yellow);
+  out[4].background = fromWindowsColor(16444890);
+  return out;
+}
+
+// A masked box left without a digit stores nothing, not its fixed characters.
+std::string boxValue(const TxEdit* e) {
+  const std::string text = str(e->text());
+  return text.find_first_of("0123456789") == std::string::npos && !e->textFormat().isEmpty() ? std::string() : text;
+}
+
+QString memoText(const std::vector<std::string>& lines) {
+  QStringList text;
+  for (const std::string& line : lines) text << QString::fromStdString(line);
+  return text.join(QLatin1Char('\n'));
+}
+
+std::vector<std::string> memoLines(const QPlainTextEdit* memo) {
+  std::vector<std::string> lines;
+  for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
+  return lines;
+}
+
+}  // namespace
+
+TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("FormHBGuest"));
+  setWindowTitle(QStringLiteral(" 고객자료관리"));
+  QFont f(QStringLiteral("굴림체"));
+  f.setPixelSize(12);
+  setFont(f);
+  resize(1000, 680);
+  dispatch::registerTables();
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(4, 4, 4, 4);
+
+  // The header: navigator and counter over KWM (its grid stays hidden: the card is the view), sort captions.
+  customers_grid_ = new RegisterGrid(customers_, {{"QMM05", QStringLiteral("고객번호")}}, this);
+  customers_grid_->view()->hide();
+  customers_grid_->onCurrentChanged([this] {
+    if (state_->browsing()) ShowCustomerCard();
+  });
+  auto* header = new QHBoxLayout;
+  header->addWidget(customers_grid_->navigator());
+  header->addWidget(customers_grid_->counter());
+  header->addStretch();
+  for (int i = 0; i < 2; ++i) {
+    sortCaptions_[i] = new QLabel(this);
+    sortCaptions_[i]->setObjectName(QStringLiteral("LabelSort%1").arg(i + 1));
+    header->addWidget(sortCaptions_[i]);
+  }
+  root->addLayout(header);
+
+  auto* middle = new QHBoxLayout;
+  buildCard();
+  middle->addWidget(card_, 3);
+  memo_ = new QPlainTextEdit(this);
+  memo_->setObjectName(QStringLiteral("MemoGuest"));
+  QFont fixed(QStringLiteral("굴림체"));
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setPixelSize(12);
+  memo_->setFont(fixed);
+  middle->addWidget(memo_, 2);
+  auto* side = new QVBoxLayout;
+  buildSideButtons(side);
+  middle->addLayout(side);
+  root->addLayout(middle);
+
+  runs_grid_ = new RegisterGrid(runs_, runColumns(), this);
+  runs_grid_->view()->setObjectName(QStringLiteral("GridRuns"));
+  runs_grid_->navigator()->hide();
+  runs_grid_->counter()->hide();
+  runs_grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(runs_grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    QAction* reset = menu.addAction(QStringLiteral(
+        "&1. 이 버튼을 누르고 프로그램을 다시 실행하면 설정한 값이 무시되고 초기 설정값으로 되돌아갑니다."));
+    if (menu.exec(runs_grid_->view()->viewport()->mapToGlobal(at)) == reset) layout_->resetGrids();
+  });
+  root->addWidget(runs_grid_->view(), 1);
+
+  keys_ = new FunctionKeys(this, registerKeys());
+  auto* buttons = new QGridLayout;
+  keys_->placeButtons(buttons, 11);
+  root->addLayout(buttons);
+  for (const char* hidden : {"ButtonPrior", "ButtonNext"}) keys_->button(hidden)->hide();
+  keys_->setAction("ButtonNew", [this] { newCard(); });
+  keys_->setAction("ButtonChange", [this] { changeCard(); });
+  keys_->setAction("ButtonDelete", [this] { deleteCustomer(); });
+  keys_->setAction("ButtonSearch", [this] { searchCustomer(); });
+  keys_->setAction("ButtonSort", [this] { sortOrder(); });
+  keys_->setAction("ButtonAll", [this] { allCustomers(); });
+  // 출력[F9] waits for the customer card print.
+  keys_->setAction("ButtonSave", [this] { saveCard(); });
+  keys_->setAction("ButtonCancel", [this] { cancelOrClose(); });
+  keys_->setAction("ButtonPrior", [this] { pageCustomer(-1); });
+  keys_->setAction("ButtonNext", [this] { pageCustomer(1); });
+
+  state_ = std::make_unique<CardState>(card_, CardState::shortCaptions());
+  for (const auto& [field, e] : edits_) state_->addEdit(e);
+  for (const char* box : {"QMM39", "QMM49", "QMM80"}) state_->addEditOnly(checks_[box]);
+  state_->setMemo(memo_);
+  state_->addBrowseOnly(customers_grid_->navigator());
+  state_->setFocusTargets(runs_grid_->view(), edits_["QMM07"]);
+  state_->onChange([this](CardState::State s) {
+    const bool browsing = s == CardState::State::Browse;
+    keys_->update(browsing, folder_);
+    keys_->button("ButtonCancel")->setText(browsing ? QStringLiteral("완료[Esc]") : QStringLiteral("취소[Esc]"));
+    // The number is typed only for a new customer.
+    edits_["QMM05"]->setReadOnly(s != CardState::State::NewEntry);
+    applySideRights();
+  });
+
+  layout_ = FormLayout::install(this, kLayoutKey, 100, 2, Border::Sizeable);
+  layout_->addGrid(runs_grid_->view());
+  keys_->watch();
+  // Alt+M is seen wherever the focus is, as the function keys are.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  state_->enter(CardState::State::Browse);
+}
+
+TFormHBGuest::~TFormHBGuest() {
+  for (xb::Table* t : {&customers_, &runs_, &events_, &documents_})
+    if (t->isOpen()) t->close();
+}
+
+void TFormHBGuest::buildCard() {
+  card_ = new QGroupBox(this);
+  card_->setObjectName(QStringLiteral("GroupBoxCard"));
+  auto* cardRows = new QVBoxLayout(card_);
+  auto* fields = new QGridLayout;
+  auto addBox = [this](QGridLayout* into, QWidget* owner, const CardField& field) {
+    auto* e = new TxEdit(owner);
+    e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(field.field));
+    if (*field.format) e->setTextFormat(QString::fromUtf8(field.format));
+    if (field.maxLength) e->setMaxLength(field.maxLength);
+    into->addWidget(new QLabel(QString::fromUtf8(field.label), owner), field.row, field.col);
+    into->addWidget(e, field.row, field.col + 1);
+    edits_[field.field] = e;
+  };
+  for (const CardField& field : kCardFields) addBox(fields, card_, field);
+  cardRows->addLayout(fields);
+
+  auto* lower = new QHBoxLayout;
+  auto* flags = new QVBoxLayout;
+  const std::pair<const char*, const char*> boxes[] = {
+      {"QMM39", "D.M 발송"}, {"QMM49", "문자발송"}, {"QMM80", "도로명"}, {"ZipSkip", "우편생략"}};
+  for (const auto& [name, caption] : boxes) {
+    auto* b = new QCheckBox(QString::fromUtf8(caption), card_);
+    b->setObjectName(QStringLiteral("CheckBox") + QString::fromLatin1(name));
+    checks_[name] = b;
+    flags->addWidget(b);
+  }
+  lower->addLayout(flags);
+  auto* mileage = new QGroupBox(QStringLiteral("마일리지(포인트)"), card_);
+  mileage->setObjectName(QStringLiteral("GroupBoxMileage"));
+  auto* mileageRows = new QGridLayout(mileage);
+  for (const CardField& field : kMileageFields) addBox(mileageRows, mileage, field);
+  lower->addWidget(mileage);
+  cardRows->addLayout(lower);
+
+  edits_["QMM05"]->setCharCase(TxEdit::CharCase::Upper);
+  connect(edits_["QMM05"], &TxEdit::exited, this, [this] { leaveNumber(); });
+  for (const char* phone : kTelephones)
+    connect(edits_[phone], &TxEdit::exited, this, [this, phone] {
+      const std::string formatted = FormatPhoneNo(str(edits_[phone]->text()));
+      if (qs(formatted) != edits_[phone]->text()) edits_[phone]->setText(qs(formatted));
+    });
+}
+
+void TFormHBGuest::buildSideButtons(QLayout* into) {
+  const std::pair<const char*, const char*> list[] = {
+      {"ButtonMemo", "메모장"},    {"ButtonPicture", "그림참조"}, {"ButtonHistory", "운행이력"},
+      {"ButtonSms", "문자메시지"}, {"ButtonDocument", "문서파일"}, {"ButtonCalls", "수신내역"},
+      {"ButtonSetup", "환경설정"}};
+  for (const auto& [name, caption] : list) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    side_[name] = b;
+    into->addWidget(b);
+  }
+  static_cast<QVBoxLayout*>(into)->addStretch();
+  connect(side_["ButtonMemo"], &QPushButton::clicked, this, [this] { openMemoPad(); });
+  connect(side_["ButtonPicture"], &QPushButton::clicked, this, [this] { openPicture(); });
+  connect(side_["ButtonSms"], &QPushButton::clicked, this, [this] { sendSms(); });
+  connect(side_["ButtonSetup"], &QPushButton::clicked, this, [this] { openSettings(); });
+  connect(side_["ButtonDocument"], &QPushButton::clicked, this, [this] {
+    ShowDocumentFiles("M" + customers_.getString("QMM05"), TrimBlanks(customers_.getString("QMM01")));
+    ShowCustomerCard();
+  });
+  connect(side_["ButtonCalls"], &QPushButton::clicked, this,
+          [this] { ShowReceivedCalls("P", str(edits_["QMM05"]->text())); });
+}
+
+QPushButton* TFormHBGuest::sideButton(const char* name) const {
+  auto it = side_.find(name);
+  return it == side_.end() ? nullptr : it->second;
+}
+
+TxEdit* TFormHBGuest::edit(const std::string& field) const {
+  auto it = edits_.find(field);
+  return it == edits_.end() ? nullptr : it->second;
+}
+
+QCheckBox* TFormHBGuest::check(const std::string& name) const {
+  auto it = checks_.find(name);
+  return it == checks_.end() ? nullptr : it->second;
+}
+
+QString TFormHBGuest::mode() const { return card_->title(); }
+
+bool TFormHBGuest::busy() const { return isVisible() && !openedForOther_; }
+
+void TFormHBGuest::applySideRights() {
+  const bool browsing = state_->browsing();
+  const bool change = browsing && !folder_.empty() && CanEdit();
+  side_["ButtonMemo"]->setEnabled(change);
+  side_["ButtonPicture"]->setEnabled(change);
+  side_["ButtonDocument"]->setEnabled(change && HasDocumentFiles());
+  side_["ButtonCalls"]->setEnabled(browsing && HasReceivedCalls());
+  side_["ButtonSms"]->setEnabled(browsing && HasSmsSender());
+  side_["ButtonSetup"]->setEnabled(browsing);
+  // The run history window is not part of the program yet.
+  side_["ButtonHistory"]->setEnabled(false);
+}
+
+// ---- showing and closing ----------------------------------------------------------------------------------
+
+void TFormHBGuest::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous() || customers_.isOpen()) return;
+  folder_ = GetDataPath();
+  checks_["ZipSkip"]->setChecked(ReadStringIni(kLayoutKey, "QMM22", "N") == "Y");
+  OpenDocumentTable(folder_, documents_, false);
+  documents_.setIndexOrder("QMDOC01");
+  OpenEventLogTable(folder_, events_, true);
+  OpenHBCustomerTable(folder_, customers_, true);
+  OpenHBRunHistoryTable(folder_, runs_, true, false, "KWH.DBF");
+  runs_.setIndexOrder("KWH01");
+  options_ = customers::ReadRegisterOptions();
+  const std::string sort = ReadStringIni(kLayoutKey, "SORT", "1");
+  customers_.setIndexOrder(customers::SortTag(std::clamp(std::atoi(sort.c_str()), 1, customers::kSortPositions)));
+  customers_.last();
+  customers_grid_->reload();
+  openedForOther_ = false;
+  enter(CardState::State::Browse);
+}
+
+void TFormHBGuest::closeEvent(QCloseEvent* event) {
+  // Closing the window over a card being typed asks as Esc does; no keeps the window and the card.
+  if (!state_->browsing() && !AskYesNo(kAskCancel)) {
+    event->ignore();
+    return;
+  }
+  if (customers_.isOpen()) {
+    const int position = customers::SortPositionOfTag(customers_.indexOrderName());
+    WriteStringIni(kLayoutKey, "SORT", std::to_string(position == 0 ? 1 : position));
+    WriteStringIni(kLayoutKey, "QMM22", checks_["ZipSkip"]->isChecked() ? "Y" : "N");
+  }
+  state_->enter(CardState::State::Browse);
+  for (xb::Table* t : {&customers_, &runs_, &events_, &documents_})
+    if (t->isOpen()) t->close();
+  customers_grid_->model()->reload();
+  runs_grid_->model()->reload();
+  event->accept();
+  if (onClosed_) onClosed_();
+}
+
+void TFormHBGuest::enter(CardState::State state) {
+  state_->enter(state);
+  if (state == CardState::State::Browse) {
+    editing_ = 0;
+    ShowCustomerCard();
+  }
+}
+
+void TFormHBGuest::showCardValues(const customers::CustomerCard& c) {
+  const std::map<std::string, const std::string*> values = {
+      {"QMM05", &c.number},   {"QMM07", &c.date},    {"QMM01", &c.name},     {"QMM02", &c.info},
+      {"QMM04", &c.category}, {"KWM05", &c.memberNo}, {"QMM27", &c.phone},   {"QMM12", &c.mobile},
+      {"QMM28", &c.phone1},   {"QMM34", &c.phone2},  {"QMM35", &c.phone3},   {"QMM21", &c.postCode},
+      {"QMM22", &c.address1}, {"QMM23", &c.address2}, {"KWM01", &c.note1},   {"KWM02", &c.note2},
+      {"KWS06", &c.lastRun},  {"KWS07", &c.runCount}, {"KWS08", &c.amount}};
+  for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
+  checks_["QMM39"]->setChecked(c.mailing);
+  checks_["QMM49"]->setChecked(c.sms);
+  checks_["QMM80"]->setChecked(c.roadName);
+}
+
+customers::CustomerCard TFormHBGuest::cardFromBoxes() const {
+  customers::CustomerCard c;
+  auto v = [this](const char* field) { return boxValue(edits_.at(field)); };
+  c.number = v("QMM05");
+  c.date = v("QMM07");
+  c.name = v("QMM01");
+  c.info = v("QMM02");
+  c.category = v("QMM04");
+  c.memberNo = v("KWM05");
+  c.phone = v("QMM27");
+  c.mobile = v("QMM12");
+  c.phone1 = v("QMM28");
+  c.phone2 = v("QMM34");
+  c.phone3 = v("QMM35");
+  c.postCode = v("QMM21");
+  c.address1 = v("QMM22");
+  c.address2 = v("QMM23");
+  c.note1 = v("KWM01");
+  c.note2 = v("KWM02");
+  c.lastRun = v("KWS06");
+  c.runCount = v("KWS07");
+  c.amount = v("KWS08");
+  c.mailing = checks_.at("QMM39")->isChecked();
+  c.sms = checks_.at("QMM49")->isChecked();
+  c.roadName = checks_.at("QMM80")->isChecked();
+  return c;
+}
+
+void TFormHBGuest::ShowCustomerCard() {
+  if (!customers_.isOpen()) {
+    showCardValues({});
+    return;
+  }
+  const customers::CustomerCard c = customers::ReadCustomerCard(customers_);
+  showCardValues(c);
+  customers::RangeRunsToCustomer(runs_, customers_.recNo() == 0 ? std::string("NULL") : c.number);
+  runs_.last();
+  runs_grid_->reload();
+  customers_grid_->showCurrent();
+  const std::vector<std::string> lines =
+      customers_.recNo() == 0 ? std::vector<std::string>{}
+                              : LoadMemoFromFile(MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
+  memo_->setPlainText(memoText(lines));
+  showSortCaptions();
+  const bool picture = customers_.recNo() != 0 &&
+                       std::filesystem::exists(record_picture::pictureFile(folder_, TrimBlanks(c.number)));
+  side_["ButtonPicture"]->setText(picture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
+  bool documents = false;
+  if (documents_.isOpen() && customers_.recNo() != 0) {
+    documents_.refresh();
+    documents = dispatch::SeekExact(documents_, "QMDOC01", "QMDOC01", "M" + c.number) &&
+                documents_.getInt("QMDOC02") > 0;
+  }
+  side_["ButtonDocument"]->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+  if (options_.addPic && customers_.recNo() != 0 && isVisible()) openPicture();
+}
+
+void TFormHBGuest::showSortCaptions() {
+  const int position = customers::SortPositionOfTag(customers_.isOpen() ? customers_.indexOrderName() : "");
+  sortCaptions_[0]->setText(QStringLiteral("정렬순서"));
+  sortCaptions_[1]->setText(position == 0 ? QString() : QString::fromUtf8(customers::SortLabel(position)));
+}
+
+// ---- the keys ---------------------------------------------------------------------------------------------
+
+void TFormHBGuest::leaveNumber() {
+  const QString typed = edits_["QMM05"]->text();
+  const QString aligned = qs(dispatch::RightAlignNumber(str(typed)));
+  if (aligned != typed) edits_["QMM05"]->setText(aligned);
+}
+
+void TFormHBGuest::newCard() {
+  if (!customers_.isOpen()) return;
+  state_->enter(CardState::State::NewEntry);
+  showCardValues(customers::NewCustomerCard(checks_["QMM39"]->isChecked()));
+  memo_->clear();
+  const customers::NumberProposal p = customers::ProposeCustomerNumber(customers_);
+  sortCaptions_[0]->setText(QStringLiteral("LastNo"));
+  sortCaptions_[1]->setText(qs(p.last));
+  edits_["QMM05"]->setText(qs(p.proposal));
+  runs_.setRange(std::string("NULL"), std::string("NULL"));
+  runs_grid_->reload();
+  edits_["QMM05"]->setFocus();
+}
+
+void TFormHBGuest::changeCard() {
+  if (!customers_.isOpen() || customers_.recNo() == 0) return;
+  editing_ = customers_.recNo();
+  state_->enter(CardState::State::Change);
+}
+
+void TFormHBGuest::deleteCustomer() {
+  if (!customers_.isOpen() || customers_.recNo() == 0) return;
+  if (!AskYesNo(customers::kDeleteCustomerQuestion)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  customers::DeleteCustomer(customers_, runs_, events_);
+  QApplication::restoreOverrideCursor();
+  if (customers_.recNo() == 0 || customers_.eof()) customers_.last();
+  customers_grid_->reload();
+  ShowCustomerCard();
+}
+
+void TFormHBGuest::searchCustomer() {
+  if (!state_->browsing() || !customers_.isOpen()) return;
+  CustomerSearchChoice choice;
+  if (ShowCustomerSearch(0, "", choice, this)) {
+    customers_.refresh();
+    customers_.go(choice.recno);
+  }
+  customers_grid_->reload();
+  ShowCustomerCard();
+}
+
+void TFormHBGuest::sortOrder() {
+  if (!customers_.isOpen()) return;
+  TFormHBGuestSort dialog(customers_, this);
+  dialog.exec();
+  customers_grid_->reload();
+  ShowCustomerCard();
+}
+
+void TFormHBGuest::allCustomers() {
+  if (!customers_.isOpen()) return;
+  TFormHBGuestAll all(customers_, runs_, events_, this);
+  all.exec();
+  customers_grid_->reload();
+  ShowCustomerCard();
+}
+
+void TFormHBGuest::pageCustomer(int step) {
+  if (!customers_.isOpen()) return;
+  const QModelIndex here = customers_grid_->view()->currentIndex();
+  customers_grid_->goToRow((here.isValid() ? here.row() : 0) + step);
+}
+
+void TFormHBGuest::saveCard() {
+  if (!customers_.isOpen() || state_->browsing()) return;
+  // F12 may be pressed inside the number box, before it was left and right-aligned.
+  leaveNumber();
+  customers::CustomerCard c = cardFromBoxes();
+  const bool append = state_->appendsOnSave();
+  customers::CustomerTables tables{customers_, events_, runs_};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  customers::CustomerSaveResult r;
+  try {
+    r = customers::SaveCustomerCard(tables, c, append ? customers::CustomerSaveKind::New
+                                                      : customers::CustomerSaveKind::Existing,
+                                    editing_);
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+  edits_["QMM05"]->setText(qs(c.number));
+  if (r.outcome != customers::CustomerSaveResult::Outcome::Saved) {
+    if (r.outcome == customers::CustomerSaveResult::Outcome::BlankNumber) edits_["QMM05"]->setFocus();
+    return;
+  }
+  SaveEditedMemo(memoLines(memo_), MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
+  customers_.go(r.recno);
+  customers_grid_->reload();
+  enter(CardState::State::Browse);
+}
+
+void TFormHBGuest::cancelOrClose() {
+  if (state_->browsing()) {
+    close();
+    return;
+  }
+  if (!AskYesNo(kAskCancel)) return;
+  if (editing_ != 0) customers_.go(editing_);
+  enter(CardState::State::Browse);
+}
+
+void TFormHBGuest::moveToMemo() {
+  if (state_->browsing()) return;
+  memo_->setFocus();
+  QTextCursor cursor(memo_->document());
+  if (options_.goMemo) {
+    cursor.movePosition(QTextCursor::Start);
+    if (!memo_->document()->firstBlock().text().isEmpty() || memo_->document()->isEmpty()) {
+      cursor.insertText(QStringLiteral("\n"));
+      cursor.movePosition(QTextCursor::Start);
+    }
+  } else {
+    cursor.movePosition(QTextCursor::End);
+    if (!memo_->document()->lastBlock().text().isEmpty()) cursor.insertText(QStringLiteral("\n"));
+    cursor.movePosition(QTextCursor::StartOfBlock);
+  }
+  memo_->setTextCursor(cursor);
+}
+
+bool TFormHBGuest::GotoCustomer(const std::string& customerNo) {
+  openedForOther_ = true;
+  if (!customers_.isOpen()) return false;
+  if (!state_->browsing()) {
+    saveCard();
+    // A save declined or refused keeps the card as typed: it is not handed over.
+    if (!state_->browsing()) return false;
+  }
+  customers_.refresh();
+  const xb::Table::Bookmark before = customers_.bookmark();
+  const std::string order = customers_.indexOrderName();
+  if (!dispatch::SeekExact(customers_, "QMM05", "QMM05", dispatch::RightAlignNumber(customerNo))) {
+    customers_.gotoBookmark(before);
+  } else {
+    const std::uint32_t found = customers_.recNo();
+    customers_.setIndexOrder(order);
+    customers_.go(found);
+  }
+  customers_grid_->reload();
+  ShowCustomerCard();
+  return true;
+}
+
+// ---- checks while typing ----------------------------------------------------------------------------------
+
+void TFormHBGuest::checkDuplicate(TxEdit* box, bool telephone) {
+  if (state_->state() != CardState::State::NewEntry) return;
+  const std::string text = dispatch::DuplicateSearchText(str(box->text()), telephone);
+  if (text.empty() || dispatch::CountCustomersContaining(customers_, text) == 0) return;
+  TFormHBGuestDupe dupe(text, this);
+  if (dupe.exec() != QDialog::Accepted || dupe.chosenRecno() == 0) return;
+  customers_.refresh();
+  const std::uint32_t chosen = dupe.chosenRecno();
+  if (!AskYesNo(kAskCancel)) return;
+  customers_.go(chosen);
+  enter(CardState::State::Browse);
+}
+
+void TFormHBGuest::checkMemberNumber() {
+  if (state_->state() != CardState::State::NewEntry) return;
+  const std::string text = customers::MemberNumberHolderText(customers_, str(edits_["KWM05"]->text()));
+  if (!text.empty()) ShowMessageBox(text);
+}
+
+bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_M && key->modifiers() == Qt::AltModifier) {
+      moveToMemo();
+      return true;
+    }
+    const bool enterKey = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                          (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enterKey) {
+      if (watched == edits_["KWM05"]) {
+        checkMemberNumber();
+      } else if (watched == edits_["QMM01"] || watched == edits_["QMM02"]) {
+        checkDuplicate(static_cast<TxEdit*>(watched), false);
+      } else {
+        for (const char* phone : kTelephones)
+          if (watched == edits_[phone]) checkDuplicate(static_cast<TxEdit*>(watched), true);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- side windows -----------------------------------------------------------------------------------------
+
+void TFormHBGuest::openMemoPad() {
+  if (customers_.recNo() == 0) return;
+  TFormQMMemo pad(this);
+  pad.MemoFileName = MemoFilePath(folder_, kCustomerMemoPrefix, customers_.getString("QMM05"));
+  pad.MemoWidth = memo_->width();
+  pad.MemoFontSize = memo_->font().pixelSize();
+  pad.exec();
+  ShowCustomerCard();
+}
+
+void TFormHBGuest::openPicture() {
+  if (customers_.recNo() == 0) return;
+  if (!picture_) {
+    picture_ = new TFormQMImage(folder_);
+    picture_->setParent(this, picture_->windowFlags());
+  }
+  picture_->setDataFolder(folder_);
+  picture_->RecordNo = qs(TrimBlanks(customers_.getString("QMM05")));
+  picture_->RecordName = qs(TrimBlanks(customers_.getString("QMM01")));
+  picture_->InfoLine1 = qs(TrimBlanks(customers_.getString("QMM22")));
+  picture_->InfoLine2 = qs(TrimBlanks(customers_.getString("QMM23")));
+  ShowForward(picture_);
+  picture_->LoadRecordPicture();
+}
+
+void TFormHBGuest::sendSms() {
+  if (customers_.recNo() == 0) return;
+  TxSMS request;
+  request.mode = "P";
+  request.dataSet = &customers_;
+  request.recipient1.name = customers_.getString("QMM01");
+  request.recipient1.phone = customers_.getString("QMM12");
+  request.Send();
+}
+
+void TFormHBGuest::openSettings() {
+  TFormHBGuestSet settings(this);
+  if (settings.exec() == QDialog::Accepted) options_ = customers::ReadRegisterOptions();
+}

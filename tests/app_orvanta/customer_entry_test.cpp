@@ -1,0 +1,114 @@
+// The customer register's place in Orvanta: its menu entry and tool button, the hand-over that the board's
+// 고객정보로 이동 uses (refused while the user opened it from the menu), and the order form's duplicate list.
+#include "app/orvanta/CustomerEntry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/orvanta/uMainHB.h"
+#include "app/setup/DataFolderSetup.h"
+#include "base/gotocustomer.h"
+#include "base/openers.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "customers/ui/uHBGuest.h"
+#include "customers/ui/uHBGuestDialogs.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uHBDayMenu.h"
+#include "support/Modal.h"
+#include "support/ProcessState.h"
+#include "support/TempDir.h"
+#include "support/TypeText.h"
+
+namespace {
+
+class CustomerEntry : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CreateDataFolder(dir.path());
+    xb::Table t;
+    OpenHBCustomerTable(dir.path(), t, true);
+    for (const auto& [number, name] : {std::pair{"1", "홍길동"}, {"2", "홍길순"}, {"3", "김철수"}}) {
+      t.append();
+      t.setString("QMM05", dispatch::RightAlignNumber(number));
+      t.setString("QMM01", name);
+      t.setString("QMM55", std::string("2024.01.01") + name);
+      t.post();
+    }
+    t.commit();
+  }
+  void TearDown() override {
+    for (TFormHBDayMenu* f : order_forms::all()) delete f;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetCustomerRegister({});
+    TFormHBDayMenu::setDuplicatePicker({});
+  }
+  TempDir dir;
+  ProgramFolder programFolder{dir.path()};
+  MessageBoxRecorder boxes;
+};
+
+TEST_F(CustomerEntry, MenuShowsTheRegisterAndCallersWaitUntilItIsClosed) {
+  TFormMainHB main;
+  EXPECT_FALSE(main.action(QStringLiteral("MenuKWGuest"))->isEnabled());
+  EXPECT_FALSE(HasCustomerRegister());
+  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
+  EXPECT_TRUE(main.action(QStringLiteral("MenuKWGuest"))->isEnabled());
+  EXPECT_TRUE(HasCustomerRegister());
+  main.show();
+
+  auto* button = main.findChild<QToolButton*>(QStringLiteral("SpeedButtonGuest"));
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(guest->isVisible());
+  EXPECT_TRUE(guest->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(guest->edit("QMM01")->text(), "홍길순");  // the last in name order
+  // Opened from the menu: the board's customer is not shown over the user's card.
+  EXPECT_FALSE(GotoCustomer(dispatch::RightAlignNumber("3")));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], kCustomerRegisterBusy);
+  EXPECT_EQ(guest->edit("QMM01")->text(), "홍길순");
+  guest->close();
+
+  // Closed: the caller's customer is shown, and a second caller may take the register over.
+  EXPECT_TRUE(GotoCustomer(dispatch::RightAlignNumber("3")));
+  EXPECT_TRUE(guest->isVisible());
+  EXPECT_EQ(guest->edit("QMM01")->text(), "김철수");
+  EXPECT_TRUE(GotoCustomer(dispatch::RightAlignNumber("1")));
+  EXPECT_EQ(guest->edit("QMM01")->text(), "홍길동");
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  guest->close();
+}
+
+TEST_F(CustomerEntry, OrderFormShowsTheDuplicateListAndSwitchesToTheChosenCustomer) {
+  TFormMainHB main;
+  InstallCustomerRegister(main, nullptr);
+  dispatch::OrderFormInputs in;
+  in.NewCustomer = true;
+  TFormHBDayMenu* form = order_forms::open(QStringLiteral("DayFormNew"), in);
+  QApplication::setActiveWindow(form);
+  auto* name = form->findChild<TxEdit*>(QStringLiteral("EditQMM01"));
+  ASSERT_TRUE(name);
+  name->setFocus();
+  type(name, QStringLiteral("홍길"));
+  int rows = -1;
+  onNextModal([&rows](QWidget* w) {
+    auto* list = dynamic_cast<TFormHBGuestDupe*>(w);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), " 자료중복확인");
+    rows = list->grid()->model()->rowCount();
+    list->grid()->goToRow(1);
+    QTest::keyClick(list, Qt::Key_F12);
+  });
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(rows, 2);
+  EXPECT_FALSE(form->mode().NewCustomer);
+  EXPECT_EQ(dispatch::RightAlignNumber(form->mode().CustomerNo), dispatch::RightAlignNumber("2"));
+  EXPECT_EQ(name->text(), "홍길순");
+}
+
+}  // namespace
