@@ -1,6 +1,8 @@
 // Orvanta, the operator's program: program start.
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/MessagingEntry.h"
+#include "messaging/ui/SmsGateways.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
 #include "app/orvanta/uMainHB.h"
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
   TFormMainHB mainWindow;
   InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
+  const auto sms = InstallMessaging(mainWindow);
   mainWindow.show();
   return app.exec();
 }
