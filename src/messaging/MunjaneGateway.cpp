@@ -14,7 +14,7 @@ using namespace munjane;
 
 const char* const kMunjaneHostMissing =
     "문자메시지 서버 주소가 설정되어 있지 않습니다.\r\r"
-    "LOG\\QMUSER.INI의 [SMS] User5Host에 서버 주소(https://...)를 지정하세요";
+    "LOG/QMUSER.INI의 [SMS] User5Host에 서버 주소(https://...)를 지정하세요";
 
 namespace {
 
