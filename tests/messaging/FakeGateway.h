@@ -1,12 +1,12 @@
 // A fake SMS gateway for the tests: tests/fixtures/fake_sms_gateway.py run as a child process on
-// 127.0.0.1, answering from a script the test writes and keeping every request it received.
+// 127.0.0.1, answering from a script the test writes and keeping every request it received. The SMS
+// benchmark uses it as well, so it needs no test framework.
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>

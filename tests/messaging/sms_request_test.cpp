@@ -146,15 +146,29 @@ TEST_F(SmsRequestTest, ModeAStopsWhenTheUserCancelsAndKeepsWhatItGathered) {
   EXPECT_EQ(maxima, (std::vector<int>{3, 3, 3}));
 }
 
-TEST(DuplicateMarkerTest, TheBlockStopsAtItsCapacity) {
-  // The marker and the capacity check meet in CollectRecipients; the capacity itself is the block's.
-  TSmsRecipientBlock block;
-  DuplicateMarker marker;
-  for (int i = 0; i < 3; ++i) marker.add(block, {"", "010-0000-000" + std::to_string(i % 2), "", ' '});
-  EXPECT_EQ(block.DupeCount, 1);
-  EXPECT_EQ(block.Items[2].Mark, '*');
-  EXPECT_EQ(TSmsRecipientBlock::kCapacity, 69999);
-  EXPECT_EQ(CapacityReachedText(69999),
+TEST_F(SmsRequestTest, ModeAStopsAtTheBlocksCapacityAndSaysHowManyItTook) {
+  const std::string file = (dir.path() / "MANY.DBF").string();
+  xb::Table::create(file, schema::parseFields("HP C14"));
+  {
+    xb::Table many;
+    many.open(file, xb::OpenMode::Exclusive);
+    for (int i = 0; i < TSmsRecipientBlock::kCapacity + 2; ++i) {
+      many.append();
+      many.setString("HP", "010" + std::to_string(10000000 + i));
+      many.post();
+    }
+  }
+  table.open(file, xb::OpenMode::Shared);
+  TxSMS r;
+  r.mode = "A";
+  r.dataSet = &table;
+  r.mobileField = "HP";
+  const FormFill f = FillFromRequest(r, "");
+  EXPECT_TRUE(f.full);
+  EXPECT_EQ(f.block.Count(), 69999);
+  EXPECT_EQ(f.to, "단체발송(69999)");
+  EXPECT_EQ(f.block.Items.back().Phone, "010-1006-9998");
+  EXPECT_EQ(CapacityReachedText(f.block.Count()),
             "단체발송 주소록은 69,999명까지 만들 수 있습니다.\r앞의 69,999명만 가져왔습니다.");
 }
 
