@@ -1,6 +1,7 @@
 // The SMS dispatcher's rules: which gateway and sender a request goes out with, what a request puts into a
 // gateway form in each mode, and the collection of a group from a data set with its duplicate marks.
 #include "messaging/SmsRequest.h"
+#include "messaging/SendForm.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,11 @@ TEST_F(SmsRequestTest, ModeAStopsAtTheBlocksCapacityAndSaysHowManyItTook) {
   EXPECT_EQ(f.block.Items.back().Phone, "010-1006-9998");
   EXPECT_EQ(CapacityReachedText(f.block.Count()),
             "단체발송 주소록은 69,999명까지 만들 수 있습니다.\r앞의 69,999명만 가져왔습니다.");
+}
+
+TEST(SendFormRulesTest, PersonalisingReplacesNameAndDropsDateWithoutRegardToCase) {
+  EXPECT_EQ(Personalise(".name님 .Date 안녕 .NAME", " 홍길동 "), "홍길동님  안녕 홍길동");
+  EXPECT_EQ(Personalise("그대로", "김"), "그대로");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -184,7 +185,10 @@ TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
   EXPECT_EQ(help.windowTitle(), qs(" 문자메시지 회원가입 "));
   EXPECT_TRUE(help.radio('1')->isChecked());
   for (std::size_t i = 0; i < messaging::kAccountKeys.size(); ++i) EXPECT_EQ(help.accountEdit(i)->text(), qs("_"));
-  EXPECT_EQ(help.accountEdit(1)->echoMode(), QLineEdit::Password);
+  for (std::size_t i = 1; i < messaging::kAccountKeys.size(); i += 2) {
+    EXPECT_EQ(help.accountEdit(i)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(help.accountEdit(i)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, help.accountEdit(i)), '*');
+  }
   EXPECT_EQ(help.editUserTele()->text(), qs("0"));
   EXPECT_FALSE(help.checkOKTele()->isChecked());
   EXPECT_FALSE(help.checkAnsw()->isChecked());

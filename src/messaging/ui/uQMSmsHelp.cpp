@@ -72,6 +72,7 @@ TFormQMSmsHelp::TFormQMSmsHelp(QWidget* owner) : QDialog(owner) {
     auto* pw = new TxEdit;
     pw->setObjectName(QString::fromLatin1(r.pwName));
     pw->setEchoMode(QLineEdit::Password);
+    pw->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*", as the gateways' pages show
     if (r.gateway == '3') pw->setCharCase(TxEdit::CharCase::Lower);
     accounts_[r.account] = id;
     accounts_[r.account + 1] = pw;

@@ -91,9 +91,7 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   auto* base = new QGridLayout(GroupBoxBase_);
   xEditTo_ = textEdit("xEditTo", 0);
   xEditFrom_ = textEdit("xEditFrom", 20);
-  xEditHead_ = new QLineEdit;
-  xEditHead_->setObjectName(QStringLiteral("xEditHead"));
-  xEditHead_->setMaxLength(36);
+  xEditHead_ = textEdit("xEditHead", 36);
   MemoMessage_ = messageBox("MemoMessage");
   LabelMessage_ = new QLabel(QStringLiteral("0"));
   LabelMessage_->setObjectName(QStringLiteral("LabelMessage"));

@@ -40,7 +40,7 @@ public:
 
   TxEdit* editTo() const { return xEditTo_; }
   TxEdit* editFrom() const { return xEditFrom_; }
-  QLineEdit* editHead() const { return xEditHead_; }
+  TxEdit* editHead() const { return xEditHead_; }
   QPlainTextEdit* memoMessage() const { return MemoMessage_; }
   QLabel* labelMessage() const { return LabelMessage_; }
   QListWidget* listNames() const { return ListBoxNames_; }
@@ -94,7 +94,7 @@ private:
   QGroupBox* GroupBoxBase_;
   TxEdit* xEditTo_;
   TxEdit* xEditFrom_;
-  QLineEdit* xEditHead_;
+  TxEdit* xEditHead_;
   QPlainTextEdit* MemoMessage_;
   QLabel* LabelMessage_;
   QRadioButton* RadioButtonSMS_;
