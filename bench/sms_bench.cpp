@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
       ini::writeString(ini, "SMS", "User5ID", "bench");
       ini::writeString(ini, "SMS", "User5Pass", "bench");
       ini::writeString(ini, "SMS", "User5Host", fake.host());
+      // Every recipient goes out, repeats included: 69,999 numbers in 140 batches.
+      ini::writeString(ini, "SMS", "DUPE", "N");
       QuietView view;
       messaging::MunjaneGateway gateway(view);
       gateway.Recipients = fill.block;
@@ -100,7 +102,10 @@ int main(int argc, char** argv) {
       in.date = "2000.01.01";
       in.time = "00:00";
       t = Clock::now();
-      gateway.Send(in);
+      if (gateway.Login(false)) {
+        gateway.RefreshBalance();
+        gateway.CheckAndSend(in);
+      }
       posted = since(t);
       batches = static_cast<int>(fake.requestsTo("/csmember/SendGroupMsg_Proc.asp").size());
       report = view.last;

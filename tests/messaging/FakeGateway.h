@@ -96,8 +96,12 @@ public:
 
 private:
   static std::string fixtures() {
-    const char* env = std::getenv("ORV_FIXTURES");
-    return env ? env : (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
+    if (const char* env = std::getenv("ORV_FIXTURES")) return env;
+#ifdef ORV_FIXTURES_DIR
+    return ORV_FIXTURES_DIR;
+#else
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
+#endif
   }
 
   std::filesystem::path folder_;
