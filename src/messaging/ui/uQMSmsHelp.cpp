@@ -2,7 +2,6 @@
 #include "messaging/ui/uQMSmsHelp.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "base/ui/DialogControls.h"
@@ -78,12 +76,6 @@ TFormQMSmsHelp::TFormQMSmsHelp(QWidget* owner) : QDialog(owner) {
     accounts_[r.account + 1] = pw;
     QPushButton* signUp = NoFocusButton(r.joinName, "회원가입");
     signUp->setEnabled(r.joinEnabled);
-    // The sign-up pages lie on each gateway's own site; only the Munjane host is known to this workstation.
-    connect(signUp, &QPushButton::clicked, this, [gateway = r.gateway] {
-      if (gateway != '5') return;
-      const std::string host = messaging::ReadMunjaneAccount().host;
-      if (!host.empty()) QDesktopServices::openUrl(QUrl(qs(host + "/member/n_Agree.asp")));
-    });
     grid->addWidget(radio, row, 0);
     grid->addWidget(new QLabel(QStringLiteral("아이디")), row, 1);
     grid->addWidget(id, row, 2);

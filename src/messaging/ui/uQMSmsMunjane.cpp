@@ -258,6 +258,14 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   connect(dele, &QAction::triggered, this, [this] { ToggleSelectedLine(); });
   connect(ListBoxNames_, &QWidget::customContextMenuRequested, this,
           [this, popup](const QPoint& at) { popup->popup(ListBoxNames_->mapToGlobal(at)); });
+  // The keyboard walks the form as the operator fills it: number, sender, subject, message, then the time.
+  for (QPlainTextEdit* m : {MemoMessage_, MemoMessageR_}) m->setTabChangesFocus(true);
+  QWidget::setTabOrder(xEditTo_, xEditFrom_);
+  QWidget::setTabOrder(xEditFrom_, xEditHead_);
+  QWidget::setTabOrder(xEditHead_, MemoMessage_);
+  QWidget::setTabOrder(MemoMessage_, RadioButtonSMS_);
+  QWidget::setTabOrder(xEditToR_, xEditFromR_);
+  QWidget::setTabOrder(xEditFromR_, MemoMessageR_);
   setAccountButtons(false);
 }
 
