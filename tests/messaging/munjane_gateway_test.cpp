@@ -51,7 +51,21 @@ protected:
     setSms("User5ID", "myid");
     setSms("User5Pass", kPassword);
     setSms("User5Host", fake.host());
-    fake.script({{kLogin, "200", "1|CID7"}, {kBalance, "200", "1|100000|18|45|200|0"}, {kSend, "200", "1|1|ok"}});
+    answer({{kSend, "200", "1|1|ok"}});
+  }
+  // Login and balance answered, then the given answers.
+  void answer(std::vector<FakeAnswer> more, const char* balance = "1|100000000|18|45|200|0") {
+    more.insert(more.begin(), {{kLogin, "200", "1|CID7"}, {kBalance, "200", balance}});
+    fake.script(more);
+  }
+  // Logs in, reads the balance and sends the message of single() to the form's group.
+  void sendToGroup(SendInputs in = {}) {
+    ASSERT_TRUE(gateway.Login(false));
+    gateway.RefreshBalance();
+    if (in.message.empty()) in = single();
+    in.to = GroupMarker(gateway.Recipients.Count());
+    view.messages.clear();
+    gateway.CheckAndSend(in);
   }
   void setSms(const char* key, const std::string& value) {
     ini::writeString(paths::logFile("QMUSER.INI"), "SMS", key, value);
@@ -120,7 +134,7 @@ TEST_F(MunjaneGatewayTest, FailuresSilenceAndMalformedAnswersAreReportedAsFailur
       {"SILENT", "", "******** 기타전송실패(-21) 접속오류 ****************"},
   };
   for (const auto& c : cases) {
-    fake.script({{kLogin, "200", "1|CID7"}, {kBalance, "200", "1|100000|18|45|200|0"}, {kSend, c.status, c.body}});
+    answer({{kSend, c.status, c.body}});
     view.messages.clear();
     gateway.Send(single());
     ASSERT_FALSE(view.messages.empty()) << c.body;
@@ -139,18 +153,9 @@ TEST_F(MunjaneGatewayTest, WithoutAGatewayAddressNothingIsPosted) {
 
 TEST_F(MunjaneGatewayTest, AGroupGoesOutInBatchesOf500AndALostBatchMakesTheReportAFailure) {
   REQUIRE_FAKE(fake);
-  fake.script({{kLogin, "200", "1|CID7"},
-               {kBalance, "200", "1|100000000|18|45|200|0"},
-               {kGroup, "200", "1|500|ok"},
-               {kGroup, "200", "-21|접속오류|0"},
-               {kGroup, "200", "1|1|ok"}});
+  answer({{kGroup, "200", "1|500|ok"}, {kGroup, "200", "-21|접속오류|0"}, {kGroup, "200", "1|1|ok"}});
   fillGroup(1001);
-  ASSERT_TRUE(gateway.Login(false));
-  gateway.RefreshBalance();
-  SendInputs in = single();
-  in.to = GroupMarker(1001);
-  view.messages.clear();
-  gateway.CheckAndSend(in);
+  sendToGroup();
   const auto posts = fake.requestsTo(kGroup);
   ASSERT_EQ(posts.size(), 3u);
   const auto numbers = [](const std::string& body) {
@@ -168,18 +173,13 @@ TEST_F(MunjaneGatewayTest, AGroupGoesOutInBatchesOf500AndALostBatchMakesTheRepor
 
 TEST_F(MunjaneGatewayTest, AGroupSkipsExcludedAndDuplicateSlotsAndPostsNoEmptyBatch) {
   REQUIRE_FAKE(fake);
-  fake.script({{kLogin, "200", "1|CID7"}, {kBalance, "200", "1|100000000|18|45|200|0"}, {kGroup, "200", "1|500|ok"}});
+  answer({{kGroup, "200", "1|500|ok"}});
   fillGroup(501);
   gateway.Recipients.Items[500].Mark = 'x';
   gateway.Recipients.SkipCount = 1;
   gateway.Recipients.Items[3].Mark = '*';
   gateway.Recipients.DupeCount = 1;
-  ASSERT_TRUE(gateway.Login(false));
-  gateway.RefreshBalance();
-  SendInputs in = single();
-  in.to = GroupMarker(501);
-  view.messages.clear();
-  gateway.CheckAndSend(in);
+  sendToGroup();
   EXPECT_EQ(fake.requestsTo(kGroup).size(), 1u);
   ASSERT_FALSE(view.messages.empty());
   EXPECT_EQ(view.messages.front(),
@@ -189,15 +189,10 @@ TEST_F(MunjaneGatewayTest, AGroupSkipsExcludedAndDuplicateSlotsAndPostsNoEmptyBa
 
 TEST_F(MunjaneGatewayTest, CancellingAGroupStopsBeforeTheNextBatchAndSaysHowManyWentOut) {
   REQUIRE_FAKE(fake);
-  fake.script({{kLogin, "200", "1|CID7"}, {kBalance, "200", "1|100000000|18|45|200|0"}, {kGroup, "200", "1|500|ok"}});
+  answer({{kGroup, "200", "1|500|ok"}});
   fillGroup(1500);
   view.cancelAfterBatch = 1;
-  ASSERT_TRUE(gateway.Login(false));
-  gateway.RefreshBalance();
-  SendInputs in = single();
-  in.to = GroupMarker(1500);
-  view.messages.clear();
-  gateway.CheckAndSend(in);
+  sendToGroup();
   EXPECT_EQ(fake.requestsTo(kGroup).size(), 1u);
   ASSERT_FALSE(view.messages.empty());
   EXPECT_NE(view.messages.front().find("500개의 자료가 전송되었습니다"), std::string::npos);
@@ -206,32 +201,27 @@ TEST_F(MunjaneGatewayTest, CancellingAGroupStopsBeforeTheNextBatchAndSaysHowMany
 
 TEST_F(MunjaneGatewayTest, AShortBalanceStopsAGroupButAPriceOfZeroNeverDivides) {
   REQUIRE_FAKE(fake);
-  fake.script({{kLogin, "200", "1|CID7"}, {kBalance, "200", "1|100|18|0|200|0"}, {kGroup, "200", "1|10|ok"}});
+  answer({{kGroup, "200", "1|10|ok"}}, "1|100|18|0|200|0");
   fillGroup(10);
-  ASSERT_TRUE(gateway.Login(false));
-  gateway.RefreshBalance();
+  sendToGroup();
   EXPECT_EQ(view.count, "5");
-  SendInputs in = single();
-  in.to = GroupMarker(10);
-  view.messages.clear();
-  gateway.CheckAndSend(in);
   EXPECT_TRUE(fake.requestsTo(kGroup).empty());
   ASSERT_FALSE(view.messages.empty());
   EXPECT_EQ(view.messages.front(),
             "단체발송 10건을 보내기에 잔액이 부족합니다\r\rSMS 가능건수 : 5\r\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다");
 
   // LMS at a price of 0: no shortage check, the gateway decides.
-  in.sms = false;
-  in.message = std::string(100, 'a');
-  view.messages.clear();
-  gateway.CheckAndSend(in);
+  SendInputs lms = single();
+  lms.sms = false;
+  lms.message = std::string(100, 'a');
+  sendToGroup(lms);
   EXPECT_EQ(fake.requestsTo(kGroup).size(), 1u);
   EXPECT_NE(gateway.BalanceReport().find("LMS 단가(가능건수) : 0.00 (0)"), std::string::npos);
 }
 
 TEST_F(MunjaneGatewayTest, AnAutomaticSendIsQuietAndASendByHandAfterItReportsAgain) {
   REQUIRE_FAKE(fake);
-  fake.script({{kLogin, "200", "1|CID7"}, {kBalance, "200", "1|100000|18|45|200|0"}, {kSend, "200", "-3|0|0"}});
+  answer({{kSend, "200", "-3|0|0"}});
   gateway.AutoSend(single());
   EXPECT_TRUE(view.messages.empty());
   EXPECT_EQ(fake.requestsTo(kSend).size(), 1u);
@@ -261,6 +251,18 @@ TEST_F(MunjaneGatewayTest, TheChecksBeforeSendingStopWithTheirMessages) {
     gateway.CheckAndSend(in);
     EXPECT_EQ(view.messages, (std::vector<std::string>{c.message})) << c.what;
   }
+  EXPECT_TRUE(fake.requestsTo(kSend).empty());
+}
+
+TEST_F(MunjaneGatewayTest, AShortMessageAsMmsWithoutAPictureAsksAboutTheCheaperSms) {
+  REQUIRE_FAKE(fake);
+  ASSERT_TRUE(gateway.Login(false));
+  SendInputs in = single(std::string(90, 'a'));
+  in.sms = false;
+  view.answerYes = false;
+  gateway.CheckAndSend(in);
+  EXPECT_EQ(view.questions,
+            (std::vector<std::string>{"90바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?"}));
   EXPECT_TRUE(fake.requestsTo(kSend).empty());
 }
 
@@ -298,10 +300,7 @@ TEST_F(MunjaneGatewayTest, ASecondRecipientIsSentOnItsOwnWhenTheFirstFailsItsChe
 
 TEST_F(MunjaneGatewayTest, AnMmsUploadsItsPictureAsTheFilePartFirst) {
   REQUIRE_FAKE(fake);
-  fake.script({{kLogin, "200", "1|CID7"},
-               {kBalance, "200", "1|100000|18|45|200|0"},
-               {"/csmember/csUpload.asp", "200", "1|stored.jpg"},
-               {kSend, "200", "1|1|ok"}});
+  answer({{"/csmember/csUpload.asp", "200", "1|stored.jpg"}, {kSend, "200", "1|1|ok"}});
   const auto picture = dir.path() / "사진.jpg";
   std::ofstream(picture, std::ios::binary) << "JPEGDATA";
   ASSERT_TRUE(gateway.Login(false));

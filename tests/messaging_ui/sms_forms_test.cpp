@@ -21,6 +21,7 @@
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
+#include "platform/SmsComComponent.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
@@ -76,6 +77,14 @@ TEST_F(SmsFormsTest, AnUnknownGatewayShowsNothingAndOtherGatewaysSayTheyAreNotAv
   gateways.Send(request);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[1].find("Linux"), std::string::npos);
+  // Where the component exists (here a double), only the form is missing.
+  auto component = std::make_shared<platform::ScriptedSmsComComponent>();
+  const auto previous = platform::installSmsComComponent(component);
+  gateways.Send(request);
+  platform::installSmsComComponent(previous);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2], messaging::GatewayNotAvailableText("1"));
+  EXPECT_FALSE(form().isVisible());
 }
 
 TEST_F(SmsFormsTest, ATwoRecipientRequestWidensTheFormAndTheNextRequestNarrowsIt) {

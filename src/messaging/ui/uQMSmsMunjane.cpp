@@ -29,6 +29,7 @@
 #include "base/paths.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
+#include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
@@ -43,10 +44,7 @@ std::filesystem::path keptIni() { return paths::logFile("QMSMSMSG.INI"); }
 std::filesystem::path keptText() { return paths::logFile("QMSMSMSG.TXT"); }
 
 QPushButton* commandButton(const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption));
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
+  QPushButton* b = NoFocusButton(name, caption);
   b->setCursor(Qt::PointingHandCursor);
   return b;
 }
