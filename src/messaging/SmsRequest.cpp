@@ -120,6 +120,21 @@ CollectedRecipients CollectRecipients(const TxSMS& request, const ScanProgress& 
   return out;
 }
 
+CollectedRecipients GatheredRecipients(const std::vector<SmsRecipient>& recipients) {
+  CollectedRecipients out;
+  DuplicateMarker marker;
+  for (const SmsRecipient& r : recipients) {
+    if (out.block.Count() >= TSmsRecipientBlock::kCapacity) {
+      out.full = true;
+      break;
+    }
+    marker.add(out.block, {"", slotText(r.phone), slotText(r.name), ' '});
+    const TSmsRecipient& added = out.block.Items.back();
+    out.lines.push_back(ListLine(added.Mark, out.block.Count(), added.Phone, added.Name));
+  }
+  return out;
+}
+
 FormFill FillFromRequest(const TxSMS& request, const std::string& configuredSender, const ScanProgress& progress) {
   FormFill fill;
   fill.message = request.recipient1.text;
@@ -136,7 +151,8 @@ FormFill FillFromRequest(const TxSMS& request, const std::string& configuredSend
       fill.fromR = request.recipient2.sender;
     }
   } else if (request.mode == "A") {
-    CollectedRecipients collected = CollectRecipients(request, progress);
+    CollectedRecipients collected =
+        request.dataSet ? CollectRecipients(request, progress) : GatheredRecipients(request.recipients);
     fill.to = GroupMarker(collected.block.Count());
     fill.lines = std::move(collected.lines);
     fill.block = std::move(collected.block);

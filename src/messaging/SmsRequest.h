@@ -68,6 +68,9 @@ using ScanProgress = std::function<bool(int row, int maximum)>;
 // skip field holds "0". A phone already taken is marked "*" and counted as a duplicate.
 CollectedRecipients CollectRecipients(const TxSMS& request, const ScanProgress& progress = {});
 
+// Mode "A" without a data set: the recipients the caller gathered into the request, marked alike.
+CollectedRecipients GatheredRecipients(const std::vector<SmsRecipient>& recipients);
+
 // The rows the progress maximum counts: under the data set's filter when one is set.
 int RowsToScan(xb::Table& table);
 

@@ -128,6 +128,18 @@ TEST_F(SmsRequestTest, ModeACollectsMobilesMarksRepeatsAndLeavesOutLandlinesAndR
   EXPECT_EQ(f.lines[1], ListLine('*', 2, "010-1111-2222", "나"));
 }
 
+TEST_F(SmsRequestTest, ModeAWithoutADataSetTakesTheRecipientsTheCallerGathered) {
+  TxSMS r;
+  r.mode = "A";
+  r.addRecipient({"가", "010-1111-2222", "", ""});
+  r.addRecipient({"나", "010-1111-2222", "", ""});
+  const FormFill f = FillFromRequest(r, "");
+  ASSERT_EQ(f.block.Count(), 2);
+  EXPECT_EQ(f.block.Items[1].Mark, '*');
+  EXPECT_EQ(f.block.DupeCount, 1);
+  EXPECT_EQ(f.to, "단체발송(2)");
+}
+
 TEST_F(SmsRequestTest, ModeAOnAnEmptyDataSetGivesAnEmptyGroup) {
   makeTable({});
   const FormFill f = FillFromRequest(groupRequest(), "");
