@@ -13,10 +13,11 @@ class Table;
 }
 
 // One recipient of a request: the gateway window lists the name and number and takes the text as written.
+// In modes "N" and "A" recipient 1 carries only the message and the sender of the whole request.
 struct SmsRecipient {
   std::string name;
   std::string phone;
-  std::string text;    // empty unless the caller composed it
+  std::string text;    // the message; empty unless the caller composed it
   std::string sender;  // the caller's own sender number; empty leaves the workstation's
   bool operator==(const SmsRecipient&) const = default;
 };
@@ -34,11 +35,16 @@ struct TxSMS {
   SmsRecipient recipient1;
   SmsRecipient recipient2;
 
-  // Mode "A": fields of the data set. A row whose consent field holds "0" is left out.
+  // Mode "A": fields of the data set. A row whose consent field holds "0" is left out; a row whose mobile
+  // field holds fewer than 10 characters takes the number in the alternative field, when one is named.
   std::string consentField;
   std::string keyField;
   std::string nameField;
   std::string mobileField;
+  std::string altPhoneField;
+
+  // The gateway window sends at once by itself and shows no message of its own.
+  bool autoSend = false;
 
   // Recipients gathered for a group send, at most kMaxRecipients.
   std::vector<SmsRecipient> recipients;

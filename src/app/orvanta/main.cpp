@@ -2,6 +2,8 @@
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/MessagingEntry.h"
+#include "messaging/ui/SmsGateways.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
 #include "app/orvanta/uMainHB.h"
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
   TFormHBDay* board = InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
   InstallCustomerRegister(mainWindow, board);
+  const auto sms = InstallMessaging(mainWindow);
   mainWindow.show();
   return app.exec();
 }

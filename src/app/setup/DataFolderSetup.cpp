@@ -12,6 +12,7 @@
 #include "base/printtemplates.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
+#include "messaging/SendForm.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,7 @@ std::string describe(const std::exception& e) {
 void RegisterAllTables() {
   schema::registerBaseTables();
   dispatch::registerTables();
+  messaging::registerTables();
 }
 
 fs::path DefaultTemplateFolder() {

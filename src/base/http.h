@@ -1,0 +1,33 @@
+// The one HTTP client of the programs (SMS gateways, web backup uploads), over libcurl: a POST of a form
+// body or of one file as multipart form data, with a fresh connection per request, no redirects followed,
+// certificates verified, and time limits. No failure text ever carries the request's body.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace http {
+
+struct Options {
+  std::string userAgent;
+  long connectTimeoutMs = 10000;
+  long requestTimeoutMs = 30000;
+};
+
+struct Response {
+  bool ok = false;       // the exchange completed and the status is 2xx
+  long status = 0;       // 0 when no answer came
+  std::string body;      // the answer's body as received (bytes)
+  std::string error;     // why it failed: the transport's text or the status; empty when ok
+};
+
+// POSTs `body` (already encoded by the caller) with the given content type.
+Response postForm(const std::string& url, const std::string& body, const std::string& contentType,
+                  const Options& options);
+
+// POSTs one file as multipart form data: one part named `field`, carrying the file's name and typed
+// `partType`. A file that cannot be read fails without any request.
+Response postFile(const std::string& url, const std::string& field, const std::filesystem::path& file,
+                  const std::string& partType, const Options& options);
+
+}  // namespace http

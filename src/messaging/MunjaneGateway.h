@@ -1,0 +1,73 @@
+// The Munjane gateway behind its send form: login, balance, the send command's checks, single and group
+// sends and the picture upload, reporting through the form's view. Everything but the window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "base/http.h"
+#include "messaging/MunjaneClient.h"
+#include "messaging/MunjaneProtocol.h"
+#include "messaging/SendForm.h"
+#include "messaging/SmsSettings.h"
+
+namespace messaging {
+
+class MunjaneGateway {
+public:
+  explicit MunjaneGateway(SendFormView& view);
+
+  // The form's own recipients, filled by a mode "A" request.
+  TSmsRecipientBlock Recipients;
+  bool QuietMode = false;
+  bool TwoRecipients = false;
+
+  // Shortened by tests; the user agent is always the gateway's.
+  http::Options transport = munjane::DefaultTransport();
+
+  // Reports through the view unless QuietMode is set.
+  void ShowNotice(const std::string& text);
+
+  // Reads the account and logs in; false (and the account buttons off) on failure.
+  bool Login(bool showSuccess);
+  // Reads balance and prices; on failure prices of 1 and the Korean notice.
+  void RefreshBalance();
+  // The text of "잔액조회" after a RefreshBalance.
+  std::string BalanceReport() const;
+
+  // The send command: Login without the success message, then CheckAndSend.
+  void Send(SendInputs inputs);
+  // The request's automatic send: quiet while it runs, so a later send by hand reports again.
+  void AutoSend(SendInputs inputs);
+  void CheckAndSend(SendInputs& inputs);
+
+  // The shown form's reset of the state it keeps between sends.
+  void ResetForShow();
+
+  // The address of an account page opened in the browser after a login ("" without a usable host).
+  std::string AccountPage(std::string_view path) const;
+
+  const MunjaneAccount& account() const { return account_; }
+  const std::string& cid() const { return cid_; }
+  const munjane::BalanceAnswer& balance() const { return balance_; }
+
+private:
+  bool SendOne(const std::string& sender, const std::string& number, int recipientNo, const std::string& sendDate,
+               const std::string& message, const SendInputs& inputs);
+  void SendGroup(const std::string& sender, const std::string& message, const std::string& sendDate,
+                 const SendInputs& inputs);
+  std::string UploadPicture(const std::string& picture);
+  munjane::Account wireAccount() const { return {account_.id, account_.password}; }
+  munjane::MunjaneClient client() const { return munjane::MunjaneClient(account_.host, transport); }
+
+  SendFormView& view_;
+  MunjaneAccount account_;
+  std::string cid_;
+  munjane::BalanceAnswer balance_;
+};
+
+// The notice when no gateway address is set.
+extern const char* const kMunjaneHostMissing;
+
+}  // namespace messaging

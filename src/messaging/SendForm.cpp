@@ -1,0 +1,113 @@
+// The send forms' shared rules: see SendForm.h.
+#include "messaging/SendForm.h"
+
+#include "base/codec.h"
+#include "base/openers.h"
+#include "base/schema.h"
+#include "base/textwidth.h"
+#include "xbase/Table.h"
+
+namespace messaging {
+
+const char* const kSymbols[24] = {"→", "☎", "▲", "★", "◀", "●", "▶", "◆", "♣", "※", "☏", "△",
+                                  "☆", "◁", "○", "▷", "◇", "♧", "♡", "♥", "◎", "◈", "♪", "♬"};
+
+std::string WireText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n') out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+int MessageBytes(std::string_view text) {
+  return static_cast<int>(codec::cp949Width(WireText(GetMessageText(text))));
+}
+
+CounterState CountMessage(std::string_view text, int limit) {
+  CounterState s;
+  s.bytes = MessageBytes(text);
+  s.red = s.bytes >= limit;
+  s.sms = !s.red;
+  return s;
+}
+
+std::string AppendSymbol(std::string_view message, std::string_view symbol) {
+  return TrimBlanks(message) + std::string(symbol);
+}
+
+char ToggleExclusion(TSmsRecipientBlock& block, int line) {
+  if (line < 0 || line >= block.Count()) return 0;
+  TSmsRecipient& slot = block.Items[static_cast<std::size_t>(line)];
+  if (slot.Mark == 'x') {
+    slot.Mark = ' ';
+    --block.SkipCount;
+  } else {
+    slot.Mark = 'x';
+    ++block.SkipCount;
+  }
+  return slot.Mark;
+}
+
+int NumberToSend(const TSmsRecipientBlock& block, bool skipDuplicates) {
+  return block.Count() - block.SkipCount - (skipDuplicates ? block.DupeCount : 0);
+}
+
+bool IsSent(const TSmsRecipient& slot, bool skipDuplicates) {
+  return slot.Mark != 'x' && !(skipDuplicates && slot.Mark == '*');
+}
+
+std::string Personalise(std::string_view message, std::string_view name) {
+  std::string out = ReplaceTextAll(message, ".NAME", TrimBlanks(name));
+  return ReplaceTextAll(out, ".DATE", "");
+}
+
+std::string DuplicateLine(const TSmsRecipientBlock& block, bool skipDuplicates) {
+  if (!skipDuplicates || block.DupeCount <= 0) return {};
+  return std::to_string(block.DupeCount) + "개의 자료가 중복되어 발송에서 제외되었습니다";
+}
+
+bool IsSendableNumber(std::string_view number) {
+  const std::string n = TrimBlanks(number);
+  return !IsBlank(n) && n.size() >= 10;
+}
+
+namespace {
+
+std::vector<std::string> linesOf(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+void SaveSmsTemplate(const std::filesystem::path& dataFolder, std::string_view message) {
+  xb::Table table;
+  OpenSmsTemplateTable(dataFolder, table, true);
+  table.append();
+  table.setString("SMSGRP", "");
+  table.setString("SMSMSG", CutText(MemoToText(linesOf(message), 0), 84));
+  table.setMemo("SMSMEM", WireText(message));
+  table.post();
+  table.close();
+}
+
+void registerTables() {
+  schema::add({"QMSMS.DBF", schema::parseFields("SMSGRP C20, SMSMSG C84, SMSMEM M"), "OpenSmsTemplateTable"});
+}
+
+}  // namespace messaging

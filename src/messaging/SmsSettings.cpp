@@ -1,0 +1,58 @@
+// The [SMS] settings: see SmsSettings.h.
+#include "messaging/SmsSettings.h"
+
+#include <filesystem>
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/textwidth.h"
+
+namespace messaging {
+
+namespace {
+
+std::filesystem::path userIni() { return paths::logFile("QMUSER.INI"); }
+
+bool isYes(std::string_view key, std::string_view def) { return ini::readString(userIni(), "SMS", key, def) == "Y"; }
+
+const char* yesNo(bool on) { return on ? "Y" : "N"; }
+
+}  // namespace
+
+SmsSettings ReadSmsSettings() {
+  SmsSettings s;
+  const std::string gateway = ini::readString(userIni(), "SMS", "SMS", "1");
+  if (gateway.size() == 1 && gateway[0] >= '1' && gateway[0] <= '5') s.gateway = gateway;
+  for (std::size_t i = 0; i < kAccountKeys.size(); ++i) s.accounts[i] = ini::readString(userIni(), "SMS", kAccountKeys[i], "_");
+  s.userTele = ini::readString(userIni(), "SMS", "UserTele", "0");
+  s.okTele = isYes("OKTele", "N");
+  s.answ = isYes("Answ", "N");
+  s.dupe = isYes("Dupe", "Y");
+  return s;
+}
+
+void StoreSmsSettings(const SmsSettings& s) {
+  std::filesystem::create_directories(paths::logDir());
+  const auto file = userIni();
+  ini::writeString(file, "SMS", "SMS", s.gateway);
+  for (std::size_t i = 0; i < kAccountKeys.size(); ++i) ini::writeString(file, "SMS", kAccountKeys[i], s.accounts[i]);
+  ini::writeString(file, "SMS", "UserTele", s.userTele);
+  ini::writeString(file, "SMS", "OKTele", yesNo(s.okTele));
+  ini::writeString(file, "SMS", "Answ", yesNo(s.answ));
+  ini::writeString(file, "SMS", "Dupe", yesNo(s.dupe));
+  if (ini::readString(file, "SMS", "UserCash", "_") != "Y") ini::writeString(file, "SMS", "UserCash", "N");
+}
+
+MunjaneAccount ReadMunjaneAccount() {
+  std::error_code ec;
+  std::filesystem::create_directories(paths::logDir(), ec);
+  MunjaneAccount a;
+  a.id = TrimBlanks(ini::readString(userIni(), "SMS", "User5ID", "_"));
+  a.password = TrimBlanks(ini::readString(userIni(), "SMS", "User5Pass", "_"));
+  a.host = TrimBlanks(ini::readString(userIni(), "SMS", "User5Host", ""));
+  a.askBeforeSend = isYes("ANSW", "N");
+  a.skipDuplicates = isYes("DUPE", "Y");
+  return a;
+}
+
+}  // namespace messaging

@@ -1,0 +1,43 @@
+// The workstation's SMS settings, section [SMS] of <program folder>/LOG/QMUSER.INI: the gateway in use, the
+// account of each gateway, the sender number and the sending options, as the accounts form edits them and
+// the send forms read them. Passwords are kept there in clear text, as every installation's forms read
+// them; nothing here logs or shows one.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace messaging {
+
+// The ten account keys, in the order the accounts form lists its edits.
+inline constexpr std::array<const char*, 10> kAccountKeys = {"User5ID", "User5PASS", "User4ID", "User4PASS",
+                                                             "UserSID", "UserSPASS", "UserMID", "UserMPASS",
+                                                             "UserNID", "UserNPASS"};
+
+struct SmsSettings {
+  std::string gateway = "1";              // SMS as the accounts form reads it (default "1")
+  std::array<std::string, 10> accounts;   // kAccountKeys' values, "_" when absent
+  std::string userTele = "0";
+  bool okTele = false;
+  bool answ = false;
+  bool dupe = true;
+};
+
+// The section as the accounts form shows it; a gateway value outside "1".."5" reads as "1".
+SmsSettings ReadSmsSettings();
+
+// Stores the section as the accounts form's OK does: every value as given, the switches as "Y"/"N", and
+// UserCash made "N" unless it already holds "Y". Creates the LOG folder when missing.
+void StoreSmsSettings(const SmsSettings& settings);
+
+// The Munjane account and options a send reads at each login, trimmed.
+struct MunjaneAccount {
+  std::string id;
+  std::string password;
+  std::string host;  // [SMS] User5Host: the gateway's base address ("https://...")
+  bool askBeforeSend = false;
+  bool skipDuplicates = true;
+};
+MunjaneAccount ReadMunjaneAccount();
+
+}  // namespace messaging

@@ -1,0 +1,527 @@
+// The Munjane send form: see uQMSmsMunjane.h.
+#include "messaging/ui/uQMSmsMunjane.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <fstream>
+
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/codec.h"
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/startup.h"
+#include "base/textwidth.h"
+#include "base/ui/DialogControls.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/TFormProgressTerm.h"
+#include "base/ui/TxEdit.h"
+#include "messaging/SendForm.h"
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string str(const QString& s) { return s.toStdString(); }
+
+std::filesystem::path keptIni() { return paths::logFile("QMSMSMSG.INI"); }
+std::filesystem::path keptText() { return paths::logFile("QMSMSMSG.TXT"); }
+
+QPushButton* commandButton(const char* name, const char* caption) {
+  QPushButton* b = NoFocusButton(name, caption);
+  b->setCursor(Qt::PointingHandCursor);
+  return b;
+}
+
+TxEdit* textEdit(const char* name, int bytes) {
+  auto* e = new TxEdit;
+  e->setObjectName(QString::fromLatin1(name));
+  if (bytes > 0) e->setMaxLength(bytes);
+  return e;
+}
+
+QPlainTextEdit* messageBox(const char* name) {
+  auto* m = new QPlainTextEdit;
+  m->setObjectName(QString::fromLatin1(name));
+  m->setFixedHeight(150);
+  return m;
+}
+
+constexpr int kCounterLimit = 91;
+
+}  // namespace
+
+TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), gateway_(*this) {
+  setObjectName(QStringLiteral("FormQMSmsMunjane"));
+  setWindowTitle(QStringLiteral(" 문자메시지 ( 문자네2012 )"));
+  QFont f(QStringLiteral("굴림체"));
+  f.setPixelSize(12);
+  setFont(f);
+  FormLayout::install(this, "FormQMSmsMunjane", 100, 100);
+
+  auto* root = new QHBoxLayout(this);
+  root->setContentsMargins(4, 4, 4, 4);
+  auto* left = new QWidget;
+  left->setFixedWidth(kNormalWidth - 8);
+  root->addWidget(left);
+  auto* leftBox = new QVBoxLayout(left);
+  leftBox->setContentsMargins(0, 0, 0, 0);
+
+  GroupBoxBase_ = new QGroupBox(QStringLiteral(" 전송정보 "));
+  GroupBoxBase_->setObjectName(QStringLiteral("GroupBoxBase"));
+  auto* base = new QGridLayout(GroupBoxBase_);
+  xEditTo_ = textEdit("xEditTo", 0);
+  xEditFrom_ = textEdit("xEditFrom", 20);
+  xEditHead_ = textEdit("xEditHead", 36);
+  MemoMessage_ = messageBox("MemoMessage");
+  LabelMessage_ = new QLabel(QStringLiteral("0"));
+  LabelMessage_->setObjectName(QStringLiteral("LabelMessage"));
+  RadioButtonSMS_ = new QRadioButton(QStringLiteral("SMS전송"));
+  RadioButtonSMS_->setObjectName(QStringLiteral("RadioButtonSMS"));
+  RadioButtonMMS_ = new QRadioButton(QStringLiteral("MMS전송"));
+  RadioButtonMMS_->setObjectName(QStringLiteral("RadioButtonMMS"));
+  RadioButtonSMS_->setChecked(true);
+  auto* kinds = new QButtonGroup(this);
+  kinds->addButton(RadioButtonSMS_);
+  kinds->addButton(RadioButtonMMS_);
+  RadioButtonS0_ = new QRadioButton(QStringLiteral("즉시전송"));
+  RadioButtonS0_->setObjectName(QStringLiteral("RadioButtonS0"));
+  RadioButtonS1_ = new QRadioButton(QStringLiteral("예약전송"));
+  RadioButtonS1_->setObjectName(QStringLiteral("RadioButtonS1"));
+  RadioButtonS0_->setChecked(true);
+  auto* when = new QButtonGroup(this);
+  when->addButton(RadioButtonS0_);
+  when->addButton(RadioButtonS1_);
+  xEditDate_ = textEdit("xEditDate", 0);
+  xEditDate_->setTextFormat(QStringLiteral("9999.99.99"));
+  xEditTime_ = textEdit("xEditTime", 0);
+  xEditTime_->setTextFormat(QStringLiteral("99:99"));
+  LabelCost_ = new QLabel(QStringLiteral("0"));
+  LabelCost_->setObjectName(QStringLiteral("LabelCost"));
+  LabelDanga_ = new QLabel(QStringLiteral("0"));
+  LabelDanga_->setObjectName(QStringLiteral("LabelDanga"));
+  LabelCount_ = new QLabel(QStringLiteral("0"));
+  LabelCount_->setObjectName(QStringLiteral("LabelCount"));
+
+  int row = 0;
+  base->addWidget(new QLabel(QStringLiteral("받는사람")), row, 0);
+  base->addWidget(xEditTo_, row, 1);
+  base->addWidget(new QLabel(QStringLiteral("보내는사람")), row, 2);
+  base->addWidget(xEditFrom_, row++, 3);
+  base->addWidget(new QLabel(QStringLiteral("문자제목")), row, 0);
+  base->addWidget(xEditHead_, row, 1);
+  auto* kindRow = new QHBoxLayout;
+  kindRow->addWidget(RadioButtonSMS_);
+  kindRow->addWidget(RadioButtonMMS_);
+  kindRow->addWidget(LabelMessage_);
+  base->addLayout(kindRow, row++, 2, 1, 2);
+  base->addWidget(MemoMessage_, row++, 0, 1, 4);
+  auto* whenRow = new QHBoxLayout;
+  whenRow->addWidget(RadioButtonS0_);
+  whenRow->addWidget(RadioButtonS1_);
+  whenRow->addWidget(xEditDate_);
+  whenRow->addWidget(xEditTime_);
+  base->addLayout(whenRow, row++, 0, 1, 4);
+  auto* money = new QHBoxLayout;
+  money->addWidget(new QLabel(QStringLiteral("현재잔액")));
+  money->addWidget(LabelCost_);
+  money->addWidget(new QLabel(QStringLiteral("건당금액")));
+  money->addWidget(LabelDanga_);
+  money->addWidget(new QLabel(QStringLiteral("가능건수")));
+  money->addWidget(LabelCount_);
+  base->addLayout(money, row++, 0, 1, 4);
+  leftBox->addWidget(GroupBoxBase_);
+  leftBox->addWidget(buildSymbols());
+
+  CheckBoxSave_ = new QCheckBox(QStringLiteral("문자메시지 내용을 계속 사용하도록 남겨둡니다"));
+  CheckBoxSave_->setObjectName(QStringLiteral("CheckBoxSave"));
+  CheckBoxDown_ = new QCheckBox(QStringLiteral("메시지전송 성공 후에 창을 자동으로 닫습니다"));
+  CheckBoxDown_->setObjectName(QStringLiteral("CheckBoxDown"));
+  leftBox->addWidget(CheckBoxSave_);
+  leftBox->addWidget(CheckBoxDown_);
+
+  PageControl1_ = new QStackedWidget;
+  PageControl1_->setObjectName(QStringLiteral("PageControl1"));
+  ListBoxNames_ = new QListWidget;
+  ListBoxNames_->setObjectName(QStringLiteral("ListBoxNames"));
+  ListBoxNames_->setContextMenuPolicy(Qt::CustomContextMenu);
+  Image1_ = new QLabel;
+  Image1_->setObjectName(QStringLiteral("Image1"));
+  Image1_->setAlignment(Qt::AlignCenter);
+  PageControl1_->addWidget(ListBoxNames_);
+  PageControl1_->addWidget(Image1_);
+  leftBox->addWidget(PageControl1_, 1);
+
+  auto* account = new QGridLayout;
+  SpeedButtonLogin_ = commandButton("SpeedButtonLogin", "로 그 인");
+  SpeedButtonCashRefer_ = commandButton("SpeedButtonCashRefer", "잔액조회");
+  SpeedButtonPayMent_ = commandButton("SpeedButtonPayMent", "잔액충전");
+  SpeedButtonResult_ = commandButton("SpeedButtonResult", "전송결과조회");
+  SpeedButtonManage_ = commandButton("SpeedButtonManage", "예약취소 및 관리메뉴");
+  auto* help = commandButton("SpeedButtonHelp", "도 움 말");
+  auto* load = commandButton("SpeedButtonLoad", "문장가져오기");
+  auto* save = commandButton("SpeedButtonSave", "문장저장하기");
+  auto* excel = commandButton("SpeedButtonExcel", "엑셀불러오기");
+  StaticTextPic_ = commandButton("StaticTextPic", "사진첨부");
+  SpeedButtonSendOK_ = commandButton("SpeedButtonSendOK", "전송");
+  auto* clear = commandButton("SpeedButtonSaveNo", "취소");
+  auto* close = commandButton("SpeedButtonClose", "닫기[Esc]");
+  // Templates and spreadsheet numbers come with their own windows, which are not built yet.
+  load->setEnabled(false);
+  excel->setEnabled(false);
+  const QList<QPushButton*> first = {SpeedButtonLogin_, SpeedButtonCashRefer_, SpeedButtonPayMent_,
+                                     SpeedButtonResult_, SpeedButtonManage_,    help};
+  const QList<QPushButton*> second = {load, save, excel, StaticTextPic_, SpeedButtonSendOK_, clear, close};
+  for (int i = 0; i < first.size(); ++i) account->addWidget(first[i], 0, i);
+  for (int i = 0; i < second.size(); ++i) account->addWidget(second[i], 1, i);
+  leftBox->addLayout(account);
+
+  panelRight_ = new QWidget;
+  panelRight_->setObjectName(QStringLiteral("PanelRight"));
+  panelRight_->setFixedWidth(kTwoRecipientWidth - kNormalWidth - 8);
+  auto* right = new QGridLayout(panelRight_);
+  xEditToR_ = textEdit("xEditToR", 0);
+  xEditFromR_ = textEdit("xEditFromR", 20);
+  MemoMessageR_ = messageBox("MemoMessageR");
+  LabelMessageR_ = new QLabel(QStringLiteral("0"));
+  LabelMessageR_->setObjectName(QStringLiteral("LabelMessageR"));
+  right->addWidget(new QLabel(QStringLiteral("  받을사람")), 0, 0);
+  right->addWidget(xEditToR_, 0, 1);
+  right->addWidget(new QLabel(QStringLiteral("보내는사람")), 1, 0);
+  right->addWidget(xEditFromR_, 1, 1);
+  right->addWidget(MemoMessageR_, 2, 0, 1, 2);
+  right->addWidget(LabelMessageR_, 3, 1, Qt::AlignRight);
+  right->addWidget(new QLabel(QStringLiteral("왼쪽의 문자를 전송시에")), 4, 0, 1, 2);
+  right->addWidget(new QLabel(QStringLiteral("동시에 전송됩니다.")), 5, 0, 1, 2);
+  right->setRowStretch(6, 1);
+  root->addWidget(panelRight_);
+  panelRight_->hide();
+  setFixedWidth(kNormalWidth);
+  resize(kNormalWidth, 700);
+
+  connect(MemoMessage_, &QPlainTextEdit::textChanged, this, [this] {
+    refuseUnstorable(MemoMessage_, lastGood_);
+    updateCounter(MemoMessage_, LabelMessage_, true);
+  });
+  connect(MemoMessageR_, &QPlainTextEdit::textChanged, this, [this] {
+    refuseUnstorable(MemoMessageR_, lastGoodR_);
+    updateCounter(MemoMessageR_, LabelMessageR_, false);
+  });
+  MemoMessage_->installEventFilter(this);
+  MemoMessageR_->installEventFilter(this);
+  connect(SpeedButtonSendOK_, &QPushButton::clicked, this, [this] { SendCommand(); });
+  connect(clear, &QPushButton::clicked, this, [this] {
+    MemoMessage_->clear();
+    xEditTo_->clear();
+  });
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  connect(save, &QPushButton::clicked, this, [this] { saveTemplate(); });
+  connect(SpeedButtonLogin_, &QPushButton::clicked, this, [this] {
+    if (gateway_.Login(true)) gateway_.RefreshBalance();
+  });
+  connect(SpeedButtonCashRefer_, &QPushButton::clicked, this, [this] {
+    gateway_.RefreshBalance();
+    gateway_.ShowNotice(gateway_.BalanceReport());
+  });
+  connect(SpeedButtonPayMent_, &QPushButton::clicked, this, [this] { openAccountPage("/order/orderSel.asp"); });
+  connect(SpeedButtonResult_, &QPushButton::clicked, this, [this] { openAccountPage("/mypage/m_sendList.asp"); });
+  connect(SpeedButtonManage_, &QPushButton::clicked, this, [this] { openAccountPage("/mypage/m_resvList.asp"); });
+  connect(StaticTextPic_, &QPushButton::clicked, this, [this] {
+    AttachPicture(QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("이미지파일 (*.JPG *.jpg)")));
+  });
+  auto* popup = new QMenu(this);
+  popup->setObjectName(QStringLiteral("PopupMenuList"));
+  QAction* dele = popup->addAction(QStringLiteral("발송대상에서 제외/제외취소"));
+  dele->setObjectName(QStringLiteral("PopUpDele"));
+  dele->setShortcut(Qt::Key_F4);
+  dele->setShortcutContext(Qt::WindowShortcut);
+  addAction(dele);
+  connect(dele, &QAction::triggered, this, [this] { ToggleSelectedLine(); });
+  connect(ListBoxNames_, &QWidget::customContextMenuRequested, this,
+          [this, popup](const QPoint& at) { popup->popup(ListBoxNames_->mapToGlobal(at)); });
+  // The keyboard walks the form as the operator fills it: number, sender, subject, message, then the time.
+  for (QPlainTextEdit* m : {MemoMessage_, MemoMessageR_}) m->setTabChangesFocus(true);
+  QWidget::setTabOrder(xEditTo_, xEditFrom_);
+  QWidget::setTabOrder(xEditFrom_, xEditHead_);
+  QWidget::setTabOrder(xEditHead_, MemoMessage_);
+  QWidget::setTabOrder(MemoMessage_, RadioButtonSMS_);
+  QWidget::setTabOrder(xEditToR_, xEditFromR_);
+  QWidget::setTabOrder(xEditFromR_, MemoMessageR_);
+  setAccountButtons(false);
+}
+
+QWidget* TFormQMSmsMunjane::buildSymbols() {
+  auto* box = new QWidget;
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(2);
+  for (int i = 0; i < 24; ++i) {
+    auto* e = new QLineEdit(QString::fromUtf8(messaging::kSymbols[i]));
+    e->setObjectName(QStringLiteral("xEditS%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setCursor(Qt::PointingHandCursor);
+    e->setAlignment(Qt::AlignCenter);
+    e->setFixedWidth(24);
+    e->installEventFilter(this);
+    grid->addWidget(e, i / 12, i % 12);
+  }
+  return box;
+}
+
+bool TFormQMSmsMunjane::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress) {
+    auto* symbol = qobject_cast<QLineEdit*>(watched);
+    if (symbol && symbol->objectName().startsWith(QStringLiteral("xEditS"))) {
+      MemoMessage_->setPlainText(qs(messaging::AppendSymbol(str(MemoMessage_->toPlainText()), str(symbol->text()))));
+      MemoMessage_->setFocus();
+      MemoMessage_->moveCursor(QTextCursor::End);
+      return true;
+    }
+  }
+  // Esc inside either message box closes the form and goes no further.
+  if (e->type() == QEvent::KeyPress && (watched == MemoMessage_ || watched == MemoMessageR_) &&
+      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void TFormQMSmsMunjane::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void TFormQMSmsMunjane::refuseUnstorable(QPlainTextEdit* memo, QString& lastGood) {
+  const QString text = memo->toPlainText();
+  if (codec::isCp949Text(str(text))) {
+    lastGood = text;
+    return;
+  }
+  QString bad;
+  for (int i = 0; i < text.size(); ++i) {
+    const QString one = text[i].isHighSurrogate() && i + 1 < text.size() ? text.mid(i, 2) : text.mid(i, 1);
+    if (!codec::isCp949Text(str(one))) {
+      bad = one;
+      break;
+    }
+    if (one.size() == 2) ++i;
+  }
+  const QSignalBlocker block(memo);
+  memo->setPlainText(lastGood);
+  memo->moveCursor(QTextCursor::End);
+  ShowMessageBox(TxEdit::notStorableMessage(bad));
+}
+
+void TFormQMSmsMunjane::updateCounter(QPlainTextEdit* memo, QLabel* label, bool chooseKind) {
+  const messaging::CounterState s = messaging::CountMessage(str(memo->toPlainText()), kCounterLimit);
+  label->setText(QString::number(s.bytes));
+  label->setStyleSheet(s.red ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+  if (!chooseKind) return;
+  (s.sms ? RadioButtonSMS_ : RadioButtonMMS_)->setChecked(true);
+}
+
+void TFormQMSmsMunjane::Fill(const messaging::FormFill& fill) {
+  ListBoxNames_->clear();
+  MemoMessage_->setPlainText(qs(fill.message));
+  xEditFrom_->setText(qs(fill.sender));
+  xEditTo_->setText(qs(fill.to));
+  for (const std::string& line : fill.lines) ListBoxNames_->addItem(qs(line));
+  if (fill.hasBlock) gateway_.Recipients = fill.block;
+  gateway_.TwoRecipients = fill.twoRecipients;
+  if (fill.twoRecipients) {
+    MemoMessageR_->setPlainText(qs(fill.messageR));
+    xEditToR_->setText(qs(fill.toR));
+    xEditFromR_->setText(qs(fill.fromR));
+  }
+  panelRight_->setVisible(fill.twoRecipients);
+  setFixedWidth(fill.twoRecipients ? kTwoRecipientWidth : kNormalWidth);
+}
+
+void TFormQMSmsMunjane::AutoSend() {
+  gateway_.AutoSend(inputs());
+}
+
+messaging::SendInputs TFormQMSmsMunjane::inputs() const {
+  messaging::SendInputs in;
+  in.to = str(xEditTo_->text());
+  in.from = str(xEditFrom_->text());
+  in.message = str(MemoMessage_->toPlainText());
+  in.subject = str(xEditHead_->text());
+  in.sms = RadioButtonSMS_->isChecked();
+  in.reserved = RadioButtonS1_->isChecked();
+  in.date = str(xEditDate_->text());
+  in.time = str(xEditTime_->text());
+  if (StaticTextPic_->text().contains(QStringLiteral("(1)"))) in.picture = str(picture_);
+  in.closeAfterSuccess = CheckBoxDown_->isChecked();
+  in.toR = str(xEditToR_->text());
+  in.fromR = str(xEditFromR_->text());
+  in.messageR = str(MemoMessageR_->toPlainText());
+  return in;
+}
+
+void TFormQMSmsMunjane::SendCommand() {
+  // A second click cannot start another send while one runs.
+  if (sending_) return;
+  sending_ = true;
+  SpeedButtonSendOK_->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Restore {
+    TFormQMSmsMunjane* form;
+    ~Restore() {
+      QApplication::restoreOverrideCursor();
+      form->sending_ = false;
+      form->SpeedButtonSendOK_->setEnabled(true);
+    }
+  } restore{this};
+  gateway_.Send(inputs());
+}
+
+void TFormQMSmsMunjane::AttachPicture(const QString& file) {
+  if (file.isEmpty()) {
+    PageControl1_->setCurrentIndex(0);
+    StaticTextPic_->setText(QStringLiteral("사진첨부"));
+    RadioButtonSMS_->setChecked(true);
+    picture_.clear();
+    return;
+  }
+  picture_ = file;
+  PageControl1_->setCurrentIndex(1);
+  Image1_->setPixmap(QPixmap(file).scaled(Image1_->size(), Qt::KeepAspectRatio));
+  StaticTextPic_->setText(QStringLiteral("사진첨부(1)"));
+  RadioButtonMMS_->setChecked(true);
+}
+
+void TFormQMSmsMunjane::ToggleSelectedLine() {
+  const int line = ListBoxNames_->currentRow();
+  if (line < 0) return;
+  const char mark = messaging::ToggleExclusion(gateway_.Recipients, line);
+  if (!mark) return;
+  QListWidgetItem* item = ListBoxNames_->item(line);
+  QString text = item->text();
+  if (!text.isEmpty()) text[0] = QLatin1Char(mark);
+  item->setText(text);
+}
+
+void TFormQMSmsMunjane::saveTemplate() {
+  const std::string message = str(MemoMessage_->toPlainText());
+  if (IsBlank(message)) {
+    gateway_.ShowNotice(messaging::kTemplateBlank);
+    return;
+  }
+  messaging::SaveSmsTemplate(GetDataPath(), message);
+}
+
+void TFormQMSmsMunjane::openAccountPage(const char* path) {
+  const std::string url = gateway_.AccountPage(path);
+  if (!url.empty()) QDesktopServices::openUrl(QUrl(qs(url)));
+}
+
+void TFormQMSmsMunjane::restoreKept() {
+  CheckBoxSave_->setChecked(ini::readString(keptIni(), "SMS", "UserSave", "N") == "Y");
+  CheckBoxDown_->setChecked(ini::readString(keptIni(), "SMS", "UserDown", "N") == "Y");
+  if (!CheckBoxSave_->isChecked() || !IsBlank(str(MemoMessage_->toPlainText()))) return;
+  xEditHead_->setText(qs(ini::readString(keptIni(), "SMS", "SENDHEAD", "_")));
+  std::ifstream in(keptText(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QString text = qs(codec::toUtf8(bytes));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  MemoMessage_->setPlainText(text);
+}
+
+void TFormQMSmsMunjane::storeKept() {
+  std::error_code ec;
+  std::filesystem::create_directories(paths::logDir(), ec);
+  ini::writeString(keptIni(), "SMS", "UserSave", CheckBoxSave_->isChecked() ? "Y" : "N");
+  ini::writeString(keptIni(), "SMS", "UserDown", CheckBoxDown_->isChecked() ? "Y" : "N");
+  ini::writeString(keptIni(), "SMS", "SENDHEAD", str(xEditHead_->text()));
+  if (!CheckBoxSave_->isChecked()) return;
+  std::ofstream out(keptText(), std::ios::binary | std::ios::trunc);
+  out << codec::toCp949(messaging::WireText(str(MemoMessage_->toPlainText())) + "\r\n");
+}
+
+void TFormQMSmsMunjane::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (e->spontaneous()) return;
+  const clock_::Civil t = clock_::toCivil(clock_::now());
+  xEditDate_->setText(QString::asprintf("%04d.%02d.%02d", t.year, t.month, t.day));
+  xEditTime_->setText(QString::asprintf("%02d:%02d", t.hour, t.minute));
+  LabelCost_->setText(QStringLiteral("0"));
+  LabelCount_->setText(QStringLiteral("0"));
+  if (!StaticTextPic_->text().contains(QStringLiteral("(1)"))) StaticTextPic_->setText(QStringLiteral("사진첨부"));
+  gateway_.ResetForShow();
+  setAccountButtons(false);
+  if (gateway_.Login(false)) gateway_.RefreshBalance();
+  gateway_.QuietMode = false;
+  restoreKept();
+  PageControl1_->setCurrentIndex(0);
+  if (ListBoxNames_->count() > 0) ListBoxNames_->setCurrentRow(0);
+}
+
+void TFormQMSmsMunjane::closeEvent(QCloseEvent* e) {
+  storeKept();
+  hide();
+  e->ignore();
+}
+
+void TFormQMSmsMunjane::showMessage(const std::string& text) { ShowMessageBox(text); }
+bool TFormQMSmsMunjane::ask(const std::string& question) { return AskYesNo(question); }
+
+void TFormQMSmsMunjane::setAccountButtons(bool enabled) {
+  for (QPushButton* b : {SpeedButtonCashRefer_, SpeedButtonResult_, SpeedButtonManage_, SpeedButtonPayMent_,
+                         SpeedButtonSendOK_})
+    b->setEnabled(enabled && !(b == SpeedButtonSendOK_ && sending_));
+}
+
+void TFormQMSmsMunjane::setGroupTitle(const std::string& title) { GroupBoxBase_->setTitle(qs(title)); }
+
+void TFormQMSmsMunjane::setBalanceLabels(const std::string& cost, const std::string& price, const std::string& count) {
+  LabelCost_->setText(qs(cost));
+  LabelDanga_->setText(qs(price));
+  LabelCount_->setText(qs(count));
+}
+
+void TFormQMSmsMunjane::checkReserved() { RadioButtonS1_->setChecked(true); }
+
+void TFormQMSmsMunjane::closeForm() { close(); }
+
+void TFormQMSmsMunjane::progressStart(int batches) {
+  if (batches < 2) return;
+  progress_ = new TFormProgressTerm;
+  progress_->SetTitle(QStringLiteral("단체발송 전송중입니다."));
+  progress_->SetMax(batches);
+  progress_->show();
+}
+
+bool TFormQMSmsMunjane::progressStep(int done) {
+  if (!progress_) return true;
+  progress_->SetPosition(done);
+  return !progress_->cancelled();
+}
+
+void TFormQMSmsMunjane::progressEnd() {
+  delete progress_;
+  progress_ = nullptr;
+}

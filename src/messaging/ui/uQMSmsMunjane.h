@@ -1,0 +1,130 @@
+// The send form of the Munjane gateway, " 문자메시지 ( 문자네2012 )": recipient, sender, message with its
+// byte counter and symbols, the recipient list with exclusion, immediate or reserved sending, balance, the
+// picture, and the second-recipient panel. Created at program start, stays on top, hidden when closed;
+// its gateway routines live in MunjaneGateway.
+#pragma once
+
+#include <QWidget>
+
+#include "messaging/MunjaneGateway.h"
+#include "messaging/SmsRequest.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class TxEdit;
+
+class TFormQMSmsMunjane : public QWidget, private messaging::SendFormView {
+  Q_OBJECT
+public:
+  explicit TFormQMSmsMunjane(QWidget* owner = nullptr);
+
+  static constexpr int kNormalWidth = 640;
+  static constexpr int kTwoRecipientWidth = 968;
+
+  // Puts a request into the form (TxSMS's fill); the form is then shown by the caller.
+  void Fill(const messaging::FormFill& fill);
+  // Sends at once without messages of its own (a request with autoSend).
+  void AutoSend();
+  // The send command (SpeedButtonSendOK).
+  void SendCommand();
+
+  messaging::MunjaneGateway& gateway() { return gateway_; }
+  bool twoRecipients() const { return gateway_.TwoRecipients; }
+
+  TxEdit* editTo() const { return xEditTo_; }
+  TxEdit* editFrom() const { return xEditFrom_; }
+  TxEdit* editHead() const { return xEditHead_; }
+  QPlainTextEdit* memoMessage() const { return MemoMessage_; }
+  QLabel* labelMessage() const { return LabelMessage_; }
+  QListWidget* listNames() const { return ListBoxNames_; }
+  QRadioButton* radioSms() const { return RadioButtonSMS_; }
+  QRadioButton* radioMms() const { return RadioButtonMMS_; }
+  QRadioButton* radioNow() const { return RadioButtonS0_; }
+  QRadioButton* radioReserved() const { return RadioButtonS1_; }
+  TxEdit* editDate() const { return xEditDate_; }
+  TxEdit* editTime() const { return xEditTime_; }
+  QCheckBox* checkSave() const { return CheckBoxSave_; }
+  QCheckBox* checkDown() const { return CheckBoxDown_; }
+  TxEdit* editToR() const { return xEditToR_; }
+  TxEdit* editFromR() const { return xEditFromR_; }
+  QPlainTextEdit* memoMessageR() const { return MemoMessageR_; }
+  QWidget* panelRight() const { return panelRight_; }
+  QPushButton* staticTextPic() const { return StaticTextPic_; }
+  // Attaches a picture as the file dialog would (an empty path: the dialog was cancelled).
+  void AttachPicture(const QString& file);
+  // PopUpDele: excludes or includes the selected list line.
+  void ToggleSelectedLine();
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  // SendFormView
+  void showMessage(const std::string& text) override;
+  bool ask(const std::string& question) override;
+  void setAccountButtons(bool enabled) override;
+  void setGroupTitle(const std::string& title) override;
+  void setBalanceLabels(const std::string& cost, const std::string& price, const std::string& count) override;
+  void checkReserved() override;
+  void closeForm() override;
+  void progressStart(int batches) override;
+  bool progressStep(int done) override;
+  void progressEnd() override;
+
+  messaging::SendInputs inputs() const;
+  void updateCounter(QPlainTextEdit* memo, QLabel* label, bool chooseKind);
+  void refuseUnstorable(QPlainTextEdit* memo, QString& lastGood);
+  void saveTemplate();
+  void openAccountPage(const char* path);
+  void restoreKept();
+  void storeKept();
+  QWidget* buildSymbols();
+
+  messaging::MunjaneGateway gateway_;
+  QGroupBox* GroupBoxBase_;
+  TxEdit* xEditTo_;
+  TxEdit* xEditFrom_;
+  TxEdit* xEditHead_;
+  QPlainTextEdit* MemoMessage_;
+  QLabel* LabelMessage_;
+  QRadioButton* RadioButtonSMS_;
+  QRadioButton* RadioButtonMMS_;
+  QRadioButton* RadioButtonS0_;
+  QRadioButton* RadioButtonS1_;
+  TxEdit* xEditDate_;
+  TxEdit* xEditTime_;
+  QLabel* LabelCost_;
+  QLabel* LabelDanga_;
+  QLabel* LabelCount_;
+  QCheckBox* CheckBoxSave_;
+  QCheckBox* CheckBoxDown_;
+  QListWidget* ListBoxNames_;
+  QStackedWidget* PageControl1_;
+  QLabel* Image1_;
+  QPushButton* StaticTextPic_;
+  QPushButton* SpeedButtonLogin_;
+  QPushButton* SpeedButtonCashRefer_;
+  QPushButton* SpeedButtonPayMent_;
+  QPushButton* SpeedButtonResult_;
+  QPushButton* SpeedButtonManage_;
+  QPushButton* SpeedButtonSendOK_;
+  QWidget* panelRight_;
+  TxEdit* xEditToR_;
+  TxEdit* xEditFromR_;
+  QPlainTextEdit* MemoMessageR_;
+  QLabel* LabelMessageR_;
+  QString picture_;
+  QString lastGood_, lastGoodR_;
+  class TFormProgressTerm* progress_ = nullptr;
+  bool sending_ = false;
+};

@@ -1,0 +1,231 @@
+// The SMS windows: the dispatcher filling and showing the Munjane send form by request (or nothing for an
+// unknown gateway), the form's byte counter, symbols, exclusion marks and input refusal, and the accounts
+// form's defaults, its store on Esc and its discard on a frame close.
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/schema.h"
+#include "base/textwidth.h"
+#include "base/ui/TxEdit.h"
+#include "messaging/SendForm.h"
+#include "messaging/SmsSettings.h"
+#include "messaging/ui/SmsGateways.h"
+#include "messaging/ui/uQMSmsHelp.h"
+#include "messaging/ui/uQMSmsMunjane.h"
+#include "platform/SmsComComponent.h"
+#include "support/DataFolderFixture.h"
+#include "xbase/Table.h"
+
+namespace {
+
+QString qs(const char* s) { return QString::fromUtf8(s); }
+
+class SmsFormsTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    messaging::registerTables();
+    DataFolderFixture::SetUp();
+  }
+  void setSms(const char* key, const char* value) { ini::writeString(paths::logFile("QMUSER.INI"), "SMS", key, value); }
+  TFormQMSmsMunjane& form() { return *gateways.munjane(); }
+
+  SmsGateways gateways{nullptr};
+};
+
+TEST_F(SmsFormsTest, WithoutAGatewaySettingARequestFillsAndShowsTheMunjaneForm) {
+  TxSMS request;
+  request.mode = "P";
+  request.recipient1 = {"홍길동", "010-1234-5678", "배차되었습니다", "02-555-6666"};
+  EXPECT_TRUE(gateways.Send(request));
+  EXPECT_TRUE(form().isVisible());
+  EXPECT_EQ(form().windowTitle(), qs(" 문자메시지 ( 문자네2012 )"));
+  EXPECT_EQ(form().editTo()->text(), qs("010-1234-5678"));
+  EXPECT_EQ(form().editFrom()->text(), qs("02-555-6666"));
+  EXPECT_EQ(form().memoMessage()->toPlainText(), qs("배차되었습니다"));
+  ASSERT_EQ(form().listNames()->count(), 1);
+  EXPECT_EQ(form().listNames()->item(0)->text(), qs("     1)  010-1234-5678   홍길동"));
+  EXPECT_FALSE(form().panelRight()->isVisible());
+  EXPECT_TRUE(form().windowFlags() & Qt::WindowStaysOnTopHint);
+  // Without the gateway's address the form says so rather than posting anywhere.
+  EXPECT_EQ(messages, (std::vector<std::string>{messaging::kMunjaneHostMissing}));
+  form().close();
+  EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(SmsFormsTest, AnUnknownGatewayShowsNothingAndOtherGatewaysSayTheyAreNotAvailable) {
+  TxSMS request;
+  request.mode = "N";
+  setSms("SMS", "7");
+  EXPECT_TRUE(gateways.Send(request));
+  EXPECT_FALSE(form().isVisible());
+  EXPECT_TRUE(messages.empty());
+  setSms("SMS", "4");
+  gateways.Send(request);
+  EXPECT_FALSE(form().isVisible());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("엠소프트"), std::string::npos);
+  setSms("SMS", "1");
+  gateways.Send(request);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("Linux"), std::string::npos);
+  // Where the component exists (here a double), only the form is missing.
+  auto component = std::make_shared<platform::ScriptedSmsComComponent>();
+  const auto previous = platform::installSmsComComponent(component);
+  gateways.Send(request);
+  platform::installSmsComComponent(previous);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2], messaging::GatewayNotAvailableText("1"));
+  EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(SmsFormsTest, ATwoRecipientRequestWidensTheFormAndTheNextRequestNarrowsIt) {
+  TxSMS request;
+  request.mode = "P";
+  request.recipient1 = {"김기사", "010-1111-2222", "기사님 배차", "010-3333-4444"};
+  request.recipient2 = {"이고객", "010-3333-4444", "고객님 출발", "010-1111-2222"};
+  gateways.Send(request);
+  EXPECT_EQ(form().width(), TFormQMSmsMunjane::kTwoRecipientWidth);
+  EXPECT_TRUE(form().panelRight()->isVisible());
+  EXPECT_TRUE(form().twoRecipients());
+  ASSERT_EQ(form().listNames()->count(), 2);
+  EXPECT_EQ(form().editToR()->text(), qs("010-3333-4444"));
+  EXPECT_EQ(form().memoMessageR()->toPlainText(), qs("고객님 출발"));
+
+  request.recipient2 = {};
+  gateways.Send(request);
+  EXPECT_EQ(form().width(), TFormQMSmsMunjane::kNormalWidth);
+  EXPECT_FALSE(form().twoRecipients());
+  EXPECT_FALSE(form().panelRight()->isVisible());
+}
+
+TEST_F(SmsFormsTest, TheCounterTurnsRedAndChoosesMmsFrom91Bytes) {
+  const struct {
+    QString text;
+    const char* count;
+    bool red;
+  } cases[] = {
+      {QString(90, QLatin1Char('a')), "90", false},
+      {QString(91, QLatin1Char('a')), "91", true},
+      {QString(45, QChar(0xAC00)), "90", false},  // 45 syllables of two bytes
+      {QString(44, QChar(0xAC00)) + QStringLiteral("\nab"), "92", true},
+  };
+  for (const auto& c : cases) {
+    form().memoMessage()->setPlainText(c.text);
+    EXPECT_EQ(form().labelMessage()->text(), qs(c.count));
+    EXPECT_EQ(form().labelMessage()->styleSheet().contains(QStringLiteral("red")), c.red) << c.count;
+    EXPECT_EQ(form().radioMms()->isChecked(), c.red) << c.count;
+    EXPECT_EQ(form().radioSms()->isChecked(), !c.red) << c.count;
+  }
+}
+
+TEST_F(SmsFormsTest, ACharacterWithoutACp949FormIsRefusedAtInput) {
+  form().memoMessage()->setPlainText(qs("안녕"));
+  form().memoMessage()->moveCursor(QTextCursor::End);
+  form().memoMessage()->insertPlainText(QString::fromUtf8("😀"));
+  EXPECT_EQ(form().memoMessage()->toPlainText(), qs("안녕"));
+  ASSERT_EQ(messages.size(), 1u);
+}
+
+TEST_F(SmsFormsTest, ASymbolClickAppendsItToTheTrimmedMessage) {
+  form().show();
+  messages.clear();
+  form().memoMessage()->setPlainText(qs("연락주세요  "));
+  auto* phone = form().findChild<QLineEdit*>(QStringLiteral("xEditS02"));
+  ASSERT_NE(phone, nullptr);
+  QTest::mouseClick(phone, Qt::LeftButton);
+  EXPECT_EQ(form().memoMessage()->toPlainText(), qs("연락주세요☎"));
+  EXPECT_NE(form().findChild<QLineEdit*>(QStringLiteral("xEditS24")), nullptr);
+}
+
+TEST_F(SmsFormsTest, F4ExcludesAListLineAndASecondF4IncludesItAgain) {
+  const std::string file = (dir.path() / "PEOPLE.DBF").string();
+  xb::Table::create(file, schema::parseFields("NAME C20, HP C14"));
+  xb::Table table;
+  table.open(file, xb::OpenMode::Shared);
+  for (const char* hp : {"010-1111-2222", "010-1111-2222", "010-3333-4444"}) {
+    table.append();
+    table.setString("NAME", "가");
+    table.setString("HP", hp);
+    table.post();
+  }
+  TxSMS request;
+  request.mode = "A";
+  request.dataSet = &table;
+  request.nameField = "NAME";
+  request.mobileField = "HP";
+  gateways.Send(request);
+  EXPECT_EQ(form().editTo()->text(), qs("단체발송(3)"));
+  ASSERT_EQ(form().listNames()->count(), 3);
+  form().listNames()->setCurrentRow(1);
+  form().ToggleSelectedLine();
+  EXPECT_TRUE(form().listNames()->item(1)->text().startsWith(QLatin1Char('x')));
+  EXPECT_EQ(form().gateway().Recipients.SkipCount, 1);
+  form().ToggleSelectedLine();
+  EXPECT_TRUE(form().listNames()->item(1)->text().startsWith(QLatin1Char(' ')));
+  EXPECT_EQ(form().gateway().Recipients.Items[1].Mark, ' ');
+  EXPECT_EQ(form().gateway().Recipients.SkipCount, 0);
+}
+
+TEST_F(SmsFormsTest, TheTemplateButtonAppendsTheMessageToTheTemplateTable) {
+  form().memoMessage()->setPlainText(qs(" 첫줄 \n\n둘째줄"));
+  form().findChild<QPushButton*>(QStringLiteral("SpeedButtonSave"))->click();
+  xb::Table t;
+  t.open((dir.path() / "QMSMS.DBF").string(), xb::OpenMode::Shared);
+  t.first();
+  ASSERT_FALSE(t.eof());
+  EXPECT_EQ(TrimBlanks(t.getString("SMSMSG")), "첫줄,둘째줄");
+  EXPECT_EQ(t.getString("SMSMEM"), " 첫줄 \r\n\r\n둘째줄");
+  EXPECT_FALSE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonLoad"))->isEnabled());
+  EXPECT_FALSE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonExcel"))->isEnabled());
+}
+
+TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
+  TFormQMSmsHelp help;
+  help.show();
+  EXPECT_EQ(help.windowTitle(), qs(" 문자메시지 회원가입 "));
+  EXPECT_TRUE(help.radio('1')->isChecked());
+  for (std::size_t i = 0; i < messaging::kAccountKeys.size(); ++i) EXPECT_EQ(help.accountEdit(i)->text(), qs("_"));
+  for (std::size_t i = 1; i < messaging::kAccountKeys.size(); i += 2) {
+    EXPECT_EQ(help.accountEdit(i)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(help.accountEdit(i)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, help.accountEdit(i)), '*');
+  }
+  EXPECT_EQ(help.editUserTele()->text(), qs("0"));
+  EXPECT_FALSE(help.checkOKTele()->isChecked());
+  EXPECT_FALSE(help.checkAnsw()->isChecked());
+  EXPECT_TRUE(help.checkDupe()->isChecked());
+  EXPECT_TRUE(help.buttonJoin("SpeedButtonSJoin1")->isEnabled());
+  EXPECT_FALSE(help.buttonJoin("SpeedButtonSJoin2")->isEnabled());
+  QTest::keyClick(&help, Qt::Key_F3);
+  EXPECT_TRUE(help.buttonJoin("SpeedButtonSJoin2")->isEnabled());
+  QTest::keyClick(&help, Qt::Key_Escape);
+  EXPECT_EQ(help.result(), QDialog::Accepted);
+  const auto file = paths::logFile("QMUSER.INI");
+  EXPECT_EQ(ini::readString(file, "SMS", "SMS", ""), "1");
+  EXPECT_EQ(ini::readString(file, "SMS", "User5ID", ""), "_");
+  EXPECT_EQ(ini::readString(file, "SMS", "Dupe", ""), "Y");
+  EXPECT_EQ(ini::readString(file, "SMS", "OKTele", ""), "N");
+}
+
+TEST_F(SmsFormsTest, ClosingTheAccountsFormByItsFrameDiscardsTheEdits) {
+  TFormQMSmsHelp help;
+  help.show();
+  help.radio('5')->setChecked(true);
+  help.accountEdit(0)->setText(qs("newid"));
+  help.close();
+  EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "User5ID", "<none>"), "<none>");
+  help.show();
+  help.radio('5')->setChecked(true);
+  help.StoreAndClose();
+  EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "SMS", ""), "5");
+}
+
+}  // namespace
