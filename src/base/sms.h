@@ -40,6 +40,9 @@ struct TxSMS {
   std::string nameField;
   std::string mobileField;
 
+  // Set: the gateway sends at once, without waiting for the operator (the caller composed the text).
+  bool autoSend = false;
+
   // Recipients gathered for a group send, at most kMaxRecipients.
   std::vector<SmsRecipient> recipients;
   // Adds a recipient; false (nothing added) when the request is full.
