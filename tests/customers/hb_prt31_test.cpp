@@ -17,7 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+// The source tree: from the fixtures folder CTest names (a compiler cache may make __FILE__ relative to the
+// build folder), else from this file's own path.
+fs::path sourceTree() {
+  if (const char* fixtures = std::getenv("ORV_FIXTURES")) return fs::path(fixtures).parent_path().parent_path();
+  return fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
 
 struct Registered {
   Registered() { dispatch::registerTables(); }

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,7 +42,11 @@ protected:
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
-  const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/sys";
+  // A compiler cache may make __FILE__ relative to the build folder: CTest names the fixtures folder.
+  const char* fixtures = std::getenv("ORV_FIXTURES");
+  const fs::path source = (fixtures ? fs::path(fixtures).parent_path().parent_path()
+                                    : fs::path(__FILE__).parent_path().parent_path().parent_path()) /
+                          "data/sys";
   InstallPrintTemplates(source, dir.path());
   xb::Table runs, customers;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);
