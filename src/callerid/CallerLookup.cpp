@@ -1,33 +1,65 @@
 // The caller lookup and its neighbours: see CallerLookup.h.
 #include "callerid/CallerLookup.h"
 
+#include "base/codec.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
-#include "dispatch/DispatchTables.h"
 #include "xbase/Expr.h"
+#include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
 
 namespace callerid {
 namespace {
 
-// Moves to the first (or last) row whose `field` contains the number, trying `search` when `number`
-// finds nothing. The query is lifted again before returning; the row found stays current.
+// The best row so far of one search: the first or the last in the order of the tag keyed by the field.
+struct Pick {
+  std::string needle;  // CP949; empty: this search is not made
+  std::uint32_t recno = 0;
+  std::string key;
+  void offer(std::string_view key, std::uint32_t row, bool last) {
+    if (needle.empty() || key.find(needle) == std::string_view::npos) return;
+    const int order = recno == 0 ? 0 : key.compare(this->key);
+    // Record numbers rise as the walk goes: among equal keys the last one seen is the tag's last.
+    if (recno == 0 || (last ? order >= 0 : order < 0)) {
+      recno = row;
+      this->key.assign(key);
+    }
+  }
+};
+
+std::string needleOf(std::string_view text) {
+  std::string cp949;
+  return codec::tryToCp949(text, cp949) ? cp949 : std::string();
+}
+
+// Moves to the first (or last) row, in the order of the tag keyed by `field` itself, whose `field`
+// contains the number, else to the one that contains `search`: the query `"number" $ field` and its second
+// try, answered in one walk of the rows either one selects. The rows are read in record order, front to
+// back through the file rather than where the tag leads, and compared as the tag orders them: by key, then
+// record number. The number enters the query only through xb::quote. The query is lifted and the tag put
+// back before returning; the row found stays current.
 bool findContaining(xb::Table& t, std::string_view field, std::string_view number, std::string_view search,
                     bool last) {
-  auto tryText = [&](std::string_view text) {
-    t.setFilter(xb::quote(text) + " $ " + std::string(field));
-    if (last)
-      t.last();
-    else
-      t.first();
-    return t.recNo() != 0;
-  };
-  bool found = !number.empty() && tryText(number);
-  if (!found && !search.empty() && search != number) found = tryText(search);
-  const std::uint32_t recno = found ? t.recNo() : 0;
+  Pick first{needleOf(number), 0, {}};
+  Pick second{search == number ? std::string() : needleOf(search), 0, {}};
+  std::string query;
+  for (std::string_view text : {number, search == number ? std::string_view() : search})
+    if (!text.empty()) query += (query.empty() ? "" : " .or. ") + xb::quote(text) + " $ " + std::string(field);
+  if (query.empty()) return false;
+  const int tag = t.indexOrder();
+  const int column = t.fieldIndex(field);
+  t.setIndexOrder(0);
+  t.setFilter(query);
+  for (t.first(); !t.eof() && t.recNo() != 0; t.next()) {
+    const std::string_view key = t.getBytes(column);
+    first.offer(key, t.recNo(), last);
+    second.offer(key, t.recNo(), last);
+  }
   t.clearFilter();
-  if (found) t.go(recno);
-  return found;
+  t.setIndexOrder(tag);
+  const std::uint32_t found = first.recno != 0 ? first.recno : second.recno;
+  if (found != 0) t.go(found);
+  return found != 0;
 }
 
 // A field's text as stored, with the trailing blanks of its width.
