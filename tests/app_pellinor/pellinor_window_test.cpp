@@ -130,6 +130,26 @@ TEST_F(PellinorTest, AnUnknownCallIsShownLoggedAndPutOnTheMainButton) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(PellinorTest, ALaterEventMarksTheGridRowAndMessagesShowAsSuch) {
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  log->RegisterIncomingCall({0, 0, "q501", "", "0212345678", "2024.05.15 09:41", "KT"});
+  log->RegisterIncomingCall({0, 0, "q501", "B", "0212345678", "2024.05.15 09:41", "KT"});
+  ASSERT_EQ(log->grid()->rowCount(), 1);
+  EXPECT_EQ(log->grid()->item(0, 10)->text(), QStringLiteral("B"));
+  EXPECT_EQ(log->grid()->item(0, 1)->background().color(), QColor(0xFF, 0xFF, 0x00));
+
+  log->RegisterIncomingSms("KT", "2024.05.15 09:42", "q502", "배차 부탁합니다", "01055556666");
+  ASSERT_EQ(log->grid()->rowCount(), 2);
+  EXPECT_EQ(log->grid()->item(1, 11)->text(), QStringLiteral("S"));
+  EXPECT_EQ(log->grid()->item(1, 3)->background().color(), QColor(0x00, 0xFF, 0x00));
+  EXPECT_TRUE(memo(log->memoRight()).startsWith(QStringLiteral(" 문자수신 : 010-5555-6666  ( 09:42 )")));
+  // A message is not a live call: the main button keeps the last call.
+  EXPECT_EQ(w.callerButton()->text(), QStringLiteral("02  -1234-5678\n"));
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(PellinorTest, NarrowLayoutShowsTheNewestCallOnTheLeft) {
   setOption("SCRIS", "2");
   TFormMainPellinor w;

@@ -233,6 +233,8 @@ void TFormMainPellinor::changeEvent(QEvent* event) {
 
 void TFormMainPellinor::closeEvent(QCloseEvent* event) {
   closing_ = true;
+  // The order forms go with the program, each as its own close would have it.
+  for (TFormHBDayMenu* form : order_forms::all()) form->close();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   service_.close();
   QApplication::restoreOverrideCursor();
