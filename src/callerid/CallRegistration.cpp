@@ -20,7 +20,19 @@ std::string normaliseLineBreaks(std::string_view text) {
   return out;
 }
 
-std::string addressText(const TCallerData& d) { return TrimBlanks(d.address1) + " " + TrimBlanks(d.address2); }
+// Characters 1-10 of "YYYY.MM.DD HH:MM" are the date, 12-16 the time.
+void setDateTime(CallLogRow& row, std::string_view dateTime) {
+  row.date = std::string(dateTime.substr(0, 10));
+  row.time = dateTime.size() > 11 ? std::string(dateTime.substr(11, 5)) : std::string();
+}
+
+// The lookup's record in the row; the address is "address 1 address 2", each trimmed.
+void setCaller(CallLogRow& row, const TCallerData& d) {
+  row.seri = TrimBlanks(d.recordNo);
+  row.name = TrimBlanks(d.name);
+  row.addr = TrimBlanks(TrimBlanks(d.address1) + " " + TrimBlanks(d.address2));
+  row.mode = d.kind;
+}
 
 }  // namespace
 
@@ -98,13 +110,9 @@ CallRegistration CallRegistrar::registerCall(const IncomingCall& call) {
   }
 
   CallLogRow& row = r.row;
-  row.date = call.dateTime.substr(0, 10);
-  row.time = call.dateTime.size() > 11 ? call.dateTime.substr(11, 5) : std::string();
+  setDateTime(row, call.dateTime);
   row.tele = n.empty() ? "발신자표시제한" : FormatPhoneNo(n);
-  row.seri = TrimBlanks(found.recordNo);
-  row.name = TrimBlanks(found.name);
-  row.addr = TrimBlanks(addressText(found));
-  row.mode = found.kind;
+  setCaller(row, found);
   row.line = label;
   row.data = n;
   row.memo = found.description;
@@ -121,14 +129,9 @@ CallRegistration CallRegistrar::registerSms(std::string_view lineLabel, std::str
   CallRegistration r;
   const TCallerData found = lookup(sender, r.error);
   CallLogRow& row = r.row;
-  const std::string dt(dateTime);
-  row.date = dt.substr(0, 10);
-  row.time = dt.size() > 11 ? dt.substr(11, 5) : std::string();
+  setDateTime(row, dateTime);
   row.tele = FormatPhoneNo(sender);
-  row.seri = TrimBlanks(found.recordNo);
-  row.name = TrimBlanks(found.name);
-  row.addr = TrimBlanks(addressText(found));
-  row.mode = found.kind;
+  setCaller(row, found);
   row.line = std::string(lineLabel);
   row.data = std::string(sender);
   row.memo = " 고 객 명: " + found.name + "\r\n\r\n" + normaliseLineBreaks(message);

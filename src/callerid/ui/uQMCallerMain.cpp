@@ -185,8 +185,12 @@ void TFormQMCallerMain::LoadCallerOptions() {
   for (auto* b : newA_) b->setText(QString::fromStdString(callerid::NewButtonCaption(options_, 'A')));
   for (auto* b : newB_) b->setText(QString::fromStdString(callerid::NewButtonCaption(options_, 'B')));
   applyLayout();
-  if (service_ && service_->on()) registrar_ = std::make_unique<callerid::CallRegistrar>(service_->callLog, service_->lookupTables(),
-                                                                       service_->settings(), options_);
+  if (service_ && service_->on()) startRegistrar();
+}
+
+void TFormQMCallerMain::startRegistrar() {
+  registrar_ = std::make_unique<callerid::CallRegistrar>(service_->callLog, service_->lookupTables(),
+                                                         service_->settings(), options_);
 }
 
 void TFormQMCallerMain::applyLayout() {
@@ -211,9 +215,7 @@ void TFormQMCallerMain::setService(callerid::CallerService* service, HandOffs ha
 
 void TFormQMCallerMain::StartReception(bool firstStart) {
   SetupCallGrid();
-  if (service_ && service_->on())
-    registrar_ = std::make_unique<callerid::CallRegistrar>(service_->callLog, service_->lookupTables(),
-                                                           service_->settings(), options_);
+  if (service_ && service_->on()) startRegistrar();
 }
 
 void TFormQMCallerMain::SetupCallGrid() {

@@ -85,6 +85,7 @@ protected:
 private:
   void buildButtons();
   void applyLayout();
+  void startRegistrar();
   void runPending();
   void registerNow(const callerid::IncomingCall& call);
   void finish(const callerid::CallRegistration& r, const std::string& received);
