@@ -267,13 +267,7 @@ bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber
       ShowMessageBox("기사님 자료관리 화면은 아직 제공되지 않습니다.");
     return true;
   }
-  dispatch::OrderFormInputs inputs;
-  inputs.NewOrder = true;
-  inputs.NewCustomer = false;
-  inputs.CustomerNo = recordNo;
-  inputs.CallerNumber = callingNumber;
-  inputs.CallSerial = callSerial;
-  order_forms::open(name, inputs);
+  order_forms::openForCall(callSerial, recordNo, callingNumber);
   return true;
 }
 

@@ -38,6 +38,8 @@ public:
   // the bare number of an amount (the partner transactions' entry panel computes with its amounts) read
   // it through StrToIntSafe; the text itself stays as shown.
   QString text() const;
+  // The number of characters of text(), the format characters left out.
+  int TextLength() const { return static_cast<int>(text().size()); }
   void setText(const QString& value);
   void clear();
 

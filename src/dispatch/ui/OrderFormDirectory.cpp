@@ -78,3 +78,18 @@ void closed(TFormHBDayMenu* form) {
 }
 
 }  // namespace order_forms
+
+namespace order_forms {
+
+TFormHBDayMenu* openForCall(std::string_view callSerial, const std::string& customerNo, const std::string& callingNumber) {
+  dispatch::OrderFormInputs inputs;
+  inputs.NewOrder = true;
+  inputs.NewCustomer = customerNo.empty() || customerNo.find_first_not_of(' ') == std::string::npos;
+  inputs.CustomerNo = inputs.NewCustomer ? std::string() : customerNo;
+  inputs.CallerNumber = callingNumber;
+  if (inputs.NewCustomer) inputs.SearchText = callingNumber;
+  inputs.CallSerial = std::string(callSerial);
+  return open(QString::fromStdString(dispatch::CallOrderFormName(callSerial)), inputs);
+}
+
+}  // namespace order_forms

@@ -34,3 +34,12 @@ void setBoard(QWidget* board, OrderSavedFn onSaved);
 void closed(TFormHBDayMenu* form);
 
 }  // namespace order_forms
+
+namespace order_forms {
+
+// The order form of a call, named "Form" + the trimmed call serial without "-": an open one comes forward;
+// otherwise a new form opens for the customer `customerNo` (the calling number marks the matching
+// telephone), or, with no customer number, for a new customer whose search text is the calling number.
+TFormHBDayMenu* openForCall(std::string_view callSerial, const std::string& customerNo, const std::string& callingNumber);
+
+}  // namespace order_forms

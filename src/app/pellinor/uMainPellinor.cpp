@@ -1,0 +1,245 @@
+// Pellinor's main window: see uMainPellinor.h.
+#include "app/pellinor/uMainPellinor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "base/MessageBox.h"
+#include "base/startup.h"
+#include "base/textwidth.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/TFormQMImage.h"
+#include "callerid/CallerLookup.h"
+#include "callerid/ui/uQMCallerMain.h"
+#include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uHBDay.h"
+#include "dispatch/ui/uHBDayMenu.h"
+#include "dispatch/ui/uHBDriver.h"
+
+const char* const TFormMainPellinor::kBalloonTitle = "도움말";
+const char* const TFormMainPellinor::kBalloonText =
+    "창을 닫거나 최소화시켜도 이곳에서 실행되고있으므로\r완전히 종료하려면 이곳에서 종료해야합니다.\r";
+
+namespace {
+
+constexpr const char* kCallerCaption = "발신자표시";
+
+QIcon trayIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(QColor(0, 90, 160));
+  QPainter p(&pixmap);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(13);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("CID"));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TFormMainPellinor::TFormMainPellinor(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("FormMainPellinor"));
+  setWindowTitle(QStringLiteral(" 누리반(CID)"));
+  QFont f(QStringLiteral("굴림체"));
+  f.setPixelSize(12);
+  setFont(f);
+  setFixedSize(209, 45);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 6, 8, 6);
+  button_ = new QPushButton(QString::fromUtf8(kCallerCaption));
+  button_->setObjectName(QStringLiteral("SpeedButtonCaller"));
+  button_->setFixedSize(193, 33);
+  connect(button_, &QPushButton::clicked, this, [this] { SpeedButtonCallerClick(); });
+  layout->addWidget(button_);
+
+  // Thirty pixels from the top, flush with the right edge of the screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move(area.right() + 1 - frameGeometry().width(), area.top() + 30);
+  }
+
+  tray_ = new QSystemTrayIcon(trayIcon(), this);
+  tray_->setObjectName(QStringLiteral("CoolTrayIcon1"));
+  tray_->setToolTip(QStringLiteral("CID"));
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("PopupMenu1"));
+  QAction* show = menu->addAction(QStringLiteral("화면 보이기"), this, [this] { PopUpShowWindowClick(); });
+  show->setObjectName(QStringLiteral("PopUpShowWindow"));
+  menu->setDefaultAction(show);
+  menu->addAction(QStringLiteral("화면 감추기"), this, [this] { PopUpHideWindowClick(); })
+      ->setObjectName(QStringLiteral("PopUpHideWindow"));
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("종료"), this, [this] { close(); })->setObjectName(QStringLiteral("PopUpExit"));
+  tray_->setContextMenu(menu);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) PopUpShowWindowClick();
+  });
+  if (trayUsable()) tray_->show();
+
+  // The long-lived windows, in the order of the program's start; each opens its tables when shown.
+  callerMain_ = new TFormQMCallerMain;
+  picture_ = new TFormQMImage(GetDataPath());
+  board_ = new TFormHBDay;
+  drivers_ = new TFormHBDriver;
+}
+
+TFormMainPellinor::~TFormMainPellinor() {
+  for (TFormHBDayMenu* form : order_forms::all()) delete form;
+  delete drivers_;
+  delete board_;
+  delete picture_;
+  delete callerMain_;
+}
+
+bool TFormMainPellinor::trayUsable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+bool TFormMainPellinor::StartCallerService() {
+  TFormQMCallerMain::HandOffs handOffs;
+  handOffs.openCallerRecord = [this](const std::string& date, const std::string& tele, const std::string& recordNo,
+                                     const std::string& kind, const std::string& line, const std::string& serial) {
+    OpenCallerRecord(date, tele, recordNo, kind, line, serial);
+  };
+  handOffs.openNewOrder = [this](const std::string& tele, const std::string& line, const std::string& serial) {
+    OpenNewOrder(tele, line, serial);
+  };
+  handOffs.recordExists = [this](const std::string& recordNo, const std::string& kind) {
+    return CallerRecordExists(recordNo, kind);
+  };
+  handOffs.loadMemo = [this](const std::string& recordNo, const std::string& kind) {
+    return LoadCallerMemo(recordNo, kind);
+  };
+  handOffs.saveMemo = [this](const std::vector<std::string>& lines, const std::string& recordNo,
+                             const std::string& kind) { SaveCallerMemo(lines, recordNo, kind); };
+  callerMain_->setService(&service_, std::move(handOffs), button_);
+
+  if (!service_.start(dataFolder_)) {
+    ShowMessageBox(callerid::kVersionMismatch);
+    button_->setEnabled(false);
+    return true;
+  }
+  button_->setEnabled(true);
+  ShowForward(callerMain_);
+  callerMain_->StartReception(true);
+  return true;
+}
+
+TCallerData TFormMainPellinor::LookupCaller(const std::string& number) {
+  if (!service_.on()) return {};
+  return callerid::LookupCaller(service_.lookupTables(), number, service_.settings());
+}
+
+bool TFormMainPellinor::OpenCallerRecord(const std::string&, const std::string& tele, const std::string& recordNo,
+                                         const std::string& kind, const std::string&, const std::string& serial) {
+  const QString name = QString::fromStdString(dispatch::CallOrderFormName(serial));
+  TFormHBDayMenu* open = order_forms::find(name);
+  if (open) ShowForward(open);
+  if (kind == "C") {
+    ShowMessageBox("업체자료 관리 화면은 아직 제공되지 않습니다.");
+    return true;
+  }
+  if (kind == "D") {
+    ShowForward(drivers_);
+    drivers_->GotoDriver(tele, recordNo);
+    return true;
+  }
+  if (!open) order_forms::openForCall(serial, recordNo, tele);
+  return true;
+}
+
+bool TFormMainPellinor::OpenNewOrder(const std::string& tele, const std::string&, const std::string& serial) {
+  order_forms::openForCall(serial, {}, tele);
+  return true;
+}
+
+bool TFormMainPellinor::CallerRecordExists(const std::string& recordNo, const std::string& kind) {
+  return service_.on() && callerid::CallerRecordExists(service_.lookupTables(), recordNo, kind);
+}
+
+std::vector<std::string> TFormMainPellinor::LoadCallerMemo(const std::string& recordNo, const std::string& kind) {
+  return callerid::LoadCallerMemo(dataFolder_, recordNo, kind);
+}
+
+void TFormMainPellinor::SaveCallerMemo(const std::vector<std::string>& lines, const std::string& recordNo,
+                                       const std::string& kind) {
+  callerid::SaveCallerMemo(lines, dataFolder_, recordNo, kind);
+}
+
+void TFormMainPellinor::SpeedButtonCallerClick() {
+  if (TrimBlanks(button_->text().toStdString()) == kCallerCaption) {
+    showCallLog();
+    return;
+  }
+  const auto& c = callerMain_->lastCaller();
+  if (!TrimBlanks(c.recordNo).empty())
+    OpenCallerRecord({}, c.tele, PadLeft(TrimBlanks(c.recordNo), 10), c.kind, c.line, c.serial);
+  else
+    OpenNewOrder(c.tele, c.line, c.serial);
+}
+
+void TFormMainPellinor::showCallLog() {
+  if (!isVisible()) PopUpShowWindowClick();
+  ShowForward(callerMain_);
+}
+
+void TFormMainPellinor::PopUpShowWindowClick() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TFormMainPellinor::PopUpHideWindowClick() {
+  if (trayUsable())
+    hide();
+  else
+    showMinimized();  // without a tray the taskbar is the way back
+}
+
+void TFormMainPellinor::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  dataFolder_ = GetDataPath();
+  StartCallerService();
+}
+
+void TFormMainPellinor::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (event->spontaneous() || closing_ || !tray_->isVisible()) return;
+  tray_->showMessage(QString::fromUtf8(kBalloonTitle), QString::fromUtf8(kBalloonText).replace('\r', '\n'),
+                     QSystemTrayIcon::Information, 10000);
+}
+
+void TFormMainPellinor::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && trayUsable())
+    QTimer::singleShot(0, this, [this] {
+      if (isMinimized()) hide();
+    });
+}
+
+void TFormMainPellinor::closeEvent(QCloseEvent* event) {
+  closing_ = true;
+  // The order forms go with the program, each as its own close would have it.
+  for (TFormHBDayMenu* form : order_forms::all()) form->close();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  service_.close();
+  QApplication::restoreOverrideCursor();
+  tray_->hide();
+  event->accept();
+  // The call-log and other windows may still be up: the program ends with its main window.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}

@@ -1,0 +1,210 @@
+// The registration of calls and messages in the recent-call log: see CallRegistration.h.
+#include "callerid/CallRegistration.h"
+
+#include <exception>
+
+#include "base/textnumber.h"
+#include "base/textphone.h"
+#include "base/textwidth.h"
+#include "xbase/Table.h"
+
+namespace callerid {
+namespace {
+
+std::string normaliseLineBreaks(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// Characters 1-10 of "YYYY.MM.DD HH:MM" are the date, 12-16 the time.
+void setDateTime(CallLogRow& row, std::string_view dateTime) {
+  row.date = std::string(dateTime.substr(0, 10));
+  row.time = dateTime.size() > 11 ? std::string(dateTime.substr(11, 5)) : std::string();
+}
+
+// The lookup's record in the row; the address is "address 1 address 2", each trimmed.
+void setCaller(CallLogRow& row, const TCallerData& d) {
+  row.seri = TrimBlanks(d.recordNo);
+  row.name = TrimBlanks(d.name);
+  row.addr = TrimBlanks(TrimBlanks(d.address1) + " " + TrimBlanks(d.address2));
+  row.mode = d.kind;
+}
+
+}  // namespace
+
+std::string NewCallSerial(clock_::TimePoint now, std::mt19937& random) {
+  const clock_::Civil c = clock_::toCivil(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::uniform_int_distribution<int> draw(0, 99998);
+  return "c" + IntToStrPad(c.year % 100, 2, '0') + IntToStrPad(c.month, 2, '0') + IntToStrPad(c.day, 2, '0') + "-" +
+         IntToStrPad(c.hour, 2, '0') + IntToStrPad(c.minute, 2, '0') + IntToStrPad(c.second, 2, '0') +
+         IntToStrPad(ms, 3, '0') + "-" + IntToStrPad(draw(random), 5, '0');
+}
+
+std::string LineLabel(const CallerOptions& options, int port, int index, std::string_view given) {
+  if (index >= 21) return "회선" + std::to_string(port) + "x" + std::to_string(index).substr(0, 2);
+  if (index >= 6) return options.text("CIDx" + IntToStrPad(index, 2, '0'));
+  if (index >= 1 && port >= 1 && port <= 5) return options.text("CIDN" + std::to_string(port) + std::to_string(index));
+  return std::string(given);
+}
+
+CallRegistrar::CallRegistrar(xb::Table& callLog, LookupTables lookup, LookupSettings settings,
+                             const CallerOptions& options)
+    : log_(callLog), lookup_(lookup), settings_(settings), options_(options),
+      random_(std::random_device{}()) {}
+
+TCallerData CallRegistrar::lookup(std::string_view number, std::string& error) {
+  try {
+    return LookupCaller(lookup_, number, settings_);
+  } catch (const std::exception& e) {
+    // The call is logged as unregistered rather than lost; the operator sees why it was not looked up.
+    error = e.what();
+    return {};
+  }
+}
+
+CallRegistration CallRegistrar::registerCall(const IncomingCall& call) {
+  CallRegistration r;
+  const std::string n = TrimBlanks(call.number);
+  std::string serial;
+  if (!call.deviceSerial.empty()) {
+    serial = call.deviceSerial;
+    try {
+      log_.setIndexOrder("CIDSNUM");
+      if (log_.seek(serial) && TrimBlanks(log_.getString("CIDSNUM")) == serial) {
+        log_.edit();
+        log_.setString("CIDBUFF", call.bufferFlag);
+        log_.post();
+        log_.commit();
+        r.outcome = CallRegistration::Outcome::BufferUpdated;
+        r.row.position = log_.recNo();
+        r.row.buff = call.bufferFlag;
+        r.row.snum = serial;
+        log_.setIndexOrder("CIDDATE");
+        return r;
+      }
+      log_.setIndexOrder("CIDDATE");
+    } catch (const std::exception& e) {
+      if (log_.state() != xb::Table::State::Browse) log_.cancel();
+      r.outcome = CallRegistration::Outcome::BufferUpdated;
+      r.error = e.what();
+      return r;
+    }
+  } else {
+    serial = NewCallSerial(clock_::now(), random_);
+  }
+
+  TCallerData found;
+  const std::string label = LineLabel(options_, call.port, call.line, call.lineLabel);
+  if (n.empty() || n == "?") {
+    if (options_.on("NOBAL")) return r;
+  } else if (n.size() > 7) {
+    found = lookup(n, r.error);
+  } else {
+    if (n.size() < 3 && options_.on("NOLEN")) return r;
+    if (options_.on("SPMON")) found.description = "스팸";
+  }
+
+  CallLogRow& row = r.row;
+  setDateTime(row, call.dateTime);
+  row.tele = n.empty() ? "발신자표시제한" : FormatPhoneNo(n);
+  setCaller(row, found);
+  row.line = label;
+  row.data = n;
+  row.memo = found.description;
+  row.buff = call.bufferFlag;
+  row.stat = "T";
+  row.snum = serial;
+  append(r);
+  return r;
+}
+
+CallRegistration CallRegistrar::registerSms(std::string_view lineLabel, std::string_view dateTime,
+                                            std::string_view serial, std::string_view message,
+                                            std::string_view sender) {
+  CallRegistration r;
+  const TCallerData found = lookup(sender, r.error);
+  CallLogRow& row = r.row;
+  setDateTime(row, dateTime);
+  row.tele = FormatPhoneNo(sender);
+  setCaller(row, found);
+  row.line = std::string(lineLabel);
+  row.data = std::string(sender);
+  row.memo = " 고 객 명: " + found.name + "\r\n\r\n" + normaliseLineBreaks(message);
+  row.stat = "S";
+  row.snum = std::string(serial);
+  append(r);
+  return r;
+}
+
+void CallRegistrar::append(CallRegistration& r) {
+  r.outcome = CallRegistration::Outcome::Logged;
+  CallLogRow& row = r.row;
+  try {
+    log_.setIndexOrder("CIDDATE");
+    log_.append();
+    log_.setString("CIDDATE", row.date);
+    log_.setString("CIDTIME", row.time);
+    log_.setString("CIDTELE", row.tele);
+    log_.setString("CIDSERI", row.seri);
+    log_.setString("CIDNAME", CutText(row.name, log_.field("CIDNAME").width));
+    log_.setString("CIDADDR", CutText(row.addr, log_.field("CIDADDR").width));
+    log_.setString("CIDMODE", row.mode);
+    log_.setString("CIDLINE", CutText(row.line, log_.field("CIDLINE").width));
+    log_.setString("CIDDATA", row.data);
+    log_.setMemo("CIDMEMO", row.memo);
+    log_.setString("CIDBUFF", row.buff);
+    log_.setString("CIDSTAT", row.stat);
+    log_.setString("CIDSNUM", row.snum);
+    log_.post();
+    log_.commit();
+    row.position = log_.recNo();
+    r.recordCount = log_.recordCount();
+  } catch (const std::exception& e) {
+    if (log_.state() != xb::Table::State::Browse) log_.cancel();
+    const std::string cause = e.what();
+    r.error = r.error.empty() ? cause : r.error + "\r" + cause;
+    row.position = 0;
+  }
+}
+
+bool IsRestrictedNumber(std::string_view received) {
+  if (received.empty() || received == "?") return true;
+  return received.starts_with("발신자");
+}
+
+std::string CallDisplayText(std::string_view state, std::string_view received, std::string_view dateTime,
+                            std::string_view description) {
+  std::string d;
+  if (state == "S")
+    d = " 문자수신 : " + FormatPhoneNo(received);
+  else if (IsRestrictedNumber(received))
+    d = " 발신자표시제한 : ---------";
+  else
+    d = " 수신번호 : " + FormatPhoneNo(received);
+  d += "  ( " + std::string(dateTime.size() > 11 ? dateTime.substr(11, 5) : std::string_view()) + " )";
+  d += "\r\n\r\n";
+  d += description;
+  if (description.empty())
+    d += state == "S" ? " 등록 안된 곳에서 문자가 왔습니다." : " 등록 안된 곳에서 전화가 걸려왔습니다.";
+  return d;
+}
+
+TxSMS NotifierSms(const CallerOptions& options, std::string_view name, std::string_view description,
+                  std::string_view displayedTele) {
+  TxSMS sms;
+  sms.mode = "P";
+  sms.recipient1.name = "알림이";
+  sms.recipient1.phone = options.text("MYCALL");
+  sms.recipient1.text =
+      description.empty() ? std::string("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]") : std::string(name);
+  sms.recipient1.sender = std::string(displayedTele);
+  sms.autoSend = true;
+  return sms;
+}
+
+}  // namespace callerid

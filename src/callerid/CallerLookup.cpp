@@ -1,0 +1,204 @@
+// The caller lookup and its neighbours: see CallerLookup.h.
+#include "callerid/CallerLookup.h"
+
+#include "base/codec.h"
+#include "base/memofiles.h"
+#include "base/textwidth.h"
+#include "xbase/Expr.h"
+#include "dispatch/DispatchTables.h"
+#include "xbase/Table.h"
+
+namespace callerid {
+namespace {
+
+// The best row so far of one search: the first or the last in the order of the tag keyed by the field.
+struct Pick {
+  std::string needle;  // CP949; empty: this search is not made
+  std::uint32_t recno = 0;
+  std::string key;
+  void offer(std::string_view key, std::uint32_t row, bool last) {
+    if (needle.empty() || key.find(needle) == std::string_view::npos) return;
+    const int order = recno == 0 ? 0 : key.compare(this->key);
+    // Record numbers rise as the walk goes: among equal keys the last one seen is the tag's last.
+    if (recno == 0 || (last ? order >= 0 : order < 0)) {
+      recno = row;
+      this->key.assign(key);
+    }
+  }
+};
+
+std::string needleOf(std::string_view text) {
+  std::string cp949;
+  return codec::tryToCp949(text, cp949) ? cp949 : std::string();
+}
+
+// Moves to the first (or last) row, in the order of the tag keyed by `field` itself, whose `field`
+// contains the number, else to the one that contains `search`: the query `"number" $ field` and its second
+// try, answered in one walk of the rows either one selects. The rows are read in record order, front to
+// back through the file rather than where the tag leads, and compared as the tag orders them: by key, then
+// record number. The number enters the query only through xb::quote. The query is lifted and the tag put
+// back before returning; the row found stays current.
+bool findContaining(xb::Table& t, std::string_view field, std::string_view number, std::string_view search,
+                    bool last) {
+  Pick first{needleOf(number), 0, {}};
+  Pick second{search == number ? std::string() : needleOf(search), 0, {}};
+  std::string query;
+  for (std::string_view text : {number, search == number ? std::string_view() : search})
+    if (!text.empty()) query += (query.empty() ? "" : " .or. ") + xb::quote(text) + " $ " + std::string(field);
+  if (query.empty()) return false;
+  const int tag = t.indexOrder();
+  const int column = t.fieldIndex(field);
+  t.setIndexOrder(0);
+  t.setFilter(query);
+  for (t.first(); !t.eof() && t.recNo() != 0; t.next()) {
+    const std::string_view key = t.getBytes(column);
+    first.offer(key, t.recNo(), last);
+    second.offer(key, t.recNo(), last);
+  }
+  t.clearFilter();
+  t.setIndexOrder(tag);
+  const std::uint32_t found = first.recno != 0 ? first.recno : second.recno;
+  if (found != 0) t.go(found);
+  return found != 0;
+}
+
+// A field's text as stored, with the trailing blanks of its width.
+std::string stored(const xb::Table& t, const char* field) {
+  return PadRight(t.getString(field), t.field(field).width);
+}
+
+std::string lines(std::initializer_list<std::pair<const char*, std::string>> parts) {
+  std::string out;
+  for (const auto& [label, value] : parts) {
+    if (!out.empty()) out += "\r\n";
+    out += label;
+    out += value;
+  }
+  return out;
+}
+
+void fillCustomer(const xb::Table& t, TCallerData& d) {
+  d.kind = "P";
+  d.recordNo = stored(t, "QMM05");
+  d.name = TrimBlanks(t.getString("QMM01")) + "/" + TrimBlanks(t.getString("QMM02"));
+  d.address1 = stored(t, "QMM22");
+  d.address2 = stored(t, "QMM23");
+  d.description = lines({{" 고객번호 : ", TrimBlanks(t.getString("QMM05"))},
+                         {" 고객성명 : ", stored(t, "QMM01")},
+                         {" 고객정보 : ", stored(t, "QMM02")},
+                         {" 전화번호 : ", stored(t, "QMM27")},
+                         {" 휴.대.폰 : ", stored(t, "QMM12")},
+                         {" 기타전화 : ", stored(t, "QMM28")},
+                         {" 기타전화 : ", stored(t, "QMM34")},
+                         {" 기타전화 : ", stored(t, "QMM35")},
+                         {" 기타사항 : ", stored(t, "KWM01")},
+                         {" 기타사항 : ", stored(t, "KWM02")}});
+}
+
+void fillDriver(const xb::Table& t, TCallerData& d) {
+  d.kind = "D";
+  d.recordNo = stored(t, "KWN01");
+  d.name = TrimBlanks(t.getString("KWN03")) + "/" + TrimBlanks(t.getString("KWN05"));
+  d.address1 = stored(t, "KWN32");
+  d.address2 = stored(t, "KWN33");
+  d.description = lines({{" 기사성명 : ", stored(t, "KWN03")},
+                         {" 전화번호 : ", stored(t, "KWN34")},
+                         {" 휴.대.폰 : ", stored(t, "KWN06")},
+                         {" 차량번호 : ", stored(t, "KWN07")},
+                         {" 차 고 지 : ", stored(t, "KWN04")},
+                         {" 차    종 : ", stored(t, "KWN05")},
+                         {" 톤    수 : ", stored(t, "KWN08")}});
+}
+
+void fillPartner(const xb::Table& t, TCallerData& d) {
+  d.kind = "C";
+  d.recordNo = stored(t, "QMM05");
+  d.name = stored(t, "QMM01");
+  const bool headOffice = t.getString("QMM39") == "2";
+  d.address1 = stored(t, headOffice ? "QMM32" : "QMM22");
+  d.address2 = stored(t, headOffice ? "QMM33" : "QMM23");
+  d.description = lines({{" 관리번호 : ", TrimBlanks(t.getString("QMM05"))},
+                         {" 업 체 명 : ", stored(t, "QMM01")},
+                         {" 사 업 부 : ", stored(t, "QMM27")},
+                         {" 본사전화 : ", stored(t, "QMM34")},
+                         {" 휴.대.폰 : ", stored(t, "QMM12")}});
+}
+
+}  // namespace
+
+std::string SearchNumber(std::string_view number, bool areaCode) {
+  if (!areaCode) return std::string(number);
+  if (number.starts_with("02")) return std::string(number.substr(2));
+  if (number.starts_with("01")) return std::string(number);
+  if (number.starts_with("0")) return std::string(number.substr(std::min<std::size_t>(3, number.size())));
+  return std::string(number);
+}
+
+TCallerData LookupCaller(const LookupTables& tables, std::string_view number, const LookupSettings& settings) {
+  TCallerData d;
+  const std::string n = TrimBlanks(number);
+  const std::string s = SearchNumber(n, settings.areaCode);
+  if (findContaining(tables.customers, "QMM55", n, s, settings.lastMatch)) {
+    fillCustomer(tables.customers, d);
+    return d;
+  }
+  if (findContaining(tables.drivers, "KWN65", n, s, false)) {
+    fillDriver(tables.drivers, d);
+    return d;
+  }
+  if (findContaining(tables.partners, "QMM65", {}, s, settings.lastMatch)) fillPartner(tables.partners, d);
+  return d;
+}
+
+bool CallerRecordExists(const LookupTables& tables, std::string_view recordNo, std::string_view kind) {
+  xb::Table& t = kind == "C" ? tables.partners : kind == "D" ? tables.drivers : tables.customers;
+  const char* field = kind == "D" ? "KWN01" : "QMM05";
+  const int order = t.indexOrder();
+  const bool found = dispatch::SeekExact(t, field, field, recordNo);
+  t.setIndexOrder(order);
+  return found;
+}
+
+std::filesystem::path CallerMemoPath(const std::filesystem::path& dataFolder, std::string_view recordNo,
+                                     std::string_view kind) {
+  const std::string_view prefix = kind == "C" ? kPartnerMemoPrefix : kind == "D" ? "HBD-" : kCustomerMemoPrefix;
+  return MemoFilePath(dataFolder, prefix, recordNo);
+}
+
+std::vector<std::string> LoadCallerMemo(const std::filesystem::path& dataFolder, std::string_view recordNo,
+                                        std::string_view kind) {
+  return LoadMemoFromFile(CallerMemoPath(dataFolder, recordNo, kind));
+}
+
+bool SaveCallerMemo(const std::vector<std::string>& lines, const std::filesystem::path& dataFolder,
+                    std::string_view recordNo, std::string_view kind) {
+  return SaveEditedMemo(lines, CallerMemoPath(dataFolder, recordNo, kind));
+}
+
+MobileSplit ExtractMobileNumber(std::string_view text) {
+  std::size_t start = std::string_view::npos;
+  for (const char* prefix : {"010-", "011-", "016-", "017-", "018-", "019-"}) {
+    const std::size_t at = text.find(prefix);
+    if (at != std::string_view::npos) start = at;
+  }
+  MobileSplit out;
+  if (start == std::string_view::npos) {
+    out.rest = std::string(text);
+    return out;
+  }
+  out.mobile = std::string(text.substr(start, 4));
+  for (std::size_t i = start + 4; i < text.size() && out.mobile.size() < 15; ++i) {
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || c == ' ' || c == '-')) break;
+    out.mobile += c;
+  }
+  std::string rest(text);
+  for (std::size_t at; (at = rest.find(out.mobile)) != std::string::npos;) rest.erase(at, out.mobile.size());
+  const std::size_t digit = rest.find_first_of("0123456789");
+  const std::size_t blanks = digit == std::string::npos ? rest.size() : digit;
+  rest.replace(0, blanks, std::string(blanks, ' '));
+  out.rest = TrimBlanks(rest);
+  return out;
+}
+
+}  // namespace callerid

@@ -1,0 +1,145 @@
+// The caller lookup among customers, drivers and partners, the record check, the caller memo files and
+// the mobile number split.
+#include "callerid/CallerLookup.h"
+
+#include <gtest/gtest.h>
+
+#include "base/memofiles.h"
+#include "base/textwidth.h"
+#include "callerid/CallerService.h"
+#include "support/CallerRows.h"
+
+using namespace callerid;
+
+namespace {
+
+class LookupTest : public CallerRowsFixture {
+protected:
+  // The service's tables in the orders the lookup relies on.
+  TCallerData lookup(const std::string& number, LookupSettings settings = {}) {
+    if (!service.on()) {
+      EXPECT_TRUE(service.start(dir.path()));
+    }
+    return LookupCaller(service.lookupTables(), number, settings);
+  }
+  CallerService service;
+};
+
+TEST_F(LookupTest, CustomerBeforePartnerAndDriverBeforePartner) {
+  addCustomer("3", "김철수", "02-555-1234", "010-1111-2222");
+  addPartner("1", "한빛상사", "010-1111-2222");
+  addDriver("5", "박기사", "010-3333-4444");
+  addPartner("2", "대한물류", "010-3333-4444");
+
+  const TCallerData c = lookup("01011112222");
+  EXPECT_EQ(c.kind, "P");
+  EXPECT_EQ(c.recordNo, "         3");
+  EXPECT_EQ(c.name, "김철수/정보3");
+  const TCallerData d = lookup("01033334444");
+  EXPECT_EQ(d.kind, "D");
+  EXPECT_EQ(d.recordNo, "         5");
+  EXPECT_EQ(d.name, "박기사/카고");
+}
+
+TEST_F(LookupTest, TwoCustomersGiveTheLastOrTheFirstInKeyOrder) {
+  // QMM55 begins with the registration date, so the earlier date comes first in key order.
+  addCustomer("8", "나중", "02-777-8888", "", "2024.03.01");
+  addCustomer("9", "먼저", "02-777-8888", "", "2023.03.01");
+  EXPECT_EQ(lookup("027778888", {true, true}).name, "나중/정보8");
+  EXPECT_EQ(lookup("027778888", {true, false}).name, "먼저/정보9");
+}
+
+TEST_F(LookupTest, AreaCodeIsDroppedOnlyWithDDDNO) {
+  addCustomer("4", "지역", "555-1234", "");  // stored without its area code
+  EXPECT_EQ(lookup("0315551234", {true, true}).kind, "P");
+  EXPECT_EQ(lookup("0315551234", {true, true}).name, "지역/정보4");
+  EXPECT_TRUE(lookup("0315551234", {false, true}).name.empty());
+}
+
+TEST_F(LookupTest, SearchNumberByPrefix) {
+  struct Case {
+    const char* number;
+    bool areaCode;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"0212345678", true, "12345678"}, Case{"01012345678", true, "01012345678"},
+                        Case{"0311234567", true, "1234567"}, Case{"07012345678", true, "12345678"},
+                        Case{"12345678", true, "12345678"}, Case{"0212345678", false, "0212345678"}})
+    EXPECT_EQ(SearchNumber(c.number, c.areaCode), c.expected) << c.number;
+}
+
+TEST_F(LookupTest, DescriptionsAreLaidOutPerKind) {
+  addCustomer("3", "김철수", "02-555-1234", "010-1111-2222");
+  addDriver("5", "박기사", "010-3333-4444");
+  addPartner("2", "대한물류", "051-222-3333", "2");
+  const TCallerData c = lookup("01011112222");
+  EXPECT_EQ(c.description,
+            " 고객번호 : 3\r\n 고객성명 : " + PadRight("김철수", service.customers.field("QMM01").width) +
+                "\r\n 고객정보 : " + PadRight("정보3", service.customers.field("QMM02").width) + "\r\n 전화번호 : 02-555-1234   \r\n 휴.대.폰 : 010-1111-2222 \r\n 기타전화 : " +
+                std::string(14, ' ') + "\r\n 기타전화 : " + std::string(14, ' ') + "\r\n 기타전화 : " +
+                std::string(14, ' ') + "\r\n 기타사항 : " + std::string(40, ' ') + "\r\n 기타사항 : " +
+                std::string(40, ' '));
+  const TCallerData d = lookup("01033334444");
+  EXPECT_EQ(d.description.substr(0, d.description.find("\r\n")), " 기사성명 : " + PadRight("박기사", service.drivers.field("KWN03").width));
+  EXPECT_EQ(TrimBlanks(d.address1), "경기 수원시");
+  const TCallerData p = lookup("0512223333");
+  EXPECT_EQ(p.kind, "C");
+  EXPECT_EQ(p.name, PadRight("대한물류", service.partners.field("QMM01").width));
+  // Direct mail to the head office: its address is shown.
+  EXPECT_EQ(TrimBlanks(p.address1), "서울 중구");
+  EXPECT_EQ(p.description.substr(0, p.description.find("\r\n")), " 관리번호 : 2");
+}
+
+TEST_F(LookupTest, QuotesInTheNumberNeverBreakTheQuery) {
+  addCustomer("3", "김철수", "02-555-1234", "010-1111-2222");
+  for (const char* number : {"0101111\"2222", "'01011112222'", "1\" $ QMM01 .or. \"x"})
+    EXPECT_EQ(lookup(number).recordNo, "") << number;
+  EXPECT_EQ(service.customers.filter(), "");
+}
+
+TEST_F(LookupTest, RecordExistsSeeksEachKindInItsOwnTable) {
+  addCustomer("3", "김철수", "02-555-1234", "");
+  addDriver("5", "박기사", "010-3333-4444");
+  addPartner("7", "대한물류", "051-222-3333");
+  lookup("0");
+  const auto t = service.lookupTables();
+  EXPECT_TRUE(CallerRecordExists(t, "         3", "P"));
+  EXPECT_FALSE(CallerRecordExists(t, "         5", "P"));
+  EXPECT_TRUE(CallerRecordExists(t, "         5", "D"));
+  EXPECT_FALSE(CallerRecordExists(t, "         3", "D"));
+  EXPECT_TRUE(CallerRecordExists(t, "         7", "C"));
+  EXPECT_FALSE(CallerRecordExists(t, "         3", "C"));
+  EXPECT_EQ(service.customers.indexOrderName(), "QMM55");
+  EXPECT_EQ(service.drivers.indexOrderName(), "KWN65");
+  EXPECT_EQ(service.partners.indexOrderName(), "QMM65");
+}
+
+TEST_F(LookupTest, DriverMemoNeverOverwritesTheCustomerMemoOfTheSameNumber) {
+  ASSERT_TRUE(SaveCallerMemo({"고객 메모"}, dir.path(), "         5", "P"));
+  ASSERT_TRUE(SaveCallerMemo({"기사 메모"}, dir.path(), "         5", "D"));
+  ASSERT_TRUE(SaveCallerMemo({"업체 메모"}, dir.path(), "         5", "C"));
+  EXPECT_EQ(LoadCallerMemo(dir.path(), "         5", "P"), std::vector<std::string>{"고객 메모"});
+  EXPECT_EQ(LoadCallerMemo(dir.path(), "         5", "D"), std::vector<std::string>{"기사 메모"});
+  EXPECT_EQ(CallerMemoPath(dir.path(), "         5", "D").filename(), "HBD-5.TXT");
+  EXPECT_EQ(CallerMemoPath(dir.path(), "         5", "C").filename(), "QMC-5.TXT");
+  EXPECT_TRUE(LoadCallerMemo(dir.path(), "         6", "P").empty());
+}
+
+TEST(ExtractMobileNumber, SplitsTheMobileOff) {
+  struct Case {
+    const char* text;
+    const char* rest;
+    const char* mobile;
+  };
+  for (const Case& c : {Case{"02-123-4567 010-1234-5678", "02-123-4567", "010-1234-5678"},
+                        Case{"휴대폰 010-1234-5678", "", "010-1234-5678"},
+                        Case{"010-1111-2222 / 019-333-4444", "010-1111-2222 /", "019-333-4444"},
+                        Case{"02-123-4567", "02-123-4567", ""},
+                        Case{"사무실 02-123-4567 011-999-0000", "02-123-4567", "011-999-0000"}}) {
+    const MobileSplit s = ExtractMobileNumber(c.text);
+    EXPECT_EQ(s.mobile, c.mobile) << c.text;
+    EXPECT_EQ(s.rest, c.rest) << c.text;
+  }
+}
+
+}  // namespace
