@@ -46,9 +46,6 @@ struct TxSMS {
   // The gateway window sends at once by itself and shows no message of its own.
   bool autoSend = false;
 
-  // Set: the gateway sends at once, without waiting for the operator (the caller composed the text).
-  bool autoSend = false;
-
   // Recipients gathered for a group send, at most kMaxRecipients.
   std::vector<SmsRecipient> recipients;
   // Adds a recipient; false (nothing added) when the request is full.
