@@ -3,11 +3,13 @@
 #include "app/orvanta/DriverEntry.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
+#include "base/ui/SheetWindows.h"
 #include "app/orvanta/uMainHB.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   InstallPrintWindows();
+  InstallSheetWindows();
   TFormMainHB mainWindow;
   InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
