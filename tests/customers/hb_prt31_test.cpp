@@ -17,7 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+// The test runner names the fixtures folder; __FILE__ is relative to the build folder under a shared compiler
+// cache, so it only serves a test started by hand from there.
+fs::path sourceTree() {
+  const char* env = std::getenv("ORV_FIXTURES");
+  return env ? fs::path(env).parent_path().parent_path() : fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
 
 struct Registered {
   Registered() { dispatch::registerTables(); }

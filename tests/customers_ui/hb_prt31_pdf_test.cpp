@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,10 @@ protected:
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
-  const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/sys";
+  // The runner names the fixtures folder; __FILE__ is relative to the build folder under a shared compiler cache.
+  const char* fixtures = std::getenv("ORV_FIXTURES");
+  const fs::path source = (fixtures ? fs::path(fixtures).parent_path().parent_path()
+                                    : fs::path(__FILE__).parent_path().parent_path().parent_path()) / "data/sys";
   InstallPrintTemplates(source, dir.path());
   xb::Table runs, customers;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);
