@@ -190,7 +190,9 @@ bool TFormDBF2Excel::buildPreview(const std::vector<int>& chosen) {
     sheet::tableRows(*SourceTable, columns_, chosen, OnUserCell, taken, add);
   } else if (SourceMode == "ADV") {
     if (!SourceGrid) return false;
-    const int n = static_cast<int>(sheet::cappedRows(static_cast<std::size_t>(SourceGrid->rowCount()), rowCap_));
+    const auto available = static_cast<std::size_t>(SourceGrid->rowCount());
+    const int n = static_cast<int>(sheet::cappedRows(available, rowCap_));
+    if (static_cast<std::size_t>(n) < available) ShowMessageBox(sheet::capWarning(rowCap_));
     progress.SetMax(n);
     progress.show();
     bool going = add(sheet::pickCells(captions_, chosen));
