@@ -1,6 +1,8 @@
 // Table-to-spreadsheet export without windows: column choice, rows, names and the .xlsx writer.
 #include "base/sheetexport.h"
 
+#include <cctype>
+
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -180,13 +182,36 @@ void XlsxWriter::abandon() {
   }
 }
 
+namespace {
+
+// The file escapes characters XML cannot carry as "_xHHHH_", which every reader turns back; a text that
+// already reads so keeps its underscore as "_x005F_", or it would come back as the character it names.
+bool readsAsEscape(const std::string& s, std::size_t i) {
+  if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+  for (std::size_t k = i + 2; k < i + 6; ++k)
+    if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
+  return true;
+}
+
+std::string escapeLiteral(const std::string& s) {
+  if (s.find("_x") == std::string::npos) return s;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (readsAsEscape(s, i)) out += "_x005F";
+    out += s[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 void XlsxWriter::addRow(const Row& cells) {
   if (!book_->wb) throw std::runtime_error("엑셀파일이 이미 닫혔습니다: " + file_.string());
   if (row_ > kMaxDataRows) throw std::runtime_error("엑셀 시트의 행 수를 넘었습니다: " + file_.string());
   for (std::size_t c = 0; c < cells.size(); ++c) {
     if (cells[c].empty()) continue;
     const lxw_error err = worksheet_write_string(book_->ws, static_cast<lxw_row_t>(row_),
-                                                 static_cast<lxw_col_t>(c), cells[c].c_str(), nullptr);
+                                                 static_cast<lxw_col_t>(c), escapeLiteral(cells[c]).c_str(), nullptr);
     if (err != LXW_NO_ERROR)
       throw std::runtime_error(std::string("엑셀파일에 쓸 수 없습니다: ") + lxw_strerror(err));
   }

@@ -79,6 +79,43 @@ pugi::xml_node child(const pugi::xml_node& n, std::string_view name) {
   return {};
 }
 
+// Characters XML cannot carry (CR and the other control characters) are written as "_xHHHH_"; a literal
+// "_x" that would read so is written "_x005F_x…". Every writer does this, ours included.
+std::string unescapeText(std::string_view s) {
+  if (s.find("_x") == std::string_view::npos) return std::string(s);
+  auto hex = [](char h) {
+    return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (i + 7 <= s.size() && s[i] == '_' && s[i + 1] == 'x' && s[i + 6] == '_') {
+      int code = 0;
+      bool ok = true;
+      for (std::size_t k = i + 2; k < i + 6 && ok; ++k) {
+        const int d = hex(s[k]);
+        ok = d >= 0;
+        code = code * 16 + d;
+      }
+      if (ok && (code < 0xD800 || code > 0xDFFF)) {
+        if (code < 0x80) {
+          out += static_cast<char>(code);
+        } else if (code < 0x800) {
+          out += static_cast<char>(0xC0 | (code >> 6));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          out += static_cast<char>(0xE0 | (code >> 12));
+          out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        i += 7;
+        continue;
+      }
+    }
+    out += s[i++];
+  }
+  return out;
+}
+
 // Text of a string item: a plain <t>, or every run's <t> joined; phonetic runs (<rPh>) are left out.
 std::string itemText(const pugi::xml_node& si) {
   std::string text;
@@ -91,7 +128,7 @@ std::string itemText(const pugi::xml_node& si) {
       if (auto t = child(c, "t")) text += t.text().get();
     }
   }
-  return text;
+  return unescapeText(text);
 }
 
 // A package-relative path from a relationship target beside the workbook.
@@ -181,7 +218,7 @@ std::string cellText(const pugi::xml_node& c, const std::vector<std::string>& sh
     if (ec != std::errc() || index >= shared.size()) throw OpenError();
     return shared[index];
   }
-  if (type == "str" || type == "e") return std::string(value);
+  if (type == "str" || type == "e") return unescapeText(value);
   if (type == "b") return value == "1" ? "TRUE" : "FALSE";
   double number = 0;
   const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), number);

@@ -123,10 +123,11 @@ TEST(SheetExport, TheCapIsAnXlsxSheetAndItsWarningNamesIt) {
 TEST(SheetExport, CellsAreWrittenAsTextAndReadBackAsTyped) {
   TempDir dir;
   const auto file = dir / "out.xlsx";
-  const std::vector<Row> rows{{"성명", "값", "코드"}, {"홍길동", "=1+1", "007"}, {"", "12.50", "\"12:30\""}, {}, {"끝"}};
+  // A memo's line breaks and a text that looks like the file's own escape of them come back as typed.
+  const std::vector<Row> rows{{"성명", "값", "코드"}, {"홍길동", "=1+1", "007"}, {"", "12.50", "\"12:30\""}, {},
+                              {"끝", "첫줄\r\n둘째줄\t", "_x000D_"}};
   sheet::writeXlsx(file, rows);
-  auto back = sheet::readSheet(file);
-  EXPECT_EQ(back, (std::vector<Row>{{"성명", "값", "코드"}, {"홍길동", "=1+1", "007"}, {"", "12.50", "\"12:30\""}, {}, {"끝"}}));
+  EXPECT_EQ(sheet::readSheet(file), rows);
   const auto xml = packagePart(file, "xl/worksheets/sheet1.xml");
   EXPECT_EQ(xml.find("<f>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("=1+1"), std::string::npos) << xml;

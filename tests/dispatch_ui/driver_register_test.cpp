@@ -24,6 +24,7 @@
 #include "base/ui/uQMTable.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRules.h"
+#include "base/sheetentry.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
@@ -354,3 +355,27 @@ TEST_F(DriverWindows, EnteringTelephoneOrMobileSelectsTheNumber) {
 }
 
 }  // namespace
+
+TEST_F(DriverWindows, SpreadsheetEntriesExportTheTableAndImportedDriversAppearInTheGrid) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  std::vector<sheet::TableExport> exported;
+  Installed<sheet::TableExporter> exporter(sheet::SetTableExporter,
+                                           [&](const sheet::TableExport& r) { exported.push_back(r); });
+  w.exportDrivers();
+  ASSERT_EQ(exported.size(), 1u);
+  EXPECT_EQ(exported[0].table, &w.drivers());
+  EXPECT_EQ(exported[0].settingsKey, "HBDriver6");
+  EXPECT_EQ(exported[0].columns.size(), 14u);
+
+  const std::vector<sheet::Row> rows = {{"관리번호", "등록일자", "기사님"}, {"5", "2024.05.01", "새기사"}};
+  Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, [&](const sheet::SheetImport& r) {
+    sheet::importRows(rows, "skip", r.handler);
+    return true;
+  });
+  w.importDrivers();
+  EXPECT_EQ(w.grid()->counter()->text().section(" / ", 1), "2");
+  EXPECT_EQ(stored().at("5")[0], "새기사");
+  w.close();
+}

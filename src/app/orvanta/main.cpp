@@ -6,11 +6,13 @@
 #include "messaging/ui/SmsGateways.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
+#include "base/ui/SheetWindows.h"
 #include "app/orvanta/uMainHB.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   InstallPrintWindows();
+  InstallSheetWindows();
   TFormMainHB mainWindow;
   TFormHBDay* board = InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);

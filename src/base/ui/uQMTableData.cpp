@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -12,7 +13,10 @@
 
 #include "base/MessageBox.h"
 #include "base/text.h"
+#include "base/sheetentry.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/TFormExcel2DBF.h"
+#include "base/ui/uQMTableImport.h"
 #include "base/ui/TxEdit.h"
 #include "xbase/Table.h"
 
@@ -72,9 +76,11 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   buttonExport_ = NoFocusButton("ButtonExcelSave", "엑셀저장하기");
   buttonImport_ = NoFocusButton("ButtonExcelLoad", "엑셀붙여넣기");
   buttonDone_ = NoFocusButton("ButtonClose", "작업완료[Esc]");
-  // Spreadsheet export and import are not part of this program yet.
-  buttonExport_->setEnabled(false);
-  buttonImport_->setEnabled(false);
+  connect(buttonExport_, &QPushButton::clicked, this, &TFormQMTableData::exportList);
+  connect(buttonImport_, &QPushButton::clicked, this, [this] {
+    const QString file = ChooseSheetFile(this, QDir::homePath());
+    if (!file.isEmpty()) importList(file);
+  });
   connect(buttonNew_, &QPushButton::clicked, this, &TFormQMTableData::insertBlank);
   connect(buttonChange_, &QPushButton::clicked, this, &TFormQMTableData::change);
   connect(buttonDelete_, &QPushButton::clicked, this, &TFormQMTableData::removeCurrent);
@@ -121,7 +127,9 @@ void TFormQMTableData::setMode(Mode mode) {
                    : mode == Mode::New  ? QStringLiteral("신규입력")
                                         : QStringLiteral("자료수정"));
   grid_->setEnabled(browse);
-  for (QPushButton* b : {buttonNew_, buttonChange_, buttonDelete_}) b->setEnabled(browse);
+  for (QPushButton* b : {buttonNew_, buttonChange_, buttonDelete_, buttonImport_}) b->setEnabled(browse);
+  // The export is there once the program has installed its window.
+  buttonExport_->setEnabled(browse && sheet::HasTableExporter());
   buttonSave_->setEnabled(!browse);
   buttonCancel_->setEnabled(!browse);
   buttonDone_->setEnabled(browse);
@@ -190,6 +198,28 @@ void TFormQMTableData::saveEntry() {
 }
 
 void TFormQMTableData::cancelEntry() { setMode(Mode::Browse); }
+
+void TFormQMTableData::exportList() {
+  sheet::TableExport request;
+  request.table = &table_;
+  for (const auto& [field, caption] : PhraseExportColumns(list_)) request.columns.push_back({field, caption});
+  request.settingsKey = "TableData";
+  const std::uint32_t at = currentRecno();
+  sheet::ExportTable(request);
+  model_->reload();
+  goToRecno(at);
+}
+
+void TFormQMTableData::importList(const QString& file) {
+  const std::uint32_t at = currentRecno();
+  {
+    TFormQMTableImport import(file, table_, list_, this);
+    import.exec();
+  }
+  model_->reload();
+  goToRecno(at != 0 ? at : model_->recnoAt(0));
+  setMode(Mode::Browse);
+}
 
 bool TFormQMTableData::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && mode_ != Mode::Browse) {

@@ -38,6 +38,10 @@ public:
   void removeCurrent();
   void saveEntry();
   void cancelEntry();
+  // "엑셀저장하기": the list through the table export, under the settings key "TableData".
+  void exportList();
+  // "엑셀붙여넣기" once the file is chosen: the import window over the list, then back to browsing.
+  void importList(const QString& file);
 
 protected:
   void showEvent(QShowEvent* e) override;

@@ -17,6 +17,7 @@
 #include "base/MessageBox.h"
 #include "base/layout.h"
 #include "base/openers.h"
+#include "base/sheetentry.h"
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/text.h"
@@ -28,6 +29,7 @@
 #include "base/ui/uQMTable.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRules.h"
+#include "dispatch/DriverSheets.h"
 #include "dispatch/ui/DriverColumns.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "dispatch/ui/uKWDriverSort.h"
@@ -348,10 +350,28 @@ void TFormHBDriver::showMenu(const QPoint& at) {
   QAction* import = menu.addAction(QStringLiteral("&2. 기사자료 엑셀붙여넣기 - 외부의 엑셀파일을 불러옵니다"));
   QAction* reset = menu.addAction(QStringLiteral(
       "&3. 이 버튼을 누르고 프로그램을 다시 실행하면 설정한 값이 무시되고 초기 설정값으로 되돌아갑니다."));
-  // The spreadsheet exchange is not part of the program yet.
-  exportAll->setEnabled(false);
-  import->setEnabled(false);
-  if (menu.exec(grid_->view()->viewport()->mapToGlobal(at)) == reset) layout_->resetGrids();
+  exportAll->setEnabled(sheet::HasTableExporter());
+  import->setEnabled(sheet::HasSheetImporter());
+  QAction* chosen = menu.exec(grid_->view()->viewport()->mapToGlobal(at));
+  if (chosen == reset) layout_->resetGrids();
+  else if (chosen == exportAll) exportDrivers();
+  else if (chosen == import) importDrivers();
+}
+
+void TFormHBDriver::exportDrivers() {
+  sheet::TableExport request;
+  request.table = &drivers_;
+  request.columns = dispatch::DriverExportColumns();
+  request.settingsKey = std::string(dispatch::kDriverExportKey);
+  sheet::ExportTable(request);
+  grid_->reload();
+  displayCard();
+}
+
+void TFormHBDriver::importDrivers() {
+  dispatch::THBNimport(drivers_);
+  grid_->reload();
+  displayCard();
 }
 
 void TFormHBDriver::pickVehicle() {

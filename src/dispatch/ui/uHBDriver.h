@@ -30,6 +30,10 @@ public:
   // saved first; a number not found leaves the register where it was. The calling number is not used.
   void GotoDriver(const std::string& callingNumber, const std::string& driverNo);
 
+  // The grid pop-up's spreadsheet entries: the drivers to a file ("HBDriver6"), and THBNimport.
+  void exportDrivers();
+  void importDrivers();
+
   // The keys' actions.
   void newCard();
   void changeCard();
