@@ -1,4 +1,5 @@
 // Orvanta, the operator's program: program start.
+#include "app/orvanta/AddressEntry.h"
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/DriverEntry.h"
 #include "base/ui/Application.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   TFormMainHB mainWindow;
   InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
+  InstallAddressRegisters(mainWindow);
   mainWindow.show();
   return app.exec();
 }
