@@ -3,6 +3,7 @@
 // code lookup, and both imports from generated source files (damaged ones included).
 #include "base/zipcode.h"
 #include "base/zipimport.h"
+#include "base/addressregisters.h"
 
 #include <fstream>
 
@@ -250,6 +251,33 @@ TEST_F(AddressTables, DirectLookupOfASevenCharacterCode) {
   OpenPostCodeTable(dir.path(), t, false);
   t.remove();
   EXPECT_FALSE(LookupZipCode(Source::Parcel, "135-080", ""));
+}
+
+TEST_F(AddressTables, RebuildDerivesAreaCodeAndAddressOfEveryRow) {
+  addPostCode("427-010", "경기", "과천시", "중앙동");
+  addPostCode("712-010", "경북", "경산시", "사동");
+  addPostCode("339-010", "세종", "", "조치원읍");
+  xb::Table t;
+  OpenPostCodeTable(dir.path(), t, false);
+  for (t.first(); !t.eof(); t.next()) {  // spoil what the rebuild derives
+    t.edit();
+    t.setString("DDD", "999");
+    t.setString("ETC", "x");
+    t.post();
+  }
+  t.setIndexOrder("ETC");
+  EXPECT_EQ(zipcode::RebuildPostCodes(t, {}), 3u);
+  EXPECT_EQ(t.indexOrderName(), "ETC");  // the order comes back
+  t.setIndexOrder("ZIPCODE");
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (t.first(); !t.eof(); t.next()) rows.emplace_back(TrimBlanks(t.getString("DDD")), TrimBlanks(t.getString("ETC")));
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                      {"044", "세종시 조치원읍"}, {"02", "경기 과천시 중앙동"}, {"053", "경북 경산시 사동"}}));
+  // A new card without "자동입력기능" keeps only the code.
+  const PostCodeCard blank = NewPostCodeCard({"427-010", "경기", "과천시", "중앙동", "", "02"}, false);
+  EXPECT_EQ(blank.zipCode, "427-010");
+  EXPECT_EQ(blank.sido, "    ");
+  EXPECT_EQ(blank.dong, " ");
 }
 
 TEST(ImportLines, FieldsAreCutTrimmedAndPadded) {

@@ -17,7 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+// CTest names the fixtures folder; a compiler cache may have made __FILE__ relative to the build folder.
+fs::path sourceTree() {
+  if (const char* env = std::getenv("ORV_FIXTURES")) return fs::path(env).parent_path().parent_path();
+  return fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
 
 struct Registered {
   Registered() { dispatch::registerTables(); }

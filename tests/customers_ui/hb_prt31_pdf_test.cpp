@@ -1,5 +1,6 @@
 // The period run list printed through the set-up dialog's printer target on a test printer that writes a
 // PDF: 100 runs, every customer name and the fare total readable in the PDF, Hangul on the rendered page.
+#include <cstdlib>
 #include "base/openers.h"
 #include "base/ui/PrintWindows.h"
 #include "base/ui/PrinterTarget.h"
@@ -40,7 +41,11 @@ protected:
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
-  const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/sys";
+  // CTest names the fixtures folder; a compiler cache may have made __FILE__ relative to the build folder.
+  const char* env = std::getenv("ORV_FIXTURES");
+  const fs::path source =
+      (env ? fs::path(env).parent_path().parent_path() : fs::path(__FILE__).parent_path().parent_path().parent_path()) /
+      "data/sys";
   InstallPrintTemplates(source, dir.path());
   xb::Table runs, customers;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);

@@ -44,7 +44,7 @@ std::optional<zipcode::AddressPick> TxZipCode::runSearch(const std::string& star
   }
   TFormZipSeek dialog(roadName, QString::fromStdString(startText), detail, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.result();
+  return dialog.chosen();
 }
 
 void TxZipCode::take(const zipcode::AddressPick& pick) {

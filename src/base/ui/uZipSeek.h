@@ -24,7 +24,7 @@ public:
   // Takes the selected row of the visible tab and closes with OK; nothing when no row is listed.
   void choose();
 
-  const zipcode::AddressPick& result() const { return result_; }
+  const zipcode::AddressPick& chosen() const { return result_; }
   bool roadTab() const;
   QTabWidget* tabs() const { return tabs_; }
   QLineEdit* searchField() const { return field_; }
