@@ -28,6 +28,7 @@ QTableWidget* makeGrid(const char* name, const QStringList& headings, QWidget* p
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->verticalHeader()->setDefaultSectionSize(20);
+  g->verticalHeader()->hide();  // 순번 is the numbered title column
   for (int c = 0; c < headings.size(); ++c) g->horizontalHeaderItem(c)->setData(kFieldNameRole, headings[c]);
   return g;
 }
