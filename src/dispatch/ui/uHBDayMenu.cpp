@@ -612,7 +612,8 @@ bool TFormHBDayMenu::lookUpAddress(TxEdit* box) {
   postCode_->setText(qs(zip.ZipCode));
   district_->setText(qs(zip.Address));
   detail_->setText(qs(zip.Detail));
-  phone_->setText(qs(zip.AreaCode) + QLatin1Char('-') + phone_->text().mid(5));
+  // The box's first four places hold the area code ("02  -", "031 -").
+  phone_->setText(qs(CopyPadded(zip.AreaCode, 1, 4)) + QLatin1Char('-') + phone_->text().mid(5));
   TxEdit* next = byCode ? district_ : detail_;
   next->setFocus();
   next->setCursorPosition(byCode ? next->text().size() : 0);
