@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   const long long postalNs = since(t);
   const long peakAfterPostal = peakMb();
   t = Clock::now();
-  const auto matching = zipcode::ImportMatchingFiles(source, dir / "zipcode", {});
+  // The program folder is the data folder here, so the matching tables go into the same ZIPCODE folder.
+  const auto matching = zipcode::ImportMatchingFiles(source, paths::join(dir, "zipcode"), {});
   const long long matchingNs = since(t);
   if (postal.outcome != zipcode::ImportResult::Outcome::Done || matching.outcome != zipcode::ImportResult::Outcome::Done) {
     std::fprintf(stderr, "import failed: %s %s\n", postal.message.c_str(), matching.message.c_str());
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
   const long long convert = perCall(200, [&](int i) {
     std::string road, detail, zip;
     const long row = (i * 7919L) % gyeonggi;
-    const std::string address = "경기 수원시 팔달구 인계" + std::to_string(row % 9 + 1) + "동 " +
+    // The digits of the 동 are left out: only the second word loses them, and here the 동 is the third.
+    const std::string address = "경기 수원시 팔달구 인계동 " +
                                 std::to_string(row / 100 + 1) + "-" + std::to_string(row % 100) + " 2층";
     converted = zipcode::ConvertToRoadAddress(dir, address, road, detail, zip) && converted;
   });

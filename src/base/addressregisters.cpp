@@ -37,12 +37,22 @@ PostCodeCard NewPostCodeCard(const PostCodeCard& current, bool autoFill) {
   return c;
 }
 
+std::array<std::pair<const char*, std::string*>, 9> ZipCodeCardFields(ZipCodeCard& c) {
+  return {{{"ZIPCODE", &c.zipCode},
+           {"SIDO", &c.sido},
+           {"GUGUN", &c.gugun},
+           {"DONG", &c.dong},
+           {"DCODE", &c.dcode},
+           {"DNAME", &c.dname},
+           {"DR", &c.dr},
+           {"BNAME", &c.bname},
+           {"DDD", &c.ddd}}};
+}
+
 ZipCodeCard ReadZipCodeCard(const xb::Table& t) {
-  if (t.recNo() == 0) return {};
   ZipCodeCard c;
-  std::string* const values[] = {&c.zipCode, &c.sido, &c.gugun, &c.dong, &c.dcode, &c.dname, &c.dr, &c.bname, &c.ddd};
-  const char* const fields[] = {"ZIPCODE", "SIDO", "GUGUN", "DONG", "DCODE", "DNAME", "DR", "BNAME", "DDD"};
-  for (std::size_t i = 0; i < std::size(fields); ++i) *values[i] = TrimBlanks(t.getString(fields[i]));
+  if (t.recNo() == 0) return c;
+  for (const auto& [field, value] : ZipCodeCardFields(c)) *value = TrimBlanks(t.getString(field));
   return c;
 }
 
@@ -51,10 +61,8 @@ std::uint32_t SaveZipCodeCard(xb::Table& t, const ZipCodeCard& c, bool append) {
     t.append();
   else
     t.edit();
-  const std::pair<const char*, const std::string*> values[] = {
-      {"ZIPCODE", &c.zipCode}, {"SIDO", &c.sido},   {"GUGUN", &c.gugun}, {"DONG", &c.dong},  {"DCODE", &c.dcode},
-      {"DNAME", &c.dname},     {"DR", &c.dr},       {"BNAME", &c.bname}, {"DDD", &c.ddd}};
-  for (const auto& [field, value] : values) t.setString(field, *value);
+  ZipCodeCard card = c;
+  for (const auto& [field, value] : ZipCodeCardFields(card)) t.setString(field, *value);
   t.setString("ETC", ZipSavedEtc(c.gugun, c.dong, c.dname));
   t.post();
   t.commit();

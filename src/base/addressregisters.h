@@ -3,9 +3,11 @@
 // pre-filled new postal-code card, and the rebuild of every postal-code row's area code and address text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace xb {
 class Table;
@@ -27,6 +29,8 @@ PostCodeCard NewPostCodeCard(const PostCodeCard& current, bool autoFill);
 struct ZipCodeCard {
   std::string zipCode, sido, gugun, dong, dcode, dname, dr, bname, ddd;
 };
+// The card's values by their fields, in the table's order (without ETC).
+std::array<std::pair<const char*, std::string*>, 9> ZipCodeCardFields(ZipCodeCard& card);
 ZipCodeCard ReadZipCodeCard(const xb::Table& table);
 std::uint32_t SaveZipCodeCard(xb::Table& table, const ZipCodeCard& card, bool append);
 

@@ -4,11 +4,14 @@
 #include "base/ui/TxZipCode.h"
 #include "base/ui/uPostMain.h"
 #include "base/ui/uZipSeek.h"
+#include "base/ui/uZipMain.h"
 #include "base/ui/uZipSort.h"
 
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QTableView>
+#include <fstream>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +19,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "base/codec.h"
 #include "base/layout.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/zipimport.h"
 #include "base/openers.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
@@ -170,6 +176,32 @@ TEST_F(AddressWindows, PostalRegisterSavesANewRowWithItsAddressText) {
   EXPECT_EQ(TrimBlanks(t.getString("ETC")), "세종시 연기면");
   form.close();
   EXPECT_EQ(ReadFoundIni("POSTAUTO"), 1);
+}
+
+TEST_F(AddressWindows, RoadRegisterImportsThePostalFilesAndShowsThem) {
+  installRoadTable();
+  TempDir source;
+  for (const char* name : zipcode::kPostalFiles) {
+    fs::create_directories(source.path() / "우편번호");
+    std::ofstream out(source.path() / "우편번호" / name, std::ios::binary);
+    if (std::string(name).find("서울") != std::string::npos)
+      out << codec::toCp949("04524|1|서울특별시|중구||111403100001|세종대로||||||태평로1가") << "\r\n";
+  }
+  TFormZipMain form;
+  form.chooseSource = [&] { return source.path(); };
+  form.show();
+  EXPECT_EQ(form.windowTitle(), " 전국도로명주소");
+  EXPECT_EQ(form.grid()->view()->model()->rowCount(), 2);
+  answerYes = false;
+  form.importPostal();  // declined: nothing happens
+  EXPECT_EQ(form.grid()->view()->model()->rowCount(), 2);
+  answerYes = true;
+  form.importPostal();
+  EXPECT_EQ(messages.size(), 2u);  // the two questions, no failure
+  EXPECT_EQ(form.progressLine()->text(), "13/ 13 20120119_광주광역시.txt");
+  EXPECT_EQ(form.grid()->view()->model()->rowCount(), 1);
+  EXPECT_EQ(form.edit("ZIPCODE")->text(), "04524");
+  EXPECT_EQ(form.table().indexOrderName(), "ZIPCODE");
 }
 
 }  // namespace

@@ -97,24 +97,19 @@ void TFormPostMain::sortBy(bool address) {
   grid_->reload();
 }
 
+void TFormPostMain::showCard(const zipcode::PostCodeCard& c) {
+  const std::pair<const char*, const std::string*> values[] = {{"ZIPCODE", &c.zipCode}, {"SIDO", &c.sido},
+                                                                {"GUGUN", &c.gugun},     {"DONG", &c.dong},
+                                                                {"BUNJI", &c.bunji},     {"DDD", &c.ddd}};
+  for (const auto& [field, value] : values) setText(field, *value);
+}
+
 void TFormPostMain::displayCard() {
-  const zipcode::PostCodeCard c = table_.isOpen() ? zipcode::ReadPostCodeCard(table_) : zipcode::PostCodeCard{};
-  setText("ZIPCODE", c.zipCode);
-  setText("SIDO", c.sido);
-  setText("GUGUN", c.gugun);
-  setText("DONG", c.dong);
-  setText("BUNJI", c.bunji);
-  setText("DDD", c.ddd);
+  showCard(table_.isOpen() ? zipcode::ReadPostCodeCard(table_) : zipcode::PostCodeCard{});
 }
 
 void TFormPostMain::prefillNew() {
-  const zipcode::PostCodeCard c = zipcode::NewPostCodeCard(zipcode::ReadPostCodeCard(table_), autoFill_->isChecked());
-  setText("ZIPCODE", c.zipCode);
-  setText("SIDO", c.sido);
-  setText("GUGUN", c.gugun);
-  setText("DONG", c.dong);
-  setText("BUNJI", c.bunji);
-  setText("DDD", c.ddd);
+  showCard(zipcode::NewPostCodeCard(zipcode::ReadPostCodeCard(table_), autoFill_->isChecked()));
   // The caret after the hyphen, over the three blanks the new code's last digits go into.
   if (autoFill_->isChecked()) edit("ZIPCODE")->setSelection(4, 3);
 }

@@ -2,6 +2,7 @@
 // sort by code or address, and rebuild every row's area code and address text.
 #pragma once
 
+#include "base/addressregisters.h"
 #include "base/ui/AddressRegister.h"
 
 class QCheckBox;
@@ -29,6 +30,8 @@ protected:
   void fillMenu(QMenu& menu) override;
 
 private:
+  void showCard(const zipcode::PostCodeCard& card);
+
   QCheckBox* autoFill_;
   QCheckBox* autoNext_;
   QRadioButton* sortCode_;

@@ -98,18 +98,15 @@ void TFormZipMain::openTable() {
 }
 
 void TFormZipMain::displayCard() {
-  const zipcode::ZipCodeCard c = table_.isOpen() ? zipcode::ReadZipCodeCard(table_) : zipcode::ZipCodeCard{};
-  const std::pair<const char*, const std::string*> values[] = {
-      {"ZIPCODE", &c.zipCode}, {"SIDO", &c.sido}, {"GUGUN", &c.gugun}, {"DONG", &c.dong}, {"DCODE", &c.dcode},
-      {"DNAME", &c.dname},     {"DR", &c.dr},     {"BNAME", &c.bname}, {"DDD", &c.ddd}};
-  for (const auto& [field, value] : values) setText(field, *value);
+  zipcode::ZipCodeCard c = table_.isOpen() ? zipcode::ReadZipCodeCard(table_) : zipcode::ZipCodeCard{};
+  for (const auto& [field, value] : zipcode::ZipCodeCardFields(c)) setText(field, *value);
 }
 
 void TFormZipMain::prefillNew() {}  // the edits keep the current row for the new one
 
 std::uint32_t TFormZipMain::writeCard(bool append) {
-  const zipcode::ZipCodeCard c{text("ZIPCODE"), text("SIDO"),  text("GUGUN"), text("DONG"), text("DCODE"),
-                               text("DNAME"),   text("DR"),    text("BNAME"), text("DDD")};
+  zipcode::ZipCodeCard c;
+  for (const auto& [field, value] : zipcode::ZipCodeCardFields(c)) *value = text(field);
   return zipcode::SaveZipCodeCard(table_, c, append);
 }
 
