@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
+#include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
@@ -146,16 +147,7 @@ TEST(Picks, ParcelAddressIsCutAtFortyBytes) {
 class AddressTables : public DataFolderFixture {
 protected:
   void addPostCode(const char* zip, const char* sido, const char* gugun, const char* dong) {
-    xb::Table t;
-    OpenPostCodeTable(dir.path(), t, false);
-    t.append();
-    t.setString("ZIPCODE", zip);
-    t.setString("SIDO", sido);
-    t.setString("GUGUN", gugun);
-    t.setString("DONG", dong);
-    t.setString("DDD", PostAreaCode(sido, gugun));
-    t.setString("ETC", PostEtc(sido, gugun, dong, ""));
-    t.post();
+    AddPostCodeRow(dir.path(), zip, sido, gugun, dong);
   }
   // A matching table ZIPSW in <folder>/zipcode with the given rows (GUGUN, DONG, GBON, GBU, KNAME, KBON).
   struct Match {

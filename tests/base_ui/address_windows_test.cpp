@@ -29,6 +29,7 @@
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/TxEdit.h"
 #include "base/zipcode.h"
+#include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
@@ -40,16 +41,7 @@ namespace {
 class AddressWindows : public DataFolderFixture {
 protected:
   void addPostCode(const char* zip, const char* sido, const char* gugun, const char* dong) {
-    xb::Table t;
-    OpenPostCodeTable(dir.path(), t, false);
-    t.append();
-    t.setString("ZIPCODE", zip);
-    t.setString("SIDO", sido);
-    t.setString("GUGUN", gugun);
-    t.setString("DONG", dong);
-    t.setString("DDD", zipcode::PostAreaCode(sido, gugun));
-    t.setString("ETC", zipcode::PostEtc(sido, gugun, dong, ""));
-    t.post();
+    AddPostCodeRow(dir.path(), zip, sido, gugun, dong);
   }
   // Installs the road-name table in the program folder (the postal-code table then lies beside it).
   void installRoadTable() {

@@ -36,6 +36,7 @@
 #include "support/FileText.h"
 #include "support/TypeText.h"
 #include "base/ui/uZipSeek.h"
+#include "support/AddressRows.h"
 #include "support/Modal.h"
 #include "base/phrases.h"
 #include "base/ui/uQMCalendar.h"
@@ -696,18 +697,7 @@ TEST_F(OrderFormTest, StarredCaptionsAndEnterInAnEmptyBoxOpenTheirPickers) {
 // Enter in the postal-code box finds a held code without the search; Enter in the district box opens the
 // search with the district, and the chosen row fills the address and the telephone's area code.
 TEST_F(OrderFormTest, AddressBoxesLookTheAddressUp) {
-  {
-    xb::Table post;
-    OpenPostCodeTable(dir.path(), post, false);
-    post.append();
-    post.setString("ZIPCODE", "135-080");
-    post.setString("SIDO", "서울");
-    post.setString("GUGUN", "강남구");
-    post.setString("DONG", "역삼동");
-    post.setString("DDD", "02 ");
-    post.setString("ETC", "서울 강남구 역삼동");
-    post.post();
-  }
+  AddPostCodeRow(dir.path(), "135-080", "서울", "강남구", "역삼동");
   TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), {});
   TxEdit* code = box(form, "EditQMM21");
   code->setFocus();
