@@ -77,7 +77,14 @@ int main(int argc, char** argv) {
   const long peakAfterPostal = peakMb();
   t = Clock::now();
   // The program folder is the data folder here, so the matching tables go into the same ZIPCODE folder.
-  const auto matching = zipcode::ImportMatchingFiles(source, paths::join(dir, "zipcode"), {});
+  // Peak memory while ZIPGG's lines stream in, and once its index is built (when the next file starts).
+  long peakAppending = 0, peakIndexed = 0;
+  const auto matching = zipcode::ImportMatchingFiles(
+      source, paths::join(dir, "zipcode"), [&](int file, int, const std::string&, std::int64_t line) {
+        if (file == 3 && line % 100000 == 0) peakAppending = peakMb();
+        if (file == 4 && line == 0) peakIndexed = peakMb();
+        return true;
+      });
   const long long matchingNs = since(t);
   if (postal.outcome != zipcode::ImportResult::Outcome::Done || matching.outcome != zipcode::ImportResult::Outcome::Done) {
     std::fprintf(stderr, "import failed: %s %s\n", postal.message.c_str(), matching.message.c_str());
@@ -107,6 +114,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12d %14lld\n", converted ? "ConvertToRoadAddress" : "ConvertToRoadAddress (MISSED)", 1, convert);
   std::printf("postal import %.1f s, matching import %.1f s, peak memory %ld MB (after the postal import %ld MB)\n",
               postalNs / 1e9, matchingNs / 1e9, peakMb(), peakAfterPostal);
+  std::printf("peak memory while ZIPGG's %ld lines were appended %ld MB, after its index was built %ld MB\n",
+              gyeonggi, peakAppending, peakIndexed);
   std::printf("BENCH postal_import_line ours_ns=%lld\n", postalNs / postalLines);
   std::printf("BENCH matching_import_line ours_ns=%lld\n", matchingNs / matchingLines);
   std::printf("BENCH contains_search_1000 ours_ns=%lld\n", contains);
