@@ -279,6 +279,8 @@ ImportResult ImportMatchingFiles(const fs::path& source, const fs::path& target,
       xb::Table t;
       xb::Table::create(fresh.string(), schema::regionZipLayout().fields);
       t.open(fresh.string(), xb::OpenMode::Exclusive);
+      // The tag grows with the rows: building it afterwards would sort every key in memory at once.
+      t.createIndex(tags);
       LineReader reader(file);
       std::int64_t lineNo = 0;
       done = !progress || progress(static_cast<int>(i) + 1, 16, kMatchingFiles[i].file, 0);
@@ -312,7 +314,6 @@ ImportResult ImportMatchingFiles(const fs::path& source, const fs::path& target,
       return stopped(message == kCancelled ? ImportResult::Outcome::Cancelled : ImportResult::Outcome::Failed,
                      message, rows);
     }
-    xb::Table::ensureIndex(fresh.string(), tags);
     replaceTable(fresh, tablePath);
     held[i].reset();
   }
