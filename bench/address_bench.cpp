@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   const long peakAfterPostal = peakMb();
   t = Clock::now();
   // The program folder is the data folder here, so the matching tables go into the same ZIPCODE folder.
-  // Peak memory while ZIPGG's lines stream in, and once its index is built (when the next file starts).
+  // Peak memory while ZIPGG's lines stream in, and when the next table begins.
   long peakAppending = 0, peakIndexed = 0;
   const auto matching = zipcode::ImportMatchingFiles(
       source, paths::join(dir, "zipcode"), [&](int file, int, const std::string&, std::int64_t line) {
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12d %14lld\n", converted ? "ConvertToRoadAddress" : "ConvertToRoadAddress (MISSED)", 1, convert);
   std::printf("postal import %.1f s, matching import %.1f s, peak memory %ld MB (after the postal import %ld MB)\n",
               postalNs / 1e9, matchingNs / 1e9, peakMb(), peakAfterPostal);
-  std::printf("peak memory while ZIPGG's %ld lines were appended %ld MB, after its index was built %ld MB\n",
+  std::printf("peak memory while ZIPGG's %ld lines were appended %ld MB, when the next table began %ld MB\n",
               gyeonggi, peakAppending, peakIndexed);
   std::printf("BENCH postal_import_line ours_ns=%lld\n", postalNs / postalLines);
   std::printf("BENCH matching_import_line ours_ns=%lld\n", matchingNs / matchingLines);

@@ -371,6 +371,13 @@ TEST_F(AddressImport, PostalImportLeavesTheOldTableWholeWhenItCannotFinish) {
     EXPECT_EQ(r.message, "ZIPCODE 데이타베이스 전체삭제가 실패하였습니다\r원인은 파일이 사용중입니다");
   }
   EXPECT_EQ(etcs(zipTable()), before);
+  // A file that cannot be read (a folder in its place): the failure is told, the old table stays.
+  fs::remove(source.path() / "우편번호" / kPostalFiles[3]);
+  fs::create_directory(source.path() / "우편번호" / kPostalFiles[3]);
+  r = ImportPostalFiles(source.path(), zipTable(), {});
+  EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed);
+  EXPECT_NE(r.message.find(kPostalFiles[3]), std::string::npos);
+  EXPECT_EQ(etcs(zipTable()), before);
   // One file missing: named, nothing changed.
   fs::remove(source.path() / "우편번호" / kPostalFiles[12]);
   r = ImportPostalFiles(source.path(), zipTable(), {});
