@@ -117,6 +117,31 @@ void registerBaseTables() {
       "CIDDATA C20, CIDMEMO M, CIDBUFF C1, CIDSTAT C1, CIDSNUM C24";
   add({"QMCIDT.DBF", parseFields(callLog), "OpenCallLogTable"});
   add({"QMCID.DBF", parseFields(callLog), "OpenCallArchiveTable"});
+  // Parcel-number postal codes; the setup makes it empty, the rows come from the installation.
+  add({"POSTCODE.DBF", parseFields("ZIPCODE C7, SIDO C4, GUGUN C17, DONG C52, BUNJI C17, DDD C3, ETC C70"),
+       "OpenPostCodeTable"});
+}
+
+const TableLayout& zipCodeLayout() {
+  static const TableLayout layout{
+      "ZIPCODE.DBF",
+      parseFields("ZIPCODE C7, SIDO C14, GUGUN C18, DONG C8, DCODE C12, DNAME C22, DR C40, BNAME C12, DDD C3, "
+                  "ETC C70"),
+      "OpenZipCodeTable"};
+  return layout;
+}
+
+// The matching tables' widths are those of the longest values of the published files with room to spare:
+// SIDO 14 (the "...특별자치도" names), GUGUN 20 ("창원시 마산회원구" is 17), DONG and RI 20, SAN and SUB one
+// flag, GBON/GBU/KBON/KBU 5 digits, DNAME 40, KNAME 60 (building names run long; longer ones are cut),
+// ZIPCODE 6, and ETC wide enough for GUGUN, DONG, RI and both numbers with their blanks.
+const TableLayout& regionZipLayout() {
+  static const TableLayout layout{
+      "ZIPSW.DBF",
+      parseFields("SIDO C14, GUGUN C20, DONG C20, RI C20, SAN C1, GBON C5, GBU C5, DNAME C40, SUB C1, KBON C5, "
+                  "KBU C5, KNAME C60, ZIPCODE C6, ETC C74"),
+      "OpenRegionZipTable"};
+  return layout;
 }
 
 }  // namespace schema

@@ -30,6 +30,12 @@ const TableLayout* find(std::string_view file);
 // order form and the caller lookup need from the start.
 void registerBaseTables();
 
+// The address tables. POSTCODE.DBF is one of the data folder's tables (registerBaseTables adds it); the
+// road-name table ZIPCODE.DBF (program folder) and the sixteen province matching tables ZIPxx.DBF (data
+// folder's zipcode folder) are made only by their imports, so a new data folder does not hold them.
+const TableLayout& zipCodeLayout();
+const TableLayout& regionZipLayout();
+
 // The fixed table password of the users table, the same for every installation.
 inline constexpr const char* kUsersTablePassword = "19721030";
 

@@ -339,8 +339,8 @@ TEST_F(OpenersTest, RoadNameTableAlwaysComesFromTheProgramFolder) {
 }
 
 TEST_F(OpenersTest, PostCodeTableFromTheProgramFolderOnlyWhenItHoldsTheRoadNameTable) {
+  // The setup made the data folder's POSTCODE.DBF.
   const auto postcode = schema::parseFields("ZIPCODE C7, ETC C60");
-  xb::Table::create((data / "POSTCODE.DBF").string(), postcode);
   xb::Table t;
   OpenPostCodeTable(data, t, false);
   EXPECT_EQ(fs::path(t.path()), data / "POSTCODE.DBF");

@@ -35,6 +35,8 @@
 #include "support/DataFolder.h"
 #include "support/FileText.h"
 #include "support/TypeText.h"
+#include "base/ui/uZipSeek.h"
+#include "support/AddressRows.h"
 #include "support/Modal.h"
 #include "base/phrases.h"
 #include "base/ui/uQMCalendar.h"
@@ -690,4 +692,32 @@ TEST_F(OrderFormTest, StarredCaptionsAndEnterInAnEmptyBoxOpenTheirPickers) {
   });
   form->findChild<QPushButton*>(QStringLiteral("LabelQMM07"))->click();
   EXPECT_EQ(box(form, "EditQMM07")->text(), registered);
+}
+
+// Enter in the postal-code box finds a held code without the search; Enter in the district box opens the
+// search with the district, and the chosen row fills the address and the telephone's area code.
+TEST_F(OrderFormTest, AddressBoxesLookTheAddressUp) {
+  AddPostCodeRow(dir.path(), "135-080", "서울", "강남구", "역삼동");
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), {});
+  TxEdit* code = box(form, "EditQMM21");
+  code->setFocus();
+  code->setText(QStringLiteral("135-080"));
+  press(Qt::Key_Return);
+  EXPECT_EQ(box(form, "EditQMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
+  EXPECT_TRUE(box(form, "EditQMM27")->text().startsWith(QStringLiteral("02  -"))) << box(form, "EditQMM27")->text().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), box(form, "EditQMM22"));
+
+  box(form, "EditQMM22")->setText(QStringLiteral("역삼"));
+  box(form, "EditQMM23")->setText(QStringLiteral("12번지"));
+  QString started;
+  onNextModal([&](QWidget* w) {
+    auto* seek = static_cast<TFormZipSeek*>(w);
+    started = seek->searchField()->text();
+    seek->choose();
+  });
+  press(Qt::Key_Return);
+  EXPECT_EQ(started, QStringLiteral("역삼"));
+  EXPECT_EQ(box(form, "EditQMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
+  EXPECT_EQ(box(form, "EditQMM23")->text(), QStringLiteral("12번지"));
+  EXPECT_EQ(form->focusWidget(), box(form, "EditQMM23"));
 }

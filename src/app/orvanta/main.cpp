@@ -1,4 +1,5 @@
 // Orvanta, the operator's program: program start.
+#include "app/orvanta/AddressEntry.h"
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/DriverEntry.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   InstallDriverRegister(mainWindow);
   InstallCustomerRegister(mainWindow, board);
   const auto sms = InstallMessaging(mainWindow);
+  InstallAddressRegisters(mainWindow);
   mainWindow.show();
   return app.exec();
 }

@@ -2,6 +2,7 @@
 #include "app/setup/DataFolderSetup.h"
 
 #include "app/setup/DemoData.h"
+#include "app/setup/ZipCodeSetup.h"
 
 #include <algorithm>
 #include <ostream>
@@ -144,13 +145,16 @@ int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 1;
     }
   }
+  if (args.size() == 2 && args[0] == "--zipcode" && !args[1].empty()) return RunZipCodeSetup(args[1], out, err);
   const bool demo = !args.empty() && args[0] == "--demo";
   const std::size_t at = demo ? 1 : 0;
   if (args.size() != at + 1 || args[at].empty() || args[at] == "--demo") {
     err << "사용법: orvanta-setup [--demo] <자료폴더>\n"
            "       orvanta-setup --templates <자료폴더>\n"
+           "       orvanta-setup --zipcode <주소자료폴더>\n"
            "  --demo  예제 자료(고객, 기사, 구간요금, 지난 여섯 달의 운행, 오늘의 접수)를 함께 넣습니다.\n"
-           "  --templates  기존 자료폴더에 없는 출력양식만 설치합니다(있는 양식은 그대로 둡니다).\n";
+           "  --templates  기존 자료폴더에 없는 출력양식만 설치합니다(있는 양식은 그대로 둡니다).\n"
+           "  --zipcode  주소자료폴더의 우편번호 폴더에서 프로그램 폴더의 ZIPCODE\\ZIPCODE.DBF를 만듭니다.\n";
     return 2;
   }
   const std::string& dir = args[at];

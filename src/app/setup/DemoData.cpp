@@ -16,7 +16,9 @@
 #include "base/clock.h"
 #include "base/openers.h"
 #include "base/phrases.h"
+#include "base/addressregisters.h"
 #include "base/text.h"
+#include "base/zipcode.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
 
@@ -669,6 +671,36 @@ void writeBoard(const fs::path& dir, const DemoSet& set) {
 
 // The phrase lists the demo's forms pick from: the vehicle types the drivers and runs use, and the customer
 // classes, one phrase a row of their column.
+// The postal codes of the demo's districts, so that the address lookup finds the addresses the customers
+// have: the province in its short form, the city (with its district), and the rest as the 동.
+void writePostCodes(const fs::path& dir) {
+  static const std::pair<const char*, const char*> kShort[] = {
+      {"서울특별시", "서울"}, {"인천광역시", "인천"}, {"경기도", "경기"},     {"충청남도", "충남"},
+      {"충청북도", "충북"},   {"대전광역시", "대전"}, {"대구광역시", "대구"}, {"광주광역시", "광주"},
+      {"울산광역시", "울산"}, {"경상남도", "경남"},   {"부산광역시", "부산"}};
+  xb::Table t;
+  OpenPostCodeTable(dir, t, false);
+  for (const District& d : kDistricts) {
+    std::vector<std::string> words;
+    for (std::string rest = d.district; !rest.empty();) {
+      const std::size_t blank = rest.find(' ');
+      words.push_back(rest.substr(0, blank));
+      rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
+    }
+    zipcode::PostCodeCard c;
+    c.zipCode = d.postCode;
+    for (const auto& [full, shortName] : kShort)
+      if (words[0] == full) c.sido = shortName;
+    std::size_t at = 1;
+    c.gugun = words[at++];
+    if (words.size() > 3 && words[at].size() >= 3 && words[at].compare(words[at].size() - 3, 3, "구") == 0)
+      c.gugun += " " + words[at++];
+    for (; at < words.size(); ++at) c.dong += (c.dong.empty() ? "" : " ") + words[at];
+    c.ddd = zipcode::PostAreaCode(c.sido, c.gugun);
+    zipcode::SavePostCodeCard(t, c, true);
+  }
+}
+
 void writePhrases(const fs::path& dir) {
   std::vector<std::string> vehicles, classes;
   for (const Vehicle& v : kVehicles)
@@ -721,6 +753,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writeHistory(dir, set);
   writeBoard(dir, set);
   writePhrases(dir);
+  writePostCodes(dir);
 
   DemoSummary s;
   s.customers = static_cast<int>(set.customers.size());

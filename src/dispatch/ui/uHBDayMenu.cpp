@@ -21,10 +21,13 @@
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/startup.h"
+#include "base/paths.h"
 #include "base/text.h"
+#include "base/zipcode.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/TxEdit.h"
+#include "base/ui/TxZipCode.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMCalendar.h"
 #include "base/ui/uQMTable.h"
@@ -487,6 +490,7 @@ bool TFormHBDayMenu::eventFilter(QObject* watched, QEvent* event) {
 
 // Enter in a box: true when the form handled it, false to let the box move on.
 bool TFormHBDayMenu::enterPressed(TxEdit* box) {
+  if (box == postCode_ || box == district_) return lookUpAddress(box);
   const BoxField* field = fieldOf(box);
   if (field && (field->flags & BoxField::DuplicateCheck)) {
     const bool wasNew = mode_.NewCustomer;
@@ -595,9 +599,43 @@ void TFormHBDayMenu::goToMemo() {
   memo_->setFocus();
 }
 
+bool TFormHBDayMenu::lookUpAddress(TxEdit* box) {
+  if (zipSkip_->isChecked()) return false;
+  TxZipCode zip;
+  const bool byCode = box == postCode_;
+  if (byCode && !trimmedText(district_).empty()) return false;
+  const bool found = byCode ? zip.SeekZipCode(str(postCode_->text()), str(district_->text()), str(detail_->text()),
+                                              roadName_->isChecked(), this)
+                            : zip.SeekAddress(str(district_->text()), str(detail_->text()), roadName_->isChecked(), this);
+  if (!found) return false;
+  roadName_->setChecked(zip.RoadName);
+  postCode_->setText(qs(zip.ZipCode));
+  district_->setText(qs(zip.Address));
+  detail_->setText(qs(zip.Detail));
+  // The box's first four places hold the area code ("02  -", "031 -").
+  phone_->setText(qs(CopyPadded(zip.AreaCode, 1, 4)) + QLatin1Char('-') + phone_->text().mid(5));
+  TxEdit* next = byCode ? district_ : detail_;
+  next->setFocus();
+  next->setCursorPosition(byCode ? next->text().size() : 0);
+  return true;
+}
+
 void TFormHBDayMenu::roadNameClicked() {
-  const auto shown = dispatch::AddressAfterRoadNameClick(loaded_, !mode_.NewCustomer && loaded_.customerFound,
-                                                         roadName_->isChecked(), trimmedText(district_).empty());
+  const bool known = !mode_.NewCustomer && loaded_.customerFound;
+  // A parcel-number address ticked as a road-name one is converted through the province matching tables.
+  if (roadName_->isChecked() && !trimmedText(district_).empty() && !(known && loaded_.storedRoadName == "Y")) {
+    std::string road, detail, zip;
+    if (zipcode::ConvertToRoadAddress(paths::programDir(), str(district_->text()) + " " + str(detail_->text()), road,
+                                      detail, zip)) {
+      postCode_->setText(qs(zip));
+      district_->setText(qs(road));
+      detail_->setText(qs(detail));
+    }
+    focusNextChild();
+    return;
+  }
+  const auto shown = dispatch::AddressAfterRoadNameClick(loaded_, known, roadName_->isChecked(),
+                                                         trimmedText(district_).empty());
   if (shown) {
     postCode_->setText(qs(shown->post));
     district_->setText(qs(shown->district));

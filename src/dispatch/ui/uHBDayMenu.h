@@ -81,6 +81,8 @@ private:
   void showDuplicateMode();
   void markCallerBox(int box);
   bool enterPressed(TxEdit* box);
+  // Enter in the postal-code or the district box: the address lookup; true when it filled the boxes.
+  bool lookUpAddress(TxEdit* box);
   // The pickers behind the starred captions: a phrase list or the calendar fills the box.
   void pickPhrase(TxEdit* box, const char* code);
   void pickDate(TxEdit* box);

@@ -1,0 +1,127 @@
+// The address tables at full size: the postal-code import (400,000 lines with the per-line duplicate
+// seek), the matching import (6,000,000 lines, most of them into ZIPGG), and on the results a contains-
+// search that fills 1,000 rows, a code search and ConvertToRoadAddress. Prints "BENCH <figure>
+// ours_ns=<ns>" per figure (per line for the imports, per call for the lookups); --quick runs a tenth.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "BenchClock.h"
+#include "base/codec.h"
+#include "base/paths.h"
+#include "base/schema.h"
+#include "base/zipcode.h"
+#include "base/zipimport.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeLines(const fs::path& file, long count, const std::function<std::string(long)>& line) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  for (long i = 0; i < count; ++i) out << codec::toCp949(line(i)) << "\r\n";
+}
+
+std::string postalLine(long i) {
+  char zip[16];
+  std::snprintf(zip, sizeof zip, "%05ld", 10000 + i % 90000);
+  return std::string(zip) + "|1|경기도|수원시 팔달구||41115" + std::to_string(i) + "|인계로" + std::to_string(i) +
+         "길||||||인계동";
+}
+
+std::string matchingLine(long i) {
+  return std::to_string(i) + "|경기도|수원시 팔달구|인계" + std::to_string(i % 9 + 1) + "동||0|" +
+         std::to_string(i / 100 + 1) + "|" + std::to_string(i % 100) + "||인계로" + std::to_string(i % 700) +
+         "길|0|" + std::to_string(i % 300 + 1) + "|0|인계빌딩" + std::to_string(i % 50) + "|||||||16" +
+         std::to_string(100 + i % 900);
+}
+
+template <class F>
+long long perCall(int calls, F&& f) {
+  const auto t = Clock::now();
+  for (int i = 0; i < calls; ++i) f(i);
+  return since(t) / calls;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const long postalLines = quick ? 40000 : 400000;
+  const long matchingLines = quick ? 600000 : 6000000;
+  const long gyeonggi = matchingLines / 4;  // ZIPGG 1,500,000 rows at full size
+
+  const fs::path dir = fs::temp_directory_path() / ("address-bench-" + std::to_string(::getpid()));
+  const fs::path source = dir / "source";
+  paths::setProgramDir(dir);
+  schema::registerBaseTables();
+
+  for (const char* name : zipcode::kPostalFiles)
+    writeLines(source / "우편번호" / name, std::string(name).find("경기") != std::string::npos ? postalLines : 0,
+               postalLine);
+  const long perOtherTable = (matchingLines - gyeonggi) / 15;
+  for (const auto& m : zipcode::kMatchingFiles)
+    writeLines(source / "매칭자료" / m.file, std::string(m.table) == "ZIPGG" ? gyeonggi : perOtherTable, matchingLine);
+
+  std::printf("%-44s %12s %14s\n", "figure", "rows", "ns");
+  auto t = Clock::now();
+  const auto postal = zipcode::ImportPostalFiles(source, dir / "ZIPCODE" / "ZIPCODE.DBF", {});
+  const long long postalNs = since(t);
+  const long peakAfterPostal = peakMb();
+  t = Clock::now();
+  // The program folder is the data folder here, so the matching tables go into the same ZIPCODE folder.
+  // Peak memory while ZIPGG's lines stream in, and when the next table begins.
+  long peakAppending = 0, peakIndexed = 0;
+  const auto matching = zipcode::ImportMatchingFiles(
+      source, paths::join(dir, "zipcode"), [&](int file, int, const std::string&, std::int64_t line) {
+        if (file == 3 && line % 100000 == 0) peakAppending = peakMb();
+        if (file == 4 && line == 0) peakIndexed = peakMb();
+        return true;
+      });
+  const long long matchingNs = since(t);
+  if (postal.outcome != zipcode::ImportResult::Outcome::Done || matching.outcome != zipcode::ImportResult::Outcome::Done) {
+    std::fprintf(stderr, "import failed: %s %s\n", postal.message.c_str(), matching.message.c_str());
+    return 1;
+  }
+  fs::remove_all(source);
+
+  xb::Table table;
+  zipcode::OpenSource(zipcode::Source::Road, table);
+  std::size_t listed = 0;
+  const long long contains = perCall(20, [&](int) { listed = zipcode::Search(table, "인계로").size(); });
+  const long long code = perCall(200, [&](int i) { zipcode::Search(table, std::to_string(10000 + i * 97)); });
+  bool converted = true;
+  const long long convert = perCall(200, [&](int i) {
+    std::string road, detail, zip;
+    const long row = (i * 7919L) % gyeonggi;
+    // The digits of the 동 are left out: only the second word loses them, and here the 동 is the third.
+    const std::string address = "경기 수원시 팔달구 인계동 " +
+                                std::to_string(row / 100 + 1) + "-" + std::to_string(row % 100) + " 2층";
+    converted = zipcode::ConvertToRoadAddress(dir, address, road, detail, zip) && converted;
+  });
+
+  std::printf("%-44s %12ld %14lld\n", "postal import, per line", postalLines, postalNs / postalLines);
+  std::printf("%-44s %12ld %14lld\n", "matching import, per line", matchingLines, matchingNs / matchingLines);
+  std::printf("%-44s %12zu %14lld\n", "contains-search filling its rows", listed, contains);
+  std::printf("%-44s %12d %14lld\n", "code search", 1, code);
+  std::printf("%-44s %12d %14lld\n", converted ? "ConvertToRoadAddress" : "ConvertToRoadAddress (MISSED)", 1, convert);
+  std::printf("postal import %.1f s, matching import %.1f s, peak memory %ld MB (after the postal import %ld MB)\n",
+              postalNs / 1e9, matchingNs / 1e9, peakMb(), peakAfterPostal);
+  std::printf("peak memory while ZIPGG's %ld lines were appended %ld MB, when the next table began %ld MB\n",
+              gyeonggi, peakAppending, peakIndexed);
+  std::printf("BENCH postal_import_line ours_ns=%lld\n", postalNs / postalLines);
+  std::printf("BENCH matching_import_line ours_ns=%lld\n", matchingNs / matchingLines);
+  std::printf("BENCH contains_search_1000 ours_ns=%lld\n", contains);
+  std::printf("BENCH code_search ours_ns=%lld\n", code);
+  std::printf("BENCH convert_to_road_address ours_ns=%lld\n", convert);
+  table.close();
+  fs::remove_all(dir);
+  return 0;
+}

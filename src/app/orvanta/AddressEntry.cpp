@@ -1,0 +1,23 @@
+// The address registers' place in Orvanta: see AddressEntry.h.
+#include "app/orvanta/AddressEntry.h"
+
+#include "app/orvanta/uMainHB.h"
+#include "base/MessageBox.h"
+#include "base/ui/uPostMain.h"
+#include "base/ui/uZipMain.h"
+#include "base/zipcode.h"
+
+void InstallAddressRegisters(TFormMainHB& mainWindow) {
+  mainWindow.setHandler(QStringLiteral("MenuPostMain"), [&mainWindow] {
+    TFormPostMain form(&mainWindow);
+    form.exec();
+  });
+  mainWindow.setHandler(QStringLiteral("N2ZipCode1"), [&mainWindow] {
+    if (!zipcode::RoadTableExists()) {
+      ShowMessageBox(zipcode::kNoRoadTable);
+      return;
+    }
+    TFormZipMain form(&mainWindow);
+    form.exec();
+  });
+}
