@@ -361,3 +361,13 @@ TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
     delete next;
   }
 }
+
+// A card shows each stored value from its start; the box being typed in keeps its cursor at the end.
+TEST_F(TxEditForm, AValueShownInABoxOutOfFocusStartsAtItsBeginning) {
+  const QString address = QStringLiteral("경기도 평택시 포승읍 도곡리 455-2 한빛전자 물류센터");
+  focus(edits[1]);
+  edits[0]->setText(address);
+  EXPECT_EQ(edits[0]->cursorPosition(), 0);
+  edits[1]->setText(address);
+  EXPECT_EQ(edits[1]->cursorPosition(), address.size());
+}

@@ -81,6 +81,9 @@ void TxEdit::setText(const QString& value) {
       showPattern();
       break;
   }
+  // A value put into a box the operator is not in shows from its start: a long address in a narrow box
+  // would otherwise show only its end.
+  if (mode_ != editformat::Mode::Pattern && !hasFocus()) setCursorPosition(0);
   restore_ = text();
   modified_ = false;
 }
