@@ -19,7 +19,9 @@ std::function<void(const QString&)>& errorReporter() {
 
 Application::Application(int& argc, char** argv, const QString& programName) : QApplication(argc, argv) {
   setApplicationName(programName);
-  setApplicationDisplayName(programName);
+  // Captions are shown as they are: a display name would make the window system add " — <name>" to
+  // every window's title.
+  setApplicationDisplayName(QString());
   installKoreanFonts();
   installMessageBoxes();
   InstallStayOnTopOwnership(this);
