@@ -8,11 +8,30 @@
 #include "base/ui/uQMBackDisk.h"
 #include "base/ui/uQMBackHard.h"
 #include "base/ui/uQMPass21.h"
+#include "base/ui/uQMSystem.h"
+#include "base/schema.h"
+#include "dispatch/DispatchTables.h"
 
 #include <QApplication>
 
 void InstallMaintenanceEntries(TFormMainHB& mainWindow) {
   TFormMainHB* window = &mainWindow;
+  // The check reports a missing table only when a part of the program registers it.
+  schema::registerBaseTables();
+  dispatch::registerTables();
+  window->setHandler(QStringLiteral("MenuSysTem"), [window] {
+    TFormQMSystem form(window);
+    form.appendEntries(systemcheck::MainWindowTableList());
+    form.setDataFolder(GetDataPath());
+    form.exec();
+    window->applyStartupSettings();
+  });
+  window->setHandler(QStringLiteral("MenuLogo"), [window] {
+    TFormLogoVer about(window);
+    about.setTexts(QStringLiteral("화물운송 콜센터 관리 프로그램"), QString::fromStdString(window->startup().title),
+                   QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+    about.exec();
+  });
   window->setHandler(QStringLiteral("MenuPassWord"), [window] {
     TFormQMPass21 form(window);
     form.exec();
