@@ -101,7 +101,7 @@ TFormQMBackDisk::TFormQMBackDisk(QWidget* parent) : QDialog(parent), choosePath_
   main->addWidget(web_);
   main->addLayout(buttons);
   main->addWidget(grid_, 1);
-  resize(640, 420);
+  resize(700, 420);
   openLog();
   layout_->addGrid(grid_);
 }
@@ -129,7 +129,7 @@ void TFormQMBackDisk::openLog() {
   grid_->setModel(model_.get());
   SetColumnAlignment(grid_, 4, Qt::AlignRight | Qt::AlignVCenter);
   SetColumnAlignment(grid_, 5, Qt::AlignRight | Qt::AlignVCenter);
-  const int widths[] = {80, 50, 110, 250, 70, 80};
+  const int widths[] = {80, 50, 100, 230, 64, 80};
   for (int c = 0; c < 6; ++c) grid_->setColumnWidth(c, widths[c]);
 }
 

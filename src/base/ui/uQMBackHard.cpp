@@ -6,6 +6,7 @@
 #include "base/restore.h"
 #include "base/rights.h"
 #include "base/startup.h"
+#include "base/textwidth.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
 
@@ -45,12 +46,9 @@ TFormQMBackHard::TFormQMBackHard(QWidget* parent) : QDialog(parent), chooseArchi
   status_->setObjectName(QStringLiteral("StatusLine"));
   status_->setFrameShape(QFrame::Panel);
   status_->setFrameShadow(QFrame::Sunken);
-  auto* heads = new QLabel(QStringLiteral("%1%2%3%4%5")
-                               .arg(QStringLiteral("화일명"), -15)
-                               .arg(QStringLiteral("작성일자"), -9)
-                               .arg(QStringLiteral("시간"), -10)
-                               .arg(QStringLiteral("화일크기"), 9)
-                               .arg(QStringLiteral("  경로")));
+  // The heads line up with restore::EntryLine's columns, counted in the same widths.
+  auto* heads = new QLabel(QString::fromStdString(PadRight("화일명", 18) + PadRight("작성일자", 12) + PadRight("시간", 5) +
+                                                  PadLeft("화일크기", 11) + "  경로"));
   heads->setFont(fixedFont());
   list_ = new QListWidget;
   list_->setObjectName(QStringLiteral("ListBox"));

@@ -153,5 +153,10 @@ void TFormQMPass21::keyPressEvent(QKeyEvent* event) {
     reject();
     return;
   }
+  // Space on a right or in-use cell works as a click, so the grid can be set from the keyboard.
+  if (IsPlainKey(event) && event->key() == Qt::Key_Space && grid_->currentIndex().isValid()) {
+    ClickCell(grid_->currentRow(), grid_->currentColumn());
+    return;
+  }
   QDialog::keyPressEvent(event);
 }

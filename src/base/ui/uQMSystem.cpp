@@ -27,6 +27,14 @@
 
 namespace {
 
+// The three action buttons take the keyboard focus: each tab is worked with Tab and Space or Enter.
+QPushButton* actionButton(const char* name, const char* caption) {
+  auto* b = new QPushButton(QString::fromUtf8(caption));
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(true);
+  return b;
+}
+
 QWidget* headLines() {
   auto* box = new QGroupBox;
   auto* layout = new QVBoxLayout(box);
@@ -55,7 +63,7 @@ TFormQMSystem::TFormQMSystem(QWidget* parent)
   tabs_->setObjectName(QStringLiteral("PageControl"));
 
   auto* general = new QWidget;
-  buttonCheck_ = NoFocusButton("ButtonCheck", "일반검사진행");
+  buttonCheck_ = actionButton("ButtonCheck", "일반검사진행");
   progressLine_ = new QLabel;
   progressLine_->setObjectName(QStringLiteral("LabelProgress"));
   time_ = new QLabel;
@@ -67,14 +75,14 @@ TFormQMSystem::TFormQMSystem(QWidget* parent)
   auto* checkRow = new QHBoxLayout;
   checkRow->addWidget(progressLine_, 1);
   checkRow->addWidget(time_);
-  checkRow->addWidget(buttonCheck_);
   generalLayout->addLayout(checkRow);
+  generalLayout->addWidget(buttonCheck_, 0, Qt::AlignLeft);
   generalLayout->addWidget(checkBar_);
   generalLayout->addStretch();
   tabs_->addTab(general, QStringLiteral(" 일반검사     "));
 
   auto* events = new QWidget;
-  buttonEvents_ = NoFocusButton("ButtonEvents", "작업이력 / 삭제자료복구");
+  buttonEvents_ = actionButton("ButtonEvents", "작업이력 / 삭제자료복구");
   auto* eventsLayout = new QVBoxLayout(events);
   eventsLayout->addWidget(headLines());
   eventsLayout->addWidget(buttonEvents_, 0, Qt::AlignLeft);
@@ -85,7 +93,7 @@ TFormQMSystem::TFormQMSystem(QWidget* parent)
   code_ = new QLineEdit;
   code_->setObjectName(QStringLiteral("EditCode"));
   code_->setEchoMode(QLineEdit::Password);
-  buttonClearAll_ = NoFocusButton("ButtonClearAll", "모든자료삭제");
+  buttonClearAll_ = actionButton("ButtonClearAll", "모든자료삭제");
   clearBar_ = new QProgressBar;
   clearBar_->setObjectName(QStringLiteral("ProgressBarClear"));
   auto* clearLayout = new QVBoxLayout(clear);
