@@ -133,6 +133,9 @@ TEST_F(MaintenanceWindowTest, UsersGridShowsDefaultsTogglesCellsAndSavesThirtyRo
   form.ClickCell(1, 3);
   EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("불가"));
   EXPECT_EQ(grid->item(1, 3)->foreground().color(), QColor(Qt::red));
+  grid->setCurrentCell(2, 4);
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_EQ(grid->item(2, 4)->text(), QStringLiteral("불가"));
   grid->item(4, 0)->setText(QStringLiteral("이름만"));
   form.ClickCell(4, 10);
   ASSERT_TRUE(form.saveButton()->isEnabled());

@@ -55,6 +55,7 @@ TFormQMPass21::TFormQMPass21(QWidget* parent) : QDialog(parent) {
   const int widths[users::kFieldCount] = {100, 110, 110, 50, 50, 50, 56, 50, 50, 56, 50};
   for (int c = 0; c < users::kFieldCount; ++c) grid_->setColumnWidth(c, widths[c]);
   connect(grid_, &QTableWidget::cellClicked, this, &TFormQMPass21::ClickCell);
+  grid_->installEventFilter(this);
 
   auto* note1 = new QLabel(QStringLiteral("아이디와 패스워드는 알파벳과 숫자만 가능하며 한글은 지원되지않으며 대소문자를 구분하지 않습니다."));
   auto* note2 = new QLabel(QStringLiteral("전산관리자 아이디와 패스워드를 생략하면 로그인기능이 정상적으로 동작하지 않습니다."));
@@ -153,10 +154,17 @@ void TFormQMPass21::keyPressEvent(QKeyEvent* event) {
     reject();
     return;
   }
-  // Space on a right or in-use cell works as a click, so the grid can be set from the keyboard.
-  if (IsPlainKey(event) && event->key() == Qt::Key_Space && grid_->currentIndex().isValid()) {
-    ClickCell(grid_->currentRow(), grid_->currentColumn());
-    return;
-  }
   QDialog::keyPressEvent(event);
+}
+
+bool TFormQMPass21::eventFilter(QObject* watched, QEvent* event) {
+  // Space on a right or in-use cell works as a click, so the grid can be set from the keyboard.
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (IsPlainKey(key) && key->key() == Qt::Key_Space && grid_->currentColumn() >= users::kFirstRight) {
+      ClickCell(grid_->currentRow(), grid_->currentColumn());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
