@@ -244,15 +244,17 @@ std::string UploadArchive(const WebServer& server, const std::string& name, cons
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 50000L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 50000L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // The folder first; it may well exist already, so its failure is ignored (the "*" prefix).
-    struct curl_slist* pre = curl_slist_append(nullptr, ("*MKD " + folder).c_str());
-    curl_easy_setopt(curl, CURLOPT_PREQUOTE, pre);
+    // The folder first, right after the login; it may well exist already, so its failure is ignored (the
+    // "*" prefix). The parent goes first for a server that has none yet.
+    struct curl_slist* pre = curl_slist_append(nullptr, "*MKD /WEB-BACK");
+    pre = curl_slist_append(pre, ("*MKD " + folder).c_str());
+    curl_easy_setopt(curl, CURLOPT_QUOTE, pre);
     curl_easy_setopt(curl, CURLOPT_URL, (base + folder + "/" + TrimBlanks(name)).c_str());
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_APPEND, 0L);
     curl_easy_setopt(curl, CURLOPT_READDATA, in);
     ok = curl_easy_perform(curl) == CURLE_OK;
-    curl_easy_setopt(curl, CURLOPT_PREQUOTE, nullptr);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(pre);
     if (ok) {
       // The size the server holds now (SIZE, through the header-only request).
