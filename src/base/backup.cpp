@@ -57,6 +57,9 @@ std::string computerName() {
   return buf;
 }
 
+// Swallows what the server sends back (the size query's header lines), which libcurl would print.
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
 struct ZipState {
   const ProgressFn* progress;
   bool stopped = false;
@@ -244,6 +247,8 @@ std::string UploadArchive(const WebServer& server, const std::string& name, cons
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 50000L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 50000L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, discard);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     // The folder first, right after the login; it may well exist already, so its failure is ignored (the
     // "*" prefix). The parent goes first for a server that has none yet.
     struct curl_slist* pre = curl_slist_append(nullptr, "*MKD /WEB-BACK");

@@ -242,6 +242,16 @@ TEST_F(RestoreTest, OldArchivesWithCp949NamesAndBackslashesRestoreIntoTheirFolde
   EXPECT_EQ(readFile(dir / "MEMO/메모.TXT"), "memo text");
 }
 
+TEST_F(RestoreTest, AnArchiveSpannedOverDisksIsNamedAsSuch) {
+  writeZip(archive, {{"KWN.DBF", "drivers"}}, backup::kArchivePassword);
+  std::string bytes = readFile(archive);
+  const auto end = bytes.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  bytes[end + 4] = 1;  // the number of this disk: the second of a set
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+  expectRefused("디스켓");
+}
+
 TEST_F(RestoreTest, NotAZipFileIsNamedAsSuch) {
   writeText(archive, "this is no zip");
   expectRefused("ZIP");

@@ -17,7 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+// The test runner names the fixtures folder; __FILE__ may be relative to the build folder (compiler caches).
+fs::path sourceTree() {
+  const char* env = std::getenv("ORV_FIXTURES");
+  return env ? fs::path(env).parent_path().parent_path() : fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
 
 struct Registered {
   Registered() { dispatch::registerTables(); }

@@ -10,9 +10,11 @@
 #include "xbase/Table.h"
 
 #include <QImage>
+#include <cstdlib>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -40,7 +42,11 @@ protected:
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
-  const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/sys";
+  // The test runner names the fixtures folder; __FILE__ may be relative to the build folder (compiler caches).
+  const char* env = std::getenv("ORV_FIXTURES");
+  const fs::path source =
+      (env ? fs::path(env).parent_path().parent_path() : fs::path(__FILE__).parent_path().parent_path().parent_path()) /
+      "data/sys";
   InstallPrintTemplates(source, dir.path());
   xb::Table runs, customers;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);
