@@ -172,3 +172,38 @@ TEST_F(MaintenanceWindowTest, GeneralCheckReportsAndShowsTheElapsedTime) {
   EXPECT_EQ(form.timeLabel()->text(), QStringLiteral("00:00"));
   EXPECT_EQ(form.result(), QDialog::Accepted);
 }
+
+TEST_F(MaintenanceWindowTest, TheLogRowIsDeletedOnlyAfterTheQuestion) {
+  TFormQMBackDisk empty;
+  empty.show();
+  empty.DeleteCurrentRow();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+  empty.close();
+
+  backup::AppendLogRow(dir.path(), {"2024.05.15", "09:41", "pc", "/x.zip", "1.5", 3});
+  TFormQMBackDisk dialog;
+  dialog.show();
+  ASSERT_EQ(dialog.grid()->model()->rowCount(), 1);
+  answerYes = false;
+  dialog.DeleteCurrentRow();
+  EXPECT_EQ(dialog.grid()->model()->rowCount(), 1);
+  answerYes = true;
+  dialog.DeleteCurrentRow();
+  EXPECT_EQ(dialog.grid()->model()->rowCount(), 0);
+}
+
+TEST_F(MaintenanceWindowTest, AboutBoxShowsItsTextsAndPaintsTheLinkOnHover) {
+  TFormLogoVer about;
+  about.setTexts(QStringLiteral("설명"), QStringLiteral("프로그램"), QStringLiteral("Version 1"));
+  about.show();
+  EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("LabelProg"))->text(), QStringLiteral("프로그램"));
+  // The offscreen platform moves no real pointer: the window system's enter events are sent as it would.
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(about.link(), &enter);
+  EXPECT_EQ(about.link()->palette().color(QPalette::WindowText), QColor(Qt::red));
+  QCoreApplication::sendEvent(&about, &enter);
+  EXPECT_EQ(about.link()->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QTest::keyClick(&about, Qt::Key_Escape);
+  EXPECT_EQ(about.result(), QDialog::Accepted);
+}
