@@ -211,6 +211,8 @@ void OpenTableShared(const fs::path& folder, xb::Table& table, bool autoSave, st
   OpenTableInFolder(folder, table, autoSave, tableName, xb::OpenMode::Shared);
 }
 
+std::vector<xb::TagSpec> CatalogueTags(std::string_view opener) { return tagSpecs(catalogue::opener(opener)); }
+
 void OpenUserTableIn(const fs::path& folder, xb::Table& table, const std::string& password) {
   if (table.isOpen()) table.close();
   table.setCommitLevel(IsAutoSave() ? xb::CommitLevel::Full : xb::CommitLevel::Normal);

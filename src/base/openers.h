@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xbase/Table.h"
 
@@ -37,6 +38,10 @@ void OpenTableInFolder(const std::filesystem::path& folder, xb::Table& table, bo
 void OpenTableShared(const std::filesystem::path& folder, xb::Table& table, bool autoSave,
                      std::string_view tableName);
 void OpenUserTableIn(const std::filesystem::path& folder, xb::Table& table, const std::string& password);
+
+// The index tags a catalogue opener builds (empty for openers without tags); for work that rebuilds an index
+// on a table it already holds exclusively.
+std::vector<xb::TagSpec> CatalogueTags(std::string_view opener);
 
 // The tables created by the program (the cash book, the planner and four document tables); each makes
 // the table file at `path` with its fixed layout. The index is built by the opener afterwards.

@@ -72,6 +72,9 @@ const TableLayout* find(std::string_view file) {
 }
 
 void registerBaseTables() {
+  // The backup log: one row per backup, newest first through its tag.
+  add({"QMBACK.DBF", parseFields("QMBACK01 C10, QMBACK02 C5, QMBACK03 C30, QMBACK04 C50, QMBACK05 C8, QMBACK11 N10"),
+       "OpenBackupLogTable"});
   add({"QMEVENT.DBF",
        parseFields("QMEVENT01 C10, QMEVENT02 C5, QMEVENT03 C3, QMEVENT04 C4, QMEVENT05 C10, QMEVENT06 C10, "
                    "QMEVENT07 C14"),

@@ -5,6 +5,7 @@
 #include "app/orvanta/DriverEntry.h"
 #include "app/orvanta/MessagingEntry.h"
 #include "messaging/ui/SmsGateways.h"
+#include "app/orvanta/MaintenanceEntries.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
 #include "base/ui/SheetWindows.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   InstallCustomerRegister(mainWindow, board);
   const auto sms = InstallMessaging(mainWindow);
   InstallAddressRegisters(mainWindow);
+  InstallMaintenanceEntries(mainWindow);
   mainWindow.show();
   return app.exec();
 }

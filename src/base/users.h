@@ -1,0 +1,42 @@
+// The users table QMPASS21.DBF and the [PASS] switches of the data folder's QMUSER.INI, as the users form
+// shows and saves them: thirty rows of a name, an ID, a password, seven rights and the in-use mark.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace users {
+
+inline constexpr int kUserCount = 30;
+inline constexpr int kFieldCount = 11;
+// Field names in table and grid order: name, ID, password, seven rights, in use.
+extern const std::array<const char*, kFieldCount> kFields;
+inline constexpr int kFirstRight = 3;
+inline constexpr int kEnabled = 10;
+
+using UserRecord = std::array<std::string, kFieldCount>;
+
+struct Users {
+  std::array<UserRecord, kUserCount> rows;
+  bool passNoUse = true;   // [PASS] PassNoUse, "Y" by default
+  bool seekLogOk = false;  // [PASS] SeekLogOk, "N" by default
+};
+
+// The stored rows (empty rights read as allowed, an empty supervisor right as denied), the rows after them
+// blank, denied and stopped, every text trimmed; and the two switches (the LOG folder is made when missing).
+Users Load(const std::filesystem::path& dataFolder);
+
+// What the form shows: row 1 is the administrator, named "전산관리자" with every right and in use.
+Users OnScreen(Users users);
+
+// Writes the switches and all thirty rows (appending rows the table lacks); a row without an ID is stored
+// stopped.
+void Save(const std::filesystem::path& dataFolder, const Users& users);
+
+// A click on a cell of rows 2-30: a right toggles "불가" <-> "가능", the in-use cell "중지" <-> "사용".
+std::string Toggle(int field, const std::string& text);
+// Cells shown blue (else red).
+bool IsOn(const std::string& text);
+
+}  // namespace users
