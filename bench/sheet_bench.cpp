@@ -1,5 +1,5 @@
 // The spreadsheet exchange on a large register: 200,000 records of 16 text fields exported to .xlsx through
-// the table walk and the constant-memory writer, the file read back into rows, a 65,530-row .xls (made by
+// the table walk and the constant-memory writer, the file read back into the import window's grid model, a 65,530-row .xls (made by
 // python3-xlwt when it is installed) read the same way, and the rows walked through an import handler that
 // writes nothing. Prints rows per second and peak resident memory, then
 // "BENCH <figure> ours_ns=<ns per row>"; --quick runs on a tenth of the rows.
@@ -16,6 +16,7 @@
 #include "base/sheetexport.h"
 #include "base/sheetimport.h"
 #include "base/sheettable.h"
+#include "base/ui/SheetRowsModel.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -89,9 +90,12 @@ int main(int argc, char** argv) {
   const long long exportNs = since(t);
   const long exportMb = peakMb();
 
+  // Read into the import window's grid model, as "XLS열기[F2]" does.
+  SheetRowsModel grid;
   t = Clock::now();
-  const auto back = sheet::readSheet(file);
+  grid.setRows(sheet::readSheet(file));
   const long long readNs = since(t);
+  const auto& back = grid.rows();
   const long readMb = peakMb();
 
   t = Clock::now();
@@ -104,9 +108,11 @@ int main(int argc, char** argv) {
   long long xlsReadNs = -1, xlsWalkNs = -1;
   std::size_t xlsRead = 0;
   if (makeXls(dir, xlsFile, xlsRows)) {
+    SheetRowsModel xlsGrid;
     t = Clock::now();
-    const auto xls = sheet::readSheet(xlsFile);
+    xlsGrid.setRows(sheet::readSheet(xlsFile));
     xlsReadNs = since(t);
+    const auto& xls = xlsGrid.rows();
     xlsRead = xls.size();
     t = Clock::now();
     sheet::importRows(xls, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
@@ -117,10 +123,10 @@ int main(int argc, char** argv) {
 
   std::printf("%-28s %10s %12s\n", "figure", "rows", "seconds");
   std::printf("%-28s %10d %12.2f\n", "export 16 columns", rows, exportNs / 1e9);
-  std::printf("%-28s %10zu %12.2f\n", "read .xlsx", back.size(), readNs / 1e9);
+  std::printf("%-28s %10zu %12.2f\n", "read .xlsx into the grid", back.size(), readNs / 1e9);
   std::printf("%-28s %10zu %12.2f\n", "walk, handler writes nothing", counts.total, walkNs / 1e9);
   if (xlsReadNs >= 0) {
-    std::printf("%-28s %10zu %12.2f\n", "read .xls", xlsRead, xlsReadNs / 1e9);
+    std::printf("%-28s %10zu %12.2f\n", "read .xls into the grid", xlsRead, xlsReadNs / 1e9);
     std::printf("%-28s %10d %12.2f\n", "walk .xls rows", xlsRows, xlsWalkNs / 1e9);
   }
   std::printf("peak memory: %ld MB after making the table, %ld MB after the export, %ld MB after reading; file %.1f MB\n",
