@@ -192,6 +192,14 @@ TEST_F(QMTableTest, PickerAndEditorGridsKeepTheirColumnWidths) {
     EXPECT_EQ(second->findChild<QTableView*>(QStringLiteral("DBGrid1"))->columnWidth(1), width);
     second->close();
   }
+  // Another list under the same key: the layout of the two-column list leaves its own column in view.
+  TFormQMTable other(t, PhraseListFor("QMM04"), false);
+  other.show();
+  ASSERT_EQ(other.Grid()->model()->columnCount(), 2);
+  EXPECT_FALSE(other.Grid()->isColumnHidden(1));
+  EXPECT_GT(other.Grid()->columnWidth(1), 0);
+  EXPECT_EQ(other.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("QMM04"));
+  other.close();
 }
 
 }  // namespace
