@@ -1,9 +1,11 @@
 // The spreadsheet exchange on a large register: 200,000 records of 16 text fields exported to .xlsx through
-// the table walk and the constant-memory writer, the file read back into rows, and the rows walked through
-// an import handler that writes nothing. Prints rows per second and peak resident memory, then
+// the table walk and the constant-memory writer, the file read back into the import window's grid model, a 65,530-row .xls (made by
+// python3-xlwt when it is installed) read the same way, and the rows walked through an import handler that
+// writes nothing. Prints rows per second and peak resident memory, then
 // "BENCH <figure> ours_ns=<ns per row>"; --quick runs on a tenth of the rows.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,11 +16,34 @@
 #include "base/sheetexport.h"
 #include "base/sheetimport.h"
 #include "base/sheettable.h"
+#include "base/ui/SheetRowsModel.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A 16-column .xls of `rows` data rows under a title row, written by xlwt; false when python3-xlwt is missing.
+bool makeXls(const fs::path& dir, const fs::path& file, int rows) {
+  const fs::path script = dir / "make.py";
+  if (std::FILE* f = std::fopen(script.c_str(), "w")) {
+    std::fprintf(f,
+                 "import sys, xlwt\n"
+                 "book = xlwt.Workbook(encoding='utf-8')\n"
+                 "sheet = book.add_sheet('KWM')\n"
+                 "for c in range(16): sheet.write(0, c, '칸%%d' %% (c + 1))\n"
+                 "for r in range(1, %d + 1):\n"
+                 "  row = sheet.row(r)\n"
+                 "  for c in range(16): row.write(c, '홍길동%%d' %% r if c == 1 else r * 16 + c)\n"
+                 "book.save(sys.argv[1])\n",
+                 rows);
+    std::fclose(f);
+  } else {
+    return false;
+  }
+  const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + file.string() + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0 && fs::exists(file);
+}
 
 }  // namespace
 
@@ -65,24 +90,54 @@ int main(int argc, char** argv) {
   const long long exportNs = since(t);
   const long exportMb = peakMb();
 
+  // Read into the import window's grid model, as "XLS열기[F2]" does.
+  SheetRowsModel grid;
   t = Clock::now();
-  const auto back = sheet::readSheet(file);
+  grid.setRows(sheet::readSheet(file));
   const long long readNs = since(t);
+  const auto& back = grid.rows();
   const long readMb = peakMb();
 
   t = Clock::now();
   const auto counts = sheet::importRows(back, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
   const long long walkNs = since(t);
 
+  // The old sheet's limit: the .xls read and its walk, as an import from an older office program meets it.
+  const int xlsRows = quick ? 6'553 : 65'530;
+  const auto xlsFile = dir / "KWM.xls";
+  long long xlsReadNs = -1, xlsWalkNs = -1;
+  std::size_t xlsRead = 0;
+  if (makeXls(dir, xlsFile, xlsRows)) {
+    SheetRowsModel xlsGrid;
+    t = Clock::now();
+    xlsGrid.setRows(sheet::readSheet(xlsFile));
+    xlsReadNs = since(t);
+    const auto& xls = xlsGrid.rows();
+    xlsRead = xls.size();
+    t = Clock::now();
+    sheet::importRows(xls, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
+    xlsWalkNs = since(t);
+  } else {
+    std::printf("python3-xlwt is not installed: the .xls figures are left out\n");
+  }
+
   std::printf("%-28s %10s %12s\n", "figure", "rows", "seconds");
   std::printf("%-28s %10d %12.2f\n", "export 16 columns", rows, exportNs / 1e9);
-  std::printf("%-28s %10zu %12.2f\n", "read .xlsx", back.size(), readNs / 1e9);
+  std::printf("%-28s %10zu %12.2f\n", "read .xlsx into the grid", back.size(), readNs / 1e9);
   std::printf("%-28s %10zu %12.2f\n", "walk, handler writes nothing", counts.total, walkNs / 1e9);
+  if (xlsReadNs >= 0) {
+    std::printf("%-28s %10zu %12.2f\n", "read .xls into the grid", xlsRead, xlsReadNs / 1e9);
+    std::printf("%-28s %10d %12.2f\n", "walk .xls rows", xlsRows, xlsWalkNs / 1e9);
+  }
   std::printf("peak memory: %ld MB after making the table, %ld MB after the export, %ld MB after reading; file %.1f MB\n",
               baseMb, exportMb, readMb, fs::file_size(file) / 1e6);
   std::printf("BENCH xlsx_export_row ours_ns=%lld\n", exportNs / rows);
   std::printf("BENCH xlsx_read_row ours_ns=%lld\n", readNs / rows);
   std::printf("BENCH import_walk_row ours_ns=%lld\n", walkNs / rows);
+  if (xlsReadNs >= 0) {
+    std::printf("BENCH xls_read_row ours_ns=%lld\n", xlsReadNs / xlsRows);
+    std::printf("BENCH xls_walk_row ours_ns=%lld\n", xlsWalkNs / xlsRows);
+  }
   table.close();
   fs::remove_all(dir);
   return 0;

@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 class QMTableTest : public DataFolderFixture {
@@ -163,6 +166,40 @@ TEST_F(QMTableTest, EditorInsertsChangesAndDeletes) {
 
   QTest::keyClick(&editor, Qt::Key_Escape);
   EXPECT_FALSE(editor.isVisible());
+}
+
+// Both grids keep the column widths the user left, each under its own window's key.
+TEST_F(QMTableTest, PickerAndEditorGridsKeepTheirColumnWidths) {
+  xb::Table t;
+  OpenPhraseTable(dir.path(), t);
+  const std::function<std::unique_ptr<QDialog>()> makers[] = {
+      [&] { return std::make_unique<TFormQMTable>(t, PhraseListFor("QMB021"), false); },
+      [&] { return std::make_unique<TFormQMTableData>(t, PhraseListFor("QMB021")); },
+  };
+  for (int w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w);
+    const int width = 131 + w;
+    {
+      std::unique_ptr<QDialog> first = makers[w]();
+      first->show();
+      auto* grid = first->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+      ASSERT_TRUE(grid);
+      grid->setColumnWidth(1, width);
+      first->close();
+    }
+    std::unique_ptr<QDialog> second = makers[w]();
+    second->show();
+    EXPECT_EQ(second->findChild<QTableView*>(QStringLiteral("DBGrid1"))->columnWidth(1), width);
+    second->close();
+  }
+  // Another list under the same key: the layout of the two-column list leaves its own column in view.
+  TFormQMTable other(t, PhraseListFor("QMM04"), false);
+  other.show();
+  ASSERT_EQ(other.Grid()->model()->columnCount(), 2);
+  EXPECT_FALSE(other.Grid()->isColumnHidden(1));
+  EXPECT_GT(other.Grid()->columnWidth(1), 0);
+  EXPECT_EQ(other.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("QMM04"));
+  other.close();
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
   setObjectName(QStringLiteral("FormQMTable"));
   setWindowFlag(Qt::Tool);
   setWindowTitle(QString::fromStdString(list_.caption));
-  FormLayout::install(this, "QMTable", 100, 100);
+  FormLayout* layout = FormLayout::install(this, "QMTable", 100, 100);
 
   search_ = new QLineEdit;
   search_->setObjectName(QStringLiteral("EditSearch"));
@@ -59,6 +59,7 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setColumnWidth(0, 48);
   SetColumnAlignment(grid_, 0, Qt::AlignRight | Qt::AlignVCenter);
+  layout->addGrid(grid_);  // the user's column order and widths come back at the next opening
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, [this] { choose(); });
 

@@ -37,7 +37,7 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
     : QDialog(owner), table_(table), list_(std::move(list)) {
   setObjectName(QStringLiteral("FormQMTableData"));
   setWindowTitle(QStringLiteral(" 테이블 등록"));
-  FormLayout::install(this, "TableData", 100, 100);
+  FormLayout* layout = FormLayout::install(this, "TableData", 100, 100);
 
   model_ = new TableModel(table_, PhraseGridColumns(list_), this);
   grid_ = new QTableView;
@@ -50,6 +50,7 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setColumnWidth(0, 48);
   SetColumnAlignment(grid_, 0, Qt::AlignRight | Qt::AlignVCenter);
+  layout->addGrid(grid_);  // the user's column order and widths come back at the next opening
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (mode_ == Mode::Browse) loadEdits();
   });
