@@ -21,6 +21,7 @@
 #include "base/ui/Application.h"
 #include "base/ui/FormLayout.h"
 #include "callerid/CallerService.h"
+#include "callerid/ui/CallerIdPorts.h"
 
 namespace {
 
@@ -126,6 +127,12 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
 
   buildButtons();
   SetupCallGrid();
+  ports_ = new CallerIdPorts(this);
+  ports_->onStatus = [this](const std::vector<std::string>& lines) {
+    pages_->setCurrentIndex(0);
+    for (const auto& line : lines) memoL_->appendPlainText(QString::fromStdString(line));
+  };
+  ports_->onCall = [this](const callerid::IncomingCall& call) { RegisterIncomingCall(call); };
   FormLayout::install(this, kPositionKey, 170, 130);
   memoL_->clear();
   memoR_->clear();
@@ -214,7 +221,9 @@ void TFormQMCallerMain::setService(callerid::CallerService* service, HandOffs ha
 }
 
 void TFormQMCallerMain::StartReception(bool firstStart) {
-  SetupCallGrid();
+  memoL_->clear();
+  ports_->start(options_);
+  if (firstStart) SetupCallGrid();
   if (service_ && service_->on()) startRegistrar();
 }
 
