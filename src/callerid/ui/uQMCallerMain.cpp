@@ -130,7 +130,10 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
   ports_ = new CallerIdPorts(this);
   ports_->onStatus = [this](const std::vector<std::string>& lines) {
     pages_->setCurrentIndex(0);
-    for (const auto& line : lines) memoL_->appendPlainText(QString::fromStdString(line));
+    // One paragraph joined by line breaks keeps a leading empty line even in an empty memo.
+    QStringList parts;
+    for (const auto& line : lines) parts << QString::fromStdString(line);
+    memoL_->appendPlainText(parts.join('\n'));
   };
   ports_->onCall = [this](const callerid::IncomingCall& call) { RegisterIncomingCall(call); };
   FormLayout::install(this, kPositionKey, 170, 130);
