@@ -22,6 +22,7 @@
 #include "base/ui/FormLayout.h"
 #include "callerid/CallerService.h"
 #include "callerid/ui/CallerIdPorts.h"
+#include "callerid/ui/uQMCallerSet.h"
 
 namespace {
 
@@ -174,6 +175,10 @@ void TFormQMCallerMain::buildButtons() {
       // The buttons of the call-log actions come with the grid's own handlers; closing works already.
       if (suffix == QLatin1String("Esc"))
         connect(b, &QPushButton::clicked, this, [this] { close(); });
+      else if (suffix == QLatin1String("Set"))
+        connect(b, &QPushButton::clicked, this, [this] { SettingsClick(); });
+      else if (suffix == QLatin1String("Chk"))
+        connect(b, &QPushButton::clicked, this, [this] { CheckClick(); });
       else
         b->setEnabled(false);
       if (suffix == QLatin1String("New")) newA_.push_back(b);
@@ -228,6 +233,24 @@ void TFormQMCallerMain::StartReception(bool firstStart) {
   ports_->start(options_);
   if (firstStart) SetupCallGrid();
   if (service_ && service_->on()) startRegistrar();
+}
+
+void TFormQMCallerMain::SettingsClick() {
+  TFormQMCallerSet form(this);
+  if (form.exec() != QDialog::Accepted) return;
+  ports_->closeAll();
+  LoadCallerOptions();
+  StartReception(false);
+}
+
+void TFormQMCallerMain::CheckClick() {
+  pages_->setCurrentIndex(0);
+  memoL_->appendPlainText(QString());
+  if (options_.text("CIDIS") == "1")
+    memoL_->appendPlainText(QStringLiteral("\n 환경설정에서 단말기 종류를 설정하십시오\n 현재 지정된 단말기가 없습니다."));
+  else
+    ports_->check();
+  pages_->setCurrentIndex(0);
 }
 
 void TFormQMCallerMain::SetupCallGrid() {

@@ -58,6 +58,10 @@ public:
   // Starts reception: opens the serial ports of the options (the first start also prepares the grid).
   void StartReception(bool firstStart);
   CallerIdPorts* ports() const { return ports_; }
+  // " 설정": the settings form; after OK the ports close, the options are read again and reception restarts.
+  void SettingsClick();
+  // " 점검": the device check of the configured kind.
+  void CheckClick();
   void SetupCallGrid();
 
   // Registers a call or a text message; one arriving while another is being registered waits for it.
