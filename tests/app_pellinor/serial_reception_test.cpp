@@ -2,6 +2,7 @@
 // call-log window opens it, answers it and logs its calls; a missing device and a box that goes away.
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "callerid/ui/CallerIdPorts.h"
 #include "callerid/ui/uQMCallerMain.h"
 #include "support/CallerRows.h"
+#include "support/Modal.h"
 #include "support/ProcessState.h"
 
 namespace {
@@ -99,6 +101,7 @@ protected:
     pair = std::make_unique<PtyPair>(dir.path() / "com1", dir.path() / "box1");
     ASSERT_TRUE(pair->start());
     setOption("SET", "CIDIS", "7");
+    setOption("SET", "CIDP1", "Y");  // the settings form would otherwise save the port as unused
     setOption("PORT", "COM1", pair->port().string());
     // The box opens the link at once, so that what the program writes before the first call is kept.
     pair->readAll();
@@ -143,6 +146,34 @@ TEST_F(SerialReceptionTest, ACallstarBoxIsGreetedAnsweredAndItsCallLogged) {
   EXPECT_EQ(received("SIE"), "SIE");
   w.service().callLog.first();
   EXPECT_EQ(w.service().callLog.getString("CIDLINE"), "회선1x1");
+}
+
+TEST_F(SerialReceptionTest, CheckAsksTheBoxAndSettingsRestartReceptionWithoutReloadingTheGrid) {
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  EXPECT_EQ(received("SME"), "SME");
+  log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Chk"))->click();
+  EXPECT_EQ(received("SME"), "SME");
+  pair->write("SBE");
+  ASSERT_TRUE(waitFor([&] { return memo(log).find("에서 정상적으로 동작하고 있습니다.") != std::string::npos; }));
+  EXPECT_NE(memo(log).find(" 현재시간: 10:30:00\n 콜스타 CID 단말기가 시리얼포트 COM1\n"), std::string::npos);
+  pair->write(liveFrame);
+  ASSERT_TRUE(waitFor([&] { return log->grid()->rowCount() == 1; }));
+
+  // OK on the settings closes the port and opens it again; the grid keeps its row.
+  onNextModal([](QWidget* form) { QTest::keyClick(form, Qt::Key_F12); });
+  log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Set"))->click();
+  EXPECT_EQ(log->grid()->rowCount(), 1);
+  EXPECT_EQ(memo(log).rfind("\n 통신포트 COM1", 0), 0u);
+  EXPECT_TRUE(log->ports()->isOpen(1));
+  EXPECT_NE(received("SME").find("SME"), std::string::npos);
+
+  // A workstation without a device kind is told so.
+  setOption("SET", "CIDIS", "1");
+  log->LoadCallerOptions();
+  log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Chk"))->click();
+  EXPECT_NE(memo(log).find(" 환경설정에서 단말기 종류를 설정하십시오\n 현재 지정된 단말기가 없습니다."), std::string::npos);
 }
 
 TEST_F(SerialReceptionTest, ABoxThatGoesAwayIsFoundAgain) {

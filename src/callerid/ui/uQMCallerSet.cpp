@@ -134,7 +134,11 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
   }
   auto note = [](QVBoxLayout* l, const char* t) { l->addWidget(new QLabel(QString::fromUtf8(t))); };
   for (const Switch& s : kSwitches) {
-    if (s.page == 3 || s.page >= 7) continue;  // laid out with their edits below
+    if (s.page == 3 || s.page == 7) continue;  // made with their edits below
+    if (s.page == 8) {
+      addBox(nullptr, s.readKey, s.name, s.caption);  // laid out with their edits below
+      continue;
+    }
     page[s.page]->addWidget(addBox(nullptr, s.readKey, s.name, s.caption));
     if (std::string(s.readKey) == "AUTGO") note(page[0], "등록안된 고객이거나 다른 작업중이 아니면 동작하지 않습니다");
     if (std::string(s.readKey) == "DDDNO") note(page[0], "이 옵션이 선택되면 전화번호 검색이 정확하게 안될 가능성이 있습니다.");
