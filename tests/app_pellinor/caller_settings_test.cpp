@@ -122,6 +122,16 @@ TEST_F(CallerSettingsTest, F3ShowsOnlyTheKtAndTheFirstThreeLinePasswords) {
   f.reject();
 }
 
+TEST_F(CallerSettingsTest, ACharacterWithoutACp949FormIsRefusedAtInput) {
+  TFormQMCallerSet f;
+  QLineEdit* label = child<QLineEdit>(&f, "xEditCIDN12");
+  int at = 0;
+  QString hangul = QStringLiteral("영업부"), emoji = QStringLiteral("영업\U0001F600");
+  EXPECT_EQ(label->validator()->validate(hangul, at), QValidator::Acceptable);
+  EXPECT_EQ(label->validator()->validate(emoji, at), QValidator::Invalid);
+  f.reject();
+}
+
 TEST_F(CallerSettingsTest, TheLineLabelFormStoresAtOnce) {
   TFormQMCallerPortSet f;
   EXPECT_EQ(child<QLineEdit>(&f, "xEditCIDx20")->text(), QStringLiteral("회선20"));

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textnumber.h"
@@ -101,8 +103,19 @@ const Switch& switchOf(const std::string& readKey) {
   return kSwitches[0];
 }
 
+// The settings are stored in CP949: a character it has no form for is refused as it is typed.
+class Cp949Validator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    std::string out;
+    return codec::tryToCp949(input.toStdString(), out) ? Acceptable : Invalid;
+  }
+};
+
 QLineEdit* edit(const QString& name, int maxLength = 0) {
   auto* e = new QLineEdit;
+  e->setValidator(new Cp949Validator(e));
   e->setObjectName(name);
   if (maxLength > 0) e->setMaxLength(maxLength);
   return e;
