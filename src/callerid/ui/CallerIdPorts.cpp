@@ -44,15 +44,14 @@ void CallerIdPorts::start(const callerid::CallerOptions& options) {
   devices_ = options.comDevices;
   lost_ = {};
   retry_.stop();
+  for (int port = 1; port <= 5; ++port) used_[static_cast<std::size_t>(port - 1)] = options.on("CIDP" + std::to_string(port));
   const std::string device = callerid::DeviceText(kind_);
   for (int port = 1; port <= 5; ++port) {
     const auto i = static_cast<std::size_t>(port - 1);
-    used_[i] = options.on("CIDP" + std::to_string(port));
     if (!used_[i]) continue;
     if (ports_[i]->isOpen()) ports_[i]->close();
     if (open(port)) {
-      status({"", comLine(port), device + " 정상적으로 준비되었습니다."});
-      if (kind_ == DeviceKind::CallstarBuffer) sendToUsedOpen(callerid::kCallstarCheck);
+      announceOpen(port);
     } else {
       status({"", comLine(port), device + " 초기화에 문제가 발생하였습니다."});
     }
@@ -75,6 +74,11 @@ bool CallerIdPorts::open(int port) {
   p->setRequestToSend(s.rts);
   p->clearError();
   return true;
+}
+
+void CallerIdPorts::announceOpen(int port) {
+  status({"", comLine(port), callerid::DeviceText(kind_) + " 정상적으로 준비되었습니다."});
+  if (kind_ == DeviceKind::CallstarBuffer) sendToUsedOpen(callerid::kCallstarCheck);
 }
 
 void CallerIdPorts::closeAll() {
@@ -141,8 +145,7 @@ void CallerIdPorts::retryLost() {
     if (ports_[i]->isOpen()) ports_[i]->close();
     if (used_[i] && open(port)) {
       lost_[i] = false;
-      status({"", comLine(port), callerid::DeviceText(kind_) + " 정상적으로 준비되었습니다."});
-      if (kind_ == DeviceKind::CallstarBuffer) sendToUsedOpen(callerid::kCallstarCheck);
+      announceOpen(port);
     } else {
       waiting = waiting || used_[i];
     }

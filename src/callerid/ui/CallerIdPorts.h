@@ -40,6 +40,8 @@ public:
 
 private:
   bool open(int port);
+  // The ready lines of a port just opened, and the buffer box's greeting.
+  void announceOpen(int port);
   void read(int port);
   void lost(int port);
   void retryLost();
