@@ -63,6 +63,10 @@ CallerOptions LoadCallerOptions() {
   CallerOptions o;
   for (const auto& [key, def] : CallerOptionDefaults()) o.values[key] = ini::readString(file, "SET", key, def);
 
+  for (int port = 1; port <= 5; ++port)
+    o.comDevices[static_cast<std::size_t>(port - 1)] =
+        ini::readString(file, "PORT", "COM" + std::to_string(port), DefaultComDevice(port));
+
   const auto user = paths::logFile("QMUSER.INI");
   o.kt = readAccount(user, "KT", "UserOK", "0", "UserID", "UserPW");
   o.lgOn = ini::readString(user, "LGCEN", "UserOK", "N") == "Y";
@@ -72,6 +76,14 @@ CallerOptions LoadCallerOptions() {
     o.lgLines[static_cast<std::size_t>(i)] = readAccount(user, "LGCEN", "US" + nn, "N", "ID" + nn, "PW" + nn);
   }
   return o;
+}
+
+std::string DefaultComDevice(int port) { return "/dev/ttyS" + std::to_string(port - 1); }
+
+void SaveComDevice(int port, const std::string& device) {
+  std::error_code ec;
+  std::filesystem::create_directories(paths::logDir(), ec);
+  ini::writeString(paths::logFile("QMCALLER.INI"), "PORT", "COM" + std::to_string(port), device);
 }
 
 std::string ScrambleAccountText(std::string_view text) {

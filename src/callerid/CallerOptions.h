@@ -24,6 +24,9 @@ struct CallerOptions {
   int lgLine = 0;                         // [LGCEN] LINE
   std::array<CarrierAccount, 9> lgLines;  // [LGCEN] USnn, IDnn, PWnn
 
+  // The device of "COM1" .. "COM5": [PORT] COM1 .. COM5 of the workstation's QMCALLER.INI.
+  std::array<std::string, 5> comDevices;
+
   // The value of a key of the list ("" for a key the list does not have).
   const std::string& text(std::string_view key) const;
   // A switch is on only when its value is exactly "Y".
@@ -35,6 +38,11 @@ const std::map<std::string, std::string, std::less<>>& CallerOptionDefaults();
 
 // Reads every option and the carrier accounts (creating the program folder's LOG folder when missing).
 CallerOptions LoadCallerOptions();
+
+// The device a port uses when [PORT] does not name one ("/dev/ttyS0" for COM1).
+std::string DefaultComDevice(int port);
+// Stores the device of "COM<port>" in [PORT] of the workstation's QMCALLER.INI.
+void SaveComDevice(int port, const std::string& device);
 
 // Account IDs and passwords are stored with every character code raised by a fixed amount.
 std::string ScrambleAccountText(std::string_view text);

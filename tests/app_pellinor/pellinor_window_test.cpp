@@ -31,6 +31,8 @@ protected:
   void SetUp() override {
     CallerRowsFixture::SetUp();
     Application::setErrorReporter([this](const QString& text) { errors.push_back(text.toStdString()); });
+    // These tests hand their calls over themselves: no serial port of the machine is opened.
+    setOption("CIDP1", "N");
   }
   void TearDown() override {
     for (TFormHBDayMenu* f : order_forms::all()) delete f;

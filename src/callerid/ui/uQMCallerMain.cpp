@@ -21,6 +21,8 @@
 #include "base/ui/Application.h"
 #include "base/ui/FormLayout.h"
 #include "callerid/CallerService.h"
+#include "callerid/ui/CallerIdPorts.h"
+#include "callerid/ui/uQMCallerSet.h"
 
 namespace {
 
@@ -126,6 +128,15 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
 
   buildButtons();
   SetupCallGrid();
+  ports_ = new CallerIdPorts(this);
+  ports_->onStatus = [this](const std::vector<std::string>& lines) {
+    pages_->setCurrentIndex(0);
+    // One paragraph joined by line breaks keeps a leading empty line even in an empty memo.
+    QStringList parts;
+    for (const auto& line : lines) parts << QString::fromStdString(line);
+    memoL_->appendPlainText(parts.join('\n'));
+  };
+  ports_->onCall = [this](const callerid::IncomingCall& call) { RegisterIncomingCall(call); };
   FormLayout::install(this, kPositionKey, 170, 130);
   memoL_->clear();
   memoR_->clear();
@@ -164,6 +175,10 @@ void TFormQMCallerMain::buildButtons() {
       // The buttons of the call-log actions come with the grid's own handlers; closing works already.
       if (suffix == QLatin1String("Esc"))
         connect(b, &QPushButton::clicked, this, [this] { close(); });
+      else if (suffix == QLatin1String("Set"))
+        connect(b, &QPushButton::clicked, this, [this] { SettingsClick(); });
+      else if (suffix == QLatin1String("Chk"))
+        connect(b, &QPushButton::clicked, this, [this] { CheckClick(); });
       else
         b->setEnabled(false);
       if (suffix == QLatin1String("New")) newA_.push_back(b);
@@ -214,8 +229,28 @@ void TFormQMCallerMain::setService(callerid::CallerService* service, HandOffs ha
 }
 
 void TFormQMCallerMain::StartReception(bool firstStart) {
-  SetupCallGrid();
+  memoL_->clear();
+  ports_->start(options_);
+  if (firstStart) SetupCallGrid();
   if (service_ && service_->on()) startRegistrar();
+}
+
+void TFormQMCallerMain::SettingsClick() {
+  TFormQMCallerSet form(this);
+  if (form.exec() != QDialog::Accepted) return;
+  ports_->closeAll();
+  LoadCallerOptions();
+  StartReception(false);
+}
+
+void TFormQMCallerMain::CheckClick() {
+  pages_->setCurrentIndex(0);
+  memoL_->appendPlainText(QString());
+  if (options_.text("CIDIS") == "1")
+    memoL_->appendPlainText(QStringLiteral("\n 환경설정에서 단말기 종류를 설정하십시오\n 현재 지정된 단말기가 없습니다."));
+  else
+    ports_->check();
+  pages_->setCurrentIndex(0);
 }
 
 void TFormQMCallerMain::SetupCallGrid() {

@@ -14,6 +14,7 @@
 #include "callerid/CallRegistration.h"
 #include "callerid/CallerOptions.h"
 
+class CallerIdPorts;
 class QAbstractButton;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,8 +55,13 @@ public:
   void LoadCallerOptions();
   // The service whose call log and lookup tables registration uses, the hand-offs and the main button.
   void setService(callerid::CallerService* service, HandOffs handOffs, QAbstractButton* callerButton);
-  // Starts reception: prepares the grid (the first start also reopens the devices).
+  // Starts reception: opens the serial ports of the options (the first start also prepares the grid).
   void StartReception(bool firstStart);
+  CallerIdPorts* ports() const { return ports_; }
+  // " 설정": the settings form; after OK the ports close, the options are read again and reception restarts.
+  void SettingsClick();
+  // " 점검": the device check of the configured kind.
+  void CheckClick();
   void SetupCallGrid();
 
   // Registers a call or a text message; one arriving while another is being registered waits for it.
@@ -111,4 +117,5 @@ private:
   QPlainTextEdit* memoCall_ = nullptr;
   QTableWidget* grid_ = nullptr;
   std::vector<QPushButton*> newA_, newB_;
+  CallerIdPorts* ports_ = nullptr;
 };

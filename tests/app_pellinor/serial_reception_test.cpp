@@ -1,0 +1,195 @@
+// Serial reception end to end: a socat pseudo-terminal pair stands in for a caller-ID box on COM1, and the
+// call-log window opens it, answers it and logs its calls; a missing device and a box that goes away.
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "app/pellinor/uMainPellinor.h"
+#include "base/ini.h"
+#include "base/paths.h"
+#include "callerid/ui/CallerIdPorts.h"
+#include "callerid/ui/uQMCallerMain.h"
+#include "support/CallerRows.h"
+#include "support/Modal.h"
+#include "support/ProcessState.h"
+
+namespace {
+
+bool socatAvailable() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
+
+// Runs events until `done` holds or `limitMs` has passed; the limit only bounds a failing wait.
+bool waitFor(const std::function<bool()>& done, int limitMs = 15000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// A socat pair: `port` is the end the program opens as COM1, `box` the end the test writes as the box.
+class PtyPair {
+public:
+  PtyPair(std::filesystem::path port, std::filesystem::path box) : port_(std::move(port)), box_(std::move(box)) {}
+  ~PtyPair() { stop(); }
+
+  bool start() {
+    std::filesystem::remove(port_);
+    std::filesystem::remove(box_);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string a = "pty,raw,echo=0,link=" + port_.string();
+      const std::string b = "pty,raw,echo=0,link=" + box_.string();
+      execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return waitFor([this] { return std::filesystem::exists(port_) && std::filesystem::exists(box_); }, 10000);
+  }
+  void stop() {
+    closeBox();
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  // Writes as the box does.
+  void write(const std::string& bytes) {
+    if (fd_ < 0) fd_ = ::open(box_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd_, 0);
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the program wrote to the box so far.
+  std::string readAll() {
+    if (fd_ < 0) fd_ = ::open(box_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+  }
+  void closeBox() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  const std::filesystem::path& port() const { return port_; }
+
+private:
+  std::filesystem::path port_, box_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
+class SerialReceptionTest : public CallerRowsFixture {
+protected:
+  void SetUp() override {
+    CallerRowsFixture::SetUp();
+    if (!socatAvailable()) GTEST_SKIP() << "socat is not installed: the serial reception tests need its pseudo-terminals";
+    pair = std::make_unique<PtyPair>(dir.path() / "com1", dir.path() / "box1");
+    ASSERT_TRUE(pair->start());
+    setOption("SET", "CIDIS", "7");
+    setOption("SET", "CIDP1", "Y");  // the settings form would otherwise save the port as unused
+    setOption("PORT", "COM1", pair->port().string());
+    // The box opens the link at once, so that what the program writes before the first call is kept.
+    pair->readAll();
+  }
+  void setOption(const char* section, const char* key, const std::string& value) {
+    ini::writeString(paths::logFile("QMCALLER.INI"), section, key, value);
+  }
+  std::string received(const std::string& wanted) {
+    std::string all;
+    waitFor([&] {
+      all += pair->readAll();
+      return all.find(wanted) != std::string::npos;
+    });
+    return all;
+  }
+  static std::string memo(TFormQMCallerMain* log) { return log->memoLeft()->toPlainText().toStdString(); }
+
+  std::unique_ptr<PtyPair> pair;
+  FixedClock clock{clock_::fromCivil(2024, 5, 15, 10, 30)};
+  const std::string liveFrame = "SI103151425" + std::string("0212345678     ") + "E";
+};
+
+TEST_F(SerialReceptionTest, ACallstarBoxIsGreetedAnsweredAndItsCallLogged) {
+  setOption("SET", "CIDP2", "Y");
+  setOption("PORT", "COM2", (dir.path() / "absent").string());
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  EXPECT_EQ(memo(log),
+            "\n 통신포트 COM1\n 콜스타 버퍼기능 단말기가 정상적으로 준비되었습니다.\n\n 통신포트 COM2\n"
+            " 콜스타 버퍼기능 단말기가 초기화에 문제가 발생하였습니다.");
+  EXPECT_TRUE(log->ports()->isOpen(1));
+  EXPECT_FALSE(log->ports()->isOpen(2));
+  EXPECT_EQ(received("SME"), "SME");
+
+  pair->write(liveFrame.substr(0, 9));
+  pair->write(liveFrame.substr(9));
+  ASSERT_TRUE(waitFor([&] { return log->grid()->rowCount() == 1; }));
+  EXPECT_EQ(log->grid()->item(0, 1)->text(), QStringLiteral("2024.03.15 14:25"));
+  EXPECT_EQ(log->grid()->item(0, 3)->text(), QStringLiteral("회선1x1"));
+  EXPECT_EQ(log->grid()->item(0, 8)->text(), QStringLiteral("0212345678"));
+  EXPECT_EQ(received("SIE"), "SIE");
+  w.service().callLog.first();
+  EXPECT_EQ(w.service().callLog.getString("CIDLINE"), "회선1x1");
+}
+
+TEST_F(SerialReceptionTest, CheckAsksTheBoxAndSettingsRestartReceptionWithoutReloadingTheGrid) {
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  EXPECT_EQ(received("SME"), "SME");
+  log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Chk"))->click();
+  EXPECT_EQ(received("SME"), "SME");
+  pair->write("SBE");
+  ASSERT_TRUE(waitFor([&] { return memo(log).find("에서 정상적으로 동작하고 있습니다.") != std::string::npos; }));
+  EXPECT_NE(memo(log).find(" 현재시간: 10:30:00\n 콜스타 CID 단말기가 시리얼포트 COM1\n"), std::string::npos);
+  pair->write(liveFrame);
+  ASSERT_TRUE(waitFor([&] { return log->grid()->rowCount() == 1; }));
+
+  // OK on the settings closes the port and opens it again; the grid keeps its row.
+  onNextModal([](QWidget* form) { QTest::keyClick(form, Qt::Key_F12); });
+  log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Set"))->click();
+  EXPECT_EQ(log->grid()->rowCount(), 1);
+  EXPECT_EQ(memo(log).rfind("\n 통신포트 COM1", 0), 0u);
+  EXPECT_TRUE(log->ports()->isOpen(1));
+  EXPECT_NE(received("SME").find("SME"), std::string::npos);
+
+  // A workstation without a device kind is told so.
+  setOption("SET", "CIDIS", "1");
+  log->LoadCallerOptions();
+  log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Chk"))->click();
+  EXPECT_NE(memo(log).find(" 환경설정에서 단말기 종류를 설정하십시오\n 현재 지정된 단말기가 없습니다."), std::string::npos);
+}
+
+TEST_F(SerialReceptionTest, ABoxThatGoesAwayIsFoundAgain) {
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  log->ports()->setRetryInterval(200);
+  ASSERT_TRUE(log->ports()->isOpen(1));
+  pair->stop();
+  ASSERT_TRUE(waitFor([&] { return memo(log).find("COM1 장치와의 연결이 끊어졌습니다") != std::string::npos; }));
+  ASSERT_TRUE(pair->start());
+  ASSERT_TRUE(waitFor([&] { return log->ports()->isOpen(1); }));
+  EXPECT_NE(memo(log).rfind("준비되었습니다."), std::string::npos);
+  pair->write(liveFrame);
+  ASSERT_TRUE(waitFor([&] { return log->grid()->rowCount() == 1; }));
+  EXPECT_EQ(log->grid()->item(0, 3)->text(), QStringLiteral("회선1x1"));
+}
+
+}  // namespace
