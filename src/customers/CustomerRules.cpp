@@ -146,9 +146,11 @@ const SortPosition& sortAt(int position) { return kSorts[std::clamp(position, 1,
 
 }  // namespace
 
-CustomerCard ReadCustomerCard(const xb::Table& t) {
+namespace {
+
+// The card of the record buffer, also of a record being appended.
+CustomerCard cardOfBuffer(const xb::Table& t) {
   CustomerCard c;
-  if (t.recNo() == 0) return c;
   auto trimmed = [&t](const char* f) { return TrimBlanks(t.getString(f)); };
   c.number = t.getString("QMM05");
   c.date = t.getString("QMM07");
@@ -174,6 +176,10 @@ CustomerCard ReadCustomerCard(const xb::Table& t) {
   c.roadName = TrimBlanks(t.getString("QMM80")) == "Y";
   return c;
 }
+
+}  // namespace
+
+CustomerCard ReadCustomerCard(const xb::Table& t) { return t.recNo() == 0 ? CustomerCard{} : cardOfBuffer(t); }
 
 CustomerCard NewCustomerCard(bool mailing) {
   CustomerCard c;
@@ -244,7 +250,7 @@ CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, 
   return result;
 }
 
-void WriteCustomerSearchKeys(xb::Table& customers) { writeSearchKeys(customers, ReadCustomerCard(customers)); }
+void WriteCustomerSearchKeys(xb::Table& customers) { writeSearchKeys(customers, cardOfBuffer(customers)); }
 
 void RangeRunsToCustomer(xb::Table& runs, const std::string& storedNumber) {
   runs.setIndexOrder("KWH01");
