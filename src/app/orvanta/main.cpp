@@ -3,6 +3,7 @@
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/GuestLedgerEntry.h"
 #include "app/orvanta/MessagingEntry.h"
 #include "messaging/ui/SmsGateways.h"
 #include "base/ui/Application.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   TFormHBDay* board = InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
   InstallCustomerRegister(mainWindow, board);
+  InstallCustomerLedger(mainWindow);
   const auto sms = InstallMessaging(mainWindow);
   InstallAddressRegisters(mainWindow);
   mainWindow.show();
