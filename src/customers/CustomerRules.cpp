@@ -68,6 +68,13 @@ dispatch::CustomerKeyFields keyFields(const CustomerCard& c) {
           c.phone2, c.phone3, c.note1, c.note2,  c.address1, c.address2};
 }
 
+void writeSearchKeys(xb::Table& t, const CustomerCard& c) {
+  const dispatch::CustomerKeyFields keys = keyFields(c);
+  t.setString("QMM55", dispatch::BuildQMM55(keys));
+  t.setString("QMM56", dispatch::BuildQMM56(keys));
+  t.setString("QMM66", dispatch::BuildQMM66(keys));
+}
+
 void writeCard(xb::Table& t, const CustomerCard& c) {
   t.setString("QMM01", c.name);
   t.setString("QMM02", c.info);
@@ -81,10 +88,7 @@ void writeCard(xb::Table& t, const CustomerCard& c) {
   t.setString("QMM35", c.phone3);
   t.setString("QMM39", c.mailing ? "2" : "0");
   t.setString("QMM49", c.sms ? "1" : "0");
-  const dispatch::CustomerKeyFields keys = keyFields(c);
-  t.setString("QMM55", dispatch::BuildQMM55(keys));
-  t.setString("QMM56", dispatch::BuildQMM56(keys));
-  t.setString("QMM66", dispatch::BuildQMM66(keys));
+  writeSearchKeys(t, c);
   t.setString("KWM01", c.note1);
   t.setString("KWM02", c.note2);
   t.setString("KWM05", c.memberNo);
@@ -142,9 +146,11 @@ const SortPosition& sortAt(int position) { return kSorts[std::clamp(position, 1,
 
 }  // namespace
 
-CustomerCard ReadCustomerCard(const xb::Table& t) {
+namespace {
+
+// The card of the record buffer, also of a record being appended.
+CustomerCard cardOfBuffer(const xb::Table& t) {
   CustomerCard c;
-  if (t.recNo() == 0) return c;
   auto trimmed = [&t](const char* f) { return TrimBlanks(t.getString(f)); };
   c.number = t.getString("QMM05");
   c.date = t.getString("QMM07");
@@ -170,6 +176,10 @@ CustomerCard ReadCustomerCard(const xb::Table& t) {
   c.roadName = TrimBlanks(t.getString("QMM80")) == "Y";
   return c;
 }
+
+}  // namespace
+
+CustomerCard ReadCustomerCard(const xb::Table& t) { return t.recNo() == 0 ? CustomerCard{} : cardOfBuffer(t); }
 
 CustomerCard NewCustomerCard(bool mailing) {
   CustomerCard c;
@@ -239,6 +249,8 @@ CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, 
   result.outcome = CustomerSaveResult::Outcome::Saved;
   return result;
 }
+
+void WriteCustomerSearchKeys(xb::Table& customers) { writeSearchKeys(customers, cardOfBuffer(customers)); }
 
 void RangeRunsToCustomer(xb::Table& runs, const std::string& storedNumber) {
   runs.setIndexOrder("KWH01");

@@ -40,6 +40,8 @@ struct CustomerCard {
 // The card of the data set's current row: texts trimmed except the number, the dates, the mobile, the
 // postal code, the telephone and the mileage figures, which are shown as stored. An empty card without a row.
 CustomerCard ReadCustomerCard(const xb::Table& customers);
+// Rebuilds QMM55, QMM56 and QMM66 of the record being edited from its stored values, as a save does.
+void WriteCustomerSearchKeys(xb::Table& customers);
 // A new card: today as registration and last-run date, mobile "01", counts "0", SMS on; the mailing flag
 // is carried over from the card shown before.
 CustomerCard NewCustomerCard(bool mailing);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "app/orvanta/GuestLedgerEntry.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/gotocustomer.h"
@@ -16,6 +17,7 @@
 #include "base/ui/TxEdit.h"
 #include "customers/ui/uHBGuest.h"
 #include "customers/ui/uHBGuestDialogs.h"
+#include "customers/ui/uHBGuestRep.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
@@ -112,3 +114,29 @@ TEST_F(CustomerEntry, OrderFormShowsTheDuplicateListAndSwitchesToTheChosenCustom
 }
 
 }  // namespace
+
+TEST_F(CustomerEntry, LedgerMenuShowsTheLedgerWhoseF7WaitsForTheRegister) {
+  TFormMainHB main;
+  EXPECT_FALSE(main.action(QStringLiteral("MenuKWGuestRep"))->isEnabled());
+  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
+  TFormHBGuestRep* ledger = InstallCustomerLedger(main);
+  ASSERT_TRUE(main.action(QStringLiteral("MenuKWGuestRep"))->isEnabled());
+  main.show();
+  main.action(QStringLiteral("MenuKWGuestRep"))->trigger();
+  ASSERT_TRUE(ledger->isVisible());
+  EXPECT_EQ(ledger->grid()->view()->model()->rowCount(), 3);
+  main.action(QStringLiteral("MenuKWGuest"))->trigger();
+  ASSERT_TRUE(guest->isVisible());
+  // The register opened from the menu is the user's: the ledger only says so.
+  QTest::keyClick(ledger->grid()->view(), Qt::Key_F7);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], kCustomerRegisterBusyForLedger);
+  guest->close();
+  // Closed, the register comes up on the ledger's customer.
+  ledger->grid()->goToRow(0);
+  QTest::keyClick(ledger->grid()->view(), Qt::Key_F7);
+  ASSERT_TRUE(guest->isVisible());
+  EXPECT_EQ(guest->edit("QMM01")->text(), "김철수");
+  guest->close();
+  ledger->close();
+}

@@ -1,15 +1,19 @@
 // The period run list printed through the set-up dialog's printer target on a test printer that writes a
-// PDF: 100 runs, every customer name and the fare total readable in the PDF, Hangul on the rendered page.
+// PDF: 100 runs, every customer name and the fare total readable in the PDF, Hangul on the rendered page;
+// likewise the customer card and the customer list.
 #include "base/openers.h"
 #include "base/ui/PrintWindows.h"
 #include "base/ui/PrinterTarget.h"
 #include "base/ui/TFormPrtPageSetUp.h"
+#include "customers/uHBPrt02.h"
 #include "customers/uHBPrt31.h"
+#include "customers/uHBPrtA0.h"
 #include "dispatch/DispatchTables.h"
 #include "support/SourceTree.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,12 +38,37 @@ struct Registered {
 class HBPrt31Pdf : public DataFolderFixture {
 protected:
   static void SetUpTestSuite() { static Registered once; }
+  // Runs a report whose set-up dialog answers F5 (the printer) on the test printer writing `pdf`, and
+  // returns the PDF's text.
+  QString printToPdf(const QString& pdf, const std::function<void()>& report) {
+    printers::installPdfPrinter("PDF", pdf);
+    const auto previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string& key) {
+      TFormPrtPageSetUp dialog(key, p);
+      QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_F5); });
+      dialog.exec();
+      TakePrintSetup(dialog, p);
+    });
+    report();
+    SetPrintSetupDialog(previous);
+    printers::installPdfPrinter({}, {});
+    if (qEnvironmentVariableIsSet("ORV_KEEP_PDF"))
+      QFile::copy(pdf, qEnvironmentVariable("ORV_KEEP_PDF") + QFileInfo(pdf).fileName());
+    return run("pdftotext", {"-layout", pdf, "-"});
+  }
+  QImage firstPage(const QString& pdf) {
+    const QString png = QString::fromStdString((dir / "page").string());
+    run("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
+    return QImage(png + ".png");
+  }
+  static bool popplerMissing() {
+    return QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty();
+  }
 };
 
 }  // namespace
 
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
-  if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+  if (popplerMissing())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
   const fs::path source = SourceTree() / "data/sys";
   InstallPrintTemplates(source, dir.path());
@@ -63,30 +92,71 @@ TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   runs.first();
 
   const QString pdf = QString::fromStdString((dir / "runs.pdf").string());
-  printers::installPdfPrinter("PDF", pdf);
-  const auto previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string& key) {
-    TFormPrtPageSetUp dialog(key, p);
-    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_F5); });
-    dialog.exec();
-    TakePrintSetup(dialog, p);
+  const QString text = printToPdf(pdf, [&] {
+    THBPrt31 report;
+    report.Runs = &runs;
+    report.Customers = &customers;
+    report.Run("기간별 운행현황");
   });
-  THBPrt31 report;
-  report.Runs = &runs;
-  report.Customers = &customers;
-  report.Run("기간별 운행현황");
-  SetPrintSetupDialog(previous);
-  printers::installPdfPrinter({}, {});
-
-  const QString text = run("pdftotext", {pdf, "-"});
   for (int i = 1; i <= 100; ++i)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("고객%1(?!\\d)").arg(i)))) << i;
   EXPECT_TRUE(text.contains(QString::fromStdString(FormatAmount(total)).trimmed())) << FormatAmount(total);
   EXPECT_GT(text.count('\f'), 1);  // more than one page
 
-  const QString png = QString::fromStdString((dir / "page").string());
-  run("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
-  QImage page(png + ".png");
+  const QImage page = firstPage(pdf);
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(page.width(), page.height());  // the report presets landscape
-  if (qEnvironmentVariableIsSet("ORV_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("ORV_KEEP_PDF"));
+}
+
+TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
+  if (popplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  xb::Table runs, customers;
+  OpenHBRunHistoryTable(dir.path(), runs, false, false, "KWH.DBF");
+  OpenHBCustomerTable(dir.path(), customers, false);
+  customers.setIndexOrder("QMM05");
+  for (const auto& [number, name] : {std::pair{"7", "홍길동"}, {"8", "김철수"}}) {
+    customers.append();
+    customers.setString("QMM05", dispatch::RightAlignNumber(number));
+    customers.setString("QMM01", name);
+    customers.setString("QMM07", "2024.02.01");
+    customers.setString("QMM22", "서울특별시 강남구 역삼동");
+    customers.setInt("KWS07", 2);
+    customers.setInt("KWS08", 1500000);
+    customers.post();
+  }
+  for (int i = 1; i <= 2; ++i) {
+    runs.append();
+    runs.setString("KWH01", dispatch::RightAlignNumber("7"));
+    runs.setString("KWH04", "2024.02.0" + std::to_string(i));
+    runs.setString("KWH05", "09:00");
+    runs.setString("KWH06", "서울 강남구");
+    runs.setString("KWH08", "부산 해운대구");
+    runs.post();
+  }
+  customers.first();
+  const QString card = QString::fromStdString((dir / "card.pdf").string());
+  // The PDF text has its blanks as control characters or none at all: compare without them.
+  const QString cardText = printToPdf(card, [&] { PrintCustomerCards(customers, runs, false); }).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+  EXPECT_TRUE(cardText.contains(QStringLiteral("홍길동"))) << cardText.toStdString();
+  EXPECT_TRUE(cardText.contains(QStringLiteral("1,500,000")));
+  EXPECT_TRUE(cardText.contains(QStringLiteral("2024.02.0209:00서울강남구부산해운대구")));
+  EXPECT_FALSE(cardText.contains(QStringLiteral("김철수")));  // the register prints its customer only
+  const QImage cardPage = firstPage(card);
+  ASSERT_FALSE(cardPage.isNull());
+  EXPECT_LT(cardPage.width(), cardPage.height());
+
+  customers.first();
+  const QString list = QString::fromStdString((dir / "list.pdf").string());
+  const QString listText = printToPdf(list, [&] {
+    THBPrt02 print;
+    print.Customers = &customers;
+    print.Run("고 객 관 리 대 장");
+  }).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+  EXPECT_TRUE(listText.contains(QStringLiteral("고객관리대장")));
+  EXPECT_TRUE(listText.contains(QStringLiteral("홍길동")));
+  EXPECT_TRUE(listText.contains(QStringLiteral("김철수")));
+  const QImage listPage = firstPage(list);
+  ASSERT_FALSE(listPage.isNull());
+  EXPECT_GT(listPage.width(), listPage.height());
 }

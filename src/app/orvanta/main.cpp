@@ -3,6 +3,7 @@
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/GuestLedgerEntry.h"
 #include "app/orvanta/MessagingEntry.h"
 #include "messaging/ui/SmsGateways.h"
 #include "app/orvanta/MaintenanceEntries.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   TFormHBDay* board = InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
   InstallCustomerRegister(mainWindow, board);
+  InstallCustomerLedger(mainWindow);
   const auto sms = InstallMessaging(mainWindow);
   InstallAddressRegisters(mainWindow);
   InstallMaintenanceEntries(mainWindow);

@@ -26,14 +26,16 @@ TxEdit* dateEdit(QWidget* parent, const char* name, const char* format, const st
 
 }  // namespace
 
-TFormQMScope92::TFormQMScope92(QWidget* owner) : QDialog(owner) {
+TFormQMScope92::TFormQMScope92(QWidget* owner) : TFormQMScope92(owner, "QMScope92", QString()) {}
+
+TFormQMScope92::TFormQMScope92(QWidget* owner, const char* layoutKey, const QString& kindsCaption) : QDialog(owner) {
   setWindowTitle(QStringLiteral(" 범위설정"));
   setObjectName(QStringLiteral("FormQMScope92"));
 
   const std::string today = DateToText(clock_::now());
   const std::string month = today.substr(0, 7);
 
-  auto* kinds = new QGroupBox(this);
+  auto* kinds = new QGroupBox(kindsCaption, this);
   radioDay_ = new QRadioButton(QStringLiteral("일  별"), kinds);
   radioMonth_ = new QRadioButton(QStringLiteral("월  별"), kinds);
   radioPeriod_ = new QRadioButton(QStringLiteral("기간별"), kinds);
@@ -89,7 +91,7 @@ TFormQMScope92::TFormQMScope92(QWidget* owner) : QDialog(owner) {
   connect(buttonOK_, &QPushButton::clicked, this, &TFormQMScope92::confirm);
   showMode();
 
-  FormLayout::install(this, "QMScope92", 330, 360);
+  FormLayout::install(this, layoutKey, 330, 360);
 }
 
 void TFormQMScope92::showMode() {

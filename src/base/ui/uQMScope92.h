@@ -12,6 +12,8 @@ class TFormQMScope92 : public QDialog {
   Q_OBJECT
 public:
   explicit TFormQMScope92(QWidget* owner = nullptr);
+  // The same dialog under another position key, with a caption over the kinds (the registers' own ranges).
+  TFormQMScope92(QWidget* owner, const char* layoutKey, const QString& kindsCaption);
 
   // After the dialog closed with OK: 1 day, 2 month, 3 period; the day, month or from day; the to day
   // (period only). Before that: 0 and empty texts.

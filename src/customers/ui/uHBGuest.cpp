@@ -31,6 +31,7 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormQMImage.h"
 #include "base/ui/TxEdit.h"
+#include "customers/uHBPrtA0.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMMemo.h"
 #include "customers/ui/uHBGuestDialogs.h"
@@ -192,7 +193,7 @@ TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
   keys_->setAction("ButtonSearch", [this] { searchCustomer(); });
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
   keys_->setAction("ButtonAll", [this] { allCustomers(); });
-  // 출력[F9] waits for the customer card print.
+  keys_->setAction("ButtonPrint", [this] { printCard(); });
   keys_->setAction("ButtonSave", [this] { saveCard(); });
   keys_->setAction("ButtonCancel", [this] { cancelOrClose(); });
   keys_->setAction("ButtonPrior", [this] { pageCustomer(-1); });
@@ -517,6 +518,13 @@ void TFormHBGuest::allCustomers() {
   all.exec();
   customers_grid_->reload();
   ShowCustomerCard();
+}
+
+void TFormHBGuest::printCard() {
+  if (!customers_.isOpen() || customers_.recNo() == 0) return;
+  PrintCustomerCards(customers_, runs_, false);
+  ShowCustomerCard();
+  customers_grid_->view()->setFocus();
 }
 
 void TFormHBGuest::pageCustomer(int step) {

@@ -48,6 +48,7 @@ public:
   void searchCustomer();
   void sortOrder();
   void allCustomers();
+  void printCard();
   void saveCard();
   void cancelOrClose();
   void moveToMemo();

@@ -1,4 +1,5 @@
 // The customer register's small dialogs: see uHBGuestDialogs.h.
+#include "customers/uHBPrtA0.h"
 #include "customers/ui/uHBGuestDialogs.h"
 
 #include <QCheckBox>
@@ -144,7 +145,10 @@ TFormHBGuestAll::TFormHBGuestAll(xb::Table& customers, xb::Table& runs, xb::Tabl
   keys_->setAction("ButtonDelete", [this] { deleteCustomer(); });
   keys_->setAction("ButtonSearch", [this] { searchCustomer(); });
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
-  // The card print belongs to the printing of customer cards, which is not part of the program yet.
+  keys_->setAction("ButtonPrint", [this] {
+    PrintCustomerCards(customers_, runs_, true);
+    grid_->reload();
+  });
   keys_->setAction("ButtonClose", [this] { accept(); });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { accept(); });
   keys_->update(true, GetDataPath());
