@@ -1,6 +1,7 @@
 // The route-fare table's rules: see RouteFares.h.
 #include "dispatch/RouteFares.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "base/codec.h"
@@ -103,7 +104,8 @@ bool DeleteRoutesExclusively(xb::Table& fares, bool generatedOnly, const std::fu
   bool done = true;
   try {
     xb::Table alone;
-    alone.open(file.string(), xb::OpenMode::Exclusive);
+    // Another user of the table will not let go while the operator waits: ask once, briefly.
+    alone.open(file.string(), xb::OpenMode::Exclusive, std::chrono::milliseconds(200));
     if (generatedOnly) {
       for (alone.first(); !alone.eof();) {
         if (TrimBlanks(alone.getString("KWA06")) == kAutoMark) {
