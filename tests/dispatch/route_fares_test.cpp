@@ -200,3 +200,41 @@ TEST_F(RouteFares, GridNumbersOutsideTheirFieldsAreRefused) {
 }
 
 }  // namespace
+
+#include "base/TxPrtOn.h"
+#include "base/previewfile.h"
+#include "dispatch/uKWPrt06.h"
+
+namespace {
+
+TEST_F(RouteFares, LedgerPrintsTheRangeWithTheShippedLayout) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "sys");
+  fs::copy_file(fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/sys/KWPRT#06.TXT",
+                dir / "sys" / "KWPRT#06.TXT");
+  const PrintSetupDialog previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
+    p.Target = "SCR";
+    p.RangeChoice = "처음부터";
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 8, 12));
+  });
+  add("서울", "부산", 1250000, 400, 300);
+  add("인천", "부산", 5);
+  kwa.setFilter(LedgerFilter(SettledRange("서울", "서울")));
+  kwa.first();
+  TKWPrt06 ledger;
+  ledger.Fares = &kwa;
+  ledger.DataFolder = dir.path();
+  ledger.Run(LedgerTitle({"서울", "서울"}));
+  SetPrintSetupDialog(previous);
+  std::string all;
+  preview::Reader reader;
+  ASSERT_TRUE(reader.open(preview::OutputFilePath()));
+  for (int n = 1; n <= reader.pages(); ++n)
+    for (auto& line : reader.pageLines(n)) all += line + "\n";
+  EXPECT_NE(all.find("구간요금 관리대장 ( 자동: 서울 ~ 서울 )"), std::string::npos);
+  EXPECT_NE(all.find("1,250,000"), std::string::npos);
+  EXPECT_EQ(all.find("인천"), std::string::npos);
+  EXPECT_EQ(all.find(".KWA"), std::string::npos) << all;
+}
+
+}  // namespace
