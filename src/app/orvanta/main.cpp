@@ -1,6 +1,7 @@
 // Orvanta, the operator's program: program start.
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/RouteFareEntry.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
 #include "app/orvanta/uMainHB.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   TFormMainHB mainWindow;
   InstallBoard(mainWindow);
   InstallDriverRegister(mainWindow);
+  InstallRouteFareTable(mainWindow);
   mainWindow.show();
   return app.exec();
 }

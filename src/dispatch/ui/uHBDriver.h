@@ -37,6 +37,7 @@ public:
   void searchDriver();
   void sortOrder();
   void sendSms();
+  void runHistory();
   void saveCard();
   void cancelOrClose();
 
