@@ -7,6 +7,7 @@
 #include "customers/uHBPrt31.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
+#include "support/SourceTree.h"
 #include "xbase/Table.h"
 
 #include <cstdlib>
@@ -16,8 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 
 struct Registered {
   Registered() { dispatch::registerTables(); }
@@ -44,7 +43,7 @@ protected:
 
   void useFixtureTemplate() {
     fs::create_directories(dir / "sys");
-    fs::copy_file(sourceTree() / "tests/fixtures/print/KWPRT#31.TXT", dir / "sys" / "KWPRT#31.TXT");
+    fs::copy_file(SourceTree() / "tests/fixtures/print/KWPRT#31.TXT", dir / "sys" / "KWPRT#31.TXT");
   }
   void addCustomer(const std::string& number, const std::string& phone, const std::string& note) {
     customers.append();
@@ -149,7 +148,7 @@ TEST_F(HBPrt31, TextFileEndsWithTheMessageNamingIt) {
 
 // Each print class's shipped layout loads and, filled with its markers, leaves no marker behind.
 TEST_F(HBPrt31, ShippedLayoutsFillWithoutAMarkerLeft) {
-  InstallPrintTemplates(sourceTree() / "data/sys", dir.path());
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   addCustomer("1", "02-123-4567", "단골");
   addRun("1", "홍길동", 150000, "2024.05.01");
   runs.first();

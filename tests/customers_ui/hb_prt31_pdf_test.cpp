@@ -6,6 +6,7 @@
 #include "base/ui/TFormPrtPageSetUp.h"
 #include "customers/uHBPrt31.h"
 #include "dispatch/DispatchTables.h"
+#include "support/SourceTree.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
@@ -40,7 +41,7 @@ protected:
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
-  const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/sys";
+  const fs::path source = SourceTree() / "data/sys";
   InstallPrintTemplates(source, dir.path());
   xb::Table runs, customers;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);

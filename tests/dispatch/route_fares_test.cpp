@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
+#include "support/SourceTree.h"
 #include "xbase/Table.h"
 
 using namespace dispatch;
@@ -210,7 +211,7 @@ namespace {
 TEST_F(RouteFares, LedgerPrintsTheRangeWithTheShippedLayout) {
   namespace fs = std::filesystem;
   fs::create_directories(dir / "sys");
-  fs::copy_file(fs::path(__FILE__).parent_path().parent_path().parent_path() / "data/sys/KWPRT#06.TXT",
+  fs::copy_file(SourceTree() / "data/sys/KWPRT#06.TXT",
                 dir / "sys" / "KWPRT#06.TXT");
   const PrintSetupDialog previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
     p.Target = "SCR";

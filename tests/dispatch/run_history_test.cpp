@@ -13,14 +13,13 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/uHBPrt3B.h"
 #include "support/DataFolderFixture.h"
+#include "support/SourceTree.h"
 #include "xbase/Table.h"
 
 using namespace dispatch;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path sourceTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 
 class RunHistory : public DataFolderFixture {
 protected:
@@ -144,7 +143,7 @@ protected:
     RunHistory::SetUp();
     fs::create_directories(dir / "sys");
     for (const char* f : {"HBPRT#B1.TXT", "HBPRT#B2.TXT", "HBPRT#B3.TXT"})
-      fs::copy_file(sourceTree() / "data/sys" / f, dir / "sys" / f);
+      fs::copy_file(SourceTree() / "data/sys" / f, dir / "sys" / f);
     previousDialog = SetPrintSetupDialog([this](TxPrtOn& p, const std::string&) {
       p.Target = "SCR";
       p.RangeChoice = "처음부터";

@@ -53,13 +53,13 @@ const std::vector<FunctionKey>& tableKeys() {
 
 std::vector<TableModel::Column> fareColumns() {
   auto number = [](const char* mask) {
-    return [mask](const xb::Table& t, int f) { return FormatNumberMask(std::to_string(t.getInt(f)), mask); };
+    return [mask](const xb::Table& t, int f) { return TrimBlanks(FormatNumberMask(std::to_string(t.getInt(f)), mask)); };
   };
   return {{"KWA12", QStringLiteral("출 발 지")},
           {"KWA22", QStringLiteral("도 착 지")},
-          {"KWA05", QStringLiteral("요금(원)"), number("###,##0")},
-          {"KWA03", QStringLiteral("거리(Km)"), number("###,##0")},
-          {"KWA04", QStringLiteral("시간(분)"), number("###,##0")},
+          {"KWA05", QStringLiteral("요금(원)"), number("9,999,999")},
+          {"KWA03", QStringLiteral("거리(Km)"), number("9,999,999")},
+          {"KWA04", QStringLiteral("시간(분)"), number("9,999,999")},
           {"KWA06", QStringLiteral("구분")}};
 }
 
@@ -89,7 +89,10 @@ TFormHBCostAuto::TFormHBCostAuto(QWidget* parent) : QWidget(parent, Qt::Window) 
             else if (at.column() + 1 < grid_->model()->columnCount())
               view->setCurrentIndex(at.sibling(at.row(), at.column() + 1));
           });
-  grid_->onCurrentChanged([this] { grid_->view()->setFocus(); });
+  grid_->onCurrentChanged([this] {
+    showCounter();
+    grid_->view()->setFocus();
+  });
   root->addWidget(grid_->view(), 1);
 
   auto* options = new QHBoxLayout;
@@ -167,12 +170,21 @@ void TFormHBCostAuto::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void TFormHBCostAuto::showCounter() {
+  if (!fares_.isOpen()) return;
+  // Sorted, the row's place in the order; in record order, its record number.
+  const std::uint32_t at = fares_.recNo() == 0 ? 0 : sort_->isChecked() ? fares_.position() : fares_.recNo();
+  grid_->counter()->setText(qs(TrimBlanks(FormatNumberMask(std::to_string(at), "9,999,999")) + " / " +
+                               std::to_string(grid_->model()->rowCount())));
+}
+
 void TFormHBCostAuto::applySort() {
   if (!fares_.isOpen()) return;
   const std::uint32_t here = fares_.recNo();
   fares_.setIndexOrder(sort_->isChecked() ? 1 : 0);
   if (here != 0) fares_.go(here);
   grid_->reload();
+  showCounter();
 }
 
 void TFormHBCostAuto::deleteRoute() {
@@ -181,6 +193,7 @@ void TFormHBCostAuto::deleteRoute() {
   fares_.remove();
   fares_.commit();
   grid_->reload();
+  showCounter();
 }
 
 void TFormHBCostAuto::afterExclusive(bool done, const std::string& stopped) {

@@ -45,6 +45,7 @@ protected:
 
 private:
   void open();
+  void showCounter();
   void afterExclusive(bool done, const std::string& stopped);
   std::filesystem::path folder_;
   xb::Table fares_;

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -64,7 +65,6 @@ QHBoxLayout* okCancelRow(QDialog* dialog, const std::function<void()>& ok, const
   auto* row = new QHBoxLayout;
   auto* save = new QPushButton(QString::fromUtf8(okCaption), dialog);
   save->setObjectName(QStringLiteral("ButtonOK"));
-  save->setShortcut(Qt::Key_F12);
   auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), dialog);
   cancel->setObjectName(QStringLiteral("ButtonCancel"));
   QObject::connect(save, &QPushButton::clicked, dialog, ok);
@@ -189,7 +189,15 @@ void TFormHBDriverHistory::printRuns() {
 
 // ---- the run change --------------------------------------------------------------------------------------
 
-TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* parent) : QDialog(parent), runs_(runs) {
+void SaveKeyDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+    save();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* parent) : SaveKeyDialog(parent), runs_(runs) {
   setObjectName(QStringLiteral("FormHBDriverHistoryRep"));
   setWindowTitle(QStringLiteral(" 운행내역"));
   struct Box {
@@ -252,7 +260,7 @@ void TFormHBDriverHistoryRep::save() {
 
 // ---- the layout setting ----------------------------------------------------------------------------------
 
-TFormHBDriverHistorySet::TFormHBDriverHistorySet(QWidget* parent) : QDialog(parent) {
+TFormHBDriverHistorySet::TFormHBDriverHistorySet(QWidget* parent) : SaveKeyDialog(parent) {
   setObjectName(QStringLiteral("FormHBDriverHistorySet"));
   setWindowTitle(QStringLiteral(" 환경설정"));
   auto* page = new QGroupBox(QStringLiteral(" 1.기본설정 "), this);

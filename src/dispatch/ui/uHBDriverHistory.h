@@ -46,12 +46,22 @@ private:
   FunctionKeys* keys_ = nullptr;
 };
 
+// A dialog whose F12 saves, wherever its focus is.
+class SaveKeyDialog : public QDialog {
+public:
+  virtual void save() = 0;
+
+protected:
+  using QDialog::QDialog;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
 // The run change: shown on the list's data set at its current run; OK when the change was written.
-class TFormHBDriverHistoryRep : public QDialog {
+class TFormHBDriverHistoryRep : public SaveKeyDialog {
 public:
   TFormHBDriverHistoryRep(xb::Table& runs, QWidget* parent = nullptr);
   TxEdit* edit(const std::string& field) const { return edits_.at(field); }
-  void save();
+  void save() override;
 
 private:
   void updateElapsed();
@@ -60,11 +70,11 @@ private:
 };
 
 // The print layout setting BFORM.
-class TFormHBDriverHistorySet : public QDialog {
+class TFormHBDriverHistorySet : public SaveKeyDialog {
 public:
   explicit TFormHBDriverHistorySet(QWidget* parent = nullptr);
   QRadioButton* option(int i) const { return options_[i]; }
-  void save();
+  void save() override;
 
 private:
   QRadioButton* options_[3] = {};

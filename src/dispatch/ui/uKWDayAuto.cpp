@@ -30,7 +30,7 @@ RoutePickList::RoutePickList(const char* objectName, const char* caption, const 
   if (withFare) {
     columns.emplace_back("KWA22", QStringLiteral("도착지"));
     columns.emplace_back("KWA05", QStringLiteral("요금"), [](const xb::Table& t, int f) {
-      return FormatNumberMask(std::to_string(t.getInt(f)), "#,###,##0");
+      return FormatNumberMask(std::to_string(t.getInt(f)), "9,999,999");
     });
   } else {
     columns.emplace_back("KWA12", QStringLiteral("출발지"));
