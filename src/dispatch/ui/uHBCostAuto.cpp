@@ -132,6 +132,7 @@ TFormHBCostAuto::TFormHBCostAuto(QWidget* parent) : QWidget(parent, Qt::Window) 
   // Route generation, the spreadsheet export and the import window are not part of the program yet; their
   // buttons stay off.
 
+  for (int c = 2; c <= 4; ++c) SetColumnAlignment(grid_->view(), c, Qt::AlignRight | Qt::AlignVCenter);
   FormLayout* layout = FormLayout::install(this, "HBCostAuto", 100, 12, Border::Sizeable);
   layout->addGrid(grid_->view());
   grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
