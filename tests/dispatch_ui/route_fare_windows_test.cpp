@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +57,9 @@ TEST_F(RouteFareWindows, TableGridTakesTypedCellsRefusesBadOnesAndMovesRight) {
   add("인천", "대구", 1, "자동");
   TFormHBCostAuto w;
   w.show();
+  w.activateWindow();
   QTableView* grid = w.grid()->view();
+  grid->setFocus();
   ASSERT_EQ(grid->model()->columnCount(), 6);
   EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), "구분");
   EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "450,000");
@@ -71,7 +74,10 @@ TEST_F(RouteFareWindows, TableGridTakesTypedCellsRefusesBadOnesAndMovesRight) {
       if (e->isVisible()) editor = e;
     ASSERT_TRUE(editor);
     editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    // What the delegate does on Enter, sent directly: a key to an editor of a window that is not active
+    // (after other tests on the offscreen platform) may not reach it.
+    emit grid->itemDelegate()->commitData(editor);
+    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
     QApplication::processEvents();
   };
   typeCell(grid->model()->index(0, 2), "470000");
