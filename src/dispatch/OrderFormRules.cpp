@@ -375,6 +375,8 @@ RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::
     return r;
   }
   r.fare = fares.getInt("KWA05");
+  r.distance = fares.getInt("KWA03");
+  r.minutes = fares.getInt("KWA04");
   return r;
 }
 

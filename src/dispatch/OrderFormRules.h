@@ -119,6 +119,8 @@ struct RouteFareLookup {
   bool found = false;
   bool reversed = false;  // found as destination -> origin
   std::int64_t fare = 0;
+  std::int64_t distance = 0;  // KWA03, kilometres
+  std::int64_t minutes = 0;   // KWA04
   std::string line;       // the result line under the order block
 };
 RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::string_view destination);

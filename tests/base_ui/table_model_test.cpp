@@ -1,6 +1,7 @@
 // The grid model over a data set: rows read on demand in any order match a walk of the data set, and the
 // data set's own cursor is left where it was.
 #include "base/openers.h"
+#include "base/textnumber.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TableModel.h"
 #include "support/DataFolderFixture.h"
@@ -156,4 +157,37 @@ TEST_F(TableModelTest, AClosedTableRefreshesToAnEmptyGrid) {
   model.refresh();
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_EQ(model.rowOf(expected[0]), -1);
+}
+
+TEST_F(TableModelTest, AnEditableGridWritesThroughTheDataSetOrRefusesWithAMessage) {
+  TableModel model(table, {{"QMM05", "번호"}, {"QMM01", "상호"}, {"QMM55", "건수"}});
+  EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable) << "a grid reads only until made editable";
+  EXPECT_FALSE(model.setData(model.index(0, 1), "무시"));
+  model.setEditable([](const std::string& field, const std::string& typed) -> std::optional<std::string> {
+    if (field == "QMM55" && StrToIntSafe(typed) > 9999) return "네 자리까지";
+    return std::nullopt;
+  });
+  ASSERT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+
+  const std::uint32_t row5 = model.recnoAt(5);
+  EXPECT_TRUE(model.setData(model.index(5, 1), "새상호"));
+  EXPECT_TRUE(model.setData(model.index(model.rowOf(row5), 2), "1,234"));
+  EXPECT_FALSE(model.setData(model.index(model.rowOf(row5), 2), "12345"));
+  EXPECT_EQ(messages, std::vector<std::string>{"네 자리까지"});
+  // What another data set reads is what was committed.
+  xb::Table other;
+  OpenPartnerTable(dir.path(), other, false);
+  other.go(row5);
+  EXPECT_EQ(other.getString("QMM01").substr(0, 9), "새상호");
+  EXPECT_EQ(other.getInt("QMM55"), 1234);
+
+  // A changed key moves the row in the order; the grid follows it.
+  EXPECT_TRUE(model.setData(model.index(model.rowOf(row5), 0), "0000"));
+  EXPECT_EQ(model.rowOf(row5), 0);
+  EXPECT_EQ(table.state(), xb::Table::State::Browse);
+
+  const int added = model.appendRow();
+  EXPECT_EQ(model.rowCount(), 301);
+  EXPECT_EQ(added, 0) << "a blank key sorts first";
+  EXPECT_NE(model.recnoAt(added), 0u);
 }

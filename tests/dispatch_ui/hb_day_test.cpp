@@ -291,9 +291,7 @@ TEST_F(HBDayTest, SettingsOnlyForASupervisorAndRouteFaresOnlyInAutoMode) {
     TFormHBDay board;
     board.show();
     EXPECT_EQ(button(board, "ButtonSettings")->isEnabled(), c.supervisor);
-    // The route-fare lookup window is not part of the program yet: its button stays disabled either way;
-    // the fare-mode gate itself is covered with the board's rules.
-    EXPECT_FALSE(button(board, "ButtonRouteFare")->isEnabled());
+    EXPECT_EQ(button(board, "ButtonRouteFare")->isEnabled(), std::string(c.fareMode) == "AUTO");
     EXPECT_EQ(board.settings().ISCOST, c.fareMode);
     board.close();
   }

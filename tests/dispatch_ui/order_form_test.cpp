@@ -333,6 +333,8 @@ TEST_F(OrderFormTest, EnterInTheRouteLooksUpTheFareBothWaysOnlyInTableMode) {
   EXPECT_EQ(table->findChild<QPushButton*>(QStringLiteral("LabelKWD06"))->text(), QStringLiteral("*출 발 지"));
   fill(table, "EditKWD06", QStringLiteral("서울"));
   fill(table, "EditKWD08", QStringLiteral("부산"));
+  // Enter opens the route pick list; left without a choice, the typed route is looked up.
+  onNextModal([](QWidget* list) { EXPECT_EQ(list->windowTitle(), QStringLiteral(" 도착지선택")); });
   press(Qt::Key_Return);
   EXPECT_EQ(text(table, "EditKWD36"), QStringLiteral("300,000"));
   EXPECT_EQ(table->findChild<QLabel*>(QStringLiteral("LabelResult"))->text(), QStringLiteral("부산 → 서울"));
@@ -530,6 +532,7 @@ TEST_F(OrderFormTest, InAutoModeTheFaresChangeOnlyForARouteFoundAndTheTotalFollo
 
   // Enter in the route with no such route in the table: said on the result line, the fares stay.
   box(form, "EditKWD06")->setFocus();
+  onNextModal([](QWidget*) {});
   press(Qt::Key_Return);
   EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LabelResult"))->text(), QStringLiteral("운행구간을 찾을수가 없습니다."));
   EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("90,000"));
@@ -544,8 +547,9 @@ TEST_F(OrderFormTest, InAutoModeTheFaresChangeOnlyForARouteFoundAndTheTotalFollo
     kwa.setInt("KWA05", 70000);
     kwa.post();
   }
-  box(form, "EditKWD08")->setFocus();
-  press(Qt::Key_Return);
+  // The pick list just closed has left no window active on the offscreen platform: the key goes to the box.
+  onNextModal([](QWidget*) {});
+  QTest::keyClick(box(form, "EditKWD08"), Qt::Key_Return);
   EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("70,000"));
   EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("75,000"));
 }

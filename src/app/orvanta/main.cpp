@@ -7,6 +7,7 @@
 #include "app/orvanta/MessagingEntry.h"
 #include "messaging/ui/SmsGateways.h"
 #include "app/orvanta/MaintenanceEntries.h"
+#include "app/orvanta/RouteFareEntry.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
 #include "base/ui/SheetWindows.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   const auto sms = InstallMessaging(mainWindow);
   InstallAddressRegisters(mainWindow);
   InstallMaintenanceEntries(mainWindow);
+  InstallRouteFareTable(mainWindow);
   mainWindow.show();
   return app.exec();
 }

@@ -44,6 +44,7 @@ void FunctionKeys::update(bool browsing, const std::filesystem::path& dataFolder
       case FunctionKey::Need::Change: on = on && CanEdit(dataFolder); break;
       case FunctionKey::Need::Delete: on = on && CanDelete(dataFolder); break;
       case FunctionKey::Need::Print: on = on && CanPrint(dataFolder); break;
+      case FunctionKey::Need::Supervisor: on = on && IsSupervisor(dataFolder); break;
     }
     buttons_[k.name]->setEnabled(on);
   }

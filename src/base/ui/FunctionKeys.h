@@ -16,7 +16,7 @@ class QWidget;
 
 struct FunctionKey {
   enum class When { Always, Browse, Editing };
-  enum class Need { Nothing, Add, Change, Delete, Print };
+  enum class Need { Nothing, Add, Change, Delete, Print, Supervisor };
   int key;              // Qt::Key_F2 ...; 0 for a button without a key
   const char* caption;
   const char* name;     // the button's object name

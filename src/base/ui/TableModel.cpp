@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+#include "base/MessageBox.h"
+#include "base/textnumber.h"
 #include "base/ui/FormLayout.h"
 #include "xbase/Table.h"
 
@@ -38,10 +40,11 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const QColor& c = backgrounds_[column];
     return c.isValid() ? QVariant(c) : QVariant();
   }
-  if (role != Qt::DisplayRole && role != Qt::ForegroundRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::EditRole) return {};
   const Row* row = rowAt(index.row());
   if (!row) return {};
   if (role == Qt::DisplayRole) return row->texts[column];
+  if (role == Qt::EditRole) return row->texts[column].trimmed();
   if (!cellColour_) return {};
   const QColor c = cellColour_(column, row->texts);
   return c.isValid() ? QVariant(c) : QVariant();
@@ -116,6 +119,56 @@ int TableModel::positionOf(std::uint32_t recno) const {
   }
   table_.gotoBookmark(mark);
   return row;
+}
+
+void TableModel::setEditable(CellCheck check) {
+  editable_ = true;
+  check_ = std::move(check);
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (editable_ && index.isValid()) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!editable_ || role != Qt::EditRole || !index.isValid() || index.row() >= rows_) return false;
+  const std::size_t column = static_cast<std::size_t>(index.column());
+  if (column >= fieldIndexes_.size() || fieldIndexes_[column] < 0) return false;
+  const std::string typed = value.toString().toStdString();
+  if (check_) {
+    if (const std::optional<std::string> refused = check_(columns_[column].field, typed)) {
+      ShowMessageBox(*refused);
+      return false;
+    }
+  }
+  if (!goToRow(index.row())) return false;
+  const int field = fieldIndexes_[column];
+  table_.edit();
+  try {
+    if (table_.field(field).type == 'N')
+      table_.setInt(field, StrToIntSafe(typed));
+    else
+      table_.setString(field, typed);
+    table_.post();
+  } catch (...) {
+    table_.cancel();
+    throw;
+  }
+  table_.commit();
+  // A changed key may move the row in the order: the grid follows it.
+  refresh();
+  return true;
+}
+
+int TableModel::appendRow() {
+  table_.append();
+  table_.post();
+  table_.commit();
+  const std::uint32_t recno = table_.recNo();
+  refresh();
+  return rowOf(recno);
 }
 
 void TableModel::rowChanged(int row) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,18 @@ public:
   bool goToRow(int row);
   int currentRow() const;
 
+  // Editing through the data set: a grid made editable takes typed cells, each accepted one written at once
+  // (lock, write, post, commit). `check` may refuse a typed text with a message for the user; the row then
+  // keeps its stored value. Numeric fields take the typed whole number, thousands commas allowed.
+  using CellCheck = std::function<std::optional<std::string>(const std::string& field, const std::string& typed)>;
+  void setEditable(CellCheck check = {});
+  bool editable() const { return editable_; }
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  // Appends a blank row to the data set and commits it; its grid row, or -1 when the order or filter
+  // does not show it.
+  int appendRow();
+
   const std::vector<Column>& columns() const { return columns_; }
   void setCellColour(CellColour colour) { cellColour_ = std::move(colour); }
   // Paints the column whose field is the name of the data set's current index tag yellow and the others
@@ -84,6 +97,8 @@ private:
   std::vector<int> fieldIndexes_;
   std::vector<QColor> backgrounds_;
   CellColour cellColour_;
+  CellCheck check_;
+  bool editable_ = false;
   int rows_ = 0;
   mutable std::map<int, std::vector<Row>> blocks_;
 };

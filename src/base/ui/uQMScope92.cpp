@@ -1,6 +1,7 @@
 // The range dialog of the change-log export: see uQMScope92.h.
 #include "base/ui/uQMScope92.h"
 
+#include "base/MessageBox.h"
 #include "base/dates.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
@@ -26,16 +27,18 @@ TxEdit* dateEdit(QWidget* parent, const char* name, const char* format, const st
 
 }  // namespace
 
-TFormQMScope92::TFormQMScope92(QWidget* owner) : TFormQMScope92(owner, "QMScope92", QString()) {}
+TFormQMScope92::TFormQMScope92(QWidget* owner) : TFormQMScope92(owner, "QMScope92", 330, 360, {}) {}
 
-TFormQMScope92::TFormQMScope92(QWidget* owner, const char* layoutKey, const QString& kindsCaption) : QDialog(owner) {
+TFormQMScope92::TFormQMScope92(QWidget* owner, const char* positionKey, int defaultTop, int defaultLeft,
+                               const QString& kindsTitle)
+    : QDialog(owner) {
   setWindowTitle(QStringLiteral(" 범위설정"));
   setObjectName(QStringLiteral("FormQMScope92"));
 
   const std::string today = DateToText(clock_::now());
   const std::string month = today.substr(0, 7);
 
-  auto* kinds = new QGroupBox(kindsCaption, this);
+  auto* kinds = new QGroupBox(kindsTitle, this);
   radioDay_ = new QRadioButton(QStringLiteral("일  별"), kinds);
   radioMonth_ = new QRadioButton(QStringLiteral("월  별"), kinds);
   radioPeriod_ = new QRadioButton(QStringLiteral("기간별"), kinds);
@@ -91,7 +94,7 @@ TFormQMScope92::TFormQMScope92(QWidget* owner, const char* layoutKey, const QStr
   connect(buttonOK_, &QPushButton::clicked, this, &TFormQMScope92::confirm);
   showMode();
 
-  FormLayout::install(this, layoutKey, 330, 360);
+  FormLayout::install(this, positionKey, defaultTop, defaultLeft);
 }
 
 void TFormQMScope92::showMode() {
@@ -118,6 +121,16 @@ void TFormQMScope92::confirm() {
     mode_ = 3;
     first_ = editFrom_->text().toStdString();
     to_ = editTo_->text().toStdString();
+  }
+  if (check_) {
+    if (const auto refused = check_(mode_, first_, to_)) {
+      mode_ = 0;
+      ShowMessageBox(refused->second);
+      TxEdit* back = radioDay_->isChecked() ? editDay_ : radioMonth_->isChecked() ? editMonth_
+                     : refused->first == 1 ? editTo_ : editFrom_;
+      back->setFocus(Qt::OtherFocusReason);
+      return;
+    }
   }
   accept();
 }

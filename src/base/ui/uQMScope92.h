@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QPushButton;
@@ -12,8 +14,15 @@ class TFormQMScope92 : public QDialog {
   Q_OBJECT
 public:
   explicit TFormQMScope92(QWidget* owner = nullptr);
-  // The same dialog under another position key, with a caption over the kinds (the registers' own ranges).
-  TFormQMScope92(QWidget* owner, const char* layoutKey, const QString& kindsCaption);
+  // The same dialog for another caller: its own position key and default place, and a title on the group
+  // of the three kinds.
+  TFormQMScope92(QWidget* owner, const char* positionKey, int top, int left, const QString& kindsTitle);
+
+  // A check of the chosen texts on OK (mode, first, to): a message refuses them, shown to the user, and the
+  // focus goes back to the field it names (0 the first, 1 the "to" date).
+  using Check = std::function<std::optional<std::pair<int, std::string>>(int mode, const std::string& first,
+                                                                        const std::string& to)>;
+  void setCheck(Check check) { check_ = std::move(check); }
 
   // After the dialog closed with OK: 1 day, 2 month, 3 period; the day, month or from day; the to day
   // (period only). Before that: 0 and empty texts.
@@ -45,6 +54,7 @@ private:
   TxEdit* editFrom_;
   TxEdit* editTo_;
   QPushButton* buttonOK_;
+  Check check_;
   int mode_ = 0;
   std::string first_;
   std::string to_;

@@ -52,7 +52,7 @@ const char* const kMenuHint = "마우스 우측버튼을 클릭하면 숨어있�
 // ---- registration-date dialog -------------------------------------------------------------------------------
 
 TFormKWScope01::TFormKWScope01(QWidget* owner)
-    : TFormQMScope92(owner, "KWScope01", QStringLiteral("등록일자 범위지정")) {
+    : TFormQMScope92(owner, "KWScope01", 330, 360, QStringLiteral("등록일자 범위지정")) {
   setObjectName(QStringLiteral("FormKWScope01"));
 }
 

@@ -38,6 +38,8 @@
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDaySet.h"
+#include "dispatch/ui/uHBDriverHistory.h"
+#include "dispatch/ui/uKWCostScanAuto.h"
 #include "dispatch/ui/uKWDayFound.h"
 #include "dispatch/ui/uKWDayScan.h"
 
@@ -104,7 +106,7 @@ const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
       {"ButtonChange", "접수내용변경[F3]", Qt::Key_F3, G::Edit, &TFormHBDay::changeOrder},
       {"ButtonCancel", "접수내용취소[F4]", Qt::Key_F4, G::Delete, &TFormHBDay::cancelOrder},
       {"ButtonAssign", "기사 지정작업[F5]", Qt::Key_F5, G::Edit, &TFormHBDay::assignDriver},
-      {"ButtonDriverHistory", "기사 운행이력[F6]", Qt::Key_F6, G::Always, nullptr},
+      {"ButtonDriverHistory", "기사 운행이력[F6]", Qt::Key_F6, G::Always, &TFormHBDay::driverHistory},
       {"ButtonDriverSms", "기사 문자전송[F7]", Qt::Key_F7, G::Always, &TFormHBDay::driverSms},
       {"ButtonArrival", "목적지 도착처리[F8]", Qt::Key_F8, G::Edit, &TFormHBDay::recordArrival},
       {"ButtonCustomer", "고객정보로 이동[F9]", Qt::Key_F9, G::Always, &TFormHBDay::customerInfo, &HasCustomerRegister},
@@ -113,7 +115,7 @@ const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
       {"ButtonCustomerSms", "고객문자전송[F12]", Qt::Key_F12, G::Always, &TFormHBDay::customerSms},
       {"ButtonPicture", "그림참조", 0, G::Always, &TFormHBDay::showPicture},
       {"ButtonAllRuns", "모든운행자료", 0, G::Always, nullptr},
-      {"ButtonRouteFare", "구간요금검색", 0, G::AutoFare, nullptr},
+      {"ButtonRouteFare", "구간요금검색", 0, G::AutoFare, &TFormHBDay::routeFareLookup},
       {"ButtonSettings", " 환경설정", 0, G::Supervisor, &TFormHBDay::editSettings},
   };
   return list;
@@ -577,6 +579,20 @@ void TFormHBDay::customerSms() {
   if (!buttons_["ButtonCustomerSms"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
   dispatch::CustomerSmsRequest(board_, settings_, detail_).Send();
+}
+
+void TFormHBDay::driverHistory() {
+  if (!buttons_["ButtonDriverHistory"]->isEnabled() || !syncCurrentRow()) return;
+  TimerPause pause(this);
+  TFormHBDriverHistory history(board_.getString("KWD10"), this);
+  history.exec();
+}
+
+void TFormHBDay::routeFareLookup() {
+  if (!buttons_["ButtonRouteFare"]->isEnabled()) return;
+  if (!routeFareLookup_) routeFareLookup_ = new TFormKWCostScanAuto(this);
+  routeFareLookup_->presetOrigin(settings_.FromOk, settings_.From);
+  ShowForward(routeFareLookup_);
 }
 
 void TFormHBDay::showPicture() {

@@ -4,6 +4,7 @@
 // seconds when another workstation changed them.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,8 @@ class QPushButton;
 class QTableView;
 class QTimer;
 
+class TFormKWCostScanAuto;
+
 class TFormHBDay : public QWidget {
 public:
   explicit TFormHBDay(QWidget* parent = nullptr);
@@ -41,6 +44,8 @@ public:
   void customerInfo();
   void customerSms();
   void showPicture();
+  void driverHistory();
+  void routeFareLookup();
   void editSettings();
   void toggleClock();
   // An order's road after it is taken (uHBDaySteps.cpp): driver assignment with its SMS, arrival, driver
@@ -114,6 +119,7 @@ private:
   std::filesystem::path folder_;
   xb::Table board_, customers_, history_, drivers_;
   TKWSet settings_;
+  QPointer<TFormKWCostScanAuto> routeFareLookup_;  // made on first use, kept while the board lives
   dispatch::BoardDetail detail_;
   dispatch::BoardWatch watch_;
   int rememberedCount_ = 0;

@@ -34,6 +34,7 @@
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uKWDayAuto.h"
 
 namespace {
 
@@ -198,6 +199,8 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(findChild<QPushButton*>(QString::fromLatin1(p.caption)), &QPushButton::clicked, this, p.pick);
   originCaption_ = findChild<QPushButton*>(QStringLiteral("LabelKWD06"));
   destinationCaption_ = findChild<QPushButton*>(QStringLiteral("LabelKWD08"));
+  connect(originCaption_, &QPushButton::clicked, this, [this] { pickRoute(false, {}); });
+  connect(destinationCaption_, &QPushButton::clicked, this, [this] { pickRoute(true, {}); });
 
   zipSkip_ = new QCheckBox(QStringLiteral("우편생략"), customerGroup_);
   zipSkip_->setObjectName(QStringLiteral("CheckZipSkip"));
@@ -498,11 +501,9 @@ bool TFormHBDayMenu::enterPressed(TxEdit* box) {
     // A chosen duplicate has reloaded the form and placed the focus; otherwise the box moves on.
     return wasNew && !mode_.NewCustomer;
   }
-  if (box == origin_ || box == destination_) {
-    // The route pick lists come with their own windows; until then Enter looks up the typed route.
-    if (dispatch::RouteFaresApply(settings_) && !trimmedText(origin_).empty() && !trimmedText(destination_).empty())
-      lookUpFare();
-    return false;
+  if ((box == origin_ || box == destination_) && settings_.ISCOST == "AUTO") {
+    pickRoute(box == destination_, trimmedText(box));
+    return true;
   }
   if ((box == category_ || box == vehicleType_) && trimmedText(box).empty()) {
     pickPhrase(box, box == category_ ? "QMM04" : "GVM23");
@@ -550,6 +551,26 @@ void TFormHBDayMenu::checkDuplicate(TxEdit* box) {
 }
 
 // ---- route and fare -------------------------------------------------------------------------------------
+
+void TFormHBDayMenu::pickRoute(bool destination, const std::string& startText) {
+  if (settings_.ISCOST != "AUTO") return;
+  TxEdit* box = destination ? destination_ : origin_;
+  bool chosen = false;
+  if (destination) {
+    TFormKWDayAutoTo list(trimmedText(origin_), startText, this);
+    chosen = list.exec() == QDialog::Accepted;
+    if (chosen) box->setText(QString::fromStdString(TrimBlanks(list.destination())));
+  } else {
+    TFormKWDayAutoFrom list(startText, this);
+    chosen = list.exec() == QDialog::Accepted;
+    if (chosen) box->setText(QString::fromStdString(list.origin()));
+  }
+  box->setFocus();
+  // A chosen name moves on as Enter does; a cancelled list leaves the operator in the box.
+  if (chosen) focusNextChild();
+  if (dispatch::RouteFaresApply(settings_) && !trimmedText(origin_).empty() && !trimmedText(destination_).empty())
+    lookUpFare();
+}
 
 void TFormHBDayMenu::lookUpFare() {
   const dispatch::RouteFareLookup found =

@@ -88,6 +88,8 @@ private:
   void pickDate(TxEdit* box);
   void checkDuplicate(TxEdit* box);
   void lookUpFare();
+  // The route pick lists (fare mode "AUTO"): the chosen name replaces the box, then the fare is looked up.
+  void pickRoute(bool destination, const std::string& startText);
   void fareTotal();
   void copyRoute(QListWidgetItem* item);
   void goToMemo();

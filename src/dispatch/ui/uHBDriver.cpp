@@ -31,6 +31,7 @@
 #include "dispatch/DriverRules.h"
 #include "dispatch/DriverSheets.h"
 #include "dispatch/ui/DriverColumns.h"
+#include "dispatch/ui/uHBDriverHistory.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "dispatch/ui/uKWDriverSort.h"
 
@@ -148,6 +149,7 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
   // SMS goes through the messaging subsystem; without its sender the button stays off.
   if (HasSmsSender()) keys_->setAction("ButtonSms", [this] { sendSms(); });
+  keys_->setAction("ButtonHistory", [this] { runHistory(); });
   keys_->setAction("ButtonSave", [this] { saveCard(); });
   keys_->setAction("ButtonCancel", [this] { cancelOrClose(); });
 
@@ -276,6 +278,12 @@ void TFormHBDriver::sortOrder() {
 void TFormHBDriver::sendSms() {
   if (!drivers_.isOpen() || drivers_.recNo() == 0) return;
   dispatch::DriverSmsRequest(drivers_).Send();
+}
+
+void TFormHBDriver::runHistory() {
+  if (!drivers_.isOpen() || drivers_.recNo() == 0) return;
+  TFormHBDriverHistory history(str(edits_["KWN03"]->text()), this);
+  history.exec();
 }
 
 void TFormHBDriver::saveCard() {

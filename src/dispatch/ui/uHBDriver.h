@@ -41,6 +41,7 @@ public:
   void searchDriver();
   void sortOrder();
   void sendSms();
+  void runHistory();
   void saveCard();
   void cancelOrClose();
 

@@ -1,0 +1,150 @@
+// Route fares and a driver's run history at office scale: with 100,000 routes a lookup found only in the
+// reverse direction, a fare write, a pick list with a start text and the table window's opening; with
+// 1,000,000 runs one driver's history of 1,000 runs opened with its counter. Prints
+// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BenchClock.h"
+#include "app/setup/DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/ui/TableModel.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFares.h"
+#include "dispatch/RunHistory.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string origin(int i) { return "출발지" + std::to_string(i % 1000); }
+std::string destination(int i) { return "도착지 " + std::to_string(i); }
+
+// One screenful of a grid's texts read, as a window shows on opening.
+void readScreen(TableModel& model) {
+  for (int r = 0; r < std::min(30, model.rowCount()); ++r)
+    for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
+}
+
+template <typename F>
+long long timed(int n, F&& run) {
+  auto t = Clock::now();
+  for (int i = 0; i < n; ++i) run(i);
+  return since(t) / n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int routes = quick ? 10000 : 100000;
+  const int runs = quick ? 100000 : 1000000;
+  const int driverRuns = quick ? 100 : 1000;
+
+  const fs::path dir = fs::temp_directory_path() / ("fare-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  paths::setProgramDir(dir);
+  CreateDataFolder(dir);
+  message_box::install({});
+  dispatch::registerTables();
+
+  {
+    xb::Table t;
+    OpenHBRouteFareTable(dir, t, false, false, "KWA.DBF");
+    for (int i = 0; i < routes; ++i) {
+      t.append();
+      t.setString("KWA12", origin(i));
+      t.setString("KWA22", destination(i));
+      t.setInt("KWA05", 10000 + i);
+      t.post();
+    }
+    t.commit();
+  }
+  xb::Table fares;
+  OpenJZRouteFareTable(dir, fares, false, false, "KWA.DBF");
+  fares.setIndexOrder("KWA12");
+  int found = 0;
+  const long long lookup = timed(1000, [&](int i) {
+    const int r = (i * 7919) % routes;
+    found += dispatch::LookUpRouteFare(fares, destination(r), origin(r)).reversed;
+  });
+  const long long write = timed(200, [&](int i) {
+    const int r = (i * 104729) % routes;
+    dispatch::WriteRouteFare(fares, origin(r), destination(r), 20000 + i);
+  });
+  int listed = 0;
+  const long long pick = timed(20, [&](int i) {
+    xb::Table list;
+    OpenJZRouteFareTable(dir, list, false, false, "KWA.DBF");
+    const dispatch::PickQuery q = dispatch::DestinationPickQuery(origin(i * 37), "도착지 1");
+    list.setIndexOrder(q.tag);
+    list.setFilter(q.filter);
+    list.first();
+    TableModel model(list, {{"KWA22", "도착지"}, {"KWA05", "요금"}});
+    readScreen(model);
+    listed += model.rowCount();
+  });
+  const long long tableOpen = timed(20, [&](int) {
+    xb::Table t;
+    OpenHBRouteFareTable(dir, t, false, false, "KWA.DBF");
+    t.setIndexOrder(0);
+    t.first();
+    TableModel model(t, {{"KWA12", "출 발 지"}, {"KWA22", "도 착 지"}, {"KWA05", "요금(원)"}, {"KWA03", "거리(Km)"},
+                         {"KWA04", "시간(분)"}, {"KWA06", "구분"}});
+    readScreen(model);
+  });
+
+  {
+    xb::Table t;
+    OpenHBRunHistoryTable(dir, t, false, false, "KWH.DBF");
+    for (int i = 0; i < runs; ++i) {
+      const bool ours = i % (runs / driverRuns) == 0 && i / (runs / driverRuns) < driverRuns;
+      t.append();
+      t.setString("KWH10", ours ? "김철수" : "기사" + std::to_string(i % 3000));
+      char date[16];
+      std::snprintf(date, sizeof date, "2024.%02d.%02d", 1 + i % 12, 1 + i % 28);
+      t.setString("KWH04", date);
+      t.setString("KWH05", "09:00");
+      t.setInt("KWH11", 50000);
+      t.post();
+    }
+    t.commit();
+  }
+  std::uint32_t counted = 0;
+  const long long history = timed(20, [&](int) {
+    xb::Table t;
+    OpenHBRunHistoryTable(dir, t, true, false, "KWH.DBF");
+    dispatch::ShowDriverRuns(t, "김철수");
+    TableModel model(t, {{"KWH00", "접수번호"}, {"KWH04", "출발일자"}, {"KWH05", "출발"}, {"KWH06", "출발지"},
+                         {"KWH08", "도착지"}, {"KWH02", "고객성명"}, {"KWH11", "운행요금"}});
+    for (int r = std::max(0, model.rowCount() - 30); r < model.rowCount(); ++r)
+      for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
+    counted = static_cast<std::uint32_t>(model.rowCount());
+  });
+
+  std::printf("%d routes (%d found reversed, %d listed), %d runs (%u of the driver)\n", routes, found, listed, runs,
+              counted);
+  std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
+  std::printf("%-34s %14.3f %10s\n", "lookup found in reverse", lookup / 1e6, "5");
+  std::printf("%-34s %14.3f %10s\n", "fare write both ways", write / 1e6, "5");
+  std::printf("%-34s %14.3f %10s\n", "pick list with a start text", pick / 1e6, "50");
+  std::printf("%-34s %14.3f %10s\n", "route-fare table opened", tableOpen / 1e6, "100");
+  std::printf("%-34s %14.3f %10s\n", "driver history opened, counted", history / 1e6, "20");
+  std::printf("BENCH fare_lookup_reverse ours_ns=%lld\n", lookup);
+  std::printf("BENCH fare_write ours_ns=%lld\n", write);
+  std::printf("BENCH fare_pick_list ours_ns=%lld\n", pick);
+  std::printf("BENCH fare_table_open ours_ns=%lld\n", tableOpen);
+  std::printf("BENCH driver_history_open ours_ns=%lld\n", history);
+
+  fares.close();
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,153 @@
+// A driver's run history: see RunHistory.h.
+#include "dispatch/RunHistory.h"
+
+#include <filesystem>
+
+#include "base/dates.h"
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "base/textnumber.h"
+#include "dispatch/DispatchTables.h"
+#include "xbase/Expr.h"
+#include "xbase/Table.h"
+
+namespace dispatch {
+
+namespace {
+
+constexpr int kDriverNameWidth = 20;  // KWH10
+
+bool digitsAt(std::string_view text, std::size_t from, std::size_t n) {
+  for (std::size_t i = from; i < from + n; ++i)
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+int numberAt(std::string_view text, std::size_t from, std::size_t n) {
+  return static_cast<int>(StrToIntSafe(text.substr(from, n)));
+}
+
+bool isHourMinute(std::string_view t) {
+  return t.size() == 5 && digitsAt(t, 0, 2) && t[2] == ':' && digitsAt(t, 3, 2) && numberAt(t, 0, 2) < 24 &&
+         numberAt(t, 3, 2) < 60;
+}
+
+}  // namespace
+
+std::string PaddedDriverName(std::string_view name) { return PadRight(TrimBlanks(name), kDriverNameWidth); }
+
+std::string DriverRunsFilter(std::string_view name) {
+  return "( KWH10 = " + xb::quote(PaddedDriverName(name)) + " )";
+}
+
+void ShowDriverRuns(xb::Table& runs, std::string_view name) {
+  runs.clearFilter();
+  runs.setIndexOrder("KWH10");
+  const std::string padded = PaddedDriverName(name);
+  runs.setRange(padded, padded);
+  runs.last();
+}
+
+std::string RunHistoryCaption(std::string_view name) { return " 운행이력  ( " + TrimBlanks(name) + " )"; }
+
+bool IsRealDate(std::string_view t) {
+  if (t.size() != 10 || !IsRealMonth(t.substr(0, 7)) || t[7] != '.' || !digitsAt(t, 8, 2)) return false;
+  const int day = numberAt(t, 8, 2);
+  return day >= 1 && day <= StrToIntSafe(DaysInMonthText(t));
+}
+
+bool IsRealMonth(std::string_view t) {
+  if (t.size() != 7 || !digitsAt(t, 0, 4) || t[4] != '.' || !digitsAt(t, 5, 2)) return false;
+  const int month = numberAt(t, 5, 2);
+  return numberAt(t, 0, 4) >= 1 && month >= 1 && month <= 12;
+}
+
+std::optional<RangeProblem> CheckRunRange(const RunRange& r) {
+  const char* dateMessage = "출발일자를 YYYY.MM.DD 형식의 올바른 날짜로 입력하십시오.";
+  if (r.mode == 1 && !IsRealDate(r.date)) return RangeProblem{0, dateMessage};
+  if (r.mode == 2 && !IsRealMonth(r.month))
+    return RangeProblem{0, "출발월을 YYYY.MM 형식의 올바른 월로 입력하십시오."};
+  if (r.mode == 3 && !IsRealDate(r.from)) return RangeProblem{0, dateMessage};
+  if (r.mode == 3 && !IsRealDate(r.to)) return RangeProblem{1, dateMessage};
+  return std::nullopt;
+}
+
+RunPrintSelection RunPrintFilter(std::string_view name, const RunRange& r) {
+  RunPrintSelection s{DriverRunsFilter(name), {}};
+  if (r.mode == 1) {
+    s.filter += ".and. ( KWH04 = " + xb::quote(r.date) + " )";
+    s.title = "개인운행이력 ( 일별: " + r.date;
+  } else if (r.mode == 2) {
+    s.filter += " .and. ( substr(KWH04,1,7) = " + xb::quote(r.month) + " )";
+    s.title = "개인운행이력 ( 월별: " + r.month;
+  } else {
+    s.filter += " .and. ( KWH04 >= " + xb::quote(r.from) + " .and. KWH04 <= " + xb::quote(r.to) + " )";
+    s.title = "개인운행이력 ( 기간별: " + r.from + " ~ " + r.to;
+  }
+  s.title += " / " + std::string(name) + " )";
+  return s;
+}
+
+std::string ElapsedTime(std::string_view departure, std::string_view arrival) {
+  if (!isHourMinute(departure) || !isHourMinute(arrival)) return {};
+  return TimeDiff(departure, arrival).substr(0, 5);
+}
+
+RunChange ReadRunChange(const xb::Table& runs) {
+  auto s = [&](const char* f) { return runs.getString(f); };
+  auto n = [&](const char* f) { return std::to_string(runs.getInt(f)); };
+  return {s("KWH05"), s("KWH06"), s("KWH07"), s("KWH08"), s("KWH09"), s("KWH13"), n("KWH11"), n("KWH14"), n("KWH17")};
+}
+
+void WriteRunChange(xb::Table& runs, const RunChange& c) {
+  runs.edit();
+  runs.setInt("KWH11", StrToIntSafe(c.fare));
+  runs.setInt("KWH14", StrToIntSafe(c.due));
+  runs.setInt("KWH17", StrToIntSafe(c.paid));
+  runs.setString("KWH05", c.departTime);
+  runs.setString("KWH06", c.origin);
+  runs.setString("KWH07", c.arrivalTime);
+  runs.setString("KWH08", c.destination);
+  runs.setString("KWH09", c.elapsed);
+  runs.setString("KWH13", c.cargo);
+  runs.setString("KWH77", runs.getString("KWH04"));
+  runs.setString("KWH19", IsArrived(c.arrivalTime) ? "완료" : "");
+  runs.post();
+  runs.commit();
+}
+
+std::string DeleteRunQuestion(const xb::Table& runs) {
+  return "고객번호 : " + runs.getString("KWH01") + "\r" + "고 객 명 : " + runs.getString("KWH02") + "\r" +
+         "고객정보 : " + runs.getString("KWH03") + "\r\r\r" + "확실히 현재위치의 운행이력을 삭제하겠습니까 ?" + "\r";
+}
+
+void DeleteCurrentRun(xb::Table& runs) {
+  runs.remove();
+  runs.commit();
+}
+
+TxSMS RunCustomerSmsRequest(xb::Table& runs) {
+  TxSMS request;
+  request.mode = "P";
+  request.dataSet = &runs;
+  if (runs.recNo() != 0) {
+    request.recipient1.name = runs.getString("KWH02");
+    request.recipient1.phone = runs.getString("KWH12");
+  }
+  return request;
+}
+
+std::string ReadPrintForm() { return ini::readString(paths::logFile("HBTYPE.INI"), "SET", "BFORM", "1"); }
+
+void WritePrintForm(std::string_view form) {
+  std::filesystem::create_directories(paths::logDir());
+  ini::writeString(paths::logFile("HBTYPE.INI"), "SET", "BFORM", form);
+}
+
+std::string PrintFormFile(std::string_view form) {
+  if (form == "1" || form == "2" || form == "3") return "HBPRT#B" + std::string(form) + ".TXT";
+  return {};
+}
+
+}  // namespace dispatch

@@ -1,0 +1,159 @@
+// The print of one driver's runs (see uHBPrt3B.h).
+#include "dispatch/uHBPrt3B.h"
+
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/dates.h"
+#include "base/openers.h"
+#include "base/startup.h"
+#include "base/textnumber.h"
+#include "base/textwidth.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/RunHistory.h"
+#include "xbase/Table.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kAmountMask = "999,999,999";
+
+std::string amountText(std::int64_t v) {
+  const std::string shown = FormatNumberMask(std::to_string(v < 0 ? -v : v), kAmountMask);
+  return v < 0 ? "-" + TrimBlanks(shown) : shown;
+}
+
+struct Marker {
+  const char* field;
+  const char* caption;
+};
+// The run's markers in their order after ".SEQ"; the amounts and the cut cargo are formatted below.
+constexpr Marker kMarkers[] = {
+    {"KWH01", "관리번호"}, {"KWH02", "고 객 명"}, {"KWH03", "고객정보"}, {"KWH04", "츨발일자"},
+    {"KWH05", "출발시간"}, {"KWH06", "출 발 지"}, {"KWH07", "도착시간"}, {"KWH08", "도 착 지"},
+    {"KWH09", "소요시간"}, {"KWH10", "드라이버"}, {"KWH11", "운행요금"}, {"KWH12", "고객휴대폰"},
+    {"KWH13_10", "화물내용10"}, {"KWH13", "화물내용"}, {"KWH14", "지불예정"}, {"KWH17", "지불금액"},
+    {"KWH41", "도착일자"}, {"KWH42", "차종"}, {"KWH43", "톤수"},
+};
+
+}  // namespace
+
+RunPrintLinePlan LinePlanOf(const std::string& form) {
+  if (form == "2") return {5, 6, 7, 8, 10, 11, 11};
+  return {};
+}
+
+std::string THBPrt3B::VehicleLine() const {
+  xb::Table drivers;
+  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
+  OpenHBDriverTable(folder, drivers, false);
+  // The whole name: a driver whose name only begins with it is someone else.
+  std::string tonnage, plate;
+  if (dispatch::SeekExact(drivers, "KWN03", "KWN03", DriverName)) {
+    tonnage = TrimBlanks(drivers.getString("KWN08"));
+    plate = TrimBlanks(drivers.getString("KWN07"));
+  }
+  return tonnage + " " + plate + " " + TrimBlanks(DriverName);
+}
+
+std::vector<TemplateEntry> THBPrt3B::HeaderEntries(const std::string& vehicle) const {
+  const int width = Lines.size() > 3 ? TextWidth(Lines[3]) : 0;
+  return {{".TITLE", CenterText(Title, width), ""},
+          {".DATE", DateToText(clock_::now()), ""},
+          {".PG", PadLeft(std::to_string(PageNo), 3), ""},
+          {".DNAME", vehicle, ""}};
+}
+
+std::vector<TemplateEntry> THBPrt3B::DetailEntries() {
+  const xb::Table& r = *Runs;
+  ++RunCount;
+  const std::int64_t fare = r.getInt("KWH11"), due = r.getInt("KWH14"), paid = r.getInt("KWH17");
+  FareSum += fare;
+  if (paid != 0) {
+    PaidSum += paid;
+  } else {
+    DueSum += due;
+  }
+  std::vector<TemplateEntry> entries;
+  entries.reserve(std::size(kMarkers) + 1);
+  char seq[16];
+  std::snprintf(seq, sizeof seq, "%4d", RunCount);
+  entries.push_back({".SEQ", seq, "순번"});
+  for (const Marker& m : kMarkers) {
+    const std::string_view f = m.field;
+    std::string value;
+    if (f == "KWH11")
+      value = amountText(fare);
+    else if (f == "KWH14")
+      value = paid != 0 ? std::string() : amountText(due);
+    else if (f == "KWH17")
+      value = paid != 0 ? amountText(paid) : std::string();
+    else if (f == "KWH13_10")
+      value = CutText(r.getString("KWH13"), 10);
+    else
+      value = r.getString(f);
+    entries.push_back({"." + std::string(f), std::move(value), m.caption});
+  }
+  return entries;
+}
+
+std::vector<TemplateEntry> THBPrt3B::FooterEntries() const {
+  return {{".SUM11", amountText(FareSum), ""},
+          {".SUM14", amountText(DueSum), ""},
+          {".SUM17", amountText(PaidSum), ""},
+          {".SUMNO", amountText(RunCount), ""}};
+}
+
+void THBPrt3B::onHeader() {
+  const auto entries = HeaderEntries(VehicleLine());
+  for (int i = 0; i <= plan_.headLast; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
+  ++PageNo;
+  FirstOnPage = true;
+}
+
+void THBPrt3B::onDetail() {
+  TxPrtOn& p = *Report->Printer;
+  const auto entries = DetailEntries();
+  if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[plan_.separator]);
+  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[plan_.run], entries));
+  p.WriteExcelRow(entries);
+  FirstOnPage = false;
+}
+
+void THBPrt3B::onFooter() {
+  TxPrtOn& p = *Report->Printer;
+  const auto entries = FooterEntries();
+  if (Runs->eof())
+    for (int i = plan_.closing; i <= plan_.closing + 1; ++i) p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], entries));
+  for (int i = plan_.footFirst; i <= plan_.footLast; ++i) p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], entries));
+}
+
+void THBPrt3B::Run(const std::string& title) {
+  Title = title;
+  const std::string form = dispatch::ReadPrintForm();
+  const std::string file = dispatch::PrintFormFile(form);
+  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
+  if (file.empty()) {
+    ShowMessageBox(MissingPrintFormText(folder / "sys" / ("HBPRT#B" + form + ".TXT")));
+    return;
+  }
+  plan_ = LinePlanOf(form);
+  if (!LoadPrintForm(folder, file, Lines, plan_.lastIndex)) return;
+  TxDBReport report;
+  Report = &report;
+  report.Title = Title;
+  report.ReportKey = file;
+  report.ReservedLines = 9;
+  report.Table = Runs;
+  report.RangeSelectable = RangeSelectable;
+  report.OnBegin = [this] {
+    PageNo = 1;
+    RunCount = 0;
+    FareSum = DueSum = PaidSum = 0;
+  };
+  report.OnHeader = [this] { onHeader(); };
+  report.OnDetail = [this] { onDetail(); };
+  report.OnFooter = [this] { onFooter(); };
+  report.Run();
+  Report = nullptr;
+}

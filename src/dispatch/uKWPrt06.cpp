@@ -1,0 +1,70 @@
+// The route-fare ledger (see uKWPrt06.h).
+#include "dispatch/uKWPrt06.h"
+
+#include "base/clock.h"
+#include "base/dates.h"
+#include "base/startup.h"
+#include "base/textnumber.h"
+#include "base/textwidth.h"
+#include "xbase/Table.h"
+
+#include <cstdio>
+
+std::vector<TemplateEntry> TKWPrt06::HeaderEntries() const {
+  const int width = Lines.size() > 3 ? TextWidth(Lines[3]) - 4 : 0;
+  return {{".TITLE", CenterText(Title, width), ""},
+          {".DATE", DateToText(clock_::now()), ""},
+          {".PG", PadLeft(std::to_string(PageNo), 3), ""}};
+}
+
+std::vector<TemplateEntry> TKWPrt06::DetailEntries() const {
+  auto masked = [this](const char* field, const char* mask) {
+    return FormatNumberMask(std::to_string(Fares->getInt(field)), mask);
+  };
+  char seq[16];
+  std::snprintf(seq, sizeof seq, "%3d", Sequence);
+  return {{".SEQ", seq, "순번"},
+          {".KWA12", Fares->getString("KWA12"), "출발지명"},
+          {".KWA22", Fares->getString("KWA22"), "도착지명"},
+          {".KWA03", masked("KWA03", "999,999"), "거리(Km)"},
+          {".KWA04", masked("KWA04", "999,999"), "시간(분)"},
+          {".KWA05", masked("KWA05", "9,999,999"), "요금(원)"}};
+}
+
+void TKWPrt06::Run(const std::string& title) {
+  Title = title;
+  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
+  if (!LoadPrintForm(folder, kReportKey, Lines, kLastLine)) return;
+  TxDBReport report;
+  report_ = &report;
+  report.Title = Title;
+  report.ReportKey = kReportKey;
+  report.ReservedLines = 8;
+  report.Table = Fares;
+  report.OnBegin = [this] {
+    PageNo = 1;
+    Sequence = 0;
+  };
+  report.OnHeader = [this] {
+    const auto entries = HeaderEntries();
+    for (int i = 0; i <= 5; ++i) report_->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
+    ++PageNo;
+    firstOnPage_ = true;
+  };
+  report.OnDetail = [this] {
+    TxPrtOn& p = *report_->Printer;
+    ++Sequence;
+    if (!firstOnPage_) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
+    const auto entries = DetailEntries();
+    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
+    p.WriteExcelRow(entries);
+    firstOnPage_ = false;
+  };
+  report.OnFooter = [this] {
+    TxPrtOn& p = *report_->Printer;
+    p.PrintText(p.GetLine() + 1, 1, Lines[8]);
+    p.PrintText(p.GetLine() + 1, 1, Lines[9]);
+  };
+  report.Run();
+  report_ = nullptr;
+}

@@ -1,0 +1,321 @@
+// A driver's run history and its dialogs: see uHBDriverHistory.h. The rules live in dispatch/RunHistory.
+#include "dispatch/ui/uHBDriverHistory.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "base/MessageBox.h"
+#include "base/openers.h"
+#include "base/sms.h"
+#include "base/startup.h"
+#include "base/text.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "base/ui/uQMScope92.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/uHBPrt3B.h"
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+const std::vector<FunctionKey>& historyKeys() {
+  using W = FunctionKey::When;
+  using N = FunctionKey::Need;
+  static const std::vector<FunctionKey> keys = {
+      {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
+      {Qt::Key_F4, "자료삭제[F4]", "ButtonDelete", W::Always, N::Delete, true},
+      {Qt::Key_F7, "개인운행이력 인쇄[F7]", "ButtonPrint", W::Always, N::Print, true},
+      {Qt::Key_F8, "고객문자메시지[F8]", "ButtonSms", W::Always, N::Nothing, true},
+      {0, "환경설정", "ButtonSetting", W::Always, N::Supervisor, true},
+      {Qt::Key_Escape, "확인[Esc]", "ButtonClose"},
+  };
+  return keys;
+}
+
+std::vector<TableModel::Column> historyColumns() {
+  const std::pair<const char*, const char*> fields[] = {
+      {"KWH00", "접수번호"}, {"KWH04", "출발일자"}, {"KWH05", "출발"},     {"KWH06", "출발지"},
+      {"KWH41", "도착일자"}, {"KWH07", "도착"},     {"KWH08", "도착지"},   {"KWH01", "고객번호"},
+      {"KWH02", "고객성명"}, {"KWH03", "고객정보"}, {"KWH12", "고객휴대폰번호"}, {"KWH11", "운행요금"},
+      {"KWH14", "지불예정"}, {"KWH17", "지불금액"}, {"KWH13", "화물내용"}, {"KWH42", "차 종"},
+      {"KWH43", "톤 수"},    {"KWH16", "접수일자"}, {"KWH15", "접수"},     {"KWH78", "cid일련번호"},
+  };
+  std::vector<TableModel::Column> columns;
+  for (const auto& [field, heading] : fields) columns.emplace_back(field, qs(heading));
+  columns[0].background = Qt::yellow;
+  columns[9].background = QColor(0xDA, 0xEC, 0xFA);  // 16444890 as Windows writes it: blue, green, red
+  return columns;
+}
+
+// A dialog's OK and cancel buttons on one row, F12 and Esc theirs.
+QHBoxLayout* okCancelRow(QDialog* dialog, const std::function<void()>& ok, const char* okCaption) {
+  auto* row = new QHBoxLayout;
+  auto* save = new QPushButton(QString::fromUtf8(okCaption), dialog);
+  save->setObjectName(QStringLiteral("ButtonOK"));
+  auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), dialog);
+  cancel->setObjectName(QStringLiteral("ButtonCancel"));
+  QObject::connect(save, &QPushButton::clicked, dialog, ok);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  row->addStretch();
+  row->addWidget(save);
+  row->addWidget(cancel);
+  return row;
+}
+
+}  // namespace
+
+// ---- the list --------------------------------------------------------------------------------------------
+
+TFormHBDriverHistory::TFormHBDriverHistory(const std::string& name, QWidget* parent)
+    : QDialog(parent), name_(TrimBlanks(name)) {
+  setObjectName(QStringLiteral("FormHBDriverHistory"));
+  setWindowTitle(qs(dispatch::RunHistoryCaption(name_)));
+  resize(1000, 560);
+  dispatch::registerTables();
+  folder_ = GetDataPath();
+  OpenHBRunHistoryTable(folder_, runs_, true, false, "KWH.DBF");
+  dispatch::ShowDriverRuns(runs_, name_);
+
+  auto* root = new QVBoxLayout(this);
+  grid_ = new RegisterGrid(runs_, historyColumns(), this);
+  grid_->view()->setObjectName(QStringLiteral("GridHistory"));
+  grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  FormLayout* layout = FormLayout::install(this, kLayoutKey, 100, 2, Border::Sizeable);
+  connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this, layout](const QPoint& at) {
+    QMenu menu(this);
+    QAction* reset = menu.addAction(QStringLiteral(
+        "이 버튼을 누르고 나서 프로그램을 다시 실행하면 사용자가 설정한 값이 무시되고 초기 설정값으로 되돌아갑니다."));
+    if (menu.exec(grid_->view()->viewport()->mapToGlobal(at)) == reset) layout->resetGrids();
+  });
+  root->addWidget(grid_->view(), 1);
+  auto* counterRow = new QHBoxLayout;
+  counterRow->addWidget(grid_->navigator());
+  counterRow->addWidget(grid_->counter());
+  counterRow->addStretch();
+  root->addLayout(counterRow);
+
+  keys_ = new FunctionKeys(this, historyKeys());
+  auto* buttons = new QGridLayout;
+  keys_->placeButtons(buttons, 6);
+  root->addLayout(buttons);
+  keys_->setAction("ButtonChange", [this] { changeRun(); });
+  keys_->setAction("ButtonDelete", [this] { deleteRun(); });
+  keys_->setAction("ButtonPrint", [this] { printRuns(); });
+  keys_->setAction("ButtonSms", [this] { sendSms(); });
+  keys_->setAction("ButtonSetting", [this] { layoutSetting(); });
+  keys_->setAction("ButtonClose", [this] { reject(); });
+  keys_->update(true, folder_);
+  layout->addGrid(grid_->view());
+  keys_->watch();
+  grid_->reload();
+}
+
+TFormHBDriverHistory::~TFormHBDriverHistory() { closeTable(); }
+
+void TFormHBDriverHistory::closeTable() {
+  if (runs_.isOpen()) runs_.close();
+}
+
+void TFormHBDriverHistory::done(int result) {
+  QDialog::done(result);
+  // The layout is saved as the window hides; the table goes with it.
+  grid_->model()->reload();
+  closeTable();
+}
+
+void TFormHBDriverHistory::changeRun() {
+  if (runs_.recNo() == 0) return;
+  const std::uint32_t here = runs_.recNo();
+  TFormHBDriverHistoryRep change(runs_, this);
+  if (change.exec() != QDialog::Accepted) return;
+  runs_.go(here);
+  grid_->reload();
+}
+
+void TFormHBDriverHistory::deleteRun() {
+  if (runs_.recNo() == 0 || runs_.count() == 0) {
+    ShowMessageBox(dispatch::kNoRunToDelete);
+    return;
+  }
+  if (!AskYesNo(dispatch::DeleteRunQuestion(runs_))) return;
+  dispatch::DeleteCurrentRun(runs_);
+  grid_->reload();
+}
+
+void TFormHBDriverHistory::sendSms() { dispatch::RunCustomerSmsRequest(runs_).Send(); }
+
+void TFormHBDriverHistory::layoutSetting() {
+  TFormHBDriverHistorySet setting(this);
+  setting.exec();
+}
+
+void TFormHBDriverHistory::printRuns() {
+  dispatch::RunRange range;
+  if (!ShowHBScope04(this, range)) return;
+  const dispatch::RunPrintSelection selection = dispatch::RunPrintFilter(name_, range);
+  const std::uint32_t here = runs_.recNo();
+  // The print walks its own filter over the departure order; the list's range goes back afterwards.
+  runs_.clearRange();
+  runs_.setIndexOrder("KWH04");
+  runs_.setFilter(selection.filter);
+  runs_.first();
+  THBPrt3B print;
+  print.Runs = &runs_;
+  print.DriverName = name_;
+  try {
+    print.Run(selection.title);
+  } catch (...) {
+    dispatch::ShowDriverRuns(runs_, name_);
+    grid_->reload();
+    throw;
+  }
+  dispatch::ShowDriverRuns(runs_, name_);
+  runs_.go(here);
+  grid_->reload();
+}
+
+// ---- the run change --------------------------------------------------------------------------------------
+
+void SaveKeyDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+    save();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* parent) : SaveKeyDialog(parent), runs_(runs) {
+  setObjectName(QStringLiteral("FormHBDriverHistoryRep"));
+  setWindowTitle(QStringLiteral(" 운행내역"));
+  struct Box {
+    const char* field;
+    const char* label;
+    const char* format;
+    int length;
+    bool readOnly;
+  };
+  const Box boxes[] = {
+      {"KWH02", "고객성명", "", 10, true},         {"KWH03", "고객정보", "", 26, true},
+      {"KWH04", " 출발일자", "9999.99.99", 0, true}, {"KWH05", "출발시간", "99:99", 0, false},
+      {"KWH06", "출 발 지", "", 20, false},         {"KWH07", "도착시간", "99:99", 0, false},
+      {"KWH08", "도 착 지", "", 20, false},         {"KWH09", "소요시간", "99:99", 0, false},
+      {"KWH11", "운행요금", "9,999,999", 0, false}, {"KWH14", "지불예정", "9,999,999", 0, false},
+      {"KWH13", "화물내용", "", 24, false},         {"KWH17", "지불금액", "9,999,999", 0, false},
+  };
+  auto* group = new QGroupBox(QStringLiteral(" 운행내역 입력 "), this);
+  auto* grid = new QGridLayout(group);
+  const dispatch::RunChange now = dispatch::ReadRunChange(runs_);
+  const std::map<std::string, std::string> values = {
+      {"KWH02", runs_.getString("KWH02")}, {"KWH03", runs_.getString("KWH03")}, {"KWH04", runs_.getString("KWH04")},
+      {"KWH05", now.departTime},          {"KWH06", now.origin},               {"KWH07", now.arrivalTime},
+      {"KWH08", now.destination},         {"KWH09", now.elapsed},              {"KWH11", now.fare},
+      {"KWH14", now.due},                 {"KWH13", now.cargo},                {"KWH17", now.paid}};
+  int i = 0;
+  for (const Box& b : boxes) {
+    auto* e = new TxEdit(group);
+    e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(b.field));
+    if (*b.format) e->setTextFormat(QString::fromLatin1(b.format));
+    if (b.length) e->setMaxLength(b.length);
+    e->setText(qs(values.at(b.field)));
+    e->setReadOnly(b.readOnly);
+    grid->addWidget(new QLabel(QString::fromUtf8(b.label), group), i / 2, (i % 2) * 2);
+    grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
+    edits_[b.field] = e;
+    ++i;
+  }
+  for (const char* f : {"KWH05", "KWH07"}) connect(edits_[f], &TxEdit::exited, this, [this] { updateElapsed(); });
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(group);
+  root->addLayout(okCancelRow(this, [this] { save(); }, "저장[F12]"));
+  FormLayout::install(this, "HBDriverHistoryRep", 240, 390);
+}
+
+void TFormHBDriverHistoryRep::updateElapsed() {
+  edits_["KWH09"]->setText(qs(dispatch::ElapsedTime(edits_["KWH05"]->text().toStdString(),
+                                                    edits_["KWH07"]->text().toStdString())));
+}
+
+void TFormHBDriverHistoryRep::save() {
+  auto* ok = findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+  ok->setEnabled(false);  // one press, one write
+  auto t = [this](const char* f) { return edits_[f]->text().toStdString(); };
+  updateElapsed();
+  dispatch::WriteRunChange(runs_, {t("KWH05"), t("KWH06"), t("KWH07"), t("KWH08"), t("KWH09"), t("KWH13"),
+                                   t("KWH11"), t("KWH14"), t("KWH17")});
+  accept();
+}
+
+// ---- the layout setting ----------------------------------------------------------------------------------
+
+TFormHBDriverHistorySet::TFormHBDriverHistorySet(QWidget* parent) : SaveKeyDialog(parent) {
+  setObjectName(QStringLiteral("FormHBDriverHistorySet"));
+  setWindowTitle(QStringLiteral(" 환경설정"));
+  auto* page = new QGroupBox(QStringLiteral(" 1.기본설정 "), this);
+  auto* v = new QVBoxLayout(page);
+  v->addWidget(new QLabel(QStringLiteral("개인운행이력 보고서에 사용할 양식을 선택하세요"), page));
+  const char* captions[] = {"1.운행일자, 출발지, 도착지, 운행요금, 화물내용",
+                            "2.출발일자, 고객명, 고객정보, 고객휴대폰, 화물내용, 운행요금, 비고금액",
+                            "3.가람물류 양식 ( 날자,상차지,하차지,착불금액,미불금액,비고 )"};
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(false);  // a stored value of none of the three ticks none
+  const std::string stored = dispatch::ReadPrintForm();
+  for (int i = 0; i < 3; ++i) {
+    options_[i] = new QRadioButton(QString::fromUtf8(captions[i]), page);
+    options_[i]->setObjectName(QStringLiteral("RadioForm%1").arg(i + 1));
+    options_[i]->setChecked(stored == std::to_string(i + 1));
+    group->addButton(options_[i]);
+    v->addWidget(options_[i]);
+  }
+  connect(group, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* b, bool on) {
+    if (!on) return;
+    for (QRadioButton* o : options_)
+      if (o != b) o->setChecked(false);
+  });
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(page);
+  root->addLayout(okCancelRow(this, [this] { save(); }, "저장[F12]"));
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(0xE0, 0xE8, 0x9B));  // its own colour 10217696, not the screen's
+  setPalette(p);
+  setAutoFillBackground(true);
+  FormLayout::install(this, "HBDriverHistorySet", 270, 330);
+}
+
+void TFormHBDriverHistorySet::save() {
+  std::string form;
+  for (int i = 0; i < 3; ++i)
+    if (options_[i]->isChecked()) form = std::to_string(i + 1);
+  dispatch::WritePrintForm(form);
+  accept();
+}
+
+// ---- the range -------------------------------------------------------------------------------------------
+
+bool ShowHBScope04(QWidget* parent, dispatch::RunRange& range) {
+  TFormQMScope92 dialog(parent, "HBScope04", 330, 360, QStringLiteral("출발일자 범위지정"));
+  dialog.setObjectName(QStringLiteral("FormHBScope04"));
+  dialog.setCheck([](int mode, const std::string& first, const std::string& to)
+                      -> std::optional<std::pair<int, std::string>> {
+    const dispatch::RunRange r{mode, first, first, first, to};
+    if (auto problem = dispatch::CheckRunRange(r)) return std::pair{problem->field, problem->message};
+    return std::nullopt;
+  });
+  if (dialog.exec() != QDialog::Accepted) return false;
+  range.mode = dialog.scopeMode();
+  range.date = range.month = range.from = dialog.firstText();
+  range.to = dialog.toText();
+  return true;
+}

@@ -1,0 +1,161 @@
+// The route-fare windows as the operator meets them: the table's editable grid with its checks and Enter
+// moves, F6 and F7, the ledger's whole range, the lookup writing a new fare both ways, and the pick lists.
+#include "dispatch/ui/uHBCostAuto.h"
+#include "dispatch/ui/uKWCostScanAuto.h"
+#include "dispatch/ui/uKWDayAuto.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemDelegate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "base/openers.h"
+#include "base/text.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "dispatch/DispatchTables.h"
+#include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/TypeText.h"
+
+namespace {
+
+class RouteFareWindows : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    dispatch::registerTables();
+    DataFolderFixture::SetUp();
+  }
+  void add(const std::string& from, const std::string& to, std::int64_t fare, const std::string& mark = "") {
+    xb::Table t;
+    OpenHBRouteFareTable(dir.path(), t, false, false, "KWA.DBF");
+    t.append();
+    t.setString("KWA12", from);
+    t.setString("KWA22", to);
+    t.setInt("KWA05", fare);
+    t.setString("KWA06", mark);
+    t.post();
+    t.commit();
+  }
+  std::map<std::string, std::int64_t> stored() {
+    xb::Table t;
+    OpenHBRouteFareTable(dir.path(), t, false, false, "KWA.DBF");
+    std::map<std::string, std::int64_t> out;
+    for (t.first(); !t.eof(); t.next())
+      out[TrimBlanks(t.getString("KWA12")) + ">" + TrimBlanks(t.getString("KWA22"))] = t.getInt("KWA05");
+    return out;
+  }
+};
+
+TEST_F(RouteFareWindows, TableGridTakesTypedCellsRefusesBadOnesAndMovesRight) {
+  add("서울", "부산", 450000);
+  add("인천", "대구", 1, "자동");
+  TFormHBCostAuto w;
+  w.show();
+  w.activateWindow();
+  QTableView* grid = w.grid()->view();
+  grid->setFocus();
+  ASSERT_EQ(grid->model()->columnCount(), 6);
+  EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), "구분");
+  EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "450,000");
+  EXPECT_EQ(w.grid()->counter()->text(), "1 / 2");
+
+  // Types into a cell as the grid's editor takes it, ending with Enter.
+  auto typeCell = [grid](const QModelIndex& at, const QString& text) {
+    grid->setCurrentIndex(at);
+    grid->edit(at);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_TRUE(editor);
+    editor->setText(text);
+    // What the delegate does on Enter, sent directly: a key to an editor of a window that is not active
+    // (after other tests on the offscreen platform) may not reach it.
+    emit grid->itemDelegate()->commitData(editor);
+    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    QApplication::processEvents();
+  };
+  typeCell(grid->model()->index(0, 2), "470000");
+  EXPECT_EQ(stored()["서울>부산"], 470000);
+  EXPECT_EQ(grid->currentIndex().column(), 3) << "Enter:우측이동 moves to the next cell";
+
+  typeCell(grid->currentIndex(), "12345");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "거리(Km)은(는) 9,999까지 입력할 수 있습니다.");
+
+  answerYes = true;
+  QTest::keyClick(grid, Qt::Key_F6);
+  EXPECT_EQ(stored(), (std::map<std::string, std::int64_t>{{"서울>부산", 470000}}));
+  EXPECT_EQ(w.fares().mode(), xb::OpenMode::Shared);
+  EXPECT_EQ(grid->model()->rowCount(), 1);
+
+  QTest::keyClick(grid, Qt::Key_F9);
+  ASSERT_TRUE(w.lookup());
+  EXPECT_TRUE(w.lookup()->isVisible());
+  w.lookup()->close();
+  // F7 with the right to empty the table empties it once the lookup's data set is closed.
+  QTest::keyClick(grid, Qt::Key_F7);
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(RouteFareWindows, WholeRangeTakesTheGreatestOriginWhileTheGridShowsRecordOrder) {
+  add("인천", "부산", 1);
+  add("강릉", "부산", 1);
+  add("서울", "부산", 1);
+  TFormHBCostAuto w;
+  w.show();
+  TFormKWScope03 range(w.fares());
+  QTest::mouseClick(range.findChild<QPushButton*>("ButtonWhole"), Qt::LeftButton);
+  EXPECT_EQ(range.from()->text(), "강릉");
+  EXPECT_EQ(range.to()->text(), "인천");
+}
+
+TEST_F(RouteFareWindows, LookupFindsTheReverseRouteAndWritesANewFareToBothDirections) {
+  add("부산", "서울", 450000);
+  TFormKWCostScanAuto w;
+  w.presetOrigin(true, " 서울 ");
+  w.show();
+  EXPECT_EQ(w.origin()->text(), "서울");
+  EXPECT_TRUE(w.destination()->hasFocus() || QApplication::focusWidget() == nullptr);
+  w.destination()->setText("부산");
+  w.lookUp();
+  EXPECT_EQ(w.resultLine()->text(), "서울 → 부산");
+  EXPECT_EQ(w.fare()->text().trimmed(), "450,000");
+  w.newFare()->setText("1,200,000");
+  w.writeNewFare();
+  EXPECT_EQ(stored(), (std::map<std::string, std::int64_t>{{"부산>서울", 1200000}}));
+
+  w.destination()->setText("대전");
+  w.lookUp();
+  EXPECT_EQ(w.resultLine()->text(), "운행구간을 찾을수가 없습니다.");
+  w.newFare()->setText("5000");
+  w.writeNewFare();
+  EXPECT_EQ(stored().size(), 1u) << "no route found, nothing written";
+}
+
+TEST_F(RouteFareWindows, PickListsChooseWithEnter) {
+  add("서울 강남", "부산", 10000);
+  add("서울 종로", "대전", 20000);
+  add("인천", "대전", 30000);
+  {
+    TFormKWDayAutoFrom from("서울");
+    EXPECT_EQ(from.windowTitle(), " 출발지선택");
+    EXPECT_EQ(from.grid()->model()->rowCount(), 2);
+    from.grid()->goToRow(1);
+    QTest::keyClick(from.grid()->view(), Qt::Key_Return);
+    EXPECT_EQ(from.result(), QDialog::Accepted);
+    EXPECT_EQ(from.origin(), "서울 종로");
+  }
+  TFormKWDayAutoTo to("", "");
+  EXPECT_EQ(to.grid()->model()->rowCount(), 2) << "each destination once";
+  to.grid()->goToRow(0);
+  to.choose();
+  EXPECT_EQ(TrimBlanks(to.destination()), "대전");
+}
+
+}  // namespace
