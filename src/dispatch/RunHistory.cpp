@@ -28,11 +28,6 @@ int numberAt(std::string_view text, std::size_t from, std::size_t n) {
   return static_cast<int>(StrToIntSafe(text.substr(from, n)));
 }
 
-bool isHourMinute(std::string_view t) {
-  return t.size() == 5 && digitsAt(t, 0, 2) && t[2] == ':' && digitsAt(t, 3, 2) && numberAt(t, 0, 2) < 24 &&
-         numberAt(t, 3, 2) < 60;
-}
-
 }  // namespace
 
 std::string PaddedDriverName(std::string_view name) { return PadRight(TrimBlanks(name), kDriverNameWidth); }
@@ -87,11 +82,6 @@ RunPrintSelection RunPrintFilter(std::string_view name, const RunRange& r) {
   }
   s.title += " / " + std::string(name) + " )";
   return s;
-}
-
-std::string ElapsedTime(std::string_view departure, std::string_view arrival) {
-  if (!isHourMinute(departure) || !isHourMinute(arrival)) return {};
-  return TimeDiff(departure, arrival).substr(0, 5);
 }
 
 RunChange ReadRunChange(const xb::Table& runs) {

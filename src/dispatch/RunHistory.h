@@ -48,10 +48,6 @@ struct RunPrintSelection {
 // The print's filter (the driver's filter and the range, every text quoted) and title.
 RunPrintSelection RunPrintFilter(std::string_view name, const RunRange& range);
 
-// The elapsed time "HH:MM" from departure to arrival, across midnight when the arrival is earlier; blank
-// when either time is not a whole "HH:MM".
-std::string ElapsedTime(std::string_view departure, std::string_view arrival);
-
 // The run change dialog's fields.
 struct RunChange {
   std::string departTime, origin, arrivalTime, destination, elapsed, cargo;  // KWH05 KWH06 KWH07 KWH08 KWH09 KWH13

@@ -1,6 +1,7 @@
 // A driver's run history without windows: the runs of the whole padded name in departure order, the print's
 // filters and titles, the range checks, the run change with its elapsed time and marks, and the driver's
 // run print with its sums and page head.
+#include "dispatch/Assignment.h"
 #include "dispatch/RunHistory.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,8 @@
-// The source tree for tests that read shipped files (templates, fixtures): from the fixtures folder CTest
-// names, since a compiler cache may leave __FILE__ relative to a build folder the test does not run in.
+// The source tree of the build, for tests that read the shipped data files (templates, fixtures). It is
+// fixed at build time: a compiler cache that rewrites paths relative to its base makes __FILE__ relative,
+// which would tie such tests to the folder they are started from.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 
-inline std::filesystem::path SourceTree() {
-  const char* env = std::getenv("ORV_FIXTURES");
-  if (env) return std::filesystem::path(env).parent_path().parent_path();
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
+std::filesystem::path SourceTree();

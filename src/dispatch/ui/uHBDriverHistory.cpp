@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "dispatch/Assignment.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/sms.h"
