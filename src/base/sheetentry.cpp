@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "xbase/Table.h"
+
 namespace sheet {
 namespace {
 
@@ -27,6 +29,23 @@ SheetImporter SetSheetImporter(SheetImporter importer) { return std::exchange(sh
 bool HasSheetImporter() { return static_cast<bool>(sheetImporter()); }
 bool ImportSheet(const SheetImport& request) {
   return sheetImporter() && request.handler ? sheetImporter()(request) : false;
+}
+
+bool ImportSheetByTag(xb::Table& table, const std::string& tag, std::string title, RowHandler handler) {
+  const int order = table.indexOrder();
+  table.setIndexOrder(tag);
+  struct PutBack {
+    xb::Table& t;
+    int order;
+    ~PutBack() {
+      if (t.isOpen()) t.setIndexOrder(order);
+    }
+  } putBack{table, order};
+  SheetImport request;
+  request.title = std::move(title);
+  request.handler = std::move(handler);
+  request.target = &table;
+  return ImportSheet(request);
 }
 
 }  // namespace sheet

@@ -44,4 +44,8 @@ SheetImporter SetSheetImporter(SheetImporter importer);
 bool HasSheetImporter();
 bool ImportSheet(const SheetImport& request);
 
+// The registers' import: `table` is switched to tag `tag` for the walk (the handlers seek their keys in it)
+// and its own order is put back afterwards, however the walk ends.
+bool ImportSheetByTag(xb::Table& table, const std::string& tag, std::string title, RowHandler handler);
+
 }  // namespace sheet

@@ -25,20 +25,7 @@ sheet::RowHandler DriverRowHandler(xb::Table& drivers) {
 }
 
 bool THBNimport(xb::Table& drivers) {
-  const int order = drivers.indexOrder();
-  drivers.setIndexOrder("KWN01");
-  struct PutBack {
-    xb::Table& t;
-    int order;
-    ~PutBack() {
-      if (t.isOpen()) t.setIndexOrder(order);
-    }
-  } putBack{drivers, order};
-  sheet::SheetImport request;
-  request.title = std::string(kDriverImportTitle);
-  request.handler = DriverRowHandler(drivers);
-  request.target = &drivers;
-  return sheet::ImportSheet(request);
+  return sheet::ImportSheetByTag(drivers, "KWN01", std::string(kDriverImportTitle), DriverRowHandler(drivers));
 }
 
 }  // namespace dispatch

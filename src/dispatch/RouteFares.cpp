@@ -1,6 +1,8 @@
 // The route-fare table's rules: see RouteFares.h.
 #include "dispatch/RouteFares.h"
 
+#include "base/sheetentry.h"
+
 #include <chrono>
 #include <filesystem>
 
@@ -193,6 +195,14 @@ std::optional<std::string> CheckRouteFareNumber(std::string_view field, std::str
   if (digits.size() - lead > places)
     return std::string(what) + "은(는) " + limit + "까지 입력할 수 있습니다.";
   return std::nullopt;
+}
+
+std::vector<sheet::TableColumn> RouteFareExportColumns() {
+  return {{"KWA12", "출발지"}, {"KWA22", "도착지"}, {"KWA05", "요금(원)"}, {"KWA03", "거리(Km)"}, {"KWA04", "시간(분)"}};
+}
+
+bool THBAimport(xb::Table& fares) {
+  return sheet::ImportSheetByTag(fares, "KWA12", " 엑셀포맷을 지원합니다.", RouteFareRowHandler(fares));
 }
 
 }  // namespace dispatch

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/sheetimport.h"
+#include "base/sheettable.h"
 #include "dispatch/OrderFormRules.h"
 
 namespace xb {
@@ -67,6 +69,11 @@ std::string LedgerTitle(const OriginRange& range);
 // The spreadsheet import's row handler over the open data set (set to tag KWA12 by the caller): cells 0-4
 // are origin, destination, fare, distance and time.
 sheet::RowHandler RouteFareRowHandler(xb::Table& fares);
+// The export's settings key and its five columns, in the order the import reads them back.
+inline constexpr std::string_view kRouteFareExportKey = "HBCostAuto";
+std::vector<sheet::TableColumn> RouteFareExportColumns();
+// The import through the spreadsheet window, on tag KWA12; the table's order is put back afterwards.
+bool THBAimport(xb::Table& fares);
 
 // A typed grid cell of KWA03 (distance), KWA04 (minutes) or KWA05 (fare): the message that refuses it, or
 // nothing when it may be stored. Blank is 0.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "base/openers.h"
+#include "base/sheetentry.h"
+#include "base/sheetexport.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
@@ -184,6 +186,50 @@ TEST_F(RouteFares, ImportRowsFollowTheDuplicatePolicy) {
   EXPECT_EQ(handle("skip", row({"대전", "", "5"})), "N");
   EXPECT_TRUE(LookUpRouteFare(kwa, "대전", "").found) << "an origin without a destination is stored";
   EXPECT_EQ(kwa.count(), 2u);
+}
+
+// The export's five columns come back through THBAimport into a table that changed meanwhile; the walk runs
+// by origin and destination and the grid's own order comes back afterwards.
+TEST_F(RouteFares, AnExportImportedUnderOverRestoresTheFares) {
+  const auto seoul = add("서울", "부산", 100, 400, 300);
+  add("대전", "광주", 50, 170, 120);
+  const auto columns = RouteFareExportColumns();
+  std::vector<int> all(columns.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  std::vector<sheet::Row> rows;
+  sheet::tableRows(kwa, columns, all, {}, sheet::kMaxDataRows, [&](const sheet::Row& r) {
+    rows.push_back(r);
+    return true;
+  });
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][2], "요금(원)");
+
+  kwa.go(seoul);
+  kwa.edit();
+  kwa.setInt("KWA05", 999);
+  kwa.post();
+  kwa.setIndexOrder(0);
+  int orderDuring = -1;
+  std::string title;
+  sheet::ImportCounts counts;
+  {
+    Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, [&](const sheet::SheetImport& r) {
+      orderDuring = r.target->indexOrder();
+      title = r.title;
+      counts = sheet::importRows(rows, "over", r.handler);
+      return true;
+    });
+    EXPECT_TRUE(THBAimport(kwa));
+  }
+  EXPECT_EQ(title, " 엑셀포맷을 지원합니다.");
+  EXPECT_EQ(counts.processed(), 2u);
+  EXPECT_NE(orderDuring, 0);
+  EXPECT_EQ(kwa.indexOrder(), 0);
+  EXPECT_EQ(kwa.count(), 2u);
+  EXPECT_EQ(fareAt(seoul), 100);
+  kwa.go(seoul);
+  EXPECT_EQ(kwa.getInt("KWA03"), 400);
+  EXPECT_EQ(kwa.getInt("KWA04"), 300);
 }
 
 TEST_F(RouteFares, GridNumbersOutsideTheirFieldsAreRefused) {

@@ -28,6 +28,7 @@
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/uKWPrt06.h"
+#include "base/sheetentry.h"
 #include "dispatch/ui/uKWCostScanAuto.h"
 
 namespace {
@@ -129,8 +130,10 @@ TFormHBCostAuto::TFormHBCostAuto(QWidget* parent) : QWidget(parent, Qt::Window) 
   keys_->setAction("ButtonLedger", [this] { printLedger(); });
   keys_->setAction("ButtonLookup", [this] { showLookup(); });
   keys_->setAction("ButtonClose", [this] { close(); });
-  // Route generation, the spreadsheet export and the import window are not part of the program yet; their
-  // buttons stay off.
+  // The spreadsheet entries work once the spreadsheet windows are installed; route generation is not part
+  // of the program yet, so its button stays off.
+  if (sheet::HasTableExporter()) keys_->setAction("ButtonExport", [this] { exportFares(); });
+  if (sheet::HasSheetImporter()) keys_->setAction("ButtonImport", [this] { importFares(); });
 
   for (int c = 2; c <= 4; ++c) SetColumnAlignment(grid_->view(), c, Qt::AlignRight | Qt::AlignVCenter);
   FormLayout* layout = FormLayout::install(this, "HBCostAuto", 100, 12, Border::Sizeable);
@@ -218,6 +221,20 @@ void TFormHBCostAuto::deleteAll() {
   grid_->model()->reload();
   const bool done = dispatch::DeleteRoutesExclusively(fares_, false);
   afterExclusive(done, dispatch::DeleteAllStopped());
+}
+
+void TFormHBCostAuto::exportFares() {
+  sheet::TableExport request;
+  request.table = &fares_;
+  request.columns = dispatch::RouteFareExportColumns();
+  request.settingsKey = std::string(dispatch::kRouteFareExportKey);
+  sheet::ExportTable(request);
+  grid_->reload();
+}
+
+void TFormHBCostAuto::importFares() {
+  dispatch::THBAimport(fares_);
+  grid_->reload();
 }
 
 void TFormHBCostAuto::printLedger() {

@@ -29,6 +29,8 @@ public:
   void deleteAll();        // F7
   void printLedger();      // F7 without the right to delete everything
   void showLookup();       // F9
+  void exportFares();      // F8: the table through the spreadsheet export
+  void importFares();      // "엑셀을 붙여넣기"
   void applySort();
 
   RegisterGrid* grid() const { return grid_; }
