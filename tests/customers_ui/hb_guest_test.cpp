@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -24,6 +25,7 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
+#include "base/ui/uQMTable.h"
 #include "customers/CustomerRules.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
@@ -294,3 +296,47 @@ TEST_F(GuestWindows, SortKeysChooseTheTenPositions) {
 }
 
 }  // namespace
+
+// On a card being typed, the starred captions and Enter in their empty boxes open the class's phrase list
+// and the calendar, and what is chosen goes into the box.
+TEST_F(GuestWindows, StarredCaptionsOpenThePhraseListAndTheCalendar) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    for (const char* c : {"단골", "법인"}) {
+      phrases.append();
+      phrases.setString("QMM04", c);
+      phrases.post();
+    }
+  }
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(w.mode(), "입력");
+
+  QString title;
+  onNextModal([&](QWidget* list) {
+    auto* picker = qobject_cast<TFormQMTable*>(list);
+    ASSERT_TRUE(picker);
+    title = list->windowTitle();
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Down);
+    QTest::keyClick(picker->Grid(), Qt::Key_Return);
+  });
+  w.edit("QMM04")->clear();
+  QTest::keyClick(w.edit("QMM04"), Qt::Key_Return);
+  EXPECT_EQ(title, QStringLiteral(" 분류"));
+  EXPECT_EQ(w.edit("QMM04")->text(), QStringLiteral("법인"));
+
+  onNextModal([&](QWidget* calendar) {
+    title = calendar->windowTitle();
+    QTest::keyClick(calendar, Qt::Key_F12);
+  });
+  w.edit("QMM07")->clear();
+  ASSERT_EQ(w.edit("QMM07")->text(), QStringLiteral("    .  .  "));
+  w.findChild<QPushButton*>(QStringLiteral("LabelQMM07"))->click();
+  EXPECT_EQ(title, QStringLiteral(" 달력"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2}$")).match(w.edit("QMM07")->text()).hasMatch())
+      << w.edit("QMM07")->text().toStdString();
+  QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}

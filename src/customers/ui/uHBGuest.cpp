@@ -26,6 +26,7 @@
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/text.h"
+#include "base/ui/CaptionButton.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -33,6 +34,8 @@
 #include "base/ui/TxEdit.h"
 #include "customers/uHBPrtA0.h"
 #include "base/ui/WindowsColor.h"
+#include "base/ui/uQMCalendar.h"
+#include "base/ui/uQMTable.h"
 #include "base/ui/uQMMemo.h"
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestSeek.h"
@@ -237,7 +240,16 @@ void TFormHBGuest::buildCard() {
     e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(field.field));
     if (*field.format) e->setTextFormat(QString::fromUtf8(field.format));
     if (field.maxLength) e->setMaxLength(field.maxLength);
-    into->addWidget(new QLabel(QString::fromUtf8(field.label), owner), field.row, field.col);
+    const std::string_view name(field.field);
+    if (name == "QMM07" || name == "QMM04") {
+      // The registration date takes the calendar and the class a phrase of its list: the caption opens them.
+      QPushButton* caption = CaptionButton(owner, QString::fromUtf8(field.label));
+      caption->setObjectName(QStringLiteral("Label") + QString::fromLatin1(field.field));
+      connect(caption, &QPushButton::clicked, this, [this, e] { pickInto(e); });
+      into->addWidget(caption, field.row, field.col);
+    } else {
+      into->addWidget(new QLabel(QString::fromUtf8(field.label), owner), field.row, field.col);
+    }
     into->addWidget(e, field.row, field.col + 1);
     edits_[field.field] = e;
   };
@@ -634,6 +646,18 @@ void TFormHBGuest::checkMemberNumber() {
   if (!text.empty()) ShowMessageBox(text);
 }
 
+void TFormHBGuest::pickInto(TxEdit* box) {
+  if (state_->browsing()) return;
+  if (box == edits_["QMM07"]) {
+    std::string date;
+    if (SelectDate(date)) box->setText(qs(date));
+  } else {
+    TxTable table;
+    if (table.Execute("QMM04", this)) box->setText(qs(table.ResultText));
+  }
+  box->setFocus();
+}
+
 bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -643,6 +667,13 @@ bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool enterKey = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enterKey && !state_->browsing()) {
+      if ((watched == edits_["QMM07"] && edits_["QMM07"]->text() == QStringLiteral("    .  .  ")) ||
+          (watched == edits_["QMM04"] && edits_["QMM04"]->text().trimmed().isEmpty())) {
+        pickInto(static_cast<TxEdit*>(watched));
+        return true;
+      }
+    }
     if (enterKey) {
       if (watched == edits_["KWM05"]) {
         checkMemberNumber();

@@ -76,6 +76,8 @@ protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The calendar for the registration date, the class's phrase list for the class.
+  void pickInto(TxEdit* box);
 
 private:
   void buildCard();
