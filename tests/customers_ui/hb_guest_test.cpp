@@ -28,6 +28,7 @@
 #include "base/ui/uQMTable.h"
 #include "customers/CustomerRules.h"
 #include "dispatch/DispatchTables.h"
+#include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
@@ -337,6 +338,30 @@ TEST_F(GuestWindows, StarredCaptionsOpenThePhraseListAndTheCalendar) {
   EXPECT_EQ(title, QStringLiteral(" 달력"));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2}$")).match(w.edit("QMM07")->text()).hasMatch())
       << w.edit("QMM07")->text().toStdString();
+  QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}
+
+// Enter in the postal code of a card without an address looks the code up and fills the address and the area
+// code of the telephone; Enter in an address that has its postal code moves on without a search.
+TEST_F(GuestWindows, PostalCodeEnterFillsTheAddressAndTheAreaCode) {
+  AddPostCodeRow(dir.path(), "135-080", "서울", "강남구", "역삼동");
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(w.mode(), "입력");
+  w.edit("QMM27")->setText(QStringLiteral("031 -555-1234"));
+  w.edit("QMM22")->clear();
+  w.edit("QMM23")->setText(QStringLiteral("12번지"));
+  w.edit("QMM21")->setText(QStringLiteral("135-080"));
+  QTest::keyClick(w.edit("QMM21"), Qt::Key_Return);
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
+  EXPECT_EQ(w.edit("QMM23")->text(), QStringLiteral("12번지"));
+  EXPECT_EQ(w.edit("QMM27")->text(), QStringLiteral("02  -555-1234"));
+
+  w.edit("QMM22")->setFocus();
+  QTest::keyClick(w.edit("QMM22"), Qt::Key_Return);  // has its code: no search window opens
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
   QTest::keyClick(&w, Qt::Key_Escape);
   w.close();
 }

@@ -5,6 +5,8 @@
 #include "base/textwidth.h"
 #include "base/ui/uZipSeek.h"
 
+#include "base/ui/TxEdit.h"
+
 bool TxZipCode::SeekAddress(const std::string& address, const std::string& detail, bool roadName, QWidget* parent) {
   const auto pick = runSearch(TrimBlanks(address), detail, roadName, parent);
   if (!pick) return false;
@@ -53,4 +55,11 @@ void TxZipCode::take(const zipcode::AddressPick& pick) {
   Address = pick.address;
   Detail = pick.detail;
   AreaCode = pick.areaCode;
+}
+
+void TxZipCode::ShowIn(TxEdit* zipCode, TxEdit* address, TxEdit* detail, TxEdit* telephone) const {
+  zipCode->setText(QString::fromStdString(ZipCode));
+  address->setText(QString::fromStdString(Address));
+  detail->setText(QString::fromStdString(Detail));
+  telephone->setText(QString::fromStdString(CopyPadded(AreaCode, 1, 4)) + QLatin1Char('-') + telephone->text().mid(5));
 }

@@ -8,6 +8,7 @@
 
 #include "base/zipcode.h"
 
+class TxEdit;
 class QWidget;
 
 class TxZipCode {
@@ -27,6 +28,10 @@ public:
                    QWidget* parent = nullptr);
   // The search without start text: the chosen row's record number, 0 when cancelled.
   std::uint32_t PickAddress(bool roadName, QWidget* parent = nullptr);
+
+  // Shows the found address in a card's boxes, and its area code in the first four places of the telephone
+  // box ("02  -", "031 -"), the rest of the number kept.
+  void ShowIn(TxEdit* zipCode, TxEdit* address, TxEdit* detail, TxEdit* telephone) const;
 
 private:
   // The search dialog; the chosen row, or nothing when cancelled.

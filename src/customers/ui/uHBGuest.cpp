@@ -32,6 +32,7 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormQMImage.h"
 #include "base/ui/TxEdit.h"
+#include "base/ui/TxZipCode.h"
 #include "customers/uHBPrtA0.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMCalendar.h"
@@ -646,6 +647,34 @@ void TFormHBGuest::checkMemberNumber() {
   if (!text.empty()) ShowMessageBox(text);
 }
 
+bool TFormHBGuest::lookUpAddress(TxEdit* box) {
+  const std::string address = TrimBlanks(str(edits_["QMM22"]->text()));
+  TxZipCode zip;
+  bool found = false;
+  if (box == edits_["QMM22"]) {
+    // A card that has its address and postal code, or a workstation that skips the search, just moves on.
+    if (checks_["ZipSkip"]->isChecked() || (!address.empty() && TrimBlanks(str(edits_["QMM21"]->text())) != "-"))
+      return false;
+    found = zip.SeekAddress(address, str(edits_["QMM23"]->text()), checks_["QMM80"]->isChecked(), this);
+  } else {
+    if (!address.empty()) return false;
+    found = zip.SeekZipCode(str(edits_["QMM21"]->text()), address, str(edits_["QMM23"]->text()),
+                            checks_["QMM80"]->isChecked(), this);
+  }
+  if (found) {
+    checks_["QMM80"]->setChecked(zip.RoadName);
+    zip.ShowIn(edits_["QMM21"], edits_["QMM22"], edits_["QMM23"], edits_["QMM27"]);
+  }
+  if (box == edits_["QMM22"]) {
+    edits_["QMM23"]->setFocus();
+    edits_["QMM23"]->setSelection(0, 1);
+  } else {
+    edits_["QMM22"]->setFocus();
+    edits_["QMM22"]->setCursorPosition(edits_["QMM22"]->text().size());
+  }
+  return true;
+}
+
 void TFormHBGuest::pickInto(TxEdit* box) {
   if (state_->browsing()) return;
   if (box == edits_["QMM07"]) {
@@ -667,6 +696,9 @@ bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool enterKey = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enterKey && !state_->browsing() && (watched == edits_["QMM22"] || watched == edits_["QMM21"])) {
+      if (lookUpAddress(static_cast<TxEdit*>(watched))) return true;
+    }
     if (enterKey && !state_->browsing()) {
       if ((watched == edits_["QMM07"] && edits_["QMM07"]->text() == QStringLiteral("    .  .  ")) ||
           (watched == edits_["QMM04"] && edits_["QMM04"]->text().trimmed().isEmpty())) {

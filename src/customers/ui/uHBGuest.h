@@ -78,6 +78,9 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The calendar for the registration date, the class's phrase list for the class.
   void pickInto(TxEdit* box);
+  // Enter in the address or the postal code: the address search, and the found address in the card. False
+  // when the box should just move on.
+  bool lookUpAddress(TxEdit* box);
 
 private:
   void buildCard();

@@ -630,11 +630,7 @@ bool TFormHBDayMenu::lookUpAddress(TxEdit* box) {
                             : zip.SeekAddress(str(district_->text()), str(detail_->text()), roadName_->isChecked(), this);
   if (!found) return false;
   roadName_->setChecked(zip.RoadName);
-  postCode_->setText(qs(zip.ZipCode));
-  district_->setText(qs(zip.Address));
-  detail_->setText(qs(zip.Detail));
-  // The box's first four places hold the area code ("02  -", "031 -").
-  phone_->setText(qs(CopyPadded(zip.AreaCode, 1, 4)) + QLatin1Char('-') + phone_->text().mid(5));
+  zip.ShowIn(postCode_, district_, detail_, phone_);
   TxEdit* next = byCode ? district_ : detail_;
   next->setFocus();
   next->setCursorPosition(byCode ? next->text().size() : 0);
