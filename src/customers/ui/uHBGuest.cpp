@@ -21,11 +21,13 @@
 #include "base/layout.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "base/rights.h"
 #include "base/sidewindows.h"
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/text.h"
+#include "base/zipcode.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/FunctionKeys.h"
@@ -267,6 +269,7 @@ void TFormHBGuest::buildCard() {
     checks_[name] = b;
     flags->addWidget(b);
   }
+  connect(checks_["QMM80"], &QCheckBox::clicked, this, [this] { roadNameClicked(); });
   lower->addLayout(flags);
   auto* mileage = new QGroupBox(QStringLiteral("마일리지(포인트)"), card_);
   mileage->setObjectName(QStringLiteral("GroupBoxMileage"));
@@ -645,6 +648,35 @@ void TFormHBGuest::checkMemberNumber() {
   if (state_->state() != CardState::State::NewEntry) return;
   const std::string text = customers::MemberNumberHolderText(customers_, str(edits_["KWM05"]->text()));
   if (!text.empty()) ShowMessageBox(text);
+}
+
+void TFormHBGuest::roadNameClicked() {
+  if (state_->browsing()) return;
+  const bool change = state_->state() == CardState::State::Change;
+  const bool ticked = checks_["QMM80"]->isChecked();
+  // The stored record is the card's own in change mode: it keeps both kinds of address.
+  auto showStored = [this](const char* zip, const char* address, const char* detail) {
+    edits_["QMM21"]->setText(qs(customers_.getString(zip)));
+    edits_["QMM22"]->setText(qs(TrimBlanks(customers_.getString(address))));
+    edits_["QMM23"]->setText(qs(TrimBlanks(customers_.getString(detail))));
+  };
+  if (change && TrimBlanks(customers_.getString("QMM80")) == "Y") {
+    if (ticked)
+      showStored("QMM21", "QMM22", "QMM23");
+    else
+      showStored("QMM81", "QMM82", "QMM83");
+  } else if (ticked && !TrimBlanks(str(edits_["QMM22"]->text())).empty()) {
+    std::string road, detail, zip;
+    if (zipcode::ConvertToRoadAddress(paths::programDir(), str(edits_["QMM22"]->text()) + " " + str(edits_["QMM23"]->text()),
+                                      road, detail, zip)) {
+      edits_["QMM21"]->setText(qs(zip));
+      edits_["QMM22"]->setText(qs(road));
+      edits_["QMM23"]->setText(qs(detail));
+    }
+  } else if (change) {
+    showStored("QMM21", "QMM22", "QMM23");
+  }
+  focusNextChild();
 }
 
 bool TFormHBGuest::lookUpAddress(TxEdit* box) {

@@ -81,6 +81,8 @@ protected:
   // Enter in the address or the postal code: the address search, and the found address in the card. False
   // when the box should just move on.
   bool lookUpAddress(TxEdit* box);
+  // "도로명" clicked while typing: the other kind of the stored address, or the typed one converted.
+  void roadNameClicked();
 
 private:
   void buildCard();
