@@ -443,7 +443,7 @@ std::uint32_t Table::scanMapped(std::uint32_t r) {
   const std::size_t len = header_.recordLength;
   const char* rec = map_ + header_.headerLength + std::size_t(r - 1) * len;
   // Rows are fetched some way ahead: a row of a wide table spans pages the hardware does not fetch itself.
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 16;
   for (; r <= end; ++r, rec += len) {
     if (std::size_t(end - r) >= kAhead) {
       const char* ahead = rec + kAhead * len;
