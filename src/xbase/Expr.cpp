@@ -16,6 +16,10 @@
 #include <string.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xb {
 namespace {
 
@@ -134,6 +138,23 @@ public:
     const std::size_t starts = hay.size() - m + 1;  // places where the needle could begin
     const char* h = hay.data();
     std::size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time: a field of a hundred bytes or more is searched on every row of a scan.
+    {
+      const __m128i first = _mm_set1_epi8(needle_.front()), last = _mm_set1_epi8(needle_.back());
+      for (; i + 16 <= starts; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+        unsigned candidates =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (candidates) {
+          std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
+          if (samePrefix(h + at, needle_.data(), m)) return at;
+          candidates &= candidates - 1;
+        }
+      }
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
       constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
       const std::uint64_t first = ones * static_cast<unsigned char>(needle_.front());
@@ -157,9 +178,27 @@ public:
     return std::string_view::npos;
   }
 
+  // A needle that does not end in a blank cannot end inside a field's trailing blanks, which are most of
+  // a wide field and need not be searched.
+  bool skipsTrailingBlanks() const { return needle_.back() != ' '; }
+
 private:
   std::string needle_;
 };
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  std::size_t n = s.size();
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (n >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks)) != 0xFFFF) break;
+    n -= 16;
+  }
+#endif
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
 
 // True when the needle occurs in `hay` starting on a character boundary, so that a search never matches
 // the second byte of one double-byte character joined to the first byte of the next. `find(from)` gives
@@ -335,6 +374,7 @@ bool Expr::Impl::boolean(int i, const char* rec) const {
     case Op::Contains: {
       if (n.search) {
         std::string_view hay = str(n.b, rec);
+        if (n.search->skipsTrailingBlanks()) hay = withoutTrailingBlanks(hay);
         return containsWhole(hay, [&](std::size_t from) { return n.search->find(hay, from); });
       }
       std::string_view needle = str(n.a, rec);
@@ -873,6 +913,29 @@ std::string Expr::key(const char* record) const {
 }
 
 const std::string& Expr::text() const { return impl_->text; }
+
+std::pair<int, int> Expr::bytesRead() const {
+  int from = 0, to = 0;
+  for (const Node& n : impl_->nodes) {
+    int first = 0, end = 0;
+    if (n.op == Op::FieldStr || n.op == Op::FieldNum || n.op == Op::FieldInt || n.op == Op::FieldBool) {
+      first = n.offset;
+      end = n.offset + n.len;
+    } else if (n.op == Op::Deleted) {
+      end = 1;
+    } else {
+      continue;
+    }
+    if (from == to) {
+      from = first;
+      to = end;
+    } else {
+      from = std::min(from, first);
+      to = std::max(to, end);
+    }
+  }
+  return {from, to};
+}
 
 std::string numberKey(double v) {
   if (v == 0) v = 0.0;  // -0 and +0 are one key

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace xb {
 
@@ -44,6 +45,8 @@ public:
   void key(const char* record, std::string& out) const;
 
   const std::string& text() const;
+  // The bytes of a record the expression reads, [first, second); empty when it reads none.
+  std::pair<int, int> bytesRead() const;
 
   Expr(Expr&&) noexcept;
   Expr& operator=(Expr&&) noexcept;

@@ -280,6 +280,7 @@ void Table::close() {
   detachIndex();
   filter_ = nullptr;
   filterText_.clear();
+  filterBytes_ = {0, 1};
   header_ = DbfHeader{};
   count_ = diskCount_ = 0;
   pending_.clear();
@@ -429,7 +430,45 @@ void Table::settle(std::uint32_t recno) {
   else rec_.assign(p, header_.recordLength);
 }
 
+// A forward walk in record order tests the rows where they lie in the mapping, front to back, without
+// copying them into the chunk cache or going through the order for each row. Returns the first visible
+// row from `r` on among the rows in the file, or the first row after them (the caller's walk goes on from
+// there through the rows not yet written), with the order left on the row returned.
+std::uint32_t Table::scanMapped(std::uint32_t r) {
+  auto* natural = dynamic_cast<NaturalOrder*>(order_.get());
+  const std::uint32_t end = std::min(count_, diskCount_);
+  if (!natural || cipher_ || r > end || !mappedRecord(end)) return r;
+  // The chunk cache may hold older bytes of these rows: the row the walk stops on is read as it was tested.
+  cacheFirst_ = cacheN_ = 0;
+  const std::size_t len = header_.recordLength;
+  const char* rec = map_ + header_.headerLength + std::size_t(r - 1) * len;
+  // Rows are fetched some way ahead: a row of a wide table spans pages the hardware does not fetch itself.
+  constexpr std::size_t kAhead = 16;
+  for (; r <= end; ++r, rec += len) {
+    if (std::size_t(end - r) >= kAhead) {
+      const char* ahead = rec + kAhead * len;
+      __builtin_prefetch(ahead);
+      const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + filterBytes_.second - 1);
+      for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + filterBytes_.first) & ~std::uintptr_t(63);
+           at <= last; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(at));
+    }
+    if (visible(rec)) break;
+  }
+  if (r > end) {
+    if (end == count_) {
+      natural->sync(end, nullptr);
+      return 0;
+    }
+  } else {
+    lastMapped_ = r;
+  }
+  natural->sync(r, nullptr);
+  return r;
+}
+
 std::uint32_t Table::walkForward(std::uint32_t r) {
+  if (r != 0) r = scanMapped(r);
   while (r != 0 && !visible(readRecord(r))) r = order_->next();
   return r;
 }
@@ -523,6 +562,7 @@ void Table::setOrder(std::unique_ptr<Order> order) {
 void Table::clearFilter() {
   filter_ = nullptr;
   filterText_.clear();
+  filterBytes_ = {0, 1};
 }
 
 // ---------------------------------------------------------------- values
@@ -1134,10 +1174,12 @@ void Table::refresh() {
     OpenMode mode = mode_;
     auto filter = filter_;
     std::string filterText = filterText_;
+    const auto filterBytes = filterBytes_;
     close();
     open(path, mode);
     filter_ = filter;
     filterText_ = filterText;
+    filterBytes_ = filterBytes;
     if (order) setOrder(std::move(order));
     if (tag != 0 && index_ && tag <= tagCount()) setIndexOrder(tag);
     if (hook_) hook_->refreshed();

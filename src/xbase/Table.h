@@ -263,6 +263,7 @@ private:
   bool visible(const char* rec) const;
   void settle(std::uint32_t recno);  // make `recno` current (0: none)
   std::uint32_t walkForward(std::uint32_t r);
+  std::uint32_t scanMapped(std::uint32_t r);
   std::uint32_t walkBackward(std::uint32_t r);
   // The one place through which every record change reaches the file (and the write hook).
   void storeRecord(std::uint32_t recno, const char* after, const char* before);
@@ -325,6 +326,7 @@ private:
   WriteHook* hook_ = nullptr;
   std::function<bool(const char*)> filter_;
   std::string filterText_;
+  std::pair<int, int> filterBytes_{0, 1};  // the record bytes a walk's test reads: fetched ahead of it
   State state_ = State::Closed;
   std::uint32_t recno_ = 0;
   std::string rec_;     // current row (or the row being edited or appended)

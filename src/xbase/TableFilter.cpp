@@ -3,6 +3,8 @@
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
+#include <algorithm>
+
 namespace xb {
 
 void Table::setFilter(std::string_view expression) {
@@ -11,6 +13,9 @@ void Table::setFilter(std::string_view expression) {
   auto expr = std::make_shared<Expr>(Expr::compileFilter(expression, header_.fields));
   filter_ = [expr](const char* rec) { return expr->test(rec); };
   filterText_ = std::string(expression);
+  const auto [from, to] = expr->bytesRead();
+  filterBytes_ = {0, std::max(to, 1)};
+  if (from > 0) filterBytes_.first = from;
 }
 
 }  // namespace xb

@@ -191,10 +191,12 @@ TEST(ExprContains, FindsTextAnywhereOnWholeCharacters) {
   }
 }
 
-// The constant search text is found eight places at a time: every place in the field, every length
-// around a word, and backgrounds full of near misses.
+// The constant search text is found many places at a time and the field's trailing blanks are passed
+// over unless the text ends in one: every place in the field, every length around a word and a block,
+// and backgrounds full of near misses.
 TEST(ExprContains, ConstantTextAtEveryPlaceOfTheField) {
-  const std::vector<std::string> needles = {"x", "ab", "aab", "abcdefg", "abcdefgh", "abcdefghi", "a1234567890b"};
+  const std::vector<std::string> needles = {"x",         "ab",        "aab", "abcdefg", "abcdefgh", "abcdefghi",
+                                            "a1234567890b", "a1234567890bcdefg", "ab ", " "};
   const std::vector<char> backgrounds = {' ', 'a', 'b'};
   for (const auto& needle : needles) {
     auto filter = xb::Expr::compile(xb::quote(needle) + " $ INFO", fields());

@@ -440,6 +440,52 @@ TEST_F(TableTest, FilterHidesRowsFromWalksAndCounts) {
   EXPECT_EQ(t.count(), 5u);
 }
 
+// A filtered walk in record order reads the rows in the file where they lie and goes on into the rows
+// still held in memory; a row another data set changed is tested and shown as it now is.
+TEST_F(TableTest, FilteredWalkCoversWrittenAndBufferedRowsAndSeesOtherWriters) {
+  {
+    Table w;
+    w.open(path);
+    fill(w, 40);
+  }
+  Table reader;
+  reader.open(path);
+  EXPECT_EQ(walk(reader).size(), 40u);  // the rows are now in this data set's caches
+  {
+    Table w;
+    w.open(path);
+    w.go(7);
+    w.edit();
+    w.setInt("AMOUNT", 5);
+    w.post();
+    w.go(9);
+    w.remove();
+  }
+  reader.setFilter("AMOUNT < 1000 .or. \"3\" $ CODE");
+  EXPECT_EQ(walk(reader), (std::vector<std::string>{"         1", "         2", "         3", "         4",
+                                                     "         5", "         6", "         7", "         8",
+                                                     "        13", "        23", "        30", "        31",
+                                                     "        32", "        33", "        34", "        35",
+                                                     "        36", "        37", "        38", "        39"}));
+  reader.go(7);
+  EXPECT_EQ(reader.getInt("AMOUNT"), 5);
+  reader.close();
+
+  Table t;
+  t.open(path, OpenMode::Exclusive);
+  fill(t, 3);  // rows 41-43, not yet in the file
+  t.setFilter("AMOUNT < 300");
+  EXPECT_EQ(walk(t), (std::vector<std::string>{"         1", "         2", "         7", "         1",
+                                                "         2"}));
+  t.last();
+  EXPECT_EQ(t.recNo(), 42u);
+  t.prior();
+  EXPECT_EQ(t.recNo(), 41u);
+  t.setFilter("AMOUNT > 10000");
+  t.first();
+  EXPECT_TRUE(t.eof());
+}
+
 namespace {
 
 // What a fresh opener finds: the rows by record order and through every tag, as (CODE, NAME) pairs.
