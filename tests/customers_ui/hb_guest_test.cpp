@@ -365,3 +365,38 @@ TEST_F(GuestWindows, PostalCodeEnterFillsTheAddressAndTheAreaCode) {
   QTest::keyClick(&w, Qt::Key_Escape);
   w.close();
 }
+
+// A road-name customer being changed: unticking "도로명" shows the parcel-number address kept at the last
+// switch, ticking it again the road-name address in force.
+TEST_F(GuestWindows, RoadNameBoxSwitchesBetweenTheTwoStoredAddresses) {
+  add("1", "도로명손님");
+  {
+    xb::Table m;
+    OpenHBCustomerTable(dir.path(), m, true);
+    m.first();
+    m.edit();
+    m.setString("QMM80", "Y");
+    m.setString("QMM21", "06236");
+    m.setString("QMM22", "서울 강남구 테헤란로");
+    m.setString("QMM23", "152");
+    m.setString("QMM81", "135-080");
+    m.setString("QMM82", "서울 강남구 역삼동");
+    m.setString("QMM83", "737");
+    m.post();
+    m.commit();
+  }
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(w.mode(), "수정");
+  QCheckBox* road = w.findChild<QCheckBox*>(QStringLiteral("CheckBoxQMM80"));
+  ASSERT_TRUE(road->isChecked());
+  road->click();
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 역삼동"));
+  EXPECT_EQ(w.edit("QMM23")->text(), QStringLiteral("737"));
+  road->click();
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 테헤란로"));
+  EXPECT_EQ(w.edit("QMM23")->text(), QStringLiteral("152"));
+  QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}
