@@ -49,17 +49,7 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
   searchRow->addWidget(noSeek_);
 
   model_ = new TableModel(table_, PhraseGridColumns(list_), this);
-  grid_ = new QTableView;
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setModel(model_);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  grid_->horizontalHeader()->setStretchLastSection(true);
-  grid_->setColumnWidth(0, 48);
-  SetColumnAlignment(grid_, 0, Qt::AlignRight | Qt::AlignVCenter);
-  layout->addGrid(grid_);  // the user's column order and widths come back at the next opening
+  grid_ = PhraseGrid(model_, layout);
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, [this] { choose(); });
 

@@ -20,6 +20,21 @@
 #include "base/ui/TxEdit.h"
 #include "xbase/Table.h"
 
+QTableView* PhraseGrid(TableModel* model, FormLayout* layout) {
+  auto* grid = new QTableView;
+  grid->setObjectName(QStringLiteral("DBGrid1"));
+  grid->setModel(model);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->verticalHeader()->hide();
+  grid->horizontalHeader()->setStretchLastSection(true);
+  grid->setColumnWidth(0, 48);
+  SetColumnAlignment(grid, 0, Qt::AlignRight | Qt::AlignVCenter);
+  layout->addGrid(grid);  // the user's column order and widths come back at the next opening
+  return grid;
+}
+
 std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list) {
   std::vector<TableModel::Column> columns;
   columns.emplace_back(list.field, QStringLiteral("SEQ"),
@@ -40,17 +55,7 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   FormLayout* layout = FormLayout::install(this, "TableData", 100, 100);
 
   model_ = new TableModel(table_, PhraseGridColumns(list_), this);
-  grid_ = new QTableView;
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setModel(model_);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  grid_->horizontalHeader()->setStretchLastSection(true);
-  grid_->setColumnWidth(0, 48);
-  SetColumnAlignment(grid_, 0, Qt::AlignRight | Qt::AlignVCenter);
-  layout->addGrid(grid_);  // the user's column order and widths come back at the next opening
+  grid_ = PhraseGrid(model_, layout);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (mode_ == Mode::Browse) loadEdits();
   });

@@ -13,11 +13,14 @@ class Table;
 }
 class QGroupBox;
 class QPushButton;
+class FormLayout;
 class QTableView;
 class TxEdit;
 
 // The picker's and the editor's grid: SEQ (the record number, on yellow), then the list's column(s).
 std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list);
+// That grid over `model`, its layout kept by the window's `layout`.
+QTableView* PhraseGrid(TableModel* model, FormLayout* layout);
 
 class TFormQMTableData : public QDialog {
   Q_OBJECT

@@ -147,14 +147,13 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
 TFormQMCallerMain::~TFormQMCallerMain() = default;
 
 void TFormQMCallerMain::buildButtons() {
-  struct Spec {
+  struct ButtonCaption {
     const char* suffix;
     const char* caption;
   };
-  static const Spec kButtons[] = {{"New", " 신규A[F2]"}, {"Cop", " 신규B[F3]"}, {"Fro", " 상담[F4]"},
-                                  {"Inf", " 정보[F5]"},  {"Dup", " 복사[F6]"},  {"Sms", " 문자[F10]"},
-                                  {"Prt", " 라벨[F11]"}, {"Set", " 설정"},      {"Chk", " 점검"},
-                                  {"Esc", " 닫기"}};
+  static const ButtonCaption kButtons[] = {
+      {"New", " 신규A[F2]"}, {"Cop", " 신규B[F3]"}, {"Fro", " 상담[F4]"}, {"Inf", " 정보[F5]"}, {"Dup", " 복사[F6]"},
+      {"Sms", " 문자[F10]"}, {"Prt", " 라벨[F11]"}, {"Set", " 설정"},      {"Chk", " 점검"},      {"Esc", " 닫기"}};
   auto bar = [&](int number, int columns) {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("PanelMenu%1").arg(number));
@@ -162,7 +161,7 @@ void TFormQMCallerMain::buildButtons() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     int i = 0;
-    for (const Spec& s : kButtons) {
+    for (const ButtonCaption& s : kButtons) {
       QString caption = QString::fromUtf8(s.caption);
       // The one-row bar sets its last three captions off by one more blank.
       if (number == 1 && i >= 7) caption.prepend(QLatin1Char(' '));
