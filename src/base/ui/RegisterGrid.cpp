@@ -124,3 +124,11 @@ void RegisterGrid::currentRowChanged() {
   updateCounter();
   if (listener_) listener_();
 }
+
+QLayout* RegisterGrid::counterRow() const {
+  auto* row = new QHBoxLayout;
+  row->addWidget(navigator_);
+  row->addWidget(counter_);
+  row->addStretch();
+  return row;
+}

@@ -10,6 +10,7 @@
 
 #include "base/ui/TableModel.h"
 
+class QLayout;
 class QLabel;
 class QTableView;
 class QWidget;
@@ -22,6 +23,8 @@ public:
   TableModel* model() const { return model_; }
   QWidget* navigator() const { return navigator_; }
   QLabel* counter() const { return counter_; }
+  // The row under a register's grid: the navigator, then the counter, then room.
+  QLayout* counterRow() const;
 
   // Rows whose texts ask for a colour are written in it, and in `selected` while they are the current row.
   void setRowColour(TableModel::CellColour colour, QColor selected);

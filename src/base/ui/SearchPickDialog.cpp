@@ -43,11 +43,7 @@ SearchPickDialog::SearchPickDialog(xb::Table& table, Config config, QWidget* par
   grid_ = new RegisterGrid(table_, config_.columns, this);
   grid_->view()->setObjectName(QStringLiteral("GridPick"));
   root->addWidget(grid_->view(), 1);
-  auto* counterRow = new QHBoxLayout;
-  counterRow->addWidget(grid_->navigator());
-  counterRow->addWidget(grid_->counter());
-  counterRow->addStretch();
-  root->addLayout(counterRow);
+  root->addLayout(grid_->counterRow());
 
   keys_ = new FunctionKeys(this, config_.keys);
   auto* buttons = new QGridLayout;

@@ -69,11 +69,7 @@ TFormPostMain::TFormPostMain(QWidget* parent) : AddressRegister(postDesign(), pa
   side->addStretch();
   middle->addLayout(side);
   root->addLayout(middle);
-  auto* counterRow = new QHBoxLayout;
-  counterRow->addWidget(grid_->navigator());
-  counterRow->addWidget(grid_->counter());
-  counterRow->addStretch();
-  root->addLayout(counterRow);
+  root->addLayout(grid_->counterRow());
   finish(root);
 }
 

@@ -190,11 +190,7 @@ TFormHBGuestRep::TFormHBGuestRep(QWidget* parent) : QWidget(parent, Qt::Window) 
   grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->view()->installEventFilter(this);
   root->addWidget(grid_->view(), 1);
-  auto* counterRow = new QHBoxLayout;
-  counterRow->addWidget(grid_->navigator());
-  counterRow->addWidget(grid_->counter());
-  counterRow->addStretch();
-  root->addLayout(counterRow);
+  root->addLayout(grid_->counterRow());
   keys_ = new FunctionKeys(this, ledgerKeys());
   auto* buttons = new QGridLayout;
   keys_->placeButtons(buttons, 7);

@@ -132,11 +132,7 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   cardRow->addLayout(side, 2);
   root->addWidget(card_);
 
-  auto* counterRow = new QHBoxLayout;
-  counterRow->addWidget(grid_->navigator());
-  counterRow->addWidget(grid_->counter());
-  counterRow->addStretch();
-  root->addLayout(counterRow);
+  root->addLayout(grid_->counterRow());
 
   keys_ = new FunctionKeys(this, registerKeys());
   auto* buttons = new QGridLayout;

@@ -102,11 +102,7 @@ TFormHBDriverHistory::TFormHBDriverHistory(const std::string& name, QWidget* par
     if (menu.exec(grid_->view()->viewport()->mapToGlobal(at)) == reset) layout->resetGrids();
   });
   root->addWidget(grid_->view(), 1);
-  auto* counterRow = new QHBoxLayout;
-  counterRow->addWidget(grid_->navigator());
-  counterRow->addWidget(grid_->counter());
-  counterRow->addStretch();
-  root->addLayout(counterRow);
+  root->addLayout(grid_->counterRow());
 
   keys_ = new FunctionKeys(this, historyKeys());
   auto* buttons = new QGridLayout;
