@@ -2,6 +2,7 @@
 #include "customers/uHBPrt02.h"
 
 #include "base/clock.h"
+#include "base/dates.h"
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
@@ -13,12 +14,7 @@
 
 namespace {
 
-std::string today() {
-  const auto c = clock_::toCivil(clock_::now());
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", c.year, c.month, c.day);
-  return buf;
-}
+std::string today() { return DateToText(clock_::now()); }
 
 std::string whole(double v) { return std::to_string(std::llround(v)); }
 std::string masked(double v, const char* mask) { return FormatNumberMask(whole(v), mask); }

@@ -2,6 +2,7 @@
 #include "customers/uHBPrt31.h"
 
 #include "base/clock.h"
+#include "base/dates.h"
 #include "base/rights.h"
 #include "base/startup.h"
 #include "base/textnumber.h"
@@ -21,12 +22,7 @@ std::string FormatAmount(std::int64_t amount) {
 
 namespace {
 
-std::string today() {
-  const auto c = clock_::toCivil(clock_::now());
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", c.year, c.month, c.day);
-  return buf;
-}
+std::string today() { return DateToText(clock_::now()); }
 
 std::int64_t fareOf(const xb::Table& runs) { return std::llround(runs.getDouble("KWH11")); }
 
