@@ -9,10 +9,7 @@
 
 namespace {
 
-struct Marker {
-  const char* field;
-  const char* caption;
-};
+using Marker = RunPrint::Marker;
 // The run's markers in their order after ".SEQ"; the driver's mobile, the amounts and the cut cargo are
 // made below.
 constexpr Marker kMarkers[] = {
@@ -52,29 +49,12 @@ std::vector<TemplateEntry> THBPrt3C::HeaderEntries() const {
 }
 
 std::vector<TemplateEntry> THBPrt3C::DetailEntries() {
-  xb::Table& r = *Runs;
-  const Amounts amounts = CountRun();
-  std::vector<TemplateEntry> entries;
-  entries.reserve(std::size(kMarkers) + 1);
-  entries.push_back({".SEQ", SeqText(), "순번"});
-  for (const Marker& m : kMarkers) {
-    const std::string_view f = m.field;
-    std::string value;
+  return CountRunEntries(kMarkers, [this](std::string_view f) -> std::optional<std::string> {
     if (f == "KWTELE")
-      value = drivers_.isOpen() ? customers::DriverMobile(drivers_, r.getString("KWH10")) : std::string();
-    else if (f == "KWH11")
-      value = amounts.fare;
-    else if (f == "KWH14")
-      value = amounts.due;
-    else if (f == "KWH17")
-      value = amounts.paid;
-    else if (f == "KWH13_10" || f == "KWH13_14")
-      value = CutText(r.getString("KWH13"), f == "KWH13_10" ? 10 : 14);
-    else
-      value = r.getString(f);
-    entries.push_back({"." + std::string(f), std::move(value), m.caption});
-  }
-  return entries;
+      return drivers_.isOpen() ? customers::DriverMobile(drivers_, Runs->getString("KWH10")) : std::string();
+    if (f == "KWH13_10" || f == "KWH13_14") return CutText(Runs->getString("KWH13"), f == "KWH13_10" ? 10 : 14);
+    return std::nullopt;
+  });
 }
 
 void THBPrt3C::Run(const std::string& title) {

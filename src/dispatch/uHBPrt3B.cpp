@@ -16,10 +16,7 @@
 
 namespace {
 
-struct Marker {
-  const char* field;
-  const char* caption;
-};
+using Marker = RunPrint::Marker;
 // The run's markers in their order after ".SEQ"; the amounts and the cut cargo are formatted below.
 constexpr Marker kMarkers[] = {
     {"KWH01", "관리번호"}, {"KWH02", "고 객 명"}, {"KWH03", "고객정보"}, {"KWH04", "츨발일자"},
@@ -36,23 +33,37 @@ std::string RunAmountText(std::int64_t v) {
   return v < 0 ? "-" + TrimBlanks(shown) : shown;
 }
 
-RunPrint::Amounts RunPrint::CountRun() {
+std::vector<TemplateEntry> RunPrint::CountRunEntries(
+    std::span<const Marker> markers, const std::function<std::optional<std::string>(std::string_view)>& special) {
   const xb::Table& r = *Runs;
   ++RunCount;
   const std::int64_t fare = r.getInt("KWH11"), due = r.getInt("KWH14"), paid = r.getInt("KWH17");
   FareSum += fare;
-  if (paid != 0) {
+  if (paid != 0)
     PaidSum += paid;
-    return {RunAmountText(fare), {}, RunAmountText(paid)};
-  }
-  DueSum += due;
-  return {RunAmountText(fare), RunAmountText(due), {}};
-}
-
-std::string RunPrint::SeqText() const {
+  else
+    DueSum += due;
   char seq[16];
   std::snprintf(seq, sizeof seq, "%4d", RunCount);
-  return seq;
+  std::vector<TemplateEntry> entries;
+  entries.reserve(markers.size() + 1);
+  entries.push_back({".SEQ", seq, "순번"});
+  for (const Marker& m : markers) {
+    const std::string_view f = m.field;
+    std::string value;
+    if (f == "KWH11")
+      value = RunAmountText(fare);
+    else if (f == "KWH14")
+      value = paid != 0 ? std::string() : RunAmountText(due);
+    else if (f == "KWH17")
+      value = paid != 0 ? RunAmountText(paid) : std::string();
+    else if (auto made = special(f))
+      value = std::move(*made);
+    else
+      value = r.getString(f);
+    entries.push_back({"." + std::string(f), std::move(value), m.caption});
+  }
+  return entries;
 }
 
 std::filesystem::path RunPrint::Folder() const { return DataFolder.empty() ? GetDataPath() : DataFolder; }
@@ -83,27 +94,10 @@ std::vector<TemplateEntry> THBPrt3B::HeaderEntries(const std::string& vehicle) c
 }
 
 std::vector<TemplateEntry> THBPrt3B::DetailEntries() {
-  const xb::Table& r = *Runs;
-  const Amounts amounts = CountRun();
-  std::vector<TemplateEntry> entries;
-  entries.reserve(std::size(kMarkers) + 1);
-  entries.push_back({".SEQ", SeqText(), "순번"});
-  for (const Marker& m : kMarkers) {
-    const std::string_view f = m.field;
-    std::string value;
-    if (f == "KWH11")
-      value = amounts.fare;
-    else if (f == "KWH14")
-      value = amounts.due;
-    else if (f == "KWH17")
-      value = amounts.paid;
-    else if (f == "KWH13_10")
-      value = CutText(r.getString("KWH13"), 10);
-    else
-      value = r.getString(f);
-    entries.push_back({"." + std::string(f), std::move(value), m.caption});
-  }
-  return entries;
+  return CountRunEntries(kMarkers, [this](std::string_view f) -> std::optional<std::string> {
+    if (f == "KWH13_10") return CutText(Runs->getString("KWH13"), 10);
+    return std::nullopt;
+  });
 }
 
 std::vector<TemplateEntry> RunPrint::FooterEntries() const {

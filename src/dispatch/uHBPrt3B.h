@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,10 @@ RunPrintLinePlan LinePlanOf(const std::string& form);
 class RunPrint {
 public:
   virtual ~RunPrint() = default;
+  struct Marker {
+    const char* field;  // ".<field>" in the template
+    const char* caption;  // the spreadsheet's heading
+  };
   TxDBReport* Report = nullptr;
   bool FirstOnPage = false;
   std::int64_t FareSum = 0, DueSum = 0, PaidSum = 0;
@@ -45,12 +52,10 @@ public:
   std::vector<TemplateEntry> FooterEntries() const;
 
 protected:
-  struct Amounts {
-    std::string fare, due, paid;  // ".KWH11", ".KWH14" (unpaid runs only), ".KWH17" (paid runs only)
-  };
-  // Counts the current run into the counter and the sums.
-  Amounts CountRun();
-  std::string SeqText() const;
+  // Counts the current run into the counter and the sums and makes ".SEQ" and `markers`: the amounts
+  // ".KWH11", ".KWH14" and ".KWH17", what `special` gives for a field, otherwise the field as stored.
+  std::vector<TemplateEntry> CountRunEntries(std::span<const Marker> markers,
+                                             const std::function<std::optional<std::string>(std::string_view)>& special);
   std::filesystem::path Folder() const;
   // Loads the layout's template (a missing one or an unknown layout is reported and nothing printed) and runs
   // the report; `prefix` names the template of an unknown layout in the message.
