@@ -87,7 +87,7 @@ RunPrintSelection RunPrintFilter(std::string_view name, const RunRange& r) {
 RunChange ReadRunChange(const xb::Table& runs) {
   auto s = [&](const char* f) { return runs.getString(f); };
   auto n = [&](const char* f) { return std::to_string(runs.getInt(f)); };
-  return {s("KWH05"), s("KWH06"), s("KWH07"), s("KWH08"), s("KWH09"), s("KWH13"), n("KWH11"), n("KWH14"), n("KWH17")};
+  return {s("KWH05"), s("KWH06"), s("KWH07"), s("KWH08"), s("KWH09"), s("KWH13"), n("KWH11"), n("KWH14"), n("KWH17"), {}};
 }
 
 void WriteRunChange(xb::Table& runs, const RunChange& c) {
@@ -101,6 +101,7 @@ void WriteRunChange(xb::Table& runs, const RunChange& c) {
   runs.setString("KWH08", c.destination);
   runs.setString("KWH09", c.elapsed);
   runs.setString("KWH13", c.cargo);
+  for (const auto& [field, value] : c.more) runs.setString(field, value);
   runs.setString("KWH77", runs.getString("KWH04"));
   runs.setString("KWH19", IsArrived(c.arrivalTime) ? "완료" : "");
   runs.post();
@@ -128,15 +129,19 @@ TxSMS RunCustomerSmsRequest(xb::Table& runs) {
   return request;
 }
 
-std::string ReadPrintForm() { return ini::readString(paths::logFile("HBTYPE.INI"), "SET", "BFORM", "1"); }
-
-void WritePrintForm(std::string_view form) {
-  std::filesystem::create_directories(paths::logDir());
-  ini::writeString(paths::logFile("HBTYPE.INI"), "SET", "BFORM", form);
+std::string ReadPrintForm(std::string_view key) {
+  std::error_code ignored;  // a folder that cannot be made only means the default layout
+  std::filesystem::create_directories(paths::logDir(), ignored);
+  return ini::readString(paths::logFile("HBTYPE.INI"), "SET", key, "1");
 }
 
-std::string PrintFormFile(std::string_view form) {
-  if (form == "1" || form == "2" || form == "3") return "HBPRT#B" + std::string(form) + ".TXT";
+void WritePrintForm(std::string_view form, std::string_view key) {
+  std::filesystem::create_directories(paths::logDir());
+  ini::writeString(paths::logFile("HBTYPE.INI"), "SET", key, form);
+}
+
+std::string PrintFormFile(std::string_view form, std::string_view kind) {
+  if (form == "1" || form == "2" || form == "3") return "HBPRT#" + std::string(kind) + std::string(form) + ".TXT";
   return {};
 }
 

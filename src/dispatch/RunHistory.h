@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,7 @@ RunPrintSelection RunPrintFilter(std::string_view name, const RunRange& range);
 struct RunChange {
   std::string departTime, origin, arrivalTime, destination, elapsed, cargo;  // KWH05 KWH06 KWH07 KWH08 KWH09 KWH13
   std::string fare, due, paid;                                               // KWH11 KWH14 KWH17 as typed
+  std::map<std::string, std::string> more;  // further text fields the editor shows, written as they are
 };
 RunChange ReadRunChange(const xb::Table& runs);
 // Writes the change to the current run and commits; KWH77 follows the departure date and KWH19 the arrival.
@@ -66,10 +68,11 @@ void DeleteCurrentRun(xb::Table& runs);
 // F8: the run's customer as the single recipient.
 TxSMS RunCustomerSmsRequest(xb::Table& runs);
 
-// BFORM in section SET of LOG/HBTYPE.INI of the program folder: "1" (default), "2" or "3".
-std::string ReadPrintForm();
-void WritePrintForm(std::string_view form);
-// The template of a layout ("HBPRT#B1.TXT" ...), empty for any other value.
-std::string PrintFormFile(std::string_view form);
+// A print layout in section SET of LOG/HBTYPE.INI of the program folder: "1" (default), "2" or "3"; BFORM for
+// the driver's runs, CFORM for the customer's.
+std::string ReadPrintForm(std::string_view key = "BFORM");
+void WritePrintForm(std::string_view form, std::string_view key = "BFORM");
+// The template of a layout ("HBPRT#B1.TXT" ...; `kind` "C" for the customer's), empty for any other value.
+std::string PrintFormFile(std::string_view form, std::string_view kind = "B");
 
 }  // namespace dispatch

@@ -16,17 +16,7 @@
 
 namespace {
 
-constexpr const char* kAmountMask = "999,999,999";
-
-std::string amountText(std::int64_t v) {
-  const std::string shown = FormatNumberMask(std::to_string(v < 0 ? -v : v), kAmountMask);
-  return v < 0 ? "-" + TrimBlanks(shown) : shown;
-}
-
-struct Marker {
-  const char* field;
-  const char* caption;
-};
+using Marker = RunPrint::Marker;
 // The run's markers in their order after ".SEQ"; the amounts and the cut cargo are formatted below.
 constexpr Marker kMarkers[] = {
     {"KWH01", "관리번호"}, {"KWH02", "고 객 명"}, {"KWH03", "고객정보"}, {"KWH04", "츨발일자"},
@@ -38,6 +28,46 @@ constexpr Marker kMarkers[] = {
 
 }  // namespace
 
+std::string RunAmountText(std::int64_t v) {
+  const std::string shown = FormatNumberMask(std::to_string(v < 0 ? -v : v), "999,999,999");
+  return v < 0 ? "-" + TrimBlanks(shown) : shown;
+}
+
+std::vector<TemplateEntry> RunPrint::CountRunEntries(
+    std::span<const Marker> markers, const std::function<std::optional<std::string>(std::string_view)>& special) {
+  const xb::Table& r = *Runs;
+  ++RunCount;
+  const std::int64_t fare = r.getInt("KWH11"), due = r.getInt("KWH14"), paid = r.getInt("KWH17");
+  FareSum += fare;
+  if (paid != 0)
+    PaidSum += paid;
+  else
+    DueSum += due;
+  char seq[16];
+  std::snprintf(seq, sizeof seq, "%4d", RunCount);
+  std::vector<TemplateEntry> entries;
+  entries.reserve(markers.size() + 1);
+  entries.push_back({".SEQ", seq, "순번"});
+  for (const Marker& m : markers) {
+    const std::string_view f = m.field;
+    std::string value;
+    if (f == "KWH11")
+      value = RunAmountText(fare);
+    else if (f == "KWH14")
+      value = paid != 0 ? std::string() : RunAmountText(due);
+    else if (f == "KWH17")
+      value = paid != 0 ? RunAmountText(paid) : std::string();
+    else if (auto made = special(f))
+      value = std::move(*made);
+    else
+      value = r.getString(f);
+    entries.push_back({"." + std::string(f), std::move(value), m.caption});
+  }
+  return entries;
+}
+
+std::filesystem::path RunPrint::Folder() const { return DataFolder.empty() ? GetDataPath() : DataFolder; }
+
 RunPrintLinePlan LinePlanOf(const std::string& form) {
   if (form == "2") return {5, 6, 7, 8, 10, 11, 11};
   return {};
@@ -45,8 +75,7 @@ RunPrintLinePlan LinePlanOf(const std::string& form) {
 
 std::string THBPrt3B::VehicleLine() const {
   xb::Table drivers;
-  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
-  OpenHBDriverTable(folder, drivers, false);
+  OpenHBDriverTable(Folder(), drivers, false);
   // The whole name: a driver whose name only begins with it is someone else.
   std::string tonnage, plate;
   if (dispatch::SeekExact(drivers, "KWN03", "KWN03", DriverName)) {
@@ -65,62 +94,36 @@ std::vector<TemplateEntry> THBPrt3B::HeaderEntries(const std::string& vehicle) c
 }
 
 std::vector<TemplateEntry> THBPrt3B::DetailEntries() {
-  const xb::Table& r = *Runs;
-  ++RunCount;
-  const std::int64_t fare = r.getInt("KWH11"), due = r.getInt("KWH14"), paid = r.getInt("KWH17");
-  FareSum += fare;
-  if (paid != 0) {
-    PaidSum += paid;
-  } else {
-    DueSum += due;
-  }
-  std::vector<TemplateEntry> entries;
-  entries.reserve(std::size(kMarkers) + 1);
-  char seq[16];
-  std::snprintf(seq, sizeof seq, "%4d", RunCount);
-  entries.push_back({".SEQ", seq, "순번"});
-  for (const Marker& m : kMarkers) {
-    const std::string_view f = m.field;
-    std::string value;
-    if (f == "KWH11")
-      value = amountText(fare);
-    else if (f == "KWH14")
-      value = paid != 0 ? std::string() : amountText(due);
-    else if (f == "KWH17")
-      value = paid != 0 ? amountText(paid) : std::string();
-    else if (f == "KWH13_10")
-      value = CutText(r.getString("KWH13"), 10);
-    else
-      value = r.getString(f);
-    entries.push_back({"." + std::string(f), std::move(value), m.caption});
-  }
-  return entries;
+  return CountRunEntries(kMarkers, [this](std::string_view f) -> std::optional<std::string> {
+    if (f == "KWH13_10") return CutText(Runs->getString("KWH13"), 10);
+    return std::nullopt;
+  });
 }
 
-std::vector<TemplateEntry> THBPrt3B::FooterEntries() const {
-  return {{".SUM11", amountText(FareSum), ""},
-          {".SUM14", amountText(DueSum), ""},
-          {".SUM17", amountText(PaidSum), ""},
-          {".SUMNO", amountText(RunCount), ""}};
+std::vector<TemplateEntry> RunPrint::FooterEntries() const {
+  return {{".SUM11", RunAmountText(FareSum), ""},
+          {".SUM14", RunAmountText(DueSum), ""},
+          {".SUM17", RunAmountText(PaidSum), ""},
+          {".SUMNO", RunAmountText(RunCount), ""}};
 }
 
-void THBPrt3B::onHeader() {
-  const auto entries = HeaderEntries(VehicleLine());
+void RunPrint::onHeader() {
+  const auto entries = PageEntries();
   for (int i = 0; i <= plan_.headLast; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
   ++PageNo;
   FirstOnPage = true;
 }
 
-void THBPrt3B::onDetail() {
+void RunPrint::onDetail() {
   TxPrtOn& p = *Report->Printer;
-  const auto entries = DetailEntries();
+  const auto entries = RunEntries();
   if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[plan_.separator]);
   p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[plan_.run], entries));
   p.WriteExcelRow(entries);
   FirstOnPage = false;
 }
 
-void THBPrt3B::onFooter() {
+void RunPrint::onFooter() {
   TxPrtOn& p = *Report->Printer;
   const auto entries = FooterEntries();
   if (Runs->eof())
@@ -129,21 +132,25 @@ void THBPrt3B::onFooter() {
 }
 
 void THBPrt3B::Run(const std::string& title) {
-  Title = title;
   const std::string form = dispatch::ReadPrintForm();
-  const std::string file = dispatch::PrintFormFile(form);
-  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
+  RunLayout(title, form, dispatch::PrintFormFile(form), "HBPRT#B", LinePlanOf(form), 9);
+}
+
+void RunPrint::RunLayout(const std::string& title, const std::string& form, const std::string& file,
+                         const std::string& prefix, const RunPrintLinePlan& plan, int reservedLines) {
+  Title = title;
+  const std::filesystem::path folder = Folder();
   if (file.empty()) {
-    ShowMessageBox(MissingPrintFormText(folder / "sys" / ("HBPRT#B" + form + ".TXT")));
+    ShowMessageBox(MissingPrintFormText(folder / "sys" / (prefix + form + ".TXT")));
     return;
   }
-  plan_ = LinePlanOf(form);
+  plan_ = plan;
   if (!LoadPrintForm(folder, file, Lines, plan_.lastIndex)) return;
   TxDBReport report;
   Report = &report;
   report.Title = Title;
   report.ReportKey = file;
-  report.ReservedLines = 9;
+  report.ReservedLines = reservedLines;
   report.Table = Runs;
   report.RangeSelectable = RangeSelectable;
   report.OnBegin = [this] {

@@ -103,6 +103,14 @@ TEST_F(GuestWindows, RegisterShowsTheLastCustomerWithRunsMemoAndViewMode) {
   QTest::keyClick(&w, Qt::Key_PageUp);
   EXPECT_EQ(w.edit("QMM01")->text(), "가나다");
   EXPECT_EQ(runs->rowCount(), 1);
+  // 운행이력 opens the shown customer's runs.
+  ASSERT_TRUE(w.sideButton("ButtonHistory")->isEnabled());
+  onNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), " 운행이력 ( 가나다 )");
+    EXPECT_EQ(dialog->findChild<QTableView*>(QStringLiteral("GridHistory"))->model()->rowCount(), 1);
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  w.sideButton("ButtonHistory")->click();
   w.close();
 }
 

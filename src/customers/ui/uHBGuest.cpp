@@ -41,6 +41,7 @@
 #include "base/ui/uQMTable.h"
 #include "base/ui/uQMMemo.h"
 #include "customers/ui/uHBGuestDialogs.h"
+#include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
@@ -304,6 +305,7 @@ void TFormHBGuest::buildSideButtons(QLayout* into) {
   connect(side_["ButtonPicture"], &QPushButton::clicked, this, [this] { openPicture(); });
   connect(side_["ButtonSms"], &QPushButton::clicked, this, [this] { sendSms(); });
   connect(side_["ButtonSetup"], &QPushButton::clicked, this, [this] { openSettings(); });
+  connect(side_["ButtonHistory"], &QPushButton::clicked, this, [this] { openRunHistory(); });
   connect(side_["ButtonDocument"], &QPushButton::clicked, this, [this] {
     ShowDocumentFiles("M" + customers_.getString("QMM05"), TrimBlanks(customers_.getString("QMM01")));
     ShowCustomerCard();
@@ -340,8 +342,7 @@ void TFormHBGuest::applySideRights() {
   side_["ButtonCalls"]->setEnabled(browsing && HasReceivedCalls());
   side_["ButtonSms"]->setEnabled(browsing && HasSmsSender());
   side_["ButtonSetup"]->setEnabled(browsing);
-  // The run history window is not part of the program yet.
-  side_["ButtonHistory"]->setEnabled(false);
+  side_["ButtonHistory"]->setEnabled(browsing && customers_.recNo() != 0);
 }
 
 // ---- showing and closing ----------------------------------------------------------------------------------
@@ -787,6 +788,13 @@ void TFormHBGuest::sendSms() {
   request.recipient1.name = customers_.getString("QMM01");
   request.recipient1.phone = customers_.getString("QMM12");
   request.Send();
+}
+
+void TFormHBGuest::openRunHistory() {
+  if (customers_.recNo() == 0) return;
+  auto f = [this](const char* field) { return customers_.getString(field); };
+  TFormHBGuestHistory history({f("QMM01"), f("QMM05"), f("QMM02"), f("QMM27"), f("QMM12")}, this);
+  history.exec();
 }
 
 void TFormHBGuest::openSettings() {

@@ -98,6 +98,7 @@ private:
   void openPicture();
   void sendSms();
   void openSettings();
+  void openRunHistory();
   customers::CustomerCard cardFromBoxes() const;
   void showCardValues(const customers::CustomerCard& c);
 

@@ -81,6 +81,6 @@ bool PickDriverInto(QWidget* parent, const QString& startText, TxEdit* name, TxE
   TFormHBDriverTable picker(startText, parent);
   if (picker.exec() != QDialog::Accepted || picker.choice().recno == 0) return false;
   name->setText(QString::fromStdString(TrimBlanks(picker.choice().name)));
-  mobile->setText(QString::fromStdString(TrimBlanks(picker.choice().mobile)));
+  if (mobile) mobile->setText(QString::fromStdString(TrimBlanks(picker.choice().mobile)));
   return true;
 }

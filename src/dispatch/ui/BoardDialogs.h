@@ -38,4 +38,4 @@ void SaveIniCheckBox(const QCheckBox* box, const char* section, const char* key)
 
 // The driver picker, started with `startText`; on OK the trimmed name and mobile of the chosen driver fill
 // the two boxes. True when a driver was chosen.
-bool PickDriverInto(QWidget* parent, const QString& startText, TxEdit* name, TxEdit* mobile);
+bool PickDriverInto(QWidget* parent, const QString& startText, TxEdit* name, TxEdit* mobile);  // mobile may be null

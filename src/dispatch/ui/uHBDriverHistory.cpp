@@ -21,11 +21,13 @@
 #include "base/startup.h"
 #include "base/text.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/CaptionButton.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/uQMScope92.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/ui/BoardDialogs.h"
 #include "dispatch/uHBPrt3B.h"
 
 namespace {
@@ -80,21 +82,23 @@ QHBoxLayout* okCancelRow(QDialog* dialog, const std::function<void()>& ok, const
 
 // ---- the list --------------------------------------------------------------------------------------------
 
-TFormHBDriverHistory::TFormHBDriverHistory(const std::string& name, QWidget* parent)
-    : QDialog(parent), name_(TrimBlanks(name)) {
-  setObjectName(QStringLiteral("FormHBDriverHistory"));
-  setWindowTitle(qs(dispatch::RunHistoryCaption(name_)));
+RunHistoryWindow::RunHistoryWindow(QWidget* parent, const char* objectName, const std::string& caption,
+                                   std::vector<TableModel::Column> columns, const std::vector<FunctionKey>& keys,
+                                   const char* layoutKey, std::function<void(xb::Table&)> showRuns)
+    : QDialog(parent), showRuns_(std::move(showRuns)) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(qs(caption));
   resize(1000, 560);
   dispatch::registerTables();
   folder_ = GetDataPath();
   OpenHBRunHistoryTable(folder_, runs_, true, false, "KWH.DBF");
-  dispatch::ShowDriverRuns(runs_, name_);
+  showRuns_(runs_);
 
   auto* root = new QVBoxLayout(this);
-  grid_ = new RegisterGrid(runs_, historyColumns(), this);
+  grid_ = new RegisterGrid(runs_, std::move(columns), this);
   grid_->view()->setObjectName(QStringLiteral("GridHistory"));
   grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-  FormLayout* layout = FormLayout::install(this, kLayoutKey, 100, 2, Border::Sizeable);
+  FormLayout* layout = FormLayout::install(this, layoutKey, 100, 2, Border::Sizeable);
   connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this, layout](const QPoint& at) {
     QMenu menu(this);
     QAction* reset = menu.addAction(QStringLiteral(
@@ -104,52 +108,88 @@ TFormHBDriverHistory::TFormHBDriverHistory(const std::string& name, QWidget* par
   root->addWidget(grid_->view(), 1);
   root->addLayout(grid_->counterRow());
 
-  keys_ = new FunctionKeys(this, historyKeys());
+  keys_ = new FunctionKeys(this, keys);
   auto* buttons = new QGridLayout;
   keys_->placeButtons(buttons, 6);
   root->addLayout(buttons);
-  keys_->setAction("ButtonChange", [this] { changeRun(); });
-  keys_->setAction("ButtonDelete", [this] { deleteRun(); });
-  keys_->setAction("ButtonPrint", [this] { printRuns(); });
-  keys_->setAction("ButtonSms", [this] { sendSms(); });
-  keys_->setAction("ButtonSetting", [this] { layoutSetting(); });
   keys_->setAction("ButtonClose", [this] { reject(); });
-  keys_->update(true, folder_);
   layout->addGrid(grid_->view());
-  keys_->watch();
   grid_->reload();
 }
 
-TFormHBDriverHistory::~TFormHBDriverHistory() { closeTable(); }
+void RunHistoryWindow::startKeys() {
+  keys_->update(true, folder_);
+  keys_->watch();
+}
 
-void TFormHBDriverHistory::closeTable() {
+RunHistoryWindow::~RunHistoryWindow() { closeTable(); }
+
+void RunHistoryWindow::closeTable() {
   if (runs_.isOpen()) runs_.close();
 }
 
-void TFormHBDriverHistory::done(int result) {
+void RunHistoryWindow::done(int result) {
   QDialog::done(result);
   // The layout is saved as the window hides; the table goes with it.
   grid_->model()->reload();
   closeTable();
 }
 
-void TFormHBDriverHistory::changeRun() {
+void RunHistoryWindow::changeWith(const std::function<bool()>& editor) {
   if (runs_.recNo() == 0) return;
   const std::uint32_t here = runs_.recNo();
-  TFormHBDriverHistoryRep change(runs_, this);
-  if (change.exec() != QDialog::Accepted) return;
+  if (!editor()) return;
   runs_.go(here);
   grid_->reload();
 }
 
-void TFormHBDriverHistory::deleteRun() {
+void RunHistoryWindow::deleteWith(const std::string& question) {
   if (runs_.recNo() == 0 || runs_.count() == 0) {
     ShowMessageBox(dispatch::kNoRunToDelete);
     return;
   }
-  if (!AskYesNo(dispatch::DeleteRunQuestion(runs_))) return;
+  if (!AskYesNo(question)) return;
   dispatch::DeleteCurrentRun(runs_);
   grid_->reload();
+}
+
+void RunHistoryWindow::printWith(const std::string& filter, const std::function<void()>& print) {
+  const std::uint32_t here = runs_.recNo();
+  runs_.clearRange();
+  runs_.setIndexOrder("KWH04");
+  runs_.setFilter(filter);
+  runs_.first();
+  try {
+    print();
+  } catch (...) {
+    showRuns_(runs_);
+    grid_->reload();
+    throw;
+  }
+  showRuns_(runs_);
+  if (here != 0) runs_.go(here);
+  grid_->reload();
+}
+
+TFormHBDriverHistory::TFormHBDriverHistory(const std::string& name, QWidget* parent)
+    : RunHistoryWindow(parent, "FormHBDriverHistory", dispatch::RunHistoryCaption(name), historyColumns(),
+                       historyKeys(), kLayoutKey,
+                       [trimmed = TrimBlanks(name)](xb::Table& runs) { dispatch::ShowDriverRuns(runs, trimmed); }),
+      name_(TrimBlanks(name)) {
+  keys()->setAction("ButtonChange", [this] { changeRun(); });
+  keys()->setAction("ButtonDelete", [this] { deleteRun(); });
+  keys()->setAction("ButtonPrint", [this] { printRuns(); });
+  keys()->setAction("ButtonSms", [this] { sendSms(); });
+  keys()->setAction("ButtonSetting", [this] { layoutSetting(); });
+  startKeys();
+}
+
+void TFormHBDriverHistory::changeRun() {
+  changeWith([this] { return TFormHBDriverHistoryRep(runs_, this).exec() == QDialog::Accepted; });
+}
+
+void TFormHBDriverHistory::deleteRun() {
+  deleteWith(runs_.recNo() == 0 ? std::string() : dispatch::DeleteRunQuestion(runs_));
 }
 
 void TFormHBDriverHistory::sendSms() { dispatch::RunCustomerSmsRequest(runs_).Send(); }
@@ -163,25 +203,12 @@ void TFormHBDriverHistory::printRuns() {
   dispatch::RunRange range;
   if (!ShowHBScope04(this, range)) return;
   const dispatch::RunPrintSelection selection = dispatch::RunPrintFilter(name_, range);
-  const std::uint32_t here = runs_.recNo();
-  // The print walks its own filter over the departure order; the list's range goes back afterwards.
-  runs_.clearRange();
-  runs_.setIndexOrder("KWH04");
-  runs_.setFilter(selection.filter);
-  runs_.first();
-  THBPrt3B print;
-  print.Runs = &runs_;
-  print.DriverName = name_;
-  try {
+  printWith(selection.filter, [&] {
+    THBPrt3B print;
+    print.Runs = &runs_;
+    print.DriverName = name_;
     print.Run(selection.title);
-  } catch (...) {
-    dispatch::ShowDriverRuns(runs_, name_);
-    grid_->reload();
-    throw;
-  }
-  dispatch::ShowDriverRuns(runs_, name_);
-  runs_.go(here);
-  grid_->reload();
+  });
 }
 
 // ---- the run change --------------------------------------------------------------------------------------
@@ -194,8 +221,13 @@ void SaveKeyDialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* parent) : SaveKeyDialog(parent), runs_(runs) {
-  setObjectName(QStringLiteral("FormHBDriverHistoryRep"));
+TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* parent)
+    : TFormHBDriverHistoryRep(runs, parent, "FormHBDriverHistoryRep", "HBDriverHistoryRep", {}) {}
+
+TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* parent, const char* objectName,
+                                                 const char* positionKey, const std::vector<ExtraBox>& extra)
+    : SaveKeyDialog(parent), runs_(runs) {
+  setObjectName(QString::fromLatin1(objectName));
   setWindowTitle(QStringLiteral(" 운행내역"));
   struct Box {
     const char* field;
@@ -233,11 +265,40 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
     edits_[b.field] = e;
     ++i;
   }
+  for (const ExtraBox& b : extra) {
+    more_.push_back(b.field);
+    if (auto known = edits_.find(b.field); known != edits_.end()) {
+      known->second->setText(qs(b.value));
+      continue;
+    }
+    auto* e = new TxEdit(group);
+    e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(b.field));
+    e->setMaxLength(b.length);
+    e->setText(qs(b.value));
+    e->setReadOnly(b.readOnly);
+    QWidget* label = nullptr;
+    if (b.driverPicker) {
+      QPushButton* caption = CaptionButton(group, QString::fromUtf8(b.label));
+      connect(caption, &QPushButton::clicked, this, [this, e] { PickDriverInto(this, {}, e, nullptr); });
+      e->setKeyEnter(false);
+      connect(e, &QLineEdit::returnPressed, this, [this, e] {
+        PickDriverInto(this, e->text().trimmed(), e, nullptr);
+        focusNextChild();
+      });
+      label = caption;
+    } else {
+      label = new QLabel(QString::fromUtf8(b.label), group);
+    }
+    grid->addWidget(label, i / 2, (i % 2) * 2);
+    grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
+    edits_[b.field] = e;
+    ++i;
+  }
   for (const char* f : {"KWH05", "KWH07"}) connect(edits_[f], &TxEdit::exited, this, [this] { updateElapsed(); });
   auto* root = new QVBoxLayout(this);
   root->addWidget(group);
   root->addLayout(okCancelRow(this, [this] { save(); }, "저장[F12]"));
-  FormLayout::install(this, "HBDriverHistoryRep", 240, 390);
+  FormLayout::install(this, positionKey, 240, 390);
 }
 
 void TFormHBDriverHistoryRep::updateElapsed() {
@@ -250,27 +311,36 @@ void TFormHBDriverHistoryRep::save() {
   ok->setEnabled(false);  // one press, one write
   auto t = [this](const char* f) { return edits_[f]->text().toStdString(); };
   updateElapsed();
-  dispatch::WriteRunChange(runs_, {t("KWH05"), t("KWH06"), t("KWH07"), t("KWH08"), t("KWH09"), t("KWH13"),
-                                   t("KWH11"), t("KWH14"), t("KWH17")});
+  dispatch::RunChange change{t("KWH05"), t("KWH06"), t("KWH07"), t("KWH08"), t("KWH09"), t("KWH13"),
+                             t("KWH11"), t("KWH14"), t("KWH17"), {}};
+  for (const std::string& f : more_) change.more[f] = edits_[f]->text().trimmed().toStdString();
+  dispatch::WriteRunChange(runs_, change);
   accept();
 }
 
 // ---- the layout setting ----------------------------------------------------------------------------------
 
-TFormHBDriverHistorySet::TFormHBDriverHistorySet(QWidget* parent) : SaveKeyDialog(parent) {
-  setObjectName(QStringLiteral("FormHBDriverHistorySet"));
+TFormHBDriverHistorySet::TFormHBDriverHistorySet(QWidget* parent)
+    : TFormHBDriverHistorySet(parent, {"FormHBDriverHistorySet",
+                                       "HBDriverHistorySet",
+                                       "BFORM",
+                                       "개인운행이력 보고서에 사용할 양식을 선택하세요",
+                                       {"1.운행일자, 출발지, 도착지, 운행요금, 화물내용",
+                                        "2.출발일자, 고객명, 고객정보, 고객휴대폰, 화물내용, 운행요금, 비고금액",
+                                        "3.가람물류 양식 ( 날자,상차지,하차지,착불금액,미불금액,비고 )"}}) {}
+
+TFormHBDriverHistorySet::TFormHBDriverHistorySet(QWidget* parent, const Layouts& layouts)
+    : SaveKeyDialog(parent), iniKey_(layouts.iniKey) {
+  setObjectName(QString::fromLatin1(layouts.objectName));
   setWindowTitle(QStringLiteral(" 환경설정"));
   auto* page = new QGroupBox(QStringLiteral(" 1.기본설정 "), this);
   auto* v = new QVBoxLayout(page);
-  v->addWidget(new QLabel(QStringLiteral("개인운행이력 보고서에 사용할 양식을 선택하세요"), page));
-  const char* captions[] = {"1.운행일자, 출발지, 도착지, 운행요금, 화물내용",
-                            "2.출발일자, 고객명, 고객정보, 고객휴대폰, 화물내용, 운행요금, 비고금액",
-                            "3.가람물류 양식 ( 날자,상차지,하차지,착불금액,미불금액,비고 )"};
+  v->addWidget(new QLabel(QString::fromUtf8(layouts.note), page));
   auto* group = new QButtonGroup(this);
   group->setExclusive(false);  // a stored value of none of the three ticks none
-  const std::string stored = dispatch::ReadPrintForm();
+  const std::string stored = dispatch::ReadPrintForm(iniKey_);
   for (int i = 0; i < 3; ++i) {
-    options_[i] = new QRadioButton(QString::fromUtf8(captions[i]), page);
+    options_[i] = new QRadioButton(QString::fromUtf8(layouts.captions[i]), page);
     options_[i]->setObjectName(QStringLiteral("RadioForm%1").arg(i + 1));
     options_[i]->setChecked(stored == std::to_string(i + 1));
     group->addButton(options_[i]);
@@ -288,14 +358,14 @@ TFormHBDriverHistorySet::TFormHBDriverHistorySet(QWidget* parent) : SaveKeyDialo
   p.setColor(QPalette::Window, QColor(0xE0, 0xE8, 0x9B));  // its own colour 10217696, not the screen's
   setPalette(p);
   setAutoFillBackground(true);
-  FormLayout::install(this, "HBDriverHistorySet", 270, 330);
+  FormLayout::install(this, layouts.positionKey, 270, 330);
 }
 
 void TFormHBDriverHistorySet::save() {
   std::string form;
   for (int i = 0; i < 3; ++i)
     if (options_[i]->isChecked()) form = std::to_string(i + 1);
-  dispatch::WritePrintForm(form);
+  dispatch::WritePrintForm(form, iniKey_);
   accept();
 }
 
