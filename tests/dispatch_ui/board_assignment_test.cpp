@@ -21,7 +21,9 @@
 #include "base/ui/TxEdit.h"
 #include "dispatch/Assignment.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayBDCall.h"
+#include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "support/DataFolder.h"
 #include "support/Modal.h"
@@ -82,12 +84,74 @@ protected:
   }
   void press(TFormHBDay& board, int key) { QTest::keyClick(board.grid(), static_cast<Qt::Key>(key)); }
   // The order's run as stored now.
-  xb::Table& run() {
+  xb::Table& run(const char* orderNo = "240515-0001") {
     if (kwh.isOpen()) kwh.close();
     OpenHBRunHistoryTable(dir.path(), kwh, false);
     kwh.setIndexOrder("KWH00");
-    EXPECT_TRUE(kwh.seek("240515-0001"));
+    EXPECT_TRUE(kwh.seek(orderNo)) << orderNo;
     return kwh;
+  }
+
+  // F5 on the current order: "김철" typed, the picker chooses 김철수, 40,000 planned, F12.
+  void assignKimCheolsu(TFormHBDay& board) {
+    onNextModal([](QWidget* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 기사님 지정"));
+      TxEdit* name = edit(dialog, "EditKWD10");
+      onNextModal([](QWidget* w) {
+        auto* picker = static_cast<TFormHBDriverTable*>(w);
+        EXPECT_EQ(picker->searchBox()->text().trimmed(), QStringLiteral("김철"));
+        QTest::keyClick(picker->searchBox(), Qt::Key_Return);
+        QTest::keyClick(picker->grid()->view(), Qt::Key_Return);
+      });
+      name->setFocus();
+      type(name, QStringLiteral("김철"));
+      QTest::keyClick(name, Qt::Key_Return);
+      EXPECT_EQ(name->text().trimmed(), QStringLiteral("김철수"));
+      EXPECT_EQ(edit(dialog, "EditKWD18")->text().trimmed(), QStringLiteral("010-1234-5678"));
+      TxEdit* planned = edit(dialog, "EditKWD14");
+      planned->setFocus();
+      planned->selectAll();
+      type(planned, QStringLiteral("40000"));
+      QTest::keyClick(planned, Qt::Key_F12);
+    });
+    press(board, Qt::Key_F5);
+  }
+  // F8 on the current order: arrival 15:30, 50,000 paid, the box that takes it off the board ticked.
+  void arriveAndLeave(TFormHBDay& board) {
+    onNextModal([](QWidget* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 도착완료"));
+      QApplication::setActiveWindow(dialog);
+      TxEdit* arrival = edit(dialog, "EditKWD07");
+      EXPECT_EQ(arrival->text(), QStringLiteral("13:50"));
+      EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxAuto"))->isChecked());
+      arrival->setFocus();
+      arrival->selectAll();
+      type(arrival, QStringLiteral("1530"));
+      TxEdit* paid = edit(dialog, "EditKWD17");
+      paid->setFocus();
+      EXPECT_EQ(edit(dialog, "EditKWD09")->text(), QStringLiteral("01:30"));
+      paid->selectAll();
+      type(paid, QStringLiteral("50000"));
+      QTest::keyClick(paid, Qt::Key_F12);
+    });
+    press(board, Qt::Key_F8);
+  }
+  // The run after the road: the driver, the amounts, the arrival, and the driver's day totals.
+  void expectRoadDone(const char* orderNo) {
+    run(orderNo);
+    EXPECT_EQ(TrimBlanks(kwh.getString("KWH10")), "김철수");
+    EXPECT_EQ(kwh.getInt("KWH14"), 40000);
+    EXPECT_EQ(kwh.getString("KWH07"), "15:30");
+    EXPECT_EQ(kwh.getString("KWH09"), "01:30");
+    EXPECT_EQ(kwh.getInt("KWH17"), 50000);
+    EXPECT_EQ(kwh.getString("KWH19"), "완료");
+    EXPECT_EQ(kwh.getString("KWH77"), "2024.05.15");
+    xb::Table kwn;
+    OpenHBDriverTable(dir.path(), kwn, false);
+    kwn.first();
+    EXPECT_EQ(kwn.getInt("KWN11"), 1);
+    EXPECT_EQ(kwn.getInt("KWN12"), 50000);
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
   }
 
   TempDir dir;
@@ -104,65 +168,63 @@ TEST_F(BoardAssignmentTest, AssignArriveAndLeaveTheBoardFromTheKeys) {
   TFormHBDay board;
   show(board);
   ASSERT_EQ(board.rowCount(), 1);
-
-  onNextModal([](QWidget* dialog) {
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 기사님 지정"));
-    TxEdit* name = edit(dialog, "EditKWD10");
-    onNextModal([](QWidget* w) {
-      auto* picker = static_cast<TFormHBDriverTable*>(w);
-      EXPECT_EQ(picker->searchBox()->text().trimmed(), QStringLiteral("김철"));
-      QTest::keyClick(picker->searchBox(), Qt::Key_Return);
-      QTest::keyClick(picker->grid()->view(), Qt::Key_Return);
-    });
-    name->setFocus();
-    type(name, QStringLiteral("김철"));
-    QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(name->text().trimmed(), QStringLiteral("김철수"));
-    EXPECT_EQ(edit(dialog, "EditKWD18")->text().trimmed(), QStringLiteral("010-1234-5678"));
-    TxEdit* planned = edit(dialog, "EditKWD14");
-    planned->setFocus();
-    planned->selectAll();
-    type(planned, QStringLiteral("40000"));
-    QTest::keyClick(planned, Qt::Key_F12);
-  });
-  press(board, Qt::Key_F5);
+  assignKimCheolsu(board);
   EXPECT_EQ(board.detail().driver, "김철수");
   EXPECT_EQ(board.detail().driverMobile, "010-1234-5678");
   EXPECT_TRUE(boxes.shown.empty()) << "no SMS was asked for";
-
-  onNextModal([](QWidget* dialog) {
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 도착완료"));
-    QApplication::setActiveWindow(dialog);
-    TxEdit* arrival = edit(dialog, "EditKWD07");
-    EXPECT_EQ(arrival->text(), QStringLiteral("13:50"));
-    EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxAuto"))->isChecked());
-    arrival->setFocus();
-    arrival->selectAll();
-    type(arrival, QStringLiteral("1530"));
-    TxEdit* paid = edit(dialog, "EditKWD17");
-    paid->setFocus();
-    EXPECT_EQ(edit(dialog, "EditKWD09")->text(), QStringLiteral("01:30"));
-    paid->selectAll();
-    type(paid, QStringLiteral("50000"));
-    QTest::keyClick(paid, Qt::Key_F12);
-  });
-  press(board, Qt::Key_F8);
+  arriveAndLeave(board);
   EXPECT_EQ(board.rowCount(), 0);
+  expectRoadDone("240515-0001");
+}
 
-  run();
-  EXPECT_EQ(TrimBlanks(kwh.getString("KWH10")), "김철수");
-  EXPECT_EQ(kwh.getInt("KWH14"), 40000);
-  EXPECT_EQ(kwh.getString("KWH07"), "15:30");
-  EXPECT_EQ(kwh.getString("KWH09"), "01:30");
-  EXPECT_EQ(kwh.getInt("KWH17"), 50000);
-  EXPECT_EQ(kwh.getString("KWH19"), "완료");
-  EXPECT_EQ(kwh.getString("KWH77"), "2024.05.15");
-  xb::Table kwn;
-  OpenHBDriverTable(dir.path(), kwn, false);
-  kwn.first();
-  EXPECT_EQ(kwn.getInt("KWN11"), 1);
-  EXPECT_EQ(kwn.getInt("KWN12"), 50000);
-  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
+// The whole road from the keys: Space takes a new customer's order through the lookup and the order form,
+// F5 assigns it, and F8 records the arrival and takes it off the board; the other order stays.
+TEST_F(BoardAssignmentTest, TheWholeRoadFromSpaceToOffTheBoard) {
+  WriteStringIni("HBDayBDEnd", "Auto", "Y");
+  TFormHBDay board;
+  show(board);
+  onNextModal([](QWidget* lookup) {
+    TxEdit* search = edit(lookup, "EditSearch");
+    search->selectAll();
+    type(search, QStringLiteral("010-5555-6666"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QTest::keyClick(search, Qt::Key_F2);
+  });
+  QTest::keyClick(board.grid(), Qt::Key_Space);
+  TFormHBDayMenu* form = order_forms::find(QStringLiteral("DayFormNew"));
+  ASSERT_TRUE(form);
+  QApplication::setActiveWindow(form);
+  for (const auto& [name, value] : {std::pair{"EditQMM01", "김신규"}, std::pair{"EditKWD05", "1400"},
+                                    std::pair{"EditKWD06", "서울"}, std::pair{"EditKWD08", "대전"},
+                                    std::pair{"EditKWD36", "50000"}}) {
+    TxEdit* e = edit(form, name);
+    e->setFocus();
+    e->selectAll();
+    type(e, QString::fromUtf8(value));
+  }
+  QTest::keyClick(edit(form, "EditKWD36"), Qt::Key_F12);
+  ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::setActiveWindow(&board);
+  board.grid()->setFocus();
+  ASSERT_EQ(board.rowCount(), 2);
+  ASSERT_EQ(board.detail().name, "김신규");
+
+  assignKimCheolsu(board);
+  arriveAndLeave(board);
+  ASSERT_EQ(board.rowCount(), 1);
+  EXPECT_EQ(board.detail().name, "한빛상사");
+  expectRoadDone("240515-0002");
+  EXPECT_EQ(kwh.getString("KWH05"), "14:00");
+  EXPECT_EQ(kwh.getInt("KWH11"), 50000);
+  xb::Table kwm;
+  OpenHBCustomerTable(dir.path(), kwm, false);
+  kwm.setIndexOrder("QMM05");
+  ASSERT_TRUE(kwm.seek(dispatch::RightAlignNumber("2")));
+  EXPECT_EQ(TrimBlanks(kwm.getString("QMM01")), "김신규");
+  EXPECT_EQ(kwm.getString("KWS06"), "2024.05.15");
+  EXPECT_EQ(kwm.getInt("KWS07"), 1);
+  EXPECT_EQ(kwm.getInt("KWS08"), 50000);
 }
 
 TEST_F(BoardAssignmentTest, AnAssignmentAskingForSmsHandsItOver) {
