@@ -9,19 +9,6 @@
 
 namespace {
 
-const std::vector<FunctionKey>& guestHistoryKeys() {
-  using W = FunctionKey::When;
-  using N = FunctionKey::Need;
-  static const std::vector<FunctionKey> keys = {
-      {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
-      {Qt::Key_F4, "자료삭제[F4]", "ButtonDelete", W::Always, N::Delete, true},
-      {Qt::Key_F7, "업체운행이력 인쇄[F7]", "ButtonPrint", W::Always, N::Print, true},
-      {Qt::Key_F8, "기사문자메시지[F8]", "ButtonSms", W::Always, N::Nothing, true},
-      {0, "환경설정", "ButtonSetting", W::Always, N::Supervisor, true},
-      {Qt::Key_Escape, "확인[Esc]", "ButtonClose"},
-  };
-  return keys;
-}
 
 std::vector<TableModel::Column> guestHistoryColumns() {
   const std::pair<const char*, const char*> fields[] = {
@@ -41,7 +28,7 @@ std::vector<TableModel::Column> guestHistoryColumns() {
 
 TFormHBGuestHistory::TFormHBGuestHistory(const Customer& customer, QWidget* parent)
     : RunHistoryWindow(parent, "FormHBGuestHistory", customers::GuestHistoryCaption(customer.name),
-                       guestHistoryColumns(), guestHistoryKeys(), kLayoutKey,
+                       guestHistoryColumns(), HistoryKeys("업체운행이력 인쇄[F7]", "기사문자메시지[F8]"), kLayoutKey,
                        [number = customer.number](xb::Table& runs) { customers::ShowCustomerRuns(runs, number); }),
       customer_(customer) {
   keys()->setAction("ButtonChange", [this] { changeRun(); });

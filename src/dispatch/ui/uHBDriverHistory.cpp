@@ -34,19 +34,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-const std::vector<FunctionKey>& historyKeys() {
-  using W = FunctionKey::When;
-  using N = FunctionKey::Need;
-  static const std::vector<FunctionKey> keys = {
-      {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
-      {Qt::Key_F4, "자료삭제[F4]", "ButtonDelete", W::Always, N::Delete, true},
-      {Qt::Key_F7, "개인운행이력 인쇄[F7]", "ButtonPrint", W::Always, N::Print, true},
-      {Qt::Key_F8, "고객문자메시지[F8]", "ButtonSms", W::Always, N::Nothing, true},
-      {0, "환경설정", "ButtonSetting", W::Always, N::Supervisor, true},
-      {Qt::Key_Escape, "확인[Esc]", "ButtonClose"},
-  };
-  return keys;
-}
 
 std::vector<TableModel::Column> historyColumns() {
   const std::pair<const char*, const char*> fields[] = {
@@ -81,6 +68,19 @@ QHBoxLayout* okCancelRow(QDialog* dialog, const std::function<void()>& ok, const
 }  // namespace
 
 // ---- the list --------------------------------------------------------------------------------------------
+
+std::vector<FunctionKey> RunHistoryWindow::HistoryKeys(const char* printCaption, const char* smsCaption) {
+  using W = FunctionKey::When;
+  using N = FunctionKey::Need;
+  return {
+      {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
+      {Qt::Key_F4, "자료삭제[F4]", "ButtonDelete", W::Always, N::Delete, true},
+      {Qt::Key_F7, printCaption, "ButtonPrint", W::Always, N::Print, true},
+      {Qt::Key_F8, smsCaption, "ButtonSms", W::Always, N::Nothing, true},
+      {0, "환경설정", "ButtonSetting", W::Always, N::Supervisor, true},
+      {Qt::Key_Escape, "확인[Esc]", "ButtonClose"},
+  };
+}
 
 RunHistoryWindow::RunHistoryWindow(QWidget* parent, const char* objectName, const std::string& caption,
                                    std::vector<TableModel::Column> columns, const std::vector<FunctionKey>& keys,
@@ -173,7 +173,7 @@ void RunHistoryWindow::printWith(const std::string& filter, const std::function<
 
 TFormHBDriverHistory::TFormHBDriverHistory(const std::string& name, QWidget* parent)
     : RunHistoryWindow(parent, "FormHBDriverHistory", dispatch::RunHistoryCaption(name), historyColumns(),
-                       historyKeys(), kLayoutKey,
+                       HistoryKeys("개인운행이력 인쇄[F7]", "고객문자메시지[F8]"), kLayoutKey,
                        [trimmed = TrimBlanks(name)](xb::Table& runs) { dispatch::ShowDriverRuns(runs, trimmed); }),
       name_(TrimBlanks(name)) {
   keys()->setAction("ButtonChange", [this] { changeRun(); });

@@ -30,6 +30,8 @@ public:
   xb::Table& runs() { return runs_; }
 
 protected:
+  // The keys of a run list; only the print's and the SMS's captions differ between the lists.
+  static std::vector<FunctionKey> HistoryKeys(const char* printCaption, const char* smsCaption);
   // `showRuns` puts the list's range back on the data set.
   RunHistoryWindow(QWidget* parent, const char* objectName, const std::string& caption,
                    std::vector<TableModel::Column> columns, const std::vector<FunctionKey>& keys,
