@@ -260,6 +260,7 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
     if (b.length) e->setMaxLength(b.length);
     e->setText(qs(values.at(b.field)));
     e->setReadOnly(b.readOnly);
+    if (b.readOnly) e->setFocusPolicy(Qt::NoFocus);  // the typing starts in the first box that takes it
     grid->addWidget(new QLabel(QString::fromUtf8(b.label), group), i / 2, (i % 2) * 2);
     grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
     edits_[b.field] = e;
@@ -276,6 +277,7 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
     e->setMaxLength(b.length);
     e->setText(qs(b.value));
     e->setReadOnly(b.readOnly);
+    if (b.readOnly) e->setFocusPolicy(Qt::NoFocus);  // the typing starts in the first box that takes it
     QWidget* label = nullptr;
     if (b.driverPicker) {
       QPushButton* caption = CaptionButton(group, QString::fromUtf8(b.label));
