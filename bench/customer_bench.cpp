@@ -1,11 +1,15 @@
-// The customer register on 200,000 customers and 1,000,000 runs: opening it (tables, last customer, card,
-// run grid, counter), a mode-1 quick search with its count, a mode-4 number seek, and a card save at the
-// normal commit level. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// The customer register and ledger on 200,000 customers and 1,000,000 runs: opening the register (tables,
+// last customer, card, run grid, counter), a mode-1 quick search with its count, a mode-4 number seek, a card
+// save at the normal commit level; opening the ledger, its month restriction with the count, the thirteen
+// conditions marking 2,000 and all customers, a customer's history of 1,000 runs with its counter, and the
+// renumbering of that customer. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "BenchClock.h"
@@ -14,7 +18,9 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/TableModel.h"
+#include "base/recordmarking.h"
 #include "customers/CustomerRules.h"
+#include "customers/GuestLedger.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
 
@@ -46,6 +52,17 @@ void writeCustomers(const fs::path& dir, int count) {
     t.setString("QMM07", k.date);
     t.setString("QMM12", k.mobile);
     t.setString("QMM55", dispatch::BuildQMM55(k));
+    // Every field the ledger's conditions look at holds a value, so that all thirteen can be in use at once.
+    t.setString("QMM02", "물류");
+    t.setString("KWM01", "단골");
+    t.setString("QMM04", "일반");
+    t.setString("KWM05", "M1000");
+    t.setString("QMM21", "100-011");
+    t.setString("QMM22", "서울 중구 신당동");
+    t.setString("QMM27", "02-123-4567");
+    t.setString("KWS06", "2024.05.01");
+    t.setInt("KWS07", 5);
+    t.setInt("KWS08", 600000);
     t.post();
   }
   t.close();
@@ -53,6 +70,10 @@ void writeCustomers(const fs::path& dir, int count) {
   OpenHBCustomerTable(dir, indexed, true);
 }
 
+constexpr const char* kBusyCustomer = "       777";
+constexpr int kBusyRuns = 1000;
+
+// The runs spread over every customer, and then one customer with a history of its own length.
 void writeRuns(const fs::path& dir, int count, int customers) {
   fs::remove(dir / "KWH.NSX");
   xb::Table t;
@@ -67,17 +88,29 @@ void writeRuns(const fs::path& dir, int count, int customers) {
     t.setInt("KWH11", 120000);
     t.post();
   }
+  for (int i = 0; i < kBusyRuns; ++i) {
+    t.append();
+    t.setString("KWH00", numbered("230101-%04d", 1 + i));
+    t.setString("KWH01", kBusyCustomer);
+    t.setString("KWH04", numbered("2023.%02d.", 1 + i % 12) + numbered("%02d", 1 + i % 28));
+    t.setString("KWH05", "09:00");
+    t.setInt("KWH11", 90000);
+    t.post();
+  }
   t.close();
   xb::Table indexed;
   OpenHBRunHistoryTable(dir, indexed, true, false, "KWH.DBF");
 }
 
-std::vector<TableModel::Column> runColumns() {
+std::vector<TableModel::Column> runColumnsOf(std::initializer_list<const char*> fields) {
   std::vector<TableModel::Column> out;
-  for (const char* f : {"KWH00", "KWH04", "KWH05", "KWH06", "KWH41", "KWH07", "KWH08", "KWH10", "KWH42", "KWH43",
-                        "KWH13", "KWH11", "KWH14", "KWH17", "KWH15", "KWH16", "KWH09", "KWH78"})
-    out.emplace_back(f, QString::fromLatin1(f));
+  for (const char* f : fields) out.emplace_back(f, QString::fromLatin1(f));
   return out;
+}
+
+std::vector<TableModel::Column> runColumns() {
+  return runColumnsOf({"KWH00", "KWH04", "KWH05", "KWH06", "KWH41", "KWH07", "KWH08", "KWH10", "KWH42", "KWH43",
+                       "KWH13", "KWH11", "KWH14", "KWH17", "KWH15", "KWH16", "KWH09", "KWH78"});
 }
 
 template <typename F>
@@ -147,17 +180,119 @@ int main(int argc, char** argv) {
     customers::SaveCustomerCard(tables, c, customers::CustomerSaveKind::Existing, kwm.recNo());
   });
 
+  // The ledger, as its window opens it: shared tables, the sort position's tag, the last row, the counter
+  // and the rows a screen shows.
+  kwm.close();
+  kwh.close();
+  events.close();
+  std::string markCode;
+  int markCount = 0;
+  const long long ledgerOpened = mean(10, [&](int) {
+    if (kwm.isOpen()) kwm.close();
+    if (kwh.isOpen()) kwh.close();
+    if (events.isOpen()) events.close();
+    OpenEventLogTable(dir, events, true);
+    OpenHBCustomerTable(dir, kwm, false);
+    markCode = DrawMarkCode(kwm, "QMM99");
+    kwm.setIndexOrder(customers::SortTag(1));
+    kwm.last();
+    OpenHBRunHistoryTable(dir, kwh, false, false, "KWH.DBF");
+    kwh.setIndexOrder("KWH01");
+    TableModel model(kwm, runColumnsOf({"QMM99", "QMM39", "QMM49", "QMM05", "QMM07", "KWS06", "QMM01", "QMM02",
+                                        "QMM27", "QMM12", "QMM04", "KWM05", "KWM01", "QMM21", "QMM22", "QMM23",
+                                        "KWS07", "KWS08", "QMM28", "QMM34", "QMM35", "KWM02"}));
+    for (int r = std::max(0, model.rowCount() - 40); r < model.rowCount(); ++r)
+      for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
+    counter = QStringLiteral("%1 / %2").arg(kwm.position()).arg(kwm.count());
+  });
+
+  // F10: one month of registrations (every bench customer registered in 2021.06), with its count.
+  int restrictCount = 0;
+  const long long monthRestricted = mean(5, [&](int) {
+    kwm.setFilter(customers::RegistrationDateFilter({customers::DatePeriodKind::Month, "2021.06", ""}));
+    restrictCount = static_cast<int>(kwm.count());
+    kwm.last();
+  });
+  kwm.clearFilter();
+
+  // F11 with all thirteen conditions in use; the customer-number range decides how many pass.
+  // Names hold "가람" for one customer in eight, so numbers up to 16,000 let 2,000 through; an empty name
+  // text lets every name through.
+  const auto allConditions = [](const std::string& lastNumber, const std::string& name) {
+    customers::GuestScope s;
+    const std::pair<std::string, std::string> values[customers::kScopeFields] = {
+        {"1", lastNumber}, {"2021.01.01", "2021.12.31"}, {"2024.01.01", "2024.12.31"}, {name, ""}, {"물류", ""},
+        {"단골", ""},     {"일반", ""},                  {"M0000", "M9999"},          {"100-000", "100-999"},
+        {"신당", ""},     {"010", ""},             {"1", "10"},                 {"100000", "1000000"}};
+    for (int i = 0; i < customers::kScopeFields; ++i) s[i] = {true, values[i].first, values[i].second};
+    return customers::GuestScopeExpression(customers::NormaliseGuestScope(s));
+  };
+  message_box::install({});
+  const auto markWith = [&](const std::string& expression) {
+    std::string filterText;
+    int count = 0;
+    return mean(1, [&](int) { MarkAll(kwm, "QMM99", expression, count, filterText, markCount, markCode); });
+  };
+  const long long marked2000 = markWith(allConditions(quick ? "1600" : "16000", "가람"));
+  const int marked2000Count = markCount;
+  const long long markedAll = markWith(allConditions(std::to_string(customers), ""));
+  const int markedAllCount = markCount;
+  kwm.clearFilter();
+
+  // A customer's history of 1,000 runs, ranged on its number, last run current, with the counter.
+  QString historyCounter;
+  const long long history = mean(20, [&](int) {
+    customers::RangeRunsToCustomer(kwh, kBusyCustomer);
+    kwh.last();
+    TableModel model(kwh, runColumns());
+    for (int r = std::max(0, model.rowCount() - 30); r < model.rowCount(); ++r)
+      for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
+    historyCounter = QStringLiteral("%1 / %2").arg(kwh.position()).arg(kwh.count());
+  });
+  kwh.clearRange();
+
+  // Renumbering that customer back and forth: its runs, board orders, document row, picture and memo.
+  xb::Table board, docs;
+  OpenHBOrderBoardTable(dir, board, false);
+  board.setIndexOrder("KWD01");
+  OpenDocumentTable(dir, docs, false);
+  docs.setIndexOrder("QMDOC01");
+  const customers::RenumberTables links{&kwh, &board, &docs, dir};
+  const std::string spare = dispatch::RightAlignNumber(std::to_string(customers + 1));
+  const long long renumbered = mean(4, [&](int i) {
+    if (i % 2 == 0)
+      customers::MoveCustomerLinks(links, kBusyCustomer, spare);
+    else
+      customers::MoveCustomerLinks(links, spare, kBusyCustomer);
+  });
+  board.close();
+  docs.close();
+
   std::printf("%d customers, %d runs (counter %s, %u rows found)\n", customers, runs, counter.toStdString().c_str(),
               found);
+  std::printf("ledger: month %d customers, marked %d and %d, history counter %s\n", restrictCount, marked2000Count,
+              markedAllCount, historyCounter.toStdString().c_str());
   std::printf("%-28s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
   std::printf("%-28s %14.3f %10s\n", "open the register", opened / 1e6, "100");
   std::printf("%-28s %14.3f %10s\n", "mode-1 search and count", searched / 1e6, "10");
   std::printf("%-28s %14.3f %10s\n", "mode-4 number seek", sought / 1e6, "1");
   std::printf("%-28s %14.3f %10s\n", "card save", saved / 1e6, "10");
+  std::printf("%-28s %14.3f %10s\n", "open the ledger", ledgerOpened / 1e6, "100");
+  std::printf("%-28s %14.3f %10s\n", "ledger month and count", monthRestricted / 1e6, "300");
+  std::printf("%-28s %14.3f %10s\n", "13 conditions, mark 2,000", marked2000 / 1e6, "300");
+  std::printf("%-28s %14.3f %10s\n", "13 conditions, mark all", markedAll / 1e6, "-");
+  std::printf("%-28s %14.3f %10s\n", "history of 1,000 runs", history / 1e6, "20");
+  std::printf("%-28s %14.3f %10s\n", "renumber 1,000 runs", renumbered / 1e6, "200");
   std::printf("BENCH customer_register_open ours_ns=%lld\n", opened);
   std::printf("BENCH customer_search_mode1 ours_ns=%lld\n", searched);
   std::printf("BENCH customer_seek_mode4 ours_ns=%lld\n", sought);
   std::printf("BENCH customer_card_save ours_ns=%lld\n", saved);
+  std::printf("BENCH ledger_open ours_ns=%lld\n", ledgerOpened);
+  std::printf("BENCH ledger_month_restriction ours_ns=%lld\n", monthRestricted);
+  std::printf("BENCH ledger_conditions_mark_2000 ours_ns=%lld\n", marked2000);
+  std::printf("BENCH ledger_conditions_mark_all ours_ns=%lld\n", markedAll);
+  std::printf("BENCH customer_history_1000_runs ours_ns=%lld\n", history);
+  std::printf("BENCH customer_renumber_1000_runs ours_ns=%lld\n", renumbered);
 
   kwm.close();
   kwh.close();

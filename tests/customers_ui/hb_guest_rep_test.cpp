@@ -3,6 +3,7 @@
 // and its stored boxes, the registration-date restriction, and F7 refused while the register is in use.
 #include "customers/ui/uHBGuestRep.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "base/printtemplates.h"
 #include "base/sms.h"
 #include "base/ui/RegisterGrid.h"
+#include "base/ui/uQMTable.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
@@ -123,6 +125,48 @@ TEST_F(GuestLedgerWindow, ConditionsMarkAndRestrictTheGrid) {
   QTest::keyClick(w.grid()->view(), Qt::Key_F12);
   EXPECT_EQ(w.grid()->view()->model()->rowCount(), 4);
   w.close();
+}
+
+// The condition boxes take their masks; Enter in an empty class box asks the class list, and the customer
+// numbers are trimmed while typed and right-aligned when a number-like box is left.
+TEST_F(GuestLedgerWindow, ConditionBoxesMaskAskTheClassListAndAlignNumbers) {
+  TFormHBGuestScope dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const struct {
+    int row;
+    const char* format;
+  } masks[] = {{1, "####.##.##"}, {2, "####.##.##"}, {8, "999-999"}, {11, "99,999,999"}, {12, "99,999,999"}};
+  for (const auto& m : masks) {
+    EXPECT_EQ(dialog.from(m.row)->textFormat(), QString::fromLatin1(m.format)) << m.row;
+    EXPECT_EQ(dialog.to(m.row)->textFormat(), QString::fromLatin1(m.format)) << m.row;
+  }
+
+  bool asked = false;
+  onNextModal([&](QWidget* d) {
+    asked = qobject_cast<TFormQMTable*>(d) != nullptr;
+    static_cast<QDialog*>(d)->reject();
+  });
+  dialog.from(6)->setFocus();
+  QTest::keyClick(dialog.from(6), Qt::Key_Return);
+  EXPECT_TRUE(asked);
+
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.from(0)->setFocus();
+  QTest::keyClicks(dialog.from(0), QStringLiteral("7"));
+  dialog.to(0)->setText(QStringLiteral("12"));
+  dialog.from(11)->setFocus();
+  QApplication::processEvents();
+  dialog.from(7)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.from(0)->text(), QStringLiteral("         7"));
+  EXPECT_EQ(dialog.to(0)->text(), QStringLiteral("        12"));
+  dialog.from(0)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.from(0)->text(), QStringLiteral("7"));
+  dialog.reject();
 }
 
 TEST_F(GuestLedgerWindow, RegistrationMonthRestrictsAndNamesItInTheTitle) {

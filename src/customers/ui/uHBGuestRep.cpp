@@ -32,6 +32,7 @@
 #include "base/ui/TFormFontChange.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
+#include "base/ui/uQMTable.h"
 #include "customers/CustomerRules.h"
 #include "customers/uHBPrt02.h"
 #include "customers/uHBPrtA0.h"
@@ -62,36 +63,60 @@ customers::DatePeriod TFormKWScope01::period() const {
 
 // ---- condition dialog ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The edit mask of a condition's boxes: dates, the postal code, and counts and amounts.
+QString scopeMask(std::string_view field) {
+  if (field == "QMM07" || field == "KWS06") return QStringLiteral("####.##.##");
+  if (field == "QMM21") return QStringLiteral("999-999");
+  if (field == "KWS07" || field == "KWS08") return QStringLiteral("99,999,999");
+  return {};
+}
+
+int scopeWidth(std::string_view field) {
+  if (field == "QMM01" || field == "QMM02" || field == "KWM01") return 26;
+  if (field == "QMM22" || field == "QMM27") return 22;
+  return 10;
+}
+
+// Leaving one of these puts the customer numbers back in their stored, right-aligned form.
+bool alignsCustomerNumbers(std::string_view field) {
+  return field == "QMM05" || field == "KWM05" || field == "QMM21" || field == "KWS07" || field == "KWS08";
+}
+
+constexpr int kNumberRow = 0;  // QMM05
+constexpr int kClassRow = 6;   // QMM04
+
+}  // namespace
+
 TFormHBGuestScope::TFormHBGuestScope(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("FormHBGuestScope"));
   setWindowTitle(QStringLiteral(" 다중선택 조건 ( ...이면서 ...인 )"));
   const customers::GuestScope stored = customers::ReadGuestScope();
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
+  const auto makeBox = [this](const customers::ScopeField& f, const std::string& value, const QString& prefix) {
+    auto* box = new TxEdit(this);
+    box->setObjectName(prefix + f.field);
+    box->setTextFormat(scopeMask(f.field));
+    box->setMaxLength(scopeWidth(f.field));
+    box->setText(q(value));
+    if (f.kind == customers::ScopeKind::Count) box->setAlignment(Qt::AlignRight);
+    box->installEventFilter(this);
+    return box;
+  };
   for (int i = 0; i < customers::kScopeFields; ++i) {
     const customers::ScopeField& f = customers::kGuestScopeFields[i];
     checks_[i] = new QCheckBox(QString::fromUtf8(f.caption), this);
     checks_[i]->setObjectName(QStringLiteral("Check") + f.field);
     checks_[i]->setChecked(stored[i].used);
-    from_[i] = new QLineEdit(q(stored[i].from), this);
-    from_[i]->setObjectName(QStringLiteral("EditF") + f.field);
-    const std::string_view field = f.field;
-    const int width = field == "QMM01" || field == "QMM02" || field == "KWM01"   ? 26
-                      : field == "QMM22" || field == "QMM27"                    ? 22
-                                                                                : 10;
-    from_[i]->setMaxLength(width);
+    from_[i] = makeBox(f, stored[i].from, QStringLiteral("EditF"));
     grid->addWidget(checks_[i], i, 0);
     grid->addWidget(from_[i], i, 1);
     if (f.kind == customers::ScopeKind::Range || f.kind == customers::ScopeKind::Count) {
-      to_[i] = new QLineEdit(q(stored[i].to), this);
-      to_[i]->setObjectName(QStringLiteral("EditT") + f.field);
-      to_[i]->setMaxLength(width);
+      to_[i] = makeBox(f, stored[i].to, QStringLiteral("EditT"));
       grid->addWidget(new QLabel(QStringLiteral("~"), this), i, 2);
       grid->addWidget(to_[i], i, 3);
-    }
-    if (f.kind == customers::ScopeKind::Count) {
-      from_[i]->setAlignment(Qt::AlignRight);
-      to_[i]->setAlignment(Qt::AlignRight);
     }
   }
   root->addLayout(grid);
@@ -112,6 +137,33 @@ TFormHBGuestScope::TFormHBGuestScope(QWidget* owner) : QDialog(owner) {
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   FormLayout::install(this, "HBGuestScope", 250, 370);
+}
+
+void TFormHBGuestScope::alignCustomerNumbers(bool rightAligned) {
+  for (TxEdit* box : {from_[kNumberRow], to_[kNumberRow]}) {
+    const std::string trimmed = TrimBlanks(str(box->text()));
+    box->setText(q(rightAligned ? PadLeft(trimmed, 10) : trimmed));
+  }
+}
+
+bool TFormHBGuestScope::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<TxEdit*>(watched);
+  if (box == nullptr) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress && box == from_[kClassRow]) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TrimBlanks(str(box->text())).empty()) {
+      TxTable table;
+      if (table.Execute("QMM04", this)) box->setText(q(table.ResultText));
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusIn && box == from_[kNumberRow]) {
+    alignCustomerNumbers(false);
+  } else if (event->type() == QEvent::FocusOut) {
+    for (int i = 0; i < customers::kScopeFields; ++i)
+      if ((box == from_[i] || box == to_[i]) && alignsCustomerNumbers(customers::kGuestScopeFields[i].field))
+        alignCustomerNumbers(true);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFormHBGuestScope::done(int result) {

@@ -3,6 +3,7 @@
 // spreadsheet export and import, delete), with its registration-date dialog and its condition dialog.
 #pragma once
 
+#include "base/ui/TxEdit.h"
 #include <QDialog>
 #include <QWidget>
 #include <array>
@@ -35,15 +36,20 @@ public:
   // The expression of the used conditions after the dialog closed (".T." when none).
   const std::string& expression() const { return expression_; }
   QCheckBox* check(int i) const { return checks_[i]; }
-  QLineEdit* from(int i) const { return from_[i]; }
-  QLineEdit* to(int i) const { return to_[i]; }
+  TxEdit* from(int i) const { return from_[i]; }
+  TxEdit* to(int i) const { return to_[i]; }
 
   void done(int result) override;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  void alignCustomerNumbers(bool rightAligned);
+
   std::array<QCheckBox*, customers::kScopeFields> checks_{};
-  std::array<QLineEdit*, customers::kScopeFields> from_{};
-  std::array<QLineEdit*, customers::kScopeFields> to_{};
+  std::array<TxEdit*, customers::kScopeFields> from_{};
+  std::array<TxEdit*, customers::kScopeFields> to_{};
   std::string expression_ = ".T.";
 };
 
