@@ -36,3 +36,18 @@ bool SendSms(const TxSMS& request) {
   }
   return registered()(request);
 }
+
+namespace {
+MailLabelPrinter& labelPrinter() {
+  static MailLabelPrinter printer;
+  return printer;
+}
+}  // namespace
+
+MailLabelPrinter SetMailLabelPrinter(MailLabelPrinter printer) { return std::exchange(labelPrinter(), std::move(printer)); }
+
+bool HasMailLabelPrinter() { return static_cast<bool>(labelPrinter()); }
+
+void PrintMailLabels(const MailLabelRequest& request) {
+  if (labelPrinter()) labelPrinter()(request);
+}

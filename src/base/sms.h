@@ -67,3 +67,22 @@ bool SendSms(const TxSMS& request);
 
 // The message shown when no sender is registered.
 extern const char* const kSmsNotAvailable;
+
+// Mailing labels of the records a data set's filter lets through, printed by the label window that the
+// messaging subsystem installs at program start. Registers keep their label button disabled until then.
+struct MailLabelRequest {
+  xb::Table* dataSet = nullptr;
+  std::string filter;         // only the rows it lets through get a label
+  std::string mailFlagField;  // a row whose flag is empty or "0" gets none
+  std::string postCodeField;
+  std::string addressField;
+  std::string detailField;
+  std::string nameField;
+  std::string secondNameField;
+  std::string numberField;
+};
+using MailLabelPrinter = std::function<void(const MailLabelRequest&)>;
+MailLabelPrinter SetMailLabelPrinter(MailLabelPrinter printer);
+bool HasMailLabelPrinter();
+// Hands the request to the installed label window; does nothing without one.
+void PrintMailLabels(const MailLabelRequest& request);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "base/openers.h"
 #include "base/printtemplates.h"
 #include "base/sms.h"
+#include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/uQMTable.h"
 #include "dispatch/DispatchTables.h"
@@ -101,6 +103,35 @@ TEST_F(GuestLedgerWindow, SpaceMarksAndOnlyTheMarkedGoToTheListAndTheGroupSms) {
   QTest::keyClick(w.grid()->view(), Qt::Key_F12);
   EXPECT_EQ(w.markCount(), 0);
   EXPECT_EQ(selectedColumn(w), (std::vector<std::string>(4, "")));
+  w.close();
+}
+
+// The label button waits for a label window; once one is installed it gets exactly the marked customers.
+TEST_F(GuestLedgerWindow, MailingLabelsGoToTheInstalledLabelWindowForTheMarkedOnly) {
+  {
+    TFormHBGuestRep w;
+    w.show();
+    EXPECT_FALSE(w.keys()->button("ButtonLabel")->isEnabled());
+    w.close();
+  }
+  std::vector<std::string> labelled;
+  MailLabelRequest seen;
+  const MailLabelPrinter previous = SetMailLabelPrinter([&](const MailLabelRequest& r) {
+    seen = r;
+    r.dataSet->setFilter(r.filter);
+    for (r.dataSet->first(); !r.dataSet->eof(); r.dataSet->next()) labelled.push_back(r.dataSet->getString(r.nameField));
+    r.dataSet->clearFilter();
+  });
+  TFormHBGuestRep w;
+  w.show();
+  markRows(w, {0, 3});
+  ASSERT_TRUE(w.keys()->button("ButtonLabel")->isEnabled());
+  w.keys()->button("ButtonLabel")->click();
+  SetMailLabelPrinter(previous);
+  EXPECT_EQ(labelled, (std::vector<std::string>{"김철수", "홍두깨"}));
+  EXPECT_EQ(seen.mailFlagField, "QMM39");
+  EXPECT_EQ(seen.postCodeField + seen.addressField + seen.detailField, "QMM21QMM22QMM23");
+  EXPECT_EQ(seen.numberField, "QMM05");
   w.close();
 }
 

@@ -33,6 +33,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMTable.h"
+#include "xbase/Expr.h"
 #include "customers/CustomerRules.h"
 #include "customers/uHBPrt02.h"
 #include "customers/uHBPrtA0.h"
@@ -277,6 +278,7 @@ TFormHBGuestRep::TFormHBGuestRep(QWidget* parent) : QWidget(parent, Qt::Window) 
   });
   keys_->setAction("ButtonAll", [this] { dropSelection(); });
   keys_->setAction("ButtonSms", [this] { sendGroupSms(); });
+  if (HasMailLabelPrinter()) keys_->setAction("ButtonLabel", [this] { printLabels(); });
   keys_->setAction("ButtonClose", [this] { close(); });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { openInRegister(); });
   connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -413,6 +415,22 @@ void TFormHBGuestRep::printList() {
     print.FromStartOnly = markCount_ > 0;
     print.Run("고 객 관 리 대 장");
   });
+}
+
+void TFormHBGuestRep::printLabels() {
+  if (!customers_.isOpen()) return;
+  MailLabelRequest request;
+  request.dataSet = &customers_;
+  request.filter = "QMM99 = " + xb::quote(markCode_);
+  request.mailFlagField = "QMM39";
+  request.postCodeField = "QMM21";
+  request.addressField = "QMM22";
+  request.detailField = "QMM23";
+  request.nameField = "QMM01";
+  request.secondNameField = "QMM02";
+  request.numberField = "QMM05";
+  PrintMailLabels(request);
+  refresh();
 }
 
 void TFormHBGuestRep::sendGroupSms() {

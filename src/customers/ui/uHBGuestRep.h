@@ -71,6 +71,7 @@ public:
   void dropSelection();
   void printList();
   void sendGroupSms();
+  void printLabels();
   void exportSheet();
   void importSheet();
   void deleteCurrent();
