@@ -366,6 +366,10 @@ void TFormQMCallerSet::buildPhonePage(QVBoxLayout* page) {
     r.reject = panelButton(("SpeedButtonLGCenTE" + n).c_str(), "거부");
     r.hold = panelButton(("SpeedButtonLGCenHG" + n).c_str(), "보류");
     r.record = panelButton(("SpeedButtonLGCenRC" + n).c_str(), "시작");
+    // A whole line number shows without scrolling; the two-syllable buttons need little room.
+    r.id->setMinimumWidth(r.id->fontMetrics().horizontalAdvance(QStringLiteral("0000-0000-0000")) + 12);
+    for (QPushButton* b : {r.reject, r.hold, r.record})
+      b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("해지")) + 24);
     r.target = edit(QStringLiteral("xEditLGCenFT") + q);
     r.kind = new QComboBox;
     r.kind->setObjectName(QStringLiteral("ComboBoxLGCenFW") + q);
