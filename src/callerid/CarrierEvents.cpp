@@ -100,6 +100,9 @@ void ApplyChannelList(InternetLineState& line, std::string_view text) {
   line.connected = true;
 }
 
-void ApplyChannelOut(InternetLineState& line) { line.ringing = line.connected = false; }
+// A call that ended is neither held nor recorded any more: the next call starts with "보류" and "시작".
+void ApplyChannelOut(InternetLineState& line) {
+  line.ringing = line.connected = line.onHold = line.recording = false;
+}
 
 }  // namespace callerid

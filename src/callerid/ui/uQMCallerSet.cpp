@@ -1,8 +1,10 @@
 // The caller-ID settings forms: see uQMCallerSet.h.
 #include "callerid/ui/uQMCallerSet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/MessageBox.h"
 #include "base/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
@@ -22,6 +25,7 @@
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
 #include "callerid/CallerOptions.h"
+#include "callerid/CarrierPanels.h"
 
 namespace {
 
@@ -121,6 +125,14 @@ QLineEdit* edit(const QString& name, int maxLength = 0) {
   return e;
 }
 
+// A test-panel button: reached with Tab and pressed with Space, never pressed by Enter in a box.
+QPushButton* panelButton(const char* name, const char* caption) {
+  auto* b = new QPushButton(QString::fromUtf8(caption));
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
 void ensureLogDir() {
   std::error_code ec;
   std::filesystem::create_directories(paths::logDir(), ec);
@@ -207,44 +219,8 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
   });
   page[3]->addWidget(portSet);
 
-  // 5: the KT account.
-  ktOn_ = new QCheckBox(QStringLiteral("단말기 없이 번호뜨는 KT OPEN API 서비스를 사용합니다. "));
-  ktOn_->setObjectName(QStringLiteral("CheckBoxQookOK"));
-  ktId_ = edit(QStringLiteral("xEditKTID"));
-  ktPw_ = edit(QStringLiteral("xEditKTPW"));
-  ktPw_->setEchoMode(QLineEdit::Password);
-  ktStatus_ = new QLabel;
-  ktStatus_->setObjectName(QStringLiteral("LabelConnectQook"));
-  for (QWidget* w : std::initializer_list<QWidget*>{ktOn_, ktId_, ktPw_, ktStatus_}) page[4]->addWidget(w);
-  page[4]->addStretch();
-
-  // 6: the internet-phone lines.
-  lgOn_ = new QCheckBox(QStringLiteral("단말기 없이 번호뜨는 LG U+ 고급형 인터넷전화를 사용합니다. "));
-  lgOn_->setObjectName(QStringLiteral("CheckBoxLGCenOK"));
-  page[5]->addWidget(lgOn_);
-  auto* lines = new QGridLayout;
-  for (int i = 0; i < 9; ++i) {
-    const QString n = QString::fromStdString(nn(i));
-    LgRow& r = lg_[i];
-    r.use = new QCheckBox(QStringLiteral("회선") + n);
-    r.use->setObjectName(QStringLiteral("CheckBoxLGCenU") + n);
-    r.id = edit(QStringLiteral("xEditLGCenID") + n, 14);
-    r.pw = edit(QStringLiteral("xEditLGCenPW") + n, 14);
-    r.pw->setEchoMode(QLineEdit::Password);
-    r.target = edit(QStringLiteral("xEditLGCenFT") + n);
-    r.start = edit(QStringLiteral("xEditLGCenFD") + n);
-    r.kind = new QComboBox;
-    r.kind->setObjectName(QStringLiteral("ComboBoxLGCenFW") + n);
-    for (const char* k : kForwardKinds) r.kind->addItem(QString::fromUtf8(k));
-    int c = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{r.use, r.id, r.pw, r.target, r.kind, r.start})
-      lines->addWidget(w, i, c++);
-  }
-  page[5]->addLayout(lines);
-  lgLine_ = new QComboBox;
-  lgLine_->setObjectName(QStringLiteral("ComboBoxLGCenLine"));
-  for (int i = 0; i < 9; ++i) lgLine_->addItem(QStringLiteral("회선") + QString::fromStdString(nn(i)));
-  page[5]->addWidget(lgLine_);
+  buildKtPage(page[4]);
+  buildPhonePage(page[5]);
 
   // 7, 8 and 9.
   auto* myCall = new QHBoxLayout;
@@ -300,6 +276,198 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
   FormLayout::install(this, "QMCallerSet2", 120, 40);
   ensureLogDir();
   fill();
+  // Both test panels start logged out on every opening.
+  kt_->logOut();
+  phone_->logOut();
+  showKtPanel();
+  ShowInternetLineStates();
+}
+
+TFormQMCallerSet::~TFormQMCallerSet() = default;
+
+void TFormQMCallerSet::buildKtPage(QVBoxLayout* page) {
+  kt_ = std::make_unique<callerid::KtTestPanel>();
+  kt_->changed = [this] { showKtPanel(); };
+  ktOn_ = new QCheckBox(QStringLiteral("단말기 없이 번호뜨는 KT OPEN API 서비스를 사용합니다. "));
+  ktOn_->setObjectName(QStringLiteral("CheckBoxQookOK"));
+  ktId_ = edit(QStringLiteral("xEditKTID"));
+  ktPw_ = edit(QStringLiteral("xEditKTPW"));
+  ktPw_->setEchoMode(QLineEdit::Password);
+  page->addWidget(ktOn_);
+  auto* account = new QFormLayout;
+  account->addRow(QStringLiteral("아이디"), ktId_);
+  account->addRow(QStringLiteral("비밀번호"), ktPw_);
+  page->addLayout(account);
+  ktLogin_ = panelButton("SpeedButtonQookLogin", "로그인");
+  ktSetMyInfo_ = panelButton("SpeedButtonQookSetMyInfo", "환경설정");
+  ktKickOut_ = panelButton("SpeedButtonQookLoginKickOut", "강제아웃");
+  ktLogout_ = panelButton("SpeedButtonQookLogOut", "로그아웃");
+  auto* join = panelButton("SpeedButtonJoin", "신규회원가입");
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {ktLogin_, ktSetMyInfo_, ktKickOut_, ktLogout_, join}) buttons->addWidget(b);
+  buttons->addStretch();
+  page->addLayout(buttons);
+  ktStatus_ = new QLabel;
+  ktStatus_->setObjectName(QStringLiteral("LabelConnectQook"));
+  page->addWidget(ktStatus_);
+
+  const auto run = [this](void (callerid::KtTestPanel::*action)()) {
+    return [this, action] {
+      (kt_.get()->*action)();
+      showKtPanel();
+    };
+  };
+  connect(ktLogin_, &QPushButton::clicked, this, [this] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kt_->logIn(text(ktId_), text(ktPw_));
+    QApplication::restoreOverrideCursor();
+    showKtPanel();
+  });
+  connect(ktLogout_, &QPushButton::clicked, this, run(&callerid::KtTestPanel::logOut));
+  connect(ktSetMyInfo_, &QPushButton::clicked, this, run(&callerid::KtTestPanel::openRegistration));
+  connect(join, &QPushButton::clicked, this, run(&callerid::KtTestPanel::signUp));
+  // The kick-out button has no service operation behind it; pressing it leaves everything as it is.
+}
+
+void TFormQMCallerSet::showKtPanel() {
+  const auto& v = kt_->view();
+  ktStatus_->setText(QString::fromStdString(v.status));
+  ktLogin_->setEnabled(v.login);
+  ktSetMyInfo_->setEnabled(v.setMyInfo);
+  ktKickOut_->setEnabled(v.kickOut);
+  ktLogout_->setEnabled(v.logout);
+}
+
+void TFormQMCallerSet::buildPhonePage(QVBoxLayout* page) {
+  phone_ = std::make_unique<callerid::InternetPhonePanel>();
+  phone_->changed = [this] { ShowInternetLineStates(); };
+  lgOn_ = new QCheckBox(QStringLiteral("단말기 없이 번호뜨는 LG U+ 고급형 인터넷전화를 사용합니다. "));
+  lgOn_->setObjectName(QStringLiteral("CheckBoxLGCenOK"));
+  page->addWidget(lgOn_);
+  auto* lines = new QGridLayout;
+  int column = 0;
+  for (const char* heading : {"", "전화번호", "비밀번호", "내선", "통화상대", "", "", "", "착신번호", "착신방식", "시작"})
+    lines->addWidget(new QLabel(QString::fromUtf8(heading)), 0, column++);
+  for (int i = 0; i < 9; ++i) {
+    const std::string n = nn(i);
+    const QString q = QString::fromStdString(n);
+    LgRow& r = lg_[i];
+    r.use = new QCheckBox(QStringLiteral("회선") + q);
+    r.use->setObjectName(QStringLiteral("CheckBoxLGCenU") + q);
+    r.id = edit(QStringLiteral("xEditLGCenID") + q, 14);
+    r.pw = edit(QStringLiteral("xEditLGCenPW") + q, 14);
+    r.pw->setEchoMode(QLineEdit::Password);
+    r.extension = edit(QStringLiteral("xEditLGCenNE") + q);
+    r.party = edit(QStringLiteral("xEditLGCenTE") + q);
+    for (QLineEdit* e : {r.extension, r.party}) {
+      e->setReadOnly(true);
+      e->setFocusPolicy(Qt::ClickFocus);
+    }
+    r.reject = panelButton(("SpeedButtonLGCenTE" + n).c_str(), "거부");
+    r.hold = panelButton(("SpeedButtonLGCenHG" + n).c_str(), "보류");
+    r.record = panelButton(("SpeedButtonLGCenRC" + n).c_str(), "시작");
+    // A whole line number shows without scrolling; the two-syllable buttons need little room.
+    r.id->setMinimumWidth(r.id->fontMetrics().horizontalAdvance(QStringLiteral("0000-0000-0000")) + 12);
+    for (QPushButton* b : {r.reject, r.hold, r.record})
+      b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("해지")) + 24);
+    r.target = edit(QStringLiteral("xEditLGCenFT") + q);
+    r.kind = new QComboBox;
+    r.kind->setObjectName(QStringLiteral("ComboBoxLGCenFW") + q);
+    for (const char* k : kForwardKinds) r.kind->addItem(QString::fromUtf8(k));
+    r.start = edit(QStringLiteral("xEditLGCenFD") + q);
+    column = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{r.use, r.id, r.pw, r.extension, r.party, r.reject, r.hold,
+                                                      r.record, r.target, r.kind, r.start})
+      lines->addWidget(w, i + 1, column++);
+    const auto press = [this, i](void (callerid::InternetPhonePanel::*action)(int)) {
+      return [this, i, action] {
+        (phone_.get()->*action)(i);
+        ShowInternetLineStates();
+      };
+    };
+    connect(r.reject, &QPushButton::clicked, this, press(&callerid::InternetPhonePanel::reject));
+    connect(r.hold, &QPushButton::clicked, this, press(&callerid::InternetPhonePanel::hold));
+    connect(r.record, &QPushButton::clicked, this, press(&callerid::InternetPhonePanel::record));
+  }
+  page->addLayout(lines);
+
+  lgLine_ = new QComboBox;
+  lgLine_->setObjectName(QStringLiteral("ComboBoxLGCenLine"));
+  lgPickUpLine_ = new QComboBox;
+  lgPickUpLine_->setObjectName(QStringLiteral("ComboBoxLGCenPickUp"));
+  lgPickUpLine_->addItem(QStringLiteral("임의로"));
+  for (int i = 0; i < 9; ++i) {
+    const QString line = QStringLiteral("회선") + QString::fromStdString(nn(i));
+    lgLine_->addItem(line);
+    lgPickUpLine_->addItem(line);
+  }
+  lgLogin_ = panelButton("SpeedButtonLGCenLogin", "로그인");
+  lgLogout_ = panelButton("SpeedButtonLGCenLogout", "로그아웃");
+  lgNumber_ = edit(QStringLiteral("xEditLGCenCall"));
+  lgCall_ = panelButton("SpeedButtonLGCenCall", "걸기");
+  lgPickUp_ = panelButton("SpeedButtonLGCenPickUp", "당겨받기");
+  lgForward_ = panelButton("SpeedButtonLGCenFW", "진행");
+  auto* shared = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{lgLine_, lgLogin_, lgLogout_, lgNumber_, lgCall_, lgPickUpLine_,
+                                                    lgPickUp_, lgForward_})
+    shared->addWidget(w);
+  shared->addStretch();
+  page->addLayout(shared);
+
+  connect(lgLogin_, &QPushButton::clicked, this, [this] {
+    std::array<callerid::InternetLineInput, callerid::InternetPhonePanel::kLines> rows;
+    for (int i = 0; i < 9; ++i) {
+      const LgRow& r = lg_[i];
+      rows[static_cast<std::size_t>(i)] = {r.use->isChecked(), text(r.id), text(r.extension), text(r.pw)};
+    }
+    phone_->logIn(rows);
+    ShowInternetLineStates();
+  });
+  connect(lgLogout_, &QPushButton::clicked, this, [this] {
+    phone_->logOut();
+    ShowInternetLineStates();
+  });
+  connect(lgCall_, &QPushButton::clicked, this, [this] { phone_->dial(text(lgNumber_), lgLine_->currentIndex()); });
+  connect(lgPickUp_, &QPushButton::clicked, this,
+          [this] { phone_->pickUp(lgPickUpLine_->currentIndex(), lgLine_->currentIndex()); });
+  connect(lgForward_, &QPushButton::clicked, this, [this] {
+    std::array<callerid::ForwardingInput, callerid::InternetPhonePanel::kLines> rows;
+    for (int i = 0; i < 9; ++i) {
+      const LgRow& r = lg_[i];
+      rows[static_cast<std::size_t>(i)] = {text(r.target), r.kind->currentText().toStdString(), text(r.start)};
+    }
+    const std::string message = phone_->forward(rows);
+    for (int i = 0; i < 9; ++i) lg_[i].start->setText(QString::fromStdString(rows[static_cast<std::size_t>(i)].start));
+    ShowMessageBox(message);
+  });
+}
+
+void TFormQMCallerSet::ShowInternetLineStates() {
+  const auto& v = phone_->view();
+  for (int i = 0; i < 9; ++i) {
+    const callerid::InternetLineView& line = v.lines[static_cast<std::size_t>(i)];
+    const LgRow& r = lg_[i];
+    r.extension->setText(QString::fromStdString(line.extension));
+    r.party->setText(QString::fromStdString(line.party));
+    r.use->setText(QString::fromStdString(line.useCaption));
+    r.use->setToolTip(QString::fromStdString(line.useHint));
+    const struct {
+      QPushButton* button;
+      const std::string& caption;
+      bool enabled;
+    } buttons[] = {{r.reject, line.rejectCaption, line.reject},
+                   {r.hold, line.holdCaption, line.hold},
+                   {r.record, line.recordCaption, line.record}};
+    for (const auto& b : buttons) {
+      b.button->setText(QString::fromStdString(b.caption));
+      b.button->setEnabled(b.enabled);
+    }
+  }
+  lgLogin_->setEnabled(v.login);
+  lgLogout_->setEnabled(v.logout);
+  lgCall_->setEnabled(v.call);
+  lgPickUp_->setEnabled(v.pickUp);
+  lgForward_->setEnabled(v.forward);
 }
 
 QCheckBox* TFormQMCallerSet::addBox(QWidget*, const char* key, const char* name, const char* caption) {
@@ -393,6 +561,8 @@ void TFormQMCallerSet::saveAccounts() {
 void TFormQMCallerSet::done(int result) {
   // The accounts are kept whichever button closes the form.
   if (filled_) saveAccounts();
+  if (kt_->loggedIn()) kt_->logOut();
+  phone_->logOut();
   QDialog::done(result);
 }
 

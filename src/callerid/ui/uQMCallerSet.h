@@ -4,18 +4,27 @@
 
 #include <QDialog>
 #include <map>
+#include <memory>
 #include <string>
+
+namespace callerid {
+class KtTestPanel;
+class InternetPhonePanel;
+}  // namespace callerid
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 
 class TFormQMCallerSet : public QDialog {
 public:
   explicit TFormQMCallerSet(QWidget* parent = nullptr);
+  ~TFormQMCallerSet() override;
 
   QTabWidget* pages() const { return pages_; }
   QCheckBox* box(const std::string& key) const { return boxes_.at(key); }
@@ -31,6 +40,12 @@ private:
   void save();
   void saveAccounts();
   QCheckBox* addBox(QWidget* page, const char* key, const char* name, const char* caption);
+  // Pages 5 and 6: the carriers' accounts with their test panels.
+  void buildKtPage(QVBoxLayout* page);
+  void buildPhonePage(QVBoxLayout* page);
+  void showKtPanel();
+  // Brings the nine line rows and the shared buttons up to the panel's line states.
+  void ShowInternetLineStates();
 
   QTabWidget* pages_ = nullptr;
   std::map<std::string, QCheckBox*> boxes_;      // by the key the form reads
@@ -45,14 +60,22 @@ private:
   QLineEdit* ktId_ = nullptr;
   QLineEdit* ktPw_ = nullptr;
   QLabel* ktStatus_ = nullptr;
+  QPushButton *ktLogin_ = nullptr, *ktSetMyInfo_ = nullptr, *ktKickOut_ = nullptr, *ktLogout_ = nullptr;
+  std::unique_ptr<callerid::KtTestPanel> kt_;
   QCheckBox* lgOn_ = nullptr;
   QComboBox* lgLine_ = nullptr;
   struct LgRow {
     QCheckBox* use;
-    QLineEdit *id, *pw, *target, *start;
+    QLineEdit *id, *pw, *extension, *party, *target, *start;
     QComboBox* kind;
+    QPushButton *reject, *hold, *record;
   };
   LgRow lg_[9] = {};
+  QComboBox* lgPickUpLine_ = nullptr;
+  QLineEdit* lgNumber_ = nullptr;
+  QPushButton *lgLogin_ = nullptr, *lgLogout_ = nullptr, *lgCall_ = nullptr, *lgPickUp_ = nullptr,
+              *lgForward_ = nullptr;
+  std::unique_ptr<callerid::InternetPhonePanel> phone_;
   bool filled_ = false;
 };
 
