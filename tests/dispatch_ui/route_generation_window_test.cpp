@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "base/layout.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
+#include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
 #include "support/AddressRows.h"
@@ -84,6 +88,27 @@ TEST_F(RouteGenerationWindow, ABlankOriginIsRefusedAndTheDialogWaitsForOne) {
   EXPECT_EQ(ReadStringIni("KWCostAutoMake", "SELSTART", "사무실"), "사무실");
 }
 
+TEST_F(RouteGenerationWindow, F12InTheProgressWindowStopsTheRunAndTheDialogStillEndsWithOk) {
+  AddPostCodeRow(dir.path(), "100-391", "서울", "중구", "신당1동");
+  TFormKWCostAutoMake w;
+  w.show();
+  w.provinceBoxes().front()->setChecked(true);
+  QString title;
+  // Runs at the first moment the run lets events through: the first progress window is up then.
+  QTimer::singleShot(0, [&title] {
+    auto* progress = dynamic_cast<TFormProgressTerm*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(progress);
+    title = progress->groupBox()->title();
+    QTest::keyClick(progress, Qt::Key_F12);
+  });
+  w.run();
+  EXPECT_EQ(title, " 기초자료 생성중입니다. ");
+  EXPECT_TRUE(w.outcome().cancelled);
+  EXPECT_EQ(w.outcome().added, 0);
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(ReadStringIni("KWCostAutoMake", "SELSTART", ""), "사무실");
+}
+
 TEST_F(RouteGenerationWindow, F5OfTheTableRunsAGenerationThatTheGridShows) {
   AddPostCodeRow(dir.path(), "100-391", "서울", "중구", "신당1동");
   AddPostCodeRow(dir.path(), "100-392", "서울", "중구", "신당2동");
@@ -99,7 +124,7 @@ TEST_F(RouteGenerationWindow, F5OfTheTableRunsAGenerationThatTheGridShows) {
     dialog->provinceBoxes().front()->setChecked(true);  // 서울
     dialog->origin()->setText("물류센터");
     QTest::keyClick(dialog, Qt::Key_F12);
-    ran = dialog->result().added == 1;
+    ran = dialog->outcome().added == 1;
   });
   QTest::keyClick(table.grid()->view(), Qt::Key_F5);
   EXPECT_TRUE(ran);

@@ -56,6 +56,7 @@ dispatch::GenerationProgress progressWindows(std::unique_ptr<TFormProgressTerm>&
     window->SetTitle(qs(title));
     window->SetMax(maximum);
     window->show();
+    window->activateWindow();  // its stop key F12 goes to the window that has the keyboard
     window->SetPosition(0);
   };
   p.move = [&window](int at) { window->SetPosition(at); };

@@ -24,7 +24,7 @@ public:
   // What the boxes choose now.
   dispatch::GenerationChoice choice() const;
   // The outcome of the last run.
-  const dispatch::GenerationResult& result() const { return result_; }
+  const dispatch::GenerationResult& outcome() const { return result_; }
 
   const std::vector<QCheckBox*>& provinceBoxes() const { return provinces_; }
   const std::vector<QCheckBox*>& cityBoxes() const { return cities_; }
