@@ -10,6 +10,7 @@
 #include "dispatch/DispatchTables.h"
 #include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
+#include "support/RouteFareRows.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
 
@@ -29,18 +30,6 @@ protected:
   }
   void addRows(const std::vector<PostRow>& rows) {
     for (const PostRow& r : rows) AddPostCodeRow(dir.path(), r.zip, r.sido, r.gugun, r.dong);
-  }
-  void addRoute(const std::string& from, const std::string& to, std::int64_t fare, std::int64_t km, std::int64_t min) {
-    xb::Table t;
-    OpenHBRouteFareTable(dir.path(), t, false, false, "KWA.DBF");
-    t.append();
-    t.setString("KWA12", from);
-    t.setString("KWA22", to);
-    t.setInt("KWA05", fare);
-    t.setInt("KWA03", km);
-    t.setInt("KWA04", min);
-    t.post();
-    t.commit();
   }
   // One run as the dialog starts it, on data sets opened as the dialog opens them.
   GenerationResult run(GenerationChoice choice, const GenerationProgress& progress = {}) {
@@ -159,7 +148,7 @@ TEST_F(RouteGeneration, DestinationsFollowMergingBoxesRegionsAndTheFieldWidth) {
 
 TEST_F(RouteGeneration, NewRowsAreMarkedAndEmptyAndExistingPairsAreLeftAlone) {
   addRows({{"100-391", "서울", "중구", "신당1동"}, {"100-030", "서울", "중구", "인현동"}});
-  addRoute("사무실", "중구 인현동", 55000, 12, 30);  // typed by hand before any run
+  AddRouteFare(dir.path(), "사무실", "중구 인현동", 55000, 12, 30);  // typed by hand before any run
 
   GenerationResult first = run(seoulFrom(" 사무실 "));
   EXPECT_EQ(first.added, 1);
