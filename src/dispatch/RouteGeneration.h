@@ -32,9 +32,9 @@ const std::vector<GyeonggiCity>& GyeonggiCities();
 
 // What the dialog hands to a run.
 struct GenerationChoice {
-  std::vector<std::string> provinces;  // SIDO names; "경기" takes the whole province
+  std::vector<std::string> provinces;     // SIDO names; "경기" takes the whole province
   std::vector<std::string> cityPrefixes;  // districts of 경기 beginning with one of these qualify
-  bool mergeNumbered = true;           // 신당1동 and 신당2동 become one 신당동
+  bool mergeNumbered = true;              // 신당1동 and 신당2동 become one 신당동
   std::string origin;
 };
 
