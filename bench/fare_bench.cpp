@@ -1,6 +1,7 @@
 // Route fares and a driver's run history at office scale: with 100,000 routes a lookup found only in the
-// reverse direction, a fare write, a pick list with a start text and the table window's opening; with
-// 1,000,000 runs one driver's history of 1,000 runs opened with its counter. Prints
+// reverse direction, a fare write, a pick list with a start text, the table window's opening and a route
+// generation over 60,000 postal-code rows with every region ticked; with 1,000,000 runs one driver's
+// history of 1,000 runs opened with its counter. Prints
 // "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchClock.h"
 #include "app/setup/DataFolderSetup.h"
@@ -18,6 +20,7 @@
 #include "base/ui/TableModel.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RouteFares.h"
+#include "dispatch/RouteGeneration.h"
 #include "dispatch/RunHistory.h"
 #include "xbase/Table.h"
 
@@ -32,6 +35,35 @@ std::string destination(int i) { return "도착지 " + std::to_string(i); }
 void readScreen(TableModel& model) {
   for (int r = 0; r < std::min(30, model.rowCount()); ++r)
     for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
+}
+
+// A postal-code table of `rows` rows over every region, three numbered neighbourhoods (1동 to 3동) to each
+// place name, so that merging leaves a third of the rows as destinations.
+void fillPostCodes(const fs::path& dir, int rows) {
+  static const char* const syllables[] = {"가", "나", "다", "라", "마", "바", "사", "아", "자", "차",
+                                          "카", "타", "파", "하", "고", "노", "도", "로", "모", "보"};
+  std::vector<std::string> provinces = dispatch::GenerationProvinces();
+  provinces.push_back(dispatch::kGyeonggi);
+  const auto& cities = dispatch::GyeonggiCities();
+  xb::Table t;
+  OpenPostCodeTable(dir, t, false);
+  for (int i = 0; i < rows; ++i) {
+    const int place = i / 3;
+    const std::string& sido = provinces[place % provinces.size()];
+    const std::string gugun =
+        sido == dispatch::kGyeonggi ? cities[place % cities.size()].caption : std::string(syllables[place % 20]) + "구";
+    const std::string dong = std::string(syllables[place / 20 % 20]) + syllables[place / 400 % 20] +
+                             syllables[place / 8000 % 20] + std::to_string(i % 3 + 1) + "동";
+    char zip[16];
+    std::snprintf(zip, sizeof zip, "%03d-%03d", i / 1000, i % 1000);
+    t.append();
+    t.setString("ZIPCODE", zip);
+    t.setString("SIDO", sido);
+    t.setString("GUGUN", gugun);
+    t.setString("DONG", dong);
+    t.post();
+  }
+  t.commit();
 }
 
 template <typename F>
@@ -102,6 +134,22 @@ int main(int argc, char** argv) {
     readScreen(model);
   });
 
+  const int postRows = quick ? 6000 : 60000;
+  fillPostCodes(dir, postRows);
+  dispatch::GenerationChoice everything;
+  everything.provinces = dispatch::GenerationProvinces();
+  everything.provinces.push_back(dispatch::kGyeonggi);
+  for (const auto& c : dispatch::GyeonggiCities()) everything.cityPrefixes.push_back(c.prefix);
+  everything.origin = "사무실";
+  dispatch::GenerationResult generated;
+  const long long generation = timed(1, [&](int) {
+    xb::Table postcodes, kwa;
+    OpenPostCodeTable(dir, postcodes, false);
+    OpenJZRouteFareTable(dir, kwa, false, false, "KWA.DBF");
+    kwa.setIndexOrder("KWA12");
+    generated = dispatch::GenerateRoutes(postcodes, kwa, dir, everything);
+  });
+
   {
     xb::Table t;
     OpenHBRunHistoryTable(dir, t, false, false, "KWH.DBF");
@@ -132,16 +180,20 @@ int main(int argc, char** argv) {
 
   std::printf("%d routes (%d found reversed, %d listed), %d runs (%u of the driver)\n", routes, found, listed, runs,
               counted);
+  std::printf("%d postal-code rows gave %d destinations, %d routes added\n", postRows, generated.destinations,
+              generated.added);
   std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
   std::printf("%-34s %14.3f %10s\n", "lookup found in reverse", lookup / 1e6, "5");
   std::printf("%-34s %14.3f %10s\n", "fare write both ways", write / 1e6, "5");
   std::printf("%-34s %14.3f %10s\n", "pick list with a start text", pick / 1e6, "50");
   std::printf("%-34s %14.3f %10s\n", "route-fare table opened", tableOpen / 1e6, "100");
+  std::printf("%-34s %14.3f %10s\n", "route generation, every region", generation / 1e6, "5000");
   std::printf("%-34s %14.3f %10s\n", "driver history opened, counted", history / 1e6, "20");
   std::printf("BENCH fare_lookup_reverse ours_ns=%lld\n", lookup);
   std::printf("BENCH fare_write ours_ns=%lld\n", write);
   std::printf("BENCH fare_pick_list ours_ns=%lld\n", pick);
   std::printf("BENCH fare_table_open ours_ns=%lld\n", tableOpen);
+  std::printf("BENCH route_generation ours_ns=%lld\n", generation);
   std::printf("BENCH driver_history_open ours_ns=%lld\n", history);
 
   fares.close();

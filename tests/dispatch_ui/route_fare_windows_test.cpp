@@ -21,6 +21,7 @@
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/RouteFareRows.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -32,15 +33,7 @@ protected:
     DataFolderFixture::SetUp();
   }
   void add(const std::string& from, const std::string& to, std::int64_t fare, const std::string& mark = "") {
-    xb::Table t;
-    OpenHBRouteFareTable(dir.path(), t, false, false, "KWA.DBF");
-    t.append();
-    t.setString("KWA12", from);
-    t.setString("KWA22", to);
-    t.setInt("KWA05", fare);
-    t.setString("KWA06", mark);
-    t.post();
-    t.commit();
+    AddRouteFare(dir.path(), from, to, fare, 0, 0, mark);
   }
   std::map<std::string, std::int64_t> stored() {
     xb::Table t;

@@ -29,6 +29,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/uKWPrt06.h"
 #include "base/sheetentry.h"
+#include "dispatch/ui/uKWCostAutoMake.h"
 #include "dispatch/ui/uKWCostScanAuto.h"
 
 namespace {
@@ -130,8 +131,8 @@ TFormHBCostAuto::TFormHBCostAuto(QWidget* parent) : QWidget(parent, Qt::Window) 
   keys_->setAction("ButtonLedger", [this] { printLedger(); });
   keys_->setAction("ButtonLookup", [this] { showLookup(); });
   keys_->setAction("ButtonClose", [this] { close(); });
-  // The spreadsheet entries work once the spreadsheet windows are installed; route generation is not part
-  // of the program yet, so its button stays off.
+  keys_->setAction("ButtonGenerate", [this] { generateRoutes(); });
+  // The spreadsheet entries work once the spreadsheet windows are installed.
   if (sheet::HasTableExporter()) keys_->setAction("ButtonExport", [this] { exportFares(); });
   if (sheet::HasSheetImporter()) keys_->setAction("ButtonImport", [this] { importFares(); });
 
@@ -221,6 +222,16 @@ void TFormHBCostAuto::deleteAll() {
   grid_->model()->reload();
   const bool done = dispatch::DeleteRoutesExclusively(fares_, false);
   afterExclusive(done, dispatch::DeleteAllStopped());
+}
+
+void TFormHBCostAuto::generateRoutes() {
+  if (!fares_.isOpen()) return;
+  TFormKWCostAutoMake dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  // The dialog's own data set added the routes: this one reads the table afresh.
+  fares_.refresh();
+  grid_->model()->reload();
+  applySort();
 }
 
 void TFormHBCostAuto::exportFares() {

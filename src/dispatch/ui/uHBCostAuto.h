@@ -25,6 +25,7 @@ public:
   ~TFormHBCostAuto() override;
 
   void deleteRoute();      // F4
+  void generateRoutes();   // F5: the route generation; the grid is read again when it ran
   void deleteGenerated();  // F6
   void deleteAll();        // F7
   void printLedger();      // F7 without the right to delete everything
