@@ -1,6 +1,8 @@
 // The customer register on 200,000 customers and 1,000,000 runs: opening it (tables, last customer, card,
 // run grid, counter), a mode-1 quick search with its count, a mode-4 number seek, and a card save at the
-// normal commit level. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// normal commit level; and the best-customer list's period computation of a month with automatic saving,
+// and its print of 2,000 customers to the preview. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a
+// tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,8 +15,12 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/printsetup.h"
+#include "base/TxDBReport.h"
 #include "base/ui/TableModel.h"
 #include "customers/CustomerRules.h"
+#include "customers/PeriodFigures.h"
+#include "customers/uHBPrt52.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
 
@@ -147,6 +153,40 @@ int main(int argc, char** argv) {
     customers::SaveCustomerCard(tables, c, customers::CustomerSaveKind::Existing, kwm.recNo());
   });
 
+  // The period computation with automatic saving on (full commits), as the list opens its tables: every
+  // customer's row written, one sync at the end.
+  xb::Table saving, periodRuns;
+  OpenHBCustomerTable(dir, saving, true);
+  OpenHBRunHistoryTable(dir, periodRuns, true, false, "KWH.DBF");
+  saving.setIndexOrder("KWS10");
+  std::int64_t monthRuns = 0;
+  for (periodRuns.setIndexOrder("KWH04"), periodRuns.seek("2024.03"); !periodRuns.eof() &&
+                                                                      periodRuns.getString("KWH04").starts_with("2024.03");
+       periodRuns.next())
+    ++monthRuns;
+  auto t = Clock::now();
+  customers::ComputePeriodFigures(saving, periodRuns, "2024.03.01", "2024.03.31");
+  const long long computed = since(t);
+
+  // The list's print of 2,000 customers in its order to the preview.
+  SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
+    p.Target = "SCR";
+    p.RangeChoice = "처음부터";
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 8, 15));
+  });
+  SetPreviewViewer({});
+  saving.setFilter(("QMM05 <= \"      2000\""));
+  const std::uint32_t listed = saving.count();
+  saving.first();
+  t = Clock::now();
+  THBPrt52 print;
+  print.Customers = &saving;
+  print.Run("우수고객명단 ( 월별 : 2024.03 )");
+  const long long printed = since(t);
+  SetPrintSetupDialog({});
+  saving.close();
+  periodRuns.close();
+
   std::printf("%d customers, %d runs (counter %s, %u rows found)\n", customers, runs, counter.toStdString().c_str(),
               found);
   std::printf("%-28s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
@@ -154,10 +194,15 @@ int main(int argc, char** argv) {
   std::printf("%-28s %14.3f %10s\n", "mode-1 search and count", searched / 1e6, "10");
   std::printf("%-28s %14.3f %10s\n", "mode-4 number seek", sought / 1e6, "1");
   std::printf("%-28s %14.3f %10s\n", "card save", saved / 1e6, "10");
+  std::printf("%-28s %14.3f %10s   (%lld runs in the month)\n", "period computation, month", computed / 1e6,
+              "5000", static_cast<long long>(monthRuns));
+  std::printf("%-28s %14.3f %10s   (%u customers)\n", "best-customer print to SCR", printed / 1e6, "1000", listed);
   std::printf("BENCH customer_register_open ours_ns=%lld\n", opened);
   std::printf("BENCH customer_search_mode1 ours_ns=%lld\n", searched);
   std::printf("BENCH customer_seek_mode4 ours_ns=%lld\n", sought);
   std::printf("BENCH customer_card_save ours_ns=%lld\n", saved);
+  std::printf("BENCH period_computation_month ours_ns=%lld\n", computed);
+  std::printf("BENCH best_list_print_2000_scr ours_ns=%lld\n", printed);
 
   kwm.close();
   kwh.close();
