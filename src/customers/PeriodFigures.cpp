@@ -1,7 +1,6 @@
 // The period figures of the best- and dormant-customer lists (see PeriodFigures.h).
 #include "customers/PeriodFigures.h"
 
-#include "base/sms.h"
 #include "base/textwidth.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -114,17 +113,6 @@ int ApplyFigureFilter(xb::Table& customers, const std::string& filter) {
   const int count = static_cast<int>(customers.count());
   customers.first();
   return count;
-}
-
-bool SendListGroupSms(xb::Table& customers) {
-  TxSMS request;
-  request.mode = "A";
-  request.dataSet = &customers;
-  request.consentField = "QMM49";
-  request.keyField = "QMM05";
-  request.nameField = "QMM01";
-  request.mobileField = "QMM12";
-  return request.Send();
 }
 
 }  // namespace customers

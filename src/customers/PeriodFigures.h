@@ -62,8 +62,4 @@ void ComputePeriodFigures(xb::Table& customers, xb::Table& runs, std::string_vie
 // Sets a list's filter (none when empty) and returns the customers it lets through; first row.
 int ApplyFigureFilter(xb::Table& customers, const std::string& filter);
 
-// The group SMS of a list: every listed customer in the list's order and filter, mode "A", to QMM12 under
-// the consent QMM49. False when no sender took it.
-bool SendListGroupSms(xb::Table& customers);
-
 }  // namespace customers

@@ -22,7 +22,6 @@
 #include "base/recordmarking.h"
 #include "base/rights.h"
 #include "base/sheetentry.h"
-#include "base/sms.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "base/ui/ChangeUniqueNo.h"
@@ -370,16 +369,7 @@ void TFormHBGuestRep::printList() {
 }
 
 void TFormHBGuestRep::sendGroupSms() {
-  withWorkingSet([this] {
-    TxSMS request;
-    request.mode = "A";
-    request.dataSet = &customers_;
-    request.consentField = "QMM49";
-    request.keyField = "QMM05";
-    request.nameField = "QMM01";
-    request.mobileField = "QMM12";
-    request.Send();
-  });
+  withWorkingSet([this] { customers::SendGroupSms(customers_); });
 }
 
 void TFormHBGuestRep::exportSheet() {

@@ -82,16 +82,8 @@ CustomerFigureList::CustomerFigureList(QWidget* owner, const Frame& frame, std::
   keys_->placeButtons(buttons, 9);
   root->addLayout(buttons);
 
-  keys_->setAction("ButtonSearch", [this] {
-    CustomerSearchChoice choice;
-    if (ShowCustomerSearch(rangeCount_, rangeFilter_, choice, this)) customers_.go(choice.recno);
-    refresh();
-  });
-  keys_->setAction("ButtonSort", [this] {
-    TFormHBGuestSort dialog(customers_, this);
-    dialog.exec();
-    refresh();
-  });
+  keys_->setAction("ButtonSearch", [this] { search(); });
+  keys_->setAction("ButtonSort", [this] { sort(); });
   keys_->setAction("ButtonGuest", [this] { openInRegister(); });
   keys_->setAction("ButtonHistory", [this] { openRunHistory(); });
   keys_->setAction("ButtonPrint", [this] { print(); });
@@ -201,6 +193,18 @@ void CustomerFigureList::runPrint(THBPrt52& report, const std::string& printTitl
   refresh();
 }
 
+void CustomerFigureList::search() {
+  CustomerSearchChoice choice;
+  // Inside a range the search offers the range's customers only.
+  if (ShowCustomerSearch(rangeCount_, rangeFilter_, choice, this)) customers_.go(choice.recno);
+  refresh();
+}
+
+void CustomerFigureList::sort() {
+  TFormHBGuestSort(customers_, this).exec();
+  refresh();
+}
+
 void CustomerFigureList::openInRegister() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
   GotoCustomer(customers_.getString("QMM05"), kCustomerRegisterBusyForLedger);
@@ -217,7 +221,7 @@ void CustomerFigureList::openRunHistory() {
 void CustomerFigureList::sendGroupSms() {
   if (!customers_.isOpen()) return;
   const std::uint32_t at = customers_.recNo();
-  customers::SendListGroupSms(customers_);
+  customers::SendGroupSms(customers_);
   if (at != 0) customers_.go(at);
   refresh();
 }

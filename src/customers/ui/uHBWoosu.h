@@ -36,6 +36,8 @@ public:
   virtual void wholeRange();
   virtual void print() = 0;
 
+  void search();
+  void sort();
   void openInRegister();
   void openRunHistory();
   void sendGroupSms();
