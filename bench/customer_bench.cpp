@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
   OpenHBRunHistoryTable(dir, periodRuns, true, false, "KWH.DBF");
   saving.setIndexOrder("KWS10");
   std::int64_t monthRuns = 0;
-  for (periodRuns.setIndexOrder("KWH04"), periodRuns.seek("2024.03"); !periodRuns.eof() &&
-                                                                      periodRuns.getString("KWH04").starts_with("2024.03");
+  periodRuns.setIndexOrder("KWH04");
+  for (periodRuns.seek("2024.03"); !periodRuns.eof() && periodRuns.getString("KWH04").starts_with("2024.03");
        periodRuns.next())
     ++monthRuns;
   auto t = Clock::now();

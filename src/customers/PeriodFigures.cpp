@@ -82,7 +82,8 @@ void ComputePeriodFigures(xb::Table& customers, xb::Table& runs, std::string_vie
   runs.clearRange();
   runs.setIndexOrder("KWH01");
   const int numberField = customers.fieldIndex("QMM05");
-  const int runNumber = runs.fieldIndex("KWH01"), runDate = runs.fieldIndex("KWH04"), runFare = runs.fieldIndex("KWH11");
+  const int runNumber = runs.fieldIndex("KWH01"), runDate = runs.fieldIndex("KWH04");
+  const int runFare = runs.fieldIndex("KWH11");
   const int countField = customers.fieldIndex("KWS09"), sumField = customers.fieldIndex("KWS10");
   for (customers.first(); !customers.eof(); customers.next()) {
     if (progress) progress(customers.recNo(), total);
