@@ -164,6 +164,15 @@ TEST_F(FigureListWindow, KeysWorkOnTheListedCustomers) {
   w.grid()->goToRow(2);  // 홍두깨
   QTest::keyClick(w.grid()->view(), Qt::Key_F7);
   EXPECT_EQ(shown, (std::vector<std::string>{dispatch::RightAlignNumber("3")}));
+  // The register opened from the menu is the user's: the list only says so, in the lists' words.
+  SetCustomerRegister({[] { return true; }, [&](const std::string& number) {
+                         shown.push_back(number);
+                         return true;
+                       }});
+  QTest::keyClick(w.grid()->view(), Qt::Key_F7);
+  EXPECT_EQ(shown.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], kCustomerRegisterBusyForLedger);
 
   QString history;
   onNextModal([&](QWidget* d) {
