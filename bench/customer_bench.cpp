@@ -2,7 +2,9 @@
 // last customer, card, run grid, counter), a mode-1 quick search with its count, a mode-4 number seek, a card
 // save at the normal commit level; opening the ledger, its month restriction with the count, the thirteen
 // conditions marking 2,000 and all customers, a customer's history of 1,000 runs with its counter, and the
-// renumbering of that customer. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// renumbering of that customer; the best-customer list's period computation of a month with automatic
+// saving, and its print of 2,000 customers to the preview. Prints "BENCH <figure> ours_ns=<ns>"; --quick
+// runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,10 +19,14 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/printsetup.h"
+#include "base/TxDBReport.h"
 #include "base/ui/TableModel.h"
 #include "base/recordmarking.h"
 #include "customers/CustomerRules.h"
 #include "customers/GuestLedger.h"
+#include "customers/PeriodFigures.h"
+#include "customers/uHBPrt52.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
 
@@ -267,6 +273,39 @@ int main(int argc, char** argv) {
   });
   board.close();
   docs.close();
+  // The period computation with automatic saving on (full commits), as the list opens its tables: every
+  // customer's row written, one sync at the end.
+  xb::Table saving, periodRuns;
+  OpenHBCustomerTable(dir, saving, true);
+  OpenHBRunHistoryTable(dir, periodRuns, true, false, "KWH.DBF");
+  saving.setIndexOrder("KWS10");
+  std::int64_t monthRuns = 0;
+  periodRuns.setIndexOrder("KWH04");
+  for (periodRuns.seek("2024.03"); !periodRuns.eof() && periodRuns.getString("KWH04").starts_with("2024.03");
+       periodRuns.next())
+    ++monthRuns;
+  auto t = Clock::now();
+  customers::ComputePeriodFigures(saving, periodRuns, "2024.03.01", "2024.03.31");
+  const long long computed = since(t);
+
+  // The list's print of 2,000 customers in its order to the preview.
+  SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
+    p.Target = "SCR";
+    p.RangeChoice = "처음부터";
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 8, 15));
+  });
+  SetPreviewViewer({});
+  saving.setFilter(("QMM05 <= \"      2000\""));
+  const std::uint32_t listed = saving.count();
+  saving.first();
+  t = Clock::now();
+  THBPrt52 print;
+  print.Customers = &saving;
+  print.Run("우수고객명단 ( 월별 : 2024.03 )");
+  const long long printed = since(t);
+  SetPrintSetupDialog({});
+  saving.close();
+  periodRuns.close();
 
   std::printf("%d customers, %d runs (counter %s, %u rows found)\n", customers, runs, counter.toStdString().c_str(),
               found);
@@ -283,6 +322,9 @@ int main(int argc, char** argv) {
   std::printf("%-28s %14.3f %10s\n", "13 conditions, mark all", markedAll / 1e6, "-");
   std::printf("%-28s %14.3f %10s\n", "history of 1,000 runs", history / 1e6, "20");
   std::printf("%-28s %14.3f %10s\n", "renumber 1,000 runs", renumbered / 1e6, "200");
+  std::printf("%-28s %14.3f %10s   (%lld runs in the month)\n", "period computation, month", computed / 1e6,
+              "5000", static_cast<long long>(monthRuns));
+  std::printf("%-28s %14.3f %10s   (%u customers)\n", "best-customer print to SCR", printed / 1e6, "1000", listed);
   std::printf("BENCH customer_register_open ours_ns=%lld\n", opened);
   std::printf("BENCH customer_search_mode1 ours_ns=%lld\n", searched);
   std::printf("BENCH customer_seek_mode4 ours_ns=%lld\n", sought);
@@ -293,6 +335,8 @@ int main(int argc, char** argv) {
   std::printf("BENCH ledger_conditions_mark_all ours_ns=%lld\n", markedAll);
   std::printf("BENCH customer_history_1000_runs ours_ns=%lld\n", history);
   std::printf("BENCH customer_renumber_1000_runs ours_ns=%lld\n", renumbered);
+  std::printf("BENCH period_computation_month ours_ns=%lld\n", computed);
+  std::printf("BENCH best_list_print_2000_scr ours_ns=%lld\n", printed);
 
   kwm.close();
   kwh.close();

@@ -6,6 +6,7 @@
 #include "base/memofiles.h"
 #include "base/paths.h"
 #include "base/sheetentry.h"
+#include "base/sms.h"
 #include "base/textphone.h"
 #include "base/textwidth.h"
 #include "customers/CustomerRules.h"
@@ -36,6 +37,19 @@ std::string RegistrationDateLabel(const DatePeriod& p) {
     case DatePeriodKind::Period: return " ( 기간별: " + p.from + " ~ " + p.to + " )";
   }
   return "";
+}
+
+// ---- group SMS -----------------------------------------------------------------------------------------------
+
+bool SendGroupSms(xb::Table& customers) {
+  TxSMS request;
+  request.mode = "A";
+  request.dataSet = &customers;
+  request.consentField = "QMM49";
+  request.keyField = "QMM05";
+  request.nameField = "QMM01";
+  request.mobileField = "QMM12";
+  return request.Send();
 }
 
 // ---- the multi-condition dialog --------------------------------------------------------------------------

@@ -59,6 +59,12 @@ GuestScope NormaliseGuestScope(GuestScope scope);
 // The expression of the used conditions, in table order; ".T." when none is used. Typed text is quoted.
 std::string GuestScopeExpression(const GuestScope& normalised);
 
+// ---- group SMS -----------------------------------------------------------------------------------------------
+
+// The group SMS of the ledger and the customer lists: every customer the data set's order and filter let
+// through, mode "A", to QMM12 under the consent QMM49. False when no sender took it.
+bool SendGroupSms(xb::Table& customers);
+
 // ---- spreadsheet exchange ---------------------------------------------------------------------------------
 
 inline constexpr const char* kGuestRepExportKey = "HBGuestRep";

@@ -1,12 +1,14 @@
 // The period run list printed through the set-up dialog's printer target on a test printer that writes a
 // PDF: 100 runs, every customer name and the fare total readable in the PDF, Hangul on the rendered page;
-// likewise the customer card and the customer list.
+// likewise the customer card, the customer list and the best-customer list.
 #include "base/openers.h"
 #include "base/ui/PrintWindows.h"
 #include "base/ui/PrinterTarget.h"
 #include "base/ui/TFormPrtPageSetUp.h"
+#include "customers/PeriodFigures.h"
 #include "customers/uHBPrt02.h"
 #include "customers/uHBPrt31.h"
+#include "customers/uHBPrt52.h"
 #include "customers/uHBPrtA0.h"
 #include "dispatch/DispatchTables.h"
 #include "support/SourceTree.h"
@@ -159,4 +161,45 @@ TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
   const QImage listPage = firstPage(list);
   ASSERT_FALSE(listPage.isNull());
   EXPECT_GT(listPage.width(), listPage.height());
+}
+
+TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
+  if (popplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  xb::Table runs, customers;
+  OpenHBRunHistoryTable(dir.path(), runs, false, false, "KWH.DBF");
+  OpenHBCustomerTable(dir.path(), customers, false);
+  customers.append();
+  customers.setString("QMM05", dispatch::RightAlignNumber("7"));
+  customers.setString("QMM01", "홍길동");
+  customers.setString("QMM07", "2024.02.01");
+  customers.post();
+  for (const char* day : {"2024.05.02", "2024.05.03"}) {
+    runs.append();
+    runs.setString("KWH01", dispatch::RightAlignNumber("7"));
+    runs.setString("KWH04", day);
+    runs.setInt("KWH11", 1500000000);
+    runs.post();
+  }
+  customers::ComputePeriodFigures(customers, runs, "2024.05.01", "2024.05.31");
+  customers.setIndexOrder("KWS10");
+  customers.first();
+  const QString pdf = QString::fromStdString((dir / "best.pdf").string());
+  const QString text = printToPdf(pdf, [&] {
+    THBPrt52 print;
+    print.Customers = &customers;
+    print.Run("우수고객명단 ( 월별 : 2024.05 )");
+  });
+  // The PDF text has no blanks: the registration date, the empty last-run date, 2 runs and the total.
+  const QString bare = QString(text).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+  EXPECT_TRUE(bare.contains(QStringLiteral("2024.02.0123,000,000,000"))) << text.toStdString();
+  EXPECT_TRUE(bare.contains(QStringLiteral("우수고객명단(월별:2024.05)"))) << text.toStdString();
+  EXPECT_TRUE(bare.contains(QStringLiteral("홍길동")));
+  const QImage page = firstPage(pdf);
+  ASSERT_FALSE(page.isNull());
+  // The glyphs are drawn: the page is not blank paper.
+  int inked = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 200;
+  EXPECT_GT(inked, 100);
 }

@@ -3,6 +3,7 @@
 #include "app/orvanta/BoardEntry.h"
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/FigureListEntries.h"
 #include "app/orvanta/GuestLedgerEntry.h"
 #include "app/orvanta/MessagingEntry.h"
 #include "messaging/ui/SmsGateways.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   InstallDriverRegister(mainWindow);
   InstallCustomerRegister(mainWindow, board);
   InstallCustomerLedger(mainWindow);
+  InstallFigureLists(mainWindow);
   const auto sms = InstallMessaging(mainWindow);
   InstallAddressRegisters(mainWindow);
   InstallMaintenanceEntries(mainWindow);

@@ -22,7 +22,6 @@
 #include "base/recordmarking.h"
 #include "base/rights.h"
 #include "base/sheetentry.h"
-#include "base/sms.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "base/ui/ChangeUniqueNo.h"
@@ -183,6 +182,18 @@ void TFormHBGuestScope::done(int result) {
 
 // ---- the ledger ----------------------------------------------------------------------------------------------
 
+std::vector<TableModel::Column> CustomerListColumns() {
+  static const std::pair<const char*, const char*> fields[] = {
+      {"QMM05", "고객번호"}, {"QMM07", "등록일자"},  {"KWS06", "최근거래일"}, {"QMM01", "고객성명"},
+      {"QMM02", "고객정보"}, {"QMM27", "전화번호"},  {"QMM12", "휴대폰번호"}, {"QMM04", "고객분류"},
+      {"KWM05", "회원번호"}, {"KWM01", "기타사항"},  {"QMM21", "우편번호"},   {"QMM22", "고객주소(행정구역)"},
+      {"QMM23", "고객주소(상세주소)"}, {"KWS07", "#거래"}, {"KWS08", "누적금액"}, {"QMM28", "기타전화-1"},
+      {"QMM34", "기타전화-2"}, {"QMM35", "기타전화-3"}, {"KWM02", "기타사항"}};
+  std::vector<TableModel::Column> out;
+  for (const auto& [field, heading] : fields) out.emplace_back(field, QString::fromUtf8(heading));
+  return out;
+}
+
 namespace {
 
 std::vector<TableModel::Column> ledgerColumns(const std::string* code) {
@@ -196,13 +207,7 @@ std::vector<TableModel::Column> ledgerColumns(const std::string* code) {
   out.emplace_back("QMM49", QStringLiteral("문자"), [](const xb::Table& t, int f) {
     return TrimBlanks(t.getString(f)) == "0" ? std::string("제외") : std::string();
   });
-  const std::pair<const char*, const char*> fields[] = {
-      {"QMM05", "고객번호"}, {"QMM07", "등록일자"},  {"KWS06", "최근거래일"}, {"QMM01", "고객성명"},
-      {"QMM02", "고객정보"}, {"QMM27", "전화번호"},  {"QMM12", "휴대폰번호"}, {"QMM04", "고객분류"},
-      {"KWM05", "회원번호"}, {"KWM01", "기타사항"},  {"QMM21", "우편번호"},   {"QMM22", "고객주소(행정구역)"},
-      {"QMM23", "고객주소(상세주소)"}, {"KWS07", "#거래"}, {"KWS08", "누적금액"}, {"QMM28", "기타전화-1"},
-      {"QMM34", "기타전화-2"}, {"QMM35", "기타전화-3"}, {"KWM02", "기타사항"}};
-  for (const auto& [field, heading] : fields) out.emplace_back(field, QString::fromUtf8(heading));
+  for (TableModel::Column& c : CustomerListColumns()) out.push_back(std::move(c));
   out[9].background = fromWindowsColor(16444890);  // the mobile, the column the group SMS goes to
   return out;
 }
@@ -434,16 +439,7 @@ void TFormHBGuestRep::printLabels() {
 }
 
 void TFormHBGuestRep::sendGroupSms() {
-  withWorkingSet([this] {
-    TxSMS request;
-    request.mode = "A";
-    request.dataSet = &customers_;
-    request.consentField = "QMM49";
-    request.keyField = "QMM05";
-    request.nameField = "QMM01";
-    request.mobileField = "QMM12";
-    request.Send();
-  });
+  withWorkingSet([this] { customers::SendGroupSms(customers_); });
 }
 
 void TFormHBGuestRep::exportSheet() {

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "base/ui/TableModel.h"
 #include "base/ui/uQMScope92.h"
 #include "customers/GuestLedger.h"
 #include "xbase/Table.h"
@@ -20,6 +22,10 @@ class QLabel;
 class QLineEdit;
 class RegisterGrid;
 class FormLayout;
+
+// The registration list's columns: what the ledger shows after its three own, and the best- and
+// dormant-customer lists around their period figures.
+std::vector<TableModel::Column> CustomerListColumns();
 
 // " 범위설정" of the registration date: the day / month / period dialog under its own position.
 class TFormKWScope01 : public TFormQMScope92 {
