@@ -22,6 +22,7 @@
 #include "base/recordmarking.h"
 #include "base/rights.h"
 #include "base/sheetentry.h"
+#include "base/sms.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "base/ui/ChangeUniqueNo.h"
