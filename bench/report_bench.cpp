@@ -79,11 +79,25 @@ void writeRuns(const fs::path& dir, int count, int perDay) {
   OpenKWRunHistoryTable(dir, indexed, true);
 }
 
+// The process's anonymous resident memory (heap and stacks) in kB: the table files are mapped, so the
+// resident total also counts the file pages a walk touches, which the kernel drops whenever it needs to.
+long anonKb() {
+  long kb = -1;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb;
+}
+
 struct Figure {
   const char* name;
   long long ns = 0;
   long peakMb = 0;
   int counted = 0;
+  long anonGrowthKb = 0;  // anonymous memory left after the print, against before it
 };
 
 // From the print key to a complete preview: the period filter on KWH77, then the print.
@@ -91,6 +105,7 @@ template <class Print>
 Figure measure(const char* name, xb::Table& runs, const std::string& from, const std::string& to,
                const std::function<void(Print&)>& prepare = {}) {
   resetPeak();
+  const long anonBefore = anonKb();
   const auto t = Clock::now();
   runs.setFilter("KWH77 >= " + xb::quote(from) + " .and. KWH77 <= " + xb::quote(to));
   runs.first();
@@ -98,8 +113,9 @@ Figure measure(const char* name, xb::Table& runs, const std::string& from, const
   report.Runs = &runs;
   if (prepare) prepare(report);
   report.Run(name);
-  Figure f{name, since(t), peakMb(), report.RowCount};
+  Figure f{name, since(t), peakMb(), report.RowCount, 0};
   runs.clearFilter();
+  f.anonGrowthKb = anonKb() - anonBefore;
   return f;
 }
 
@@ -140,8 +156,9 @@ int main(int argc, char** argv) {
       measure<TKWPrt42>("report42_year", runs, "2023.01.01", "2023.12.31",
                         [](TKWPrt42& r) { r.Order = kSumByCount; }),
   };
-  std::printf("%-18s %12s %12s %10s\n", "figure", "ms", "runs counted", "peak MB");
-  for (const Figure& f : figures) std::printf("%-18s %12.1f %12d %10ld\n", f.name, f.ns / 1e6, f.counted, f.peakMb);
+  std::printf("%-18s %12s %12s %10s %14s\n", "figure", "ms", "runs counted", "peak MB", "heap growth kB");
+  for (const Figure& f : figures)
+    std::printf("%-18s %12.1f %12d %10ld %14ld\n", f.name, f.ns / 1e6, f.counted, f.peakMb, f.anonGrowthKb);
   for (const Figure& f : figures) std::printf("BENCH %s ours_ns=%lld\n", f.name, f.ns);
   SetPrintSetupDialog({});
   fs::remove_all(dir);
