@@ -76,7 +76,8 @@ std::vector<TemplateEntry> WeekdayTotals::Entries() const {
   entries.reserve(8);
   std::int64_t sum = 0, runs = 0;
   for (int d = 1; d <= 7; ++d) {
-    entries.push_back({markers[d - 1], FormatWhole(Sums[d], "99,999,999") + " ( " + count("%3lld", Counts[d]) + " )", ""});
+    const std::string value = FormatWhole(Sums[d], "99,999,999") + " ( " + count("%3lld", Counts[d]) + " )";
+    entries.push_back({markers[d - 1], value, ""});
     sum += Sums[d];
     runs += Counts[d];
   }

@@ -16,7 +16,7 @@ void SumTableList::Add(std::string_view key, std::int64_t fare) {
   auto at = index_.find(key);
   if (at == index_.end()) {
     at = index_.emplace(std::string(key), entries_.size()).first;
-    entries_.push_back({codec::toUtf8(key), 0, 0, std::string(key)});
+    entries_.push_back({codec::toUtf8Storable(key), 0, 0, std::string(key)});
   }
   TSumTable& e = entries_[at->second];
   ++e.Count;

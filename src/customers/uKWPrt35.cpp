@@ -28,7 +28,8 @@ void TKWPrt35::onDetail() {
   const std::int64_t fare = fields_->Fare(runs);
   const std::string amount = FormatWhole(fare, "99,999,999");
   const Weekday day = WeekdayOf(date);
-  const TemplateEntry row[] = {{".xDATE", date, "접수일자"}, {".xD", day.Letter, "요일"}, {".xSUM", amount, "접수금액"}};
+  const TemplateEntry row[] = {
+      {".xDATE", date, "접수일자"}, {".xD", day.Letter, "요일"}, {".xSUM", amount, "접수금액"}};
   Report->Printer->WriteExcelRow(row);
   Totals.Add(day.Number, fare);
   ++SlotNo;

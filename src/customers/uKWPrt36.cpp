@@ -58,8 +58,8 @@ void TKWPrt36::flush(int cells) {
       sum = FormatWhole(CellSums[n - 1], "99,999,999");
       letter = WeekdayOf(date).Letter;
       count = countText(CellCounts[n - 1]);
-      const TemplateEntry row[] = {
-          {".DATE", date, "접수일자"}, {".DAY", letter, "요일"}, {".SUM", sum, "접수금액"}, {".EA", count, "건수"}};
+      const TemplateEntry row[] = {{".DATE", date, "접수일자"}, {".DAY", letter, "요일"},
+                                   {".SUM", sum, "접수금액"}, {".EA", count, "건수"}};
       p.WriteExcelRow(row);
     }
     list.push_back({".DATE" + digit, date, ""});

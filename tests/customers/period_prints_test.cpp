@@ -104,8 +104,8 @@ TEST_F(PeriodPrints, WeekdayListFillsFourSlotsALineAndClosesWithTheWeekdayTotals
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(report.RowCount, 5);
 
-  const std::size_t first = indexOf(lines, "2024.03.03 일    100,000 2024.03.03 일     50,000 2024.03.04 월      1,000 "
-                                           "2024.03.05 화      2,000");
+  const std::size_t first = indexOf(lines, "2024.03.03 일    100,000 2024.03.03 일     50,000 "
+                                           "2024.03.04 월      1,000 2024.03.05 화      2,000");
   ASSERT_LT(first, lines.size());
   // The fifth run in slot 1 of its own line, slots 2 to 4 blank, then the total lines in template order.
   EXPECT_EQ(TrimBlanksRight(lines[first + 1]), "2024.03.09 토      3,000");
@@ -187,6 +187,9 @@ TEST_F(PeriodPrints, DayCellsFollowTheDepartureOrderAcrossLinesAndPages) {
   runs.post();
   // Then 400 days of one run each: lines of three cells over several pages.
   for (int d = 0; d < 400; ++d) add({DateToText(clock_::fromCivil(2025, 1, 1 + d)), 100'000 + d});
+  // A last day whose fares pass 32 bits.
+  add({"2026.02.05", 1'500'000'000});
+  add({"2026.02.05", 1'500'000'000});
   selectPeriod("2024.01.01", "2026.12.31");
   TKWPrt36 report;
   print(report);
@@ -199,7 +202,8 @@ TEST_F(PeriodPrints, DayCellsFollowTheDepartureOrderAcrossLinesAndPages) {
     const std::string date = DateToText(clock_::fromCivil(2025, 1, 1 + d));
     EXPECT_EQ(occurrences(lines, date), 1) << date;
   }
-  EXPECT_TRUE(contains(lines, "( 403 )"));
+  EXPECT_TRUE(contains(lines, "2026.02.05 목 3,000,000,000"));
+  EXPECT_TRUE(contains(lines, "( 405 )"));
 }
 
 TEST_F(PeriodPrints, DriverSummaryIsByNameTwoALineWith64BitTotals) {
@@ -210,7 +214,8 @@ TEST_F(PeriodPrints, DriverSummaryIsByNameTwoALineWith64BitTotals) {
   selectPeriod("2024.03.01", "2024.03.31");
   TKWPrt38 report;
   const auto lines = print(report, "기사님별 운행집계 ( 월별: 2024.03 )");
-  EXPECT_TRUE(contains(lines, "김철수                    2 3,500,000,000 | 이영희                    1 1,500,000,000"));
+  EXPECT_TRUE(contains(lines, "김철수                    2 3,500,000,000 | "
+                              "이영희                    1 1,500,000,000"));
   EXPECT_TRUE(contains(lines, " 합     계                3 5,000,000,000"));
   EXPECT_FALSE(contains(lines, "박민수"));
   EXPECT_EQ(report.RowCount, 3);
@@ -244,7 +249,8 @@ TEST_F(PeriodPrints, SummaryOrdersAndKeys) {
   selectPeriod("2024.03.01", "2024.03.31");
   TKWPrt41 byDestination;
   const auto destinations = print(byDestination);
-  EXPECT_TRUE(contains(destinations, "X                         3       6,000   | Y                         1       9,000"));
+  EXPECT_TRUE(contains(destinations, "X                         3       6,000   | "
+                                     "Y                         1       9,000"));
   selectPeriod("2024.03.01", "2024.03.31");
   TKWPrt42 byRoute;
   byRoute.Order = kSumByName;

@@ -203,7 +203,8 @@ TEST_F(HBPrt31Pdf, DriverSummaryOfAMonthOnThePdfPrinter) {
   });
   // The PDF text has its blanks as control characters or none at all: each line is compared without them.
   QStringList lines;
-  for (const QString& l : text.split('\n')) lines.push_back(QString(l).remove(QRegularExpression(QStringLiteral("[\\s\\x01]"))));
+  const QRegularExpression blanks(QStringLiteral("[\\s\\x01]"));
+  for (const QString& l : text.split('\n')) lines.push_back(QString(l).remove(blanks));
   // Line 1: 김철수, 3 runs, 3,000,100,000 beside 박민수, 2 runs, 100,000; line 2: 이영희 alone.
   EXPECT_TRUE(lines.contains(QStringLiteral("김철수33,000,100,000|박민수2100,000"))) << text.toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("이영희4200,000|")));
