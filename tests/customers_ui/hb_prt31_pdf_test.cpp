@@ -1,6 +1,6 @@
 // The period run list printed through the set-up dialog's printer target on a test printer that writes a
 // PDF: 100 runs, every customer name and the fare total readable in the PDF, Hangul on the rendered page;
-// likewise the customer card, the customer list and the best-customer list.
+// likewise the customer card, the customer list, the best-customer list and the driver summary of a month.
 #include "base/openers.h"
 #include "base/ui/PrintWindows.h"
 #include "base/ui/PrinterTarget.h"
@@ -10,9 +10,11 @@
 #include "customers/uHBPrt31.h"
 #include "customers/uHBPrt52.h"
 #include "customers/uHBPrtA0.h"
+#include "customers/uKWPrt38.h"
 #include "dispatch/DispatchTables.h"
 #include "support/SourceTree.h"
 #include "support/DataFolderFixture.h"
+#include "xbase/Expr.h"
 #include "xbase/Table.h"
 
 #include <QFileInfo>
@@ -202,4 +204,57 @@ TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 200;
   EXPECT_GT(inked, 100);
+}
+
+TEST_F(HBPrt31Pdf, DriverSummaryOfAMonthOnThePdfPrinter) {
+  if (popplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  xb::Table runs;
+  OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);
+  runs.setIndexOrder("KWH04");
+  const struct {
+    const char* driver;
+    std::int64_t fare;
+    const char* date;
+    const char* state;
+  } fixture[] = {
+      {"김철수", 1'500'000'000, "2024.03.01", "완료"}, {"이영희", 50'000, "2024.03.02", "완료"},
+      {"김철수", 1'500'000'000, "2024.03.03", "완료"}, {"박민수", 70'000, "2024.03.04", "완료"},
+      {"이영희", 50'000, "2024.03.05", "완료"},        {"김철수", 100'000, "2024.03.06", "완료"},
+      {"이영희", 50'000, "2024.03.07", "완료"},        {"박민수", 30'000, "2024.03.08", "완료"},
+      {"이영희", 50'000, "2024.03.09", "완료"},        {"김철수", 900'000, "2024.03.10", ""},
+      {"박민수", 900'000, "2024.03.11", "배차"},       {"최동훈", 900'000, "2024.03.12", ""},
+      {"김철수", 800'000, "2024.04.01", "완료"},       {"최동훈", 800'000, "2024.04.02", "완료"},
+  };
+  for (const auto& r : fixture) {
+    runs.append();
+    runs.setString("KWH04", r.date);
+    runs.setString("KWH10", r.driver);
+    runs.setInt("KWH11", r.fare);
+    runs.setString("KWH19", r.state);
+    runs.setString("KWH77", r.date);
+    runs.post();
+  }
+  runs.setFilter("substr(KWH77,1,7) = " + xb::quote("2024.03"));
+  runs.first();
+
+  const QString pdf = QString::fromStdString((dir / "drivers.pdf").string());
+  const QString text = printToPdf(pdf, [&] {
+    TKWPrt38 report;
+    report.Runs = &runs;
+    report.Run("기사님별 운행집계 ( 월별: 2024.03 )");
+  });
+  // The PDF text has its blanks as control characters or none at all: each line is compared without them.
+  QStringList lines;
+  const QRegularExpression blanks(QStringLiteral("[\\s\\x01]"));
+  for (const QString& l : text.split('\n')) lines.push_back(QString(l).remove(blanks));
+  // Line 1: 김철수, 3 runs, 3,000,100,000 beside 박민수, 2 runs, 100,000; line 2: 이영희 alone.
+  EXPECT_TRUE(lines.contains(QStringLiteral("김철수33,000,100,000|박민수2100,000"))) << text.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("이영희4200,000|")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("합계93,000,400,000")));
+  EXPECT_FALSE(text.contains(QStringLiteral("최동훈")));
+
+  const QImage page = firstPage(pdf);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_LT(page.width(), page.height());
 }
