@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "base/MessageBox.h"
+#include "base/gotocustomer.h"
 #include "base/openers.h"
 #include "base/sms.h"
 #include "base/ui/FunctionKeys.h"
@@ -118,18 +119,27 @@ TEST_F(BufferWindow, OpensOnTheLastRunAndPutsARunBackOnlyOnce) {
   EXPECT_EQ(w.result(), QDialog::Accepted) << "작업완료[Esc] closes with OK";
 }
 
-TEST_F(BufferWindow, F7DeletesOnlyTheRun) {
+TEST_F(BufferWindow, F8AndF11HandTheCustomerOnAndF7DeletesOnlyTheRun) {
   std::vector<TxSMS> sent;
   const Installed<SmsSender> gateway(SetSmsSender, [&](const TxSMS& r) {
     sent.push_back(r);
     return true;
   });
+  std::vector<std::string> opened;
+  const Installed<CustomerRegisterEntry> customerRegister(
+      SetCustomerRegister, {[] { return false; }, [&](const std::string& no) {
+                              opened.push_back(no);
+                              return true;
+                            }});
   TFormHBBuffer w;
   QTableView* grid = w.grid()->view();
   QTest::keyClick(grid, Qt::Key_F8);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].mode, "P");
+  EXPECT_EQ(sent[0].recipient1.name, "한빛상사");
   EXPECT_EQ(sent[0].recipient1.phone, "010-1234-5678");
+  QTest::keyClick(grid, Qt::Key_F11);
+  EXPECT_EQ(opened, std::vector<std::string>{"         7"});
 
   answerYes = true;
   QTest::keyClick(grid, Qt::Key_F7);  // 0003, whose order is on the board
