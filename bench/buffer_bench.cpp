@@ -32,13 +32,6 @@ std::string formatted(const char* fmt, int a, int b = 0, int c = 0) {
   return buf;
 }
 
-template <typename F>
-long long timed(int n, F&& run) {
-  auto t = Clock::now();
-  for (int i = 0; i < n; ++i) run(i);
-  return since(t) / n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +81,7 @@ int main(int argc, char** argv) {
   }
 
   std::string counter;
-  const long long open = timed(20, [&](int) {
+  const long long open = meanNs(20, [&](int) {
     TFormHBBuffer window;
     window.show();
     QApplication::processEvents();
@@ -103,7 +96,7 @@ int main(int argc, char** argv) {
   board.setIndexOrder("KWD00");
   history.setIndexOrder("KWH00");
   int putBack = 0;
-  const long long put = timed(50, [&](int i) {
+  const long long put = meanNs(50, [&](int i) {
     history.go(static_cast<std::uint32_t>(1 + (static_cast<long long>(i) * 104729) % runs));
     putBack += dispatch::PutRunBack(board, history).outcome == dispatch::PutBackResult::Outcome::PutBack;
   });

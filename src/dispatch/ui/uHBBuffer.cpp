@@ -140,22 +140,17 @@ void TFormHBBuffer::showCustomer() {
 
 void TFormHBBuffer::showMenu(const QPoint& at) {
   QMenu menu(this);
-  QAction* exportAll =
-      menu.addAction(QStringLiteral("&1. 운행자료 엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
-  QAction* import = menu.addAction(QStringLiteral("&2. 운행자료 엑셀붙여넣기 - 외부의 엑셀파일을 불러옵니다"));
-  exportAll->setEnabled(sheet::HasTableExporter());
-  import->setEnabled(sheet::HasSheetImporter());
-  QAction* chosen = menu.exec(grid_->view()->viewport()->mapToGlobal(at));
-  if (chosen == exportAll) exportRuns();
-  else if (chosen == import) importRuns();
+  QAction* toFile = menu.addAction(
+      QStringLiteral("&1. 운행자료 엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] { exportRuns(); });
+  toFile->setEnabled(sheet::HasTableExporter());
+  QAction* fromFile = menu.addAction(QStringLiteral("&2. 운행자료 엑셀붙여넣기 - 외부의 엑셀파일을 불러옵니다"), this,
+                                     [this] { importRuns(); });
+  fromFile->setEnabled(sheet::HasSheetImporter());
+  menu.exec(grid_->view()->viewport()->mapToGlobal(at));
 }
 
 void TFormHBBuffer::exportRuns() {
-  sheet::TableExport request;
-  request.table = &runs_;
-  request.columns = dispatch::RunExportColumns();
-  request.settingsKey = std::string(dispatch::kRunExportKey);
-  sheet::ExportTable(request);
+  sheet::ExportTable({&runs_, dispatch::RunExportColumns(), std::string(dispatch::kRunExportKey), {}});
   grid_->reload();
 }
 
