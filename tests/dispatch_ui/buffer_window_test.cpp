@@ -1,6 +1,7 @@
 // The all-runs register " 모든운행자료" as the operator meets it: the list opened on its last run with its
-// counter, F4 putting a run back on the board once, F7 deleting a run and nothing else, F8 and Esc, and the
-// board's "모든운행자료" with its timer stopped meanwhile and the put-back order read in afterwards.
+// counter, F4 putting a run back on the board once, F7 deleting a run and nothing else, both only with the
+// delete right, F8, F11 and Esc, and the board's "모든운행자료" with its timer stopped meanwhile and the
+// put-back order read in afterwards.
 #include "dispatch/ui/uHBBuffer.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 #include "base/MessageBox.h"
 #include "base/gotocustomer.h"
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "base/sms.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -159,6 +162,22 @@ TEST_F(BufferWindow, F8AndF11HandTheCustomerOnAndF7DeletesOnlyTheRun) {
   QTest::keyClick(grid, Qt::Key_F7);
   QTest::keyClick(grid, Qt::Key_F4);
   EXPECT_EQ(messages, (std::vector<std::string>{dispatch::kNoRunToRemove, dispatch::kNoRunToPutBack}));
+}
+
+TEST_F(BufferWindow, PutBackAndDeleteNeedTheDeleteRight) {
+  ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+  ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "DEL", "N");
+  TFormHBBuffer w;
+  EXPECT_FALSE(w.keys()->button("ButtonPutBack")->isEnabled());
+  EXPECT_FALSE(w.keys()->button("ButtonDelete")->isEnabled());
+  EXPECT_TRUE(w.keys()->button("ButtonSms")->isEnabled());
+  answerYes = true;
+  QTest::keyClick(w.grid()->view(), Qt::Key_Up);
+  QTest::keyClick(w.grid()->view(), Qt::Key_F4);
+  QTest::keyClick(w.grid()->view(), Qt::Key_F7);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(boardNumbers().size(), 1u);
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 3");
 }
 
 TEST_F(BufferWindow, BoardStopsItsTimerAndReadsThePutBackOrderAfterOk) {
