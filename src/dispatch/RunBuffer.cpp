@@ -62,7 +62,10 @@ PutBackResult PutRunBack(xb::Table& board, xb::Table& runs, std::chrono::millise
   NumberingLock numbering(runs.path(), lockWait);
   // Another workstation may have put the run back or numbered it while the question was open.
   runs.refresh();
-  runs.go(result.runRecord);
+  if (result.runRecord == 0 || !runs.go(result.runRecord)) {
+    result.message = kNoRunToPutBack;  // deleted elsewhere meanwhile
+    return result;
+  }
   if (RunIsOnBoard(board, runs)) {
     result.outcome = PutBackResult::Outcome::OnBoard;
     result.message = kRunAlreadyOnBoard;

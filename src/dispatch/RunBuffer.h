@@ -37,7 +37,8 @@ struct PutBackResult {
   std::string orderNo;             // the board row's number
   std::uint32_t boardRecord = 0;   // the appended board row
   std::uint32_t runRecord = 0;     // the run (it moves in the number order when it was given a number)
-  std::string message;             // why it stopped: kRunAlreadyOnBoard or the numbering's message
+  std::string message;             // why it stopped: kRunAlreadyOnBoard, kNoRunToPutBack (the run is gone) or
+                                   // the numbering's message
 };
 
 // Puts the current run back on the board under the numbering lock, so that no other workstation puts the

@@ -155,6 +155,22 @@ TEST_F(RunBuffer, NumberlessRunIsFoundOnTheBoardByDepartureAndCustomer) {
   EXPECT_EQ(kwh.getString("KWH00"), "") << "a refused run is not numbered";
 }
 
+TEST_F(RunBuffer, RunDeletedElsewhereWhileAskedIsNotPutBack) {
+  order("240515-0001", "14:00", false);
+  atRun("240515-0001");
+  {
+    xb::Table other;  // another workstation's register
+    OpenHBRunHistoryTable(dir.path(), other, true, false, "KWH.DBF");
+    other.first();
+    other.remove();
+    other.commit();
+  }
+  const PutBackResult r = PutRunBack(kwd, kwh);
+  EXPECT_EQ(r.outcome, PutBackResult::Outcome::Stopped);
+  EXPECT_EQ(r.message, kNoRunToPutBack);
+  EXPECT_EQ(kwd.count(), 0u);
+}
+
 TEST_F(RunBuffer, ImportAppendsRunsTheReportsCount) {
   const sheet::ImportCounts counts = import(
       {{"12", "김영수", "개인", "010-1234-5678", "2024년3월5일", "8:05", "2024-3-6", "9:00", "서울", "2024/03/06",
