@@ -37,3 +37,11 @@ inline void resetPeak() {
     std::fclose(f);
   }
 }
+
+// The mean time of `n` calls run(0) ... run(n-1), in nanoseconds.
+template <typename F>
+long long meanNs(int n, F&& run) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < n; ++i) run(i);
+  return since(start) / n;
+}

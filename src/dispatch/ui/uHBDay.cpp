@@ -36,6 +36,7 @@
 #include "dispatch/OrderFormRules.h"
 #include "dispatch/ui/BoardModel.h"
 #include "dispatch/ui/OrderFormDirectory.h"
+#include "dispatch/ui/uHBBuffer.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDaySet.h"
 #include "dispatch/ui/uHBDriverHistory.h"
@@ -114,7 +115,7 @@ const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
       {"ButtonTakeOff", "화면에서 지움[F11]", Qt::Key_F11, G::Delete, &TFormHBDay::takeOffBoard},
       {"ButtonCustomerSms", "고객문자전송[F12]", Qt::Key_F12, G::Always, &TFormHBDay::customerSms},
       {"ButtonPicture", "그림참조", 0, G::Always, &TFormHBDay::showPicture},
-      {"ButtonAllRuns", "모든운행자료", 0, G::Always, nullptr},
+      {"ButtonAllRuns", "모든운행자료", 0, G::Always, &TFormHBDay::allRuns},
       {"ButtonRouteFare", "구간요금검색", 0, G::AutoFare, &TFormHBDay::routeFareLookup},
       {"ButtonSettings", " 환경설정", 0, G::Supervisor, &TFormHBDay::editSettings},
   };
@@ -586,6 +587,14 @@ void TFormHBDay::driverHistory() {
   TimerPause pause(this);
   TFormHBDriverHistory history(board_.getString("KWD10"), this);
   history.exec();
+}
+
+void TFormHBDay::allRuns() {
+  if (!buttons_["ButtonAllRuns"]->isEnabled()) return;
+  TimerPause pause(this);
+  TFormHBBuffer runs(this);
+  // Runs put back there are read in; the refresh starts again only after the re-read.
+  if (runs.exec() == QDialog::Accepted) reRead(true);
 }
 
 void TFormHBDay::routeFareLookup() {

@@ -45,6 +45,7 @@ public:
   void customerSms();
   void showPicture();
   void driverHistory();
+  void allRuns();
   void routeFareLookup();
   void editSettings();
   void toggleClock();

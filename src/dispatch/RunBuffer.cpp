@@ -1,0 +1,145 @@
+// The all-runs register's rules: see RunBuffer.h.
+#include "dispatch/RunBuffer.h"
+
+#include "base/dates.h"
+#include "base/sheetentry.h"
+#include "base/textnumber.h"
+#include "base/textwidth.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/OrderSave.h"
+
+namespace dispatch {
+
+namespace {
+
+// Board fields that a run carries under the same number (KWDnn = KWHnn).
+const char* const kCopiedTexts[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10",
+                                    "12", "13", "15", "16", "41", "42", "43", "78"};
+const char* const kCopiedAmounts[] = {"11", "14", "17"};
+
+std::string boardKeyOf(const xb::Table& runs) {
+  return PadRight(runs.getString("KWH04"), 10) + PadRight(runs.getString("KWH05"), 5) +
+         PadRight(runs.getString("KWH01"), 10);
+}
+
+std::string customerLines(const xb::Table& runs) {
+  return "고객성명 : " + runs.getString("KWH02") + "\r" + "고객정보 : " + runs.getString("KWH03") + "\r\r\r";
+}
+
+// The cells of one sheet row, in the export's field order.
+enum Cell { kCustomerNo, kName, kInfo, kMobile, kReceivedDate, kReceivedTime, kDepartDate, kDepartTime, kOrigin,
+            kArrivalDate, kArrivalTime, kDestination, kDriver, kFare, kCargo, kVehicle, kTonnage };
+
+}  // namespace
+
+bool RunIsOnBoard(xb::Table& board, const xb::Table& runs) {
+  board.refresh();
+  const std::string orderNo = TrimBlanks(runs.getString("KWH00"));
+  bool found = false;
+  if (!orderNo.empty()) {
+    found = SeekExact(board, "KWD00", "KWD00", orderNo);
+  } else {
+    board.setIndexOrder("KWD04");
+    found = board.seek(boardKeyOf(runs));
+  }
+  board.setIndexOrder("KWD00");
+  return found;
+}
+
+std::string PutBackQuestion(const xb::Table& runs) {
+  return customerLines(runs) + "확실히 현재위치의 자료를 운행일보에 다시 보이게 하겠습니까 ?";
+}
+
+std::string RemoveRunQuestion(const xb::Table& runs) {
+  return customerLines(runs) + "확실히 현재위치의 자료를 삭제하겠습니까 ?" + "\r\r" +
+         "자료를 삭제하더라도 이용실적,누적금액등에는 변경이 없습니다." + "\r" +
+         "해당 고객의 과거운행이력과 보고서등에서 삭제된 자료는" + "\r" + "나타나지 않습니다." + "\r\r";
+}
+
+PutBackResult PutRunBack(xb::Table& board, xb::Table& runs, std::chrono::milliseconds lockWait) {
+  PutBackResult result;
+  result.runRecord = runs.recNo();
+  NumberingLock numbering(runs.path(), lockWait);
+  // Another workstation may have put the run back or numbered it while the question was open.
+  runs.refresh();
+  if (result.runRecord == 0 || !runs.go(result.runRecord)) {
+    result.message = kNoRunToPutBack;  // deleted elsewhere meanwhile
+    return result;
+  }
+  if (RunIsOnBoard(board, runs)) {
+    result.outcome = PutBackResult::Outcome::OnBoard;
+    result.message = kRunAlreadyOnBoard;
+    return result;
+  }
+  result.orderNo = TrimBlanks(runs.getString("KWH00"));
+  if (result.orderNo.empty()) {
+    const OrderNumber next = NextOrderNumber(runs, &board);
+    runs.go(result.runRecord);
+    if (next.number.empty()) {
+      result.message = next.stopMessage;
+      return result;
+    }
+    result.orderNo = next.number;
+    runs.edit();
+    runs.setString("KWH00", result.orderNo);
+    runs.post();
+    runs.commit();
+  }
+
+  board.append();
+  board.setString("KWD00", result.orderNo);
+  for (const char* n : kCopiedTexts) board.setString(std::string("KWD") + n, runs.getString(std::string("KWH") + n));
+  for (const char* n : kCopiedAmounts) board.setInt(std::string("KWD") + n, runs.getInt(std::string("KWH") + n));
+  board.post();
+  board.commit();
+  result.boardRecord = board.recNo();
+  result.outcome = PutBackResult::Outcome::PutBack;
+  return result;
+}
+
+std::vector<sheet::TableColumn> RunExportColumns() {
+  return {{"KWH01", "고객번호"}, {"KWH02", "고객성명"}, {"KWH03", "고객정보"}, {"KWH12", "고객휴대폰"},
+          {"KWH16", "접수일자"}, {"KWH15", "접수시간"}, {"KWH04", "출발일자"}, {"KWH05", "출발시간"},
+          {"KWH06", "출발지"},   {"KWH41", "도착일자"}, {"KWH07", "도착시간"}, {"KWH08", "도착지"},
+          {"KWH10", "기사명"},   {"KWH11", "운행요금"}, {"KWH13", "화물내용"}, {"KWH42", "차종"},
+          {"KWH43", "톤수"}};
+}
+
+std::string ImportRunRow(xb::Table& runs, const sheet::RowCells& cells) {
+  const std::string customerNo = TrimBlanks(cells[kCustomerNo]);
+  if (customerNo.empty()) return "E";
+  const std::string departDate = NormalizeDate(TrimBlanks(cells[kDepartDate]));
+
+  // Written in the export's field order, the prepared values in place of the cells.
+  std::vector<std::string> values(cells.begin(), cells.begin() + kTonnage + 1);
+  values[kCustomerNo] = RightAlignNumber(customerNo);
+  values[kDepartDate] = departDate;
+  values[kDepartTime] = PadRight(TrimBlanks(cells[kDepartTime]), 5);
+  values[kReceivedDate] = NormalizeDate(TrimBlanks(cells[kReceivedDate]));
+  values[kReceivedTime] = PadRight(TrimBlanks(cells[kReceivedTime]), 8);
+  values[kArrivalDate] = NormalizeDate(cells[kArrivalDate]);
+
+  const std::vector<sheet::TableColumn> columns = RunExportColumns();
+  runs.append();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i == kFare)
+      runs.setInt(columns[i].field, StrToIntSafe(values[i]));
+    else
+      runs.setString(columns[i].field, values[i]);
+  }
+  runs.setString("KWH77", departDate);
+  runs.setString("KWH19", IsArrived(values[kArrivalTime]) ? "완료" : "");
+  runs.post();
+  runs.commit();
+  return "N";
+}
+
+sheet::RowHandler RunRowHandler(xb::Table& runs) {
+  return [&runs](std::string_view, const sheet::RowCells& cells) { return ImportRunRow(runs, cells); };
+}
+
+bool THBHimport(xb::Table& runs) {
+  return sheet::ImportSheetByTag(runs, "KWH15", std::string(kRunImportTitle), RunRowHandler(runs));
+}
+
+}  // namespace dispatch
