@@ -66,7 +66,7 @@ void writeRuns(const fs::path& dir, int count, int customers, int days) {
   for (int i = 0; i < count; ++i) {
     const std::string date = dayText(int(std::int64_t(i) * days / count));
     t.append();
-    t.setString("KWH01", dispatch::RightAlignNumber(std::to_string(1 + (i * 7919) % (customers + 500))));
+    t.setString("KWH01", dispatch::RightAlignNumber(std::to_string(1 + std::int64_t(i) * 7919 % (customers + 500))));
     t.setString("KWH02", "고객" + std::to_string(i % 9973));
     t.setString("KWH04", date);
     t.setString("KWH05", numbered("%02d:", i % 24) + numbered("%02d", i % 60));
