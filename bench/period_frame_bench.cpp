@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "BenchClock.h"
@@ -30,57 +31,59 @@ using namespace std::chrono;
 
 namespace {
 
-std::string numbered(const char* pattern, int value) {
-  char b[48];
-  std::snprintf(b, sizeof b, pattern, value);
-  return b;
+template <class... Args>
+std::string printed(const char* pattern, Args... args) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, args...);
+  return text;
 }
 
 std::string dayText(int dayIndex) {
   const year_month_day d{sys_days{2022y / January / 1} + days{dayIndex}};
-  return numbered("%04d.", int(d.year())) + numbered("%02d.", unsigned(d.month())) + numbered("%02d", unsigned(d.day()));
+  return printed("%04d.%02u.%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
 }
 
-// Rows written straight into a table without its index, which the opener then builds in one pass.
+// `count` rows written by `fill` straight into the table file without its index, which `opener` then builds
+// in one pass.
+void writeRows(const fs::path& dir, const char* table, int count, const std::function<void(xb::Table&, int)>& fill,
+               void (*opener)(const fs::path&, xb::Table&, bool, bool, std::string_view)) {
+  fs::remove(dir / (std::string(table) + ".NSX"));
+  {
+    xb::Table t;
+    t.open((dir / (std::string(table) + ".DBF")).string(), xb::OpenMode::Exclusive);
+    for (int i = 0; i < count; ++i) {
+      t.append();
+      fill(t, i);
+      t.post();
+    }
+  }
+  xb::Table indexed;
+  opener(dir, indexed, true, false, std::string(table) + ".DBF");
+}
+
 void writeCustomers(const fs::path& dir, int count) {
-  fs::remove(dir / "KWM.NSX");
-  xb::Table t;
-  t.open((dir / "KWM.DBF").string(), xb::OpenMode::Exclusive);
-  for (int i = 0; i < count; ++i) {
-    t.append();
+  writeRows(dir, "KWM", count, [](xb::Table& t, int i) {
     t.setString("QMM05", dispatch::RightAlignNumber(std::to_string(i + 1)));
     t.setString("QMM01", "한빛상사" + std::to_string(i));
-    t.setString("QMM27", numbered("02-555-%04d", i % 10000));
-    t.post();
-  }
-  t.close();
-  xb::Table indexed;
-  OpenHBCustomerTable(dir, indexed, true);
+    t.setString("QMM27", printed("02-555-%04d", i % 10000));
+  }, OpenHBCustomerTable);
 }
 
 void writeRuns(const fs::path& dir, int count, int customers, int days) {
   static const char* const drivers[] = {"김철수", "이영희", "박민수", "최지훈", "정수빈", "강동원", "윤서연", "임재현"};
-  fs::remove(dir / "KWH.NSX");
-  xb::Table t;
-  t.open((dir / "KWH.DBF").string(), xb::OpenMode::Exclusive);
-  for (int i = 0; i < count; ++i) {
+  writeRows(dir, "KWH", count, [&](xb::Table& t, int i) {
     const std::string date = dayText(int(std::int64_t(i) * days / count));
-    t.append();
     t.setString("KWH01", dispatch::RightAlignNumber(std::to_string(1 + std::int64_t(i) * 7919 % (customers + 500))));
     t.setString("KWH02", "고객" + std::to_string(i % 9973));
     t.setString("KWH04", date);
-    t.setString("KWH05", numbered("%02d:", i % 24) + numbered("%02d", i % 60));
+    t.setString("KWH05", printed("%02d:%02d", i % 24, i % 60));
     t.setString("KWH06", "서울 강남구");
     t.setString("KWH08", "부산 해운대구");
     t.setString("KWH10", std::string(drivers[i % 8]) + std::to_string(i % 40));
     t.setInt("KWH11", 50'000 + i % 300'000);
     t.setString("KWH19", i % 10 == 9 ? "" : "완료");
     t.setString("KWH77", date);
-    t.post();
-  }
-  t.close();
-  xb::Table indexed;
-  OpenHBRunHistoryTable(dir, indexed, true, false, "KWH.DBF");
+  }, OpenHBRunHistoryTable);
 }
 
 struct Figure {

@@ -136,7 +136,15 @@ PeriodSelection SelectPeriodRuns(const PeriodReportSpec& spec, const PeriodRepor
       s.range = DepartureRangeOf(in.startDate, in.startTime, in.endDate, in.endTime);
       s.title = DepartureRangeTitle(in.startDate, in.startTime, in.endDate, in.endTime);
       break;
-    case RS::Period: s.filter = PeriodExpression(spec.periodField, in.period); break;
+    case RS::Period:
+      s.filter = PeriodExpression(spec.periodField, in.period);
+      // Where the order tag begins with the period field, the same period as a key range spares the walk
+      // over every other row; the filter still decides.
+      if (spec.runsTag && std::string_view(spec.runsTag) == spec.periodField && in.period.mode != PeriodMode::All) {
+        s.ranged = true;
+        s.range = {in.period.from, in.period.mode == PeriodMode::Period ? in.period.to : in.period.from};
+      }
+      break;
     case RS::CustomerRuns:
       s.filter = CustomerRunsFilter(in.customerNo, in.period);
       s.title = name;  // the period is not part of this report's title
@@ -151,9 +159,8 @@ PeriodSelection SelectPeriodRuns(const PeriodReportSpec& spec, const PeriodRepor
 }
 
 void ApplySelection(xb::Table& table, const PeriodSelection& selection) {
-  if (selection.ranged)
-    table.setRange(selection.range.from, selection.range.to);
-  else if (selection.filter.empty())
+  if (selection.ranged) table.setRange(selection.range.from, selection.range.to);
+  if (selection.filter.empty())
     table.clearFilter();
   else
     table.setFilter(selection.filter);

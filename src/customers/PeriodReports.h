@@ -88,7 +88,8 @@ struct PeriodReportInput {
   std::string customerNo;                               // report 33
   std::string driverName;                               // report 37
 };
-// What a print sets on the report's table: a filter (empty: none) or a key range, and the title.
+// What a print sets on the report's table: a filter (empty: none) and a key range on its order tag
+// (report 31's departure range; the period itself where the tag begins with the period field), and the title.
 struct PeriodSelection {
   std::string filter;
   bool ranged = false;
@@ -97,8 +98,8 @@ struct PeriodSelection {
 };
 PeriodSelection SelectPeriodRuns(const PeriodReportSpec& spec, const PeriodReportInput& input);
 
-// Sets the selection on `table` (the range on its current tag, or the filter) and goes to the first row;
-// the filter stays until the next print. ClearSelectionRange takes a range off after its print.
+// Sets the selection on `table` (the range on its current tag and the filter) and goes to the first row;
+// the filter stays until the next print. ClearSelectionRange takes the range off after the print.
 void ApplySelection(xb::Table& table, const PeriodSelection& selection);
 void ClearSelectionRange(xb::Table& table, const PeriodSelection& selection);
 
