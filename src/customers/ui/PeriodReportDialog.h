@@ -50,9 +50,7 @@ public:
   customers::PeriodReportInput input() const;
   int order() const;
 
-  const customers::PeriodReportSpec& spec() const { return spec_; }
   xb::Table& runs() { return runs_; }
-  xb::Table& customerTable() { return customers_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* closeButton() const { return close_; }
   QRadioButton* modeButton(customers::PeriodMode mode) const { return modes_[static_cast<int>(mode)]; }
