@@ -15,6 +15,7 @@
 #include "support/SourceTree.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Expr.h"
+#include "support/PdfPrint.h"
 #include "xbase/Table.h"
 
 #include <QFileInfo>
@@ -28,13 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(-1);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 struct Registered {
   Registered() { dispatch::registerTables(); }
 };
@@ -42,37 +36,13 @@ struct Registered {
 class HBPrt31Pdf : public DataFolderFixture {
 protected:
   static void SetUpTestSuite() { static Registered once; }
-  // Runs a report whose set-up dialog answers F5 (the printer) on the test printer writing `pdf`, and
-  // returns the PDF's text.
-  QString printToPdf(const QString& pdf, const std::function<void()>& report) {
-    printers::installPdfPrinter("PDF", pdf);
-    const auto previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string& key) {
-      TFormPrtPageSetUp dialog(key, p);
-      QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_F5); });
-      dialog.exec();
-      TakePrintSetup(dialog, p);
-    });
-    report();
-    SetPrintSetupDialog(previous);
-    printers::installPdfPrinter({}, {});
-    if (qEnvironmentVariableIsSet("ORV_KEEP_PDF"))
-      QFile::copy(pdf, qEnvironmentVariable("ORV_KEEP_PDF") + QFileInfo(pdf).fileName());
-    return run("pdftotext", {"-layout", pdf, "-"});
-  }
-  QImage firstPage(const QString& pdf) {
-    const QString png = QString::fromStdString((dir / "page").string());
-    run("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
-    return QImage(png + ".png");
-  }
-  static bool popplerMissing() {
-    return QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty();
-  }
+  QImage firstPage(const QString& pdf) { return PdfFirstPage(pdf, QString::fromStdString((dir / "page").string())); }
 };
 
 }  // namespace
 
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
-  if (popplerMissing())
+  if (PopplerMissing())
     GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
   const fs::path source = SourceTree() / "data/sys";
   InstallPrintTemplates(source, dir.path());
@@ -96,7 +66,7 @@ TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
   runs.first();
 
   const QString pdf = QString::fromStdString((dir / "runs.pdf").string());
-  const QString text = printToPdf(pdf, [&] {
+  const QString text = PrintToPdf(pdf, [&] {
     THBPrt31 report;
     report.Runs = &runs;
     report.Customers = &customers;
@@ -113,7 +83,7 @@ TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
 }
 
 TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
-  if (popplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   xb::Table runs, customers;
   OpenHBRunHistoryTable(dir.path(), runs, false, false, "KWH.DBF");
@@ -141,7 +111,7 @@ TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
   customers.first();
   const QString card = QString::fromStdString((dir / "card.pdf").string());
   // The PDF text has its blanks as control characters or none at all: compare without them.
-  const QString cardText = printToPdf(card, [&] { PrintCustomerCards(customers, runs, false); }).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+  const QString cardText = PrintToPdf(card, [&] { PrintCustomerCards(customers, runs, false); }).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
   EXPECT_TRUE(cardText.contains(QStringLiteral("홍길동"))) << cardText.toStdString();
   EXPECT_TRUE(cardText.contains(QStringLiteral("1,500,000")));
   EXPECT_TRUE(cardText.contains(QStringLiteral("2024.02.0209:00서울강남구부산해운대구")));
@@ -152,7 +122,7 @@ TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
 
   customers.first();
   const QString list = QString::fromStdString((dir / "list.pdf").string());
-  const QString listText = printToPdf(list, [&] {
+  const QString listText = PrintToPdf(list, [&] {
     THBPrt02 print;
     print.Customers = &customers;
     print.Run("고 객 관 리 대 장");

@@ -9,6 +9,7 @@
 #include "messaging/ui/SmsGateways.h"
 #include "app/orvanta/MaintenanceEntries.h"
 #include "app/orvanta/RouteFareEntry.h"
+#include "app/orvanta/ReportEntries.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
 #include "base/ui/SheetWindows.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   InstallAddressRegisters(mainWindow);
   InstallMaintenanceEntries(mainWindow);
   InstallRouteFareTable(mainWindow);
+  InstallPeriodReports(mainWindow);
   mainWindow.show();
   return app.exec();
 }

@@ -1,0 +1,11 @@
+// The report menu's place in Orvanta: see ReportEntries.h.
+#include "app/orvanta/ReportEntries.h"
+
+#include "app/orvanta/uMainHB.h"
+#include "customers/ui/PeriodReportDialog.h"
+
+void InstallPeriodReports(TFormMainHB& mainWindow) {
+  for (const customers::PeriodReportSpec& spec : customers::kPeriodReports)
+    mainWindow.setHandler(QStringLiteral("MenuKWRep%1").arg(spec.number),
+                          [&mainWindow, number = spec.number] { ShowPeriodReport(number, &mainWindow); });
+}

@@ -1,0 +1,174 @@
+// The period reports' rows and selections (see PeriodReports.h).
+#include "customers/PeriodReports.h"
+
+#include "base/textwidth.h"
+#include "dispatch/DispatchTables.h"
+#include "xbase/Expr.h"
+#include "xbase/Table.h"
+
+#include <algorithm>
+
+namespace customers {
+
+std::string PeriodExpression(std::string_view field, const PeriodChoice& choice) {
+  const std::string f(field);
+  switch (choice.mode) {
+    case PeriodMode::All: return {};
+    case PeriodMode::Day: return f + " = " + xb::quote(choice.from);
+    case PeriodMode::Month: return "substr(" + f + ",1,7) = " + xb::quote(choice.from);
+    case PeriodMode::Period: return f + " >= " + xb::quote(choice.from) + " .and. " + f + " <= " + xb::quote(choice.to);
+  }
+  return {};
+}
+
+std::string PeriodTitleSuffix(const PeriodChoice& choice) {
+  switch (choice.mode) {
+    case PeriodMode::All: return {};
+    case PeriodMode::Day: return "( 일별: " + choice.from + " )";
+    case PeriodMode::Month: return "( 월별: " + choice.from + " )";
+    case PeriodMode::Period: return "( 기간별: " + choice.from + " ~ " + choice.to + " )";
+  }
+  return {};
+}
+
+namespace {
+
+constexpr std::string_view kBlankDate = "    .  .  ";
+constexpr std::string_view kBlankTime = "  :  ";
+
+bool hasDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+// An empty edit reads as its mask's blank form, as a masked edit shows it.
+std::string orBlank(std::string_view text, std::string_view blank) {
+  return text.empty() ? std::string(blank) : std::string(text);
+}
+
+std::string joinAnd(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + " .and. " + b;
+}
+
+}  // namespace
+
+DepartureRange DepartureRangeOf(std::string_view startDate, std::string_view startTime, std::string_view endDate,
+                                std::string_view endTime) {
+  DepartureRange r;
+  // The blank mask sorts after a stored blank date; "from the first run" must take that row too.
+  if (hasDigit(startDate)) r.from = orBlank(startDate, kBlankDate) + orBlank(startTime, kBlankTime);
+  r.to = orBlank(endDate, kBlankDate) + orBlank(endTime, kBlankTime);
+  return r;
+}
+
+std::string DepartureRangeTitle(std::string_view startDate, std::string_view startTime, std::string_view endDate,
+                                std::string_view endTime) {
+  return "기간별 운행현황 (  " + orBlank(startDate, kBlankDate) + "/" + orBlank(startTime, kBlankTime) + " ~ " +
+         orBlank(endDate, kBlankDate) + "/" + orBlank(endTime, kBlankTime) + " )";
+}
+
+std::string CustomerRunsFilter(std::string_view customerNo, const PeriodChoice& choice) {
+  std::string number;
+  if (!TrimBlanks(customerNo).empty())
+    number = "( KWH01 = " + xb::quote(dispatch::RightAlignNumber(TrimBlanks(customerNo))) + " )";
+  const std::string period = PeriodExpression("KWH04", choice);
+  return joinAnd(number, period.empty() ? period : "( " + period + " )");
+}
+
+std::string DriverRunsFilter(const PeriodChoice& choice, std::string_view name) {
+  const std::string period = PeriodExpression("KWH04", choice);
+  const std::string trimmed = TrimBlanks(name);
+  if (trimmed.empty()) return period;
+  return joinAnd(period, "( KWH10 = " + xb::quote(trimmed) + " )");
+}
+
+std::string CompletedRunsFilter(const PeriodChoice& choice) {
+  const std::string period = PeriodExpression("KWH77", choice);
+  return joinAnd(period.empty() ? period : "( " + period + " )", "KWH19 == " + xb::quote("완료"));
+}
+
+namespace {
+
+using PC = PeriodControls;
+using RS = ReportSelection;
+using Side = ReportSide;
+
+}  // namespace
+
+const std::array<PeriodReportSpec, kPeriodReportCount> kPeriodReports = {{
+    {31, "TFormHBRep31", " 보고서 (기간별 운행현황)", "HBRep31", Side::KW, true, "KWH04", "KWH04", PC::StartEnd,
+     "출발일자 범위지정", "기간별 운행현황", RS::DepartureRange, false},
+    {32, "TFormHBRep32", " 보고서 (기간별 고객등록현황)", "HBRep32", Side::HB, true, nullptr, "QMM07",
+     PC::DayMonthPeriod, "등록일자 범위지정", "고객등록현황", RS::Period, false},
+    {33, "TFormHBRep33", " 보고서 (고객별 접수현황)", "HBRep33", Side::HB, true, "KWH01", "KWH04", PC::WithAll,
+     "접수일자 범위지정", "고객별 접수현황", RS::CustomerRuns, true},
+    {34, "TFormHBRep34", " 보고서 (기간별 접수현황)", "HBRep34", Side::KW, true, "KWH04", "KWH04", PC::DayMonthPeriod,
+     " 출발일자 범위지정 ", "기간별 접수현황", RS::Period, false},
+    {35, "TFormKWRep35", " 보고서 (요일별 접수현황)", "KWRep35", Side::KW, false, "KWH04", "KWH77", PC::FromTo,
+     "영업일자 범위지정", "요일별 접수현황", RS::CompletedRuns, false},
+    {36, "TFormKWRep36", " 보고서 (요일별 접수통계)", "KWRep36", Side::KW, false, "KWH04", "KWH77", PC::FromTo,
+     "출발일자 범위지정", "요일별 접수통계", RS::CompletedRuns, false},
+    {37, "TFormHBRep37", " 보고서 (기사님별 운행현황)", "KWRep37", Side::HB, false, "KWH10", "KWH04",
+     PC::DayMonthPeriod, "출발일자 범위지정", "기사님별 운행현황", RS::DriverRuns, false},
+    {38, "TFormKWRep38", " 보고서 (기사님별 운행집계)", "KWRep38", Side::KW, false, "KWH04", "KWH77",
+     PC::DayMonthPeriod, " 영업일자 범위지정 ", "기사님별 운행집계", RS::CompletedRuns, false},
+    {40, "TFormKWRep40", " 보고서 (출발지별 운행통계)", "KWRep40", Side::KW, false, "KWH04", "KWH77",
+     PC::DayMonthPeriod, " 영업일자 범위지정 ", "출발지별 운행통계", RS::CompletedRuns, false},
+    {41, "TFormKWRep41", " 보고서 (도착지별 운행통계)", "KWRep41", Side::KW, false, "KWH04", "KWH77",
+     PC::DayMonthPeriod, " 영업일자 범위지정 ", "도착지별 운행통계", RS::CompletedRuns, false},
+    {42, "TFormKWRep42", " 보고서 (운행지별 운행통계)", "KWRep42", Side::KW, false, "KWH04", "KWH77",
+     PC::DayMonthPeriod, " 영업일자 범위지정 ", "운행지별 운행통계", RS::CompletedRuns, false},
+}};
+
+const PeriodReportSpec* FindPeriodReport(int number) {
+  for (const PeriodReportSpec& spec : kPeriodReports)
+    if (spec.number == number) return &spec;
+  return nullptr;
+}
+
+PeriodSelection SelectPeriodRuns(const PeriodReportSpec& spec, const PeriodReportInput& in) {
+  PeriodSelection s;
+  const std::string name = spec.titleName;
+  s.title = name + " " + PeriodTitleSuffix(in.period);
+  switch (spec.selection) {
+    case RS::DepartureRange:
+      s.ranged = true;
+      s.range = DepartureRangeOf(in.startDate, in.startTime, in.endDate, in.endTime);
+      s.title = DepartureRangeTitle(in.startDate, in.startTime, in.endDate, in.endTime);
+      break;
+    case RS::Period:
+      s.filter = PeriodExpression(spec.periodField, in.period);
+      // Where the order tag begins with the period field, the same period as a key range spares the walk
+      // over every other row; the filter still decides.
+      if (spec.runsTag && std::string_view(spec.runsTag) == spec.periodField && in.period.mode != PeriodMode::All) {
+        s.ranged = true;
+        s.range = {in.period.from, in.period.mode == PeriodMode::Period ? in.period.to : in.period.from};
+      }
+      break;
+    case RS::CustomerRuns:
+      s.filter = CustomerRunsFilter(in.customerNo, in.period);
+      s.title = name;  // the period is not part of this report's title
+      break;
+    case RS::DriverRuns: s.filter = DriverRunsFilter(in.period, in.driverName); break;
+    case RS::CompletedRuns:
+      s.filter = CompletedRunsFilter(in.period);
+      if (spec.controls == PC::FromTo) s.title = name + " ( 기간: " + in.period.from + " ~ " + in.period.to + " )";
+      break;
+  }
+  return s;
+}
+
+void ApplySelection(xb::Table& table, const PeriodSelection& selection) {
+  if (selection.ranged) table.setRange(selection.range.from, selection.range.to);
+  if (selection.filter.empty())
+    table.clearFilter();
+  else
+    table.setFilter(selection.filter);
+  table.first();
+}
+
+void ClearSelectionRange(xb::Table& table, const PeriodSelection& selection) {
+  if (selection.ranged) table.clearRange();
+}
+
+}  // namespace customers

@@ -1,0 +1,397 @@
+// The period reports' dialog frame (see PeriodReportDialog.h).
+#include "customers/ui/PeriodReportDialog.h"
+
+#include "base/MessageBox.h"
+#include "base/dates.h"
+#include "base/openers.h"
+#include "base/rights.h"
+#include "base/startup.h"
+#include "base/textwidth.h"
+#include "base/ui/DialogControls.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/TxEdit.h"
+#include "customers/uHBPrt02.h"
+#include "customers/uHBPrt31.h"
+#include "customers/uHBPrt3C.h"
+#include "customers/uKWPrt37.h"
+#include "customers/ui/uHBGuestHistory.h"
+#include "customers/ui/uHBGuestSeek.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/ui/BoardDialogs.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+using customers::PeriodControls;
+using customers::PeriodMode;
+
+const char* const kPeriodPrintMissing = "이 보고서의 인쇄는 아직 제공되지 않습니다.";
+
+namespace {
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+std::string str(const QString& s) { return s.toStdString(); }
+
+// ---- the prints -----------------------------------------------------------------------------------------
+
+void printRunList(PeriodPrintJob& job) {
+  THBPrt31 print;
+  print.Runs = job.runs;
+  print.Customers = job.customers;
+  print.DataFolder = job.dataFolder;
+  print.Run(job.title);
+}
+
+void printRegistrations(PeriodPrintJob& job) {
+  THBPrt02 print;
+  print.Customers = job.customers;
+  print.DataFolder = job.dataFolder;
+  print.Run(job.title);
+}
+
+void printCustomerRuns(PeriodPrintJob& job) {
+  const std::string typed = TrimBlanks(job.input.customerNo);
+  const std::string number = typed.empty() ? std::string() : dispatch::RightAlignNumber(typed);
+  std::string name, info, phone, mobile;
+  if (!number.empty() && dispatch::SeekExact(*job.customers, "QMM05", "QMM05", number)) {
+    name = job.customers->getString("QMM01");
+    info = job.customers->getString("QMM02");
+    phone = job.customers->getString("QMM27");
+    mobile = job.customers->getString("QMM12");
+  }
+  THBPrt3C print;
+  print.Runs = job.runs;
+  print.DataFolder = job.dataFolder;
+  print.CustomerNo = number;
+  print.NameText = THBPrt3C::NameMarker(name, number);
+  print.InfoText = TrimBlanks(info);
+  print.TeleText = THBPrt3C::TeleMarker(phone, mobile);
+  print.Run(job.title);
+}
+
+void printDriverRuns(PeriodPrintJob& job) {
+  TKWPrt37 print;
+  print.Runs = job.runs;
+  print.DataFolder = job.dataFolder;
+  print.AllDrivers = TrimBlanks(job.input.driverName).empty();
+  print.Run(job.title);
+}
+
+TxEdit* maskedEdit(QWidget* parent, const char* name, const char* format, const std::string& value) {
+  auto* e = new TxEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setTextFormat(QString::fromLatin1(format));
+  e->setText(QString::fromStdString(value));
+  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (int(std::strlen(format)) + 2));
+  return e;
+}
+
+QLabel* label(QWidget* parent, const char* text) { return new QLabel(q(text), parent); }
+
+}  // namespace
+
+// The prints of rows 35 to 42 come with their print classes.
+const std::vector<PeriodReportRow>& PeriodReportRows() {
+  static const std::vector<PeriodReportRow> rows = {
+      {31, printRunList},  {32, printRegistrations}, {33, printCustomerRuns}, {34, printRunList},
+      {35, {}},            {36, {}},                 {37, printDriverRuns},   {38, {}},
+      {40, {}},            {41, {}},                 {42, {}},
+  };
+  return rows;
+}
+
+PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportSpec& spec, PeriodPrint print, QWidget* owner)
+    : QDialog(owner), spec_(spec), print_fn_(std::move(print)), folder_(GetDataPath()) {
+  setObjectName(q(spec.formClass).mid(1));
+  setWindowTitle(q(spec.caption));
+
+  // The buttons first: the period edits' Enter leads to the print button.
+  print_ = new QPushButton(q("보고서 인쇄[F12]"), this);
+  print_->setObjectName(QStringLiteral("ButtonPrint"));
+  close_ = NoFocusButton("ButtonClose", spec.closeLabel ? "완료[Esc]" : "작업완료[Esc]");
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(periodGroup());
+  if (spec.number == 33) main->addWidget(customerGroup());
+  if (spec.number == 37) main->addWidget(driverGroup());
+  if (spec.number >= 40) main->addWidget(orderGroup());
+  auto* buttons = new QHBoxLayout;
+  if (spec.number == 33) {
+    QPushButton* settings = NoFocusButton("ButtonSetting", "환경설정");
+    settings->setFlat(true);  // a speed button
+    connect(settings, &QPushButton::clicked, this, [this] {
+      TFormHBGuestHistorySet dialog(this);
+      dialog.exec();
+    });
+    buttons->addWidget(settings);
+  }
+  buttons->addStretch();
+  buttons->addWidget(print_);
+  buttons->addWidget(close_);
+  main->addLayout(buttons);
+  main->setSizeConstraint(QLayout::SetFixedSize);
+  connect(print_, &QPushButton::clicked, this, &PeriodReportDialog::print);
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+
+  // The tables, opened without automatic saving in the report's order.
+  const bool kw = spec.side == customers::ReportSide::KW;
+  if (spec.customers) {
+    (kw ? OpenKWCustomerTable : OpenHBCustomerTable)(folder_, customers_, false, false, {});
+    customers_.setIndexOrder("QMM05");
+  }
+  if (spec.runsTag) {
+    (kw ? OpenKWRunHistoryTable : OpenHBRunHistoryTable)(folder_, runs_, false, false, "KWH.DBF");
+    runs_.setIndexOrder(spec.runsTag);
+    if (spec.number == 37) runs_.last();
+  }
+  print_->setEnabled(CanPrint(folder_));
+  // Enter moves from the start date to the end date, and from any other date to the print button: hidden
+  // edits on the way are passed over. Set once every control exists, since a new one joins the chain's end.
+  QWidget* chain[] = {day_, month_, from_, fromTime_, to_, toTime_, print_};
+  QWidget* previous = nullptr;
+  for (QWidget* w : chain) {
+    if (!w) continue;
+    if (previous) setTabOrder(previous, w);
+    previous = w;
+  }
+  showMode();
+  FormLayout::install(this, spec.positionKey, 290, 260);
+}
+
+PeriodReportDialog::~PeriodReportDialog() { closeTables(); }
+
+QWidget* PeriodReportDialog::periodGroup() {
+  auto* group = new QGroupBox(q(spec_.groupCaption), this);
+  group->setObjectName(QStringLiteral("GroupPeriod"));
+  auto* row = new QHBoxLayout(group);
+  const std::string today = DateToText(clock_::now());
+  const std::string month = today.substr(0, 7);
+
+  if (spec_.controls == PeriodControls::StartEnd) {
+    from_ = maskedEdit(group, "EditFrom", "9999.99.99", "");
+    fromTime_ = maskedEdit(group, "EditFromTime", "99:99", "");
+    to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
+    toTime_ = maskedEdit(group, "EditToTime", "99:99", "24:00");
+  } else {
+    from_ = maskedEdit(group, "EditFrom", "9999.99.99", month + ".01");
+    to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
+  }
+  if (spec_.controls == PeriodControls::StartEnd || spec_.controls == PeriodControls::FromTo) {
+    auto* grid = new QGridLayout;
+    grid->addWidget(label(group, "시작일자"), 0, 0);
+    grid->addWidget(from_, 0, 1);
+    grid->addWidget(label(group, "종료일자"), 1, 0);
+    grid->addWidget(to_, 1, 1);
+    if (fromTime_) {
+      grid->addWidget(fromTime_, 0, 2);
+      grid->addWidget(toTime_, 1, 2);
+    }
+    row->addLayout(grid);
+    return group;
+  }
+
+  auto* kinds = new QVBoxLayout;
+  struct Kind {
+    PeriodMode mode;
+    const char* caption;
+    const char* name;
+  };
+  const Kind all[] = {{PeriodMode::All, "전체 접수일자", "RadioAll"},
+                      {PeriodMode::Day, "일  별", "RadioDay"},
+                      {PeriodMode::Month, "월  별", "RadioMonth"},
+                      {PeriodMode::Period, "기간별", "RadioPeriod"}};
+  for (const Kind& k : all) {
+    if (k.mode == PeriodMode::All && spec_.controls != PeriodControls::WithAll) continue;
+    auto* r = new QRadioButton(q(k.caption), group);
+    r->setObjectName(QString::fromLatin1(k.name));
+    modes_[static_cast<int>(k.mode)] = r;
+    kinds->addWidget(r);
+    connect(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) showMode();
+    });
+  }
+  modes_[static_cast<int>(spec_.controls == PeriodControls::WithAll ? PeriodMode::All : PeriodMode::Day)]
+      ->setChecked(true);
+  day_ = maskedEdit(group, "EditDay", "9999.99.99", today);
+  month_ = maskedEdit(group, "EditMonth", "9999.99", month);
+  tilde_ = label(group, "~");
+  auto* values = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(day_), static_cast<QWidget*>(month_), static_cast<QWidget*>(from_),
+                     static_cast<QWidget*>(tilde_), static_cast<QWidget*>(to_)})
+    values->addWidget(w);
+  values->addStretch();
+  row->addLayout(kinds);
+  row->addLayout(values);
+  return group;
+}
+
+QWidget* PeriodReportDialog::customerGroup() {
+  auto* group = new QGroupBox(q("고객정보"), this);
+  customerNo_ = new QLineEdit(group);
+  customerNo_->setObjectName(QStringLiteral("EditCustomerNo"));
+  customerName_ = new QLineEdit(group);
+  customerName_->setObjectName(QStringLiteral("EditCustomerName"));
+  for (QLineEdit* e : {customerNo_, customerName_}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
+  QPushButton* search = NoFocusButton("ButtonSearch", "?");
+  connect(search, &QPushButton::clicked, this, &PeriodReportDialog::chooseCustomer);
+  auto* row = new QHBoxLayout(group);
+  row->addWidget(customerNo_);
+  row->addWidget(customerName_, 1);
+  row->addWidget(search);
+  return group;
+}
+
+QWidget* PeriodReportDialog::driverGroup() {
+  auto* group = new QGroupBox(q("운행기사님"), this);
+  driver_ = new TxEdit(group);
+  driver_->setObjectName(QStringLiteral("EditDriver"));
+  driver_->setMaxLength(20);
+  QPushButton* table = NoFocusButton("ButtonTable", "테이블");
+  QPushButton* blank = NoFocusButton("ButtonBlank", "공 백");
+  connect(table, &QPushButton::clicked, this, [this] { PickDriverInto(this, driver_->text(), driver_, nullptr); });
+  connect(blank, &QPushButton::clicked, this, [this] { driver_->clear(); });
+  auto* box = new QVBoxLayout(group);
+  auto* row = new QHBoxLayout;
+  row->addWidget(driver_);
+  row->addWidget(table);
+  row->addWidget(blank);
+  box->addLayout(row);
+  box->addWidget(label(group, "기사님 이름을 비워두면 모든 기사님의 운행내역을\n기사님별 소계와 함께 출력합니다."));
+  return group;
+}
+
+QWidget* PeriodReportDialog::orderGroup() {
+  auto* group = new QGroupBox(q("출력순서"), this);
+  auto* row = new QHBoxLayout(group);
+  const char* captions[] = {"지명 가나다순", "운행횟수순", "운임총액순"};
+  const char* names[] = {"RadioName", "RadioCount", "RadioCost"};
+  for (int i = 0; i < 3; ++i) {
+    orders_[i] = new QRadioButton(q(captions[i]), group);
+    orders_[i]->setObjectName(QString::fromLatin1(names[i]));
+    row->addWidget(orders_[i]);
+  }
+  orders_[1]->setChecked(true);
+  return group;
+}
+
+void PeriodReportDialog::showMode() {
+  if (!day_) return;  // only the start and end edits
+  const auto on = [this](PeriodMode m) { return modes_[static_cast<int>(m)] && modes_[static_cast<int>(m)]->isChecked(); };
+  const bool day = on(PeriodMode::Day), month = on(PeriodMode::Month), period = on(PeriodMode::Period);
+  day_->setVisible(day);
+  month_->setVisible(month);
+  from_->setVisible(period);
+  tilde_->setVisible(period);
+  to_->setVisible(period);
+  if (TxEdit* first = day ? day_ : month ? month_ : period ? from_ : nullptr) first->setFocus(Qt::OtherFocusReason);
+}
+
+customers::PeriodReportInput PeriodReportDialog::input() const {
+  customers::PeriodReportInput in;
+  if (spec_.controls == PeriodControls::StartEnd) {
+    in.startDate = str(from_->text());
+    in.startTime = str(fromTime_->text());
+    in.endDate = str(to_->text());
+    in.endTime = str(toTime_->text());
+  } else if (spec_.controls == PeriodControls::FromTo) {
+    in.period = {PeriodMode::Period, str(from_->text()), str(to_->text())};
+  } else {
+    const auto on = [this](PeriodMode m) { return modes_[static_cast<int>(m)] && modes_[static_cast<int>(m)]->isChecked(); };
+    if (on(PeriodMode::All))
+      in.period = {PeriodMode::All, {}, {}};
+    else if (on(PeriodMode::Day))
+      in.period = {PeriodMode::Day, str(day_->text()), {}};
+    else if (on(PeriodMode::Month))
+      in.period = {PeriodMode::Month, str(month_->text()), {}};
+    else
+      in.period = {PeriodMode::Period, str(from_->text()), str(to_->text())};
+  }
+  if (customerNo_) in.customerNo = str(customerNo_->text());
+  if (driver_) in.driverName = str(driver_->text());
+  return in;
+}
+
+int PeriodReportDialog::order() const {
+  for (int i = 0; i < 3; ++i)
+    if (orders_[i] && orders_[i]->isChecked()) return i;
+  return 1;
+}
+
+void PeriodReportDialog::chooseCustomer() {
+  CustomerSearchChoice choice;
+  if (!ShowCustomerSearch(0, "", choice, this)) return;
+  customerNo_->setText(QString::fromStdString(choice.customerNo));
+  customerName_->setText(QString::fromStdString(TrimBlanks(choice.name)));
+}
+
+void PeriodReportDialog::print() {
+  // The print right holds for every report, report 33 too, whatever customer is chosen.
+  if (!print_->isEnabled()) return;
+  if (!print_fn_) {
+    ShowMessageBox(kPeriodPrintMissing);
+    return;
+  }
+  PeriodPrintJob job;
+  job.input = input();
+  const customers::PeriodSelection selection = customers::SelectPeriodRuns(spec_, job.input);
+  xb::Table& table = spec_.runsTag ? runs_ : customers_;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    customers::ApplySelection(table, selection);
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+  job.runs = spec_.runsTag ? &runs_ : nullptr;
+  job.customers = spec_.customers ? &customers_ : nullptr;
+  job.title = selection.title;
+  job.dataFolder = folder_;
+  job.order = order();
+  try {
+    print_fn_(job);
+  } catch (...) {
+    customers::ClearSelectionRange(table, selection);
+    throw;
+  }
+  customers::ClearSelectionRange(table, selection);
+}
+
+void PeriodReportDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F12 && IsPlainKey(event)) {
+    print();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void PeriodReportDialog::done(int result) {
+  QDialog::done(result);
+  closeTables();
+}
+
+void PeriodReportDialog::closeTables() {
+  runs_.close();
+  customers_.close();
+}
+
+void ShowPeriodReport(int number, QWidget* owner) {
+  const customers::PeriodReportSpec* spec = customers::FindPeriodReport(number);
+  if (!spec) return;
+  PeriodPrint print;
+  for (const PeriodReportRow& row : PeriodReportRows())
+    if (row.number == number) print = row.print;
+  PeriodReportDialog dialog(*spec, print, owner);
+  dialog.exec();
+}

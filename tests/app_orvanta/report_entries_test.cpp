@@ -1,0 +1,46 @@
+// The report menu's place in Orvanta: every period report's entry is enabled and opens its dialog modally,
+// owned by the main window.
+#include "app/orvanta/ReportEntries.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include "app/orvanta/uMainHB.h"
+#include "app/setup/DataFolderSetup.h"
+#include "customers/PeriodReports.h"
+#include "support/Modal.h"
+#include "support/ProcessState.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class ReportEntries : public ::testing::Test {
+protected:
+  void SetUp() override { CreateDataFolder(dir.path()); }
+  TempDir dir;
+  ProgramFolder programFolder{dir.path()};
+  MessageBoxRecorder boxes;
+};
+
+TEST_F(ReportEntries, EachEntryOpensItsDialogModallyOverTheMainWindow) {
+  TFormMainHB main;
+  EXPECT_FALSE(main.action(QStringLiteral("MenuKWRep37"))->isEnabled());
+  InstallPeriodReports(main);
+  main.show();
+  for (const auto& spec : customers::kPeriodReports) {
+    SCOPED_TRACE(spec.number);
+    QAction* entry = main.action(QStringLiteral("MenuKWRep%1").arg(spec.number));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    QString caption;
+    onNextModal([&](QWidget* w) {
+      caption = w->windowTitle();
+      EXPECT_EQ(w->parentWidget(), &main);
+      EXPECT_TRUE(w->isModal());
+    });
+    entry->trigger();
+    EXPECT_EQ(caption.toStdString(), spec.caption);
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace

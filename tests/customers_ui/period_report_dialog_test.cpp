@@ -1,0 +1,210 @@
+// The period reports' one dialog frame as the operator meets it: each report's caption, period controls and
+// options; F12 under the print right and for a print that is not available; reports 31 and 34 through the
+// dialog to the preview; report 37 to the PDF test printer; report 33's "전체 접수일자" for every customer.
+#include "customers/ui/PeriodReportDialog.h"
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/ui/TxEdit.h"
+#include "customers/PeriodRuns.h"
+#include "customers/ReportFixture.h"
+#include "support/PdfPrint.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using customers::PeriodMode;
+
+namespace {
+
+class PeriodDialogs : public CustomerReportFixture {
+protected:
+  // The report's dialog with its print from the rows, shown and active.
+  std::unique_ptr<PeriodReportDialog> open(int number) {
+    PeriodPrint print;
+    for (const auto& row : PeriodReportRows())
+      if (row.number == number) print = row.print;
+    auto dialog = std::make_unique<PeriodReportDialog>(*customers::FindPeriodReport(number), print);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    return dialog;
+  }
+  static void type(TxEdit* edit, const char* text) { edit->setText(QString::fromUtf8(text)); }
+  void refusePrint() {
+    ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+    ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "PRT", "N");
+  }
+};
+
+TEST_F(PeriodDialogs, EachReportHasItsCaptionPeriodAndOptions) {
+  for (const auto& spec : customers::kPeriodReports) {
+    SCOPED_TRACE(spec.number);
+    auto d = open(spec.number);
+    EXPECT_EQ(d->windowTitle().toStdString(), spec.caption);
+    EXPECT_EQ(d->objectName().toStdString(), std::string(spec.formClass).substr(1));
+    EXPECT_EQ(d->findChild<QGroupBox*>(QStringLiteral("GroupPeriod"))->title().toStdString(), spec.groupCaption);
+    EXPECT_EQ(d->printButton()->text(), QStringLiteral("보고서 인쇄[F12]"));
+    EXPECT_EQ(d->closeButton()->text(), spec.number == 33 ? QStringLiteral("완료[Esc]") : QStringLiteral("작업완료[Esc]"));
+    EXPECT_TRUE(d->printButton()->isEnabled());
+    EXPECT_EQ(d->pos(), QPoint(260, 290));
+    const bool radios = spec.number != 31 && spec.number != 35 && spec.number != 36;
+    EXPECT_EQ(d->modeButton(PeriodMode::Day) != nullptr, radios);
+    EXPECT_EQ(d->modeButton(PeriodMode::All) != nullptr, spec.number == 33);
+    EXPECT_EQ(d->driverEdit() != nullptr, spec.number == 37);
+    EXPECT_EQ(d->customerNoEdit() != nullptr, spec.number == 33);
+    EXPECT_EQ(d->orderButton(1) != nullptr, spec.number >= 40);
+    if (spec.number >= 40) {
+      EXPECT_TRUE(d->orderButton(1)->isChecked());
+    }
+    if (spec.number == 33) {
+      EXPECT_TRUE(d->modeButton(PeriodMode::All)->isChecked());
+    }
+    if (radios && spec.number != 33) {
+      EXPECT_TRUE(d->modeButton(PeriodMode::Day)->isChecked());
+      EXPECT_EQ(d->dayEdit()->text(), QStringLiteral("2024.05.15"));
+      EXPECT_FALSE(d->fromEdit()->isVisible());
+    }
+    if (spec.number == 31) {
+      EXPECT_EQ(d->toEdit()->text(), QStringLiteral("2024.05.15"));
+      EXPECT_EQ(d->toTimeEdit()->text(), QStringLiteral("24:00"));
+    }
+    if (spec.number == 35 || spec.number == 36) {
+      EXPECT_EQ(d->fromEdit()->text(), QStringLiteral("2024.05.01"));
+    }
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+  }
+}
+
+TEST_F(PeriodDialogs, PeriodKindShowsItsEditsAndEnterMovesToPrint) {
+  auto d = open(37);
+  d->modeButton(PeriodMode::Period)->click();
+  EXPECT_TRUE(d->fromEdit()->isVisible());
+  EXPECT_FALSE(d->dayEdit()->isVisible());
+  EXPECT_TRUE(d->fromEdit()->hasFocus());
+  QTest::keyClick(d->fromEdit(), Qt::Key_Return);
+  EXPECT_TRUE(d->toEdit()->hasFocus());
+  QTest::keyClick(d->toEdit(), Qt::Key_Return);
+  EXPECT_TRUE(d->printButton()->hasFocus());
+  d->modeButton(PeriodMode::Month)->click();
+  EXPECT_TRUE(d->monthEdit()->hasFocus());
+  QTest::keyClick(d->monthEdit(), Qt::Key_Return);
+  EXPECT_TRUE(d->printButton()->hasFocus());
+}
+
+TEST_F(PeriodDialogs, WithoutThePrintRightF12DoesNothingEvenWithACustomerChosen) {
+  refusePrint();
+  installTemplate("KWPRT#31.TXT");
+  for (int number : {33, 34}) {
+    auto d = open(number);
+    EXPECT_FALSE(d->printButton()->isEnabled());
+    if (d->customerNoEdit()) d->customerNoEdit()->setText(QStringLiteral("         1"));
+    QTest::keyClick(d.get(), Qt::Key_F12);
+    d->print();
+  }
+  EXPECT_EQ(dialogShown, 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PeriodDialogs, APrintNotYetAvailableSaysSo) {
+  auto d = open(38);
+  QTest::keyClick(d.get(), Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], kPeriodPrintMissing);
+  EXPECT_EQ(dialogShown, 0);
+}
+
+TEST_F(PeriodDialogs, RunListFromTheFirstRunThroughTheLastMinute) {
+  installTemplate("KWPRT#31.TXT");
+  AddPeriodRuns(runs, {{"1", "2024.03.01", "08:00", "김철수", 1000, true, "서울", "부산", "첫손님"},
+                       {"1", "2024.03.31", "23:59", "김철수", 2000, true, "서울", "부산", "늦은손님"},
+                       {"1", "2024.04.01", "00:00", "김철수", 4000, true, "서울", "부산", "다음달손님"}});
+  auto d = open(31);
+  type(d->toEdit(), "2024.03.31");
+  QTest::keyClick(d.get(), Qt::Key_F12);
+  const auto lines = previewLines();
+  EXPECT_TRUE(contains(lines, "기간별 운행현황 (      .  .  /  :   ~ 2024.03.31/24:00 )"));
+  EXPECT_TRUE(contains(lines, "첫손님"));
+  EXPECT_TRUE(contains(lines, "늦은손님"));
+  EXPECT_FALSE(contains(lines, "다음달손님"));
+  // The range is taken off after the print.
+  int all = 0;
+  for (d->runs().first(); !d->runs().eof(); d->runs().next()) ++all;
+  EXPECT_EQ(all, 3);
+}
+
+TEST_F(PeriodDialogs, ReceptionListOfAMonthWithAnUnknownCustomer) {
+  installTemplate("KWPRT#31.TXT");
+  addCustomer("1", "홍길동");
+  customers.edit();
+  customers.setString("QMM27", "02-123-4567");
+  customers.post();
+  customers.commit();
+  AddPeriodRuns(runs, {{"1", "2024.02.01", "09:00", "김철수", 1000, true, "서울", "부산", "아는손님"},
+                       {"9", "2024.02.02", "09:00", "김철수", 2000, true, "서울", "부산", "모르는손님"},
+                       {"1", "2024.03.01", "09:00", "김철수", 4000, true, "서울", "부산", "삼월손님"}});
+  auto d = open(34);
+  d->modeButton(PeriodMode::Month)->click();
+  type(d->monthEdit(), "2024.02");
+  QTest::keyClick(d.get(), Qt::Key_F12);
+  const auto lines = previewLines();
+  EXPECT_TRUE(contains(lines, "기간별 접수현황 ( 월별: 2024.02 )"));
+  const auto line = [&](const std::string& name) {
+    for (const auto& l : lines)
+      if (l.find(name) != std::string::npos) return l;
+    return std::string();
+  };
+  EXPECT_NE(line("아는손님").find("02-123-4567"), std::string::npos);
+  ASSERT_FALSE(line("모르는손님").empty());
+  EXPECT_EQ(line("모르는손님").find("02-"), std::string::npos);
+  EXPECT_FALSE(contains(lines, "삼월손님"));
+}
+
+TEST_F(PeriodDialogs, CustomerRunsOfEveryCustomerWhenNoneIsChosen) {
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  AddPeriodRuns(runs, {{"1", "2024.02.01", "09:00", "김철수", 1000, true, "인천"},
+                       {"2", "2024.02.02", "09:00", "김철수", 2000, true, "수원"}});
+  auto d = open(33);
+  QTest::keyClick(d.get(), Qt::Key_F12);
+  const auto lines = previewLines();
+  EXPECT_TRUE(contains(lines, "인천"));
+  EXPECT_TRUE(contains(lines, "수원"));
+  EXPECT_TRUE(contains(lines, "고객별 접수현황"));
+}
+
+TEST_F(PeriodDialogs, DriverRunsOnThePdfPrinter) {
+  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  AddPeriodRuns(runs, {{"1", "2024.03.02", "09:00", "박민수", 70'000},
+                       {"1", "2024.03.01", "09:00", "김철수", 1'500'000'000},
+                       {"2", "2024.03.03", "09:00", "김철수", 1'500'000'000},
+                       {"2", "2024.03.04", "09:00", "김철수", 555'555, false},
+                       {"3", "2024.03.05", "09:00", "박민수", 30'000},
+                       {"3", "2024.04.05", "09:00", "이영희", 50'000}});
+  auto d = open(37);
+  d->modeButton(PeriodMode::Month)->click();
+  type(d->monthEdit(), "2024.03");
+  const QString pdf = QString::fromStdString((dir / "drivers.pdf").string());
+  // The PDF's text has its blanks as control characters or none at all: compare without them.
+  const QString text = PrintToPdf(pdf, [&] { d->print(); }).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+  const auto at = [&](const char* s) { return text.indexOf(QString::fromUtf8(s)); };
+  EXPECT_GE(at("기사님별운행현황(월별:2024.03)"), 0) << text.toStdString();
+  const qsizetype kim = at("김철수"), kimSum = at("3,000,000,000"), park = at("박민수"), parkSum = at("100,000"),
+                  total = at("3,000,100,000");
+  ASSERT_GE(kim, 0) << text.toStdString();
+  EXPECT_LT(kim, kimSum);
+  EXPECT_LT(kimSum, park);
+  EXPECT_LT(park, parkSum);
+  EXPECT_LT(parkSum, total);
+  EXPECT_EQ(at("555,555"), -1);
+  EXPECT_EQ(at("이영희"), -1);
+  const QImage page = PdfFirstPage(pdf, QString::fromStdString((dir / "page").string()));
+  ASSERT_FALSE(page.isNull());
+}
+
+}  // namespace
