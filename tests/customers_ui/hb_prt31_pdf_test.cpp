@@ -136,7 +136,7 @@ TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
 }
 
 TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
-  if (popplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   xb::Table runs, customers;
   OpenHBRunHistoryTable(dir.path(), runs, false, false, "KWH.DBF");
@@ -157,7 +157,7 @@ TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
   customers.setIndexOrder("KWS10");
   customers.first();
   const QString pdf = QString::fromStdString((dir / "best.pdf").string());
-  const QString text = printToPdf(pdf, [&] {
+  const QString text = PrintToPdf(pdf, [&] {
     THBPrt52 print;
     print.Customers = &customers;
     print.Run("우수고객명단 ( 월별 : 2024.05 )");
@@ -177,7 +177,7 @@ TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
 }
 
 TEST_F(HBPrt31Pdf, DriverSummaryOfAMonthOnThePdfPrinter) {
-  if (popplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   xb::Table runs;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);
@@ -209,7 +209,7 @@ TEST_F(HBPrt31Pdf, DriverSummaryOfAMonthOnThePdfPrinter) {
   runs.first();
 
   const QString pdf = QString::fromStdString((dir / "drivers.pdf").string());
-  const QString text = printToPdf(pdf, [&] {
+  const QString text = PrintToPdf(pdf, [&] {
     TKWPrt38 report;
     report.Runs = &runs;
     report.Run("기사님별 운행집계 ( 월별: 2024.03 )");

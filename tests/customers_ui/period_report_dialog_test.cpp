@@ -1,5 +1,5 @@
 // The period reports' one dialog frame as the operator meets it: each report's caption, period controls and
-// options; F12 under the print right and for a print that is not available; reports 31 and 34 through the
+// options; F12 under the print right; the summary reports' completed runs; reports 31 and 34 through the
 // dialog to the preview; report 37 to the PDF test printer; report 33's "전체 접수일자" for every customer.
 #include "customers/ui/PeriodReportDialog.h"
 
@@ -111,12 +111,39 @@ TEST_F(PeriodDialogs, WithoutThePrintRightF12DoesNothingEvenWithACustomerChosen)
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PeriodDialogs, APrintNotYetAvailableSaysSo) {
-  auto d = open(38);
-  QTest::keyClick(d.get(), Qt::Key_F12);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], kPeriodPrintMissing);
-  EXPECT_EQ(dialogShown, 0);
+// The summary reports print only the completed runs of the period, in the order the dialog offers.
+TEST_F(PeriodDialogs, SummaryReportsCountTheCompletedRunsOfThePeriodInTheChosenOrder) {
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  AddPeriodRuns(runs, {{"1", "2024.03.01", "09:00", "김철수", 1000, true, "인천"},
+                       {"1", "2024.03.02", "09:00", "김철수", 2000, true, "수원"},
+                       {"1", "2024.03.03", "09:00", "이영희", 4000, true, "수원"},
+                       {"1", "2024.03.04", "09:00", "박민수", 8000, false, "평택"},
+                       {"1", "2024.04.01", "09:00", "최지우", 9000, true, "안산"}});
+  const auto printMonth = [&](int number) {
+    auto d = open(number);
+    d->modeButton(PeriodMode::Month)->click();
+    type(d->monthEdit(), "2024.03");
+    QTest::keyClick(d.get(), Qt::Key_F12);
+    return previewLines();
+  };
+  const auto before = [](const std::vector<std::string>& lines, const char* first, const char* second) {
+    std::size_t a = std::string::npos, b = std::string::npos;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (a == std::string::npos && lines[i].find(first) != std::string::npos) a = i * 1000 + lines[i].find(first);
+      if (b == std::string::npos && lines[i].find(second) != std::string::npos) b = i * 1000 + lines[i].find(second);
+    }
+    return a != std::string::npos && b != std::string::npos && a < b;
+  };
+  const auto drivers = printMonth(38);
+  EXPECT_TRUE(contains(drivers, "김철수"));
+  EXPECT_TRUE(contains(drivers, "이영희"));
+  EXPECT_FALSE(contains(drivers, "박민수"));  // not completed
+  EXPECT_FALSE(contains(drivers, "최지우"));  // April
+  // Report 40 opens on "운행횟수순": 수원's two runs come before 인천's one.
+  const auto origins = printMonth(40);
+  EXPECT_TRUE(before(origins, "수원", "인천"));
+  EXPECT_FALSE(contains(origins, "평택"));
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PeriodDialogs, RunListFromTheFirstRunThroughTheLastMinute) {

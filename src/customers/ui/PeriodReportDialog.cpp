@@ -13,7 +13,13 @@
 #include "customers/uHBPrt02.h"
 #include "customers/uHBPrt31.h"
 #include "customers/uHBPrt3C.h"
+#include "customers/uKWPrt35.h"
+#include "customers/uKWPrt36.h"
 #include "customers/uKWPrt37.h"
+#include "customers/uKWPrt38.h"
+#include "customers/uKWPrt40.h"
+#include "customers/uKWPrt41.h"
+#include "customers/uKWPrt42.h"
 #include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
@@ -86,6 +92,16 @@ void printDriverRuns(PeriodPrintJob& job) {
   print.Run(job.title);
 }
 
+// The weekday and summary prints over the completed runs the dialog selected; 40 to 42 in the chosen order.
+template <typename Print>
+void printCompletedRuns(PeriodPrintJob& job) {
+  Print print;
+  print.Runs = job.runs;
+  print.DataFolder = job.dataFolder;
+  if constexpr (requires { print.Order; }) print.Order = job.order;
+  print.Run(job.title);
+}
+
 TxEdit* maskedEdit(QWidget* parent, const char* name, const char* format, const std::string& value) {
   auto* e = new TxEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
@@ -99,12 +115,12 @@ QLabel* label(QWidget* parent, const char* text) { return new QLabel(q(text), pa
 
 }  // namespace
 
-// The prints of rows 35 to 42 come with their print classes.
 const std::vector<PeriodReportRow>& PeriodReportRows() {
   static const std::vector<PeriodReportRow> rows = {
       {31, printRunList},  {32, printRegistrations}, {33, printCustomerRuns}, {34, printRunList},
-      {35, {}},            {36, {}},                 {37, printDriverRuns},   {38, {}},
-      {40, {}},            {41, {}},                 {42, {}},
+      {35, printCompletedRuns<TKWPrt35>}, {36, printCompletedRuns<TKWPrt36>}, {37, printDriverRuns},
+      {38, printCompletedRuns<TKWPrt38>}, {40, printCompletedRuns<TKWPrt40>}, {41, printCompletedRuns<TKWPrt41>},
+      {42, printCompletedRuns<TKWPrt42>},
   };
   return rows;
 }
