@@ -34,7 +34,7 @@ CallLogLoad LoadCallLog(xb::Table& log, std::size_t limit) {
   // Nothing moves calls out of the recent log, so the newest are the ones worth showing: walk back from
   // the end and turn the rows round.
   log.last();
-  while (!log.bof() && !log.eof() && load.rows.size() < limit) {
+  for (bool more = log.recNo() != 0; more && load.rows.size() < limit; more = !log.bof()) {
     load.rows.push_back(ReadCallLogRow(log));
     log.prior();
   }
