@@ -24,8 +24,10 @@ bool isNamedWindow(const QWidget* w) {
          type != Qt::Desktop && type != Qt::SplashScreen;
 }
 
+// Here most work windows are kept on top as well (they must open above the board and the caller
+// windows), so staying on top tells nothing; the floating caller windows are tool windows instead.
 bool isWorkWindow(const QWidget* w) {
-  return isNamedWindow(w) && !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+  return isNamedWindow(w) && w->windowType() != Qt::Tool &&
          !w->objectName().toUpper().startsWith(QLatin1String("FORMMAIN"));
 }
 
