@@ -250,6 +250,8 @@ protected:
       calls.push_back("record|" + date + "|" + tele + "|" + recordNo + "|" + kind + "|" + line + "|" + serial);
     };
     h.openNewOrder = [this](const std::string& tele, const std::string& line, const std::string& serial) {
+      // The poll stays off while an action runs.
+      EXPECT_FALSE(log->networkTimer()->isActive());
       calls.push_back("order|" + tele + "|" + line + "|" + serial);
     };
     h.openNewPartner = [this](const std::string& tele, const std::string& line, const std::string& serial) {
@@ -316,6 +318,27 @@ TEST_F(CallLogActionsTest, AnUnregisteredCallerGoesToANewRecordAndAKnownOneToThe
   EXPECT_FALSE(sent[0].autoSend);
   EXPECT_FALSE(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Prt"))->isEnabled());
   EXPECT_TRUE(log->networkTimer()->isActive());
+}
+
+TEST_F(CallLogActionsTest, WhileACallIsRegisteredRowChangesAndDoubleClicksDoNothing) {
+  setOption("OKCALL", "Y");
+  TFormMainPellinor w;
+  start(w);
+  log->RegisterIncomingCall(call("0298765432", "2024.05.15 09:00"));
+  const QString shown = log->memoRight()->toPlainText();
+  Installed<SmsSender> during(SetSmsSender, [this](const TxSMS&) {
+    EXPECT_TRUE(log->busy());
+    log->DblClickCell(0);
+    log->RowChanging(0);
+    return true;
+  });
+  log->RegisterIncomingCall(call("0311112222", "2024.05.15 09:30"));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_NE(log->memoRight()->toPlainText(), shown);
+  EXPECT_TRUE(log->memoRight()->toPlainText().contains(QStringLiteral("( 09:30 )")));
+  // Afterwards the same row change shows the row again.
+  log->RowChanging(0);
+  EXPECT_EQ(log->memoRight()->toPlainText(), shown);
 }
 
 TEST_F(CallLogActionsTest, CtrlArrowsMoveTheWindowTwoPixels) {
