@@ -28,31 +28,13 @@
 #include "callerid/ui/uQMCallerYN.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
-#include "support/CallerRows.h"
+#include "app_pellinor/PellinorFixture.h"
 #include "support/Modal.h"
 
 namespace {
 
-class CallLogWindowTest : public CallerRowsFixture {
+class CallLogWindowTest : public PellinorFixture {
 protected:
-  void SetUp() override {
-    CallerRowsFixture::SetUp();
-    Application::setErrorReporter([this](const QString& text) { errors.push_back(text.toStdString()); });
-    // The calls are handed over by the tests: no serial port of the machine is opened.
-    setOption("CIDP1", "N");
-  }
-  void TearDown() override {
-    for (TFormHBDayMenu* f : order_forms::all()) delete f;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Application::setErrorReporter(nullptr);
-    CallerRowsFixture::TearDown();
-  }
-  void setOption(const char* key, const char* value) {
-    ini::writeString(paths::logFile("QMCALLER.INI"), "SET", key, value);
-  }
-  static callerid::IncomingCall call(const std::string& number, const std::string& dateTime = "2024.05.15 09:41") {
-    return {1, 1, "", "", number, dateTime, ""};
-  }
   // A call registered by another workstation: its own data sets on the same data folder.
   callerid::CallLogRow registerElsewhere(const std::string& number, const std::string& dateTime) {
     callerid::CallerService other;
@@ -67,7 +49,6 @@ protected:
                                 sent.push_back(sms);
                                 return true;
                               }};
-  std::vector<std::string> errors;
 };
 
 TEST_F(CallLogWindowTest, ALogOf9500CallsShowsTheNewest9000WithTheNewestCurrent) {

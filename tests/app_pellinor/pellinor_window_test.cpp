@@ -22,32 +22,13 @@
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
-#include "support/CallerRows.h"
+#include "app_pellinor/PellinorFixture.h"
 
 namespace {
 
-class PellinorTest : public CallerRowsFixture {
+class PellinorTest : public PellinorFixture {
 protected:
-  void SetUp() override {
-    CallerRowsFixture::SetUp();
-    Application::setErrorReporter([this](const QString& text) { errors.push_back(text.toStdString()); });
-    // These tests hand their calls over themselves: no serial port of the machine is opened.
-    setOption("CIDP1", "N");
-  }
-  void TearDown() override {
-    for (TFormHBDayMenu* f : order_forms::all()) delete f;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Application::setErrorReporter(nullptr);
-    CallerRowsFixture::TearDown();
-  }
-  void setOption(const char* key, const char* value) {
-    ini::writeString(paths::logFile("QMCALLER.INI"), "SET", key, value);
-  }
-  static callerid::IncomingCall call(const std::string& number) {
-    return {1, 1, "", "", number, "2024.05.15 09:41", ""};
-  }
   static QString memo(QPlainTextEdit* m) { return m->toPlainText(); }
-  std::vector<std::string> errors;
 };
 
 TEST_F(PellinorTest, StartShowsTheCallLogWithItsGridAndButtons) {

@@ -487,27 +487,20 @@ void TFormQMCallerMain::DblClickCell(int row) {
     NewClick();
 }
 
-void TFormQMCallerMain::NewClick() {
-  PollPause pause(timer_);
-  const int r = currentRow();
-  if (r < 0 || !handOffs_.openNewOrder) return;
-  const callerid::CallLogRow& c = model_->call(r);
-  // A known caller gets an order form of a new customer, untied to the call.
-  if (c.seri.empty())
-    handOffs_.openNewOrder(c.tele, c.line, c.snum);
-  else
-    handOffs_.openNewOrder({}, {}, {});
-}
+void TFormQMCallerMain::NewClick() { openNewRecord(handOffs_.openNewOrder); }
 
-void TFormQMCallerMain::NewPartnerClick() {
+void TFormQMCallerMain::NewPartnerClick() { openNewRecord(handOffs_.openNewPartner); }
+
+void TFormQMCallerMain::openNewRecord(const NewRecordHandOff& open) {
   PollPause pause(timer_);
   const int r = currentRow();
-  if (r < 0 || !handOffs_.openNewPartner) return;
+  if (r < 0 || !open) return;
   const callerid::CallLogRow& c = model_->call(r);
+  // A known caller gets a new record's form untied to the call.
   if (c.seri.empty())
-    handOffs_.openNewPartner(c.tele, c.line, c.snum);
+    open(c.tele, c.line, c.snum);
   else
-    handOffs_.openNewPartner({}, {}, {});
+    open({}, {}, {});
 }
 
 void TFormQMCallerMain::ConsultationClick() {

@@ -162,6 +162,8 @@ private:
   bool formKeyDown(QKeyEvent* event);
   void startMemoEditing();
   void endMemoEditing();
+  using NewRecordHandOff = decltype(HandOffs::openNewOrder);
+  void openNewRecord(const NewRecordHandOff& open);
   void showAutoClose(const callerid::CallLogRow& row, const std::string& text);
   void showBigPopup(const callerid::CallLogRow& row, const std::string& received);
 
