@@ -1,8 +1,12 @@
 // A call from its number to its row on disk and the lookup result, on an office with 200,000 customers,
 // 5,000 drivers and 20,000 partners: a customer, a driver, a partner and an unknown number (the last runs
-// all five queries), each registered at the normal commit level. Prints "BENCH <figure> ours_ns=<ns>";
-// --quick runs on a tenth of the rows.
+// all five queries), each registered at the normal commit level. Then the call-log window on a log of
+// 200,000 calls: its full load, a poll with nothing changed, and a poll after another workstation
+// appended one call (shown silently, CIDSH "N", so that no announcement is timed). Prints
+// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -12,10 +16,13 @@
 #include "BenchClock.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
+#include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "callerid/CallRegistration.h"
 #include "callerid/CallerService.h"
+#include "callerid/ui/CallLogModel.h"
+#include "callerid/ui/uQMCallerMain.h"
 #include "dispatch/DispatchTables.h"
 #include "partners/PartnerRecord.h"
 #include "xbase/Table.h"
@@ -23,6 +30,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string plainDigits(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "010%04d%04d", 1000 + i % 9000, (i * 7919) % 10000);
+  return b;
+}
 
 std::string digits8(int i) {
   char b[16];
@@ -87,6 +100,32 @@ void fill(const fs::path& dir, int customers, int drivers, int partners) {
   qmc.commit();
 }
 
+// Calls as registration writes them, a minute apart, each with a customer's description.
+void fillCallLog(xb::Table& log, int calls) {
+  for (int i = 0; i < calls; ++i) {
+    const int day = i / 1440, minute = i % 1440;
+    char date[16], time[8];
+    std::snprintf(date, sizeof date, "%04d.%02d.%02d", 2020 + day / 360, 1 + day / 30 % 12, 1 + day % 30);
+    std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
+    log.append();
+    log.setString("CIDDATE", date);
+    log.setString("CIDTIME", time);
+    log.setString("CIDTELE", "010-" + digits8(i));
+    log.setString("CIDSERI", std::to_string(i % 1000 + 1));
+    log.setString("CIDNAME", "고객" + letters(i) + "/정보");
+    log.setString("CIDADDR", "서울 강남구 역삼동 " + std::to_string(i % 500));
+    log.setString("CIDMODE", "P");
+    log.setString("CIDLINE", "회선1x1");
+    log.setString("CIDDATA", plainDigits(i));
+    log.setMemo("CIDMEMO", " 고객번호 : " + std::to_string(i % 1000 + 1) + "\r\n 고객성명 : 고객" + letters(i) +
+                               "\r\n 전화번호 : 02-555-1234\r\n 휴.대.폰 : 010-" + digits8(i));
+    log.setString("CIDSTAT", "T");
+    log.setString("CIDSNUM", "c200101-000000000-" + std::to_string(10000 + i % 90000));
+    log.post();
+  }
+  log.commit();
+}
+
 std::string plain(std::string s) {
   std::erase(s, '-');
   return s;
@@ -96,6 +135,9 @@ std::string plain(std::string s) {
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  // The call-log window is measured on the offscreen platform: no display is needed.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   const int customers = quick ? 20000 : 200000, drivers = quick ? 500 : 5000, partners = quick ? 2000 : 20000;
 
   const fs::path dir = fs::temp_directory_path() / ("callerid-bench-" + std::to_string(::getpid()));
@@ -140,8 +182,47 @@ int main(int argc, char** argv) {
     std::printf("%-16s %12.2f %8s\n", f.name, static_cast<double>(results[at]) / 1e6, found.c_str());
     ++at;
   }
+
+  // The call-log window over a log of 200,000 calls; the registrations above are among them.
+  const int calls = quick ? 20000 : 200000;
+  fillCallLog(service.callLog, calls - rounds * 4);
+  ini::writeString(paths::logFile("QMCALLER.INI"), "SET", "CIDSH", "N");
+  ini::writeString(paths::logFile("QMCALLER.INI"), "SET", "CIDP1", "N");
+  TFormQMCallerMain window;
+  window.setService(&service, {}, nullptr);
+  window.LoadCallerOptions();
+  const int loads = 5;
+  auto t = Clock::now();
+  for (int r = 0; r < loads; ++r) window.LoadCallGrid();
+  const long long load = since(t) / loads;
+  const int quietPolls = 1000;
+  t = Clock::now();
+  for (int r = 0; r < quietPolls; ++r) window.TimerNetworkTimer();
+  const long long quiet = since(t) / quietPolls;
+  // Another workstation: its own data sets on the folder, registering between the polls.
+  callerid::CallerService other;
+  other.start(dir);
+  callerid::CallRegistrar elsewhere(other.callLog, other.lookupTables(), other.settings(), options);
+  const int newPolls = 100;
+  long long appended = 0;
+  for (int r = 0; r < newPolls; ++r) {
+    elsewhere.registerCall({1, 1, "", "", "0709876543210", "2030.01.01 09:41", ""});
+    t = Clock::now();
+    window.TimerNetworkTimer();
+    appended += since(t);
+  }
+  appended /= newPolls;
+  other.close();
+  std::printf("%-16s %12s %8s\n", "call log", "ms", "rows");
+  std::printf("%-16s %12.2f %8d\n", "load_call_grid", static_cast<double>(load) / 1e6, calls);
+  std::printf("%-16s %12.4f %8d\n", "poll_unchanged", static_cast<double>(quiet) / 1e6, window.model()->rowCount());
+  std::printf("%-16s %12.4f %8d\n", "poll_one_new", static_cast<double>(appended) / 1e6, window.model()->rowCount());
+
   at = 0;
   for (const Figure& f : figures) std::printf("BENCH %s ours_ns=%lld\n", f.name, results[at++]);
+  std::printf("BENCH load_call_grid ours_ns=%lld\n", load);
+  std::printf("BENCH poll_unchanged ours_ns=%lld\n", quiet);
+  std::printf("BENCH poll_one_new ours_ns=%lld\n", appended);
   service.close();
   fs::remove_all(dir);
   return 0;

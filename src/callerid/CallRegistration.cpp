@@ -141,28 +141,32 @@ CallRegistration CallRegistrar::registerSms(std::string_view lineLabel, std::str
   return r;
 }
 
+void AppendCallLogRow(xb::Table& log, CallLogRow& row) {
+  log.setIndexOrder("CIDDATE");
+  log.append();
+  log.setString("CIDDATE", row.date);
+  log.setString("CIDTIME", row.time);
+  log.setString("CIDTELE", row.tele);
+  log.setString("CIDSERI", row.seri);
+  log.setString("CIDNAME", CutText(row.name, log.field("CIDNAME").width));
+  log.setString("CIDADDR", CutText(row.addr, log.field("CIDADDR").width));
+  log.setString("CIDMODE", row.mode);
+  log.setString("CIDLINE", CutText(row.line, log.field("CIDLINE").width));
+  log.setString("CIDDATA", row.data);
+  log.setMemo("CIDMEMO", row.memo);
+  log.setString("CIDBUFF", row.buff);
+  log.setString("CIDSTAT", row.stat);
+  log.setString("CIDSNUM", row.snum);
+  log.post();
+  log.commit();
+  row.position = log.recNo();
+}
+
 void CallRegistrar::append(CallRegistration& r) {
   r.outcome = CallRegistration::Outcome::Logged;
   CallLogRow& row = r.row;
   try {
-    log_.setIndexOrder("CIDDATE");
-    log_.append();
-    log_.setString("CIDDATE", row.date);
-    log_.setString("CIDTIME", row.time);
-    log_.setString("CIDTELE", row.tele);
-    log_.setString("CIDSERI", row.seri);
-    log_.setString("CIDNAME", CutText(row.name, log_.field("CIDNAME").width));
-    log_.setString("CIDADDR", CutText(row.addr, log_.field("CIDADDR").width));
-    log_.setString("CIDMODE", row.mode);
-    log_.setString("CIDLINE", CutText(row.line, log_.field("CIDLINE").width));
-    log_.setString("CIDDATA", row.data);
-    log_.setMemo("CIDMEMO", row.memo);
-    log_.setString("CIDBUFF", row.buff);
-    log_.setString("CIDSTAT", row.stat);
-    log_.setString("CIDSNUM", row.snum);
-    log_.post();
-    log_.commit();
-    row.position = log_.recNo();
+    AppendCallLogRow(log_, row);
     r.recordCount = log_.recordCount();
   } catch (const std::exception& e) {
     if (log_.state() != xb::Table::State::Browse) log_.cancel();

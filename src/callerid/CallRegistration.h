@@ -48,6 +48,10 @@ std::string NewCallSerial(clock_::TimePoint now, std::mt19937& random);
 // 6-20 the CIDxNN setting, 1-5 the CIDN<port><index> setting, otherwise `given`.
 std::string LineLabel(const CallerOptions& options, int port, int index, std::string_view given);
 
+// Appends `row` to the call log in the CIDDATE order, the texts cut to their fields, and commits it; the
+// row's position becomes its record number. Engine errors are thrown, the data set left in its edit.
+void AppendCallLogRow(xb::Table& log, CallLogRow& row);
+
 // Registers calls in one call log with one set of lookup tables and options.
 class CallRegistrar {
 public:

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,36 +17,18 @@
 #include "base/textwidth.h"
 #include "base/ui/Application.h"
 #include "base/ui/TxEdit.h"
+#include "callerid/ui/CallLogModel.h"
 #include "callerid/ui/uQMCallerMain.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
-#include "support/CallerRows.h"
+#include "app_pellinor/PellinorFixture.h"
 
 namespace {
 
-class PellinorTest : public CallerRowsFixture {
+class PellinorTest : public PellinorFixture {
 protected:
-  void SetUp() override {
-    CallerRowsFixture::SetUp();
-    Application::setErrorReporter([this](const QString& text) { errors.push_back(text.toStdString()); });
-    // These tests hand their calls over themselves: no serial port of the machine is opened.
-    setOption("CIDP1", "N");
-  }
-  void TearDown() override {
-    for (TFormHBDayMenu* f : order_forms::all()) delete f;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Application::setErrorReporter(nullptr);
-    CallerRowsFixture::TearDown();
-  }
-  void setOption(const char* key, const char* value) {
-    ini::writeString(paths::logFile("QMCALLER.INI"), "SET", key, value);
-  }
-  static callerid::IncomingCall call(const std::string& number) {
-    return {1, 1, "", "", number, "2024.05.15 09:41", ""};
-  }
   static QString memo(QPlainTextEdit* m) { return m->toPlainText(); }
-  std::vector<std::string> errors;
 };
 
 TEST_F(PellinorTest, StartShowsTheCallLogWithItsGridAndButtons) {
@@ -61,7 +42,8 @@ TEST_F(PellinorTest, StartShowsTheCallLogWithItsGridAndButtons) {
   ASSERT_TRUE(log->isVisible());
   EXPECT_EQ(log->windowTitle(), QStringLiteral(" CID 수신내역"));
   QStringList headings;
-  for (int c = 0; c < log->grid()->columnCount(); ++c) headings << log->grid()->horizontalHeaderItem(c)->text();
+  for (int c = 0; c < log->model()->columnCount(); ++c)
+    headings << log->model()->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(headings, (QStringList{"순번", "수신일시", "전화번호", "회선", "고객명", "고객주소", "고객번호",
                                    "cid일련번호", "수신번호", "C", "B", "S", "메모", "위치"}));
   EXPECT_EQ(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Esc"))->text(), QStringLiteral("  닫기"));
@@ -98,7 +80,7 @@ TEST_F(PellinorTest, ACallLogOfAnOlderLayoutTurnsTheServiceOff) {
   EXPECT_FALSE(w.service().callLog.isOpen());
   // No reception: a call handed over now is not registered.
   w.callerMain()->RegisterIncomingCall(call("0212345678"));
-  EXPECT_EQ(w.callerMain()->grid()->rowCount(), 0);
+  EXPECT_EQ(w.callerMain()->model()->rowCount(), 0);
   EXPECT_TRUE(errors.empty());
 }
 
@@ -111,10 +93,10 @@ TEST_F(PellinorTest, AnUnknownCallIsShownLoggedAndPutOnTheMainButton) {
             QStringLiteral(" 수신번호 : 02  -1234-5678  ( 09:41 )\n\n 등록 안된 곳에서 전화가 걸려왔습니다."));
   EXPECT_TRUE(memo(log->memoLeft()).isEmpty());
   EXPECT_EQ(log->memoRight()->palette().color(QPalette::Text), QColor(Qt::blue));
-  ASSERT_EQ(log->grid()->rowCount(), 1);
-  EXPECT_EQ(log->grid()->item(0, 0)->text(), QStringLiteral("   1"));
-  EXPECT_EQ(log->grid()->item(0, 8)->text(), QStringLiteral("0212345678"));
-  EXPECT_EQ(log->grid()->item(0, 13)->text(), QStringLiteral("1"));
+  ASSERT_EQ(log->model()->rowCount(), 1);
+  EXPECT_EQ(log->model()->text(0, 0), QStringLiteral("   1"));
+  EXPECT_EQ(log->model()->text(0, 8), QStringLiteral("0212345678"));
+  EXPECT_EQ(log->model()->text(0, 13), QStringLiteral("1"));
   EXPECT_EQ(w.callerButton()->text(), QStringLiteral("02  -1234-5678\n"));
   EXPECT_FALSE(log->busy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -138,14 +120,14 @@ TEST_F(PellinorTest, ALaterEventMarksTheGridRowAndMessagesShowAsSuch) {
   TFormQMCallerMain* log = w.callerMain();
   log->RegisterIncomingCall({0, 0, "q501", "", "0212345678", "2024.05.15 09:41", "KT"});
   log->RegisterIncomingCall({0, 0, "q501", "B", "0212345678", "2024.05.15 09:41", "KT"});
-  ASSERT_EQ(log->grid()->rowCount(), 1);
-  EXPECT_EQ(log->grid()->item(0, 10)->text(), QStringLiteral("B"));
-  EXPECT_EQ(log->grid()->item(0, 1)->background().color(), QColor(0xFF, 0xFF, 0x00));
+  ASSERT_EQ(log->model()->rowCount(), 1);
+  EXPECT_EQ(log->model()->text(0, 10), QStringLiteral("B"));
+  EXPECT_EQ(log->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFF, 0x00));
 
   log->RegisterIncomingSms("KT", "2024.05.15 09:42", "q502", "배차 부탁합니다", "01055556666");
-  ASSERT_EQ(log->grid()->rowCount(), 2);
-  EXPECT_EQ(log->grid()->item(1, 11)->text(), QStringLiteral("S"));
-  EXPECT_EQ(log->grid()->item(1, 3)->background().color(), QColor(0x00, 0xFF, 0x00));
+  ASSERT_EQ(log->model()->rowCount(), 2);
+  EXPECT_EQ(log->model()->text(1, 11), QStringLiteral("S"));
+  EXPECT_EQ(log->model()->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0x00, 0xFF, 0x00));
   EXPECT_TRUE(memo(log->memoRight()).startsWith(QStringLiteral(" 문자수신 : 010-5555-6666  ( 09:42 )")));
   // A message is not a live call: the main button keeps the last call.
   EXPECT_EQ(w.callerButton()->text(), QStringLiteral("02  -1234-5678\n"));
@@ -218,7 +200,7 @@ TEST_F(PellinorTest, ACallArrivingDuringARegistrationIsRegisteredAfterIt) {
   TFormQMCallerMain* log = w.callerMain();
   std::vector<std::pair<std::string, int>> sent;  // notifier text, grid rows when it was sent
   Installed<SmsSender> sender(SetSmsSender, [&](const TxSMS& sms) {
-    sent.emplace_back(sms.recipient1.text, log->grid()->rowCount());
+    sent.emplace_back(sms.recipient1.text, log->model()->rowCount());
     // The first notifier goes out while the first call is still being registered.
     if (sent.size() == 1) log->RegisterIncomingCall(call("0311112222"));
     return true;
@@ -228,9 +210,9 @@ TEST_F(PellinorTest, ACallArrivingDuringARegistrationIsRegisteredAfterIt) {
   EXPECT_EQ(sent[0].second, 1);
   EXPECT_EQ(sent[1].second, 2);
   EXPECT_TRUE(sent[0].first.find("등록 안된 곳") != std::string::npos);
-  ASSERT_EQ(log->grid()->rowCount(), 2);
-  EXPECT_EQ(log->grid()->item(0, 8)->text(), QStringLiteral("0212345678"));
-  EXPECT_EQ(log->grid()->item(1, 8)->text(), QStringLiteral("0311112222"));
+  ASSERT_EQ(log->model()->rowCount(), 2);
+  EXPECT_EQ(log->model()->text(0, 8), QStringLiteral("0212345678"));
+  EXPECT_EQ(log->model()->text(1, 8), QStringLiteral("0311112222"));
   EXPECT_FALSE(log->busy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

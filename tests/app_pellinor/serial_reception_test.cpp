@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,6 +21,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "callerid/ui/CallerIdPorts.h"
+#include "callerid/ui/CallLogModel.h"
 #include "callerid/ui/uQMCallerMain.h"
 #include "support/CallerRows.h"
 #include "support/Modal.h"
@@ -139,10 +139,10 @@ TEST_F(SerialReceptionTest, ACallstarBoxIsGreetedAnsweredAndItsCallLogged) {
 
   pair->write(liveFrame.substr(0, 9));
   pair->write(liveFrame.substr(9));
-  ASSERT_TRUE(waitFor([&] { return log->grid()->rowCount() == 1; }));
-  EXPECT_EQ(log->grid()->item(0, 1)->text(), QStringLiteral("2024.03.15 14:25"));
-  EXPECT_EQ(log->grid()->item(0, 3)->text(), QStringLiteral("회선1x1"));
-  EXPECT_EQ(log->grid()->item(0, 8)->text(), QStringLiteral("0212345678"));
+  ASSERT_TRUE(waitFor([&] { return log->model()->rowCount() == 1; }));
+  EXPECT_EQ(log->model()->text(0, 1), QStringLiteral("2024.03.15 14:25"));
+  EXPECT_EQ(log->model()->text(0, 3), QStringLiteral("회선1x1"));
+  EXPECT_EQ(log->model()->text(0, 8), QStringLiteral("0212345678"));
   EXPECT_EQ(received("SIE"), "SIE");
   w.service().callLog.first();
   EXPECT_EQ(w.service().callLog.getString("CIDLINE"), "회선1x1");
@@ -159,12 +159,12 @@ TEST_F(SerialReceptionTest, CheckAsksTheBoxAndSettingsRestartReceptionWithoutRel
   ASSERT_TRUE(waitFor([&] { return memo(log).find("에서 정상적으로 동작하고 있습니다.") != std::string::npos; }));
   EXPECT_NE(memo(log).find(" 현재시간: 10:30:00\n 콜스타 CID 단말기가 시리얼포트 COM1\n"), std::string::npos);
   pair->write(liveFrame);
-  ASSERT_TRUE(waitFor([&] { return log->grid()->rowCount() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return log->model()->rowCount() == 1; }));
 
   // OK on the settings closes the port and opens it again; the grid keeps its row.
   onNextModal([](QWidget* form) { QTest::keyClick(form, Qt::Key_F12); });
   log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Set"))->click();
-  EXPECT_EQ(log->grid()->rowCount(), 1);
+  EXPECT_EQ(log->model()->rowCount(), 1);
   EXPECT_EQ(memo(log).rfind("\n 통신포트 COM1", 0), 0u);
   EXPECT_TRUE(log->ports()->isOpen(1));
   EXPECT_NE(received("SME").find("SME"), std::string::npos);
@@ -188,8 +188,8 @@ TEST_F(SerialReceptionTest, ABoxThatGoesAwayIsFoundAgain) {
   ASSERT_TRUE(waitFor([&] { return log->ports()->isOpen(1); }));
   EXPECT_NE(memo(log).rfind("준비되었습니다."), std::string::npos);
   pair->write(liveFrame);
-  ASSERT_TRUE(waitFor([&] { return log->grid()->rowCount() == 1; }));
-  EXPECT_EQ(log->grid()->item(0, 3)->text(), QStringLiteral("회선1x1"));
+  ASSERT_TRUE(waitFor([&] { return log->model()->rowCount() == 1; }));
+  EXPECT_EQ(log->model()->text(0, 3), QStringLiteral("회선1x1"));
 }
 
 }  // namespace

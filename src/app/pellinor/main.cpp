@@ -5,6 +5,7 @@
 #include "app/pellinor/uMainPellinor.h"
 #include "base/ui/Application.h"
 #include "base/ui/PrintWindows.h"
+#include "messaging/ui/SmsGateways.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("발신자표시(CID)"));
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
 
   InstallPrintWindows();
   TFormMainPellinor mainWindow;
+  // The call log's SMS button and the notifier messages go to the workstation's SMS gateway.
+  const auto sms = InstallSmsGateways(&mainWindow);
   instance.setOnRequest([&mainWindow] { mainWindow.showCallLog(); });
   mainWindow.show();
   return app.exec();

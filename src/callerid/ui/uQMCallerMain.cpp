@@ -8,27 +8,34 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
+#include <utility>
 
+#include "base/MessageBox.h"
+#include "base/clock.h"
 #include "base/sms.h"
 #include "base/textnumber.h"
+#include "base/textphone.h"
 #include "base/textwidth.h"
 #include "base/ui/Application.h"
 #include "base/ui/FormLayout.h"
+#include "callerid/CallLogRows.h"
+#include "callerid/CallerLookup.h"
 #include "callerid/CallerService.h"
+#include "callerid/ui/CallLogModel.h"
 #include "callerid/ui/CallerIdPorts.h"
 #include "callerid/ui/uQMCallerSet.h"
+#include "callerid/ui/uQMCallerYN.h"
 
 namespace {
-
-const char* const kHeadings[] = {"순번",   "수신일시", "전화번호", "회선", "고객명", "고객주소", "고객번호",
-                                 "cid일련번호", "수신번호", "C", "B", "S", "메모", "위치"};
-constexpr int kColumns = 14;
 
 // The call memos show CR LF as one line break.
 QString memoText(const std::string& text) {
@@ -62,10 +69,50 @@ private:
   bool& busy_;
 };
 
+// A flag held for one pass, cleared on every way out.
+class FlagScope {
+public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+  bool& flag_;
+};
+
+// Every action but closing keeps the poll off while it runs and turns it on again afterwards.
+class PollPause {
+public:
+  explicit PollPause(QTimer* timer) : timer_(timer), wasActive_(timer->isActive()) { timer_->stop(); }
+  ~PollPause() {
+    if (wasActive_) timer_->start();
+  }
+  PollPause(const PollPause&) = delete;
+  PollPause& operator=(const PollPause&) = delete;
+
+private:
+  QTimer* timer_;
+  bool wasActive_;
+};
+
+// "YYYY.MM.DD HH:MM" of the program clock.
+std::string nowDateTime() {
+  const clock_::Civil c = clock_::toCivil(clock_::now());
+  return IntToStrPad(c.year, 4, '0') + "." + IntToStrPad(c.month, 2, '0') + "." + IntToStrPad(c.day, 2, '0') + " " +
+         IntToStrPad(c.hour, 2, '0') + ":" + IntToStrPad(c.minute, 2, '0');
+}
+
+QStringList qLines(const std::vector<std::string>& lines) {
+  QStringList out;
+  for (const auto& l : lines) out << QString::fromStdString(l);
+  return out;
+}
+
 }  // namespace
 
 TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), random_(std::random_device{}()) {
   setObjectName(QStringLiteral("FormQMCallerMain"));
   setWindowTitle(QStringLiteral(" CID 수신내역"));
   QFont f(QStringLiteral("굴림체"));
@@ -90,18 +137,7 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
   (new QVBoxLayout(sheet1))->addWidget(memoL_);
   auto* sheet2 = new QWidget;
   sheet2->setObjectName(QStringLiteral("TabSheet2"));
-  auto* padLayout = new QVBoxLayout(sheet2);
-  memoCall_ = new QPlainTextEdit;
-  memoCall_->setObjectName(QStringLiteral("MemoCall"));
-  padLayout->addWidget(memoCall_);
-  auto* padButtons = new QHBoxLayout;
-  for (const auto& [name, caption] : {std::pair{"SpeedButtonMemoSave", "저장"}, std::pair{"SpeedButtonMemoExit", "취소"}}) {
-    auto* b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(QString::fromLatin1(name));
-    b->setEnabled(false);
-    padButtons->addWidget(b);
-  }
-  padLayout->addLayout(padButtons);
+  buildMemoPad(sheet2);
   pages_->addTab(sheet1, QStringLiteral("수신내역"));
   pages_->addTab(sheet2, QStringLiteral("메모"));
   memoR_ = new QPlainTextEdit;
@@ -115,19 +151,28 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
   panelLine_->setObjectName(QStringLiteral("PanelLine"));
   auto* lineLayout = new QVBoxLayout(panelLine_);
   lineLayout->setContentsMargins(0, 0, 0, 0);
-  grid_ = new QTableWidget(0, kColumns);
+  grid_ = new QTableView;
   grid_->setObjectName(QStringLiteral("AdvStringGrid1"));
+  model_ = new CallLogModel(grid_);
+  grid_->setModel(model_);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setAlternatingRowColors(true);
+  grid_->setWordWrap(false);
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(19);
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  QPalette gp = grid_->palette();
+  gp.setColor(QPalette::Highlight, QColor(0x00, 0x80, 0x00));
+  gp.setColor(QPalette::HighlightedText, Qt::white);
+  grid_->setPalette(gp);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { RowChanging(current.isValid() ? current.row() : -1); });
+  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { DblClickCell(index.row()); });
   lineLayout->addWidget(grid_);
   root->addWidget(panelLine_, 1);
 
   buildButtons();
-  SetupCallGrid();
   ports_ = new CallerIdPorts(this);
   ports_->onStatus = [this](const std::vector<std::string>& lines) {
     pages_->setCurrentIndex(0);
@@ -137,23 +182,63 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
     memoL_->appendPlainText(parts.join('\n'));
   };
   ports_->onCall = [this](const callerid::IncomingCall& call) { RegisterIncomingCall(call); };
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("TimerNetwork"));
+  timer_->setInterval(3000);
+  connect(timer_, &QTimer::timeout, this, [this] { TimerNetworkTimer(); });
+  callerYN_ = new TFormQMCallerYN(this);
   FormLayout::install(this, kPositionKey, 170, 130);
   memoL_->clear();
   memoR_->clear();
   pages_->setCurrentIndex(0);
   LoadCallerOptions();
+  // The form sees its keys before its controls do.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->window() == this) w->installEventFilter(this);
 }
 
 TFormQMCallerMain::~TFormQMCallerMain() = default;
 
+void TFormQMCallerMain::buildMemoPad(QWidget* sheet) {
+  auto* padLayout = new QVBoxLayout(sheet);
+  memoName_ = new QLabel;
+  memoName_->setObjectName(QStringLiteral("LabelMemoName"));
+  padLayout->addWidget(memoName_);
+  memoCall_ = new QPlainTextEdit;
+  memoCall_->setObjectName(QStringLiteral("MemoCall"));
+  padLayout->addWidget(memoCall_);
+  auto* padButtons = new QHBoxLayout;
+  memoSave_ = new QPushButton(QStringLiteral("저장"));
+  memoSave_->setObjectName(QStringLiteral("SpeedButtonMemoSave"));
+  memoExit_ = new QPushButton(QStringLiteral("취소"));
+  memoExit_->setObjectName(QStringLiteral("SpeedButtonMemoExit"));
+  for (QPushButton* b : {memoSave_, memoExit_}) {
+    b->setEnabled(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    padButtons->addWidget(b);
+  }
+  connect(memoSave_, &QPushButton::clicked, this, [this] { MemoSaveClick(); });
+  connect(memoExit_, &QPushButton::clicked, this, [this] { MemoExitClick(); });
+  padLayout->addLayout(padButtons);
+}
+
 void TFormQMCallerMain::buildButtons() {
-  struct ButtonCaption {
+  struct ButtonAction {
     const char* suffix;
     const char* caption;
+    void (TFormQMCallerMain::*click)();
   };
-  static const ButtonCaption kButtons[] = {
-      {"New", " 신규A[F2]"}, {"Cop", " 신규B[F3]"}, {"Fro", " 상담[F4]"}, {"Inf", " 정보[F5]"}, {"Dup", " 복사[F6]"},
-      {"Sms", " 문자[F10]"}, {"Prt", " 라벨[F11]"}, {"Set", " 설정"},      {"Chk", " 점검"},      {"Esc", " 닫기"}};
+  static const ButtonAction kButtons[] = {
+      {"New", " 신규A[F2]", &TFormQMCallerMain::NewClick},
+      {"Cop", " 신규B[F3]", &TFormQMCallerMain::NewPartnerClick},
+      {"Fro", " 상담[F4]", &TFormQMCallerMain::ConsultationClick},
+      {"Inf", " 정보[F5]", &TFormQMCallerMain::InfoClick},
+      {"Dup", " 복사[F6]", &TFormQMCallerMain::CopyClick},
+      {"Sms", " 문자[F10]", &TFormQMCallerMain::SmsClick},
+      {"Prt", " 라벨[F11]", &TFormQMCallerMain::LabelClick},
+      {"Set", " 설정", &TFormQMCallerMain::SettingsClick},
+      {"Chk", " 점검", &TFormQMCallerMain::CheckClick},
+      {"Esc", " 닫기", &TFormQMCallerMain::CloseClick}};
   auto bar = [&](int number, int columns) {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("PanelMenu%1").arg(number));
@@ -161,7 +246,7 @@ void TFormQMCallerMain::buildButtons() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     int i = 0;
-    for (const ButtonCaption& s : kButtons) {
+    for (const ButtonAction& s : kButtons) {
       QString caption = QString::fromUtf8(s.caption);
       // The one-row bar sets its last three captions off by one more blank.
       if (number == 1 && i >= 7) caption.prepend(QLatin1Char(' '));
@@ -171,17 +256,12 @@ void TFormQMCallerMain::buildButtons() {
       b->setObjectName(number == 2 && suffix == QLatin1String("Prt") ? QStringLiteral("AdvSmoothButton1")
                                                                     : QStringLiteral("AdvSmoothButton%1%2").arg(number).arg(suffix));
       b->setFocusPolicy(Qt::NoFocus);
-      // The buttons of the call-log actions come with the grid's own handlers; closing works already.
-      if (suffix == QLatin1String("Esc"))
-        connect(b, &QPushButton::clicked, this, [this] { close(); });
-      else if (suffix == QLatin1String("Set"))
-        connect(b, &QPushButton::clicked, this, [this] { SettingsClick(); });
-      else if (suffix == QLatin1String("Chk"))
-        connect(b, &QPushButton::clicked, this, [this] { CheckClick(); });
-      else
-        b->setEnabled(false);
+      connect(b, &QPushButton::clicked, this, s.click);
+      // Nothing assigns a label print: the label button stays off.
+      if (suffix == QLatin1String("Prt")) b->setEnabled(false);
       if (suffix == QLatin1String("New")) newA_.push_back(b);
       if (suffix == QLatin1String("Cop")) newB_.push_back(b);
+      if (suffix == QLatin1String("Fro")) consultation_.push_back(b);
       layout->addWidget(b, i / columns, i % columns);
       ++i;
     }
@@ -196,6 +276,8 @@ void TFormQMCallerMain::buildButtons() {
 void TFormQMCallerMain::LoadCallerOptions() {
   options_ = callerid::LoadCallerOptions();
   pages_->setCurrentIndex(options_.on("MEMON") ? 1 : 0);
+  memoSave_->setEnabled(false);
+  memoExit_->setEnabled(false);
   for (auto* b : newA_) b->setText(QString::fromStdString(callerid::NewButtonCaption(options_, 'A')));
   for (auto* b : newB_) b->setText(QString::fromStdString(callerid::NewButtonCaption(options_, 'B')));
   applyLayout();
@@ -227,14 +309,260 @@ void TFormQMCallerMain::setService(callerid::CallerService* service, HandOffs ha
   registrar_.reset();
 }
 
+bool TFormQMCallerMain::logOpen() const { return service_ && service_->on() && service_->callLog.isOpen(); }
+
 void TFormQMCallerMain::StartReception(bool firstStart) {
   memoL_->clear();
   ports_->start(options_);
-  if (firstStart) SetupCallGrid();
   if (service_ && service_->on()) startRegistrar();
+  if (!firstStart) return;
+  SetupCallGrid();
+  LoadCallGrid();
+}
+
+void TFormQMCallerMain::SetupCallGrid() {
+  model_->setRows({});
+  ownRows_.clear();
+}
+
+void TFormQMCallerMain::LoadCallGrid() {
+  if (!logOpen()) return;
+  {
+    FlagScope loading(loading_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+      ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    callerid::CallLogLoad load = callerid::LoadCallLog(service_->callLog);
+    model_->setRows(std::move(load.rows));
+    knownCount_ = load.recordCount;
+    ownRows_.clear();
+    sizeColumns();
+  }
+  // Making the newest call current shows it as a row change does.
+  if (model_->rowCount() > 0) {
+    setCurrentRow(model_->rowCount() - 1);
+    grid_->setFocus();
+  }
+  runPending();
+}
+
+void TFormQMCallerMain::sizeColumns() {
+  grid_->resizeColumnsToContents();
+  for (int c = 0; c < CallLogModel::kColumns; ++c) grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
+}
+
+int TFormQMCallerMain::currentRow() const {
+  const QModelIndex i = grid_->currentIndex();
+  return i.isValid() && i.row() < model_->rowCount() ? i.row() : -1;
+}
+
+void TFormQMCallerMain::setCurrentRow(int row) {
+  const QModelIndex i = model_->index(row, 1);
+  grid_->setCurrentIndex(i);
+  grid_->scrollTo(i);
+}
+
+void TFormQMCallerMain::TimerNetworkTimer() {
+  // A registration, a load or the poll itself may be holding the grid's current row.
+  if (!logOpen() || busy_ || loading_) return;
+  {
+    FlagScope busy(busy_);
+    const int current = currentRow();
+    const std::uint32_t position = current >= 0 ? model_->call(current).position : 0;
+    callerid::CallLogPoll poll = callerid::PollCallLog(service_->callLog, knownCount_, position);
+    if (poll.current && current >= 0) {
+      // What another workstation or the order form wrote into the current call.
+      callerid::CallLogRow row = model_->call(current);
+      row.name = poll.current->name;
+      row.addr = poll.current->addr;
+      row.seri = poll.current->seri;
+      row.mode = poll.current->mode;
+      row.memo = poll.current->memo;
+      row.buff = poll.current->buff;
+      model_->updateRow(current, row);
+    }
+    knownCount_ = poll.recordCount;
+    const std::vector<std::uint32_t> own = std::exchange(ownRows_, {});
+    for (const callerid::CallLogRow& row : poll.appended) {
+      if (std::find(own.begin(), own.end(), row.position) != own.end()) continue;
+      if (options_.on("CIDSH")) ShowCallInfo("C", row, row.tele);
+      appendGridRow(row, false);
+    }
+  }
+  runPending();
+}
+
+void TFormQMCallerMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  for (auto* b : newB_) b->setEnabled(static_cast<bool>(handOffs_.openNewPartner));
+  for (auto* b : consultation_) b->setEnabled(static_cast<bool>(handOffs_.openNewConsultation));
+  timer_->start();
+}
+
+void TFormQMCallerMain::keyPressEvent(QKeyEvent* event) {
+  if (formKeyDown(event)) return;
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool TFormQMCallerMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (formKeyDown(key)) return true;
+    if (watched == memoCall_ && !memoEditing() && memoOwned_) startMemoEditing();
+  } else if (event->type() == QEvent::InputMethod && watched == memoCall_ && !memoEditing() && memoOwned_) {
+    // Hangul reaches the pad through the input method, not as key presses.
+    startMemoEditing();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TFormQMCallerMain::formKeyDown(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (mods == Qt::ControlModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    move(x(), y() + (event->key() == Qt::Key_Up ? -2 : 2));
+    return true;
+  }
+  switch (event->key()) {
+    case Qt::Key_F2:
+      if (newA_.front()->isEnabled()) NewClick();
+      return true;
+    case Qt::Key_F3:
+      if (newB_.front()->isEnabled()) NewPartnerClick();
+      return true;
+    case Qt::Key_F4: ConsultationClick(); return true;
+    case Qt::Key_F5: InfoClick(); return true;
+    case Qt::Key_F6: CopyClick(); return true;
+    case Qt::Key_F10: SmsClick(); return true;
+    case Qt::Key_F11: LabelClick(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!options_.on("ENTON") || QApplication::focusWidget() == memoCall_) return false;
+      DblClickCell(currentRow());
+      return true;
+    default: return false;
+  }
+}
+
+void TFormQMCallerMain::RowChanging(int row) {
+  if (busy_ || row < 0 || row >= model_->rowCount()) return;
+  callerid::CallLogRow shown = model_->call(row);
+  shown.buff.clear();
+  ShowCallInfo("D", shown, shown.data);
+  const callerid::CallLogRow& call = model_->call(row);
+  if (!options_.on("MEMON") || call.seri.empty() || !handOffs_.loadMemo || memoEditing()) return;
+  memoOwned_ = true;
+  memoRecordNo_ = PadLeft(call.seri, 10);
+  memoKind_ = call.mode;
+  memoName_->setText(QString::fromStdString(call.name));
+  pages_->setCurrentIndex(1);
+  QStringList lines = qLines(handOffs_.loadMemo(memoRecordNo_, memoKind_));
+  QTextCursor caret;
+  if (options_.on("MEMGO")) {
+    if (lines.isEmpty() || !lines.front().trimmed().isEmpty()) lines.prepend(QString());
+    memoCall_->setPlainText(lines.join('\n'));
+    caret = memoCall_->textCursor();
+    caret.movePosition(QTextCursor::Start);
+  } else {
+    lines.append(QString());
+    memoCall_->setPlainText(lines.join('\n'));
+    caret = memoCall_->textCursor();
+    caret.movePosition(QTextCursor::End);
+  }
+  memoCall_->setTextCursor(caret);
+  if (isVisible()) memoCall_->setFocus();
+}
+
+void TFormQMCallerMain::DblClickCell(int row) {
+  if (busy_ || row < 0 || row >= model_->rowCount()) return;
+  if (!model_->call(row).seri.empty())
+    InfoClick();
+  else if (options_.on("COPON"))
+    NewPartnerClick();
+  else
+    NewClick();
+}
+
+void TFormQMCallerMain::NewClick() { openNewRecord(handOffs_.openNewOrder); }
+
+void TFormQMCallerMain::NewPartnerClick() { openNewRecord(handOffs_.openNewPartner); }
+
+void TFormQMCallerMain::openNewRecord(const NewRecordHandOff& open) {
+  PollPause pause(timer_);
+  const int r = currentRow();
+  if (r < 0 || !open) return;
+  const callerid::CallLogRow& c = model_->call(r);
+  // A known caller gets a new record's form untied to the call.
+  if (c.seri.empty())
+    open(c.tele, c.line, c.snum);
+  else
+    open({}, {}, {});
+}
+
+void TFormQMCallerMain::ConsultationClick() {
+  PollPause pause(timer_);
+  const int r = currentRow();
+  if (r < 0 || !handOffs_.openNewConsultation) return;
+  const callerid::CallLogRow c = model_->call(r);
+  handOffs_.openNewConsultation(PadLeft(c.seri, 10), c.name, c.tele);
+}
+
+void TFormQMCallerMain::InfoClick() {
+  PollPause pause(timer_);
+  const int r = currentRow();
+  if (r < 0 || !handOffs_.openCallerRecord) return;
+  const callerid::CallLogRow c = model_->call(r);
+  if (c.seri.empty()) return;
+  handOffs_.openCallerRecord(options_.on("DAYON") ? c.date : std::string(), c.tele, PadLeft(c.seri, 10), c.mode,
+                             c.line, c.snum);
+}
+
+void TFormQMCallerMain::CopyClick() {
+  PollPause pause(timer_);
+  const int r = currentRow();
+  if (r < 0 || !logOpen()) return;
+  const callerid::CallLogRow source = model_->call(r);
+  const std::string recordNo = PadLeft(TrimBlanks(source.seri), 10);
+  if (TrimBlanks(recordNo).empty()) return;
+  if (!handOffs_.recordExists || !handOffs_.recordExists(recordNo, source.mode)) {
+    ShowMessageBox("고객번호( " + TrimBlanks(recordNo) + " )가 존재하지 않아 복사가 안됩니다");
+    return;
+  }
+  const std::string serial = callerid::NewCallSerial(clock_::now(), random_);
+  const std::string dateTime = options_.on("TIMON") ? nowDateTime() : source.dateTime();
+  const callerid::CallLogRow copy = callerid::CopyCallRow(service_->callLog, source, serial, dateTime);
+  LoadCallGrid();
+  // The copy's own row, wherever its date put it.
+  const int at = model_->rowOfPosition(copy.position);
+  if (at >= 0) setCurrentRow(at);
+  if (handOffs_.openCallerRecord)
+    handOffs_.openCallerRecord(options_.on("DAYON") ? copy.date : std::string(), copy.tele, recordNo, copy.mode,
+                               copy.line, serial);
+}
+
+void TFormQMCallerMain::SmsClick() {
+  PollPause pause(timer_);
+  const int r = currentRow();
+  if (r < 0) return;
+  const callerid::CallLogRow& c = model_->call(r);
+  TxSMS request;
+  request.mode = "P";
+  request.recipient1.name = c.name;
+  request.recipient1.phone = callerid::ExtractMobileNumber(c.tele).mobile;
+  request.Send();
+}
+
+void TFormQMCallerMain::LabelClick() {
+  // Nothing offers a label print for a call (no layout exists): the button stays off and F11 does nothing.
+  PollPause pause(timer_);
 }
 
 void TFormQMCallerMain::SettingsClick() {
+  PollPause pause(timer_);
   TFormQMCallerSet form(this);
   if (form.exec() != QDialog::Accepted) return;
   ports_->closeAll();
@@ -243,6 +571,8 @@ void TFormQMCallerMain::SettingsClick() {
 }
 
 void TFormQMCallerMain::CheckClick() {
+  PollPause pause(timer_);
+  if (memoEditing() && AskYesNo("편집중이던 메모창을 저장하겠습니까 ? ")) MemoSaveClick();
   pages_->setCurrentIndex(0);
   memoL_->appendPlainText(QString());
   if (options_.text("CIDIS") == "1")
@@ -252,26 +582,41 @@ void TFormQMCallerMain::CheckClick() {
   pages_->setCurrentIndex(0);
 }
 
-void TFormQMCallerMain::SetupCallGrid() {
-  grid_->clear();
-  grid_->setRowCount(0);
-  grid_->setColumnCount(kColumns);
-  QStringList headings;
-  for (const char* h : kHeadings) headings << QString::fromUtf8(h);
-  grid_->setHorizontalHeaderLabels(headings);
+void TFormQMCallerMain::CloseClick() { close(); }
+
+bool TFormQMCallerMain::memoEditing() const { return memoSave_->isEnabled(); }
+
+void TFormQMCallerMain::startMemoEditing() {
+  QPalette p = memoCall_->palette();
+  p.setColor(QPalette::Base, Qt::white);
+  memoCall_->setPalette(p);
+  memoSave_->setEnabled(true);
+  memoExit_->setEnabled(true);
 }
 
-void TFormQMCallerMain::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  for (auto* b : newB_) b->setEnabled(static_cast<bool>(handOffs_.openNewPartner));
+void TFormQMCallerMain::endMemoEditing() {
+  // Back to the window's colour.
+  memoCall_->setPalette(QPalette());
+  QPalette p = memoCall_->palette();
+  p.setColor(QPalette::Base, palette().color(QPalette::Window));
+  memoCall_->setPalette(p);
+  memoSave_->setEnabled(false);
+  memoExit_->setEnabled(false);
 }
 
-void TFormQMCallerMain::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
+void TFormQMCallerMain::MemoSaveClick() {
+  if (memoOwned_ && handOffs_.saveMemo) {
+    std::vector<std::string> lines;
+    for (const QString& l : memoCall_->toPlainText().split('\n')) lines.push_back(l.toStdString());
+    handOffs_.saveMemo(lines, memoRecordNo_, memoKind_);
   }
-  QWidget::keyPressEvent(event);
+  endMemoEditing();
+}
+
+void TFormQMCallerMain::MemoExitClick() { endMemoEditing(); }
+
+void TFormQMCallerMain::SetMemoPadText(const std::vector<std::string>& lines) {
+  memoCall_->setPlainText(qLines(lines).join('\n'));
 }
 
 void TFormQMCallerMain::RegisterIncomingCall(const callerid::IncomingCall& call) {
@@ -290,9 +635,9 @@ void TFormQMCallerMain::RegisterIncomingSms(const std::string& lineLabel, const 
 }
 
 void TFormQMCallerMain::runPending() {
-  // A call that comes in while one is being registered (its message box, a window it shows) waits: the
-  // call log's cursor is walked by one registration at a time.
-  if (busy_) return;
+  // A call that comes in while one is being registered (its message box, a window it shows), or while the
+  // grid is loaded or polled, waits: the call log's cursor and the grid are walked by one pass at a time.
+  if (busy_ || loading_) return;
   BusyScope scope(busy_);
   while (!pending_.empty()) {
     auto job = std::move(pending_.front());
@@ -312,36 +657,32 @@ void TFormQMCallerMain::registerNow(const callerid::IncomingCall& call) {
 
 void TFormQMCallerMain::finish(const callerid::CallRegistration& r, const std::string& received) {
   using Outcome = callerid::CallRegistration::Outcome;
-  if (r.outcome == Outcome::BufferUpdated) {
-    const QString position = QString::number(r.row.position);
-    const int stop = std::max(0, grid_->rowCount() - 100);
-    for (int row = grid_->rowCount() - 1; row >= stop && r.row.position != 0; --row) {
-      QTableWidgetItem* cell = grid_->item(row, 13);
-      if (!cell || cell->text() != position) continue;
-      grid_->setItem(row, 10, new QTableWidgetItem(QString::fromStdString(r.row.buff)));
-      if (r.row.buff == "B" && grid_->item(row, 1)) grid_->item(row, 1)->setBackground(QColor(0xFF, 0xFF, 0x00));
+  if (r.outcome == Outcome::BufferUpdated && r.row.position != 0) {
+    const int stop = std::max(0, model_->rowCount() - 100);
+    for (int row = model_->rowCount() - 1; row >= stop; --row) {
+      if (model_->call(row).position != r.row.position) continue;
+      callerid::CallLogRow updated = model_->call(row);
+      updated.buff = r.row.buff;
+      model_->updateRow(row, updated);
       break;
     }
   }
   if (r.outcome == Outcome::Logged) {
-    appendGridRow(r.row);
+    // The poll would otherwise find this window's own row among the new ones; another workstation's row
+    // numbered before it is still found.
+    if (r.row.position != 0) ownRows_.push_back(r.row.position);
+    appendGridRow(r.row, r.row.stat == "S");
     ShowCallInfo("C", r.row, TrimBlanks(received));
   }
   if (!r.error.empty()) Application::reportError(QString::fromStdString(r.error));
 }
 
-void TFormQMCallerMain::appendGridRow(const callerid::CallLogRow& row) {
-  const int at = grid_->rowCount();
-  grid_->insertRow(at);
-  const std::string number = std::to_string(at + 1);
-  const std::string cells[kColumns] = {
-      PadLeft(number.size() > 4 ? number.substr(0, 4) : number, 4),
-      row.dateTime(), TrimBlanks(row.tele), TrimBlanks(row.line), TrimBlanks(row.name), TrimBlanks(row.addr),
-      TrimBlanks(row.seri), TrimBlanks(row.snum), TrimBlanks(row.data), row.mode, row.buff, row.stat, row.memo,
-      row.position ? std::to_string(row.position) : std::string()};
-  for (int c = 0; c < kColumns; ++c) grid_->setItem(at, c, new QTableWidgetItem(QString::fromStdString(cells[c])));
-  if (row.stat == "S") grid_->item(at, 3)->setBackground(QColor(0x00, 0xFF, 0x00));
-  grid_->selectRow(at);
+void TFormQMCallerMain::appendGridRow(const callerid::CallLogRow& row, bool lime) {
+  callerid::CallLogRow shown = row;
+  for (std::string* text : {&shown.tele, &shown.line, &shown.name, &shown.addr, &shown.seri, &shown.snum, &shown.data})
+    *text = TrimBlanks(*text);
+  model_->appendRow(std::move(shown), lime);
+  setCurrentRow(model_->rowCount() - 1);
 }
 
 void TFormQMCallerMain::ShowCallInfo(const std::string& event, const callerid::CallLogRow& row,
@@ -363,9 +704,36 @@ void TFormQMCallerMain::ShowCallInfo(const std::string& event, const callerid::C
     const bool blue = current->palette().color(QPalette::Text) == QColor(Qt::blue);
     setTextColor(current, blue ? Qt::red : Qt::blue);
   }
+  if (options_.on("AUTGO") && !row.memo.empty() && CountWorkWindows() > 0) showAutoClose(row, text);
+  if (options_.on("BIGON")) showBigPopup(row, received);
   if (options_.on("OKCALL") && HasSmsSender()) SendSms(callerid::NotifierSms(options_, row.name, row.memo, row.tele));
   if (options_.on("TOPON")) {
     lastCaller_ = {row.tele, row.seri, row.mode, row.line, row.snum};
     if (callerButton_) callerButton_->setText(QString::fromStdString(row.tele + "\n" + row.name));
   }
+}
+
+void TFormQMCallerMain::showAutoClose(const callerid::CallLogRow& row, const std::string& text) {
+  callerYN_->setCall(text, row.seri, row.mode, row.line, row.snum, handOffs_.openCallerRecord);
+  callerYN_->exec();
+}
+
+void TFormQMCallerMain::showBigPopup(const callerid::CallLogRow& row, const std::string& received) {
+  // The caller pop-up is its own window; until it is installed a live call shows none.
+  if (!showCallerBig_) return;
+  BigPopupCall call;
+  call.tele = row.tele;
+  call.address = row.addr;
+  call.recordNo = row.seri;
+  call.kind = row.mode;
+  call.line = row.line;
+  call.serial = row.snum;
+  call.shownNumber = callerid::IsRestrictedNumber(received) ? std::string("발신자표시제한") : FormatPhoneNo(received);
+  call.description = row.memo;
+  call.memoCaretFirst = options_.on("MEMGO");
+  call.openCallerRecord = handOffs_.openCallerRecord;
+  call.openNewRecord = options_.on("COPON") && handOffs_.openNewPartner ? handOffs_.openNewPartner : handOffs_.openNewOrder;
+  call.loadMemo = handOffs_.loadMemo;
+  call.saveMemo = handOffs_.saveMemo;
+  showCallerBig_(call);
 }

@@ -1,9 +1,11 @@
-// Pellinor's call-log window " CID 수신내역": the two call memos, the memo pad page, the 14-column call grid
-// and the two button bars. Reception ends here: every call and text message is registered through this
-// window (one at a time, in arrival order) and shown in its memos with the reactions the options ask for.
+// Pellinor's call-log window " CID 수신내역": the two call memos, the caller memo pad, the grid of the
+// newest calls with its 3-second poll of other workstations, and the two button bars of the operator's
+// actions on a call. Reception ends here: every call and text message is registered through this window
+// (one at a time, in arrival order) and shown in its memos with the reactions the options ask for.
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,12 +16,16 @@
 #include "callerid/CallRegistration.h"
 #include "callerid/CallerOptions.h"
 
+class CallLogModel;
 class CallerIdPorts;
 class QAbstractButton;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTabWidget;
+class QTimer;
+class TFormQMCallerYN;
 
 namespace callerid {
 class CallerService;
@@ -43,6 +49,20 @@ public:
         saveMemo;
   };
 
+  // What the caller pop-up is given for a live call when BIGON is on: the call, the text it shows, the
+  // MEMGO option and the hand-offs it may use (the new-record one already chosen by COPON).
+  struct BigPopupCall {
+    std::string tele, address, recordNo, kind, line, serial;
+    std::string shownNumber;  // "발신자표시제한" for a hidden number, else the formatted number
+    std::string description;
+    bool memoCaretFirst = false;  // MEMGO
+    decltype(HandOffs::openCallerRecord) openCallerRecord;
+    decltype(HandOffs::openNewOrder) openNewRecord;
+    decltype(HandOffs::loadMemo) loadMemo;
+    decltype(HandOffs::saveMemo) saveMemo;
+  };
+  using ShowCallerBig = std::function<void(const BigPopupCall&)>;
+
   // The caller the main button hands on (option TOPON).
   struct LastCaller {
     std::string tele, recordNo, kind, line, serial;
@@ -55,16 +75,42 @@ public:
   void LoadCallerOptions();
   // The service whose call log and lookup tables registration uses, the hand-offs and the main button.
   void setService(callerid::CallerService* service, HandOffs handOffs, QAbstractButton* callerButton);
-  // Starts reception: opens the serial ports of the options (the first start also prepares the grid).
+  // Starts reception: opens the serial ports of the options; the first start also prepares and loads the
+  // grid and shows its newest call.
   void StartReception(bool firstStart);
   CallerIdPorts* ports() const { return ports_; }
+  void SetupCallGrid();
+  // Refills the grid with the newest calls of the log (oldest at the top) and makes the newest current.
+  void LoadCallGrid();
+  // The poll of other workstations: the current row read again, and the rows appended since the last
+  // look added at the bottom (announced as calls when CIDSH is on).
+  void TimerNetworkTimer();
+
+  // The grid's rows and keys.
+  void RowChanging(int row);
+  void DblClickCell(int row);
+  // The buttons; both bars call these.
+  void NewClick();
+  void NewPartnerClick();
+  void ConsultationClick();
+  void InfoClick();
+  void CopyClick();
+  void SmsClick();
+  void LabelClick();
   // " 설정": the settings form; after OK the ports close, the options are read again and reception restarts.
   void SettingsClick();
-  // " 점검": the device check of the configured kind.
+  // " 점검": the device check of the configured kind (a memo being edited may be saved first).
   void CheckClick();
-  void SetupCallGrid();
+  void CloseClick();
+  // The memo pad.
+  void MemoSaveClick();
+  void MemoExitClick();
+  bool memoEditing() const;
+  // Puts a memo written elsewhere (the caller pop-up's memo save) into the pad.
+  void SetMemoPadText(const std::vector<std::string>& lines);
 
-  // Registers a call or a text message; one arriving while another is being registered waits for it.
+  // Registers a call or a text message; one arriving while another is being registered, or while the grid
+  // is loaded or polled, waits for it.
   void RegisterIncomingCall(const callerid::IncomingCall& call);
   void RegisterIncomingSms(const std::string& lineLabel, const std::string& dateTime, const std::string& serial,
                            const std::string& message, const std::string& sender);
@@ -73,39 +119,73 @@ public:
   // only a redisplay. `received` is the number as received.
   void ShowCallInfo(const std::string& event, const callerid::CallLogRow& row, const std::string& received);
 
+  // Where BIGON shows the caller pop-up; until one is set a live call shows none.
+  void setShowCallerBig(ShowCallerBig show) { showCallerBig_ = std::move(show); }
+
   bool busy() const { return busy_; }
+  std::uint32_t knownRecordCount() const { return knownCount_; }
   const callerid::CallerOptions& options() const { return options_; }
   const HandOffs& handOffs() const { return handOffs_; }
   const LastCaller& lastCaller() const { return lastCaller_; }
-  QTableWidget* grid() const { return grid_; }
+  QTableView* grid() const { return grid_; }
+  CallLogModel* model() const { return model_; }
+  // The grid's current row, -1 without a data row.
+  int currentRow() const;
+  QTimer* networkTimer() const { return timer_; }
   QPlainTextEdit* memoLeft() const { return memoL_; }
   QPlainTextEdit* memoRight() const { return memoR_; }
+  QPlainTextEdit* memoPad() const { return memoCall_; }
+  QLabel* memoName() const { return memoName_; }
   QTabWidget* pages() const { return pages_; }
+  TFormQMCallerYN* callerYN() const { return callerYN_; }
 
   static constexpr const char* kPositionKey = "QMCaller7";
 
 protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void buildButtons();
+  void buildMemoPad(QWidget* sheet);
   void applyLayout();
   void startRegistrar();
   void runPending();
   void registerNow(const callerid::IncomingCall& call);
   void finish(const callerid::CallRegistration& r, const std::string& received);
-  void appendGridRow(const callerid::CallLogRow& row);
+  void appendGridRow(const callerid::CallLogRow& row, bool lime);
+  void setCurrentRow(int row);
+  void sizeColumns();
+  bool logOpen() const;
+  // The form's keys, seen before its controls'; true when the key was taken.
+  bool formKeyDown(QKeyEvent* event);
+  void startMemoEditing();
+  void endMemoEditing();
+  using NewRecordHandOff = decltype(HandOffs::openNewOrder);
+  void openNewRecord(const NewRecordHandOff& open);
+  void showAutoClose(const callerid::CallLogRow& row, const std::string& text);
+  void showBigPopup(const callerid::CallLogRow& row, const std::string& received);
 
   callerid::CallerOptions options_;
   callerid::CallerService* service_ = nullptr;
   std::unique_ptr<callerid::CallRegistrar> registrar_;
   HandOffs handOffs_;
+  ShowCallerBig showCallerBig_;
   QAbstractButton* callerButton_ = nullptr;
   LastCaller lastCaller_;
+  std::mt19937 random_;
 
   std::deque<std::function<void()>> pending_;
   bool busy_ = false;
+  bool loading_ = false;
+  std::uint32_t knownCount_ = 0;
+  // Rows this window appended since the poll last looked: the poll does not add them a second time.
+  std::vector<std::uint32_t> ownRows_;
+
+  // The memo pad's owner: the record (padded to 10) and kind whose memo it shows.
+  bool memoOwned_ = false;
+  std::string memoRecordNo_, memoKind_;
 
   QWidget* panelMemo_ = nullptr;
   QWidget* panelLine_ = nullptr;
@@ -115,7 +195,13 @@ private:
   QPlainTextEdit* memoL_ = nullptr;
   QPlainTextEdit* memoR_ = nullptr;
   QPlainTextEdit* memoCall_ = nullptr;
-  QTableWidget* grid_ = nullptr;
-  std::vector<QPushButton*> newA_, newB_;
+  QLabel* memoName_ = nullptr;
+  QPushButton* memoSave_ = nullptr;
+  QPushButton* memoExit_ = nullptr;
+  QTableView* grid_ = nullptr;
+  CallLogModel* model_ = nullptr;
+  QTimer* timer_ = nullptr;
+  std::vector<QPushButton*> newA_, newB_, consultation_;
   CallerIdPorts* ports_ = nullptr;
+  TFormQMCallerYN* callerYN_ = nullptr;
 };
