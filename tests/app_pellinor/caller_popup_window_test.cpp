@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QSpinBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,6 +32,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/ui/PrinterTarget.h"
+#include "base/ui/TFormFontChange.h"
 #include "base/ui/TFormQMImage.h"
 #include "callerid/CallerPopup.h"
 #include "support/DataFolderFixture.h"
@@ -182,6 +185,28 @@ TEST_F(CallerPopupWindow, LookIsKeptOnTheScreenAndWrittenAtClose) {
   EXPECT_EQ(ini::readInt(settings(), "BIG", "FormHeight", 0), 280);
   EXPECT_EQ(ini::readInt(settings(), "BIG", "FSizeCenter", 0), 36);
   EXPECT_EQ(ini::readString(settings(), "BIG", "FNameTop", ""), "굴림체");
+}
+
+TEST_F(CallerPopupWindow, RightClickChangesTheLetterSizeKeptAtClose) {
+  present(call("         7"));
+  QString title, startSize;
+  onNextModal([&](QWidget* w) {
+    auto* chooser = qobject_cast<TFormFontChange*>(w);
+    ASSERT_NE(chooser, nullptr);
+    title = chooser->windowTitle();
+    startSize = chooser->spinSize()->text();
+    chooser->spinSize()->setValue(52);
+    chooser->buttonOK()->click();
+  });
+  const QPoint at(10, 10);
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, popup->memoCID()->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(popup->memoCID()->viewport(), &rightClick);
+  EXPECT_TRUE(title.endsWith(QStringLiteral("홍길동"))) << title.toStdString();
+  EXPECT_EQ(startSize, QStringLiteral("36"));
+  EXPECT_EQ(popup->memoCID()->font().pointSize(), 52);
+  popup->buttonClose()->click();
+  EXPECT_EQ(ini::readInt(settings(), "BIG", "FSizeCenter", 0), 52);
+  EXPECT_EQ(ini::readInt(settings(), "BIG", "FSizeTop", 0), 28);
 }
 
 TEST_F(CallerPopupWindow, NextCallerWithoutPictureGetsNoneAndBlankNumbersGetNothing) {
