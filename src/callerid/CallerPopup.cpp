@@ -4,6 +4,9 @@
 #include "base/RecordPicture.h"
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textphone.h"
+#include "callerid/CallRegistration.h"
+#include "callerid/CallerOptions.h"
 
 #include <algorithm>
 
@@ -134,6 +137,22 @@ std::string CallerPictureKey(const std::filesystem::path& dataFolder, std::strin
   };
   if (!exists(number) && exists("P" + number)) return "P" + number;
   return number;
+}
+
+CallerPopupCall PopupCallOf(const CallLogRow& row, const CallerOptions& options) {
+  CallerPopupCall call;
+  call.tele = row.tele;
+  call.address = row.addr;
+  call.recordNo = row.seri;
+  call.kind = row.mode;
+  call.line = row.line;
+  call.serial = row.snum;
+  call.memoCaretFirst = options.on("MEMGO");
+  return call;
+}
+
+std::string PopupNumberText(std::string_view received) {
+  return IsRestrictedNumber(received) ? "발신자표시제한" : FormatPhoneNo(received);
 }
 
 }  // namespace callerid

@@ -11,6 +11,9 @@
 
 namespace callerid {
 
+struct CallLogRow;
+struct CallerOptions;
+
 // The text after the first of the labels found in the description ("고객성명", "업 체 명", ...), up to
 // the end of its line, without any ":" and trimmed; empty when none of the labels occurs.
 std::string DescriptionValue(std::string_view description, const std::vector<std::string_view>& labels);
@@ -81,5 +84,11 @@ struct CallerPopupCall {
   std::function<void(const std::vector<std::string>& lines, const std::string& recordNo, const std::string& kind)>
       saveMemo;
 };
+
+// A logged call's values for the pop-up (MEMGO from the options; the entries are the caller's to set).
+CallerPopupCall PopupCallOf(const CallLogRow& row, const CallerOptions& options);
+// The number text the pop-up shows for a received number: "발신자표시제한" for a hidden one, else the
+// number formatted.
+std::string PopupNumberText(std::string_view received);
 
 }  // namespace callerid

@@ -8,6 +8,8 @@
 
 #include "base/RecordPicture.h"
 #include "base/ini.h"
+#include "callerid/CallRegistration.h"
+#include "callerid/CallerOptions.h"
 #include "callerid/CallerService.h"
 #include "support/CallerRows.h"
 
@@ -157,6 +159,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"NegativeCorner", -20, -5, 600, 800, 0, 0, 600, 800},
                       ScreenCase{"ExactlyTheScreen", 7, 9, 1024, 1280, 7, 9, 1024, 1280}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PopupCall, LoggedCallAndItsNumberText) {
+  CallLogRow row;
+  row.tele = "010-1111-2222";
+  row.addr = "서울 강남구";
+  row.seri = "         7";
+  row.mode = "D";
+  row.line = "2";
+  row.snum = "c240515-094107123-12345";
+  CallerOptions options;
+  options.values["MEMGO"] = "Y";
+  const CallerPopupCall call = PopupCallOf(row, options);
+  EXPECT_EQ(call.recordNo, "         7");
+  EXPECT_EQ(call.kind, "D");
+  EXPECT_EQ(call.address, "서울 강남구");
+  EXPECT_EQ(call.serial, row.snum);
+  EXPECT_TRUE(call.memoCaretFirst);
+  EXPECT_FALSE(call.openCallerRecord || call.openNew || call.loadMemo || call.saveMemo);
+
+  EXPECT_EQ(PopupNumberText("01011112222"), "010-1111-2222");
+  for (const char* hidden : {"", "?", "발신자표시금지"}) EXPECT_EQ(PopupNumberText(hidden), "발신자표시제한") << hidden;
+}
 
 TEST_F(PopupTest, PictureKeyOfEachKind) {
   EXPECT_EQ(CallerPictureKey(dir.path(), "        12", "C"), "C12");
