@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QSpinBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -61,6 +62,15 @@ std::string png(QColor color) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes.toStdString();
+}
+
+// An image editor that paints the whole picture in one colour at the given size and saves it.
+TFormQMImage::ImageEditor painting(QColor color, QSize size) {
+  return [color, size](const QString& file) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image.save(file, "PNG");
+  };
 }
 
 class CallerPopupWindow : public DataFolderFixture {
@@ -223,11 +233,7 @@ TEST_F(CallerPopupWindow, NextCallerWithoutPictureGetsNoneAndBlankNumbersGetNoth
   EXPECT_FALSE(fs::exists(picture("8")));
 
   // An unregistered caller: no picture file at all, whatever the keys.
-  TFormQMImage::setImageEditor([](const QString& file) {
-    QImage blue(20, 20, QImage::Format_RGB32);
-    blue.fill(Qt::blue);
-    return blue.save(file, "PNG");
-  });
+  TFormQMImage::setImageEditor(painting(Qt::blue, QSize(20, 20)));
   popup->Call = call("");
   popup->ShowCaller(QStringLiteral("010-2222-3333"), QString());
   EXPECT_EQ(popup->buttonInfo()->text(), QStringLiteral("신규고객[F3]"));
@@ -249,11 +255,7 @@ TEST_F(CallerPopupWindow, F10SavesTheShownPictureWithoutAnEditAndAnEditedOneAsPn
   key(Qt::Key_F10);
   EXPECT_EQ(bytesOf(picture("7")), original);
 
-  TFormQMImage::setImageEditor([](const QString& file) {
-    QImage green(30, 20, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    return green.save(file, "PNG");
-  });
+  TFormQMImage::setImageEditor(painting(Qt::green, QSize(30, 20)));
   key(Qt::Key_F9);
   EXPECT_TRUE(popup->buttonPicSave()->isEnabled());
   EXPECT_TRUE(popup->buttonPicExit()->isEnabled());
@@ -267,11 +269,7 @@ TEST_F(CallerPopupWindow, F10SavesTheShownPictureWithoutAnEditAndAnEditedOneAsPn
 TEST_F(CallerPopupWindow, DriversAndPartnersHaveTheirOwnPictures) {
   big("PIC", "Y");
   storePicture("7", Qt::red);  // customer 7's
-  TFormQMImage::setImageEditor([](const QString& file) {
-    QImage yellow(10, 10, QImage::Format_RGB32);
-    yellow.fill(Qt::yellow);
-    return yellow.save(file, "PNG");
-  });
+  TFormQMImage::setImageEditor(painting(Qt::yellow, QSize(10, 10)));
   present(call("         7", "D"));
   EXPECT_TRUE(popup->pictureView()->image().isNull());
   EXPECT_EQ(popup->pictureFile(), picture("D7"));
@@ -351,6 +349,7 @@ TEST_F(CallerPopupWindow, F7PrintsOneLandscapeA4PageAndLeavesTheShotOnTheClipboa
   EXPECT_EQ(shot.pixelColor(memo), QColor(Qt::white));
   EXPECT_EQ(popup->memoCall()->palette().color(QPalette::Base), memoColour);
 
+  if (qEnvironmentVariableIsSet("ORV_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("ORV_KEEP_PDF"));
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {pdf});
   ASSERT_TRUE(info.waitForFinished(-1));

@@ -59,6 +59,25 @@ void PictureView::setNotice(const QString& text) {
   update();
 }
 
+std::string PictureView::showLoaded(record_picture::Loaded loaded) {
+  if (!loaded.problem.empty()) {
+    QString text = QString::fromStdString(loaded.problem);
+    setNotice(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    return {};
+  }
+  if (loaded.image.empty()) {
+    setImage(QImage());
+    return {};
+  }
+  const QImage image = QImage::fromData(QByteArray::fromStdString(loaded.image));
+  if (image.isNull()) {
+    setNotice(QStringLiteral("그림 파일이 손상되어 표시할 수 없습니다."));
+    return {};
+  }
+  setImage(image);
+  return std::move(loaded.image);
+}
+
 void PictureView::setStretch(bool stretch) {
   stretch_ = stretch;
   update();
@@ -161,23 +180,7 @@ void TFormQMImage::LoadRecordPicture() {
   // it to this record.
   imageBytes_.clear();
   changed_ = false;
-  record_picture::Loaded loaded = record_picture::load(record_picture::pictureFile(dataFolder_, RecordNo.toStdString()));
-  if (!loaded.problem.empty()) {
-    QString text = QString::fromStdString(loaded.problem);
-    view_->setNotice(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    return;
-  }
-  if (loaded.image.empty()) {
-    view_->setImage(QImage());
-    return;
-  }
-  QImage image = QImage::fromData(QByteArray::fromStdString(loaded.image));
-  if (image.isNull()) {
-    view_->setNotice(QStringLiteral("그림 파일이 손상되어 표시할 수 없습니다."));
-    return;
-  }
-  imageBytes_ = std::move(loaded.image);
-  view_->setImage(image);
+  imageBytes_ = view_->showLoaded(record_picture::load(record_picture::pictureFile(dataFolder_, RecordNo.toStdString())));
 }
 
 void TFormQMImage::save() {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "base/RecordPicture.h"
+
 class QCheckBox;
 class QLabel;
 class QPrinter;
@@ -25,6 +27,9 @@ public:
   explicit PictureView(QWidget* parent = nullptr);
   void setImage(const QImage& image);
   void setNotice(const QString& text);
+  // Shows a picture as read from its file, or why it cannot be shown; returns the bytes of the picture
+  // shown (empty when none is).
+  std::string showLoaded(record_picture::Loaded loaded);
   void setStretch(bool stretch);
   const QImage& image() const { return image_; }
   const QString& notice() const { return notice_; }

@@ -439,17 +439,7 @@ void TFormQMCallerBig::ShowCallerPicture() {
   checkMode_->setChecked(stretch);
   pictureView_->setStretch(stretch);
   pictureView_->show();
-  if (!loaded.problem.empty()) {
-    pictureView_->setNotice(QString::fromStdString(loaded.problem).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    return;
-  }
-  const QImage image = QImage::fromData(QByteArray::fromStdString(loaded.image));
-  if (image.isNull()) {
-    pictureView_->setNotice(QStringLiteral("그림 파일이 손상되어 표시할 수 없습니다."));
-    return;
-  }
-  pictureBytes_ = std::move(loaded.image);
-  pictureView_->setImage(image);
+  pictureBytes_ = pictureView_->showLoaded(std::move(loaded));
 }
 
 void TFormQMCallerBig::BitBtnPicEditClick() {
