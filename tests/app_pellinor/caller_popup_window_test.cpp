@@ -266,6 +266,22 @@ TEST_F(CallerPopupWindow, F10SavesTheShownPictureWithoutAnEditAndAnEditedOneAsPn
   EXPECT_EQ(saved.pixelColor(3, 3), QColor(Qt::green));
 }
 
+TEST_F(CallerPopupWindow, AnEditWithThePictureAreaHiddenStartsFromTheCallersPicture) {
+  storePicture("7", Qt::red);
+  QColor handedOver;
+  TFormQMImage::setImageEditor([&handedOver](const QString& file) {
+    handedOver = QImage(file).pixelColor(1, 1);
+    return true;
+  });
+  present(call("         7"));
+  ASSERT_FALSE(popup->checkPicture()->isChecked());
+  EXPECT_FALSE(popup->panelImage()->isVisible());
+  key(Qt::Key_F9);
+  EXPECT_EQ(handedOver, QColor(Qt::red));
+  key(Qt::Key_F10);
+  EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(bytesOf(picture("7")))).pixelColor(1, 1), QColor(Qt::red));
+}
+
 TEST_F(CallerPopupWindow, DriversAndPartnersHaveTheirOwnPictures) {
   big("PIC", "Y");
   storePicture("7", Qt::red);  // customer 7's

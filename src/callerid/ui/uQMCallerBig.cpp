@@ -431,15 +431,17 @@ void TFormQMCallerBig::ShowCallerPicture() {
   pictureView_->hide();
   const std::string key = callerid::CallerPictureKey(dataFolder_, Call.recordNo, Call.kind);
   pictureFile_ = key.empty() ? std::filesystem::path() : record_picture::pictureFile(dataFolder_, key);
-  if (pictureFile_.empty() || panelImage_->isHidden()) return;
+  if (pictureFile_.empty()) return;
 
+  // Read even while the area is hidden, so that an edit starts from the caller's picture, not from a blank
+  // page that would then replace it.
   record_picture::Loaded loaded = record_picture::load(pictureFile_);
   if (!loaded.exists) return;
   const bool stretch = record_picture::readStretch(dataFolder_, key);
   checkMode_->setChecked(stretch);
   pictureView_->setStretch(stretch);
-  pictureView_->show();
   pictureBytes_ = pictureView_->showLoaded(std::move(loaded));
+  pictureView_->setVisible(!panelImage_->isHidden());
 }
 
 void TFormQMCallerBig::BitBtnPicEditClick() {
