@@ -260,6 +260,11 @@ void TFormQMCallerBig::showEvent(QShowEvent* event) {
 
 void TFormQMCallerBig::closeEvent(QCloseEvent* event) {
   timer_->stop();
+  // A window closed without having been shown (the program ending) has no look of its own to keep.
+  if (!isVisible()) {
+    QWidget::closeEvent(event);
+    return;
+  }
   callerid::CallerPopupLook look;
   look.info = checkInf_->isChecked();
   look.address = checkAdr_->isChecked();

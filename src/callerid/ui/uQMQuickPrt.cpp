@@ -72,6 +72,9 @@ bool TFormQMQuickPrt::PrintLandscapeImage() {
   // The whole sheet, whatever the printer's resolution, is the designed 96-dpi page.
   painter.setViewport(printer->pageLayout().fullRectPixels(printer->resolution()));
   paintPage(painter);
-  painter.end();
+  if (!painter.end()) {
+    tellNoPrinter();
+    return false;
+  }
   return true;
 }
