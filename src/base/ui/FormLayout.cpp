@@ -149,6 +149,8 @@ bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defa
   return true;
 }
 
+void PlaceWindowFrame(QWidget* form, QPoint topLeft) { placeFrame(form, topLeft); }
+
 bool xWritePosition(QWidget* form, std::string_view key, int top, int left) {
   return xWritePosition(key, WindowBounds{top, left, form->height(), form->width()});
 }

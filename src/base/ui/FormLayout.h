@@ -24,6 +24,8 @@ bool HasSizeableBorder(const QWidget* window);
 // screen; a form with a sizeable border also takes the stored size. TOP and LEFT are the frame's corner,
 // the same point `xWritePosition` is given, so a window opened again comes back where it was.
 bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defaultLeft);
+// Puts the outer frame's top-left corner at `topLeft`, also before the window manager has framed the window.
+void PlaceWindowFrame(QWidget* form, QPoint topLeft);
 // Stores top and left as given (the frame's corner: `form->y()`, `form->x()`) with the form's current size.
 bool xWritePosition(QWidget* form, std::string_view key, int top, int left);
 

@@ -59,6 +59,25 @@ void PictureView::setNotice(const QString& text) {
   update();
 }
 
+std::string PictureView::showLoaded(record_picture::Loaded loaded) {
+  if (!loaded.problem.empty()) {
+    QString text = QString::fromStdString(loaded.problem);
+    setNotice(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    return {};
+  }
+  if (loaded.image.empty()) {
+    setImage(QImage());
+    return {};
+  }
+  const QImage image = QImage::fromData(QByteArray::fromStdString(loaded.image));
+  if (image.isNull()) {
+    setNotice(QStringLiteral("그림 파일이 손상되어 표시할 수 없습니다."));
+    return {};
+  }
+  setImage(image);
+  return std::move(loaded.image);
+}
+
 void PictureView::setStretch(bool stretch) {
   stretch_ = stretch;
   update();
@@ -161,34 +180,14 @@ void TFormQMImage::LoadRecordPicture() {
   // it to this record.
   imageBytes_.clear();
   changed_ = false;
-  record_picture::Loaded loaded = record_picture::load(record_picture::pictureFile(dataFolder_, RecordNo.toStdString()));
-  if (!loaded.problem.empty()) {
-    QString text = QString::fromStdString(loaded.problem);
-    view_->setNotice(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    return;
-  }
-  if (loaded.image.empty()) {
-    view_->setImage(QImage());
-    return;
-  }
-  QImage image = QImage::fromData(QByteArray::fromStdString(loaded.image));
-  if (image.isNull()) {
-    view_->setNotice(QStringLiteral("그림 파일이 손상되어 표시할 수 없습니다."));
-    return;
-  }
-  imageBytes_ = std::move(loaded.image);
-  view_->setImage(image);
+  imageBytes_ = view_->showLoaded(record_picture::load(record_picture::pictureFile(dataFolder_, RecordNo.toStdString())));
 }
 
 void TFormQMImage::save() {
   const std::string recordNo = RecordNo.toStdString();
   try {
-    if (!view_->image().isNull()) {
-      // Unchanged PNG and JPEG files are written back as they were; anything else is stored as PNG.
-      record_picture::Format format = record_picture::detectFormat(imageBytes_);
-      const bool keep = !changed_ && (format == record_picture::Format::Png || format == record_picture::Format::Jpeg);
-      record_picture::save(record_picture::pictureFile(dataFolder_, recordNo), keep ? imageBytes_ : toPng(view_->image()));
-    }
+    if (!view_->image().isNull())
+      StorePicture(record_picture::pictureFile(dataFolder_, recordNo), view_->image(), imageBytes_, changed_);
     record_picture::writeStretch(dataFolder_, recordNo, checkStretch_->isChecked());
   } catch (const std::exception& e) {
     ShowMessageBox(e.what());
@@ -198,26 +197,41 @@ void TFormQMImage::save() {
   close();
 }
 
-void TFormQMImage::edit() {
-  editFolder_ = std::make_unique<QTemporaryDir>();
-  if (!editFolder_->isValid()) {
+QString OpenPictureInEditor(std::unique_ptr<QTemporaryDir>& folder, const QString& baseName, const QImage& picture,
+                            QSize blankSize) {
+  folder = std::make_unique<QTemporaryDir>();
+  if (!folder->isValid()) {
     ShowMessageBox("그림을 편집할 임시 폴더를 만들 수 없습니다.");
-    return;
+    return {};
   }
-  const QString file = editFolder_->filePath(QStringLiteral("M%1.png").arg(RecordNo.trimmed()));
-  QImage start = view_->image();
+  const QString file = folder->filePath(baseName + QStringLiteral(".png"));
+  QImage start = picture;
   if (start.isNull()) {
-    start = QImage(view_->size(), QImage::Format_RGB32);
+    start = QImage(blankSize, QImage::Format_RGB32);
     start.fill(Qt::white);
   }
   if (!start.save(file, "PNG")) {
     ShowMessageBox("그림을 편집할 임시 파일을 만들 수 없습니다.");
-    return;
+    return {};
   }
   if (!imageEditor()(file)) {
     ShowMessageBox("그림을 편집할 프로그램을 열 수 없습니다.");
-    return;
+    return {};
   }
+  return file;
+}
+
+void StorePicture(const std::filesystem::path& file, const QImage& picture, const std::string& readBytes,
+                  bool changed) {
+  const record_picture::Format format = record_picture::detectFormat(readBytes);
+  const bool keep = !changed && (format == record_picture::Format::Png || format == record_picture::Format::Jpeg);
+  record_picture::save(file, keep ? readBytes : toPng(picture));
+}
+
+void TFormQMImage::edit() {
+  const QString file =
+      OpenPictureInEditor(editFolder_, QStringLiteral("M%1").arg(RecordNo.trimmed()), view_->image(), view_->size());
+  if (file.isEmpty()) return;
   if (!AskYesNo("그림 편집을 마치고 저장하셨으면 [예]를 누르십시오.\r편집한 그림을 가져옵니다.")) return;
   QImage edited(file);
   if (edited.isNull()) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "base/RecordPicture.h"
+
 class QCheckBox;
 class QLabel;
 class QPrinter;
@@ -25,6 +27,9 @@ public:
   explicit PictureView(QWidget* parent = nullptr);
   void setImage(const QImage& image);
   void setNotice(const QString& text);
+  // Shows a picture as read from its file, or why it cannot be shown; returns the bytes of the picture
+  // shown (empty when none is).
+  std::string showLoaded(record_picture::Loaded loaded);
   void setStretch(bool stretch);
   const QImage& image() const { return image_; }
   const QString& notice() const { return notice_; }
@@ -38,6 +43,16 @@ private:
   QString notice_;
   bool stretch_ = true;
 };
+
+// What the picture windows share: a picture handed to the image editor as a PNG file in a fresh temporary
+// folder (a white page of `blankSize` when there is none), and a picture stored in a record's file. The
+// editor's file name comes back, or empty after the user was told why not.
+QString OpenPictureInEditor(std::unique_ptr<QTemporaryDir>& folder, const QString& baseName, const QImage& picture,
+                            QSize blankSize);
+// Unchanged PNG and JPEG pictures are written back as the bytes they were read from; anything else as PNG.
+// Throws std::runtime_error with a Korean message when the file cannot be written.
+void StorePicture(const std::filesystem::path& file, const QImage& picture, const std::string& readBytes,
+                  bool changed);
 
 class TFormQMImage : public QWidget {
   Q_OBJECT
