@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "base/ui/TxEdit.h"
 #include "callerid/CallLogRows.h"
 #include "callerid/ui/CallLogModel.h"
+#include "callerid/ui/uQMCallerBig.h"
 #include "callerid/ui/uQMCallerMain.h"
 #include "callerid/ui/uQMCallerYN.h"
 #include "dispatch/ui/OrderFormDirectory.h"
@@ -385,6 +387,34 @@ TEST_F(CallLogWindowTest, TheMemoPadFollowsTheRowsUntilItIsEdited) {
   // The pop-up's memo save puts its text into the pad.
   log->SetMemoPadText({"from", "popup"});
   EXPECT_EQ(pad->toPlainText(), QStringLiteral("from\npopup"));
+}
+
+// With BIGON a live call from a customer brings up the pop-up with the caller, and a memo saved there
+// lands in the call log's memo pad as well as in the customer's memo file.
+TEST_F(CallLogWindowTest, ALiveCallShowsThePopUpWhoseMemoSaveFillsTheMemoPad) {
+  addCustomer("3", "김철수", "02-555-1234", "010-1111-2222");
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  log->RegisterIncomingCall(call("01011112222"));
+  EXPECT_EQ(log->callerBig(), nullptr);  // BIGON is off by default
+
+  setOption("BIGON", "Y");
+  log->LoadCallerOptions();
+  log->RegisterIncomingCall(call("01011112222", "2024.05.15 09:45"));
+  TFormQMCallerBig* big = log->callerBig();
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(big->isVisible());
+  EXPECT_TRUE(big->memoCID()->toPlainText().contains(QStringLiteral("김철수")));
+
+  QTest::keyClicks(big->memoCall(), "popup note");
+  ASSERT_TRUE(big->buttonMemoSave()->isEnabled());
+  big->buttonMemoSave()->click();
+  EXPECT_TRUE(log->memoPad()->toPlainText().contains(QStringLiteral("popup note")));
+  const auto stored = callerid::LoadCallerMemo(dir.path(), "3", "P");
+  ASSERT_FALSE(stored.empty());
+  EXPECT_NE(stored[0].find("popup note"), std::string::npos);
+  big->close();
 }
 
 TEST_F(CallLogWindowTest, AutoCloseClosesTheOrderFormAndOpensTheCallersRecord) {

@@ -30,7 +30,9 @@
 #include "callerid/CallLogRows.h"
 #include "callerid/CallerLookup.h"
 #include "callerid/CallerService.h"
+#include "callerid/CallerPopup.h"
 #include "callerid/ui/CallLogModel.h"
+#include "callerid/ui/uQMCallerBig.h"
 #include "callerid/ui/CallerIdPorts.h"
 #include "callerid/ui/uQMCallerSet.h"
 #include "callerid/ui/uQMCallerYN.h"
@@ -719,21 +721,17 @@ void TFormQMCallerMain::showAutoClose(const callerid::CallLogRow& row, const std
 }
 
 void TFormQMCallerMain::showBigPopup(const callerid::CallLogRow& row, const std::string& received) {
-  // The caller pop-up is its own window; until it is installed a live call shows none.
-  if (!showCallerBig_) return;
-  BigPopupCall call;
-  call.tele = row.tele;
-  call.address = row.addr;
-  call.recordNo = row.seri;
-  call.kind = row.mode;
-  call.line = row.line;
-  call.serial = row.snum;
-  call.shownNumber = callerid::IsRestrictedNumber(received) ? std::string("발신자표시제한") : FormatPhoneNo(received);
-  call.description = row.memo;
-  call.memoCaretFirst = options_.on("MEMGO");
+  if (!service_) return;
+  if (!callerBig_) {
+    callerBig_ = new TFormQMCallerBig(service_->dataFolder(), this);
+    connect(callerBig_, &TFormQMCallerBig::memoSaved, memoCall_, &QPlainTextEdit::setPlainText);
+  }
+  callerid::CallerPopupCall call = callerid::PopupCallOf(row, options_);
   call.openCallerRecord = handOffs_.openCallerRecord;
-  call.openNewRecord = options_.on("COPON") && handOffs_.openNewPartner ? handOffs_.openNewPartner : handOffs_.openNewOrder;
+  call.openNew = options_.on("COPON") && handOffs_.openNewPartner ? handOffs_.openNewPartner : handOffs_.openNewOrder;
   call.loadMemo = handOffs_.loadMemo;
   call.saveMemo = handOffs_.saveMemo;
-  showCallerBig_(call);
+  callerBig_->setDataFolder(service_->dataFolder());
+  callerBig_->Present(std::move(call), QString::fromStdString(callerid::PopupNumberText(received)),
+                      QString::fromStdString(row.memo));
 }

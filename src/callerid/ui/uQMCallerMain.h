@@ -26,6 +26,7 @@ class QTableView;
 class QTabWidget;
 class QTimer;
 class TFormQMCallerYN;
+class TFormQMCallerBig;
 
 namespace callerid {
 class CallerService;
@@ -49,19 +50,6 @@ public:
         saveMemo;
   };
 
-  // What the caller pop-up is given for a live call when BIGON is on: the call, the text it shows, the
-  // MEMGO option and the hand-offs it may use (the new-record one already chosen by COPON).
-  struct BigPopupCall {
-    std::string tele, address, recordNo, kind, line, serial;
-    std::string shownNumber;  // "발신자표시제한" for a hidden number, else the formatted number
-    std::string description;
-    bool memoCaretFirst = false;  // MEMGO
-    decltype(HandOffs::openCallerRecord) openCallerRecord;
-    decltype(HandOffs::openNewOrder) openNewRecord;
-    decltype(HandOffs::loadMemo) loadMemo;
-    decltype(HandOffs::saveMemo) saveMemo;
-  };
-  using ShowCallerBig = std::function<void(const BigPopupCall&)>;
 
   // The caller the main button hands on (option TOPON).
   struct LastCaller {
@@ -119,8 +107,8 @@ public:
   // only a redisplay. `received` is the number as received.
   void ShowCallInfo(const std::string& event, const callerid::CallLogRow& row, const std::string& received);
 
-  // Where BIGON shows the caller pop-up; until one is set a live call shows none.
-  void setShowCallerBig(ShowCallerBig show) { showCallerBig_ = std::move(show); }
+  // The caller pop-up BIGON shows; made at its first live call.
+  TFormQMCallerBig* callerBig() const { return callerBig_; }
 
   bool busy() const { return busy_; }
   std::uint32_t knownRecordCount() const { return knownCount_; }
@@ -171,7 +159,7 @@ private:
   callerid::CallerService* service_ = nullptr;
   std::unique_ptr<callerid::CallRegistrar> registrar_;
   HandOffs handOffs_;
-  ShowCallerBig showCallerBig_;
+  TFormQMCallerBig* callerBig_ = nullptr;
   QAbstractButton* callerButton_ = nullptr;
   LastCaller lastCaller_;
   std::mt19937 random_;
