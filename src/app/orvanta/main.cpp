@@ -4,6 +4,7 @@
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/DriverEntry.h"
 #include "app/orvanta/GuestLedgerEntry.h"
+#include "app/orvanta/GuestListEntry.h"
 #include "app/orvanta/MessagingEntry.h"
 #include "messaging/ui/SmsGateways.h"
 #include "app/orvanta/MaintenanceEntries.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   InstallDriverRegister(mainWindow);
   InstallCustomerRegister(mainWindow, board);
   InstallCustomerLedger(mainWindow);
+  InstallCustomerList(mainWindow);
   const auto sms = InstallMessaging(mainWindow);
   InstallAddressRegisters(mainWindow);
   InstallMaintenanceEntries(mainWindow);
