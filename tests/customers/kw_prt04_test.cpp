@@ -72,6 +72,30 @@ TEST_F(KWPrt04, DistrictAndProvinceChangesPrintTheirSubtotalsWithNamesOncePerGro
   EXPECT_EQ(run(), expected);
 }
 
+// A full page closes with the page foot alone; the next page names its first customer's region again, and
+// the totals come once, after the last customer.
+TEST_F(KWPrt04, APageBreakClosesWithTheFootAloneAndNamesTheRegionAgain) {
+  fs::create_directories(dir / "sys");
+  fs::copy_file(SourceTree() / "tests/fixtures/print/KWPRT#04.TXT", dir / "sys/KWPRT#04.TXT");
+  AddPostCodeRow(dir.path(), "100-011", "서울", "중구", "신당동");
+  for (int i = 1; i <= 120; ++i) addRegional(std::to_string(i), "가", "100-011");
+  const auto lines = run();
+  int pages = 0;
+  previewLines(&pages);
+  ASSERT_EQ(pages, 2);
+  const auto count = [&](const std::string& text) { return std::count(lines.begin(), lines.end(), text); };
+  EXPECT_EQ(count("L18"), 2);
+  EXPECT_EQ(count("L16 120"), 1);
+  EXPECT_EQ(count("L13 120"), 1);
+  EXPECT_EQ(count("L07 100-011 서울 중구 가"), 2);
+  const auto firstFoot = std::find(lines.begin(), lines.end(), "L18");
+  ASSERT_NE(firstFoot, lines.begin());
+  EXPECT_EQ(*(firstFoot - 1), "L07 100-011 가");  // no subtotal before the page foot
+  ASSERT_LT(firstFoot + 3, lines.end());
+  EXPECT_EQ(*(firstFoot + 2), "L01 지역별 고객등록현황");
+  EXPECT_EQ(lines.back(), "L19");
+}
+
 TEST_F(KWPrt04, AGroupWithoutPostalCodeRowOrWithADeletedOneHasNoNames) {
   fs::create_directories(dir / "sys");
   fs::copy_file(SourceTree() / "tests/fixtures/print/KWPRT#04.TXT", dir / "sys/KWPRT#04.TXT");
