@@ -221,6 +221,23 @@ int main(int argc, char** argv) {
   });
   kwm.clearFilter();
 
+  // The registration list's F11: the month in number order with its count, the last row and the rows a
+  // screen shows (every bench customer is in the month, so this is the largest range there is).
+  int listCount = 0;
+  const long long listMonth = mean(5, [&](int) {
+    kwm.setIndexOrder("QMM05");
+    kwm.setFilter(customers::RegistrationDateFilter({customers::DatePeriodKind::Month, "2021.06", ""}));
+    listCount = static_cast<int>(kwm.count());
+    kwm.last();
+    TableModel model(kwm, runColumnsOf({"QMM05", "QMM07", "KWS06", "QMM01", "QMM02", "QMM27", "QMM12", "QMM04",
+                                        "KWM05", "KWM01", "QMM21", "QMM22", "QMM23", "KWS07", "KWS08", "QMM28",
+                                        "QMM34", "QMM35", "KWM02"}));
+    for (int r = std::max(0, model.rowCount() - 40); r < model.rowCount(); ++r)
+      for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
+  });
+  kwm.clearFilter();
+  kwm.setIndexOrder(customers::SortTag(1));
+
   // F11 with all thirteen conditions in use; the customer-number range decides how many pass.
   // Names hold "가람" for one customer in eight, so numbers up to 16,000 let 2,000 through; an empty name
   // text lets every name through.
@@ -318,6 +335,7 @@ int main(int argc, char** argv) {
   std::printf("%-28s %14.3f %10s\n", "card save", saved / 1e6, "10");
   std::printf("%-28s %14.3f %10s\n", "open the ledger", ledgerOpened / 1e6, "100");
   std::printf("%-28s %14.3f %10s\n", "ledger month and count", monthRestricted / 1e6, "300");
+  std::printf("%-28s %14.3f %10s  (%d customers)\n", "list month and count", listMonth / 1e6, "300", listCount);
   std::printf("%-28s %14.3f %10s\n", "13 conditions, mark 2,000", marked2000 / 1e6, "300");
   std::printf("%-28s %14.3f %10s\n", "13 conditions, mark all", markedAll / 1e6, "-");
   std::printf("%-28s %14.3f %10s\n", "history of 1,000 runs", history / 1e6, "20");
@@ -331,6 +349,7 @@ int main(int argc, char** argv) {
   std::printf("BENCH customer_card_save ours_ns=%lld\n", saved);
   std::printf("BENCH ledger_open ours_ns=%lld\n", ledgerOpened);
   std::printf("BENCH ledger_month_restriction ours_ns=%lld\n", monthRestricted);
+  std::printf("BENCH guest_list_month_range ours_ns=%lld\n", listMonth);
   std::printf("BENCH ledger_conditions_mark_2000 ours_ns=%lld\n", marked2000);
   std::printf("BENCH ledger_conditions_mark_all ours_ns=%lld\n", markedAll);
   std::printf("BENCH customer_history_1000_runs ours_ns=%lld\n", history);

@@ -19,6 +19,13 @@
 
 namespace customers {
 
+const std::array<GuestGridField, 19> kGuestGridFields = {{
+    {"QMM05", "고객번호"}, {"QMM07", "등록일자"},  {"KWS06", "최근거래일"}, {"QMM01", "고객성명"},
+    {"QMM02", "고객정보"}, {"QMM27", "전화번호"},  {"QMM12", "휴대폰번호"}, {"QMM04", "고객분류"},
+    {"KWM05", "회원번호"}, {"KWM01", "기타사항"},  {"QMM21", "우편번호"},   {"QMM22", "고객주소(행정구역)"},
+    {"QMM23", "고객주소(상세주소)"}, {"KWS07", "#거래"}, {"KWS08", "누적금액"}, {"QMM28", "기타전화-1"},
+    {"QMM34", "기타전화-2"}, {"QMM35", "기타전화-3"}, {"KWM02", "기타사항"}}};
+
 // ---- registration-date restriction -----------------------------------------------------------------------
 
 std::string RegistrationDateFilter(const DatePeriod& p) {

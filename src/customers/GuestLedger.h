@@ -17,6 +17,13 @@ class Table;
 
 namespace customers {
 
+// The customer columns of the ledger's and the registration list's grids, in design order.
+struct GuestGridField {
+  const char* field;
+  const char* heading;
+};
+extern const std::array<GuestGridField, 19> kGuestGridFields;
+
 // ---- registration-date restriction -----------------------------------------------------------------------
 
 enum class DatePeriodKind { Day = 1, Month = 2, Period = 3 };

@@ -5,6 +5,7 @@
 #include "app/orvanta/DriverEntry.h"
 #include "app/orvanta/FigureListEntries.h"
 #include "app/orvanta/GuestLedgerEntry.h"
+#include "app/orvanta/GuestListEntry.h"
 #include "app/orvanta/MessagingEntry.h"
 #include "messaging/ui/SmsGateways.h"
 #include "app/orvanta/MaintenanceEntries.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   InstallCustomerRegister(mainWindow, board);
   InstallCustomerLedger(mainWindow);
   InstallFigureLists(mainWindow);
+  InstallCustomerList(mainWindow);
   const auto sms = InstallMessaging(mainWindow);
   InstallAddressRegisters(mainWindow);
   InstallMaintenanceEntries(mainWindow);
