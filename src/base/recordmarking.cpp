@@ -46,34 +46,18 @@ int DrawNumber() {
 // The codes the records carry, whatever the filter and including deleted records (a restore brings
 // those back). The mark filter compares from the field's start, so a field counts by its first four bytes.
 std::vector<bool> CodesInUse(xb::Table& table, std::string_view markField) {
-  struct Restore {
-    xb::Table& t;
-    bool showDeleted;
-    std::string filter;
-    xb::Table::Bookmark mark;
-    ~Restore() {
-      t.setShowDeleted(showDeleted);
-      t.setFilter(filter);
-      t.gotoBookmark(mark);
-    }
-  } restore{table, table.showDeleted(), table.filter(), table.bookmark()};
-  table.setShowDeleted(true);
-  table.clearFilter();
   std::vector<bool> used(kMarkCodes, false);
   const int field = table.fieldIndex(markField);
   if (field < 0) throw std::invalid_argument("선택표시 필드 " + std::string(markField) + "이(가) 없습니다.");
-  for (std::uint32_t r = 1, rows = table.recordCount(); r <= rows; ++r) {
-    if (!table.go(r)) continue;
-    const std::string_view value = table.getBytes(field);
-    if (value.size() < 4) continue;
+  table.forEachRowField(field, [&used](std::string_view value) {
+    if (value.size() < 4) return;
     int n = 0;
-    bool digits = true;
-    for (int i = 0; i < 4 && digits; ++i) {
-      digits = value[i] >= '0' && value[i] <= '9';
+    for (int i = 0; i < 4; ++i) {
+      if (value[i] < '0' || value[i] > '9') return;
       n = n * 10 + (value[i] - '0');
     }
-    if (digits && n < kMarkCodes) used[n] = true;
-  }
+    if (n < kMarkCodes) used[n] = true;
+  });
   return used;
 }
 

@@ -413,6 +413,15 @@ const char* Table::readRecord(std::uint32_t recno) {
   return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
 }
 
+void Table::forEachRowField(int index, const std::function<void(std::string_view bytes)>& visit) {
+  const FieldDef& f = field(index);
+  for (std::uint32_t r = 1; r <= count_; ++r) {
+    const char* rec = !cipher_ && r <= diskCount_ ? mappedRecord(r) : nullptr;
+    if (rec == nullptr) rec = readRecord(r);
+    visit(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
+  }
+}
+
 bool Table::visible(const char* rec) const {
   if (!showDeleted_ && rec[0] == kDeletedMark) return false;
   return !filter_ || filter_(rec);

@@ -205,6 +205,10 @@ public:
   std::string getMemo(std::string_view name) const { return getMemo(indexOf(name)); }
   // Raw bytes of the current row (offset 0 the deleted flag), recordLength() long.
   const char* record() const { return rec_.data(); }
+  // Hands `visit` the stored bytes (CP949, blanks kept) of one field of every row, deleted rows too, in
+  // record order, without moving off the current row or looking at the order or filter. A whole-table look
+  // at one narrow field then reads that field where the row lies instead of copying every row.
+  void forEachRowField(int index, const std::function<void(std::string_view bytes)>& visit);
 
   // Setters need edit() or append(). Character fields cut at a character boundary; text with no CP949 form
   // throws xb::Error, as does a number that does not fit its field.

@@ -633,3 +633,51 @@ TEST_F(TableTest, AFailedSyncIsReportedAtTheFullCommitLevel) {
       if (t.isOpen() && (t.state() == Table::State::Edit || t.state() == Table::State::Append)) t.cancel();
     }
 }
+
+// The one-field walk sees every row as stored — deleted ones, rows buffered by an exclusive data set,
+// another data set's later writes, enciphered rows — and leaves the current row where it was.
+TEST_F(TableTest, OneFieldWalkSeesEveryStoredRowWithoutMoving) {
+  const auto codes = [](Table& t) {
+    std::vector<std::string> out;
+    t.forEachRowField(t.fieldIndex("CODE"), [&out](std::string_view b) { out.emplace_back(b); });
+    return out;
+  };
+  {
+    Table t, other;
+    t.open(path);
+    fill(t, 3);
+    t.go(2);
+    t.remove();
+    t.commit();
+    t.go(1);
+    other.open(path);
+    other.go(3);
+    other.edit();
+    other.setString("CODE", "changed");
+    other.post();
+    other.commit();
+    EXPECT_EQ(codes(t), (std::vector<std::string>{"         1", "         2", "changed   "}));
+    EXPECT_EQ(t.recNo(), 1u);
+    EXPECT_EQ(t.getString("CODE"), "         1");
+  }
+  {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    fill(t, 2);  // rows 4 and 5 still in the data set's buffer
+    EXPECT_EQ(codes(t).size(), 5u);
+    EXPECT_EQ(codes(t).back(), "         2");
+  }
+  const std::string secret = (dir / "S.DBF").string();
+  Table::create(secret, {{"ID", 'C', 4}}, "12345678");
+  Table s;
+  s.setPassword("12345678");
+  s.open(secret);
+  for (const char* id : {"0012", "0345"}) {
+    s.append();
+    s.setString("ID", id);
+    s.post();
+  }
+  std::vector<std::string> ids;
+  s.forEachRowField(0, [&ids](std::string_view b) { ids.emplace_back(b); });
+  EXPECT_EQ(ids, (std::vector<std::string>{"0012", "0345"}));
+}
