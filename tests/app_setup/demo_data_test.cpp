@@ -291,7 +291,8 @@ TEST_F(DemoFolder, EachCustomerIsFoundByItsMobileNumberAlone) {
 }
 
 // The call log as Pellinor loads it: calls of the last days up to the clock's minute, each caller named as
-// the lookup names it ("name/..." for customers and drivers by their numbers, others unregistered), each under its own serial.
+// the lookup names it ("name/..." for customers and drivers by their numbers, others unregistered), each
+// under its own serial.
 TEST_F(DemoFolder, TheCallLogHoldsTheLastDaysCallsLookedUpAsPellinorDoes) {
   xb::Table log;
   OpenCallLogTable(folder(), log, false);
