@@ -347,8 +347,7 @@ TEST_F(CallLogActionsTest, TabReachesTheButtonsWithoutAKeyAndEnterOrSpacePresses
   QTest::keyClick(focused(), Qt::Key_Return);
   EXPECT_EQ(title, " 환경설정");
   EXPECT_TRUE(calls.empty()) << "Enter on a button opened the row";
-
-  log->activateWindow();
+  // The keyboard goes on in the call log, not in whichever window the window manager picks.
   ASSERT_TRUE(QTest::qWaitForWindowActive(log));
   ASSERT_TRUE(tabTo(QStringLiteral("AdvSmoothButton1Esc")));
   QTest::keyClick(focused(), Qt::Key_Space);

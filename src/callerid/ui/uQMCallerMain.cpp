@@ -578,7 +578,11 @@ void TFormQMCallerMain::LabelClick() {
 void TFormQMCallerMain::SettingsClick() {
   PollPause pause(timer_);
   TFormQMCallerSet form(this);
-  if (form.exec() != QDialog::Accepted) return;
+  const int result = form.exec();
+  // The window manager may hand the focus to any other window of the program once the dialog is gone; the
+  // operator goes on here.
+  activateWindow();
+  if (result != QDialog::Accepted) return;
   ports_->closeAll();
   LoadCallerOptions();
   StartReception(false);
