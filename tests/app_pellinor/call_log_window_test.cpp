@@ -324,6 +324,36 @@ TEST_F(CallLogActionsTest, WhileACallIsRegisteredRowChangesAndDoubleClicksDoNoth
   EXPECT_EQ(log->memoRight()->toPlainText(), shown);
 }
 
+// Settings, Check and the memo pad's buttons have no function key: from the grid, Tab reaches them and Enter
+// or Space presses the one with the focus (Enter there is no double click on the row).
+TEST_F(CallLogActionsTest, TabReachesTheButtonsWithoutAKeyAndEnterOrSpacePressesThem) {
+  TFormMainPellinor w;
+  start(w);
+  log->RegisterIncomingCall(call("0298765432"));
+  log->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(log));
+  log->grid()->setFocus();
+  auto focused = [this]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : log; };
+  auto tabTo = [&focused](const QString& name) {
+    for (int i = 0; i < 40; ++i) {
+      QTest::keyClick(focused(), Qt::Key_Tab);
+      if (focused()->objectName() == name) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(tabTo(QStringLiteral("AdvSmoothButton1Set")));
+  std::string title;
+  onNextModal([&title](QWidget* settings) { title = settings->windowTitle().toStdString(); });
+  QTest::keyClick(focused(), Qt::Key_Return);
+  EXPECT_EQ(title, " 환경설정");
+  EXPECT_TRUE(calls.empty()) << "Enter on a button opened the row";
+  // The keyboard goes on in the call log, not in whichever window the window manager picks.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(log));
+  ASSERT_TRUE(tabTo(QStringLiteral("AdvSmoothButton1Esc")));
+  QTest::keyClick(focused(), Qt::Key_Space);
+  EXPECT_FALSE(log->isVisible());
+}
+
 TEST_F(CallLogActionsTest, CtrlArrowsMoveTheWindowTwoPixels) {
   TFormMainPellinor w;
   start(w);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,17 @@ TEST_F(CallerSettingsTest, WithoutAFileTheFormAndTheReceptionHaveTheirOwnDefault
   EXPECT_TRUE(o.on("TOPON"));
   EXPECT_FALSE(o.on("SPMON"));
   EXPECT_EQ(o.comDevices[0], "/dev/ttyS0");
+}
+
+TEST_F(CallerSettingsTest, EveryPageCaptionIsShownWhole) {
+  TFormQMCallerSet f;
+  f.show();
+  auto* bar = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->tabBar();
+  for (int i = 0; i < bar->count(); ++i) {
+    bar->setCurrentIndex(i);
+    for (int j = 0; j < bar->count(); ++j)
+      EXPECT_TRUE(bar->rect().contains(bar->tabRect(j))) << "page " << j + 1 << " with page " << i + 1 << " open";
+  }
 }
 
 TEST_F(CallerSettingsTest, ExcludingBoxesActWhileTheFormFillsItself) {

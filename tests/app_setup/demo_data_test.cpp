@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "base/openers.h"
 #include "base/phrases.h"
+#include "callerid/CallLogRows.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/CustomerLookup.h"
 #include "dispatch/DispatchTables.h"
@@ -69,6 +70,9 @@ std::map<std::string, std::vector<std::string>> tablesOf(const fs::path& dir) {
   t.close();
   OpenHBOrderBoardTable(dir, t, false, false, "KWD.DBF");
   all["KWD"] = rowsOf(t);
+  t.close();
+  OpenCallLogTable(dir, t, false);
+  all["QMCIDT"] = rowsOf(t);
   return all;
 }
 
@@ -118,6 +122,8 @@ TEST_F(DemoFolder, EveryTableOpensThroughItsOpenerWithTheRowsOfTheSummary) {
   EXPECT_EQ(tables.at("KWA").size(), 300u);
   EXPECT_EQ(tables.at("KWH").size(), 3015u);
   EXPECT_EQ(tables.at("KWD").size(), 15u);
+  EXPECT_GT(summary_.loggedCalls, 50);
+  EXPECT_EQ(tables.at("QMCIDT").size(), static_cast<std::size_t>(summary_.loggedCalls));
 
   xb::Table drivers;
   OpenHBDriverTable(folder(), drivers, false);
@@ -284,6 +290,56 @@ TEST_F(DemoFolder, EachCustomerIsFoundByItsMobileNumberAlone) {
   EXPECT_EQ(SearchCustomers(customers, digitsOnly).matches, 1u);
 }
 
+// The call log as Pellinor loads it: calls of the last days up to the clock's minute, each caller named as
+// the lookup names it ("name/..." for customers and drivers by their numbers, others unregistered), each
+// under its own serial.
+TEST_F(DemoFolder, TheCallLogHoldsTheLastDaysCallsLookedUpAsPellinorDoes) {
+  xb::Table log;
+  OpenCallLogTable(folder(), log, false);
+  const callerid::CallLogLoad load = callerid::LoadCallLog(log);
+  ASSERT_EQ(load.rows.size(), static_cast<std::size_t>(summary_.loggedCalls));
+  EXPECT_GE(load.rows.front().date, "2024.05.11");
+  EXPECT_EQ(load.rows.back().date, "2024.05.15");
+  EXPECT_LE(load.rows.back().time, "09:41");
+
+  std::map<std::string, std::string> customerBy, driverBy;  // digits -> name
+  auto digitsOf = [](const std::string& s) {
+    std::string d;
+    for (char c : s)
+      if (c >= '0' && c <= '9') d += c;
+    return d;
+  };
+  xb::Table t;
+  OpenHBCustomerTable(folder(), t, false);
+  for (t.first(); !t.eof(); t.next())
+    for (const char* f : {"QMM12", "QMM27"})
+      if (!trimmed(t.getString(f)).empty()) customerBy[digitsOf(t.getString(f))] = trimmed(t.getString("QMM01"));
+  t.close();
+  OpenHBDriverTable(folder(), t, false);
+  for (t.first(); !t.eof(); t.next()) driverBy[digitsOf(t.getString("KWN06"))] = trimmed(t.getString("KWN03"));
+
+  std::map<std::string, int> kinds;
+  std::set<std::string> serials;
+  for (const callerid::CallLogRow& r : load.rows) {
+    EXPECT_TRUE(serials.insert(r.snum).second) << r.snum;
+    EXPECT_EQ(r.stat, "T");
+    if (r.data.empty()) {
+      EXPECT_EQ(r.tele, "발신자표시제한");
+      ++kinds["hidden"];
+    } else if (customerBy.count(r.data)) {
+      EXPECT_TRUE(r.name.starts_with(customerBy[r.data] + "/")) << r.name;
+      ++kinds["customer"];
+    } else if (driverBy.count(r.data)) {
+      EXPECT_TRUE(r.name.starts_with(driverBy[r.data] + "/")) << r.name;
+      ++kinds["driver"];
+    } else {
+      EXPECT_EQ(r.name, "") << r.data;
+      ++kinds["unknown"];
+    }
+  }
+  for (const char* kind : {"customer", "driver", "unknown", "hidden"}) EXPECT_GT(kinds[kind], 0) << kind;
+}
+
 TEST(DemoData, TheSameSeedAndDayGiveTheSameTablesAndAnotherDayMovesOnlyTheDates) {
   TempDir dir;
   std::map<std::string, std::vector<std::string>> first, again, later;
@@ -301,6 +357,7 @@ TEST(DemoData, TheSameSeedAndDayGiveTheSameTablesAndAnotherDayMovesOnlyTheDates)
     later = tablesOf(dir.path() / "c");
   }
   EXPECT_NE(first.at("KWH"), later.at("KWH"));
+  EXPECT_NE(first.at("QMCIDT"), later.at("QMCIDT"));
   EXPECT_EQ(first.at("KWA"), later.at("KWA"));  // routes and fares know no dates
   xb::Table board;
   OpenHBOrderBoardTable(dir.path() / "c", board, false, false, "KWD.DBF");

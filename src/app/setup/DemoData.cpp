@@ -19,6 +19,7 @@
 #include "base/addressregisters.h"
 #include "base/text.h"
 #include "base/zipcode.h"
+#include "callerid/CallRegistration.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
 
@@ -717,6 +718,83 @@ void writePhrases(const fs::path& dir) {
   }
 }
 
+// ---- The caller-ID call log ----------------------------------------------------------------------------
+
+constexpr int kCallDays = 5;  // today and the four days before
+
+// Digits only, as a caller-ID box hands the number over.
+std::string dialled(const std::string& formatted) {
+  std::string d;
+  for (char ch : formatted)
+    if (ch >= '0' && ch <= '9') d += ch;
+  return d;
+}
+
+// Calls of the last days on the two lines of COM1, registered as Pellinor registers a received call, so
+// the callers are looked up in the customers, drivers and partners the folder holds. Today's calls stop at
+// the clock's minute. Returns the number of logged calls.
+int writeCallLog(const fs::path& dir, const DemoSet& set, Dice& dice, Day today) {
+  xb::Table log, customers, drivers, partners;
+  OpenCallLogTable(dir, log, false);
+  OpenHBCustomerTable(dir, customers, true);
+  customers.setIndexOrder("QMM55");
+  OpenHBDriverTable(dir, drivers, false);
+  drivers.setIndexOrder("KWN65");
+  OpenPartnerTable(dir, partners, false);
+  partners.setIndexOrder("QMM65");
+  callerid::CallerOptions options;
+  options.values = callerid::CallerOptionDefaults();
+  callerid::CallRegistrar registrar(log, {customers, drivers, partners}, {}, options);
+
+  std::set<std::string> known;
+  for (const Customer& c : set.customers)
+    for (const std::string* n : {&c.mobile, &c.phone, &c.phone1})
+      if (!n->empty()) known.insert(dialled(*n));
+  for (const Driver& r : set.drivers) known.insert(dialled(r.mobile));
+
+  const clock_::Civil now = clock_::toCivil(clock_::now());
+  const int nowMinute = now.hour * 60 + now.minute;
+  std::mt19937 serials(dice.below(1 << 30));
+  int logged = 0;
+  for (int back = kCallDays - 1; back >= 0; --back) {
+    const Day day = today - chr::days(back);
+    if (isSunday(day)) continue;
+    const chr::year_month_day ymd{day};
+    std::vector<int> minutes(static_cast<std::size_t>(dice.between(18, 30)));
+    for (int& m : minutes) m = dice.between(7 * 60 + 30, 19 * 60);
+    std::sort(minutes.begin(), minutes.end());
+    for (int minute : minutes) {
+      std::string number;
+      const int who = dice.below(100);
+      if (who < 60) {
+        const Customer& c = set.customers[frequentCustomer(dice)];
+        number = dialled(!c.phone.empty() && dice.chance(50) ? c.phone : c.mobile);
+      } else if (who < 80) {
+        number = dialled(dice.pick(set.drivers).mobile);
+      } else if (who < 96) {
+        do number = dice.chance(60) ? "010" + std::to_string(dice.between(2, 9)) + digits(dice, 7)
+                                    : "031" + std::to_string(dice.between(2, 9)) + digits(dice, 6);
+        while (known.count(number));
+      }  // else a caller who hides the number
+      if (back == 0 && minute > nowMinute) continue;
+      callerid::IncomingCall call;
+      call.port = 1;
+      call.line = dice.between(1, 2);
+      call.number = number;
+      const int second = dice.below(60);
+      call.dateTime = dateText(day) + " " + hhmm(minute);
+      call.deviceSerial = callerid::NewCallSerial(
+          clock_::fromCivil(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                            static_cast<int>(static_cast<unsigned>(ymd.day())), minute / 60, minute % 60, second),
+          serials);
+      const callerid::CallRegistration r = registrar.registerCall(call);
+      if (!r.error.empty()) throw std::runtime_error(r.error);
+      logged += r.outcome == callerid::CallRegistration::Outcome::Logged;
+    }
+  }
+  return logged;
+}
+
 Day todayOfClock() {
   const clock_::Civil c = clock_::toCivil(clock_::now());
   return Day{chr::year_month_day{chr::year{c.year}, chr::month{static_cast<unsigned>(c.month)},
@@ -737,7 +815,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   const Day today = todayOfClock();
   DemoSet set;
   // One stream per kind of thing, so that names and numbers do not move when the day changes.
-  Dice people(seed), routes(seed + 1), runs(seed + 2);
+  Dice people(seed), routes(seed + 1), runs(seed + 2), calls(seed + 3);
   PhoneBook phones(people);
   makeCustomers(set, people, phones, today);
   makeDrivers(set, people, phones, today);
@@ -754,8 +832,10 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writeBoard(dir, set);
   writePhrases(dir);
   writePostCodes(dir);
+  const int loggedCalls = writeCallLog(dir, set, calls, today);
 
   DemoSummary s;
+  s.loggedCalls = loggedCalls;
   s.customers = static_cast<int>(set.customers.size());
   s.drivers = static_cast<int>(set.drivers.size());
   s.driversOnLeave = kDriversOnLeave;

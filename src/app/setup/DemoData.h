@@ -1,5 +1,6 @@
-// The demo data set of a new data folder: customers, drivers, route fares, six months of runs and today's
-// open orders, generated from a fixed seed and dated from the program clock's today.
+// The demo data set of a new data folder: customers, drivers, route fares, six months of runs, today's open
+// orders and the caller-ID call log of the last days, generated from a fixed seed and dated from the program
+// clock's today.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct DemoSummary {
   int routeFares = 0;
   int pastRuns = 0;    // arrived runs before today, in the run history only
   int openOrders = 0;  // on the board (and in the run history)
+  int loggedCalls = 0;  // in the caller-ID call log, of the last days
   std::string exampleMobile;  // the first customer's mobile number, as stored ("010-1234-5678")
 };
 

@@ -161,6 +161,8 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setWordWrap(false);
+  // Tab leaves the grid for the buttons, as it leaves any other control; the arrows move among the cells.
+  grid_->setTabKeyNavigation(false);
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(19);
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -201,6 +203,12 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
 
 TFormQMCallerMain::~TFormQMCallerMain() = default;
 
+namespace {
+// Settings, Check and the memo pad's buttons have no function key: Tab reaches every button (Space or Enter
+// presses it), while a mouse click leaves the focus where it was, in the grid.
+constexpr Qt::FocusPolicy kButtonFocus = Qt::TabFocus;
+}  // namespace
+
 void TFormQMCallerMain::buildMemoPad(QWidget* sheet) {
   auto* padLayout = new QVBoxLayout(sheet);
   memoName_ = new QLabel;
@@ -216,7 +224,7 @@ void TFormQMCallerMain::buildMemoPad(QWidget* sheet) {
   memoExit_->setObjectName(QStringLiteral("SpeedButtonMemoExit"));
   for (QPushButton* b : {memoSave_, memoExit_}) {
     b->setEnabled(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(kButtonFocus);
     padButtons->addWidget(b);
   }
   connect(memoSave_, &QPushButton::clicked, this, [this] { MemoSaveClick(); });
@@ -257,7 +265,7 @@ void TFormQMCallerMain::buildButtons() {
       // The two-row bar's label button keeps the name it was designed with.
       b->setObjectName(number == 2 && suffix == QLatin1String("Prt") ? QStringLiteral("AdvSmoothButton1")
                                                                     : QStringLiteral("AdvSmoothButton%1%2").arg(number).arg(suffix));
-      b->setFocusPolicy(Qt::NoFocus);
+      b->setFocusPolicy(kButtonFocus);
       connect(b, &QPushButton::clicked, this, s.click);
       // Nothing assigns a label print: the label button stays off.
       if (suffix == QLatin1String("Prt")) b->setEnabled(false);
@@ -443,6 +451,10 @@ bool TFormQMCallerMain::formKeyDown(QKeyEvent* event) {
     case Qt::Key_F11: LabelClick(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button && button->window() == this) {
+        button->click();
+        return true;
+      }
       if (!options_.on("ENTON") || QApplication::focusWidget() == memoCall_) return false;
       DblClickCell(currentRow());
       return true;
@@ -566,7 +578,11 @@ void TFormQMCallerMain::LabelClick() {
 void TFormQMCallerMain::SettingsClick() {
   PollPause pause(timer_);
   TFormQMCallerSet form(this);
-  if (form.exec() != QDialog::Accepted) return;
+  const int result = form.exec();
+  // The window manager may hand the focus to any other window of the program once the dialog is gone; the
+  // operator goes on here.
+  activateWindow();
+  if (result != QDialog::Accepted) return;
   ports_->closeAll();
   LoadCallerOptions();
   StartReception(false);

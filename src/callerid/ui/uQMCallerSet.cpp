@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -273,6 +274,8 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(ok);
   buttons->addWidget(exit);
   root->addLayout(buttons);
+  // All nine page captions stay readable side by side: a tab bar scrolled to one end hides the others'.
+  pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 8);
   FormLayout::install(this, "QMCallerSet2", 120, 40);
   ensureLogDir();
   fill();
