@@ -491,6 +491,11 @@ TEST_F(CallLogWindowTest, AutoCloseAnsweredNoLeavesTheWindowsAndAnUnknownCallerA
   // An unregistered caller has no description: no question (a modal would fail the test's wait).
   log->RegisterIncomingCall(call("0298765432"));
   EXPECT_EQ(order_forms::all().size(), 1u);
+  // With no work window shown (those made at start stay hidden) a known caller asks nothing either.
+  open->close();
+  QApplication::processEvents();
+  log->RegisterIncomingCall(call("01011112222", "2024.05.15 09:50"));
+  EXPECT_EQ(CountWorkWindows(), 0);
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ bool isWorkWindow(const QWidget* w) {
 }  // namespace
 
 int CountWorkWindows() {
+  // Only windows the operator has open: windows made once at start and kept hidden would otherwise put the
+  // question at every call, although no work is going on.
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (isWorkWindow(w)) ++n;
+    if (isWorkWindow(w) && w->isVisible()) ++n;
   return n;
 }
 

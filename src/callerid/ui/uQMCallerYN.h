@@ -9,8 +9,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// Windows of the program that the question counts and Yes closes: every top-level window (shown or
-// hidden) with a name, neither a floating tool window nor named "FORMMAIN…" (any case).
+// Windows of the program that the question counts: every shown top-level window with a name, neither a
+// floating tool window nor named "FORMMAIN…" (any case).
 // `CloseWorkWindows` closes modal windows first, then every named window but "FORMMAIN…", the call-log
 // window and the question itself.
 int CountWorkWindows();
