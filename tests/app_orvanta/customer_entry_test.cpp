@@ -3,6 +3,8 @@
 #include "app/orvanta/CustomerEntry.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QWindow>
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
@@ -139,4 +141,24 @@ TEST_F(CustomerEntry, LedgerMenuShowsTheLedgerWhoseF7WaitsForTheRegister) {
   EXPECT_EQ(guest->edit("QMM01")->text(), "김철수");
   guest->close();
   ledger->close();
+}
+
+TEST_F(CustomerEntry, AModalCallerOwnsTheRegisterWhileItIsOpen) {
+  TFormMainHB main;
+  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
+  main.show();
+  QDialog list(&main);
+  list.setWindowModality(Qt::ApplicationModal);
+  list.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &list);
+  ASSERT_TRUE(GotoCustomer(dispatch::RightAlignNumber("3")));
+  ASSERT_TRUE(guest->isVisible());
+  // Owned by the list, the register is above it and not blocked by it.
+  EXPECT_EQ(guest->windowHandle()->transientParent(), list.windowHandle());
+  EXPECT_EQ(guest->edit("QMM01")->text(), "김철수");
+  QWindow* before = main.windowHandle();
+  list.hide();
+  EXPECT_NE(guest->windowHandle()->transientParent(), list.windowHandle());
+  EXPECT_EQ(guest->windowHandle()->transientParent(), before);
+  guest->close();
 }

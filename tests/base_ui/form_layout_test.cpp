@@ -205,3 +205,26 @@ TEST_F(FormLayoutTest, GridLayoutPassesOverFieldsTheGridNoLongerHas) {
 }
 
 }  // namespace
+
+// A window shown while the stay-on-top board is up goes above the board; a plain window, which X11 keeps
+// above no owner, stays on top itself for the while, and is given back when shown with no board up.
+TEST(StayOnTopOwnership, WindowsShownOverTheBoardGoAboveIt) {
+  InstallStayOnTopOwnership(QCoreApplication::instance());
+  QWidget main;
+  main.show();
+  QWidget board(&main, Qt::Window | Qt::WindowStaysOnTopHint);
+  board.show();
+  QWidget fare(&main, Qt::Window);
+  fare.show();
+  QDialog dialog(&main);
+  dialog.show();
+  EXPECT_EQ(fare.windowHandle()->transientParent(), board.windowHandle());
+  EXPECT_TRUE(fare.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(dialog.windowHandle()->transientParent(), board.windowHandle());
+  EXPECT_FALSE(dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  fare.hide();
+  board.hide();
+  fare.show();
+  EXPECT_EQ(fare.windowHandle()->transientParent(), main.windowHandle());
+  EXPECT_FALSE(fare.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}

@@ -15,6 +15,7 @@
 #include <zip.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,17 @@ TEST_F(MaintenanceWindowTest, GeneralCheckReportsAndShowsTheElapsedTime) {
   EXPECT_EQ(messages[0].rfind("시스템점검을 완료하였습니다.", 0), 0u) << messages[0];
   EXPECT_EQ(form.timeLabel()->text(), QStringLiteral("00:00"));
   EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST_F(MaintenanceWindowTest, SpaceOnTheOpenedWindowRunsTheGeneralCheck) {
+  TFormQMSystem form;
+  form.setDataFolder(dir.path());
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("시스템점검을 완료하였습니다.", 0), 0u) << messages[0];
 }
 
 TEST_F(MaintenanceWindowTest, TheLogRowIsDeletedOnlyAfterTheQuestion) {

@@ -8,6 +8,7 @@
 #include "xbase/Table.h"
 
 #include <QSignalSpy>
+#include <QTableView>
 #include <random>
 
 namespace {
@@ -190,4 +191,24 @@ TEST_F(TableModelTest, AnEditableGridWritesThroughTheDataSetOrRefusesWithAMessag
   EXPECT_EQ(model.rowCount(), 301);
   EXPECT_EQ(added, 0) << "a blank key sorts first";
   EXPECT_NE(model.recnoAt(added), 0u);
+}
+
+TEST_F(TableModelTest, NumericFieldsStandRightUnlessTheColumnWordsThem) {
+  std::string number;
+  for (int f = 0; f < table.fieldCount() && number.empty(); ++f)
+    if (table.field(f).type == 'N') number = table.field(f).name;
+  ASSERT_FALSE(number.empty());
+  TableModel model(table, {{"QMM01", "상호"}, {number, "금액"}, {number, "표시", [](const xb::Table&, int) {
+                                                                   return std::string("제외");
+                                                                 }}});
+  const QVariant right(Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(model.index(0, 1).data(Qt::TextAlignmentRole), right);
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole), right);
+  EXPECT_FALSE(model.index(0, 0).data(Qt::TextAlignmentRole).isValid());
+  EXPECT_FALSE(model.index(0, 2).data(Qt::TextAlignmentRole).isValid());
+  // A saved grid layout takes the model's side as the column's own.
+  QTableView grid;
+  grid.setModel(&model);
+  EXPECT_EQ(ColumnAlignment(&grid, 1), Qt::AlignRight);
+  EXPECT_EQ(ColumnAlignment(&grid, 0), Qt::AlignLeft);
 }

@@ -1,7 +1,11 @@
 // The customer register's place in Orvanta: see CustomerEntry.h.
 #include "app/orvanta/CustomerEntry.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QWindow>
+
+#include <memory>
 
 #include "app/orvanta/uMainHB.h"
 #include "base/gotocustomer.h"
@@ -10,6 +14,30 @@
 #include "customers/ui/uHBGuestDialogs.h"
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"
+
+namespace {
+
+// Called from a modal list (the best- and dormant-customer lists), the register would come up behind that
+// list and take no keys, since the modal window blocks every window it does not own. It is owned by the
+// list while the list is open, and given back to its former owner when the list goes.
+void ownByModalCaller(QWidget* guest) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == guest || !modal->windowHandle()) return;
+  guest->winId();
+  QWindow* window = guest->windowHandle();
+  QWindow* modalWindow = modal->windowHandle();
+  if (window->transientParent() == modalWindow) return;
+  auto link = std::make_shared<QMetaObject::Connection>();
+  *link = QObject::connect(modalWindow, &QWindow::visibleChanged, guest,
+                           [guest, former = QPointer<QWindow>(window->transientParent()), link](bool visible) {
+                             if (visible) return;
+                             QObject::disconnect(*link);
+                             if (QWindow* w = guest->windowHandle()) w->setTransientParent(former);
+                           });
+  window->setTransientParent(modalWindow);
+}
+
+}  // namespace
 
 TFormHBGuest* InstallCustomerRegister(TFormMainHB& mainWindow, TFormHBDay* board) {
   auto* guest = new TFormHBGuest(&mainWindow);
@@ -23,6 +51,7 @@ TFormHBGuest* InstallCustomerRegister(TFormMainHB& mainWindow, TFormHBDay* board
   });
   SetCustomerRegister({[guest] { return guest->busy(); },
                        [guest](const std::string& customerNo) {
+                         ownByModalCaller(guest);
                          ShowForward(guest);
                          return guest->GotoCustomer(customerNo);
                        }});

@@ -276,6 +276,7 @@ public:
     setObjectName(QStringLiteral("orvantaFormerOwner"));
   }
   QPointer<QWindow> owner;
+  bool raised = false;  // made stay-on-top for the while, see adopt
 };
 
 // On X11 a window manager keeps a window above the window it is transient for, in that window's layer:
@@ -302,10 +303,17 @@ private:
         handle->findChild<QObject*>(QStringLiteral("orvantaFormerOwner"), Qt::FindDirectChildrenOnly));
     if (QWidget* owner = stayOnTopOwnerFor(w)) {
       if (ownedByStayOnTop(handle)) return;
-      if (!former) new FormerOwner(handle, handle->transientParent());
+      if (!former) former = new FormerOwner(handle, handle->transientParent());
       handle->setTransientParent(owner->windowHandle());
+      // X11 keeps only dialogs and tool windows above their owner, not a plain window such as the fare
+      // table: that one stays on top itself while it is owned, or it would open behind the board.
+      if (w->windowType() == Qt::Window && !handle->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+        former->raised = true;
+        handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+      }
     } else if (former) {
       handle->setTransientParent(former->owner);
+      if (former->raised) handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
       delete former;
     }
   }

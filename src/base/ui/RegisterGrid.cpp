@@ -33,7 +33,9 @@ public:
     if (ink.isValid()) pen = current ? selected : ink.value<QColor>();
     painter->setPen(pen);
     painter->setFont(option.font);
-    painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    const QVariant align = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment side = align.isValid() ? Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+    painter->drawText(option.rect.adjusted(2, 0, -2, 0), side | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
   }

@@ -40,6 +40,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const QColor& c = backgrounds_[column];
     return c.isValid() ? QVariant(c) : QVariant();
   }
+  if (role == Qt::TextAlignmentRole) return numberColumn(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::EditRole) return {};
   const Row* row = rowAt(index.row());
   if (!row) return {};
@@ -56,7 +57,15 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
   }
   if (role == Qt::DisplayRole) return columns_[section].heading;
   if (role == kFieldNameRole) return QString::fromStdString(columns_[section].field);
+  if (role == Qt::TextAlignmentRole && numberColumn(section)) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   return {};
+}
+
+// Numbers stand right-aligned, as the grid shows a numeric field, unless the column words them itself.
+bool TableModel::numberColumn(int column) const {
+  const std::size_t c = static_cast<std::size_t>(column);
+  if (c >= fieldIndexes_.size() || fieldIndexes_[c] < 0 || columns_[c].text) return false;
+  return table_.isOpen() && table_.field(fieldIndexes_[c]).type == 'N';
 }
 
 void TableModel::readFieldIndexes() {

@@ -92,6 +92,7 @@ private:
   std::uint32_t knownRecnoAt(int row) const;
   int positionOf(std::uint32_t recno) const;
 
+  bool numberColumn(int column) const;
   xb::Table& table_;
   std::vector<Column> columns_;
   std::vector<int> fieldIndexes_;

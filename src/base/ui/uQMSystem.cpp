@@ -142,6 +142,9 @@ void TFormQMSystem::showEvent(QShowEvent* event) {
   clearBar_->hide();
   tabs_->setCurrentIndex(0);
   buttonClearAll_->setEnabled(code_->text() == QLatin1String(backup::kArchivePassword));
+  // Left to Qt the focus goes to the tab bar, where Space does nothing; the check button is what the
+  // window is opened for.
+  buttonCheck_->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormQMSystem::done(int result) {
