@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QLabel>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -211,4 +214,13 @@ TEST(ApplicationFonts, TheFormsFixedPitchKoreanFaceIsNanumGothicCoding) {
   QFontMetrics metrics(font);
   EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("가")), 2 * metrics.horizontalAdvance(QLatin1Char('a')));
   EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+}
+
+// Qt's own dialogs, such as the file chooser of the text-file print, speak Korean as well.
+TEST(QtDialogsLanguage, QtsOwnDialogTextsAreKorean) {
+  if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
+    GTEST_SKIP() << "Qt's Korean translation (qt6-translations-l10n) is not installed";
+  const QString saveAs = QCoreApplication::translate("QFileDialog", "Save As");
+  EXPECT_NE(saveAs, QStringLiteral("Save As"));
+  EXPECT_TRUE(saveAs.contains(QRegularExpression(QStringLiteral("[가-힣]")))) << saveAs.toStdString();
 }

@@ -8,6 +8,9 @@
 #include "base/ui/uQMMessageYN.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 
 namespace {
@@ -23,10 +26,21 @@ Application::Application(int& argc, char** argv, const QString& programName) : Q
   // every window's title.
   setApplicationDisplayName(QString());
   installKoreanFonts();
+  installQtTranslation();
   installMessageBoxes();
   InstallStayOnTopOwnership(this);
   // A marking started from a register lets the screen catch up before the register repaints its list.
   SetMarkingEventPump([] { QCoreApplication::processEvents(); });
+}
+
+void Application::installQtTranslation() {
+  // Qt's own dialogs (file choosers, their questions, standard buttons) speak Korean like the program's.
+  QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
 }
 
 void Application::installMessageBoxes() {

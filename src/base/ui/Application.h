@@ -20,6 +20,9 @@ public:
   static void setErrorReporter(std::function<void(const QString&)> reporter);
   static void reportError(const QString& text);
 
+  // Qt's Korean translation of its own dialogs (qtbase_ko); without it they stay in English.
+  static void installQtTranslation();
+
   // The font substitutions every window relies on ("굴림체" is the fixed-pitch Korean face of the forms).
   static void installKoreanFonts();
 };

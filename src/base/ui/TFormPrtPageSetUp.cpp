@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -207,8 +208,9 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
     });
 
   chooseTextFile = [](QWidget* parent) {
-    const QString doc = QString::fromStdString(paths::join(paths::programDir(), "DOC").string());
-    QFileDialog dialog(parent, QString(), doc + "/VELDOR.TXT",
+    // The user's own folder, as the drive's root was elsewhere: the program folder's DOC/VELDOR.TXT is the
+    // report's own preview file, which a save there would overwrite.
+    QFileDialog dialog(parent, QString(), QDir::homePath() + "/VELDOR.TXT",
                        QStringLiteral("텍스트화일(*.txt);;노트패드화일(*.txt);;워드패드화일(*.doc);;한글워드프로세서(*.hwp)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("TXT");
