@@ -81,6 +81,14 @@ TEST_F(PeriodDialogs, EachReportHasItsCaptionPeriodAndOptions) {
   }
 }
 
+// Every dialog is wide enough for its whole title beside the title bar's buttons.
+TEST_F(PeriodDialogs, EachDialogIsWideEnoughForItsTitle) {
+  for (const auto& row : PeriodReportRows()) {
+    auto d = open(row.number);
+    EXPECT_GE(d->width(), d->fontMetrics().horizontalAdvance(d->windowTitle()) + 140) << row.number;
+  }
+}
+
 TEST_F(PeriodDialogs, PeriodKindShowsItsEditsAndEnterMovesToPrint) {
   auto d = open(37);
   d->modeButton(PeriodMode::Period)->click();

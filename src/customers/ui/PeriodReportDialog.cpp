@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -153,6 +154,9 @@ PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportSpec& spec, 
   buttons->addWidget(print_);
   buttons->addWidget(close_);
   main->addLayout(buttons);
+  // The dialog is as narrow as its boxes; the title bar would cut the report's name short.
+  main->addSpacerItem(new QSpacerItem(fontMetrics().horizontalAdvance(windowTitle()) + 140, 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Fixed));
   main->setSizeConstraint(QLayout::SetFixedSize);
   connect(print_, &QPushButton::clicked, this, &PeriodReportDialog::print);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
