@@ -413,9 +413,11 @@ const char* Table::readRecord(std::uint32_t recno) {
   return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
 }
 
+// The filter is asked first: in a scan it turns most rows away from the bytes it reads alone, and the
+// line holding the deleted mark is then never fetched.
 bool Table::visible(const char* rec) const {
-  if (!showDeleted_ && rec[0] == kDeletedMark) return false;
-  return !filter_ || filter_(rec);
+  if (filter_ && !filter_(rec)) return false;
+  return showDeleted_ || rec[0] != kDeletedMark;
 }
 
 void Table::settle(std::uint32_t recno) {
@@ -443,11 +445,12 @@ std::uint32_t Table::scanMapped(std::uint32_t r) {
   const std::size_t len = header_.recordLength;
   const char* rec = map_ + header_.headerLength + std::size_t(r - 1) * len;
   // Rows are fetched some way ahead: a row of a wide table spans pages the hardware does not fetch itself.
+  // Only the lines the test reads are fetched (the deleted mark's among them only when there is no filter:
+  // the filter turns most rows away before the mark is looked at), since a scan is bound by memory.
   constexpr std::size_t kAhead = 16;
   for (; r <= end; ++r, rec += len) {
     if (std::size_t(end - r) >= kAhead) {
       const char* ahead = rec + kAhead * len;
-      __builtin_prefetch(ahead);
       const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + filterBytes_.second - 1);
       for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + filterBytes_.first) & ~std::uintptr_t(63);
            at <= last; at += 64)

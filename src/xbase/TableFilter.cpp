@@ -14,8 +14,7 @@ void Table::setFilter(std::string_view expression) {
   filter_ = [expr](const char* rec) { return expr->test(rec); };
   filterText_ = std::string(expression);
   const auto [from, to] = expr->bytesRead();
-  filterBytes_ = {0, std::max(to, 1)};
-  if (from > 0) filterBytes_.first = from;
+  filterBytes_ = from < to ? std::pair{from, to} : std::pair{0, 1};
 }
 
 }  // namespace xb
