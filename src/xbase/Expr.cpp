@@ -269,6 +269,7 @@ struct Expr::Impl {
   std::vector<Node> nodes;
   int root = -1;
   std::vector<FlatAtom> flat;  // empty: the root is not logical
+  std::pair<int, int> fieldBytes{0, 0};
 
   std::string_view str(int i, const char* rec) const;
   double num(int i, const char* rec) const;
@@ -298,6 +299,13 @@ void operandsOf(const std::vector<Node>& nodes, int i, Op op, std::vector<int>& 
 }  // namespace
 
 void Expr::Impl::flatten() {
+  int from = 0, to = 0;
+  for (const Node& n : nodes) {
+    if (n.op != Op::FieldStr && n.op != Op::FieldNum && n.op != Op::FieldInt && n.op != Op::FieldBool) continue;
+    from = from == to ? n.offset : std::min(from, n.offset);
+    to = std::max(to, n.offset + n.len);
+  }
+  fieldBytes = {from, to};
   flat.clear();
   if (nodes[static_cast<std::size_t>(root)].type != Type::Bool) return;
   std::vector<int> clauses, atoms;
@@ -1013,28 +1021,31 @@ std::string Expr::key(const char* record) const {
   return out;
 }
 
+std::uint32_t Expr::firstPassing(const char* first, std::size_t stride, std::uint32_t n) const {
+  if (impl_->nodes[static_cast<std::size_t>(impl_->root)].type != Type::Bool)
+    throw Error("조건식의 결과가 참/거짓이 아닙니다. 식: " + impl_->text);
+  // Records are fetched some way ahead: the rows of a wide table lie further apart than the hardware looks,
+  // and only the lines the filter reads are fetched, since a scan is bound by memory.
+  constexpr std::uint32_t kAhead = 16;
+  const auto [from, to] = impl_->fieldBytes;
+  const std::size_t lead = static_cast<std::size_t>(from < to ? from : 0);
+  const std::size_t tail = static_cast<std::size_t>(from < to ? to - 1 : 0);
+  const char* rec = first;
+  for (std::uint32_t i = 0; i < n; ++i, rec += stride) {
+    if (n - i > kAhead) {
+      const char* ahead = rec + kAhead * stride;
+      const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + tail);
+      for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + lead) & ~std::uintptr_t(63); at <= last; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(at));
+    }
+    if (impl_->flatTest(rec)) return i;
+  }
+  return n;
+}
+
 const std::string& Expr::text() const { return impl_->text; }
 
-std::pair<int, int> Expr::bytesRead() const {
-  int from = 0, to = 0;
-  for (const Node& n : impl_->nodes) {
-    int first = 0, end = 0;
-    if (n.op == Op::FieldStr || n.op == Op::FieldNum || n.op == Op::FieldInt || n.op == Op::FieldBool) {
-      first = n.offset;
-      end = n.offset + n.len;
-    } else {
-      continue;
-    }
-    if (from == to) {
-      from = first;
-      to = end;
-    } else {
-      from = std::min(from, first);
-      to = std::max(to, end);
-    }
-  }
-  return {from, to};
-}
+std::pair<int, int> Expr::bytesRead() const { return impl_->fieldBytes; }
 
 std::string numberKey(double v) {
   if (v == 0) v = 0.0;  // -0 and +0 are one key

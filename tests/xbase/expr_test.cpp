@@ -282,10 +282,21 @@ TEST(ExprLogic, FilterVerdictAgreesWithTheWholeEvaluation) {
   rows[5].set("NAME", "홍길동").set("INFO", "홍길동");
   rows[6].set("NAME", "갂 가 길동").set("INFO", "부산 01234").set("OK", "T");
   rows[7].raw("NAME", std::string(20, '\xB0')).raw("INFO", std::string(40, 'x')).deleted();
+  // The rows three times over, laid out one after another as in a table file, for the scan's loop.
+  const std::size_t width = fields().back().offset + fields().back().width;
+  std::string file;
+  for (int copy = 0; copy < 3; ++copy)
+    for (const Row& row : rows) file.append(row.data(), width);
+  const auto count = static_cast<std::uint32_t>(3 * rows.size());
   for (const char* f : filters) {
     const auto e = xb::Expr::compileFilter(f, fields());
     for (std::size_t r = 0; r < rows.size(); ++r)
       EXPECT_EQ(e.test(rows[r].data()), e.evaluate(rows[r].data()).b) << f << " on row " << r;
+    for (std::uint32_t from = 0; from < count; ++from) {
+      std::uint32_t expected = from;
+      while (expected < count && !e.evaluate(file.data() + expected * width).b) ++expected;
+      EXPECT_EQ(from + e.firstPassing(file.data() + from * width, width, count - from), expected) << f << " from " << from;
+    }
   }
 }
 
