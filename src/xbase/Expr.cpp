@@ -251,20 +251,20 @@ bool containsInField(const NeedleSearch& search, const char* field, std::size_t 
 
 }  // namespace
 
-// A filter's verdict without the walk of the tree: its .AND.-ed clauses, each the .OR. of atoms, each atom
-// possibly negated. A scan tests every row, and the common filters ("text" $ FIELD .and. !deleted(), the
-// caller-ID searches) are then a few direct tests on the record's bytes.
-struct FlatAtom {
-  enum class Kind : std::uint8_t { Deleted, FieldContains, Tree };
-  Kind kind = Kind::Tree;
-  bool negate = false;
-  bool endsClause = false;
-  int offset = 0;  // FieldContains: the field's place and width
-  int width = 0;
-  int node = -1;   // Tree: the subexpression; FieldContains: the `$` node
-};
-
 struct Expr::Impl {
+  // A filter's verdict without the walk of the tree: its .AND.-ed clauses, each the .OR. of atoms, each
+  // atom possibly negated. A scan tests every row, and the common filters ("text" $ FIELD .and. !deleted(),
+  // the caller-ID searches) are then a few direct tests on the record's bytes.
+  struct FlatAtom {
+    enum class Kind : std::uint8_t { Deleted, FieldContains, Tree };
+    Kind kind = Kind::Tree;
+    bool negate = false;
+    bool endsClause = false;
+    int offset = 0;  // FieldContains: the field's place and width
+    int width = 0;
+    int node = -1;   // Tree: the subexpression; FieldContains: the `$` node
+  };
+
   std::string text;
   std::vector<Node> nodes;
   int root = -1;
@@ -359,7 +359,6 @@ bool Expr::Impl::flatTest(const char* rec) const {
   }
   return true;
 }
-
 
 std::string_view Expr::Impl::str(int i, const char* rec) const {
   const Node& n = nodes[static_cast<std::size_t>(i)];

@@ -3,7 +3,6 @@
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
-
 namespace xb {
 
 void Table::setFilter(std::string_view expression) {
