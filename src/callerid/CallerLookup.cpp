@@ -1,6 +1,8 @@
 // The caller lookup and its neighbours: see CallerLookup.h.
 #include "callerid/CallerLookup.h"
 
+#include <algorithm>
+
 #include "base/codec.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
@@ -42,8 +44,13 @@ bool findContaining(xb::Table& t, std::string_view field, std::string_view numbe
                     bool last) {
   Pick first{needleOf(number), 0, {}};
   Pick second{search == number ? std::string() : needleOf(search), 0, {}};
+  // A row holding the number holds the search text too when that is the number without an area code of
+  // single-byte characters: the query then searches each row once, for the search text alone.
+  const bool implied = !search.empty() && search.size() < number.size() && number.ends_with(search) &&
+                       std::all_of(number.begin(), number.end() - static_cast<std::ptrdiff_t>(search.size()),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   std::string query;
-  for (std::string_view text : {number, search == number ? std::string_view() : search})
+  for (std::string_view text : {implied ? std::string_view() : number, search == number ? std::string_view() : search})
     if (!text.empty()) query += (query.empty() ? "" : " .or. ") + xb::quote(text) + " $ " + std::string(field);
   if (query.empty()) return false;
   const int tag = t.indexOrder();

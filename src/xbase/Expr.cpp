@@ -192,7 +192,9 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
   const __m128i blanks = _mm_set1_epi8(' ');
   while (n >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks)) != 0xFFFF) break;
+    const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) ^ 0xFFFFu;
+    // The last byte that is not a blank ends the text: no byte-by-byte walk back to it.
+    if (other != 0) return s.substr(0, n - 16 + static_cast<std::size_t>(std::bit_width(other)));
     n -= 16;
   }
 #endif
@@ -240,17 +242,123 @@ void formatNumber(double v, int len, int dec, std::string& out) {
   out.assign(buf, static_cast<std::size_t>(n));
 }
 
+// A constant text searched for in a field, read where it lies in the record.
+bool containsInField(const NeedleSearch& search, const char* field, std::size_t width) {
+  std::string_view hay(field, width);
+  if (search.skipsTrailingBlanks()) hay = withoutTrailingBlanks(hay);
+  return containsWhole(hay, [&](std::size_t from) { return search.find(hay, from); });
+}
+
 }  // namespace
 
 struct Expr::Impl {
+  // A filter's verdict without the walk of the tree: its .AND.-ed clauses, each the .OR. of atoms, each
+  // atom possibly negated. A scan tests every row, and the common filters ("text" $ FIELD .and. !deleted(),
+  // the caller-ID searches) are then a few direct tests on the record's bytes.
+  struct FlatAtom {
+    enum class Kind : std::uint8_t { Deleted, FieldContains, Tree };
+    Kind kind = Kind::Tree;
+    bool negate = false;
+    bool endsClause = false;
+    int offset = 0;  // FieldContains: the field's place and width
+    int width = 0;
+    int node = -1;   // Tree: the subexpression; FieldContains: the `$` node
+  };
+
   std::string text;
   std::vector<Node> nodes;
   int root = -1;
+  std::vector<FlatAtom> flat;  // empty: the root is not logical
+  std::pair<int, int> fieldBytes{0, 0};
 
   std::string_view str(int i, const char* rec) const;
   double num(int i, const char* rec) const;
   bool boolean(int i, const char* rec) const;
+  void flatten();
+  bool flatTest(const char* rec) const;
 };
+
+namespace {
+
+// Pushes the operands of a chain of `op` nodes from `i`, leftmost on top.
+void operandsOf(const std::vector<Node>& nodes, int i, Op op, std::vector<int>& out) {
+  std::vector<int> pending{i};
+  while (!pending.empty()) {
+    const int at = pending.back();
+    pending.pop_back();
+    const Node& n = nodes[static_cast<std::size_t>(at)];
+    if (n.op == op) {
+      pending.push_back(n.b);
+      pending.push_back(n.a);
+    } else {
+      out.push_back(at);
+    }
+  }
+}
+
+}  // namespace
+
+void Expr::Impl::flatten() {
+  int from = 0, to = 0;
+  for (const Node& n : nodes) {
+    if (n.op != Op::FieldStr && n.op != Op::FieldNum && n.op != Op::FieldInt && n.op != Op::FieldBool) continue;
+    from = from == to ? n.offset : std::min(from, n.offset);
+    to = std::max(to, n.offset + n.len);
+  }
+  fieldBytes = {from, to};
+  flat.clear();
+  if (nodes[static_cast<std::size_t>(root)].type != Type::Bool) return;
+  std::vector<int> clauses, atoms;
+  operandsOf(nodes, root, Op::And, clauses);
+  for (int clause : clauses) {
+    atoms.clear();
+    operandsOf(nodes, clause, Op::Or, atoms);
+    for (int i : atoms) {
+      FlatAtom a;
+      while (nodes[static_cast<std::size_t>(i)].op == Op::Not) {
+        a.negate = !a.negate;
+        i = nodes[static_cast<std::size_t>(i)].a;
+      }
+      const Node& n = nodes[static_cast<std::size_t>(i)];
+      a.node = i;
+      if (n.op == Op::Deleted) {
+        a.kind = FlatAtom::Kind::Deleted;
+      } else if (n.op == Op::Contains && n.search && nodes[static_cast<std::size_t>(n.b)].op == Op::FieldStr) {
+        a.kind = FlatAtom::Kind::FieldContains;
+        a.offset = nodes[static_cast<std::size_t>(n.b)].offset;
+        a.width = nodes[static_cast<std::size_t>(n.b)].len;
+      }
+      flat.push_back(a);
+    }
+    flat.back().endsClause = true;
+  }
+}
+
+bool Expr::Impl::flatTest(const char* rec) const {
+  bool clauseHolds = false;
+  for (const FlatAtom& a : flat) {
+    if (!clauseHolds) {
+      bool v;
+      switch (a.kind) {
+        case FlatAtom::Kind::Deleted:
+          v = rec[0] == '*';
+          break;
+        case FlatAtom::Kind::FieldContains:
+          v = containsInField(*nodes[static_cast<std::size_t>(a.node)].search, rec + a.offset,
+                              static_cast<std::size_t>(a.width));
+          break;
+        default:
+          v = boolean(a.node, rec);
+      }
+      clauseHolds = v != a.negate;
+    }
+    if (a.endsClause) {
+      if (!clauseHolds) return false;
+      clauseHolds = false;
+    }
+  }
+  return true;
+}
 
 std::string_view Expr::Impl::str(int i, const char* rec) const {
   const Node& n = nodes[static_cast<std::size_t>(i)];
@@ -373,9 +481,8 @@ bool Expr::Impl::boolean(int i, const char* rec) const {
       return comparePadded(str(n.a, rec), str(n.b, rec)) >= 0;
     case Op::Contains: {
       if (n.search) {
-        std::string_view hay = str(n.b, rec);
-        if (n.search->skipsTrailingBlanks()) hay = withoutTrailingBlanks(hay);
-        return containsWhole(hay, [&](std::size_t from) { return n.search->find(hay, from); });
+        const std::string_view hay = str(n.b, rec);
+        return containsInField(*n.search, hay.data(), hay.size());
       }
       std::string_view needle = str(n.a, rec);
       return containsWhole(str(n.b, rec), needle);
@@ -842,6 +949,7 @@ Expr Expr::compile(std::string_view text, const FieldList& fields) {
   impl->text = std::string(text);
   Parser parser(impl->text, fields, impl->nodes);
   impl->root = parser.parse();
+  impl->flatten();
   return Expr(std::move(impl));
 }
 
@@ -885,7 +993,7 @@ Value Expr::evaluate(const char* record) const {
 bool Expr::test(const char* record) const {
   if (impl_->nodes[static_cast<std::size_t>(impl_->root)].type != Type::Bool)
     throw Error("조건식의 결과가 참/거짓이 아닙니다. 식: " + impl_->text);
-  return impl_->boolean(impl_->root, record);
+  return impl_->flatTest(record);
 }
 
 void Expr::key(const char* record, std::string& out) const {
@@ -912,30 +1020,31 @@ std::string Expr::key(const char* record) const {
   return out;
 }
 
+std::uint32_t Expr::firstPassing(const char* first, std::size_t stride, std::uint32_t n) const {
+  if (impl_->nodes[static_cast<std::size_t>(impl_->root)].type != Type::Bool)
+    throw Error("조건식의 결과가 참/거짓이 아닙니다. 식: " + impl_->text);
+  // Records are fetched some way ahead: the rows of a wide table lie further apart than the hardware looks,
+  // and only the lines the filter reads are fetched, since a scan is bound by memory.
+  constexpr std::uint32_t kAhead = 16;
+  const auto [from, to] = impl_->fieldBytes;
+  const std::size_t lead = static_cast<std::size_t>(from < to ? from : 0);
+  const std::size_t tail = static_cast<std::size_t>(from < to ? to - 1 : 0);
+  const char* rec = first;
+  for (std::uint32_t i = 0; i < n; ++i, rec += stride) {
+    if (n - i > kAhead) {
+      const char* ahead = rec + kAhead * stride;
+      const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + tail);
+      for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + lead) & ~std::uintptr_t(63); at <= last; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(at));
+    }
+    if (impl_->flatTest(rec)) return i;
+  }
+  return n;
+}
+
 const std::string& Expr::text() const { return impl_->text; }
 
-std::pair<int, int> Expr::bytesRead() const {
-  int from = 0, to = 0;
-  for (const Node& n : impl_->nodes) {
-    int first = 0, end = 0;
-    if (n.op == Op::FieldStr || n.op == Op::FieldNum || n.op == Op::FieldInt || n.op == Op::FieldBool) {
-      first = n.offset;
-      end = n.offset + n.len;
-    } else if (n.op == Op::Deleted) {
-      end = 1;
-    } else {
-      continue;
-    }
-    if (from == to) {
-      from = first;
-      to = end;
-    } else {
-      from = std::min(from, first);
-      to = std::max(to, end);
-    }
-  }
-  return {from, to};
-}
+std::pair<int, int> Expr::bytesRead() const { return impl_->fieldBytes; }
 
 std::string numberKey(double v) {
   if (v == 0) v = 0.0;  // -0 and +0 are one key

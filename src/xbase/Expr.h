@@ -4,6 +4,8 @@
 
 #include "xbase/Field.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,9 @@ public:
   Value evaluate(const char* record) const;
   // A filter's verdict. A non-logical expression is refused by compileFilter, and by test() as an error.
   bool test(const char* record) const;
+  // Of `n` records laid out `stride` bytes apart from `first`, the index of the first that passes the filter
+  // (n when none): a scan's loop, fetching the bytes the filter reads some records ahead.
+  std::uint32_t firstPassing(const char* first, std::size_t stride, std::uint32_t n) const;
 
   Value::Kind kind() const;
   // Fixed width in bytes of a String result (the sum of the field widths and literal lengths), for keys.
@@ -45,7 +50,8 @@ public:
   void key(const char* record, std::string& out) const;
 
   const std::string& text() const;
-  // The bytes of a record the expression reads, [first, second); empty when it reads none.
+  // The bytes of the fields the expression reads, [first, second); empty when it reads none (deleted()
+  // reads the record's mark, which is not counted).
   std::pair<int, int> bytesRead() const;
 
   Expr(Expr&&) noexcept;

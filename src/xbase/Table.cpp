@@ -279,8 +279,8 @@ void Table::close() {
   order_ = std::make_unique<NaturalOrder>(*this);
   detachIndex();
   filter_ = nullptr;
+  filterScan_ = nullptr;
   filterText_.clear();
-  filterBytes_ = {0, 1};
   header_ = DbfHeader{};
   count_ = diskCount_ = 0;
   pending_.clear();
@@ -422,9 +422,11 @@ void Table::forEachRowField(int index, const std::function<void(std::string_view
   }
 }
 
+// The filter is asked first: in a scan it turns most rows away from the bytes it reads alone, and the
+// line holding the deleted mark is then never fetched.
 bool Table::visible(const char* rec) const {
-  if (!showDeleted_ && rec[0] == kDeletedMark) return false;
-  return !filter_ || filter_(rec);
+  if (filter_ && !filter_(rec)) return false;
+  return showDeleted_ || rec[0] != kDeletedMark;
 }
 
 void Table::settle(std::uint32_t recno) {
@@ -451,18 +453,24 @@ std::uint32_t Table::scanMapped(std::uint32_t r) {
   cacheFirst_ = cacheN_ = 0;
   const std::size_t len = header_.recordLength;
   const char* rec = map_ + header_.headerLength + std::size_t(r - 1) * len;
-  // Rows are fetched some way ahead: a row of a wide table spans pages the hardware does not fetch itself.
-  constexpr std::size_t kAhead = 16;
-  for (; r <= end; ++r, rec += len) {
-    if (std::size_t(end - r) >= kAhead) {
-      const char* ahead = rec + kAhead * len;
-      __builtin_prefetch(ahead);
-      const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + filterBytes_.second - 1);
-      for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + filterBytes_.first) & ~std::uintptr_t(63);
-           at <= last; at += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(at));
+  if (filterScan_) {
+    // The filter runs over the rows where they lie, fetching ahead what it reads; the deleted mark is read
+    // of the rows it lets through only.
+    while (r <= end) {
+      const std::uint32_t k = filterScan_(rec, len, end - r + 1);
+      r += k;
+      rec += std::size_t(k) * len;
+      if (r > end || showDeleted_ || rec[0] != kDeletedMark) break;
+      ++r;
+      rec += len;
     }
-    if (visible(rec)) break;
+  } else {
+    // Rows are fetched some way ahead: the rows of a wide table lie further apart than the hardware looks.
+    constexpr std::size_t kAhead = 16;
+    for (; r <= end; ++r, rec += len) {
+      if (std::size_t(end - r) >= kAhead) __builtin_prefetch(rec + kAhead * len);
+      if (visible(rec)) break;
+    }
   }
   if (r > end) {
     if (end == count_) {
@@ -570,8 +578,8 @@ void Table::setOrder(std::unique_ptr<Order> order) {
 
 void Table::clearFilter() {
   filter_ = nullptr;
+  filterScan_ = nullptr;
   filterText_.clear();
-  filterBytes_ = {0, 1};
 }
 
 // ---------------------------------------------------------------- values
@@ -1182,13 +1190,13 @@ void Table::refresh() {
     std::string path = path_;
     OpenMode mode = mode_;
     auto filter = filter_;
+    auto filterScan = filterScan_;
     std::string filterText = filterText_;
-    const auto filterBytes = filterBytes_;
     close();
     open(path, mode);
     filter_ = filter;
+    filterScan_ = filterScan;
     filterText_ = filterText;
-    filterBytes_ = filterBytes;
     if (order) setOrder(std::move(order));
     if (tag != 0 && index_ && tag <= tagCount()) setIndexOrder(tag);
     if (hook_) hook_->refreshed();

@@ -330,7 +330,8 @@ private:
   WriteHook* hook_ = nullptr;
   std::function<bool(const char*)> filter_;
   std::string filterText_;
-  std::pair<int, int> filterBytes_{0, 1};  // the record bytes a walk's test reads: fetched ahead of it
+  // Of n rows laid out `stride` bytes apart, the first the filter lets through (n: none), for scans.
+  std::function<std::uint32_t(const char*, std::size_t, std::uint32_t)> filterScan_;
   State state_ = State::Closed;
   std::uint32_t recno_ = 0;
   std::string rec_;     // current row (or the row being edited or appended)

@@ -3,8 +3,6 @@
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
-#include <algorithm>
-
 namespace xb {
 
 void Table::setFilter(std::string_view expression) {
@@ -12,10 +10,10 @@ void Table::setFilter(std::string_view expression) {
   if (expression.find_first_not_of(' ') == std::string_view::npos) return clearFilter();
   auto expr = std::make_shared<Expr>(Expr::compileFilter(expression, header_.fields));
   filter_ = [expr](const char* rec) { return expr->test(rec); };
+  filterScan_ = [expr](const char* rec, std::size_t stride, std::uint32_t n) {
+    return expr->firstPassing(rec, stride, n);
+  };
   filterText_ = std::string(expression);
-  const auto [from, to] = expr->bytesRead();
-  filterBytes_ = {0, std::max(to, 1)};
-  if (from > 0) filterBytes_.first = from;
 }
 
 }  // namespace xb

@@ -56,6 +56,19 @@ TEST_F(LookupTest, AreaCodeIsDroppedOnlyWithDDDNO) {
   EXPECT_TRUE(lookup("0315551234", {false, true}).name.empty());
 }
 
+// A customer holding the whole number outranks one holding it without its area code, whichever of the two
+// comes last in key order; a driver holding the short form is found only when no customer holds either.
+TEST_F(LookupTest, WholeNumberOutranksTheNumberWithoutItsAreaCode) {
+  addCustomer("6", "지역", "555-1234", "", "2024.03.01");
+  addCustomer("7", "전체", "031-555-1234", "", "2023.03.01");
+  addDriver("2", "박기사", "031-777-1234");
+  EXPECT_EQ(lookup("0315551234", {true, true}).name, "전체/정보7");
+  EXPECT_EQ(lookup("0315551234", {true, false}).name, "전체/정보7");
+  EXPECT_EQ(lookup("0425551234", {true, true}).name, "지역/정보6");
+  EXPECT_EQ(lookup("0427771234", {true, true}).kind, "D");
+  EXPECT_TRUE(lookup("0425551234", {false, true}).name.empty());
+}
+
 TEST_F(LookupTest, SearchNumberByPrefix) {
   struct Case {
     const char* number;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -245,6 +246,58 @@ TEST(ExprLogic, PrecedenceAndDeletedFlag) {
   EXPECT_TRUE(filter.test(live.data()));
   EXPECT_FALSE(filter.test(gone.data()));
   EXPECT_TRUE(xb::Expr::compile("DELETED()", fields()).test(gone.data()));
+}
+
+// A filter's verdict comes from its clauses read straight off the record; evaluate() walks the whole tree.
+// Both must agree on every row, for searches with Korean text, blanks and empty texts, deleted rows, and
+// searches joined to other conditions with .and., .or. and negations.
+TEST(ExprLogic, FilterVerdictAgreesWithTheWholeEvaluation) {
+  const char* const filters[] = {
+      "\"길동\" $ NAME",
+      "\"길동\" $ NAME .and. !deleted()",
+      "!deleted() .and. \"길동\" $ NAME",
+      "\"길동\" $ NAME .and. .not. deleted() .and. (CNT = 0)",
+      "\"길동\" $ NAME .and. !deleted() .and. (INFO = \"서울\" .or. CNT > 3)",
+      "\"010\" $ INFO .or. \"1234\" $ INFO",
+      "(\"010\" $ INFO .or. \"1234\" $ INFO) .and. !deleted()",
+      "\"가\" $ NAME",                // never the halves of two neighbouring characters
+      "\"A\" $ NAME",                 // nor the second byte of one
+      "\"동 \" $ NAME",               // a text ending in a blank may end in the trailing blanks
+      "\" \" $ NAME",
+      "\"\" $ NAME .and. !deleted()",  // an empty text is in every field
+      "!(\"길동\" $ NAME)",
+      "!!(\"길동\" $ NAME) .and. !!!deleted()",
+      "deleted() .or. \"서울\" $ INFO",
+      "trim(NAME) $ \"홍길동이 왔다\" .and. !deleted()",
+      "NAME $ INFO .or. \"x\" $ upper(INFO)",
+      "\"길동\" $ NAME .and. (\"서울\" $ INFO .or. !(\"부산\" $ INFO .and. OK))",
+      "OK",
+      ".F. .or. \"길동\" $ NAME",
+  };
+  std::vector<Row> rows(8);
+  rows[1].set("NAME", "홍길동").set("INFO", "서울 강남구 010-1234");
+  rows[2].set("NAME", "홍길동").set("INFO", "부산").set("OK", "Y").deleted();
+  rows[3].set("NAME", "같·").set("INFO", "x 010");
+  rows[4].raw("NAME", std::string(20, ' ')).set("INFO", "1234").set("CNT", "5").deleted();
+  rows[5].set("NAME", "홍길동").set("INFO", "홍길동");
+  rows[6].set("NAME", "갂 가 길동").set("INFO", "부산 01234").set("OK", "T");
+  rows[7].raw("NAME", std::string(20, '\xB0')).raw("INFO", std::string(40, 'x')).deleted();
+  // The rows three times over, laid out one after another as in a table file, for the scan's loop.
+  const std::size_t width = fields().back().offset + fields().back().width;
+  std::string file;
+  for (int copy = 0; copy < 3; ++copy)
+    for (const Row& row : rows) file.append(row.data(), width);
+  const auto count = static_cast<std::uint32_t>(3 * rows.size());
+  for (const char* f : filters) {
+    const auto e = xb::Expr::compileFilter(f, fields());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      EXPECT_EQ(e.test(rows[r].data()), e.evaluate(rows[r].data()).b) << f << " on row " << r;
+    for (std::uint32_t from = 0; from < count; ++from) {
+      std::uint32_t expected = from;
+      while (expected < count && !e.evaluate(file.data() + expected * width).b) ++expected;
+      EXPECT_EQ(from + e.firstPassing(file.data() + from * width, width, count - from), expected) << f << " from " << from;
+    }
+  }
 }
 
 TEST(ExprFunctions, SubstrCountsCp949BytesAndNeverSplitsACharacter) {

@@ -433,6 +433,16 @@ TEST_F(TableTest, FilterHidesRowsFromWalksAndCounts) {
   EXPECT_FALSE(t.go(2));
   t.setFilter("\"5\" $ CODE .or. \"1\" $ CODE");
   EXPECT_EQ(t.count(), 2u);
+  // A deleted row stays hidden whatever the filter says of it, until deleted rows are shown.
+  t.setFilter("\"4\" $ CODE .or. deleted()");
+  EXPECT_EQ(t.count(), 0u);
+  EXPECT_FALSE(t.go(4));
+  t.setShowDeleted(true);
+  EXPECT_EQ(t.count(), 1u);
+  EXPECT_TRUE(t.go(4));
+  t.setFilter("AMOUNT >= 300 .and. !deleted()");
+  EXPECT_EQ(walk(t), (std::vector<std::string>{"         3", "         5", "         6"}));
+  t.setShowDeleted(false);
   t.clearFilter();
   EXPECT_EQ(t.count(), 5u);
   EXPECT_THROW(t.setFilter("NOSUCH = 1"), Error);
