@@ -104,7 +104,11 @@ void TxPrtOn::ApplyGeometry(const PageGeometry& g) {
 bool TxPrtOn::BeginOutput(const std::string& title, const std::filesystem::path& bufferFile) {
   PageNo = 1;
   CurLine = 0;
-  if (Target == "PRT") return Surface && Surface->beginJob(title);
+  if (Target == "PRT") {
+    if (!Surface) return false;
+    Surface->setCellWidth(static_cast<double>(PageWidthPx) / CharsPerLine);
+    return Surface->beginJob(title);
+  }
   if (Target == "SCR") {
     BufferFile.open(bufferFile);
     BufferFile.writeMarker(preview::kTopPage);

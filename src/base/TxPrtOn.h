@@ -33,6 +33,9 @@ public:
   virtual bool aborted() const { return false; }
   virtual PrintFont font() const = 0;
   virtual void setFont(const PrintFont& font) = 0;
+  // The width of one column of the line grid in surface pixels, set before the job begins; a surface that
+  // places characters itself puts column k of every line at the same x, whatever comes before it.
+  virtual void setCellWidth(double /*pixels*/) {}
   virtual void drawText(int x, int y, const std::string& text) = 0;  // top-left corner at (x, y)
 };
 

@@ -5,6 +5,8 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -67,4 +69,83 @@ TEST(PrintPdf, LinesMarkupAndPagesReachThePdf) {
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 128;
   EXPECT_GT(ink, 50);
+}
+
+namespace {
+
+struct Word {
+  double xMin = 0, xMax = 0;
+};
+
+// The words pdftotext finds on the PDF's first page with their boxes (points), by their text.
+QMap<QString, Word> wordBoxes(const QString& pdf) {
+  QMap<QString, Word> words;
+  static const QRegularExpression word(
+      QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+  const QString html = run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+  for (auto m = word.globalMatch(html); m.hasNext();) {
+    const auto hit = m.next();
+    words.insert(hit.captured(3), {hit.captured(1).toDouble(), hit.captured(2).toDouble()});
+  }
+  return words;
+}
+
+}  // namespace
+
+// A report's columns are counted in CP949 bytes: whatever Hangul comes before, a column starts at the same
+// x on every line, one cell of the set-up's characters per inch apart.
+TEST(PrintPdf, ColumnsLineUpWhateverHangulComesFirst) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  TempDir dir;
+  const QString pdf = QString::fromStdString((dir / "grid.pdf").string());
+  printers::installPdfPrinter("PDF", pdf);
+  auto printer = printers::create(-1);
+  ASSERT_TRUE(printer);
+  TxPrtOn p;
+  p.Target = "PRT";
+  p.ApplyGeometry(printers::geometry(*printer, 8, 15));
+  auto surface = std::make_shared<QtPrintSurface>(printer);
+  surface->setFont({"굴림체", 9});
+  p.Surface = surface;
+  // Count at column 13, amount right-aligned to column 29 (the long ones from column 17).
+  const struct {
+    const char* line;
+    const char* count;
+    const char* amount;
+    bool fromColumn17;
+  } rows[] = {
+      {"김철수      3   3,000,100,000", "3", "3,000,100,000", true},
+      {"이영희      4         200,000", "4", "200,000", false},
+      {"ABCDEF      5   1,234,567,890", "5", "1,234,567,890", true},
+      {"AB 가나     6   9,876,543,210", "6", "9,876,543,210", true},
+      // A bold stretch's markers take no room on the printer: its count sits at column 13 too.
+      {"#B09박민수#L      8         800,000", "8", "800,000", false},
+  };
+  ASSERT_TRUE(p.BeginOutput("칸 맞춤", {}));
+  int line = 1;
+  for (const auto& r : rows) p.PrintText(line++, 5, r.line);
+  p.EndOutput();
+  printers::installPdfPrinter({}, {});
+  if (qEnvironmentVariableIsSet("ORV_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("ORV_KEEP_PDF"));
+
+  const QMap<QString, Word> words = wordBoxes(pdf);
+  for (const auto& r : rows) {
+    ASSERT_TRUE(words.contains(r.count)) << r.line;
+    ASSERT_TRUE(words.contains(r.amount)) << r.line;
+  }
+  const double cell = 72.0 / 15;  // points per column at 15 characters per inch
+  const double tolerance = 0.25;
+  const Word& first = words[rows[0].count];
+  EXPECT_NEAR(words[rows[0].amount].xMin - first.xMin, 4 * cell, tolerance);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.line);
+    EXPECT_NEAR(words[r.count].xMin, first.xMin, tolerance);
+    EXPECT_NEAR(words[r.amount].xMax, words[rows[0].amount].xMax, tolerance);
+    if (r.fromColumn17) {
+      EXPECT_NEAR(words[r.amount].xMin, words[rows[0].amount].xMin, tolerance);
+    }
+  }
+  EXPECT_NEAR(words["김철수"].xMin, words["ABCDEF"].xMin, tolerance);
+  EXPECT_NEAR(words["김철수"].xMin, words["박민수"].xMin, tolerance);
 }

@@ -72,9 +72,11 @@ TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
     report.Customers = &customers;
     report.Run("기간별 운행현황");
   });
+  // Every character sits in its own cell, so pdftotext may read a Hangul name with blanks between.
+  const QString bare = QString(text).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
   for (int i = 1; i <= 100; ++i)
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("고객%1(?!\\d)").arg(i)))) << i;
-  EXPECT_TRUE(text.contains(QString::fromStdString(FormatAmount(total)).trimmed())) << FormatAmount(total);
+    EXPECT_TRUE(bare.contains(QRegularExpression(QStringLiteral("고객%1(?!\\d)").arg(i)))) << i;
+  EXPECT_TRUE(bare.contains(QString::fromStdString(FormatAmount(total)).trimmed())) << FormatAmount(total);
   EXPECT_GT(text.count('\f'), 1);  // more than one page
 
   const QImage page = firstPage(pdf);
@@ -156,6 +158,10 @@ TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
   customers::ComputePeriodFigures(customers, runs, "2024.05.01", "2024.05.31");
   customers.setIndexOrder("KWS10");
   customers.first();
+  // The layout is 149 columns wide: landscape A4 holds it at 15 characters an inch, not at the default 12.
+  PrintSetupSettings setup;
+  setup.CPI = "15";
+  WritePrintSetup("HBPRT#52", setup);
   const QString pdf = QString::fromStdString((dir / "best.pdf").string());
   const QString text = PrintToPdf(pdf, [&] {
     THBPrt52 print;
