@@ -90,8 +90,12 @@ std::vector<std::string> RowChunks(const std::vector<std::string>& cellsUtf8) {
 }
 
 Writer::~Writer() {
-  if (!out_.is_open() || pending_.empty()) return;
+  // A report cut short still leaves a file of its own records only, never the tail of an older one.
+  if (!out_.is_open()) return;
   out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  out_.close();
+  std::error_code ignored;
+  fs::resize_file(file_, records_ * kRecordBytes, ignored);
 }
 
 void Writer::open(const fs::path& file) {
@@ -103,7 +107,10 @@ void Writer::open(const fs::path& file) {
   markers_.clear();
   std::error_code ec;
   fs::remove(PageIndexPath(file), ec);  // an index of the previous run must not describe this one
-  out_.open(file, std::ios::binary | std::ios::trunc);
+  // The previous report's file is written over and cut to length at close rather than emptied first: the
+  // pages it already holds are reused instead of being freed and found again.
+  out_.open(file, std::ios::binary | std::ios::in | std::ios::out);
+  if (!out_) out_.open(file, std::ios::binary | std::ios::trunc | std::ios::out);
   if (!out_) throw writeError(file);
 }
 
@@ -113,10 +120,15 @@ void Writer::close() {
     writePending();
   } catch (...) {
     out_.close();
+    std::error_code ignored;
+    fs::resize_file(file_, records_ * kRecordBytes, ignored);
     throw;
   }
   out_.close();
   if (out_.fail()) throw writeError(file_);
+  std::error_code cut;
+  fs::resize_file(file_, records_ * kRecordBytes, cut);
+  if (cut) throw writeError(file_);
   if (markers_.empty()) return;
   // The index is a help, not the data: when it cannot be written the reader finds the pages itself.
   std::ofstream index(PageIndexPath(file_), std::ios::binary | std::ios::trunc);
