@@ -82,6 +82,8 @@ private:
   void pass(Start start, std::uint32_t remembered);
   void status();
   void closing();
+  int statusPage_ = -1;
+  std::string statusText_;
   bool cancelled() const;
 };
 
