@@ -189,6 +189,7 @@ TEST(SheetRead, MutatedFilesNeverCrash) {
   int read = 0;
   for (std::size_t s = 0; s < seeds.size(); ++s) {
     const auto& seed = seeds[s];
+    ASSERT_FALSE(seed.empty()) << "seed " << s << " was not found";
     // Fewer rounds for the .xls: each one starts a child process.
     for (int round = 0; round < (s < 2 ? 300 : 80); ++round) {
       std::string bytes = seed;
