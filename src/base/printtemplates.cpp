@@ -7,7 +7,6 @@
 #include "base/startup.h"
 #include "base/textwidth.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -117,39 +116,33 @@ bool LoadPrintForm(std::string_view key, std::vector<std::string>& lines, int la
 }
 
 std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut) {
-  // Entries are replaced one after the other, each over what the ones before left; two buffers take turns
-  // so that a report's thousands of lines allocate nothing once they have grown.
   std::string current(line);
-  std::string out;
   for (const TemplateEntry& e : entries) {
     if (e.name.empty()) continue;
-    std::size_t p = findNoCase(current, e.name, 0);
-    if (p == std::string::npos) continue;  // marker absent: most entries on most lines
-    const std::size_t markerWidth = static_cast<std::size_t>(TextWidth(e.name));
-    const std::size_t valueWidth = static_cast<std::size_t>(TextWidth(e.value));
-    out.clear();
+    const int markerWidth = TextWidth(e.name);
+    const int valueWidth = TextWidth(e.value);
+    std::string out;
     std::size_t pos = 0;
-    for (; p != std::string::npos; p = findNoCase(current, e.name, pos)) {
+    for (std::size_t p; (p = findNoCase(current, e.name, pos)) != std::string::npos;) {
       out.append(current, pos, p - pos);
       std::size_t replaced = e.name.size();
+      std::string value;
       if (valueWidth > markerWidth) {
-        // A wider value takes the blanks after the marker when there are enough of them.
-        const std::size_t extra = valueWidth - markerWidth;
+        const std::size_t extra = static_cast<std::size_t>(valueWidth - markerWidth);
         const std::size_t after = p + e.name.size();
-        if (after + extra <= current.size() &&
-            std::all_of(current.begin() + after, current.begin() + after + extra, [](char c) { return c == ' '; }))
+        if (after + extra <= current.size() && current.compare(after, extra, std::string(extra, ' ')) == 0)
           replaced += extra;
-      }
-      if (blankOut) {
-        out.append(static_cast<std::size_t>(TextWidth(std::string_view(current).substr(p, replaced))), ' ');
+        value = e.value;
       } else {
-        out += e.value;
-        if (valueWidth < markerWidth) out.append(markerWidth - valueWidth, ' ');
+        value = PadRight(e.value, markerWidth);
       }
+      if (blankOut) value = Spaces(TextWidth(std::string_view(current).substr(p, replaced)));
+      out += value;
       pos = p + replaced;
     }
+    if (pos == 0) continue;  // marker absent
     out.append(current, pos, std::string::npos);
-    current.swap(out);
+    current = std::move(out);
   }
   return current;
 }

@@ -24,6 +24,8 @@ namespace {
 
 std::string today() { return DateToText(clock_::now()); }
 
+std::int64_t fareOf(const xb::Table& runs) { return std::llround(runs.getDouble("KWH11")); }
+
 }  // namespace
 
 std::vector<TemplateEntry> THBPrt31::HeaderEntries() const {
@@ -49,44 +51,36 @@ constexpr Column kColumns[] = {
     {"QMM22", "주소(시,구,동)", true}, {"QMM23", "주소(번지,호)", true}, {"QMM27", "전화번호", true},
     {"KWM01", "기타사항1", true},    {"KWM02", "기타사항2", true},
 };
-constexpr std::size_t kFareColumn = 11;
-static_assert(std::string_view(kColumns[kFareColumn].field) == "KWH11");
 
 }  // namespace
 
-void THBPrt31::fillDetailEntries() {
-  // Field numbers, markers and captions are set once per pair of data sets, not per run; a run only
-  // changes the values.
-  if (fieldsOf_.first != Runs || fieldsOf_.second != Customers || detail_.empty()) {
+std::vector<TemplateEntry> THBPrt31::DetailEntries() {
+  // Field numbers are looked up once per pair of data sets, not per run.
+  if (fieldsOf_.first != Runs || fieldsOf_.second != Customers) {
     fieldsOf_ = {Runs, Customers};
     fields_.clear();
-    detail_.clear();
     for (const Column& c : kColumns) {
       const xb::Table* t = c.customer ? Customers : Runs;
       fields_.push_back(t && std::string_view(c.field) != "SEQ" ? t->fieldIndex(c.field) : -1);
-      detail_.push_back({std::string(".") + c.field, std::string(), c.caption});
     }
   }
   const bool known = Customers && dispatch::SeekExact(*Customers, "QMM05", "QMM05", Runs->getString(fields_[1]));
+  std::vector<TemplateEntry> entries;
+  entries.reserve(std::size(kColumns));
   for (std::size_t i = 0; i < std::size(kColumns); ++i) {
     const Column& c = kColumns[i];
-    std::string& value = detail_[i].value;
+    std::string value;
     if (i == 0)
       value = PadLeft(std::to_string(RowCount), 4);
-    else if (i == kFareColumn)
+    else if (std::string_view(c.field) == "KWH11")
       value = FormatAmount(std::llround(Runs->getDouble(fields_[i])));
     else if (!c.customer)
       value = Runs->getString(fields_[i]);
     else if (known)
       value = Customers->getString(fields_[i]);
-    else
-      value.clear();
+    entries.push_back({std::string(".") + c.field, std::move(value), c.caption});
   }
-}
-
-std::vector<TemplateEntry> THBPrt31::DetailEntries() {
-  fillDetailEntries();
-  return detail_;
+  return entries;
 }
 
 std::vector<TemplateEntry> THBPrt31::FooterEntries() const {
@@ -103,11 +97,11 @@ void THBPrt31::onHeader() {
 void THBPrt31::onDetail() {
   TxPrtOn& p = *Report->Printer;
   ++RowCount;
-  fillDetailEntries();
-  FareSum += std::llround(Runs->getDouble(fields_[kFareColumn]));
+  FareSum += fareOf(*Runs);
+  const auto entries = DetailEntries();
   if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
-  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], detail_));
-  p.WriteExcelRow(detail_);
+  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
+  p.WriteExcelRow(entries);
   FirstOnPage = false;
 }
 

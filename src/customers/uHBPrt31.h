@@ -45,8 +45,6 @@ public:
 private:
   std::pair<const xb::Table*, const xb::Table*> fieldsOf_{nullptr, nullptr};
   std::vector<int> fields_;
-  std::vector<TemplateEntry> detail_;  // the current run's markers, kept from run to run
-  void fillDetailEntries();
   void onHeader();
   void onDetail();
   void onFooter();
