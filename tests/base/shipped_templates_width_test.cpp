@@ -20,15 +20,19 @@ struct ShippedTemplate {
   const char* file;
   bool landscape;
   double cpi;
+  double fitsAtCpi = 0;  // for a layout wider than its default page: the pitch the user must pick for it
 };
 
-// Each report's orientation and preset pitch; 12 is a fresh workstation's default.
+// Each report's orientation and preset pitch; 12 is a fresh workstation's default. Two layouts cannot fit a
+// portrait page at 12 an inch without losing a column: the customer's runs with arrival, driver and vehicle
+// (C2: its eleven columns need 102 even one blank apart) and the weekday reception report (35: four cells of
+// date, weekday and amount need 95). They are narrowed to fit at 15 an inch.
 constexpr ShippedTemplate kTemplates[] = {
-    {"HBPRT#02", true, 12},  {"HBPRT#52", true, 12},  {"HBPRT#53", true, 12},  {"HBPRT#A0", false, 12},
-    {"HBPRT#B1", false, 12}, {"HBPRT#B2", false, 12}, {"HBPRT#B3", false, 12}, {"HBPRT#C1", false, 12},
-    {"HBPRT#C2", false, 12}, {"HBPRT#C3", false, 12}, {"KWPRT#04", false, 12}, {"KWPRT#06", false, 12},
-    {"KWPRT#31", true, 15},  {"KWPRT#35", false, 12}, {"KWPRT#36", false, 12}, {"KWPRT#37", false, 12},
-    {"KWPRT#38", false, 12}, {"KWPRT#40", false, 12}, {"KWPRT#41", false, 12}, {"KWPRT#42", true, 12},
+    {"HBPRT#02", true, 12},  {"HBPRT#52", true, 12},      {"HBPRT#53", true, 12},  {"HBPRT#A0", false, 12},
+    {"HBPRT#B1", false, 12}, {"HBPRT#B2", false, 12},     {"HBPRT#B3", false, 12}, {"HBPRT#C1", false, 12},
+    {"HBPRT#C2", false, 12, 15}, {"HBPRT#C3", false, 12}, {"KWPRT#04", false, 12}, {"KWPRT#06", false, 12},
+    {"KWPRT#31", true, 15},  {"KWPRT#35", false, 12, 15}, {"KWPRT#36", false, 12}, {"KWPRT#37", false, 12},
+    {"KWPRT#38", false, 12}, {"KWPRT#40", false, 12},     {"KWPRT#41", false, 12}, {"KWPRT#42", true, 12},
 };
 
 // How wide the print classes make a formatted value (page, sequence, dates, amounts at their masks). Free
@@ -40,6 +44,8 @@ const std::map<std::string, int>& valueWidths() {
       // amounts "999,999,999"
       {".KWH11", 11}, {".KWH14", 11}, {".KWH17", 11}, {".SUM11", 11}, {".SUM14", 11}, {".SUM17", 11},
       {".SUMNO", 11}, {".TOT11", 11},
+      // dates "YYYY.MM.DD"
+      {".KWH04", 10}, {".KWH41", 10}, {".H04", 10}, {".QMM07", 10}, {".KWS06", 10},
       // the route fares
       {".KWA03", 7}, {".KWA04", 7}, {".KWA05", 9},
       // the customers' figures
@@ -78,21 +84,35 @@ std::string FilledAtValueWidths(const std::string& line) {
   return filled;
 }
 
-TEST(ShippedTemplates, EveryLineFitsItsReportsDefaultPage) {
+// Columns a line may take: the page at the pitch, less the default left margin.
+int LineColumns(bool landscape, double cpi) {
   const PrintSetupSettings defaults;
+  // The page the set-up dialog measures when no printer answers, turned for landscape.
+  const PageGeometry page;
+  const int height = landscape ? page.pageWidthPx : page.pageHeightPx;
+  const int width = landscape ? page.pageHeightPx : page.pageWidthPx;
+  const PageGeometry g = ComputePageGeometry(height, width, page.dpiY, page.dpiX, defaults.LPI, cpi);
+  return static_cast<int>(g.charsPerLine) - defaults.LEFTMARGIN;
+}
+
+TEST(ShippedTemplates, EveryLineFitsItsReportsDefaultPage) {
+  // The figures the set-up dialog shows ("N Char") for an A4 page, less the margin.
+  ASSERT_EQ(LineColumns(false, 12), 91);
+  ASSERT_EQ(LineColumns(true, 12), 132);
   for (const ShippedTemplate& t : kTemplates) {
     SCOPED_TRACE(t.file);
-    // The page the set-up dialog measures when no printer answers, turned for landscape.
-    const PageGeometry page;
-    const PageGeometry g = t.landscape
-                               ? ComputePageGeometry(page.pageWidthPx, page.pageHeightPx, 600, 600, defaults.LPI, t.cpi)
-                               : ComputePageGeometry(page.pageHeightPx, page.pageWidthPx, 600, 600, defaults.LPI, t.cpi);
-    const int columns = static_cast<int>(g.charsPerLine) - defaults.LEFTMARGIN;
     std::vector<std::string> lines;
     ASSERT_TRUE(LoadPrintForm(SourceTree() / "data", t.file, lines, 40));
+    const int columns = LineColumns(t.landscape, t.fitsAtCpi > 0 ? t.fitsAtCpi : t.cpi);
+    int widest = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
       const std::string filled = FilledAtValueWidths(lines[n]);
+      widest = std::max(widest, TextWidth(filled));
       EXPECT_LE(TextWidth(filled), columns) << "line " << n + 1 << ": " << filled;
+    }
+    // A layout made to fit its default page no longer needs another pitch.
+    if (t.fitsAtCpi > 0) {
+      EXPECT_GT(widest, LineColumns(t.landscape, t.cpi));
     }
   }
 }
