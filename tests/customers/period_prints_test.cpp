@@ -159,7 +159,7 @@ TEST_F(PeriodPrints, DayCellsCollectConsecutiveRunsOfOneBusinessDate) {
   selectPeriod("2024.03.01", "2024.03.31");
   TKWPrt36 report;
   const auto lines = print(report);
-  const std::size_t cells = indexOf(lines, "2024.03.01 금    120,000    2 | 2024.03.02 토      5,000    1 |");
+  const std::size_t cells = indexOf(lines, "2024.03.01 금    120,000    2| 2024.03.02 토      5,000    1|");
   ASSERT_LT(cells, lines.size()) << "no line with both cells";
   EXPECT_EQ(occurrences(lines, "2024.03.0"), 2);  // printed once, by the closing footer
   EXPECT_TRUE(contains(lines, "금요일:    120,000 (   2 )"));
@@ -196,7 +196,7 @@ TEST_F(PeriodPrints, DayCellsFollowTheDepartureOrderAcrossLinesAndPages) {
   int pages = 0;
   const auto lines = previewLines(&pages);
   EXPECT_GT(pages, 1);
-  EXPECT_TRUE(contains(lines, "2024.03.01 금      1,000    1 | 2024.03.02 토      2,000    1 | "
+  EXPECT_TRUE(contains(lines, "2024.03.01 금      1,000    1| 2024.03.02 토      2,000    1| "
                               "2024.03.01 금      4,000    1"));
   for (int d = 0; d < 400; ++d) {
     const std::string date = DateToText(clock_::fromCivil(2025, 1, 1 + d));
