@@ -95,7 +95,7 @@ using Side = ReportSide;
 
 }  // namespace
 
-const std::array<PeriodReportSpec, kPeriodReportCount> kPeriodReports = {{
+const std::array<PeriodReportKind, kPeriodReportCount> kPeriodReports = {{
     {31, "TFormHBRep31", " 보고서 (기간별 운행현황)", "HBRep31", Side::KW, true, "KWH04", "KWH04", PC::StartEnd,
      "출발일자 범위지정", "기간별 운행현황", RS::DepartureRange, false},
     {32, "TFormHBRep32", " 보고서 (기간별 고객등록현황)", "HBRep32", Side::HB, true, nullptr, "QMM07",
@@ -120,27 +120,27 @@ const std::array<PeriodReportSpec, kPeriodReportCount> kPeriodReports = {{
      PC::DayMonthPeriod, " 영업일자 범위지정 ", "운행지별 운행통계", RS::CompletedRuns, false},
 }};
 
-const PeriodReportSpec* FindPeriodReport(int number) {
-  for (const PeriodReportSpec& spec : kPeriodReports)
-    if (spec.number == number) return &spec;
+const PeriodReportKind* FindPeriodReport(int number) {
+  for (const PeriodReportKind& kind : kPeriodReports)
+    if (kind.number == number) return &kind;
   return nullptr;
 }
 
-PeriodSelection SelectPeriodRuns(const PeriodReportSpec& spec, const PeriodReportInput& in) {
+PeriodSelection SelectPeriodRuns(const PeriodReportKind& kind, const PeriodReportInput& in) {
   PeriodSelection s;
-  const std::string name = spec.titleName;
+  const std::string name = kind.titleName;
   s.title = name + " " + PeriodTitleSuffix(in.period);
-  switch (spec.selection) {
+  switch (kind.selection) {
     case RS::DepartureRange:
       s.ranged = true;
       s.range = DepartureRangeOf(in.startDate, in.startTime, in.endDate, in.endTime);
       s.title = DepartureRangeTitle(in.startDate, in.startTime, in.endDate, in.endTime);
       break;
     case RS::Period:
-      s.filter = PeriodExpression(spec.periodField, in.period);
+      s.filter = PeriodExpression(kind.periodField, in.period);
       // Where the order tag begins with the period field, the same period as a key range spares the walk
       // over every other row; the filter still decides.
-      if (spec.runsTag && std::string_view(spec.runsTag) == spec.periodField && in.period.mode != PeriodMode::All) {
+      if (kind.runsTag && std::string_view(kind.runsTag) == kind.periodField && in.period.mode != PeriodMode::All) {
         s.ranged = true;
         s.range = {in.period.from, in.period.mode == PeriodMode::Period ? in.period.to : in.period.from};
       }
@@ -152,7 +152,7 @@ PeriodSelection SelectPeriodRuns(const PeriodReportSpec& spec, const PeriodRepor
     case RS::DriverRuns: s.filter = DriverRunsFilter(in.period, in.driverName); break;
     case RS::CompletedRuns:
       s.filter = CompletedRunsFilter(in.period);
-      if (spec.controls == PC::FromTo) s.title = name + " ( 기간: " + in.period.from + " ~ " + in.period.to + " )";
+      if (kind.controls == PC::FromTo) s.title = name + " ( 기간: " + in.period.from + " ~ " + in.period.to + " )";
       break;
   }
   return s;

@@ -61,7 +61,7 @@ enum class ReportSelection {
   DriverRuns,      // report 37
   CompletedRuns,   // reports 35 to 42
 };
-struct PeriodReportSpec {
+struct PeriodReportKind {
   int number;
   const char* formClass;
   const char* caption;
@@ -77,9 +77,9 @@ struct PeriodReportSpec {
   bool closeLabel;  // "완료[Esc]" in place of "작업완료[Esc]"
 };
 inline constexpr int kPeriodReportCount = 11;
-extern const std::array<PeriodReportSpec, kPeriodReportCount> kPeriodReports;
+extern const std::array<PeriodReportKind, kPeriodReportCount> kPeriodReports;
 // The row of a report number (31 to 38, 40 to 42); null for any other.
-const PeriodReportSpec* FindPeriodReport(int number);
+const PeriodReportKind* FindPeriodReport(int number);
 
 // A dialog's choices at the moment of the print.
 struct PeriodReportInput {
@@ -96,7 +96,7 @@ struct PeriodSelection {
   DepartureRange range;
   std::string title;
 };
-PeriodSelection SelectPeriodRuns(const PeriodReportSpec& spec, const PeriodReportInput& input);
+PeriodSelection SelectPeriodRuns(const PeriodReportKind& kind, const PeriodReportInput& input);
 
 // Sets the selection on `table` (the range on its current tag and the filter) and goes to the first row;
 // the filter stays until the next print. ClearSelectionRange takes the range off after the print.

@@ -27,9 +27,9 @@ TEST_F(ReportEntries, EachEntryOpensItsDialogModallyOverTheMainWindow) {
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWRep37"))->isEnabled());
   InstallPeriodReports(main);
   main.show();
-  for (const auto& spec : customers::kPeriodReports) {
-    SCOPED_TRACE(spec.number);
-    QAction* entry = main.action(QStringLiteral("MenuKWRep%1").arg(spec.number));
+  for (const auto& kind : customers::kPeriodReports) {
+    SCOPED_TRACE(kind.number);
+    QAction* entry = main.action(QStringLiteral("MenuKWRep%1").arg(kind.number));
     ASSERT_TRUE(entry && entry->isEnabled());
     QString caption;
     onNextModal([&](QWidget* w) {
@@ -38,7 +38,7 @@ TEST_F(ReportEntries, EachEntryOpensItsDialogModallyOverTheMainWindow) {
       EXPECT_TRUE(w->isModal());
     });
     entry->trigger();
-    EXPECT_EQ(caption.toStdString(), spec.caption);
+    EXPECT_EQ(caption.toStdString(), kind.caption);
   }
   EXPECT_TRUE(boxes.shown.empty());
 }

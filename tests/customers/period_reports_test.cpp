@@ -28,9 +28,9 @@ protected:
                         });
   }
   // The departure dates and times the selection leaves visible, in the table's order.
-  std::vector<std::string> visible(const PeriodReportSpec& spec, const PeriodReportInput& in) {
-    runs.setIndexOrder(spec.runsTag);
-    const PeriodSelection s = SelectPeriodRuns(spec, in);
+  std::vector<std::string> visible(const PeriodReportKind& kind, const PeriodReportInput& in) {
+    runs.setIndexOrder(kind.runsTag);
+    const PeriodSelection s = SelectPeriodRuns(kind, in);
     ApplySelection(runs, s);
     std::vector<std::string> keys;
     for (; !runs.eof(); runs.next()) keys.push_back(runs.getString("KWH04") + " " + runs.getString("KWH05"));
@@ -38,7 +38,7 @@ protected:
     runs.clearFilter();
     return keys;
   }
-  static const PeriodReportSpec& report(int n) { return *FindPeriodReport(n); }
+  static const PeriodReportKind& report(int n) { return *FindPeriodReport(n); }
 };
 
 TEST(PeriodExpressions, DayMonthAndPeriodWithTheirTitles) {

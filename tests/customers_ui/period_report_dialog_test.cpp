@@ -42,38 +42,38 @@ protected:
 };
 
 TEST_F(PeriodDialogs, EachReportHasItsCaptionPeriodAndOptions) {
-  for (const auto& spec : customers::kPeriodReports) {
-    SCOPED_TRACE(spec.number);
-    auto d = open(spec.number);
-    EXPECT_EQ(d->windowTitle().toStdString(), spec.caption);
-    EXPECT_EQ(d->objectName().toStdString(), std::string(spec.formClass).substr(1));
-    EXPECT_EQ(d->findChild<QGroupBox*>(QStringLiteral("GroupPeriod"))->title().toStdString(), spec.groupCaption);
+  for (const auto& kind : customers::kPeriodReports) {
+    SCOPED_TRACE(kind.number);
+    auto d = open(kind.number);
+    EXPECT_EQ(d->windowTitle().toStdString(), kind.caption);
+    EXPECT_EQ(d->objectName().toStdString(), std::string(kind.formClass).substr(1));
+    EXPECT_EQ(d->findChild<QGroupBox*>(QStringLiteral("GroupPeriod"))->title().toStdString(), kind.groupCaption);
     EXPECT_EQ(d->printButton()->text(), QStringLiteral("보고서 인쇄[F12]"));
-    EXPECT_EQ(d->closeButton()->text(), spec.number == 33 ? QStringLiteral("완료[Esc]") : QStringLiteral("작업완료[Esc]"));
+    EXPECT_EQ(d->closeButton()->text(), kind.number == 33 ? QStringLiteral("완료[Esc]") : QStringLiteral("작업완료[Esc]"));
     EXPECT_TRUE(d->printButton()->isEnabled());
     EXPECT_EQ(d->pos(), QPoint(260, 290));
-    const bool radios = spec.number != 31 && spec.number != 35 && spec.number != 36;
+    const bool radios = kind.number != 31 && kind.number != 35 && kind.number != 36;
     EXPECT_EQ(d->modeButton(PeriodMode::Day) != nullptr, radios);
-    EXPECT_EQ(d->modeButton(PeriodMode::All) != nullptr, spec.number == 33);
-    EXPECT_EQ(d->driverEdit() != nullptr, spec.number == 37);
-    EXPECT_EQ(d->customerNoEdit() != nullptr, spec.number == 33);
-    EXPECT_EQ(d->orderButton(1) != nullptr, spec.number >= 40);
-    if (spec.number >= 40) {
+    EXPECT_EQ(d->modeButton(PeriodMode::All) != nullptr, kind.number == 33);
+    EXPECT_EQ(d->driverEdit() != nullptr, kind.number == 37);
+    EXPECT_EQ(d->customerNoEdit() != nullptr, kind.number == 33);
+    EXPECT_EQ(d->orderButton(1) != nullptr, kind.number >= 40);
+    if (kind.number >= 40) {
       EXPECT_TRUE(d->orderButton(1)->isChecked());
     }
-    if (spec.number == 33) {
+    if (kind.number == 33) {
       EXPECT_TRUE(d->modeButton(PeriodMode::All)->isChecked());
     }
-    if (radios && spec.number != 33) {
+    if (radios && kind.number != 33) {
       EXPECT_TRUE(d->modeButton(PeriodMode::Day)->isChecked());
       EXPECT_EQ(d->dayEdit()->text(), QStringLiteral("2024.05.15"));
       EXPECT_FALSE(d->fromEdit()->isVisible());
     }
-    if (spec.number == 31) {
+    if (kind.number == 31) {
       EXPECT_EQ(d->toEdit()->text(), QStringLiteral("2024.05.15"));
       EXPECT_EQ(d->toTimeEdit()->text(), QStringLiteral("24:00"));
     }
-    if (spec.number == 35 || spec.number == 36) {
+    if (kind.number == 35 || kind.number == 36) {
       EXPECT_EQ(d->fromEdit()->text(), QStringLiteral("2024.05.01"));
     }
     QTest::keyClick(d.get(), Qt::Key_Escape);

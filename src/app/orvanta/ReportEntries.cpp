@@ -5,7 +5,7 @@
 #include "customers/ui/PeriodReportDialog.h"
 
 void InstallPeriodReports(TFormMainHB& mainWindow) {
-  for (const customers::PeriodReportSpec& spec : customers::kPeriodReports)
-    mainWindow.setHandler(QStringLiteral("MenuKWRep%1").arg(spec.number),
-                          [&mainWindow, number = spec.number] { ShowPeriodReport(number, &mainWindow); });
+  for (const customers::PeriodReportKind& kind : customers::kPeriodReports)
+    mainWindow.setHandler(QStringLiteral("MenuKWRep%1").arg(kind.number),
+                          [&mainWindow, number = kind.number] { ShowPeriodReport(number, &mainWindow); });
 }

@@ -126,22 +126,22 @@ const std::vector<PeriodReportRow>& PeriodReportRows() {
   return rows;
 }
 
-PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportSpec& spec, PeriodPrint print, QWidget* owner)
-    : QDialog(owner), spec_(spec), print_fn_(std::move(print)), folder_(GetDataPath()) {
-  setObjectName(q(spec.formClass).mid(1));
-  setWindowTitle(q(spec.caption));
+PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportKind& kind, PeriodPrint print, QWidget* owner)
+    : QDialog(owner), kind_(kind), print_fn_(std::move(print)), folder_(GetDataPath()) {
+  setObjectName(q(kind.formClass).mid(1));
+  setWindowTitle(q(kind.caption));
 
   // The buttons first: the period edits' Enter leads to the print button.
   print_ = new QPushButton(q("보고서 인쇄[F12]"), this);
   print_->setObjectName(QStringLiteral("ButtonPrint"));
-  close_ = NoFocusButton("ButtonClose", spec.closeLabel ? "완료[Esc]" : "작업완료[Esc]");
+  close_ = NoFocusButton("ButtonClose", kind.closeLabel ? "완료[Esc]" : "작업완료[Esc]");
   auto* main = new QVBoxLayout(this);
   main->addWidget(periodGroup());
-  if (spec.number == 33) main->addWidget(customerGroup());
-  if (spec.number == 37) main->addWidget(driverGroup());
-  if (spec.number >= 40) main->addWidget(orderGroup());
+  if (kind.number == 33) main->addWidget(customerGroup());
+  if (kind.number == 37) main->addWidget(driverGroup());
+  if (kind.number >= 40) main->addWidget(orderGroup());
   auto* buttons = new QHBoxLayout;
-  if (spec.number == 33) {
+  if (kind.number == 33) {
     QPushButton* settings = NoFocusButton("ButtonSetting", "환경설정");
     settings->setFlat(true);  // a speed button
     connect(settings, &QPushButton::clicked, this, [this] {
@@ -162,15 +162,15 @@ PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportSpec& spec, 
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
   // The tables, opened without automatic saving in the report's order.
-  const bool kw = spec.side == customers::ReportSide::KW;
-  if (spec.customers) {
+  const bool kw = kind.side == customers::ReportSide::KW;
+  if (kind.customers) {
     (kw ? OpenKWCustomerTable : OpenHBCustomerTable)(folder_, customers_, false, false, {});
     customers_.setIndexOrder("QMM05");
   }
-  if (spec.runsTag) {
+  if (kind.runsTag) {
     (kw ? OpenKWRunHistoryTable : OpenHBRunHistoryTable)(folder_, runs_, false, false, "KWH.DBF");
-    runs_.setIndexOrder(spec.runsTag);
-    if (spec.number == 37) runs_.last();
+    runs_.setIndexOrder(kind.runsTag);
+    if (kind.number == 37) runs_.last();
   }
   print_->setEnabled(CanPrint(folder_));
   // Enter moves from the start date to the end date, and from any other date to the print button: hidden
@@ -183,19 +183,19 @@ PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportSpec& spec, 
     previous = w;
   }
   showMode();
-  FormLayout::install(this, spec.positionKey, 290, 260);
+  FormLayout::install(this, kind.positionKey, 290, 260);
 }
 
 PeriodReportDialog::~PeriodReportDialog() { closeTables(); }
 
 QWidget* PeriodReportDialog::periodGroup() {
-  auto* group = new QGroupBox(q(spec_.groupCaption), this);
+  auto* group = new QGroupBox(q(kind_.groupCaption), this);
   group->setObjectName(QStringLiteral("GroupPeriod"));
   auto* row = new QHBoxLayout(group);
   const std::string today = DateToText(clock_::now());
   const std::string month = today.substr(0, 7);
 
-  if (spec_.controls == PeriodControls::StartEnd) {
+  if (kind_.controls == PeriodControls::StartEnd) {
     from_ = maskedEdit(group, "EditFrom", "9999.99.99", "");
     fromTime_ = maskedEdit(group, "EditFromTime", "99:99", "");
     to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
@@ -204,7 +204,7 @@ QWidget* PeriodReportDialog::periodGroup() {
     from_ = maskedEdit(group, "EditFrom", "9999.99.99", month + ".01");
     to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
   }
-  if (spec_.controls == PeriodControls::StartEnd || spec_.controls == PeriodControls::FromTo) {
+  if (kind_.controls == PeriodControls::StartEnd || kind_.controls == PeriodControls::FromTo) {
     auto* grid = new QGridLayout;
     grid->addWidget(label(group, "시작일자"), 0, 0);
     grid->addWidget(from_, 0, 1);
@@ -229,7 +229,7 @@ QWidget* PeriodReportDialog::periodGroup() {
                       {PeriodMode::Month, "월  별", "RadioMonth"},
                       {PeriodMode::Period, "기간별", "RadioPeriod"}};
   for (const Kind& k : all) {
-    if (k.mode == PeriodMode::All && spec_.controls != PeriodControls::WithAll) continue;
+    if (k.mode == PeriodMode::All && kind_.controls != PeriodControls::WithAll) continue;
     auto* r = new QRadioButton(q(k.caption), group);
     r->setObjectName(QString::fromLatin1(k.name));
     modes_[static_cast<int>(k.mode)] = r;
@@ -238,7 +238,7 @@ QWidget* PeriodReportDialog::periodGroup() {
       if (on) showMode();
     });
   }
-  modes_[static_cast<int>(spec_.controls == PeriodControls::WithAll ? PeriodMode::All : PeriodMode::Day)]
+  modes_[static_cast<int>(kind_.controls == PeriodControls::WithAll ? PeriodMode::All : PeriodMode::Day)]
       ->setChecked(true);
   day_ = maskedEdit(group, "EditDay", "9999.99.99", today);
   month_ = maskedEdit(group, "EditMonth", "9999.99", month);
@@ -319,12 +319,12 @@ void PeriodReportDialog::showMode() {
 
 customers::PeriodReportInput PeriodReportDialog::input() const {
   customers::PeriodReportInput in;
-  if (spec_.controls == PeriodControls::StartEnd) {
+  if (kind_.controls == PeriodControls::StartEnd) {
     in.startDate = str(from_->text());
     in.startTime = str(fromTime_->text());
     in.endDate = str(to_->text());
     in.endTime = str(toTime_->text());
-  } else if (spec_.controls == PeriodControls::FromTo) {
+  } else if (kind_.controls == PeriodControls::FromTo) {
     in.period = {PeriodMode::Period, str(from_->text()), str(to_->text())};
   } else {
     const auto on = [this](PeriodMode m) { return modes_[static_cast<int>(m)] && modes_[static_cast<int>(m)]->isChecked(); };
@@ -364,8 +364,8 @@ void PeriodReportDialog::print() {
   }
   PeriodPrintJob job;
   job.input = input();
-  const customers::PeriodSelection selection = customers::SelectPeriodRuns(spec_, job.input);
-  xb::Table& table = spec_.runsTag ? runs_ : customers_;
+  const customers::PeriodSelection selection = customers::SelectPeriodRuns(kind_, job.input);
+  xb::Table& table = kind_.runsTag ? runs_ : customers_;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     customers::ApplySelection(table, selection);
@@ -374,8 +374,8 @@ void PeriodReportDialog::print() {
     throw;
   }
   QApplication::restoreOverrideCursor();
-  job.runs = spec_.runsTag ? &runs_ : nullptr;
-  job.customers = spec_.customers ? &customers_ : nullptr;
+  job.runs = kind_.runsTag ? &runs_ : nullptr;
+  job.customers = kind_.customers ? &customers_ : nullptr;
   job.title = selection.title;
   job.dataFolder = folder_;
   job.order = order();
@@ -407,11 +407,11 @@ void PeriodReportDialog::closeTables() {
 }
 
 void ShowPeriodReport(int number, QWidget* owner) {
-  const customers::PeriodReportSpec* spec = customers::FindPeriodReport(number);
-  if (!spec) return;
+  const customers::PeriodReportKind* kind = customers::FindPeriodReport(number);
+  if (!kind) return;
   PeriodPrint print;
   for (const PeriodReportRow& row : PeriodReportRows())
     if (row.number == number) print = row.print;
-  PeriodReportDialog dialog(*spec, print, owner);
+  PeriodReportDialog dialog(*kind, print, owner);
   dialog.exec();
 }

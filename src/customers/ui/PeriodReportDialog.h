@@ -41,7 +41,7 @@ extern const char* const kPeriodPrintMissing;
 
 class PeriodReportDialog : public QDialog {
 public:
-  PeriodReportDialog(const customers::PeriodReportSpec& spec, PeriodPrint print, QWidget* owner = nullptr);
+  PeriodReportDialog(const customers::PeriodReportKind& kind, PeriodPrint print, QWidget* owner = nullptr);
   ~PeriodReportDialog() override;
 
   // "보고서 인쇄[F12]": sets the selection and runs the print.
@@ -80,7 +80,7 @@ private:
   QWidget* orderGroup();
   void closeTables();
 
-  const customers::PeriodReportSpec& spec_;
+  const customers::PeriodReportKind& kind_;
   PeriodPrint print_fn_;
   std::filesystem::path folder_;
   xb::Table runs_, customers_;
