@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QKeyEvent>
@@ -123,4 +124,14 @@ void ChooseGridFont(QTableView* grid) {
   grid->setFont(font);
   grid->horizontalHeader()->setFont(font);
   grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+}
+
+void ShowGridLayoutMenu(QTableView* grid, const QPoint& at, const std::function<void()>& resetLayout) {
+  QMenu menu(grid);
+  QAction* font = menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+  QAction* reset =
+      menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+  QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(at));
+  if (chosen == font) ChooseGridFont(grid);
+  else if (chosen == reset && resetLayout) resetLayout();
 }

@@ -3,6 +3,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
+
+class QPoint;
 
 class QComboBox;
 class QLabel;
@@ -46,3 +49,7 @@ private:
 // Offers the chooser for a grid: on OK the grid's cells and column titles take the chosen font and size,
 // and the rows their height. The grid layout keeps it for the next showing.
 void ChooseGridFont(QTableView* grid);
+
+// A list's pop-up menu of its two layout entries at `at` (the grid's coordinates): "&1. 폰트지정" runs
+// ChooseGridFont, "&2. 셀순서 초기화" runs `resetLayout`.
+void ShowGridLayoutMenu(QTableView* grid, const QPoint& at, const std::function<void()>& resetLayout);

@@ -99,13 +99,7 @@ TFormHBGuestList::TFormHBGuestList(QWidget* parent) : QWidget(parent, Qt::Window
   keys_->setAction("ButtonClose", [this] { close(); });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { openInRegister(); });
   connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(this);
-    QAction* font = menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-    QAction* reset =
-        menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
-    QAction* chosen = menu.exec(grid_->view()->viewport()->mapToGlobal(at));
-    if (chosen == font) ChooseGridFont(grid_->view());
-    else if (chosen == reset) layout_->resetGrids();
+    ShowGridLayoutMenu(grid_->view(), at, [this] { layout_->resetGrids(); });
   });
   layout_ = FormLayout::install(this, kLayoutKey, 100, 2, Border::Sizeable);
   layout_->addGrid(grid_->view());
