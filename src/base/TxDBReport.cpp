@@ -63,13 +63,7 @@ std::string TextFileDoneMessage(const std::string& fileName) {
 bool TxDBReport::cancelled() const { return StatusWindow && StatusWindow->Cancelled(); }
 
 void TxDBReport::status() {
-  if (!StatusWindow) return;
-  // Shown for every record so that the cancel button is heard; the text only changes with the page.
-  if (Printer->PageNo != statusPage_) {
-    statusPage_ = Printer->PageNo;
-    statusText_ = "현재 인쇄중인 페이지 : " + std::to_string(statusPage_);
-  }
-  StatusWindow->ShowStatus(statusText_);
+  if (StatusWindow) StatusWindow->ShowStatus("현재 인쇄중인 페이지 : " + std::to_string(Printer->PageNo));
 }
 
 void TxDBReport::CheckPageEnd() {

@@ -82,8 +82,6 @@ private:
   void pass(Start start, std::uint32_t remembered);
   void status();
   void closing();
-  int statusPage_ = -1;
-  std::string statusText_;
   bool cancelled() const;
 };
 

@@ -54,7 +54,6 @@ PageGeometry ComputePageGeometry(int pageHeightPx, int pageWidthPx, double dpiY,
 namespace markup {
 
 char MarkupKind(std::string_view text) {
-  if (text.find('#') == std::string_view::npos) return 0;  // most lines: no marker of any kind
   if (qualifyingMarker(text, 'W') != std::string_view::npos) return 'W';
   for (char k : {'F', 'B', 'U', 'J'})
     if (qualifyingMarker(text, k) != std::string_view::npos) return k;
@@ -118,9 +117,6 @@ bool TxPrtOn::BeginOutput(const std::string& title, const std::filesystem::path&
   } else if (Target == "TXT") {
     TextFile.close();
     TextFile.clear();
-    // A report writes tens of thousands of short lines: gather them in a larger block than the default.
-    if (!textBuffer_) textBuffer_ = std::make_unique<char[]>(kTextBufferBytes);
-    TextFile.rdbuf()->pubsetbuf(textBuffer_.get(), kTextBufferBytes);
     TextFile.open(std::filesystem::path(TextFileName), std::ios::binary | std::ios::trunc);
     if (!TextFile) throw std::runtime_error("텍스트 화일을 만들 수 없습니다: " + TextFileName);
   }
@@ -164,11 +160,7 @@ void TxPrtOn::breakPageIfBeyondBody() {
 }
 
 void TxPrtOn::writeTextLine(std::string_view utf8) {
-  if (codec::isAscii(utf8))
-    TextFile.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
-  else
-    TextFile << codec::toCp949(utf8);
-  TextFile.write("\r\n", 2);
+  TextFile << codec::toCp949(utf8) << "\r\n";
   if (!TextFile) throw std::runtime_error("텍스트 화일에 쓸 수 없습니다: " + TextFileName);
 }
 
@@ -181,15 +173,9 @@ void TxPrtOn::draw(int y, int x, std::string_view text, bool handleMarkup) {
     else
       Surface->drawText(x, y, std::string(text));
   } else if (Target == "SCR") {
-    if (marked)
-      BufferFile.writeLine(markup::StripMarkup(text));
-    else
-      BufferFile.writeLine(text);
+    BufferFile.writeLine(marked ? markup::StripMarkup(text) : std::string(text));
   } else if (Target == "TXT") {
-    if (marked)
-      writeTextLine(markup::StripMarkup(text));
-    else
-      writeTextLine(text);
+    writeTextLine(marked ? markup::StripMarkup(text) : std::string(text));
   }
 }
 

@@ -128,8 +128,6 @@ public:
   void PrintMarkup(int y, int x, std::string_view text);
 
 private:
-  static constexpr std::size_t kTextBufferBytes = 256 * 1024;
-  std::unique_ptr<char[]> textBuffer_;
   void breakPageIfBeyondBody();
   void draw(int y, int x, std::string_view text, bool handleMarkup);
   void writeTextLine(std::string_view utf8);

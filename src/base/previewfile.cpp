@@ -18,16 +18,6 @@ constexpr char kIndexMagic[8] = {'P', 'G', 'I', 'D', 'X', '0', '0', '1'};
 
 constexpr int kLongestCell = static_cast<int>(kStringBytes) - 3;
 
-// Records gathered before they are written: about 230 of them.
-constexpr std::size_t kPendingBytes = 512 * 1024;
-
-// Only the first string is used: its length byte and bytes, the rest of the record stays zero.
-void putFirstString(char* record, std::string_view bytes) {
-  const std::size_t n = std::min(bytes.size(), kStringBytes);
-  record[0] = static_cast<char>(n);
-  bytes.copy(record + 1, n);
-}
-
 std::runtime_error writeError(const fs::path& file) {
   return std::runtime_error("보고서 화일에 쓸 수 없습니다: " + file.string());
 }
@@ -89,46 +79,21 @@ std::vector<std::string> RowChunks(const std::vector<std::string>& cellsUtf8) {
   return chunks;
 }
 
-Writer::~Writer() {
-  // A report cut short still leaves a file of its own records only, never the tail of an older one.
-  if (!out_.is_open()) return;
-  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-  out_.close();
-  std::error_code ignored;
-  fs::resize_file(file_, records_ * kRecordBytes, ignored);
-}
-
 void Writer::open(const fs::path& file) {
   close();
   file_ = file;
   records_ = 0;
-  pending_.clear();
-  pending_.reserve(kPendingBytes + kRecordBytes);
   markers_.clear();
   std::error_code ec;
   fs::remove(PageIndexPath(file), ec);  // an index of the previous run must not describe this one
-  // The previous report's file is written over and cut to length at close rather than emptied first: the
-  // pages it already holds are reused instead of being freed and found again.
-  out_.open(file, std::ios::binary | std::ios::in | std::ios::out);
-  if (!out_) out_.open(file, std::ios::binary | std::ios::trunc | std::ios::out);
+  out_.open(file, std::ios::binary | std::ios::trunc);
   if (!out_) throw writeError(file);
 }
 
 void Writer::close() {
   if (!out_.is_open()) return;
-  try {
-    writePending();
-  } catch (...) {
-    out_.close();
-    std::error_code ignored;
-    fs::resize_file(file_, records_ * kRecordBytes, ignored);
-    throw;
-  }
   out_.close();
   if (out_.fail()) throw writeError(file_);
-  std::error_code cut;
-  fs::resize_file(file_, records_ * kRecordBytes, cut);
-  if (cut) throw writeError(file_);
   if (markers_.empty()) return;
   // The index is a help, not the data: when it cannot be written the reader finds the pages itself.
   std::ofstream index(PageIndexPath(file_), std::ios::binary | std::ios::trunc);
@@ -139,46 +104,25 @@ void Writer::close() {
               static_cast<std::streamsize>(markers_.size() * sizeof(std::uint64_t)));
 }
 
-void Writer::writePending() {
-  if (pending_.empty()) return;
-  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-  pending_.clear();
-  if (!out_) throw writeError(file_);
-}
-
-char* Writer::newRecord() {
-  if (!out_.is_open()) throw writeError(file_);
-  if (pending_.size() >= kPendingBytes) writePending();
-  const std::size_t at = pending_.size();
-  pending_.resize(at + kRecordBytes);  // zero bytes: the unused tail of every string
-  ++records_;
-  return pending_.data() + at;
-}
-
 void Writer::write(const Record& record) {
-  char* at = newRecord();
-  for (std::size_t i = 0; i < kStrings; ++i) {
-    const std::string& s = record[i];
-    const std::size_t n = std::min(s.size(), kStringBytes);
-    at[i * (1 + kStringBytes)] = static_cast<char>(n);
-    s.copy(at + i * (1 + kStringBytes) + 1, n);
-  }
+  const std::string bytes = encode(record);
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out_) throw writeError(file_);
+  ++records_;
 }
 
 void Writer::writeLine(std::string_view utf8) {
-  // Plain ASCII is its own CP949 form, one byte a column; the cut of anything else counts columns.
-  if (codec::isAscii(utf8)) {
-    putFirstString(newRecord(), utf8);
-    return;
-  }
-  std::string cut;
-  if (TextWidth(utf8) > static_cast<int>(kStringBytes)) utf8 = cut = CutText(utf8, kStringBytes);
-  putFirstString(newRecord(), codec::toCp949(utf8));
+  Record r;
+  r[0] = codec::toCp949(TextWidth(utf8) > static_cast<int>(kStringBytes) ? CutText(utf8, kStringBytes)
+                                                                          : std::string(utf8));
+  write(r);
 }
 
 void Writer::writeMarker(std::string_view marker) {
-  putFirstString(newRecord(), marker);
-  markers_.push_back(records_ - 1);
+  markers_.push_back(records_);
+  Record r;
+  r[0] = std::string(marker);
+  write(r);
 }
 
 void Writer::writeRow(const std::vector<std::string>& cellsUtf8) {

@@ -44,16 +44,9 @@ std::vector<std::string> RowChunks(const std::vector<std::string>& cellsUtf8);
 // file is closed, so that the preview finds its pages without reading the file through.
 std::filesystem::path PageIndexPath(const std::filesystem::path& file);
 
-// Writes the file from its start. Every failure to write throws std::runtime_error naming the file. Records
-// are gathered in memory and written in large blocks (a report writes tens of thousands of them), so a
-// failure may only show when a block is written or at close.
+// Writes the file from its start. Every failure to write throws std::runtime_error naming the file.
 class Writer {
 public:
-  Writer() = default;
-  ~Writer();  // writes what is gathered; a failure then goes unreported
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
-
   void open(const std::filesystem::path& file);
   void close();
   bool isOpen() const { return out_.is_open(); }
@@ -65,11 +58,7 @@ public:
 
 private:
   void write(const Record& record);
-  // A zeroed record at the end of the pending block, to be filled in place.
-  char* newRecord();
-  void writePending();
   std::filesystem::path file_;
-  std::string pending_;
   std::vector<std::uint64_t> markers_;
   std::ofstream out_;
   std::uint64_t records_ = 0;

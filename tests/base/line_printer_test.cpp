@@ -214,35 +214,6 @@ TEST(LinePrinter, ARowLongerThanNineStringsCarriesOnInTheNextRecord) {
   EXPECT_EQ(r.rows(), (std::vector<std::vector<std::string>>{want, {"끝"}}));
 }
 
-TEST(PreviewFile, AShorterReportOverALongerOneLeavesNothingOfIt) {
-  // The writer reuses the previous file: closed normally or cut short by a failure, what is left is exactly
-  // the records of the new report.
-  TempDir dir;
-  const fs::path file = dir / "VELDOR.TXT";
-  auto write = [&](int lines, bool finish) {
-    preview::Writer w;
-    w.open(file);
-    w.writeMarker(preview::kTopPage);
-    for (int l = 0; l < lines; ++l) w.writeLine("줄 " + std::to_string(l));
-    if (finish) {
-      w.writeMarker(preview::kEndPage);
-      w.close();
-    }
-  };
-  for (const bool finish : {true, false}) {
-    write(1000, true);
-    write(3, finish);
-    EXPECT_EQ(fs::file_size(file), (finish ? 5 : 4) * preview::kRecordBytes) << finish;
-    preview::Reader r;
-    ASSERT_TRUE(r.open(file));
-    std::vector<std::string> firsts;
-    for (std::uint64_t i = 0; i < r.records(); ++i) firsts.push_back(codec::toUtf8(r.record(i)[0]));
-    std::vector<std::string> want = {".TopPage", "줄 0", "줄 1", "줄 2"};
-    if (finish) want.push_back(".EndPage");
-    EXPECT_EQ(firsts, want) << finish;
-  }
-}
-
 TEST(PreviewFile, PagesAreTheSameFromTheIndexAMissingOneOrAStaleOne) {
   TempDir dir;
   const fs::path file = dir / "VELDOR.TXT";
