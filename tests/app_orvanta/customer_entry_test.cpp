@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "app_orvanta/CustomersFolderFixture.h"
+
 #include "app/orvanta/GuestLedgerEntry.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
@@ -25,35 +27,19 @@
 #include "dispatch/ui/uHBDayMenu.h"
 #include "support/Modal.h"
 #include "support/ProcessState.h"
-#include "support/TempDir.h"
 #include "support/TypeText.h"
 
 namespace {
 
-class CustomerEntry : public ::testing::Test {
+class CustomerEntry : public CustomersFolderFixture {
 protected:
-  void SetUp() override {
-    CreateDataFolder(dir.path());
-    xb::Table t;
-    OpenHBCustomerTable(dir.path(), t, true);
-    for (const auto& [number, name] : {std::pair{"1", "홍길동"}, {"2", "홍길순"}, {"3", "김철수"}}) {
-      t.append();
-      t.setString("QMM05", dispatch::RightAlignNumber(number));
-      t.setString("QMM01", name);
-      t.setString("QMM55", std::string("2024.01.01") + name);
-      t.post();
-    }
-    t.commit();
-  }
+  void SetUp() override { makeFolder({{"1", "홍길동"}, {"2", "홍길순"}, {"3", "김철수"}}, true); }
   void TearDown() override {
     for (TFormHBDayMenu* f : order_forms::all()) delete f;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetCustomerRegister({});
     TFormHBDayMenu::setDuplicatePicker({});
+    CustomersFolderFixture::TearDown();
   }
-  TempDir dir;
-  ProgramFolder programFolder{dir.path()};
-  MessageBoxRecorder boxes;
 };
 
 TEST_F(CustomerEntry, MenuShowsTheRegisterAndCallersWaitUntilItIsClosed) {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app_orvanta/CustomersFolderFixture.h"
+
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
@@ -20,28 +22,12 @@
 #include "dispatch/DispatchTables.h"
 #include "support/Modal.h"
 #include "support/ProcessState.h"
-#include "support/TempDir.h"
 
 namespace {
 
-class FigureListEntries : public ::testing::Test {
+class FigureListEntries : public CustomersFolderFixture {
 protected:
-  void SetUp() override {
-    CreateDataFolder(dir.path());
-    xb::Table t;
-    OpenHBCustomerTable(dir.path(), t, true);
-    for (const auto& [number, name] : {std::pair{"1", "홍길동"}, {"2", "김철수"}}) {
-      t.append();
-      t.setString("QMM05", dispatch::RightAlignNumber(number));
-      t.setString("QMM01", name);
-      t.post();
-    }
-    t.commit();
-  }
-  void TearDown() override { SetCustomerRegister({}); }
-  TempDir dir;
-  ProgramFolder programFolder{dir.path()};
-  MessageBoxRecorder boxes;
+  void SetUp() override { makeFolder({{"1", "홍길동"}, {"2", "김철수"}}); }
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app_orvanta/CustomersFolderFixture.h"
+
 #include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
@@ -18,28 +20,12 @@
 #include "customers/ui/uHBGuestList.h"
 #include "dispatch/DispatchTables.h"
 #include "support/ProcessState.h"
-#include "support/TempDir.h"
 
 namespace {
 
-class GuestListEntry : public ::testing::Test {
+class GuestListEntry : public CustomersFolderFixture {
 protected:
-  void SetUp() override {
-    CreateDataFolder(dir.path());
-    xb::Table t;
-    OpenHBCustomerTable(dir.path(), t, true);
-    for (const auto& [number, name] : {std::pair{"2", "홍길순"}, {"10", "김철수"}, {"9", "홍길동"}}) {
-      t.append();
-      t.setString("QMM05", dispatch::RightAlignNumber(number));
-      t.setString("QMM01", name);
-      t.post();
-    }
-    t.commit();
-  }
-  void TearDown() override { SetCustomerRegister({}); }
-  TempDir dir;
-  ProgramFolder programFolder{dir.path()};
-  MessageBoxRecorder boxes;
+  void SetUp() override { makeFolder({{"2", "홍길순"}, {"10", "김철수"}, {"9", "홍길동"}}); }
 };
 
 }  // namespace
