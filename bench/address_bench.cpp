@@ -12,11 +12,11 @@
 #include <string>
 
 #include "BenchClock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/paths.h"
 #include "base/schema.h"
-#include "base/zipcode.h"
-#include "base/zipimport.h"
+#include "address/zipcode.h"
+#include "address/zipimport.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;

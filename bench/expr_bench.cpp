@@ -2,7 +2,7 @@
 // ("<text>" $ search key .and. !deleted()), a begins-with test, a month test and an index key.
 // Usage: expr_bench [--quick] [Google Benchmark options]   (--quick: a tenth of the rows)
 // After Google Benchmark's table comes one line "BENCH <figure> ours_ns=<ns per row>" per figure.
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Expr.h"
 
 #include <benchmark/benchmark.h>

@@ -6,12 +6,12 @@
 #include "BenchClock.h"
 
 #include "app/setup/DataFolderSetup.h"
-#include "base/backup.h"
+#include "maintenance/backup.h"
 #include "base/clock.h"
 #include "base/ini.h"
 #include "base/paths.h"
-#include "base/restore.h"
-#include "base/systemcheck.h"
+#include "maintenance/restore.h"
+#include "maintenance/systemcheck.h"
 #include "support/FtpServer.h"
 #include "xbase/Table.h"
 

@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include "BenchClock.h"
-#include "base/sheetexport.h"
-#include "base/sheetimport.h"
-#include "base/sheettable.h"
-#include "base/ui/SheetRowsModel.h"
+#include "sheets/sheetexport.h"
+#include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
+#include "sheets/ui/SheetRowsModel.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // (the windows once the application runs, a recorder in tests, standard error before either exists).
 #include "base/MessageBox.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/helppage.h"
 
 #include <algorithm>

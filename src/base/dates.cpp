@@ -2,7 +2,7 @@
 // tables hold them.
 #include "base/dates.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 // The rules of the formatted edit field: see editformat.h.
 #include "base/editformat.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/text.h"
 
 #include <algorithm>

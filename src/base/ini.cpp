@@ -2,7 +2,7 @@
 // byte; the new text replaces the file atomically under a folder lock shared by both programs.
 #include "base/ini.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/paths.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Reading and writing memo files whole, in CP949 with CR LF line ends.
 #include "base/memofiles.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/paths.h"
 #include "base/textwidth.h"
 

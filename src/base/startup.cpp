@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "base/clock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/rights.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
 #include "xbase/Expr.h"

@@ -5,7 +5,7 @@
 #include "base/ini.h"
 #include "base/memofiles.h"
 #include "base/paths.h"
-#include "base/sheetentry.h"
+#include "sheets/sheetentry.h"
 #include "base/sms.h"
 #include "base/textphone.h"
 #include "base/textwidth.h"

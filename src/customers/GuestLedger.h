@@ -3,8 +3,8 @@
 // export's columns, the import row of columns A to P, and the renumbering of a customer's linked records.
 #pragma once
 
-#include "base/sheetimport.h"
-#include "base/sheettable.h"
+#include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
 
 #include <array>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "customers/PeriodPrint.h"
 
 #include "base/clock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/dates.h"
 #include "base/startup.h"
 #include "base/textnumber.h"

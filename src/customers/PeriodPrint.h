@@ -2,8 +2,8 @@
 // weekday totals of the weekday reports, and the set-up of their record report runner.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <array>
 #include <cstdint>

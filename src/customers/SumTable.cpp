@@ -1,7 +1,7 @@
 // The summary table and the aggregate period print (see SumTable.h).
 #include "customers/SumTable.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/textwidth.h"
 #include "xbase/Table.h"
 

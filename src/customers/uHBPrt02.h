@@ -2,8 +2,8 @@
 // page header with the title, printed through the record report runner (also to the spreadsheet).
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <filesystem>
 #include <string>

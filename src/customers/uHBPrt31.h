@@ -2,8 +2,8 @@
 // the customer's card fields, the fare total at the end, printed through the record report runner.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <cstdint>
 #include <filesystem>

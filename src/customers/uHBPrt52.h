@@ -2,8 +2,8 @@
 // figures and those of the last computed period (KWS09, KWS10), under a page header with the title.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <array>
 #include <filesystem>

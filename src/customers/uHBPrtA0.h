@@ -2,8 +2,8 @@
 // memo file and every run of the customer, oldest first, printed through the document report runner.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <filesystem>
 #include <string>

@@ -2,8 +2,8 @@
 // character of the code) and district (second and third), with district, province and grand totals.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <filesystem>
 #include <string>

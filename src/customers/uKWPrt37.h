@@ -2,8 +2,8 @@
 // driver's fare total before the next driver's first run, the grand total at the end.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <cstdint>
 #include <filesystem>

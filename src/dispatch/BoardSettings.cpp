@@ -2,7 +2,7 @@
 // record fields serves both directions.
 #include "dispatch/BoardSettings.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
 

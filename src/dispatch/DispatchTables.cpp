@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
 #include "xbase/Table.h"

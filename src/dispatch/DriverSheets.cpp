@@ -1,7 +1,7 @@
 // The driver register's spreadsheet exchange: see DriverSheets.h.
 #include "dispatch/DriverSheets.h"
 
-#include "base/sheetentry.h"
+#include "sheets/sheetentry.h"
 #include "dispatch/DriverRules.h"
 #include "xbase/Table.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/sheetimport.h"
-#include "base/sheettable.h"
+#include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
 
 namespace xb {
 class Table;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/clock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/dates.h"
 #include "base/editformat.h"
 #include "base/memofiles.h"

@@ -1,12 +1,12 @@
 // The route-fare table's rules: see RouteFares.h.
 #include "dispatch/RouteFares.h"
 
-#include "base/sheetentry.h"
+#include "sheets/sheetentry.h"
 
 #include <chrono>
 #include <filesystem>
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/openers.h"
 #include "base/text.h"
 #include "base/textnumber.h"

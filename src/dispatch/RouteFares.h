@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/sheetimport.h"
-#include "base/sheettable.h"
+#include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
 #include "dispatch/OrderFormRules.h"
 
 namespace xb {

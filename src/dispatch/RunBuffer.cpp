@@ -2,7 +2,7 @@
 #include "dispatch/RunBuffer.h"
 
 #include "base/dates.h"
-#include "base/sheetentry.h"
+#include "sheets/sheetentry.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"

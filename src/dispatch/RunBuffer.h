@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/sheetimport.h"
-#include "base/sheettable.h"
+#include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
 #include "xbase/Table.h"
 
 namespace dispatch {

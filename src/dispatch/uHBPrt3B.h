@@ -3,8 +3,8 @@
 // shares with the print of one customer's runs.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <cstdint>
 #include <filesystem>

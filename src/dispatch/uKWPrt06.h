@@ -2,8 +2,8 @@
 // filtered route-fare data set, printed through the record report runner.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printtemplates.h"
+#include "print/TxDBReport.h"
+#include "print/printtemplates.h"
 
 #include <filesystem>
 #include <string>

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/clock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/paths.h"
 #include "messaging/MunjaneProtocol.h"
 

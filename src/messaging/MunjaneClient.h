@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/http.h"
+#include "http/http.h"
 
 namespace messaging::munjane {
 

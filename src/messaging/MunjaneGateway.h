@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/http.h"
+#include "http/http.h"
 #include "messaging/MunjaneClient.h"
 #include "messaging/MunjaneProtocol.h"
 #include "messaging/SendForm.h"

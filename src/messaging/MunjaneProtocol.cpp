@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/textwidth.h"
 
 namespace messaging::munjane {

@@ -1,7 +1,7 @@
 // The send forms' shared rules: see SendForm.h.
 #include "messaging/SendForm.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/openers.h"
 #include "base/schema.h"
 #include "base/textwidth.h"

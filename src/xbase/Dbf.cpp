@@ -2,7 +2,7 @@
 // raises xb::Error with a Korean message naming the file, so a bad table never crashes the reader.
 #include "xbase/Dbf.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Error.h"
 
 #include <algorithm>

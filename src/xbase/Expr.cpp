@@ -3,7 +3,7 @@
 // per-node scratch buffer that keeps its capacity between rows).
 #include "xbase/Expr.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Error.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the page cache kept honest by the header's change counter, and mending a file a writer left half-way.
 #include "xbase/IndexFormat.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Dbf.h"
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"

@@ -4,7 +4,7 @@
 #include "xbase/Table.h"
 #include "xbase/TableIndex.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Cipher.h"
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"

@@ -2,7 +2,7 @@
 // seek, key ranges, logical positions, counts under order and range, and bookmarks.
 #include "xbase/Table.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Error.h"
 #include "xbase/Lock.h"
 #include "xbase/TableIndex.h"

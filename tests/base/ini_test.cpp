@@ -1,6 +1,6 @@
 // Settings files: reading hand-written CP949 files, one-line edits that keep every other byte, creation
 // of missing folders and files, and writes that fail without harming the old file.
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/ini.h"
 #include "support/TempDir.h"
 

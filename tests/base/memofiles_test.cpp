@@ -1,6 +1,6 @@
 // Memo files: CP949 with CR LF on disk, read and written whole; an empty memo never overwrites a file,
 // and a memo the user has emptied removes it.
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/memofiles.h"
 #include "support/TempDir.h"
 

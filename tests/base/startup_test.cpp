@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "base/clock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "support/TempDir.h"

@@ -3,7 +3,7 @@
 // digit lost, and numbers that read back. The seed is fixed so a failure repeats.
 #include "base/text.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // masks, tolerant parsing, telephone layout, codes, Korean number words, VAT and wrapping.
 #include "base/text.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // set-up dialog answered by the test, the shipped templates at hand, and the printed preview read back.
 #pragma once
 
-#include "base/TxDBReport.h"
+#include "print/TxDBReport.h"
 #include "base/openers.h"
-#include "base/previewfile.h"
-#include "base/printsetup.h"
+#include "print/previewfile.h"
+#include "print/printsetup.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
 #include "support/SourceTree.h"

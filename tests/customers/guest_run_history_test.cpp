@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "base/TxPrtOn.h"
+#include "print/TxPrtOn.h"
 #include "base/openers.h"
-#include "base/previewfile.h"
+#include "print/previewfile.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"

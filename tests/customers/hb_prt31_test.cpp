@@ -1,9 +1,9 @@
 // The period run list "KWPRT#31" over a small run history: every run listed with its customer's fields, the
 // fare total in 64 bits, the shipped layout filled without a marker left, a missing layout reported.
-#include "base/TxDBReport.h"
+#include "print/TxDBReport.h"
 #include "base/openers.h"
-#include "base/previewfile.h"
-#include "base/printtemplates.h"
+#include "print/previewfile.h"
+#include "print/printtemplates.h"
 #include "customers/uHBPrt31.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"

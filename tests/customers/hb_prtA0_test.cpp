@@ -1,7 +1,7 @@
 // The customer card "HBPRT#A0": the page's line plan (card, memo block, runs oldest first, closing lines),
 // the memo cut at 76 bytes without half a character, and the print of one or several cards.
 #include "base/memofiles.h"
-#include "base/printtemplates.h"
+#include "print/printtemplates.h"
 #include "base/textwidth.h"
 #include "customers/uHBPrtA0.h"
 #include "ReportFixture.h"

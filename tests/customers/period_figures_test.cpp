@@ -6,7 +6,7 @@
 #include "customers/uHBPrt53.h"
 
 #include "ReportFixture.h"
-#include "base/printtemplates.h"
+#include "print/printtemplates.h"
 #include "base/textwidth.h"
 #include "customers/uHBPrt02.h"
 

@@ -2,7 +2,7 @@
 // range from the first run, the customer and driver filters with quoted values, the completed runs of a
 // business-date period; and the runs-by-driver print KWPRT#37 with its group and grand totals.
 #include "base/openers.h"
-#include "base/previewfile.h"
+#include "print/previewfile.h"
 #include "customers/PeriodReports.h"
 #include "customers/ReportFixture.h"
 #include "customers/uKWPrt37.h"

@@ -1,6 +1,6 @@
 // The board settings file LOG\KWTYPE.INI: defaults without a file, every edited key written and read
 // back, a hand-written CP949 file with names in odd case, and a save that cannot be stored whole.
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/paths.h"
 #include "dispatch/BoardSettings.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 // Dispatch table conventions and the consistency of every registered layout with the tag catalogue.
 #include "base/catalogue.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
 

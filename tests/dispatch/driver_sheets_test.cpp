@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/openers.h"
-#include "base/sheetentry.h"
+#include "sheets/sheetentry.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRules.h"

@@ -2,7 +2,7 @@
 // history rows, fare learning, the call-log mark, failures part-way, and two processes numbering at once.
 #include "base/MessageBox.h"
 #include "base/clock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/openers.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"

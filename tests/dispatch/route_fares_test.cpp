@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "base/openers.h"
-#include "base/sheetentry.h"
-#include "base/sheetexport.h"
+#include "sheets/sheetentry.h"
+#include "sheets/sheetexport.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
@@ -248,8 +248,8 @@ TEST_F(RouteFares, GridNumbersOutsideTheirFieldsAreRefused) {
 
 }  // namespace
 
-#include "base/TxPrtOn.h"
-#include "base/previewfile.h"
+#include "print/TxPrtOn.h"
+#include "print/previewfile.h"
 #include "dispatch/uKWPrt06.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/TxDBReport.h"
+#include "print/TxDBReport.h"
 #include "base/openers.h"
-#include "base/previewfile.h"
-#include "base/TxPrtOn.h"
+#include "print/previewfile.h"
+#include "print/TxPrtOn.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/uHBPrt3B.h"

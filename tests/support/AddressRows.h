@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "base/openers.h"
-#include "base/zipcode.h"
+#include "address/zipcode.h"
 #include "xbase/Table.h"
 
 inline void AddPostCodeRow(const std::filesystem::path& dataFolder, const char* zip, const char* sido,

@@ -2,11 +2,11 @@
 // and reading the PDF back with poppler's pdftotext and pdftoppm.
 #pragma once
 
-#include "base/TxDBReport.h"
-#include "base/printsetup.h"
-#include "base/ui/PrintWindows.h"
-#include "base/ui/PrinterTarget.h"
-#include "base/ui/TFormPrtPageSetUp.h"
+#include "print/TxDBReport.h"
+#include "print/printsetup.h"
+#include "print/ui/PrintWindows.h"
+#include "print/ui/PrinterTarget.h"
+#include "print/ui/TFormPrtPageSetUp.h"
 
 #include <QFile>
 #include <QFileInfo>

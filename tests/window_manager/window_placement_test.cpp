@@ -25,7 +25,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/TFormFontChange.h"
-#include "base/ui/uQMServer.h"
+#include "maintenance/ui/uQMServer.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"

@@ -1,7 +1,7 @@
 // The dBase file layout: a table made byte by byte as another dBase program writes it opens, a table we
 // write has the standard layout, and damaged files fail with a readable error, never a crash.
 #include "support/TempDir.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Dbf.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"

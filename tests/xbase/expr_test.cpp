@@ -2,7 +2,7 @@
 // comparison, containment, logic, functions on Korean text, numbers, quoting, parse errors and keys.
 #include "xbase/Expr.h"
 
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Error.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "support/FileKindParam.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Error.h"
 #include "xbase/Index.h"
 #include "xbase/Table.h"

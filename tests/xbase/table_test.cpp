@@ -2,7 +2,7 @@
 // pack and zap, refresh, memo texts and encrypted tables.
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "xbase/Error.h"
 #include "xbase/FileIoTesting.h"
 #include "xbase/Table.h"

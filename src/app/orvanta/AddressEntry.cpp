@@ -3,9 +3,9 @@
 
 #include "app/orvanta/uMainHB.h"
 #include "base/MessageBox.h"
-#include "base/ui/uPostMain.h"
-#include "base/ui/uZipMain.h"
-#include "base/zipcode.h"
+#include "address/ui/uPostMain.h"
+#include "address/ui/uZipMain.h"
+#include "address/zipcode.h"
 
 void InstallAddressRegisters(TFormMainHB& mainWindow) {
   mainWindow.setHandler(QStringLiteral("MenuPostMain"), [&mainWindow] {

@@ -12,8 +12,8 @@
 #include "app/orvanta/RouteFareEntry.h"
 #include "app/orvanta/ReportEntries.h"
 #include "base/ui/Application.h"
-#include "base/ui/PrintWindows.h"
-#include "base/ui/SheetWindows.h"
+#include "print/ui/PrintWindows.h"
+#include "sheets/ui/SheetWindows.h"
 #include "app/orvanta/uMainHB.h"
 
 int main(int argc, char** argv) {

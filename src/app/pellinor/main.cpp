@@ -4,7 +4,7 @@
 #include "app/pellinor/SingleInstance.h"
 #include "app/pellinor/uMainPellinor.h"
 #include "base/ui/Application.h"
-#include "base/ui/PrintWindows.h"
+#include "print/ui/PrintWindows.h"
 #include "messaging/ui/SmsGateways.h"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 
 #include "base/openers.h"
 #include "base/paths.h"
-#include "base/printtemplates.h"
+#include "print/printtemplates.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
 #include "messaging/SendForm.h"

@@ -6,7 +6,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
-#include "base/zipimport.h"
+#include "address/zipimport.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include "base/ui/TxEdit.h"
 
 #include "base/MessageBox.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 
 #include <QApplication>
 #include <QClipboard>

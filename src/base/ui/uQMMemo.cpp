@@ -2,7 +2,7 @@
 #include "base/ui/uQMMemo.h"
 
 #include "base/MessageBox.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/ini.h"
 #include "base/memofiles.h"
 #include "base/paths.h"

@@ -19,7 +19,7 @@
 #include <filesystem>
 
 #include "base/MessageBox.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textnumber.h"

@@ -1,7 +1,7 @@
 // The caller pop-up's print form: see uQMQuickPrt.h.
 #include "callerid/ui/uQMQuickPrt.h"
 
-#include "base/ui/PrinterTarget.h"
+#include "print/ui/PrinterTarget.h"
 
 #include <QApplication>
 #include <QLabel>

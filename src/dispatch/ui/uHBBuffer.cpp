@@ -9,7 +9,7 @@
 #include "base/MessageBox.h"
 #include "base/gotocustomer.h"
 #include "base/openers.h"
-#include "base/sheetentry.h"
+#include "sheets/sheetentry.h"
 #include "base/startup.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/FunctionKeys.h"

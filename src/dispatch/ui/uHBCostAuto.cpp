@@ -28,7 +28,7 @@
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/uKWPrt06.h"
-#include "base/sheetentry.h"
+#include "sheets/sheetentry.h"
 #include "dispatch/ui/uKWCostAutoMake.h"
 #include "dispatch/ui/uKWCostScanAuto.h"
 

@@ -15,7 +15,7 @@
 #include "base/ui/DialogControls.h"
 #include "base/startup.h"
 #include "base/ui/TxEdit.h"
-#include "base/ui/uQMTable.h"
+#include "phrases/ui/uQMTable.h"
 #include "dispatch/Assignment.h"
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
-#include "base/codec.h"
+#include "codec/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/startup.h"

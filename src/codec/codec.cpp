@@ -1,0 +1,197 @@
+// CP949 conversion through glibc iconv. iconv descriptors are costly to open, so each thread keeps one
+// per direction; ASCII text, the common case in keys and numbers, skips iconv altogether.
+#include "codec/codec.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace codec {
+namespace {
+
+class Converter {
+public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("문자 변환표를 열 수 없습니다: ") + from + " -> " + to);
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much as it can; on a bad sequence stops and reports its offset in `failAt`.
+  bool run(std::string_view in, std::string& out, std::size_t& failAt) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.clear();
+    out.resize(in.size() * 2 + 8);
+    char* inp = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outp = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+      std::size_t r = iconv(cd_, &inp, &inLeft, &outp, &outLeft);
+      if (r != static_cast<std::size_t>(-1)) break;
+      if (errno == E2BIG) {
+        std::size_t used = out.size() - outLeft;
+        out.resize(out.size() * 2);
+        outp = out.data() + used;
+        outLeft = out.size() - used;
+        continue;
+      }
+      failAt = in.size() - inLeft;
+      out.resize(out.size() - outLeft);
+      return false;
+    }
+    out.resize(out.size() - outLeft);
+    return true;
+  }
+
+private:
+  iconv_t cd_;
+};
+
+Converter& toCp949Converter() {
+  thread_local Converter c("CP949", "UTF-8");
+  return c;
+}
+Converter& toUtf8Converter() {
+  thread_local Converter c("UTF-8", "CP949");
+  return c;
+}
+
+// Length of the well-formed UTF-8 sequence starting at s[i]; 1 for a stray byte, which is also what an
+// overlong form, an encoded surrogate or a cut-off sequence counts as, byte by byte.
+std::size_t utf8SeqLen(std::string_view s, std::size_t i) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return 1;
+  std::size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 1;
+  }
+  if (i + n > s.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k) {
+    unsigned char c = static_cast<unsigned char>(s[i + k]);
+    if (k == 1 ? (c < lo || c > hi) : (c & 0xC0) != 0x80) return 1;
+  }
+  return n;
+}
+
+// glibc writes the Unicode tag characters (U+E0000..U+E007F, UTF-8 F3 A0 80 xx / F3 A0 81 xx) as nothing
+// instead of refusing them, which would lose them silently; the offset of the first one, or npos.
+std::size_t firstDroppedCharacter(std::string_view s) {
+  for (std::size_t at = s.find("\xF3\xA0"); at != std::string_view::npos; at = s.find("\xF3\xA0", at + 1)) {
+    if (at + 3 < s.size() && (s[at + 2] == '\x80' || s[at + 2] == '\x81') &&
+        (static_cast<unsigned char>(s[at + 3]) & 0xC0) == 0x80)
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool isAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+bool tryToCp949(std::string_view utf8, std::string& out) {
+  if (isAscii(utf8)) {
+    out.assign(utf8);
+    return true;
+  }
+  if (firstDroppedCharacter(utf8) != std::string_view::npos) return false;
+  std::string tmp;
+  std::size_t failAt = 0;
+  if (!toCp949Converter().run(utf8, tmp, failAt)) return false;
+  out.swap(tmp);
+  return true;
+}
+
+std::string toCp949(std::string_view utf8) {
+  std::string out;
+  if (isAscii(utf8)) return std::string(utf8);
+  std::size_t failAt = 0;
+  std::size_t dropped = firstDroppedCharacter(utf8);
+  bool converted = toCp949Converter().run(utf8, out, failAt);
+  if (dropped != std::string_view::npos && (converted || dropped < failAt)) {
+    failAt = dropped;
+    converted = false;
+  }
+  if (converted) return out;
+  std::string_view bad = utf8.substr(failAt, utf8SeqLen(utf8, failAt));
+  bool validUtf8 = bad.size() > 1 || static_cast<unsigned char>(bad[0]) < 0x80;
+  if (validUtf8)
+    throw EncodingError("'" + std::string(bad) + "' 문자는 저장할 수 없는 문자입니다. 다른 글자로 바꾸어 주십시오.");
+  throw EncodingError("글자가 깨진 텍스트입니다 (잘못된 UTF-8 바이트). 다시 입력해 주십시오.");
+}
+
+namespace {
+// Converts what converts; at each byte that starts no character, `replace(rest)` (rest beginning with that
+// byte) says what stands in its place.
+template <class Replace>
+std::string decodeCp949(std::string_view cp949, Replace replace) {
+  if (isAscii(cp949)) return std::string(cp949);
+  std::string result;
+  result.reserve(cp949.size() * 3 / 2 + 4);
+  std::string part;
+  while (!cp949.empty()) {
+    std::size_t failAt = 0;
+    if (toUtf8Converter().run(cp949, part, failAt)) {
+      result += part;
+      break;
+    }
+    result += part;
+    result += replace(cp949.substr(failAt));
+    cp949.remove_prefix(failAt + 1);
+  }
+  return result;
+}
+}  // namespace
+
+std::string toUtf8(std::string_view cp949) {
+  return decodeCp949(cp949, [](std::string_view) { return std::string_view("\xEF\xBF\xBD"); });
+}
+
+std::string toUtf8Storable(std::string_view cp949) {
+  // Half a character cut off at the end of a field is dropped; any other bad byte becomes '?'.
+  return decodeCp949(cp949, [](std::string_view rest) {
+    const bool cutHalf = rest.size() == 1 && isLeadByte(static_cast<unsigned char>(rest[0]));
+    return std::string_view(cutHalf ? "" : "?");
+  });
+}
+
+bool isCp949Text(std::string_view utf8) {
+  std::string out;
+  return tryToCp949(utf8, out);
+}
+
+std::size_t cp949Width(std::string_view utf8) {
+  if (isAscii(utf8)) return utf8.size();
+  std::string whole;
+  if (tryToCp949(utf8, whole)) return whole.size();
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = utf8SeqLen(utf8, i);
+    if (n == 1 && static_cast<unsigned char>(utf8[i]) < 0x80) {
+      width += 1;
+    } else {
+      std::string one;
+      width += tryToCp949(utf8.substr(i, n), one) && !one.empty() ? one.size() : 2;
+    }
+    i += n;
+  }
+  return width;
+}
+
+}  // namespace codec

@@ -1,0 +1,118 @@
+// The HTTP client over libcurl: see http.h.
+#include "http/http.h"
+
+#include <curl/curl.h>
+
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+namespace http {
+
+namespace {
+
+void initOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct MimeDeleter {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+
+Easy newHandle(const std::string& url, const Options& options, Response& response) {
+  initOnce();
+  Easy curl(curl_easy_init());
+  if (!curl) return curl;
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.requestTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  if (!options.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+  return curl;
+}
+
+void perform(CURL* c, Response& response) {
+  char detail[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+  const CURLcode rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  if (rc != CURLE_OK) {
+    response.error = detail[0] ? detail : curl_easy_strerror(rc);
+    return;
+  }
+  if (response.status < 200 || response.status > 299) {
+    response.error = "HTTP " + std::to_string(response.status);
+    return;
+  }
+  response.ok = true;
+}
+
+}  // namespace
+
+Response postForm(const std::string& url, const std::string& body, const std::string& contentType,
+                  const Options& options) {
+  Response response;
+  Easy curl = newHandle(url, options, response);
+  if (!curl) {
+    response.error = "HTTP client could not start";
+    return response;
+  }
+  std::unique_ptr<curl_slist, SlistDeleter> headers(
+      curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str()));
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  perform(curl.get(), response);
+  return response;
+}
+
+Response postFile(const std::string& url, const std::string& field, const std::filesystem::path& file,
+                  const std::string& partType, const Options& options) {
+  Response response;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    response.error = "cannot read " + file.filename().string();
+    return response;
+  }
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Easy curl = newHandle(url, options, response);
+  if (!curl) {
+    response.error = "HTTP client could not start";
+    return response;
+  }
+  std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(curl.get()));
+  curl_mimepart* part = curl_mime_addpart(mime.get());
+  curl_mime_name(part, field.c_str());
+  curl_mime_filename(part, file.filename().string().c_str());
+  curl_mime_type(part, partType.c_str());
+  curl_mime_data(part, data.data(), data.size());
+  curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get());
+  perform(curl.get(), response);
+  return response;
+}
+
+}  // namespace http

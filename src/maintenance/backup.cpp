@@ -1,0 +1,356 @@
+// The backup's archive, log row and upload; see backup.h.
+#include "maintenance/backup.h"
+
+#include "base/ini.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "xbase/Table.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace backup {
+namespace {
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+bool hasExtension(const std::string& name, const char* ext) {
+  const std::string u = upper(name);
+  const std::string e = ext;
+  return u.size() > e.size() && u.compare(u.size() - e.size(), e.size(), e) == 0;
+}
+
+// The regular files of a folder by upper-case name (the name as on disk is the value); sorted.
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) out.emplace(upper(it->path().filename().string()), it->path().filename().string());
+  }
+  return out;
+}
+
+std::string twoDigits(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+std::string dateText(const clock_::Civil& c, const char* sep) {
+  return std::to_string(c.year) + sep + twoDigits(c.month) + sep + twoDigits(c.day);
+}
+
+std::string computerName() {
+  char buf[257] = {};
+  if (gethostname(buf, 256) != 0) return {};
+  return buf;
+}
+
+// Swallows what the server sends back (the size query's header lines), which libcurl would print.
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+struct ZipState {
+  const ProgressFn* progress;
+  bool stopped = false;
+};
+
+}  // namespace
+
+std::vector<std::string> CollectFiles(const fs::path& dataFolder, bool includePictures) {
+  std::vector<std::string> out;
+  // Tables with their memo files; `prefix` is the stored folder ("" or "COIN/").
+  auto addTables = [&](const fs::path& folder, const std::string& prefix, bool withMemo, bool skipShared) {
+    const auto files = filesOf(folder);
+    for (const auto& [key, name] : files) {
+      if (!hasExtension(key, ".DBF")) continue;
+      if (skipShared && (key == "POSTCODE.DBF" || key.rfind("QMSONG", 0) == 0)) continue;
+      out.push_back(prefix + name);
+      if (!withMemo) continue;
+      const auto memo = files.find(key.substr(0, key.size() - 4) + ".ZOZ");
+      if (memo != files.end()) out.push_back(prefix + memo->second);
+    }
+  };
+  auto addMatching = [&](const char* folderName, const char* ext) {
+    const fs::path folder = paths::join(dataFolder, folderName);
+    const std::string prefix = folder.filename().string() + "/";
+    for (const auto& [key, name] : filesOf(folder))
+      if (ext == nullptr || hasExtension(key, ext)) out.push_back(prefix + name);
+  };
+  addTables(dataFolder, "", true, true);
+  for (const char* sub : {"COIN", "TIME", "DATA"}) {
+    const fs::path folder = paths::join(dataFolder, sub);
+    addTables(folder, folder.filename().string() + "/", true, false);
+  }
+  addMatching("MONTH", nullptr);
+  if (includePictures) addMatching("IMAGE", nullptr);
+  for (const char* sub : {"BILL", "DocPay", "DocMem"}) {
+    const fs::path folder = paths::join(dataFolder, sub);
+    addTables(folder, folder.filename().string() + "/", false, false);
+  }
+  addMatching("SYS", ".TXT");
+  addMatching("MEMO", ".TXT");
+  addMatching("LOG", ".INI");
+  return out;
+}
+
+bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& files, const fs::path& target,
+                 const ProgressFn& progress, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    std::error_code ec;
+    fs::remove(target, ec);
+    return false;
+  };
+  std::error_code ec;
+  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
+  fs::remove(target, ec);
+  int zerr = 0;
+  zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  if (za == nullptr) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, zerr);
+    const std::string why = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return fail(why);
+  }
+  for (const std::string& name : files) {
+    const fs::path file = dataFolder / name;
+    zip_source_t* src = zip_source_file(za, file.c_str(), 0, -1);
+    if (src == nullptr) {
+      const std::string why = name + ": " + zip_strerror(za);
+      zip_discard(za);
+      return fail(why);
+    }
+    const zip_int64_t idx = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0 || zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE,
+                                           kArchivePassword) < 0) {
+      if (idx < 0) zip_source_free(src);
+      const std::string why = name + ": " + zip_strerror(za);
+      zip_discard(za);
+      return fail(why);
+    }
+  }
+  ZipState state{&progress};
+  if (progress) {
+    zip_register_progress_callback_with_state(
+        za, 0.01,
+        [](zip_t*, double done, void* ud) {
+          auto* s = static_cast<ZipState*>(ud);
+          if (!(*s->progress)(done)) s->stopped = true;
+        },
+        nullptr, &state);
+    zip_register_cancel_callback_with_state(
+        za, [](zip_t*, void* ud) { return static_cast<ZipState*>(ud)->stopped ? 1 : 0; }, nullptr, &state);
+  }
+  if (zip_close(za) < 0) {
+    const std::string why = state.stopped ? std::string("작업이 취소되었습니다.") : std::string(zip_strerror(za));
+    zip_discard(za);
+    return fail(why);
+  }
+  if (files.empty()) {
+    // libzip writes no file for an empty archive; an empty archive is still an archive.
+    static const char kEmptyZip[22] = {'P', 'K', 5, 6};
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    if (f == nullptr || std::fwrite(kEmptyZip, 1, sizeof kEmptyZip, f) != sizeof kEmptyZip) {
+      if (f) std::fclose(f);
+      return fail("cannot write " + target.string());
+    }
+    std::fclose(f);
+  }
+  return true;
+}
+
+fs::path ArchiveFolder(const fs::path& dataFolder) {
+  const std::string dir = ini::readString(paths::logFile("QMBACK.INI"), "BACKUP", "DIRECTORY", "");
+  if (dir.empty()) return paths::join(dataFolder, "BackUp");
+  return paths::resolve(dir);
+}
+
+void SaveArchiveFolder(const fs::path& folder) {
+  std::string text = folder.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  ini::writeString(paths::logFile("QMBACK.INI"), "BACKUP", "DIRECTORY", text);
+}
+
+std::string LocalArchiveName(clock_::TimePoint t) {
+  const auto c = clock_::toCivil(t);
+  return "veldor-" + dateText(c, "-") + "-" + twoDigits(c.hour) + twoDigits(c.minute) + ".zip";
+}
+
+std::string WebArchiveName(const std::string& installation, clock_::TimePoint t, std::int64_t masterCount) {
+  const auto c = clock_::toCivil(t);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "-%02d-%02d-%02d-%02d%02d-%06lld.zip", c.year % 100, c.month, c.day, c.hour,
+                c.minute, static_cast<long long>(masterCount));
+  return installation + buf;
+}
+
+std::int64_t MasterRecordCount(const fs::path& dataFolder) {
+  const fs::path file = paths::join(dataFolder, "KWM.DBF");
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return 0;
+  try {
+    xb::Table table;
+    table.open(file.string(), xb::OpenMode::Shared);
+    const std::int64_t n = table.recordCount();
+    table.close();
+    return n;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string SizeInMegabytes(std::uint64_t bytes) {
+  // Tenths of a megabyte, cut (not rounded), as the log has always shown.
+  const std::uint64_t tenths = bytes * 10 / (1024 * 1024);
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text;
+}
+
+WebServer ReadWebServer() {
+  const fs::path file = paths::logFile("QMBACK.INI");
+  WebServer s;
+  s.host = ini::readString(file, "WEB", "Host", "");
+  s.port = static_cast<int>(ini::readInt(file, "WEB", "Port", 3387));
+  s.user = ini::readString(file, "WEB", "User", "");
+  s.password = ini::readString(file, "WEB", "Password", "");
+  s.installation = ini::readString(file, "WEB", "Installation", "");
+  return s;
+}
+
+std::string UploadArchive(const WebServer& server, const std::string& name, const fs::path& localPath,
+                          clock_::TimePoint backupTime) {
+  if (server.host.empty()) return "0";
+  std::FILE* in = std::fopen(localPath.c_str(), "rb");
+  if (in == nullptr) return "0";
+  const auto c = clock_::toCivil(backupTime);
+  const std::string folder = "/WEB-BACK/" + dateText(c, "-");
+  const std::string base = "ftp://" + server.host + ":" + std::to_string(server.port);
+  CURL* curl = curl_easy_init();
+  bool ok = curl != nullptr;
+  if (ok) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, server.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, server.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 50000L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 50000L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, discard);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    // The folder first, right after the login; it may well exist already, so its failure is ignored (the
+    // "*" prefix). The parent goes first for a server that has none yet.
+    struct curl_slist* pre = curl_slist_append(nullptr, "*MKD /WEB-BACK");
+    pre = curl_slist_append(pre, ("*MKD " + folder).c_str());
+    curl_easy_setopt(curl, CURLOPT_QUOTE, pre);
+    curl_easy_setopt(curl, CURLOPT_URL, (base + folder + "/" + TrimBlanks(name)).c_str());
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_APPEND, 0L);
+    curl_easy_setopt(curl, CURLOPT_READDATA, in);
+    ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(pre);
+    if (ok) {
+      // The size the server holds now (SIZE, through the header-only request).
+      curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      curl_easy_setopt(curl, CURLOPT_FILETIME, 0L);
+      curl_off_t size = -1;
+      ok = curl_easy_perform(curl) == CURLE_OK &&
+           curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size > 0;
+    }
+    curl_easy_cleanup(curl);
+  }
+  std::fclose(in);
+  if (!ok) return "0";
+  return "1|" + dateText(c, ".") + " " + twoDigits(c.hour) + ":" + twoDigits(c.minute);
+}
+
+void AppendLogRow(const fs::path& dataFolder, const LogRow& row) {
+  xb::Table table;
+  OpenBackupLogTable(dataFolder, table, true);
+  table.append();
+  table.setString("QMBACK01", row.date);
+  table.setString("QMBACK02", row.time);
+  table.setString("QMBACK03", row.computer);
+  table.setString("QMBACK04", row.place);
+  table.setString("QMBACK05", row.sizeMb);
+  table.setInt("QMBACK11", row.masterCount);
+  table.post();
+  table.commit();
+  table.close();
+}
+
+Outcome RunBackup(const Request& r) {
+  auto say = [&](const std::string& text) {
+    if (r.messageLine) r.messageLine(text);
+  };
+  auto bar = [&](const char* format) {
+    if (r.barFormat) r.barFormat(format);
+  };
+  const auto now = clock_::now();
+  const std::int64_t count = MasterRecordCount(r.dataFolder);
+  bar("%.0f%% Ready");
+  WebServer server;
+  fs::path archive;
+  if (r.web) {
+    server = ReadWebServer();
+    archive = paths::join(paths::programDir(), "BackUp") / WebArchiveName(server.installation, now, count);
+  } else {
+    const fs::path folder = ArchiveFolder(r.dataFolder);
+    const std::string name = LocalArchiveName(now);
+    if (r.useLastLocation) {
+      archive = folder / name;
+    } else {
+      const auto chosen = r.askPath ? r.askPath(folder, name) : std::nullopt;
+      if (!chosen || chosen->empty()) return {};
+      archive = *chosen;
+      SaveArchiveFolder(archive.parent_path());
+    }
+  }
+  const std::vector<std::string> files = CollectFiles(r.dataFolder);
+  bar("%.0f%% Compress");
+  {
+    // A leftover of an interrupted run of the old program.
+    std::error_code ec;
+    fs::remove(paths::join(paths::programDir(), "BackUp/VELDOR.ZIP"), ec);
+  }
+  if (!MakeArchive(r.dataFolder, files, archive, r.progress)) return {Outcome::Failed, "파일압축에 실패하였습니다", {}};
+  std::error_code ec;
+  const auto bytes = fs::file_size(archive, ec);
+  LogRow row{dateText(clock_::toCivil(now), "."), {}, computerName(), {}, SizeInMegabytes(ec ? 0 : bytes), count};
+  const auto c = clock_::toCivil(now);
+  row.time = twoDigits(c.hour) + ":" + twoDigits(c.minute);
+  std::string message;
+  const std::string name = archive.filename().string();
+  if (r.web) {
+    say("전송작업");
+    const std::string result = UploadArchive(server, name, archive, now);
+    if (result.rfind("1", 0) != 0) return {Outcome::Failed, "웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요", archive};
+    row.date = result.substr(2, 10);
+    row.time = result.substr(13, 5);
+    row.place = "웹" + name;
+    message = "웹서버에 [" + name + "] 보관하였습니다.\r";
+    fs::remove(archive, ec);
+  } else {
+    row.place = archive.string();
+    message = "저장위치 [ " + archive.string() + " ] 파일을 보관하였습니다.\r";
+  }
+  std::replace(row.place.begin(), row.place.end(), '\\', '/');
+  std::replace(message.begin(), message.end(), '\\', '/');
+  AppendLogRow(r.dataFolder, row);
+  return {Outcome::Done, message, archive};
+}
+
+}  // namespace backup

@@ -1,0 +1,96 @@
+// The users table and its switches; see users.h.
+#include "maintenance/users.h"
+
+#include "base/ini.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/schema.h"
+#include "base/textwidth.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace users {
+
+const std::array<const char*, kFieldCount> kFields = {"UserName", "UserID",  "UserPass", "UserAdd",
+                                                      "UserRep",  "UserDel", "UserPrt",  "UserCos",
+                                                      "UserCMS",  "UserSup", "UserEna"};
+
+namespace {
+
+constexpr const char* kAllowed = "가능";
+constexpr const char* kDenied = "불가";
+constexpr const char* kInUse = "사용";
+constexpr const char* kStopped = "중지";
+
+fs::path settingsFile(const fs::path& dataFolder) { return paths::join(dataFolder, "LOG/QMUSER.INI"); }
+
+void openTable(const fs::path& dataFolder, xb::Table& table) {
+  OpenUserTableIn(dataFolder, table, schema::kUsersTablePassword);
+}
+
+}  // namespace
+
+Users Load(const fs::path& dataFolder) {
+  Users u;
+  std::error_code ec;
+  fs::create_directories(paths::join(dataFolder, "LOG"), ec);
+  u.passNoUse = ini::readString(settingsFile(dataFolder), "PASS", "PassNoUse", "Y") == "Y";
+  u.seekLogOk = ini::readString(settingsFile(dataFolder), "PASS", "SeekLogOk", "N") == "Y";
+  xb::Table table;
+  openTable(dataFolder, table);
+  const std::uint32_t stored = std::min<std::uint32_t>(table.recordCount(), kUserCount);
+  for (std::uint32_t n = 1; n <= stored; ++n) {
+    table.go(n);
+    UserRecord& r = u.rows[n - 1];
+    for (int f = 0; f < kFieldCount; ++f) r[f] = TrimBlanks(table.getString(kFields[f]));
+    for (int f = kFirstRight; f < kEnabled - 1; ++f)
+      if (r[f].empty()) r[f] = kAllowed;
+    if (r[kEnabled - 1].empty()) r[kEnabled - 1] = kDenied;
+  }
+  for (std::uint32_t n = stored; n < kUserCount; ++n) {
+    UserRecord& r = u.rows[n];
+    for (int f = kFirstRight; f < kEnabled; ++f) r[f] = kDenied;
+    r[kEnabled] = kStopped;
+  }
+  table.close();
+  return u;
+}
+
+Users OnScreen(Users u) {
+  UserRecord& admin = u.rows[0];
+  admin[0] = "전산관리자";
+  for (int f = kFirstRight; f < kEnabled; ++f) admin[f] = kAllowed;
+  admin[kEnabled] = kInUse;
+  return u;
+}
+
+void Save(const fs::path& dataFolder, const Users& u) {
+  ini::writeString(settingsFile(dataFolder), "PASS", "PassNoUse", u.passNoUse ? "Y" : "N");
+  ini::writeString(settingsFile(dataFolder), "PASS", "SeekLogOk", u.seekLogOk ? "Y" : "N");
+  xb::Table table;
+  openTable(dataFolder, table);
+  for (int n = 1; n <= kUserCount; ++n) {
+    UserRecord r = u.rows[n - 1];
+    if (TrimBlanks(r[1]).empty()) r[kEnabled] = kStopped;
+    if (table.recordCount() < static_cast<std::uint32_t>(n)) {
+      table.append();
+    } else {
+      table.go(static_cast<std::uint32_t>(n));
+      table.edit();
+    }
+    for (int f = 0; f < kFieldCount; ++f) table.setString(kFields[f], r[f]);
+    table.post();
+    table.commit();
+  }
+  table.close();
+}
+
+std::string Toggle(int field, const std::string& text) {
+  if (field == kEnabled) return text == kStopped ? kInUse : kStopped;
+  return text == kDenied ? kAllowed : kDenied;
+}
+
+bool IsOn(const std::string& text) { return text == kAllowed || text == kInUse; }
+
+}  // namespace users

@@ -1,0 +1,184 @@
+// Phrase lists over QMWITH.DBF: see phrases.h.
+#include "phrases/phrases.h"
+
+#include "base/openers.h"
+#include "base/text.h"
+#include "xbase/Table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace {
+
+const std::map<std::string_view, std::string_view>& Captions() {
+  static const std::map<std::string_view, std::string_view> captions = {
+      {"FXM03", " 모델명"},      {"FXM04", " 제품사양"},   {"FXM10", " 고장증상"},   {"FXM11", " 고장부분"},
+      {"FXM13", " 고장원인"},    {"FXM14", " 조치사항"},   {"FXM17", " 보증기간"},   {"FXM19", " 누구"},
+      {"GVM23", " 간병인특기"},  {"GVY20", " 환자구분"},   {"XJ032", " 가족관계"},   {"QMB021", " 금전적요"},
+      {"QMB022", " 예금적요"},   {"QMC14", " 업태"},       {"QMC15", " 종목"},       {"QMM04", " 분류"},
+      {"QMM26", " 직책"},        {"VFM12", " 모터명"},     {"QMLST03", " 거래내용"}, {"QMFRONT06", " 상담제목"},
+      {"QMFRONT09", " 처 리 자"}, {"QMFRONT11", " 기타사항1"}, {"QMFRONT13", " 기타사항2"},
+      {"QMFRONT14", " 기타사항3"}, {"QMFRONT15", " 기타사항4"}, {"QMFRONT16", " 기타사항5"},
+      {"QMCCM21", " 보험종류"},  {"EJN04", " 판매방식"},   {"FXM21", " 테이블"},     {"FXM51", " 제품정보1"},
+      {"FXM52", " 제품정보2"},
+  };
+  return captions;
+}
+
+// The visible records in record order, as the list's n-th phrase is its n-th record.
+std::vector<std::uint32_t> Records(xb::Table& table) {
+  std::vector<std::uint32_t> recnos;
+  for (table.first(); !table.eof(); table.next()) recnos.push_back(table.recNo());
+  return recnos;
+}
+
+struct Column {
+  std::vector<std::string> first, second;
+};
+
+Column ReadColumn(xb::Table& table, const PhraseList& list, const std::vector<std::uint32_t>& recnos) {
+  Column c;
+  for (std::uint32_t r : recnos) {
+    table.go(r);
+    c.first.push_back(table.getString(list.field));
+    c.second.push_back(list.twoColumns() ? table.getString(list.second) : std::string());
+  }
+  return c;
+}
+
+// Writes the column back from place `from` on, each record locked on its own while it is set.
+void WriteColumn(xb::Table& table, const PhraseList& list, const std::vector<std::uint32_t>& recnos,
+                 const Column& c, std::size_t from) {
+  for (std::size_t i = from; i < recnos.size(); ++i) {
+    table.go(recnos[i]);
+    table.edit();
+    table.setString(list.field, c.first[i]);
+    if (list.twoColumns()) table.setString(list.second, c.second[i]);
+    table.post();
+  }
+  table.commit();
+}
+
+std::size_t PlaceOf(const std::vector<std::uint32_t>& recnos, std::uint32_t recno) {
+  return std::size_t(std::find(recnos.begin(), recnos.end(), recno) - recnos.begin());
+}
+
+}  // namespace
+
+PhraseList PhraseListFor(std::string_view code) {
+  PhraseList list;
+  auto it = Captions().find(code);
+  list.caption = it != Captions().end() ? std::string(it->second) : " 테이블";
+  if (code == "QMB021") {
+    list.field = "QMB0211";
+    list.second = "QMB0212";
+  } else {
+    list.field = std::string(code);
+  }
+  return list;
+}
+
+void OpenPhraseTable(const std::filesystem::path& dataFolder, xb::Table& table) {
+  OpenTableInFolder(dataFolder, table, true, kPhraseTableName);
+}
+
+std::optional<std::uint32_t> FindPhrase(xb::Table& table, std::string_view field, std::string_view searchText,
+                                        std::uint32_t startRecno, bool beginsOnly) {
+  const std::string text = TrimBlanks(searchText);
+  if (text.size() > 1 && text[0] == '/') {
+    std::uint32_t recno = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data() + 1, end, recno);
+    if (ec == std::errc() && p == end) {
+      if (table.go(recno) && !table.isDeleted()) return recno;
+      return std::nullopt;
+    }
+  }
+  const int index = table.fieldIndex(field);
+  if (!table.go(startRecno)) return std::nullopt;
+  for (; !table.eof(); table.next()) {
+    const std::string value = table.getString(index);
+    const auto at = value.find(text);
+    if (at == 0 || (!beginsOnly && at != std::string::npos)) return table.recNo();
+  }
+  return std::nullopt;
+}
+
+std::string TogglePhraseChoice(std::vector<std::string>& chosen, std::string_view phrase) {
+  const std::string value = TrimBlanks(phrase);
+  if (!value.empty()) {
+    auto it = std::lower_bound(chosen.begin(), chosen.end(), value);
+    if (it != chosen.end() && *it == value)
+      chosen.erase(it);
+    else
+      chosen.insert(it, value);
+  }
+  std::string joined;
+  for (const auto& c : chosen) joined += (joined.empty() ? "" : ",") + c;
+  return joined;
+}
+
+std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::uint32_t afterRecno) {
+  std::vector<std::uint32_t> recnos = Records(table);
+  Column c = ReadColumn(table, list, recnos);
+  const std::size_t place = std::min(PlaceOf(recnos, afterRecno) + 1, recnos.size());
+  c.first.insert(c.first.begin() + std::ptrdiff_t(place), std::string());
+  c.second.insert(c.second.begin() + std::ptrdiff_t(place), std::string());
+  table.append();
+  table.post();
+  recnos.push_back(table.recNo());
+  WriteColumn(table, list, recnos, c, place);
+  table.go(recnos[place]);
+  return recnos[place];
+}
+
+void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno) {
+  const std::vector<std::uint32_t> recnos = Records(table);
+  const std::size_t place = PlaceOf(recnos, recno);
+  if (place >= recnos.size()) return;
+  Column c = ReadColumn(table, list, recnos);
+  c.first.erase(c.first.begin() + std::ptrdiff_t(place));
+  c.second.erase(c.second.begin() + std::ptrdiff_t(place));
+  c.first.emplace_back();
+  c.second.emplace_back();
+  WriteColumn(table, list, recnos, c, place);
+  table.go(recno);
+}
+
+std::vector<std::pair<std::string, std::string>> PhraseExportColumns(const PhraseList& list) {
+  std::vector<std::pair<std::string, std::string>> columns{{list.field, list.field}};
+  if (list.twoColumns()) columns.emplace_back(list.second, list.second);
+  return columns;
+}
+
+std::size_t ImportPhrases(xb::Table& table, const PhraseList& list, const std::vector<std::vector<std::string>>& rows,
+                          const std::function<void(std::size_t row)>& progress) {
+  auto cell = [](const std::vector<std::string>& row, std::size_t i) {
+    return i < row.size() ? TrimBlanks(row[i]) : std::string();
+  };
+  std::size_t from = 0;
+  if (!rows.empty()) {
+    const auto captions = PhraseExportColumns(list);
+    bool captionRow = true;
+    for (std::size_t i = 0; i < captions.size(); ++i) captionRow = captionRow && cell(rows[0], i) == captions[i].second;
+    if (captionRow) from = 1;
+  }
+  const std::size_t count = std::min(rows.size() - from, kMaxPhraseImportRows);
+  std::vector<std::uint32_t> recnos = Records(table);
+  for (std::size_t r = 0; r < count; ++r) {
+    const auto& row = rows[from + r];
+    if (r < recnos.size()) {
+      table.go(recnos[r]);
+      table.edit();
+    } else {
+      table.append();
+    }
+    table.setString(list.field, cell(row, 0));
+    if (list.twoColumns()) table.setString(list.second, cell(row, 1));
+    table.post();
+    if (progress) progress(r + 1);
+  }
+  table.commit();
+  return count;
+}

@@ -1,0 +1,263 @@
+// The phrase list editor: see uQMTableData.h.
+#include "base/ui/DialogControls.h"
+#include "phrases/ui/uQMTableData.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "base/MessageBox.h"
+#include "base/text.h"
+#include "sheets/sheetentry.h"
+#include "base/ui/FormLayout.h"
+#include "sheets/ui/TFormExcel2DBF.h"
+#include "phrases/ui/uQMTableImport.h"
+#include "base/ui/TxEdit.h"
+#include "xbase/Table.h"
+
+QTableView* PhraseGrid(TableModel* model, FormLayout* layout) {
+  auto* grid = new QTableView;
+  grid->setObjectName(QStringLiteral("DBGrid1"));
+  grid->setModel(model);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->verticalHeader()->hide();
+  grid->horizontalHeader()->setStretchLastSection(true);
+  grid->setColumnWidth(0, 48);
+  SetColumnAlignment(grid, 0, Qt::AlignRight | Qt::AlignVCenter);
+  layout->addGrid(grid);  // the user's column order and widths come back at the next opening
+  return grid;
+}
+
+std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list) {
+  std::vector<TableModel::Column> columns;
+  columns.emplace_back(list.field, QStringLiteral("SEQ"),
+                       [](const xb::Table& t, int) {
+                         const std::string n = std::to_string(t.recNo());
+                         return std::string(n.size() < 4 ? 4 - n.size() : 0, ' ') + n;
+                       },
+                       QColor(Qt::yellow));
+  columns.emplace_back(list.field, QString::fromStdString(list.field));
+  if (list.twoColumns()) columns.emplace_back(list.second, QString::fromStdString(list.second));
+  return columns;
+}
+
+TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* owner)
+    : QDialog(owner), table_(table), list_(std::move(list)) {
+  setObjectName(QStringLiteral("FormQMTableData"));
+  setWindowTitle(QStringLiteral(" 테이블 등록"));
+  FormLayout* layout = FormLayout::install(this, "TableData", 100, 100);
+
+  model_ = new TableModel(table_, PhraseGridColumns(list_), this);
+  grid_ = PhraseGrid(model_, layout);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (mode_ == Mode::Browse) loadEdits();
+  });
+
+  group_ = new QGroupBox;
+  group_->setObjectName(QStringLiteral("GroupBox1"));
+  editData_ = new TxEdit;
+  editData_->setObjectName(QStringLiteral("EditData"));
+  editData_->setMaxLength(table_.field(list_.field).width);
+  editCode_ = new TxEdit;
+  editCode_->setObjectName(QStringLiteral("EditCode"));
+  editCode_->setVisible(list_.twoColumns());
+  if (list_.twoColumns()) editCode_->setMaxLength(table_.field(list_.second).width);
+  for (TxEdit* e : {editData_, editCode_}) e->installEventFilter(this);
+  auto* edits = new QHBoxLayout(group_);
+  edits->addWidget(editData_, 3);
+  edits->addWidget(editCode_, 1);
+
+  buttonNew_ = NoFocusButton("ButtonNew", "빈칸추가[F2]");
+  buttonChange_ = NoFocusButton("ButtonChange", "내용변경[F3]");
+  buttonDelete_ = NoFocusButton("ButtonDelete", "자료삭제[F4]");
+  buttonSave_ = NoFocusButton("ButtonSave", "자료저장[F12]");
+  buttonCancel_ = NoFocusButton("ButtonCancel", "저장취소[Esc]");
+  buttonExport_ = NoFocusButton("ButtonExcelSave", "엑셀저장하기");
+  buttonImport_ = NoFocusButton("ButtonExcelLoad", "엑셀붙여넣기");
+  buttonDone_ = NoFocusButton("ButtonClose", "작업완료[Esc]");
+  connect(buttonExport_, &QPushButton::clicked, this, &TFormQMTableData::exportList);
+  connect(buttonImport_, &QPushButton::clicked, this, [this] {
+    const QString file = ChooseSheetFile(this, QDir::homePath());
+    if (!file.isEmpty()) importList(file);
+  });
+  connect(buttonNew_, &QPushButton::clicked, this, &TFormQMTableData::insertBlank);
+  connect(buttonChange_, &QPushButton::clicked, this, &TFormQMTableData::change);
+  connect(buttonDelete_, &QPushButton::clicked, this, &TFormQMTableData::removeCurrent);
+  connect(buttonSave_, &QPushButton::clicked, this, &TFormQMTableData::saveEntry);
+  connect(buttonCancel_, &QPushButton::clicked, this, &TFormQMTableData::cancelEntry);
+  connect(buttonDone_, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* b : {buttonNew_, buttonChange_, buttonDelete_, buttonSave_, buttonCancel_, buttonExport_,
+                         buttonImport_})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  buttons->addWidget(buttonDone_);
+  auto* left = new QVBoxLayout;
+  left->addWidget(grid_, 1);
+  left->addWidget(group_);
+  auto* main = new QHBoxLayout(this);
+  main->addLayout(left, 1);
+  main->addLayout(buttons);
+  resize(460, 520);
+  setMode(Mode::Browse);
+}
+
+QPushButton* TFormQMTableData::button(const char* name) const {
+  return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void TFormQMTableData::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  const std::uint32_t at = table_.recNo();
+  model_->reload();
+  goToRecno(at != 0 ? at : model_->recnoAt(0));
+  setMode(Mode::Browse);
+}
+
+std::uint32_t TFormQMTableData::currentRecno() const { return CurrentRecno(grid_, model_); }
+
+void TFormQMTableData::goToRecno(std::uint32_t recno) { ShowRecno(grid_, model_, recno, 1); }
+
+void TFormQMTableData::setMode(Mode mode) {
+  mode_ = mode;
+  const bool browse = mode == Mode::Browse;
+  group_->setTitle(mode == Mode::Browse ? QStringLiteral("자료조회")
+                   : mode == Mode::New  ? QStringLiteral("신규입력")
+                                        : QStringLiteral("자료수정"));
+  grid_->setEnabled(browse);
+  for (QPushButton* b : {buttonNew_, buttonChange_, buttonDelete_, buttonImport_}) b->setEnabled(browse);
+  // The export is there once the program has installed its window.
+  buttonExport_->setEnabled(browse && sheet::HasTableExporter());
+  buttonSave_->setEnabled(!browse);
+  buttonCancel_->setEnabled(!browse);
+  buttonDone_->setEnabled(browse);
+  for (TxEdit* e : {editData_, editCode_}) {
+    e->setReadOnly(browse);
+    e->setStyleSheet(browse ? QStringLiteral("background: #e0e0e0;") : QStringLiteral("background: white;"));
+  }
+  if (browse) {
+    loadEdits();
+    grid_->setFocus();
+  } else {
+    editData_->setFocus();
+    editData_->selectAll();
+  }
+}
+
+void TFormQMTableData::loadEdits() {
+  const std::uint32_t recno = currentRecno();
+  const bool there = recno != 0 && table_.go(recno);
+  editData_->setText(there ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.field))) : QString());
+  editCode_->setText(there && list_.twoColumns()
+                         ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.second)))
+                         : QString());
+}
+
+void TFormQMTableData::insertBlank() {
+  const std::uint32_t blank = InsertBlankPhrase(table_, list_, currentRecno());
+  model_->reload();
+  goToRecno(blank);
+  loadEdits();
+  setMode(Mode::New);
+}
+
+void TFormQMTableData::change() {
+  if (currentRecno() == 0) return;
+  loadEdits();
+  setMode(Mode::Change);
+}
+
+void TFormQMTableData::removeCurrent() {
+  const std::uint32_t recno = currentRecno();
+  if (recno == 0) {
+    ShowMessageBox("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+    return;
+  }
+  if (!AskYesNo("확실히 삭제하겠습니까 ?")) return;
+  DeletePhrase(table_, list_, recno);
+  model_->reload();
+  goToRecno(recno);
+  loadEdits();
+}
+
+void TFormQMTableData::saveEntry() {
+  const std::uint32_t recno = currentRecno();
+  if (recno != 0 && table_.go(recno)) {
+    table_.edit();
+    table_.setString(list_.field, editData_->text().toStdString());
+    if (list_.twoColumns()) table_.setString(list_.second, editCode_->text().toStdString());
+    table_.post();
+    table_.commit();
+    const int row = model_->rowOf(recno);
+    model_->rowChanged(row);
+    goToRecno(model_->recnoAt(std::min(row + 1, model_->rowCount() - 1)));
+  }
+  setMode(Mode::Browse);
+}
+
+void TFormQMTableData::cancelEntry() { setMode(Mode::Browse); }
+
+void TFormQMTableData::exportList() {
+  sheet::TableExport request;
+  request.table = &table_;
+  for (const auto& [field, caption] : PhraseExportColumns(list_)) request.columns.push_back({field, caption});
+  request.settingsKey = "TableData";
+  const std::uint32_t at = currentRecno();
+  sheet::ExportTable(request);
+  model_->reload();
+  goToRecno(at);
+}
+
+void TFormQMTableData::importList(const QString& file) {
+  const std::uint32_t at = currentRecno();
+  {
+    TFormQMTableImport import(file, table_, list_, this);
+    import.exec();
+  }
+  model_->reload();
+  goToRecno(at != 0 ? at : model_->recnoAt(0));
+  setMode(Mode::Browse);
+}
+
+bool TFormQMTableData::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && mode_ != Mode::Browse) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Enter saves the entry rather than walking to the next box.
+    if (IsPlainKey(key) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      if (watched == editData_ && list_.twoColumns()) return QDialog::eventFilter(watched, event);
+      buttonSave_->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormQMTableData::keyPressEvent(QKeyEvent* e) {
+  if (IsPlainKey(e)) {
+    QPushButton* target = nullptr;
+    switch (e->key()) {
+      case Qt::Key_F2: target = buttonNew_; break;
+      case Qt::Key_F3: target = buttonChange_; break;
+      case Qt::Key_F4: target = buttonDelete_; break;
+      case Qt::Key_F12:
+      case Qt::Key_Return:
+      case Qt::Key_Enter: target = mode_ == Mode::Browse ? nullptr : buttonSave_; break;
+      case Qt::Key_Escape: target = mode_ == Mode::Browse ? buttonDone_ : buttonCancel_; break;
+      default: break;
+    }
+    if (target) {
+      if (target->isEnabled()) target->click();
+      return;
+    }
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+  }
+  QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,76 @@
+// The list editor " 테이블 등록": browsing a phrase list of QMWITH.DBF, inserting a blank, changing and
+// deleting a phrase. The moving of the column is base/phrases' work.
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "phrases/phrases.h"
+#include "base/ui/TableModel.h"
+
+namespace xb {
+class Table;
+}
+class QGroupBox;
+class QPushButton;
+class FormLayout;
+class QTableView;
+class TxEdit;
+
+// The picker's and the editor's grid: SEQ (the record number, on yellow), then the list's column(s).
+std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list);
+// That grid over `model`, its layout kept by the window's `layout`.
+QTableView* PhraseGrid(TableModel* model, FormLayout* layout);
+
+class TFormQMTableData : public QDialog {
+  Q_OBJECT
+public:
+  enum class Mode { Browse, New, Change };
+
+  TFormQMTableData(xb::Table& table, PhraseList list, QWidget* owner = nullptr);
+
+  Mode mode() const { return mode_; }
+  QGroupBox* GroupBox() const { return group_; }
+  QTableView* Grid() const { return grid_; }
+  TxEdit* EditData() const { return editData_; }
+  TxEdit* EditCode() const { return editCode_; }
+  QPushButton* button(const char* name) const;
+
+  void insertBlank();
+  void change();
+  void removeCurrent();
+  void saveEntry();
+  void cancelEntry();
+  // "엑셀저장하기": the list through the table export, under the settings key "TableData".
+  void exportList();
+  // "엑셀붙여넣기" once the file is chosen: the import window over the list, then back to browsing.
+  void importList(const QString& file);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  std::uint32_t currentRecno() const;
+  void goToRecno(std::uint32_t recno);
+  void setMode(Mode mode);
+  void loadEdits();
+
+  xb::Table& table_;
+  PhraseList list_;
+  Mode mode_ = Mode::Browse;
+  TableModel* model_;
+  QTableView* grid_;
+  QGroupBox* group_;
+  TxEdit* editData_;
+  TxEdit* editCode_;
+  QPushButton* buttonNew_;
+  QPushButton* buttonChange_;
+  QPushButton* buttonDelete_;
+  QPushButton* buttonSave_;
+  QPushButton* buttonCancel_;
+  QPushButton* buttonExport_;
+  QPushButton* buttonImport_;
+  QPushButton* buttonDone_;
+};

@@ -1,0 +1,90 @@
+// The line printer's "PRT" target on Qt PrintSupport: a drawing surface over a QPrinter at its own
+// resolution, and the list of printers, a thin layer over the system's (CUPS) list into which tests install a
+// printer that writes a PDF file.
+#pragma once
+
+#include "print/TxPrtOn.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QPointF>
+#include <QPrinter>
+#include <QRawFont>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QtPrintSurface : public PrintSurface {
+public:
+  explicit QtPrintSurface(std::shared_ptr<QPrinter> printer);
+  ~QtPrintSurface() override;
+
+  bool beginJob(const std::string& title) override;
+  void newPage() override;
+  void endJob() override;
+  bool aborted() const override;
+  PrintFont font() const override { return font_; }
+  void setFont(const PrintFont& font) override;
+  void setCellWidth(double pixels) override;
+  // Every character starts on the column grid (Hangul two columns, ASCII one); a font wider than its
+  // cells is squeezed into them, so nothing spills into the next column.
+  void drawText(int x, int y, const std::string& text) override;
+
+  QPrinter& printer() { return *printer_; }
+
+private:
+  // A character's glyph: the index of its face in faces_ (the chosen font or the one Qt falls back to
+  // for it) and the glyph there; face -1 draws nothing.
+  struct Glyph {
+    int face = -1;
+    quint32 index = 0;
+  };
+  // What one font needs for drawing: the glyphs looked up so far, its ascent and one column's width.
+  struct FontCache {
+    PrintFont font;
+    QFont qfont;
+    std::array<Glyph, 128> ascii{};
+    std::array<bool, 128> asciiKnown{};
+    QHash<char32_t, Glyph> others;
+    int ascent = 0;
+    double halfAdvance = 0;
+  };
+  FontCache& cacheFor(const PrintFont& font);
+  Glyph lookUp(char32_t c);
+  Glyph glyphOf(char32_t c);
+  int faceIndex(const QRawFont& face);
+
+  std::shared_ptr<QPrinter> printer_;
+  QPainter painter_;
+  PrintFont font_;
+  double cellWidth_ = 0;
+  std::vector<FontCache> fonts_;
+  std::size_t current_ = 0;
+  std::vector<QRawFont> faces_;
+  // Per face, the glyphs and positions of the line being drawn (kept to spare allocations).
+  std::vector<std::vector<quint32>> lineGlyphs_;
+  std::vector<std::vector<QPointF>> linePositions_;
+};
+
+// The font of a markup kind or of the dialog's choice, fixed pitch, at its point size.
+QFont ToQFont(const PrintFont& font);
+
+namespace printers {
+
+// The installed printers' names, the test printers first.
+QStringList names();
+bool any();
+// A printer for the index in names(); an index beyond the list (or -1) is the default printer. Null when
+// there is none.
+std::shared_ptr<QPrinter> create(int index);
+// The page geometry of the printer in its orientation, at its resolution.
+PageGeometry geometry(QPrinter& printer, int lpi, double cpi);
+
+// Installs a printer named `name` that writes a PDF file at 600 dpi (tests); an empty file name removes
+// every test printer. While one is installed the system's printers are hidden, so tests see only theirs.
+void installPdfPrinter(const QString& name, const QString& pdfFile);
+
+}  // namespace printers

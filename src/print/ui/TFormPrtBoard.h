@@ -1,0 +1,40 @@
+// The print preview: the preview file's pages one at a time in a fixed-pitch memo, with a page scroll bar,
+// first and last page, four zoom sizes, and Esc to close. Pages are found through the file's page index.
+#pragma once
+
+#include "print/previewfile.h"
+
+#include <QDialog>
+#include <filesystem>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+
+class TFormPrtBoard : public QDialog {
+  Q_OBJECT
+public:
+  TFormPrtBoard(const std::filesystem::path& file, int pages, QWidget* parent = nullptr);
+
+  void ShowPage(int n);
+  int page() const { return page_; }
+
+  QPlainTextEdit* memo() const { return memo_; }
+  QScrollBar* scrollBar() const { return scroll_; }
+  QLabel* pageCaption() const { return caption_; }
+  QPushButton* buttonFirst() const { return buttonFirst_; }
+  QPushButton* buttonLast() const { return buttonLast_; }
+  QPushButton* zoomButton(int i) const { return zoom_[i]; }  // 4, 6, 9, 12 points
+
+private:
+  preview::Reader reader_;
+  int pages_;
+  int page_ = 0;
+  QPlainTextEdit* memo_;
+  QScrollBar* scroll_;
+  QLabel* caption_;
+  QPushButton* buttonFirst_;
+  QPushButton* buttonLast_;
+  QPushButton* zoom_[4];
+};

@@ -1,0 +1,51 @@
+// Where any window opens the spreadsheet export over its table and the spreadsheet import with its row
+// handler. The windows live in base_ui, which installs them here at program start; until then both calls
+// do nothing and the Has… tests answer false, so callers show their entries disabled.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
+
+namespace xb {
+class Table;
+}
+
+namespace sheet {
+
+// The export of a register's table: its visible rows in their current order, offered as `columns`,
+// with the column choice remembered under `settingsKey` in DBF2XLS.INI.
+struct TableExport {
+  xb::Table* table = nullptr;
+  std::vector<TableColumn> columns;
+  std::string settingsKey;
+  UserCell userCell;  // computes "UDF-nn" cells; may be empty
+};
+using TableExporter = std::function<void(const TableExport&)>;
+TableExporter SetTableExporter(TableExporter exporter);
+bool HasTableExporter();
+void ExportTable(const TableExport& request);
+
+// The import of a sheet into a register's table: the window loads a file, asks the duplicate policy and
+// hands the rows to `handler`. `target` is emptied under "init", `linked` (may be null) is another data set
+// on the same table that is closed meanwhile.
+struct SheetImport {
+  std::string title;
+  RowHandler handler;
+  xb::Table* target = nullptr;
+  xb::Table* linked = nullptr;
+};
+// True when rows were handed to the handler (a policy was chosen and the walk ran).
+using SheetImporter = std::function<bool(const SheetImport&)>;
+SheetImporter SetSheetImporter(SheetImporter importer);
+bool HasSheetImporter();
+bool ImportSheet(const SheetImport& request);
+
+// The registers' import: `table` is switched to tag `tag` for the walk (the handlers seek their keys in it)
+// and its own order is put back afterwards, however the walk ends.
+bool ImportSheetByTag(xb::Table& table, const std::string& tag, std::string title, RowHandler handler);
+
+}  // namespace sheet

@@ -1,0 +1,247 @@
+// Table-to-spreadsheet export without windows: column choice, rows, names and the .xlsx writer.
+#include "sheets/sheetexport.h"
+
+#include <cctype>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+
+#include "base/ini.h"
+#include "base/paths.h"
+
+namespace sheet {
+namespace {
+
+// Blanks and control characters at both ends, as the register's fields and the grid cells carry them.
+std::string trimmed(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string withThousands(std::size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string two(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+  return buf;
+}
+
+}  // namespace
+
+std::string trimCell(std::string_view text) { return trimmed(text); }
+
+std::string columnName(int index) {
+  std::string name;
+  for (int n = index + 1; n > 0; n = (n - 1) / 26) name.insert(name.begin(), char('A' + (n - 1) % 26));
+  return name;
+}
+
+std::string settingsSection(std::string_view settingsKey) {
+  return std::string(settingsKey.substr(0, settingsKey.find('.')));
+}
+
+std::filesystem::path settingsFile() { return paths::logFile("DBF2XLS.INI"); }
+
+static std::string pickKey(int i) { return "F" + two(i + 1); }
+
+std::vector<std::string> loadPicks(std::string_view settingsKey) {
+  const auto file = settingsFile();
+  const auto section = settingsSection(settingsKey);
+  std::vector<std::string> picks;
+  for (int i = 0; i < kPickColumns; ++i) picks.push_back(ini::readString(file, section, pickKey(i), "_"));
+  return picks;
+}
+
+void savePicks(std::string_view settingsKey, const std::vector<std::string>& picks) {
+  const auto file = settingsFile();
+  const auto section = settingsSection(settingsKey);
+  for (int i = 0; i < kPickColumns; ++i)
+    ini::writeString(file, section, pickKey(i), i < static_cast<int>(picks.size()) ? trimmed(picks[i]) : "");
+}
+
+std::vector<int> chosenColumns(const std::vector<std::string>& picks, const std::vector<std::string>& captions) {
+  std::vector<int> chosen;
+  for (const auto& raw : picks) {
+    const auto pick = trimmed(raw);
+    if (pick.empty() || pick == "_") continue;
+    for (std::size_t c = 0; c < captions.size() && c < static_cast<std::size_t>(kMaxSourceColumns); ++c) {
+      if (trimmed(captions[c]) == pick) {
+        chosen.push_back(static_cast<int>(c));
+        break;
+      }
+    }
+  }
+  if (chosen.empty()) {
+    for (std::size_t c = 0; c < captions.size() && c < static_cast<std::size_t>(kMaxSourceColumns); ++c)
+      chosen.push_back(static_cast<int>(c));
+  }
+  return chosen;
+}
+
+Row pickCells(const Row& source, const std::vector<int>& chosen) {
+  Row out;
+  out.reserve(chosen.size());
+  for (int c : chosen)
+    out.push_back(c >= 0 && static_cast<std::size_t>(c) < source.size() ? trimmed(source[c]) : std::string());
+  return out;
+}
+
+int userCellNumber(std::string_view name) {
+  if (name.size() != 6 || name.substr(0, 4) != "UDF-") return -1;
+  if (name[4] < '0' || name[4] > '9' || name[5] < '0' || name[5] > '9') return -1;
+  return (name[4] - '0') * 10 + (name[5] - '0');
+}
+
+std::vector<Row> bufferRows(const std::vector<Row>& raw) {
+  std::vector<Row> rows;
+  rows.reserve(raw.size());
+  for (std::size_t r = 0; r < raw.size(); ++r) {
+    Row row(raw[r].begin(), raw[r].begin() + std::min<std::size_t>(raw[r].size(), kMaxSourceColumns));
+    if (r > 0) {
+      for (auto& cell : row)  // all ASCII when it is a time, so bytes count as characters here
+        if (cell.size() == 5 && cell[2] == ':') cell = "\"" + cell + "\"";
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::size_t cappedRows(std::size_t available, std::size_t cap) { return available < cap ? available : cap; }
+
+std::string capWarning(std::size_t cap) {
+  return "엑셀로 저장가능한 자료갯수는 " + withThousands(cap) + "개 입니다.\r\n" +
+         "나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다.";
+}
+
+std::string countMessage(std::size_t n) { return "해당자료가 " + std::to_string(n) + "개 존재합니다"; }
+
+std::string proposedName(std::string_view mode, std::string_view tableFile, int year, int month, int day) {
+  std::string what;
+  if (mode == "DBF") {
+    what = std::filesystem::path(std::string(tableFile)).stem().string();
+  } else {
+    what = std::string(mode);
+  }
+  return "VELDOR-" + what + "-" + two(year) + "-" + two(month) + "-" + two(day) + ".xlsx";
+}
+
+std::filesystem::path proposedPath(std::string_view mode, std::string_view tableFile, int year, int month, int day) {
+  return paths::programDir() / "DOC" / proposedName(mode, tableFile, year, month, day);
+}
+
+struct XlsxWriter::Book {
+  lxw_workbook* wb = nullptr;
+  lxw_worksheet* ws = nullptr;
+};
+
+XlsxWriter::XlsxWriter(const std::filesystem::path& file) : file_(file), book_(std::make_unique<Book>()) {
+  std::random_device rd;
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
+  // In the target folder, so the final rename never crosses file systems.
+  temp_ = file_.parent_path() / ("." + file_.filename().string() + "." + tag + ".tmp");
+  // libxlsxwriter finds a missing folder only when it closes the book; say so before any row is made.
+  std::error_code dirError;
+  if (!std::filesystem::is_directory(file_.parent_path().empty() ? "." : file_.parent_path(), dirError))
+    throw std::runtime_error("엑셀파일을 만들 수 없습니다: " + file_.string());
+  const auto tempDir = std::filesystem::temp_directory_path().string();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = const_cast<char*>(tempDir.c_str());
+  options.use_zip64 = LXW_TRUE;
+  book_->wb = workbook_new_opt(temp_.string().c_str(), &options);
+  if (!book_->wb) throw std::runtime_error("엑셀파일을 만들 수 없습니다: " + file_.string());
+  book_->ws = workbook_add_worksheet(book_->wb, nullptr);
+  if (!book_->ws) {
+    abandon();
+    throw std::runtime_error("엑셀파일을 만들 수 없습니다: " + file_.string());
+  }
+}
+
+XlsxWriter::~XlsxWriter() { abandon(); }
+
+void XlsxWriter::abandon() {
+  if (book_ && book_->wb) {
+    // Closing is the only way to free the workbook; what it writes is removed at once.
+    workbook_close(book_->wb);
+    book_->wb = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+  }
+}
+
+namespace {
+
+// The file escapes characters XML cannot carry as "_xHHHH_", which every reader turns back; a text that
+// already reads so keeps its underscore as "_x005F_", or it would come back as the character it names.
+bool readsAsEscape(const std::string& s, std::size_t i) {
+  if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+  for (std::size_t k = i + 2; k < i + 6; ++k)
+    if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
+  return true;
+}
+
+std::string escapeLiteral(const std::string& s) {
+  if (s.find("_x") == std::string::npos) return s;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (readsAsEscape(s, i)) out += "_x005F";
+    out += s[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void XlsxWriter::addRow(const Row& cells) {
+  if (!book_->wb) throw std::runtime_error("엑셀파일이 이미 닫혔습니다: " + file_.string());
+  if (row_ > kMaxDataRows) throw std::runtime_error("엑셀 시트의 행 수를 넘었습니다: " + file_.string());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (cells[c].empty()) continue;
+    const lxw_error err = worksheet_write_string(book_->ws, static_cast<lxw_row_t>(row_),
+                                                 static_cast<lxw_col_t>(c), escapeLiteral(cells[c]).c_str(), nullptr);
+    if (err != LXW_NO_ERROR)
+      throw std::runtime_error(std::string("엑셀파일에 쓸 수 없습니다: ") + lxw_strerror(err));
+  }
+  ++row_;
+}
+
+void XlsxWriter::close() {
+  if (!book_->wb) throw std::runtime_error("엑셀파일이 이미 닫혔습니다: " + file_.string());
+  const lxw_error err = workbook_close(book_->wb);
+  book_->wb = nullptr;
+  std::error_code ec;
+  if (err != LXW_NO_ERROR) {
+    std::filesystem::remove(temp_, ec);
+    throw std::runtime_error(std::string("엑셀파일을 저장할 수 없습니다: ") + lxw_strerror(err));
+  }
+  std::filesystem::rename(temp_, file_, ec);
+  if (ec) {
+    std::filesystem::remove(temp_, ec);
+    throw std::runtime_error("엑셀파일을 저장할 수 없습니다: " + file_.string());
+  }
+}
+
+void writeXlsx(const std::filesystem::path& file, const std::vector<Row>& rows,
+               const std::function<void(std::size_t)>& progress) {
+  XlsxWriter writer(file);
+  for (const auto& row : rows) {
+    writer.addRow(row);
+    if (progress) progress(writer.rows());
+  }
+  writer.close();
+}
+
+}  // namespace sheet

@@ -1,0 +1,410 @@
+// The customer register and its dialogs as the operator meets them: the card shown with its runs and memo,
+// a new card saved from F12 pressed inside the number box, the hand-over to another window (refused while the
+// user works there, and never over a typed card), the quick search's messages, the duplicate list and the
+// sort keys.
+#include "customers/ui/uHBGuest.h"
+#include "customers/ui/uHBGuestDialogs.h"
+#include "customers/ui/uHBGuestSeek.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+#include "base/gotocustomer.h"
+#include "base/memofiles.h"
+#include "base/openers.h"
+#include "base/text.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "base/ui/WindowsColor.h"
+#include "phrases/ui/uQMTable.h"
+#include "customers/CustomerRules.h"
+#include "dispatch/DispatchTables.h"
+#include "support/AddressRows.h"
+#include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/TypeText.h"
+
+namespace {
+
+class GuestWindows : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    dispatch::registerTables();
+    DataFolderFixture::SetUp();
+  }
+  void add(const std::string& number, const std::string& name, const std::string& mobile = "") {
+    xb::Table m, h, e;
+    OpenHBCustomerTable(dir.path(), m, true);
+    OpenHBRunHistoryTable(dir.path(), h, true, false, "KWH.DBF");
+    OpenEventLogTable(dir.path(), e, true);
+    customers::CustomerCard c = customers::NewCustomerCard(true);
+    c.number = number;
+    c.name = name;
+    c.mobile = mobile;
+    customers::CustomerTables t{m, e, h};
+    ASSERT_EQ(customers::SaveCustomerCard(t, c, customers::CustomerSaveKind::New).outcome,
+              customers::CustomerSaveResult::Outcome::Saved);
+  }
+  void addRun(const std::string& number, const std::string& orderNo) {
+    xb::Table h;
+    OpenHBRunHistoryTable(dir.path(), h, true, false, "KWH.DBF");
+    h.append();
+    h.setString("KWH00", orderNo);
+    h.setString("KWH01", dispatch::RightAlignNumber(number));
+    h.setString("KWH04", "2024.05.01");
+    h.post();
+    h.commit();
+  }
+  std::vector<std::string> storedNumbers() {
+    xb::Table m;
+    OpenHBCustomerTable(dir.path(), m, false);
+    m.setIndexOrder("QMM05");
+    std::vector<std::string> out;
+    for (m.first(); !m.eof(); m.next()) out.push_back(m.getString("QMM05"));
+    return out;
+  }
+};
+
+TEST_F(GuestWindows, RegisterShowsTheLastCustomerWithRunsMemoAndViewMode) {
+  add("1", "가나다");
+  add("2", "홍길동");
+  addRun("2", "240501-0001");
+  addRun("1", "240501-0002");
+  addRun("2", "240501-0003");
+  SaveMemoToFile({"첫 줄", "둘째 줄"}, MemoFilePath(dir.path(), kCustomerMemoPrefix, "2"));
+  TFormHBGuest w;
+  w.show();
+  EXPECT_EQ(w.windowTitle(), " 고객자료관리");
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(w.customerGrid()->counter()->text(), "2 / 2");
+  EXPECT_EQ(w.edit("QMM01")->text(), "홍길동");
+  EXPECT_FALSE(w.edit("QMM01")->isEnabled());
+  EXPECT_EQ(w.memo()->toPlainText(), "첫 줄\n둘째 줄");
+  EXPECT_TRUE(w.memo()->isReadOnly());
+  EXPECT_EQ(w.sortCaption(0)->text(), "정렬순서");
+  EXPECT_EQ(w.sortCaption(1)->text(), "고객성명순");
+  QAbstractItemModel* runs = w.runGrid()->view()->model();
+  ASSERT_EQ(runs->columnCount(), 18);
+  ASSERT_EQ(runs->rowCount(), 2);
+  EXPECT_EQ(runs->index(0, 0).data().toString(), "240501-0001");
+  EXPECT_EQ(runs->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+  EXPECT_EQ(runs->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+  EXPECT_EQ(runs->index(0, 4).data(Qt::BackgroundRole).value<QColor>(), fromWindowsColor(16444890));
+  // Page Up shows the customer before, with its own runs.
+  QTest::keyClick(&w, Qt::Key_PageUp);
+  EXPECT_EQ(w.edit("QMM01")->text(), "가나다");
+  EXPECT_EQ(runs->rowCount(), 1);
+  // 운행이력 opens the shown customer's runs.
+  ASSERT_TRUE(w.sideButton("ButtonHistory")->isEnabled());
+  onNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), " 운행이력 ( 가나다 )");
+    EXPECT_EQ(dialog->findChild<QTableView*>(QStringLiteral("GridHistory"))->model()->rowCount(), 1);
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  w.sideButton("ButtonHistory")->click();
+  w.close();
+}
+
+TEST_F(GuestWindows, NewCardTypedNumberSavedAtOnceWithF12IsRightAligned) {
+  add("3", "기존");
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  EXPECT_EQ(w.mode(), "입력");
+  EXPECT_EQ(w.sortCaption(0)->text(), "LastNo");
+  EXPECT_EQ(w.sortCaption(1)->text(), "         3");
+  EXPECT_EQ(w.edit("QMM05")->text(), "         4");
+  EXPECT_FALSE(w.edit("QMM05")->isReadOnly());
+  EXPECT_EQ(w.runGrid()->view()->model()->rowCount(), 0);
+  TxEdit* number = w.edit("QMM05");
+  number->setFocus();
+  number->selectAll();
+  type(number, "7");
+  w.edit("QMM01")->setText("새손님");
+  QTest::keyClick(number, Qt::Key_F12);
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"         3", "         7"}));
+  EXPECT_EQ(w.edit("QMM05")->text(), "         7");
+  // In change mode the number is not typed.
+  QTest::keyClick(&w, Qt::Key_F3);
+  EXPECT_EQ(w.mode(), "수정");
+  EXPECT_TRUE(w.edit("QMM05")->isReadOnly());
+  w.close();
+}
+
+TEST_F(GuestWindows, BlankNumberIsRefusedAndTheModeKept) {
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  w.edit("QMM05")->setText("");
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(w.mode(), "입력");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), customers::kCustomerNumberMissing);
+  EXPECT_TRUE(storedNumbers().empty());
+  w.close();
+}
+
+TEST_F(GuestWindows, HandOverRespectsTheUserAndNeverLosesATypedCard) {
+  add("1", "하나");
+  add("2", "둘");
+  TFormHBGuest w;
+  const Installed<CustomerRegisterEntry> entry(
+      SetCustomerRegister, {[&w] { return w.busy(); }, [&w](const std::string& no) {
+                              w.show();
+                              return w.GotoCustomer(no);
+                            }});
+  // Hidden: the caller's customer is shown, and the next caller may take it over.
+  EXPECT_TRUE(GotoCustomer("         1"));
+  EXPECT_EQ(w.edit("QMM01")->text(), "하나");
+  EXPECT_TRUE(GotoCustomer("         2"));
+  EXPECT_EQ(w.edit("QMM01")->text(), "둘");
+  // An unknown number leaves the card as it was.
+  EXPECT_TRUE(GotoCustomer("        99"));
+  EXPECT_EQ(w.edit("QMM01")->text(), "둘");
+  w.close();
+
+  // Opened from the menu: the caller's busy text, and nothing changes.
+  w.show();
+  EXPECT_FALSE(GotoCustomer("         1", kCustomerRegisterBusyForLedger));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), kCustomerRegisterBusyForLedger);
+
+  // A typed card whose save is answered No stays as typed, and the hand-over stops.
+  QTest::keyClick(&w, Qt::Key_F2);
+  w.edit("QMM05")->setText("1");
+  w.edit("QMM01")->setText("입력중");
+  answerYes = false;
+  EXPECT_FALSE(w.GotoCustomer("         2"));
+  EXPECT_EQ(w.mode(), "입력");
+  EXPECT_EQ(w.edit("QMM01")->text(), "입력중");
+  EXPECT_EQ(storedNumbers().size(), 2u);
+  w.close();
+}
+
+TEST_F(GuestWindows, QuickSearchShowsItsMessagesAndChoosesASingleMatch) {
+  add("1", "홍길동", "010-1234-5678");
+  add("2", "김하나", "010-5555-0001");
+  add("3", "김두리", "010-5555-0002");
+  add("4", "김세찌", "010-5555-0003");
+  {
+    TFormHBGuestSeek seek(0, "");
+    seek.show();
+    EXPECT_EQ(seek.windowTitle(), " 빠른검색");
+    seek.selectMode(1);
+    seek.search(QStringLiteral("   "));
+    EXPECT_EQ(seek.message()->text(), customers::kSearchTextEmpty);
+    seek.search(QStringLiteral("없는사람"));
+    EXPECT_EQ(seek.message()->text(), customers::kSearchNoMatch);
+    seek.search(QStringLiteral("010-5555"));
+    EXPECT_EQ(seek.message()->text(), "해당자료가 3개 존재합니다.");
+    EXPECT_EQ(seek.grid()->model()->rowCount(), 3);
+    EXPECT_EQ(seek.focusWidget(), seek.grid()->view());
+    seek.search(QStringLiteral("010-1234"));
+    EXPECT_EQ(seek.result(), QDialog::Accepted);
+    ASSERT_NE(seek.chosenRecno(), 0u);
+    seek.table().go(seek.chosenRecno());
+    EXPECT_EQ(TrimBlanks(seek.table().getString("QMM01")), "홍길동");
+  }
+  // The mode is remembered for the next search.
+  {
+    TFormHBGuestSeek seek(0, "");
+    seek.selectMode(4);
+    seek.reject();
+  }
+  TFormHBGuestSeek again(0, "");
+  EXPECT_EQ(again.mode(), 4);
+}
+
+TEST_F(GuestWindows, DuplicateListShowsTheMatchesAndHandsBackTheChosenNumber) {
+  add("1", "홍길동");
+  add("2", "홍길순");
+  add("3", "김철수");
+  TFormHBGuestDupe list("홍길");
+  list.show();
+  EXPECT_EQ(list.windowTitle(), " 자료중복확인");
+  ASSERT_EQ(list.grid()->model()->rowCount(), 2);
+  list.grid()->goToRow(1);
+  QTest::keyClick(&list, Qt::Key_F12);
+  EXPECT_EQ(list.result(), QDialog::Accepted);
+  EXPECT_EQ(list.chosenNumber(), "         2");
+}
+
+TEST_F(GuestWindows, NewCardsNameMatchingCustomersOffersThemAndShowsTheChosenOne) {
+  add("1", "홍길동");
+  add("2", "홍길순");
+  add("3", "김철수");
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  TxEdit* name = w.edit("QMM01");
+  name->setFocus();
+  type(name, QStringLiteral("홍길"));
+  int rows = -1;
+  onNextModal([&rows](QWidget* list) {
+    auto* dupe = dynamic_cast<TFormHBGuestDupe*>(list);
+    ASSERT_TRUE(dupe);
+    rows = dupe->grid()->model()->rowCount();
+    dupe->grid()->goToRow(0);
+    QTest::keyClick(dupe, Qt::Key_F12);
+  });
+  answerYes = true;
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(rows, 2);
+  // The typed card is given up (the question answered yes) for the existing customer.
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(w.edit("QMM01")->text(), "홍길동");
+  EXPECT_EQ(storedNumbers().size(), 3u);
+  w.close();
+}
+
+TEST_F(GuestWindows, MemoTypedAfterAltMIsStoredAndClosingOverATypedCardAsks) {
+  add("1", "메모손님");
+  SaveMemoToFile({"첫 줄"}, MemoFilePath(dir.path(), kCustomerMemoPrefix, "1"));
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(w.mode(), "수정");
+  // Without GoMemo, Alt+M goes to a new last line.
+  QTest::keyClick(w.edit("QMM01"), Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(w.memo()->toPlainText(), "첫 줄\n");
+  type(w.memo(), QStringLiteral("둘째"));
+  // Closing the window over the typed card asks; no keeps both.
+  w.close();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(messages.back(), "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(LoadMemoFromFile(MemoFilePath(dir.path(), kCustomerMemoPrefix, "1")),
+            (std::vector<std::string>{"첫 줄", "둘째"}));
+  w.close();
+}
+
+TEST_F(GuestWindows, SortKeysChooseTheTenPositions) {
+  using Act = SortOrderDialog::KeyAnswer::Act;
+  EXPECT_EQ(TFormHBGuestSort::keyRule(QChar('1')).item, 0);
+  EXPECT_EQ(TFormHBGuestSort::keyRule(QChar('9')).item, 8);
+  EXPECT_EQ(TFormHBGuestSort::keyRule(QChar('A')).item, 9);
+  EXPECT_EQ(TFormHBGuestSort::keyRule(QChar('a')).act, Act::Choose);
+  EXPECT_EQ(TFormHBGuestSort::keyRule(QChar('B')).act, Act::Nothing);
+  xb::Table m;
+  OpenHBCustomerTable(dir.path(), m, false);
+  TFormHBGuestSort sort(m);
+  sort.show();
+  QTest::keyClick(&sort, Qt::Key_A);
+  EXPECT_EQ(m.indexOrderName(), "KWS10");
+}
+
+}  // namespace
+
+// On a card being typed, the starred captions and Enter in their empty boxes open the class's phrase list
+// and the calendar, and what is chosen goes into the box.
+TEST_F(GuestWindows, StarredCaptionsOpenThePhraseListAndTheCalendar) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    for (const char* c : {"단골", "법인"}) {
+      phrases.append();
+      phrases.setString("QMM04", c);
+      phrases.post();
+    }
+  }
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(w.mode(), "입력");
+
+  QString title;
+  onNextModal([&](QWidget* list) {
+    auto* picker = qobject_cast<TFormQMTable*>(list);
+    ASSERT_TRUE(picker);
+    title = list->windowTitle();
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Down);
+    QTest::keyClick(picker->Grid(), Qt::Key_Return);
+  });
+  w.edit("QMM04")->clear();
+  QTest::keyClick(w.edit("QMM04"), Qt::Key_Return);
+  EXPECT_EQ(title, QStringLiteral(" 분류"));
+  EXPECT_EQ(w.edit("QMM04")->text(), QStringLiteral("법인"));
+
+  onNextModal([&](QWidget* calendar) {
+    title = calendar->windowTitle();
+    QTest::keyClick(calendar, Qt::Key_F12);
+  });
+  w.edit("QMM07")->clear();
+  ASSERT_EQ(w.edit("QMM07")->text(), QStringLiteral("    .  .  "));
+  w.findChild<QPushButton*>(QStringLiteral("LabelQMM07"))->click();
+  EXPECT_EQ(title, QStringLiteral(" 달력"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2}$")).match(w.edit("QMM07")->text()).hasMatch())
+      << w.edit("QMM07")->text().toStdString();
+  QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}
+
+// Enter in the postal code of a card without an address looks the code up and fills the address and the area
+// code of the telephone; Enter in an address that has its postal code moves on without a search.
+TEST_F(GuestWindows, PostalCodeEnterFillsTheAddressAndTheAreaCode) {
+  AddPostCodeRow(dir.path(), "135-080", "서울", "강남구", "역삼동");
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(w.mode(), "입력");
+  w.edit("QMM27")->setText(QStringLiteral("031 -555-1234"));
+  w.edit("QMM22")->clear();
+  w.edit("QMM23")->setText(QStringLiteral("12번지"));
+  w.edit("QMM21")->setText(QStringLiteral("135-080"));
+  QTest::keyClick(w.edit("QMM21"), Qt::Key_Return);
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
+  EXPECT_EQ(w.edit("QMM23")->text(), QStringLiteral("12번지"));
+  EXPECT_EQ(w.edit("QMM27")->text(), QStringLiteral("02  -555-1234"));
+
+  w.edit("QMM22")->setFocus();
+  QTest::keyClick(w.edit("QMM22"), Qt::Key_Return);  // has its code: no search window opens
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
+  QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}
+
+// A road-name customer being changed: unticking "도로명" shows the parcel-number address kept at the last
+// switch, ticking it again the road-name address in force.
+TEST_F(GuestWindows, RoadNameBoxSwitchesBetweenTheTwoStoredAddresses) {
+  add("1", "도로명손님");
+  {
+    xb::Table m;
+    OpenHBCustomerTable(dir.path(), m, true);
+    m.first();
+    m.edit();
+    m.setString("QMM80", "Y");
+    m.setString("QMM21", "06236");
+    m.setString("QMM22", "서울 강남구 테헤란로");
+    m.setString("QMM23", "152");
+    m.setString("QMM81", "135-080");
+    m.setString("QMM82", "서울 강남구 역삼동");
+    m.setString("QMM83", "737");
+    m.post();
+    m.commit();
+  }
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(w.mode(), "수정");
+  QCheckBox* road = w.findChild<QCheckBox*>(QStringLiteral("CheckBoxQMM80"));
+  ASSERT_TRUE(road->isChecked());
+  road->click();
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 역삼동"));
+  EXPECT_EQ(w.edit("QMM23")->text(), QStringLiteral("737"));
+  road->click();
+  EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 테헤란로"));
+  EXPECT_EQ(w.edit("QMM23")->text(), QStringLiteral("152"));
+  QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}

@@ -1,0 +1,381 @@
+// The driver register, picker, add dialog and sort dialog as the operator meets them: the card's states,
+// saving from the keys, drivers on leave, the picker's search and choice, and cancelling the add dialog.
+#include "dispatch/ui/uHBDriver.h"
+#include "dispatch/ui/uHBDriverTable.h"
+#include "dispatch/ui/uHBDayBDData.h"
+#include "dispatch/ui/uKWDriverSort.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "base/openers.h"
+#include "base/text.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "phrases/ui/uQMTable.h"
+#include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRules.h"
+#include "sheets/sheetentry.h"
+#include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/TypeText.h"
+
+namespace {
+
+class DriverWindows : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    dispatch::registerTables();
+    DataFolderFixture::SetUp();
+  }
+  void add(const std::string& number, const std::string& name, const std::string& mobile,
+           const std::string& state = "") {
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, true);
+    t.append();
+    t.setString("KWN01", dispatch::RightAlignNumber(number));
+    t.setString("KWN03", name);
+    t.setString("KWN06", mobile);
+    t.setString("KWN10", state);
+    t.setString("KWN65", dispatch::BuildKWN65({dispatch::RightAlignNumber(number), name, "", mobile, ""}));
+    t.post();
+    t.commit();
+  }
+  // The stored drivers by number: name, mobile, search key, telephone and postal code.
+  std::map<std::string, std::vector<std::string>> stored() {
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, false);
+    std::map<std::string, std::vector<std::string>> out;
+    for (t.first(); !t.eof(); t.next())
+      out[TrimBlanks(t.getString("KWN01"))] = {TrimBlanks(t.getString("KWN03")), TrimBlanks(t.getString("KWN06")),
+                                               t.getString("KWN65"), t.getString("KWN34"), t.getString("KWN31")};
+    return out;
+  }
+};
+
+TEST_F(DriverWindows, RegisterShowsColumnsLeaveInRedBrowseCaptionAndCounter) {
+  add("1", "김철수", "010-1111-2222");
+  add("2", "이휴가", "010-3333-4444", "휴가");
+  TFormHBDriver w;
+  w.show();
+  QTableView* grid = w.grid()->view();
+  ASSERT_EQ(grid->model()->columnCount(), 17);
+  EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "관리번호");
+  EXPECT_EQ(grid->model()->headerData(16, Qt::Horizontal).toString(), "주소(번지,호)");
+  EXPECT_EQ(w.card()->title(), "자료조회");
+  // The last driver is current: the one on leave, written in red.
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+  EXPECT_EQ(grid->model()->index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(grid->model()->index(0, 2).data(Qt::ForegroundRole).isValid());
+  EXPECT_TRUE(w.leaveBox()->isChecked());
+  // The sort column (KWN01) is yellow, the vehicle type light blue.
+  EXPECT_EQ(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+  EXPECT_FALSE(w.keys()->button("ButtonPrint")->isEnabled());
+  w.close();
+}
+
+TEST_F(DriverWindows, NewCardFromTheKeysIsOnDiskWithItsSearchKey) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+  EXPECT_EQ(w.card()->title(), "신규입력");
+  EXPECT_EQ(w.edit("KWN01")->text(), "         2");
+  EXPECT_FALSE(w.grid()->view()->isEnabled());
+  EXPECT_FALSE(w.keys()->button("ButtonNew")->isEnabled());
+  w.edit("KWN03")->setFocus();
+  type(w.edit("KWN03"), QStringLiteral("박 민수"));
+  w.edit("KWN06")->setText(QStringLiteral("010-5555-6666"));
+  QTest::keyClick(w.edit("KWN03"), Qt::Key_F12);
+  EXPECT_EQ(w.card()->title(), "자료조회");
+  const auto rows = stored();
+  ASSERT_EQ(rows.count("2"), 1u);
+  EXPECT_EQ(rows.at("2")[0], "박 민수");
+  EXPECT_EQ(rows.at("2")[2], "2박민수,,01055556666,");
+  // Pattern fields left blank are stored empty, not as their dashes.
+  EXPECT_EQ(rows.at("2")[3], "");
+  EXPECT_EQ(rows.at("2")[4], "");
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+  w.close();
+}
+
+// The vehicle type comes from its phrase list: by the caption, or by Enter while the box is empty; Enter in a
+// filled box moves on as in any other box.
+TEST_F(DriverWindows, VehicleTypeCaptionAndEnterInTheEmptyBoxPickAPhrase) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    for (const char* t : {"카고", "윙바디"}) {
+      phrases.append();
+      phrases.setString("GVM23", t);
+      phrases.post();
+    }
+  }
+  TFormHBDriver w;
+  w.show();
+  QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+  int pickers = 0;
+  onNextModal([&](QWidget* d) {
+    auto* picker = qobject_cast<TFormQMTable*>(d);
+    ASSERT_TRUE(picker);
+    ++pickers;
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Down);  // from the search field to the second phrase
+    QTest::keyClick(picker->Grid(), Qt::Key_Return);
+  });
+  w.findChild<QPushButton*>(QStringLiteral("LabelKWN05"))->click();
+  EXPECT_EQ(w.edit("KWN05")->text(), QStringLiteral("윙바디"));
+
+  onNextModal([&](QWidget* d) {
+    auto* picker = qobject_cast<TFormQMTable*>(d);
+    ASSERT_TRUE(picker);
+    ++pickers;
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Return);  // a blank search chooses the current phrase
+  });
+  w.edit("KWN05")->clear();
+  QTest::keyClick(w.edit("KWN05"), Qt::Key_Return);
+  EXPECT_EQ(w.edit("KWN05")->text(), QStringLiteral("카고"));
+
+  QTest::keyClick(w.edit("KWN05"), Qt::Key_Return);  // filled: no picker
+  EXPECT_EQ(pickers, 2);
+  w.close();
+}
+
+TEST_F(DriverWindows, BlankNameOrDeclinedDuplicateKeepsTheNewCard) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+  QTest::keyClick(w.edit("KWN01"), Qt::Key_F12);
+  EXPECT_EQ(messages, std::vector<std::string>{dispatch::kDriverNameMissing});
+  EXPECT_EQ(w.card()->title(), "신규입력");
+  w.edit("KWN03")->setText(QStringLiteral("박민수"));
+  w.edit("KWN01")->setText(QStringLiteral("1"));
+  answerYes = false;
+  QTest::keyClick(w.edit("KWN01"), Qt::Key_F12);
+  EXPECT_EQ(messages.back(), dispatch::kDuplicateDriverNumber);
+  EXPECT_EQ(w.card()->title(), "신규입력");
+  EXPECT_EQ(stored().size(), 1u);
+  // Esc drops the card and shows the stored driver again.
+  QTest::keyClick(w.edit("KWN01"), Qt::Key_Escape);
+  EXPECT_EQ(w.card()->title(), "자료조회");
+  EXPECT_EQ(w.edit("KWN03")->text(), "김철수");
+  w.close();
+}
+
+TEST_F(DriverWindows, GotoDriverShowsTheDriverAndKeepsThePlaceWhenNotFound) {
+  add("1", "김철수", "010-1111-2222");
+  add("2", "박민수", "010-5555-6666");
+  add("3", "최영희", "010-7777-8888");
+  TFormHBDriver w;
+  w.show();
+  w.GotoDriver("0212345678", dispatch::RightAlignNumber("2"));
+  EXPECT_EQ(w.edit("KWN03")->text(), "박민수");
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 3");
+  w.GotoDriver("", dispatch::RightAlignNumber("9"));
+  EXPECT_EQ(w.edit("KWN03")->text(), "박민수");
+  EXPECT_EQ(w.drivers().indexOrderName(), "KWN01");
+  // A driver added elsewhere after the register read its rows is found too.
+  add("4", "나중기사", "010-2222-3333");
+  w.GotoDriver("", dispatch::RightAlignNumber("4"));
+  EXPECT_EQ(w.edit("KWN03")->text(), "나중기사");
+  EXPECT_EQ(w.grid()->counter()->text(), "4 / 4");
+  w.close();
+}
+
+TEST_F(DriverWindows, PickerFocusesTheOneMatchAndEnterChoosesIt) {
+  add("1", "김철수", "010-1111-2222");
+  add("2", "박민수", "010-5555-6666");
+  add("3", "박휴가", "010-9999-0000", "휴가");
+  TFormHBDriverTable picker;
+  EXPECT_EQ(picker.grid()->model()->rowCount(), 2);  // the driver on leave is not offered
+  bool sawOne = false;
+  onNextModal([&](QWidget*) {
+    picker.searchBox()->setText(QStringLiteral("12\"가"));
+    QTest::keyClick(picker.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(picker.grid()->model()->rowCount(), 0);
+    picker.searchBox()->setText(QStringLiteral("박"));
+    QTest::keyClick(picker.searchBox(), Qt::Key_Return);
+    ASSERT_EQ(picker.grid()->model()->rowCount(), 1);
+    sawOne = true;
+    EXPECT_EQ(picker.focusWidget(), picker.grid()->view());
+    QTest::keyClick(picker.grid()->view(), Qt::Key_Return);
+  });
+  ASSERT_EQ(picker.exec(), QDialog::Accepted);
+  EXPECT_TRUE(sawOne);
+  EXPECT_EQ(TrimBlanks(picker.choice().name), "박민수");
+  EXPECT_EQ(picker.choice().mobile, "010-5555-6666");
+  EXPECT_NE(picker.choice().recno, 0u);
+}
+
+TEST_F(DriverWindows, CancellingTheAddDialogLeavesThePickerOpenWithNoChoice) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriverTable picker;
+  bool stayed = false;
+  onNextModal([&](QWidget*) {
+    onNextModal([](QWidget* dialog) { EXPECT_EQ(dialog->objectName(), "FormHBDayBDData"); });
+    QTest::keyClick(picker.searchBox(), Qt::Key_F5);
+    stayed = picker.isVisible();
+  });
+  EXPECT_EQ(picker.exec(), QDialog::Rejected);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(picker.choice().recno, 0u);
+  EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(DriverWindows, AddAndSelectReturnsTheNewDriver) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriverTable picker;
+  onNextModal([&](QWidget*) {
+    onNextModal([](QWidget* w) {
+      auto* dialog = static_cast<TFormHBDayBDData*>(w);
+      EXPECT_EQ(dialog->edit("KWN01")->text(), "         2");
+      dialog->edit("KWN03")->setText(QStringLiteral("정새봄"));
+      dialog->edit("KWN06")->setText(QStringLiteral("010-4444-5555"));
+      QTest::keyClick(dialog, Qt::Key_F12);
+    });
+    QTest::keyClick(picker.searchBox(), Qt::Key_F5);
+  });
+  ASSERT_EQ(picker.exec(), QDialog::Accepted);
+  EXPECT_EQ(TrimBlanks(picker.choice().name), "정새봄");
+  EXPECT_EQ(stored().at("2")[2], "2정새봄,,01044445555,");
+}
+
+TEST_F(DriverWindows, SortDialogKeyRule) {
+  using Act = SortOrderDialog::KeyAnswer::Act;
+  struct Case {
+    char typed;
+    Act act;
+    int item;
+  } cases[] = {{'1', Act::Choose, 0}, {'3', Act::Choose, 2}, {'7', Act::Choose, 2}, {'C', Act::Choose, 2},
+               {':', Act::Close, 0},  {'@', Act::Close, 0},  {'F', Act::Nothing, 0}, {'0', Act::Nothing, 0}};
+  for (const auto& c : cases) {
+    const auto a = TFormKWDriverSort::keyRule(QChar(c.typed));
+    EXPECT_EQ(a.act, c.act) << c.typed;
+    if (c.act == Act::Choose) {
+      EXPECT_EQ(a.item, c.item) << c.typed;
+    }
+  }
+  xb::Table t;
+  OpenHBDriverTable(dir.path(), t, false);
+  t.setIndexOrder("KWN01");
+  TFormKWDriverSort dialog(t);
+  onNextModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_3); });
+  dialog.exec();
+  EXPECT_EQ(t.indexOrderName(), "KWN03");
+}
+
+TEST_F(DriverWindows, RegisterSearchShowsADriverAddedInThePicker) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  onNextModal([](QWidget* picker) {
+    onNextModal([](QWidget* d) {
+      auto* dialog = static_cast<TFormHBDayBDData*>(d);
+      dialog->edit("KWN03")->setText(QStringLiteral("정새봄"));
+      QTest::keyClick(dialog, Qt::Key_F12);
+    });
+    QTest::keyClick(static_cast<TFormHBDriverTable*>(picker)->searchBox(), Qt::Key_F5);
+  });
+  QTest::keyClick(w.grid()->view(), Qt::Key_F5);
+  EXPECT_EQ(w.edit("KWN03")->text(), "정새봄");
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+  w.close();
+}
+
+TEST_F(DriverWindows, SortOrderIsRememberedAndDeleteAsksFirst) {
+  add("1", "최영희", "010-1111-2222");
+  add("2", "김철수", "010-3333-4444");
+  {
+    TFormHBDriver w;
+    w.show();
+    onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_3); });
+    QTest::keyClick(w.grid()->view(), Qt::Key_F6);
+    EXPECT_EQ(w.drivers().indexOrderName(), "KWN03");
+    EXPECT_EQ(w.grid()->view()->model()->index(0, 2).data().toString().trimmed(), "김철수");
+    w.close();
+  }
+  TFormHBDriver w;
+  w.show();
+  EXPECT_EQ(w.drivers().indexOrderName(), "KWN03");
+  // The last by name is current; deleting asks, and no keeps the driver.
+  EXPECT_EQ(w.edit("KWN03")->text(), "최영희");
+  answerYes = false;
+  QTest::keyClick(w.grid()->view(), Qt::Key_F4);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("관리번호: 1\r기 사 님: 최영희", 0), 0u) << messages[0];
+  EXPECT_EQ(stored().size(), 2u);
+  answerYes = true;
+  QTest::keyClick(w.grid()->view(), Qt::Key_F4);
+  EXPECT_EQ(stored().count("1"), 0u);
+  EXPECT_EQ(w.grid()->counter()->text(), "1 / 1");
+  w.close();
+}
+
+TEST_F(DriverWindows, ChangeDialogKeepsTheNumberAndTheLeaveState) {
+  add("4", "대기중", "010-1111-2222", "대기");
+  xb::Table t;
+  OpenHBDriverTable(dir.path(), t, true);
+  t.first();
+  TFormHBDayBDData dialog(t, "REP");
+  EXPECT_TRUE(dialog.edit("KWN01")->isReadOnly());
+  EXPECT_EQ(dialog.edit("KWN03")->text(), "대기중");
+  dialog.edit("KWN03")->setText(QStringLiteral("이름변경"));
+  onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_F12); });
+  ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+  t.first();
+  EXPECT_EQ(TrimBlanks(t.getString("KWN03")), "이름변경");
+  EXPECT_EQ(TrimBlanks(t.getString("KWN10")), "대기");
+  EXPECT_EQ(t.count(), 1u);
+}
+
+TEST_F(DriverWindows, EnteringTelephoneOrMobileSelectsTheNumber) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  w.activateWindow();
+  QTest::keyClick(w.grid()->view(), Qt::Key_F3);
+  w.edit("KWN34")->setText(QStringLiteral("031-123-4567"));
+  w.edit("KWN34")->setFocus(Qt::TabFocusReason);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(w.edit("KWN34"), &in);
+  EXPECT_EQ(w.edit("KWN34")->selectionStart(), 4);
+  QApplication::sendEvent(w.edit("KWN06"), &in);
+  EXPECT_EQ(w.edit("KWN06")->selectionStart(), 1);
+  QTest::keyClick(w.edit("KWN06"), Qt::Key_Escape);
+  w.close();
+}
+
+}  // namespace
+
+TEST_F(DriverWindows, SpreadsheetEntriesExportTheTableAndImportedDriversAppearInTheGrid) {
+  add("1", "김철수", "010-1111-2222");
+  TFormHBDriver w;
+  w.show();
+  std::vector<sheet::TableExport> exported;
+  Installed<sheet::TableExporter> exporter(sheet::SetTableExporter,
+                                           [&](const sheet::TableExport& r) { exported.push_back(r); });
+  w.exportDrivers();
+  ASSERT_EQ(exported.size(), 1u);
+  EXPECT_EQ(exported[0].table, &w.drivers());
+  EXPECT_EQ(exported[0].settingsKey, "HBDriver6");
+  EXPECT_EQ(exported[0].columns.size(), 14u);
+
+  const std::vector<sheet::Row> rows = {{"관리번호", "등록일자", "기사님"}, {"5", "2024.05.01", "새기사"}};
+  Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, [&](const sheet::SheetImport& r) {
+    sheet::importRows(rows, "skip", r.handler);
+    return true;
+  });
+  w.importDrivers();
+  EXPECT_EQ(w.grid()->counter()->text().section(" / ", 1), "2");
+  EXPECT_EQ(stored().at("5")[0], "새기사");
+  w.close();
+}

@@ -1,0 +1,282 @@
+// Backup and restore: what the archive holds, its password, the log row, and a restore that puts every file
+// back or none — a round trip, damaged and foreign archives, escaping names and tables in use.
+#include "maintenance/backup.h"
+#include "base/openers.h"
+#include "maintenance/restore.h"
+#include "maintenance/systemcheck.h"
+#include "support/DataFolderFixture.h"
+#include "support/FileText.h"
+#include "xbase/Table.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every regular file under `root` (but the given folder) with its bytes, by "/" relative path.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = readFile(e.path());
+  return out;
+}
+
+// An archive written directly, for what the backup never writes: other passwords, raw (CP949) names,
+// escaping names.
+void writeZip(const fs::path& target, const std::vector<std::pair<std::string, std::string>>& entries,
+              const char* password, zip_flags_t nameFlags = ZIP_FL_ENC_UTF_8) {
+  int err = 0;
+  zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(za, nullptr);
+  for (const auto& [name, content] : entries) {
+    zip_source_t* src = zip_source_buffer(za, content.data(), content.size(), 0);
+    const zip_int64_t idx = zip_file_add(za, name.c_str(), src, nameFlags);
+    ASSERT_GE(idx, 0) << zip_strerror(za);
+    if (password) zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE, password);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+class BackupTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    DataFolderFixture::SetUp();
+    writeText(dir / "KWN.DBF", std::string("drivers\0table", 13));
+    writeText(dir / "KWN.ZOZ", "driver memos");
+    writeText(dir / "KWN.NSX", "index");
+    writeText(dir / "POSTCODE.DBF", "postcodes");
+    writeText(dir / "QMSONG1.DBF", "songs");
+    writeText(dir / "MEMO/00001.TXT", "a memo");
+    writeText(dir / "MEMO/skip.BAK", "not a memo");
+    writeText(dir / "MONTH/whatever.xyz", "month file");
+    writeText(dir / "COIN/CB202405.DBF", "cash book");
+    writeText(dir / "sys/KWPRT31.TXT", "template");
+    writeText(dir / "LOG/QMSHARED.INI", "[A]\r\nB=1\r\n");
+    writeText(dir / "LOG/trace.log", "not a setting");
+  }
+
+  backup::Outcome runLocal() {
+    backup::Request r;
+    r.dataFolder = dir.path();
+    r.useLastLocation = true;
+    return backup::RunBackup(r);
+  }
+};
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+}  // namespace
+
+TEST_F(BackupTest, CollectsTablesWithTheirMemosAndLeavesIndexesAndSharedTablesOut) {
+  const auto files = backup::CollectFiles(dir.path());
+  const auto table = std::find(files.begin(), files.end(), "KWN.DBF");
+  ASSERT_NE(table, files.end());
+  ASSERT_NE(table + 1, files.end());
+  EXPECT_EQ(*(table + 1), "KWN.ZOZ");
+  for (const char* in :
+       {"MEMO/00001.TXT", "MONTH/whatever.xyz", "COIN/CB202405.DBF", "sys/KWPRT31.TXT", "LOG/QMSHARED.INI"})
+    EXPECT_TRUE(contains(files, in)) << in;
+  for (const char* out : {"KWN.NSX", "POSTCODE.DBF", "QMSONG1.DBF", "MEMO/skip.BAK", "LOG/trace.log"})
+    EXPECT_FALSE(contains(files, out)) << out;
+}
+
+TEST_F(BackupTest, LastLocationWritesTheDatedArchiveUnderBackUpAndLogsOneRow) {
+  const auto outcome = runLocal();
+  ASSERT_EQ(outcome.kind, backup::Outcome::Done) << outcome.message;
+  const fs::path expected = dir / "BackUp/veldor-2024-05-15-0941.zip";
+  EXPECT_EQ(outcome.archive, expected);
+  ASSERT_TRUE(fs::exists(expected));
+  EXPECT_EQ(outcome.message, "저장위치 [ " + expected.string() + " ] 파일을 보관하였습니다.\r");
+
+  xb::Table log;
+  OpenBackupLogTable(dir.path(), log, false);
+  ASSERT_EQ(log.count(), 1u);
+  log.first();
+  EXPECT_EQ(log.getString("QMBACK01"), "2024.05.15");
+  EXPECT_EQ(log.getString("QMBACK02"), "09:41");
+  // The log keeps the path's first 50 bytes.
+  EXPECT_EQ(trimmed(log.getString("QMBACK04")), expected.string().substr(0, 50));
+  EXPECT_EQ(trimmed(log.getString("QMBACK05")), "0");
+
+  if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
+  EXPECT_EQ(std::system(("unzip -qq -P 90815063 -t '" + expected.string() + "' >/dev/null 2>&1").c_str()), 0);
+  // Without the password the entries cannot be read.
+  EXPECT_NE(std::system(("unzip -qq -P wrong -t '" + expected.string() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST_F(BackupTest, SizesAndWebNames) {
+  EXPECT_EQ(backup::SizeInMegabytes(1572864), "1.5");
+  EXPECT_EQ(backup::SizeInMegabytes(1048576), "1");
+  EXPECT_EQ(backup::SizeInMegabytes(1048575), "0.9");
+  EXPECT_EQ(backup::MasterRecordCount(dir.path()), 0);
+  EXPECT_EQ(backup::WebArchiveName("ABC", clock_::now(), 0), "ABC-24-05-15-0941-000000.zip");
+}
+
+TEST_F(BackupTest, AWebBackupWithoutAServerKeepsTheArchiveAndLogsNothing) {
+  backup::Request r;
+  r.dataFolder = dir.path();
+  r.web = true;
+  const auto outcome = backup::RunBackup(r);
+  EXPECT_EQ(outcome.kind, backup::Outcome::Failed);
+  EXPECT_EQ(outcome.message, "웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요");
+  EXPECT_EQ(outcome.archive.parent_path(), dir / "BackUp");
+  EXPECT_TRUE(fs::exists(outcome.archive));
+  xb::Table log;
+  OpenBackupLogTable(dir.path(), log, false);
+  EXPECT_EQ(log.count(), 0u);
+}
+
+TEST_F(BackupTest, ACancelledSaveDialogWritesNothing) {
+  backup::Request r;
+  r.dataFolder = dir.path();
+  r.askPath = [](const fs::path&, const std::string&) { return std::optional<fs::path>(); };
+  EXPECT_EQ(backup::RunBackup(r).kind, backup::Outcome::Cancelled);
+  EXPECT_TRUE(fs::is_empty(dir / "BackUp"));
+}
+
+TEST_F(BackupTest, ARestoreAfterChangesPutsEveryArchivedFileBackByteForByte) {
+  const auto before = snapshot(dir.path());
+  const auto outcome = runLocal();
+  ASSERT_EQ(outcome.kind, backup::Outcome::Done);
+  writeText(dir / "KWN.DBF", "changed");
+  fs::remove(dir / "MEMO/00001.TXT");
+  const auto listing = restore::ReadArchive(outcome.archive);
+  ASSERT_TRUE(listing.ok) << listing.error;
+  const auto result = restore::RestoreArchive(outcome.archive, dir.path());
+  ASSERT_TRUE(result.restored) << result.error;
+  EXPECT_EQ(result.files, static_cast<int>(listing.entries.size()));
+  for (const auto& entry : listing.entries) {
+    SCOPED_TRACE(entry.path);
+    ASSERT_EQ(before.count(entry.path), 1u);
+    EXPECT_EQ(readFile(dir / entry.path), before.at(entry.path));
+  }
+  // No staging folder is left behind.
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".restore", 0), 0u) << e.path();
+}
+
+class RestoreTest : public BackupTest {
+protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    archive = outside.path() / "b.zip";
+  }
+  // Runs the restore and checks that it refused with a message naming `cause`, changing no file.
+  void expectRefused(const std::string& cause) {
+    const auto before = snapshot(dir.path());
+    const auto result = restore::RestoreArchive(archive, dir.path());
+    EXPECT_FALSE(result.restored);
+    EXPECT_NE(result.error.find(cause), std::string::npos) << result.error;
+    EXPECT_EQ(snapshot(dir.path()), before);
+  }
+  TempDir outside;
+  fs::path archive;
+};
+
+TEST_F(RestoreTest, RefusesArchivesItCannotRestoreWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* password;
+    const char* cause;
+  };
+  const std::vector<Case> cases = {
+      {"wrong password", {{"KWN.DBF", "other"}}, "12345678", "암호가 맞지 않습니다"},
+      {"parent folder", {{"KWN.DBF", "ok"}, {"../x.txt", "out"}}, backup::kArchivePassword, "../x.txt"},
+      {"absolute", {{"/tmp/x.txt", "out"}}, backup::kArchivePassword, "/tmp/x.txt"},
+      {"drive", {{"C:/x.txt", "out"}}, backup::kArchivePassword, "C:/x.txt"},
+      {"deep escape", {{"MEMO/../../x.txt", "out"}}, backup::kArchivePassword, "MEMO/../../x.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeZip(archive, c.entries, c.password);
+    expectRefused(c.cause);
+    EXPECT_FALSE(fs::exists(outside.path() / "x.txt"));
+    EXPECT_FALSE(fs::exists(dir / "../x.txt"));
+  }
+}
+
+TEST_F(RestoreTest, ADamagedLastEntryLeavesEveryFileAsItWas) {
+  // Data that do not compress, so that the last entry's data fill the 4000 bytes before the central directory.
+  std::string noise(4000, '\0');
+  unsigned state = 12345;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  writeZip(archive, {{"KWN.DBF", "new drivers"}, {"MEMO/00001.TXT", noise}}, backup::kArchivePassword);
+  std::string bytes = readFile(archive);
+  const auto firstCentral = bytes.find("PK\x01\x02");
+  ASSERT_NE(firstCentral, std::string::npos);
+  bytes[firstCentral - 100] = static_cast<char>(bytes[firstCentral - 100] ^ 0x5a);
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+  expectRefused("손상");
+}
+
+TEST_F(RestoreTest, ATableInUseElsewhereIsNamedAndNothingIsRestored) {
+  writeZip(archive, {{"MEMO/00001.TXT", "restored memo"}, {"QMEVENT.DBF", "x"}}, backup::kArchivePassword);
+  xb::Table user;
+  OpenEventLogTable(dir.path(), user, false);
+  expectRefused("QMEVENT.DBF");
+}
+
+TEST_F(RestoreTest, OldArchivesWithCp949NamesAndBackslashesRestoreIntoTheirFolders) {
+  const std::string cp949Name = "MEMO\\\xB8\xDE\xB8\xF0.TXT";  // MEMO\메모.TXT
+  writeZip(archive, {{cp949Name, "memo text"}}, backup::kArchivePassword, ZIP_FL_ENC_RAW);
+  const auto listing = restore::ReadArchive(archive);
+  ASSERT_EQ(listing.entries.size(), 1u);
+  EXPECT_EQ(listing.entries[0].name, "메모.TXT");
+  EXPECT_EQ(listing.entries[0].folder, "MEMO");
+  const auto result = restore::RestoreArchive(archive, dir.path());
+  ASSERT_TRUE(result.restored) << result.error;
+  EXPECT_EQ(readFile(dir / "MEMO/메모.TXT"), "memo text");
+}
+
+TEST_F(RestoreTest, AnArchiveSpannedOverDisksIsNamedAsSuch) {
+  writeZip(archive, {{"KWN.DBF", "drivers"}}, backup::kArchivePassword);
+  std::string bytes = readFile(archive);
+  const auto end = bytes.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  bytes[end + 4] = 1;  // the number of this disk: the second of a set
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+  expectRefused("디스켓");
+}
+
+TEST_F(RestoreTest, NotAZipFileIsNamedAsSuch) {
+  writeText(archive, "this is no zip");
+  expectRefused("ZIP");
+}
+
+TEST(RestorePaths, NetworkFormsAndServerMessage) {
+  EXPECT_TRUE(restore::IsNetworkPathForm("\\\\server\\data"));
+  EXPECT_TRUE(restore::IsNetworkPathForm("//server/data"));
+  EXPECT_FALSE(restore::IsNetworkPathForm("/srv/data"));
+  EXPECT_EQ(restore::ServerOnlyMessage("//s/d"),
+            "이 작업은 서버(Server)에서만 가능합니다.  클라이언트(Client)에서\r관리프로그램을 완전히 종료하고 서버 "
+            "컴퓨터위치에서 복구작업을\r다시 시도하십시오\r\r//s/d");
+}
+
+TEST_F(BackupTest, IndexFilesGoOnlyWhileTheirTablesAreHeldAndNoneAfterTheFirstInUse) {
+  // QMBACK sorts before QMEVENT, which sorts before QMWITH: hold the middle one.
+  xb::Table user;
+  OpenEventLogTable(dir.path(), user, false);
+  for (const char* t : {"QMBACK", "QMWITH"}) writeText(dir / (std::string(t) + ".NSX"), "index");
+  const std::string eventIndex = readFile(dir / "QMEVENT.NSX");
+  const auto kept = systemcheck::DeleteIndexFiles(dir.path());
+  EXPECT_TRUE(contains(kept, "QMEVENT.DBF"));
+  EXPECT_TRUE(contains(kept, "QMWITH.DBF"));
+  EXPECT_FALSE(fs::exists(dir / "QMBACK.NSX"));
+  EXPECT_EQ(readFile(dir / "QMEVENT.NSX"), eventIndex);
+  EXPECT_TRUE(fs::exists(dir / "QMWITH.NSX"));
+  EXPECT_FALSE(fs::exists(dir / "KWN.NSX"));
+}

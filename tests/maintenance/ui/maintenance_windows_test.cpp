@@ -1,0 +1,221 @@
+// The backup, restore, users and system-check windows offscreen: a backup from F12 that logs its row, a
+// restore that lists an archive and reports what it put back (and refuses what it must), the users grid's
+// cells, and the approval code of delete-all.
+#include "maintenance/backup.h"
+#include "base/openers.h"
+#include "base/schema.h"
+#include "maintenance/ui/uQMBackDisk.h"
+#include "maintenance/ui/uQMBackHard.h"
+#include "maintenance/ui/uQMPass21.h"
+#include "maintenance/ui/uQMSystem.h"
+#include "support/DataFolderFixture.h"
+#include "support/FileText.h"
+#include "xbase/Table.h"
+
+#include <zip.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using MaintenanceWindowTest = DataFolderFixture;
+
+fs::path makeBackup(const fs::path& data) {
+  backup::Request r;
+  r.dataFolder = data;
+  r.useLastLocation = true;
+  return backup::RunBackup(r).archive;
+}
+
+}  // namespace
+
+TEST_F(MaintenanceWindowTest, BackupFromF12WritesTheArchiveAndTheLogShowsIt) {
+  {
+    TFormQMBackDisk dialog;
+    dialog.show();
+    dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxSkip"))->setChecked(true);
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.empty());
+  }
+  EXPECT_TRUE(fs::exists(dir / "BackUp/veldor-2024-05-15-0941.zip"));
+  TFormQMBackDisk again;
+  again.show();
+  EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("CheckBoxSkip"))->isChecked());
+  auto* model = again.grid()->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral(" 고객자료"));
+  EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("2024.05.15"));
+  EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("09:41"));
+}
+
+TEST_F(MaintenanceWindowTest, ACancelledSaveDialogLeavesTheBackupDialogOpen) {
+  TFormQMBackDisk dialog;
+  dialog.setPathChooser([](QWidget*, const QString&) { return QString(); });
+  dialog.show();
+  dialog.RunBackup();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.grid()->model()->rowCount(), 0);
+}
+
+TEST_F(MaintenanceWindowTest, RestoreListsTheArchiveAndReportsTheFilesPutBack) {
+  const fs::path archive = makeBackup(dir.path());
+  ASSERT_TRUE(fs::exists(archive));
+  TFormQMBackHard dialog;
+  dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+  dialog.show();
+  EXPECT_FALSE(dialog.restoreButton()->isEnabled());
+  QTest::keyClick(&dialog, Qt::Key_F5);
+  EXPECT_GT(dialog.entryList()->count(), 0);
+  EXPECT_TRUE(dialog.restoreButton()->isEnabled());
+  const int files = dialog.entryList()->count();
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], archive.string() + "으로부터 \r" + std::to_string(files) + "개의 파일을 복구하였습니다.\r");
+}
+
+TEST_F(MaintenanceWindowTest, ARefusedRestoreNamesTheEntryAndDoesNotCloseWithOk) {
+  const fs::path archive = dir / "../evil.zip";
+  {
+    int err = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    static const char kText[] = "x";
+    zip_file_add(za, "../x.txt", zip_source_buffer(za, kText, 1, 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(za), 0);
+  }
+  TFormQMBackHard dialog;
+  dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+  dialog.show();
+  dialog.ChooseArchive();
+  dialog.RestoreArchive();
+  fs::remove(archive);
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("../x.txt"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "../x.txt"));
+}
+
+TEST_F(MaintenanceWindowTest, UsersGridShowsDefaultsTogglesCellsAndSavesThirtyRows) {
+  {
+    xb::Table t;
+    OpenUserTableIn(dir.path(), t, schema::kUsersTablePassword);
+    for (const char* id : {"admin", "kim", "lee"}) {
+      t.append();
+      t.setString("UserID", id);
+      t.setString("UserEna", "사용");
+      t.post();
+    }
+    t.commit();
+  }
+  TFormQMPass21 form;
+  form.show();
+  QTableWidget* grid = form.grid();
+  EXPECT_EQ(grid->item(3, 3)->text(), QStringLiteral("불가"));
+  EXPECT_EQ(grid->item(3, 10)->text(), QStringLiteral("중지"));
+  EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("전산관리자"));
+  EXPECT_EQ(grid->item(1, 3)->foreground().color(), QColor(Qt::blue));
+  EXPECT_EQ(grid->item(3, 3)->foreground().color(), QColor(Qt::red));
+  form.ClickCell(0, 3);
+  EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("가능"));
+  form.ClickCell(1, 3);
+  EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("불가"));
+  EXPECT_EQ(grid->item(1, 3)->foreground().color(), QColor(Qt::red));
+  grid->setCurrentCell(2, 4);
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_EQ(grid->item(2, 4)->text(), QStringLiteral("불가"));
+  grid->item(4, 0)->setText(QStringLiteral("이름만"));
+  form.ClickCell(4, 10);
+  ASSERT_TRUE(form.saveButton()->isEnabled());
+  QTest::keyClick(&form, Qt::Key_F12);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+
+  xb::Table t;
+  OpenUserTableIn(dir.path(), t, schema::kUsersTablePassword);
+  EXPECT_EQ(t.recordCount(), 30u);
+  t.go(5);
+  EXPECT_EQ(t.getString("UserEna"), "중지");
+  t.go(2);
+  EXPECT_EQ(t.getString("UserAdd"), "불가");
+}
+
+TEST_F(MaintenanceWindowTest, OnlyTheApprovalCodeEnablesDeleteAll) {
+  TFormQMSystem form;
+  form.show();
+  EXPECT_FALSE(form.clearAllButton()->isEnabled());
+  form.codeField()->setText(QStringLiteral("9081506"));
+  EXPECT_FALSE(form.clearAllButton()->isEnabled());
+  form.codeField()->setText(QStringLiteral("90815063"));
+  EXPECT_TRUE(form.clearAllButton()->isEnabled());
+  EXPECT_EQ(form.entries().size(), 43u);
+}
+
+TEST_F(MaintenanceWindowTest, GeneralCheckReportsAndShowsTheElapsedTime) {
+  TFormQMSystem form;
+  form.setDataFolder(dir.path());
+  form.show();
+  form.RunNormalCheck();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("시스템점검을 완료하였습니다.", 0), 0u) << messages[0];
+  EXPECT_EQ(form.timeLabel()->text(), QStringLiteral("00:00"));
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST_F(MaintenanceWindowTest, SpaceOnTheOpenedWindowRunsTheGeneralCheck) {
+  TFormQMSystem form;
+  form.setDataFolder(dir.path());
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("시스템점검을 완료하였습니다.", 0), 0u) << messages[0];
+}
+
+TEST_F(MaintenanceWindowTest, TheLogRowIsDeletedOnlyAfterTheQuestion) {
+  TFormQMBackDisk empty;
+  empty.show();
+  empty.DeleteCurrentRow();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+  empty.close();
+
+  backup::AppendLogRow(dir.path(), {"2024.05.15", "09:41", "pc", "/x.zip", "1.5", 3});
+  TFormQMBackDisk dialog;
+  dialog.show();
+  ASSERT_EQ(dialog.grid()->model()->rowCount(), 1);
+  answerYes = false;
+  dialog.DeleteCurrentRow();
+  EXPECT_EQ(dialog.grid()->model()->rowCount(), 1);
+  answerYes = true;
+  dialog.DeleteCurrentRow();
+  EXPECT_EQ(dialog.grid()->model()->rowCount(), 0);
+}
+
+TEST_F(MaintenanceWindowTest, AboutBoxShowsItsTextsAndPaintsTheLinkOnHover) {
+  TFormLogoVer about;
+  about.setTexts(QStringLiteral("설명"), QStringLiteral("프로그램"), QStringLiteral("Version 1"));
+  about.show();
+  EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("LabelProg"))->text(), QStringLiteral("프로그램"));
+  // The offscreen platform moves no real pointer: the window system's enter events are sent as it would.
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(about.link(), &enter);
+  EXPECT_EQ(about.link()->palette().color(QPalette::WindowText), QColor(Qt::red));
+  QCoreApplication::sendEvent(&about, &enter);
+  EXPECT_EQ(about.link()->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QTest::keyClick(&about, Qt::Key_Escape);
+  EXPECT_EQ(about.result(), QDialog::Accepted);
+}

@@ -1,0 +1,163 @@
+// Phrase lists over QMWITH.DBF in a fresh data folder: list codes, the picker's search, multiple choice,
+// and inserting and deleting a phrase so that the rest of the column moves and other columns stay put.
+#include "phrases/phrases.h"
+#include "base/openers.h"
+#include "base/text.h"
+
+#include "support/DataFolderFixture.h"
+#include "xbase/Table.h"
+
+namespace {
+
+class Phrases : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    DataFolderFixture::SetUp();
+    // Without the program's write-through commit: thousands of rows are written, and syncing each to the
+    // disk would only make the tests slow.
+    OpenTableInFolder(dir.path(), table, false, kPhraseTableName);
+  }
+  void TearDown() override {
+    table.close();
+    DataFolderFixture::TearDown();
+  }
+  // Record n gets `values[n-1]` in `field`, and "other n" in GVM23, a list that must never move.
+  void fill(const std::string& field, const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      table.append();
+      table.setString(field, values[i]);
+      table.setString("GVM23", "other" + std::to_string(i + 1));
+      table.post();
+    }
+    table.commit();
+  }
+  std::vector<std::string> column(const std::string& field) {
+    std::vector<std::string> out;
+    for (table.first(); !table.eof(); table.next()) out.push_back(TrimBlanks(table.getString(field)));
+    return out;
+  }
+  xb::Table table;
+};
+
+TEST_F(Phrases, ListCodes) {
+  EXPECT_EQ(PhraseListFor("QMM04").caption, " 분류");
+  EXPECT_EQ(PhraseListFor("QMM04").field, "QMM04");
+  EXPECT_FALSE(PhraseListFor("QMM04").twoColumns());
+  const PhraseList cash = PhraseListFor("QMB021");
+  EXPECT_EQ(cash.caption, " 금전적요");
+  EXPECT_EQ(cash.field, "QMB0211");
+  EXPECT_EQ(cash.second, "QMB0212");
+  EXPECT_EQ(PhraseListFor("APTETC").caption, " 테이블");
+  EXPECT_EQ(PhraseListFor("APTETC").field, "APTETC");
+}
+
+TEST_F(Phrases, Search) {
+  std::vector<std::string> values(30, "");
+  values[1] = "5톤트럭";
+  values[4] = "트럭";
+  values[9] = "트럭킹";
+  values[19] = "/";
+  fill("QMM04", values);
+  struct Case {
+    const char* text;
+    std::uint32_t start;
+    bool beginsOnly;
+    std::optional<std::uint32_t> found;
+  };
+  const Case cases[] = {
+      {"/25", 1, true, 25u},
+      {" /3 ", 1, false, 3u},
+      {"/99", 1, true, std::nullopt},
+      {"/", 1, true, 20u},        // "/" alone is text
+      {"/x", 1, false, std::nullopt},  // "/" before a non-number is text, not an error
+      {"트럭", 1, true, 5u},
+      {"트럭", 1, false, 2u},
+      {"트럭", 6, true, 10u},       // "▷": from the next record on
+      {"트럭", 11, false, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindPhrase(table, "QMM04", c.text, c.start, c.beginsOnly), c.found) << c.text;
+}
+
+TEST_F(Phrases, MultipleChoiceTogglesSorted) {
+  std::vector<std::string> chosen;
+  EXPECT_EQ(TogglePhraseChoice(chosen, "윙바디 "), "윙바디");
+  EXPECT_EQ(TogglePhraseChoice(chosen, "냉동"), "냉동,윙바디");
+  EXPECT_EQ(TogglePhraseChoice(chosen, "   "), "냉동,윙바디");
+  EXPECT_EQ(TogglePhraseChoice(chosen, "윙바디"), "냉동");
+}
+
+TEST_F(Phrases, InsertMovesTheColumnDown) {
+  fill("QMM04", {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"});
+  EXPECT_EQ(InsertBlankPhrase(table, PhraseListFor("QMM04"), 3), 4u);
+  EXPECT_EQ(table.recNo(), 4u);
+  EXPECT_EQ(column("QMM04"),
+            (std::vector<std::string>{"a1", "a2", "a3", "", "a4", "a5", "a6", "a7", "a8", "a9", "a10"}));
+  const auto others = column("GVM23");
+  EXPECT_EQ(others.size(), 11u);
+  EXPECT_EQ(others[3], "other4");
+  EXPECT_EQ(others[10], "");
+}
+
+TEST_F(Phrases, DeleteMovesTheColumnUpAndKeepsEveryRecord) {
+  fill("QMM04", {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"});
+  DeletePhrase(table, PhraseListFor("QMM04"), 4);
+  EXPECT_EQ(table.recNo(), 4u);
+  EXPECT_EQ(column("QMM04"), (std::vector<std::string>{"a1", "a2", "a3", "a5", "a6", "a7", "a8", "a9", "a10", ""}));
+  EXPECT_EQ(column("GVM23")[3], "other4");
+  DeletePhrase(table, PhraseListFor("QMM04"), 10);
+  EXPECT_EQ(column("QMM04").back(), "");
+  EXPECT_EQ(column("QMM04").size(), 10u);
+}
+
+TEST_F(Phrases, TwoColumnListMovesBothColumnsOnLongLists) {
+  // Longer than the 1,999 values the list once had room for.
+  std::vector<std::string> values;
+  for (int i = 1; i <= 2100; ++i) values.push_back("d" + std::to_string(i));
+  fill("QMB0211", values);
+  table.go(2);
+  table.edit();
+  table.setString("QMB0212", "A2");
+  table.post();
+  const PhraseList cash = PhraseListFor("QMB021");
+  InsertBlankPhrase(table, cash, 1);
+  EXPECT_EQ(column("QMB0212")[2], "A2");
+  EXPECT_EQ(column("QMB0211")[2100], "d2100");
+  DeletePhrase(table, cash, 2);
+  EXPECT_EQ(column("QMB0212")[1], "A2");
+  EXPECT_EQ(column("QMB0211")[1], "d2");
+  EXPECT_EQ(column("QMB0211").size(), 2101u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Phrases, ImportOverwritesFromTheFirstRecordAndLeavesTheRest) {
+  fill("QMM04", {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"});
+  const std::vector<std::vector<std::string>> sheet = {{"b1"}, {"b2"}, {" b3 "}, {}, {"b5", "ignored"}};
+  EXPECT_EQ(ImportPhrases(table, PhraseListFor("QMM04"), sheet), 5u);
+  EXPECT_EQ(column("QMM04"), (std::vector<std::string>{"b1", "b2", "b3", "", "b5", "a6", "a7", "a8", "a9", "a10"}));
+  EXPECT_EQ(column("GVM23")[0], "other1");
+}
+
+TEST_F(Phrases, ImportAppendsRecordsAndSkipsTheExportCaptionRow) {
+  fill("QMB0211", {"d1", "d2"});
+  const PhraseList cash = PhraseListFor("QMB021");
+  // The caption row of an exported list is not a phrase; a sheet without it starts at its first row.
+  const std::vector<std::vector<std::string>> exported = {{"QMB0211", "QMB0212"}, {"e1", "A1"}, {"e2", "A2"}, {"e3", "A3"}};
+  EXPECT_EQ(ImportPhrases(table, cash, exported), 3u);
+  EXPECT_EQ(column("QMB0211"), (std::vector<std::string>{"e1", "e2", "e3"}));
+  EXPECT_EQ(column("QMB0212"), (std::vector<std::string>{"A1", "A2", "A3"}));
+  EXPECT_EQ(ImportPhrases(table, cash, {{"QMB0211", "other"}}), 1u);
+  EXPECT_EQ(column("QMB0211")[0], "QMB0211");
+}
+
+TEST_F(Phrases, ImportStopsAtItsRowLimit) {
+  std::vector<std::vector<std::string>> sheet(kMaxPhraseImportRows + 5, std::vector<std::string>{"x"});
+  std::size_t last = 0;
+  EXPECT_EQ(ImportPhrases(table, PhraseListFor("QMM04"), sheet, [&](std::size_t r) { last = r; }), kMaxPhraseImportRows);
+  EXPECT_EQ(last, kMaxPhraseImportRows);
+  EXPECT_EQ(table.count(), kMaxPhraseImportRows);
+}
+
+}  // namespace

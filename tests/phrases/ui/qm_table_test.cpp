@@ -1,0 +1,205 @@
+// The phrase picker and the list editor offscreen over a fresh QMWITH.DBF: titles by list code, the
+// search field, the remembered NOSEEK box, single, multiple and two-column choices, and the editor's modes.
+#include "base/layout.h"
+#include "phrases/phrases.h"
+#include "base/text.h"
+#include "base/ui/TxEdit.h"
+#include "phrases/ui/uQMTable.h"
+#include "phrases/ui/uQMTableData.h"
+#include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "xbase/Table.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class QMTableTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    DataFolderFixture::SetUp();
+    xb::Table t;
+    OpenPhraseTable(dir.path(), t);
+    for (int i = 1; i <= 30; ++i) {
+      t.append();
+      t.setString("QMM04", i == 2 ? "5톤트럭" : i == 7 ? "트럭" : "분류" + std::to_string(i));
+      t.setString("QMB0211", "적요" + std::to_string(i));
+      t.setString("QMB0212", "A" + std::to_string(i));
+      t.post();
+    }
+  }
+  static TFormQMTable* picker(QWidget* w) {
+    auto* p = qobject_cast<TFormQMTable*>(w);
+    EXPECT_TRUE(p);
+    return p;
+  }
+  static void search(TFormQMTable* p, const char* text) {
+    p->EditSearch()->setText(QString::fromUtf8(text));
+    QTest::keyClick(p->EditSearch(), Qt::Key_Return);
+  }
+  static int row(TFormQMTable* p) { return p->Grid()->currentIndex().row(); }
+};
+
+TEST_F(QMTableTest, SearchFieldJumpsAndFindsAndTheBoxIsRemembered) {
+  WriteStringIni("QMTable", "NOSEEK", "Y");
+  TxTable table;
+  onNextModal([](QWidget* w) {
+    TFormQMTable* p = picker(w);
+    EXPECT_EQ(p->windowTitle(), QStringLiteral(" 분류"));
+    EXPECT_TRUE(p->CheckBoxNoSeek()->isChecked());
+    EXPECT_EQ(p->EditSearch()->maxLength(), 30);
+    search(p, "/25");
+    EXPECT_EQ(row(p), 24);
+    search(p, "트럭");  // beginning only
+    EXPECT_EQ(row(p), 6);
+    p->CheckBoxNoSeek()->setChecked(false);
+    search(p, "트럭");
+    EXPECT_EQ(row(p), 1);
+    p->findChild<QPushButton*>(QStringLiteral("ButtonNext"))->click();  // "▷" from the next phrase on
+    EXPECT_EQ(row(p), 6);
+    search(p, "없는말");  // no match: the end
+    EXPECT_EQ(row(p), 29);
+    search(p, "/");
+    EXPECT_EQ(row(p), 29);
+    search(p, "/3");
+    QTest::keyClick(p->Grid(), Qt::Key_Return);
+  });
+  EXPECT_TRUE(table.Execute("QMM04"));
+  EXPECT_EQ(table.ResultText, "분류3");
+  EXPECT_EQ(ReadStringIni("QMTable", "NOSEEK", "Y"), "N");
+}
+
+TEST_F(QMTableTest, MultipleChoiceWithTheSpaceBar) {
+  TxTable table;
+  table.MultiSelect = true;
+  onNextModal([](QWidget* w) {
+    TFormQMTable* p = picker(w);
+    EXPECT_EQ(p->helpText(), QStringLiteral("SpaceBar 키를 사용하면 다중선택이 가능합니다."));
+    search(p, "/4");
+    QTest::keyClick(p->Grid(), Qt::Key_Space);
+    search(p, "/3");
+    QTest::keyClick(p->Grid(), Qt::Key_Space);
+    search(p, "/5");
+    QTest::keyClick(p->Grid(), Qt::Key_Space);
+    QTest::keyClick(p->Grid(), Qt::Key_Space);  // chosen again: taken out
+    EXPECT_EQ(p->helpText(), QStringLiteral("분류3,분류4"));
+    QTest::keyClick(p->Grid(), Qt::Key_Return);
+  });
+  EXPECT_TRUE(table.Execute("QMM04"));
+  EXPECT_EQ(table.ResultText, "분류3,분류4");
+}
+
+TEST_F(QMTableTest, TwoColumnListGivesThePhraseAndItsCode) {
+  TxTable table;
+  onNextModal([](QWidget* w) {
+    TFormQMTable* p = picker(w);
+    EXPECT_EQ(p->windowTitle(), QStringLiteral(" 금전적요"));
+    EXPECT_EQ(p->Grid()->model()->columnCount(), 3);
+    search(p, "/12");
+    emit p->Grid()->doubleClicked(p->Grid()->currentIndex());
+  });
+  EXPECT_TRUE(table.Execute("QMB021"));
+  EXPECT_EQ(table.ResultText, "적요12");
+  EXPECT_EQ(table.SecondText, "A12");
+}
+
+TEST_F(QMTableTest, UnknownCodeAndCancel) {
+  TxTable table;
+  QString title;
+  onNextModal([&](QWidget* w) {
+    title = w->windowTitle();
+    QTest::keyClick(picker(w)->EditSearch(), Qt::Key_Escape);
+  });
+  EXPECT_FALSE(table.Execute("APTETC"));
+  EXPECT_EQ(title, QStringLiteral(" 테이블"));
+}
+
+TEST_F(QMTableTest, EditorInsertsChangesAndDeletes) {
+  xb::Table t;
+  OpenPhraseTable(dir.path(), t);
+  t.go(3);
+  TFormQMTableData editor(t, PhraseListFor("QMM04"));
+  editor.show();
+  EXPECT_EQ(editor.GroupBox()->title(), QStringLiteral("자료조회"));
+  EXPECT_FALSE(editor.button("ButtonExcelSave")->isEnabled());
+  EXPECT_EQ(editor.EditData()->text(), QStringLiteral("분류3"));
+
+  QTest::keyClick(&editor, Qt::Key_F2);
+  EXPECT_EQ(editor.GroupBox()->title(), QStringLiteral("신규입력"));
+  EXPECT_EQ(t.count(), 31u);
+  EXPECT_FALSE(editor.Grid()->isEnabled());
+  EXPECT_FALSE(editor.button("ButtonNew")->isEnabled());
+  EXPECT_TRUE(editor.button("ButtonSave")->isEnabled());
+  EXPECT_EQ(editor.Grid()->currentIndex().row(), 3);
+  editor.EditData()->setText(QStringLiteral("덤프"));
+  QTest::keyClick(editor.EditData(), Qt::Key_Return);
+  EXPECT_EQ(editor.GroupBox()->title(), QStringLiteral("자료조회"));
+  t.go(4);
+  EXPECT_EQ(TrimBlanks(t.getString("QMM04")), "덤프");
+  t.go(5);
+  EXPECT_EQ(TrimBlanks(t.getString("QMM04")), "분류4");
+  EXPECT_EQ(editor.Grid()->currentIndex().row(), 4);  // saving moves on
+
+  QTest::keyClick(&editor, Qt::Key_F3);
+  EXPECT_EQ(editor.GroupBox()->title(), QStringLiteral("자료수정"));
+  editor.EditData()->setText(QStringLiteral("버려질말"));
+  QTest::keyClick(&editor, Qt::Key_Escape);
+  EXPECT_EQ(editor.GroupBox()->title(), QStringLiteral("자료조회"));
+  EXPECT_EQ(editor.EditData()->text(), QStringLiteral("분류4"));
+
+  answerYes = true;
+  QTest::keyClick(&editor, Qt::Key_F4);
+  EXPECT_EQ(messages, (std::vector<std::string>{"확실히 삭제하겠습니까 ?"}));
+  t.go(5);
+  EXPECT_EQ(TrimBlanks(t.getString("QMM04")), "분류5");
+  t.go(31);
+  EXPECT_EQ(TrimBlanks(t.getString("QMM04")), "");
+  EXPECT_EQ(t.count(), 31u);
+
+  QTest::keyClick(&editor, Qt::Key_Escape);
+  EXPECT_FALSE(editor.isVisible());
+}
+
+// Both grids keep the column widths the user left, each under its own window's key.
+TEST_F(QMTableTest, PickerAndEditorGridsKeepTheirColumnWidths) {
+  xb::Table t;
+  OpenPhraseTable(dir.path(), t);
+  const std::function<std::unique_ptr<QDialog>()> makers[] = {
+      [&] { return std::make_unique<TFormQMTable>(t, PhraseListFor("QMB021"), false); },
+      [&] { return std::make_unique<TFormQMTableData>(t, PhraseListFor("QMB021")); },
+  };
+  for (int w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w);
+    const int width = 131 + w;
+    {
+      std::unique_ptr<QDialog> first = makers[w]();
+      first->show();
+      auto* grid = first->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+      ASSERT_TRUE(grid);
+      grid->setColumnWidth(1, width);
+      first->close();
+    }
+    std::unique_ptr<QDialog> second = makers[w]();
+    second->show();
+    EXPECT_EQ(second->findChild<QTableView*>(QStringLiteral("DBGrid1"))->columnWidth(1), width);
+    second->close();
+  }
+  // Another list under the same key: the layout of the two-column list leaves its own column in view.
+  TFormQMTable other(t, PhraseListFor("QMM04"), false);
+  other.show();
+  ASSERT_EQ(other.Grid()->model()->columnCount(), 2);
+  EXPECT_FALSE(other.Grid()->isColumnHidden(1));
+  EXPECT_GT(other.Grid()->columnWidth(1), 0);
+  EXPECT_EQ(other.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("QMM04"));
+  other.close();
+}
+
+}  // namespace
