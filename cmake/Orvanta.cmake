@@ -64,7 +64,8 @@ function(orv_test name folder)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     target_precompile_headers(${name} REUSE_FROM orv_test_pch)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Each program's report, which scripts/test-skips reads for the tests skipped inside it (ctest sees none).
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
     TIMEOUT 900)

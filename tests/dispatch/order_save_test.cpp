@@ -9,6 +9,7 @@
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
 #include "support/SmallDisk.h"
+#include "support/SkipReason.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
@@ -820,7 +821,7 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
 // board once, with one run-history row, and the customer registered once.
 TEST(OrderSaveFullDisk, SavingAgainAfterSpaceReturnsStoresTheOrderOnce) {
   SmallDisk disk(12u << 20);
-  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  if (!disk.mounted()) SKIP_FOR_ENVIRONMENT(disk.why());
   FixedClock clock(clock_::fromCivil(2025, 3, 14, 10, 30, 0));
   MessageBoxRecorder boxes;
   TKWSet settings;

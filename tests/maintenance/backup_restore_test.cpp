@@ -111,7 +111,7 @@ TEST_F(BackupTest, LastLocationWritesTheDatedArchiveUnderBackUpAndLogsOneRow) {
   EXPECT_EQ(trimmed(log.getString("QMBACK04")), expected.string().substr(0, 50));
   EXPECT_EQ(trimmed(log.getString("QMBACK05")), "0");
 
-  if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_EQ(std::system("command -v unzip >/dev/null 2>&1"), 0) << "unzip is not installed";
   EXPECT_EQ(std::system(("unzip -qq -P 90815063 -t '" + expected.string() + "' >/dev/null 2>&1").c_str()), 0);
   // Without the password the entries cannot be read.
   EXPECT_NE(std::system(("unzip -qq -P wrong -t '" + expected.string() + "' >/dev/null 2>&1").c_str()), 0);

@@ -20,7 +20,7 @@ class UploadTest : public DataFolderFixture {
 protected:
   void SetUp() override {
     DataFolderFixture::SetUp();
-    if (!HasFtpServer()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
+    ASSERT_TRUE(HasFtpServer()) << "python3-pyftpdlib is not installed";
     port = freePort();
     const fs::path ini = paths::logFile("QMBACK.INI");
     ini::writeString(ini, "WEB", "Host", "127.0.0.1");

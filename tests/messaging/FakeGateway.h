@@ -109,6 +109,5 @@ private:
   pid_t pid_ = -1;
 };
 
-// Skips the test when python3 cannot start the fake.
-#define REQUIRE_FAKE(gw) \
-  if ((gw).host().empty()) GTEST_SKIP() << "the fake gateway (/usr/bin/python3) did not start"
+// Fails the test when python3 cannot start the fake.
+#define REQUIRE_FAKE(gw) ASSERT_FALSE((gw).host().empty()) << "the fake gateway (/usr/bin/python3) did not start"

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace window_manager {
 
-// Set by main() when no X screen with a window manager could be started; the tests then skip.
+// Set by main() when no X screen with a window manager could be started; the tests then fail.
 void setUnavailable(std::string why);
 const std::string& unavailable();
 
@@ -34,6 +34,6 @@ bool waitUntil(const std::function<bool()>& done);
 
 }  // namespace window_manager
 
-#define SKIP_WITHOUT_WINDOW_MANAGER()                                                        \
-  if (!window_manager::unavailable().empty())                                                 \
-  GTEST_SKIP() << "no X screen with a window manager: " << window_manager::unavailable()
+// Xvfb and openbox need no privilege and come from scripts/install-deps: without them the test fails.
+#define REQUIRE_WINDOW_MANAGER() \
+  ASSERT_TRUE(window_manager::unavailable().empty()) << "no X screen with a window manager: " << window_manager::unavailable()

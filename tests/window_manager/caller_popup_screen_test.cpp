@@ -21,7 +21,7 @@
 namespace wm = window_manager;
 
 TEST(CallerPopupScreen, StoredTooWideOpensScreenWideWithClockAndPicture) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   TempDir dir;
   const ProgramFolder programFolder(dir.path());
   const FixedClock clock(clock_::fromCivil(2024, 5, 15, 9, 41, 7));

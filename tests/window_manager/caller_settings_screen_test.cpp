@@ -16,7 +16,7 @@
 namespace wm = window_manager;
 
 TEST(CallerSettingsScreen, TheDeviceKindPageShowsItsFiveChoices) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   TempDir dir;
   const ProgramFolder programFolder(dir.path());
   TFormQMCallerSet form;

@@ -55,7 +55,7 @@ int reddish(const QImage& image) {
 }  // namespace
 
 TEST(DriverRegisterScreen, OverTheBoardWithItsGridPainted) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   TempDir dir;
   const ProgramFolder programFolder(dir.path());
   CreateDataFolder(dir.path());

@@ -1,5 +1,5 @@
 // main() of the window-manager tests: a private X screen with openbox, then a QApplication on it. Where the
-// screen cannot start, the application runs offscreen and every test skips with the reason.
+// screen cannot start, the application runs offscreen and every test fails with the reason.
 #include "WindowManager.h"
 #include "XSession.h"
 #include "base/ui/Application.h"

@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(ReportWindowsScreen, PrintSetUpForTheRunList) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   TxPrtOn p;
   p.RangeSelectable = true;
   TFormPrtPageSetUp d("KWPRT#31", p);
@@ -72,7 +72,7 @@ TEST_F(ReportWindowsScreen, PrintSetUpForTheRunList) {
 }
 
 TEST_F(ReportWindowsScreen, PreviewOfTheRunListShowsItsFirstPage) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   fs::create_directories(dir / "sys");
   fs::copy_file(SourceTree() / "data/sys/KWPRT#31.TXT", dir / "sys" / "KWPRT#31.TXT");
   xb::Table runs, customers;
@@ -125,7 +125,7 @@ TEST_F(ReportWindowsScreen, PreviewOfTheRunListShowsItsFirstPage) {
 }
 
 TEST_F(ReportWindowsScreen, ExportOverTheDriverListWithItsPreviewFilled) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   xb::Table t;
   OpenCatalogueTable("OpenHBDriverTable", dir.path(), t, false);
   for (int i = 1; i <= 40; ++i) {
@@ -149,7 +149,7 @@ TEST_F(ReportWindowsScreen, ExportOverTheDriverListWithItsPreviewFilled) {
 }
 
 TEST_F(ReportWindowsScreen, ImportWithALoadedSheet) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   const fs::path file = dir.path() / "import.xlsx";
   {
     sheet::XlsxWriter writer(file);
@@ -168,7 +168,7 @@ TEST_F(ReportWindowsScreen, ImportWithALoadedSheet) {
 }
 
 TEST_F(ReportWindowsScreen, PickerOverTheCustomerClasses) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   xb::Table t;
   OpenPhraseTable(dir.path(), t);
   for (const char* phrase : {"일반", "단골", "거래처", "5톤트럭"}) {
@@ -185,7 +185,7 @@ TEST_F(ReportWindowsScreen, PickerOverTheCustomerClasses) {
 }
 
 TEST_F(ReportWindowsScreen, CalendarOnTodayWithItsLunarLabels) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   TFormQMCalendar cal;
   cal.show();
   EXPECT_EQ(cal.LabelDate()->text(), QStringLiteral("2024.05.15"));

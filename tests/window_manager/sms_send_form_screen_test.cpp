@@ -22,7 +22,7 @@
 namespace wm = window_manager;
 
 TEST(SmsSendFormScreen, ATwoRecipientRequestShowsBothRecipientsAndTheRightPanel) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   TempDir dir;
   const ProgramFolder programFolder(dir.path());
   std::filesystem::create_directories(dir.path() / "LOG");

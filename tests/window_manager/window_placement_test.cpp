@@ -70,7 +70,7 @@ struct Remembered {
 }  // namespace
 
 TEST_F(WindowManagerTest, RememberedWindowsComeBackWhereTheyWereLeft) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   xb::Table customers;
   OpenHBCustomerTable(dir.path(), customers, true);
   const Remembered windows[] = {
@@ -185,7 +185,7 @@ void expectActiveAndAbove(QWidget* dialog, QWidget* board) {
 }  // namespace
 
 TEST_F(WindowManagerTest, DialogsOpenedOverTheBoardAreActiveAndOnTop) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
+  REQUIRE_WINDOW_MANAGER();
   TFormMainHB main;
   TFormHBDay* board = InstallBoard(main);
   main.show();
@@ -216,8 +216,8 @@ TEST_F(WindowManagerTest, DialogsOpenedOverTheBoardAreActiveAndOnTop) {
 }
 
 TEST_F(WindowManagerTest, MinimisedBoardComesBackFromTheToolBar) {
-  SKIP_WITHOUT_WINDOW_MANAGER();
-  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+  REQUIRE_WINDOW_MANAGER();
+  ASSERT_TRUE(OnPath("xdotool")) << "xdotool is not installed (scripts/install-deps installs it)";
   TFormMainHB main;
   TFormHBDay* board = InstallBoard(main);
   main.show();

@@ -346,10 +346,10 @@ TEST(DbfFile, CreateRefusesBadFieldLists) {
 
 // A spreadsheet program reads the tables we write, memo tables included: field names, types and widths,
 // texts, numbers, dates and logicals. (It reads text in its own code page and knows nothing of our memo
-// file, so the texts here are plain and the memo column stays empty.) Runs where LibreOffice is installed
-// with its dBase driver; skipped elsewhere.
+// file, so the texts here are plain and the memo column stays empty.) LibreOffice and its dBase driver come
+// from scripts/install-deps.
 TEST(DbfFile, ASpreadsheetProgramReadsOurTable) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0) << "soffice (libreoffice-calc-nogui) is not installed";
   TempDir dir;
   const std::string path = (dir / "READ.DBF").string();
   Table::create(path, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 10}, {"WHEN", 'D', 8}, {"PAID", 'L', 1}, {"NOTE", 'M', 10}});

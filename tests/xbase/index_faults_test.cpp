@@ -3,6 +3,7 @@
 // files, and a data folder on a read-only file system.
 #include "support/ChildProcess.h"
 #include "support/FileKindParam.h"
+#include "support/SkipReason.h"
 #include "support/TempDir.h"
 #include "xbase/Error.h"
 #include "xbase/Index.h"
@@ -185,7 +186,7 @@ TEST(IndexFaults, FailedSyncsWhileBuildingAreReported) {
       return false;
     });
     const int code = exitCode(child);
-    if (code == 2) GTEST_SKIP() << "system calls cannot be made to fail here";
+    if (code == 2) SKIP_FOR_ENVIRONMENT("the kernel refuses a seccomp filter, so system calls cannot be made to fail");
     EXPECT_EQ(code, 0);
   }
 }
@@ -401,20 +402,20 @@ TEST(IndexFaults, DamagedIndexFilesAreFoundAtOpenAndBuiltAfresh) {
 // A data folder on a file system mounted read-only (a share mounted so): indexed tables open for reading
 // with their index, walk and seek by tag, and every attempt to save says, in words, that nothing can be.
 TEST(IndexFaults, ReadOnlyDataFolderOpensAndRefusesToSave) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount the data folder read-only";
+  if (geteuid() != 0) SKIP_FOR_ENVIRONMENT("needs root to mount the data folder read-only");
   TempDir dir;
   std::filesystem::create_directory(dir / "rw");
   std::filesystem::create_directory(dir / "ro");
   const std::string path = makeTable(dir, "rw/RO.DBF", 300);
   const std::string ro = (dir / "ro").string();
   if (::mount((dir / "rw").c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+    SKIP_FOR_ENVIRONMENT("cannot bind-mount here: ") << std::strerror(errno);
   struct Unmount {
     std::string at;
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
   } unmount{ro};
   if (::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-    GTEST_SKIP() << "cannot remount read-only here: " << std::strerror(errno);
+    SKIP_FOR_ENVIRONMENT("cannot remount read-only here: ") << std::strerror(errno);
   const std::string roPath = ro + "/RO.DBF";
   EXPECT_TRUE(Table::indexUsable(roPath));
   EXPECT_FALSE(Table::ensureIndex(roPath, kTags));
@@ -468,7 +469,8 @@ TEST(IndexFaults, ExclusiveWriterWhoseIndexWriteFailedBuildsItAfresh) {
   const std::string path = (dir / "EX.DBF").string();
   Table::create(path, {{"CODE", 'C', 8}});
   Table::ensureIndex(path, kTags);
-  // 0: the index agrees with the table after the failure, 1: it does not, 2: no failure could be arranged.
+  // 0: the index agrees with the table after the failure, 1: it does not, 2: the kernel refuses the filter,
+  // 3: no index write went through the failing call (the test would prove nothing).
   const pid_t child = spawn([&] {
     Table t;
     t.open(path, OpenMode::Exclusive);
@@ -483,12 +485,13 @@ TEST(IndexFaults, ExclusiveWriterWhoseIndexWriteFailedBuildsItAfresh) {
         if (t.state() == Table::State::Append) t.cancel();
       }
     }
-    if (!failed) _exit(2);
+    if (!failed) _exit(3);
     const std::string differs = tagsDisagree(t);
     if (!differs.empty()) std::fprintf(stderr, "after the failure: %s\n", differs.c_str());
     return differs.empty();
   });
   const int code = exitCode(child);
-  if (code == 2) GTEST_SKIP() << "index writes cannot be made to fail here";
+  if (code == 2) SKIP_FOR_ENVIRONMENT("the kernel refuses a seccomp filter, so index writes cannot be made to fail");
+  EXPECT_NE(code, 3) << "no index write failed: the writes no longer go through pwritev";
   EXPECT_EQ(code, 0);
 }

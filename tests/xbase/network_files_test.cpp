@@ -1,6 +1,7 @@
 // Files on a network share are never mapped shared: checked in /proc/self/maps while data sets work on a
 // table and its index, against the same work on a local disk, where the mappings are expected.
 #include "support/FileKindParam.h"
+#include "support/SkipReason.h"
 #include "support/TempDir.h"
 #include "xbase/FileSystemKind.h"
 #include "xbase/Table.h"
@@ -63,7 +64,7 @@ TEST_P(SharedMappings, NoneOnNetworkFilesWhileDataSetsReadAndWrite) {
   Table::create(dbf, {{"CODE", 'C', 8}, {"NUM", 'N', 6}});
   Table::ensureIndex(dbf, {{"CODE", "CODE", ""}});
   xb::testing::forceNetworkFiles(false);
-  if (!GetParam() && !onLocalDisk(dbf)) GTEST_SKIP() << "the temporary folder is not on a local disk";
+  if (!GetParam() && !onLocalDisk(dbf)) SKIP_FOR_ENVIRONMENT("the temporary folder is not on a local disk");
   xb::testing::forceNetworkFiles(GetParam());
   {
     Table a, b;

@@ -1,6 +1,7 @@
 // Data sets over one table in one process: values of every field type, walks, changes, deleted rows,
 // pack and zap, refresh, memo texts and encrypted tables.
 #include "support/SmallDisk.h"
+#include "support/SkipReason.h"
 #include "support/TempDir.h"
 #include "codec/codec.h"
 #include "xbase/Error.h"
@@ -526,7 +527,7 @@ Seen seenBy(const std::string& path) {
 // and once space returns the failed row posts exactly once.
 TEST(TableFullDisk, APostStoresTheRowAndItsKeysOrNothing) {
   SmallDisk disk(2u << 20);
-  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  if (!disk.mounted()) SKIP_FOR_ENVIRONMENT(disk.why());
   const std::string path = (disk / "T.DBF").string();
   Table::create(path, {{"CODE", 'C', 10}, {"NAME", 'C', 80}, {"AMOUNT", 'N', 9}});
   ASSERT_TRUE(Table::ensureIndex(path, {{"CODE", "CODE", "", 0, false, false},

@@ -23,6 +23,7 @@
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
 #include "app/pellinor/PellinorFixture.h"
+#include "support/SkipReason.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(PellinorTest, WithoutATrayTheWindowMinimisesInsteadOfHiding) {
   QStringList items;
   for (QAction* a : w.tray()->contextMenu()->actions()) items << a->objectName();
   EXPECT_EQ(items, (QStringList{"PopUpShowWindow", "PopUpHideWindow", "", "PopUpExit"}));
-  if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this display has a tray";
+  if (QSystemTrayIcon::isSystemTrayAvailable()) SKIP_FOR_ENVIRONMENT("this display has a tray");
   w.PopUpHideWindowClick();
   EXPECT_TRUE(w.isVisible());
   w.PopUpShowWindowClick();

@@ -97,7 +97,7 @@ class SerialReceptionTest : public CallerRowsFixture {
 protected:
   void SetUp() override {
     CallerRowsFixture::SetUp();
-    if (!socatAvailable()) GTEST_SKIP() << "socat is not installed: the serial reception tests need its pseudo-terminals";
+    ASSERT_TRUE(socatAvailable()) << "socat is not installed: the serial reception tests need its pseudo-terminals";
     pair = std::make_unique<PtyPair>(dir.path() / "com1", dir.path() / "box1");
     ASSERT_TRUE(pair->start());
     setOption("SET", "CIDIS", "7");

@@ -218,8 +218,8 @@ TEST(ApplicationFonts, TheFormsFixedPitchKoreanFaceIsNanumGothicCoding) {
 
 // Qt's own dialogs, such as the file chooser of the text-file print, speak Korean as well.
 TEST(QtDialogsLanguage, QtsOwnDialogTextsAreKorean) {
-  if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
-    GTEST_SKIP() << "Qt's Korean translation (qt6-translations-l10n) is not installed";
+  ASSERT_TRUE(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
+      << "Qt's Korean translation (qt6-translations-l10n) is not installed";
   const QString saveAs = QCoreApplication::translate("QFileDialog", "Save As");
   EXPECT_NE(saveAs, QStringLiteral("Save As"));
   EXPECT_TRUE(saveAs.contains(QRegularExpression(QStringLiteral("[가-힣]")))) << saveAs.toStdString();

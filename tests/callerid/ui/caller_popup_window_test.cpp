@@ -38,6 +38,7 @@
 #include "callerid/CallerPopup.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/SkipReason.h"
 #include "support/TypeText.h"
 
 namespace fs = std::filesystem;
@@ -349,7 +350,7 @@ TEST_F(CallerPopupWindow, MemoSaveGoesToTheFileAndTheCallLogPad) {
 }
 
 TEST_F(CallerPopupWindow, F7PrintsOneLandscapeA4PageAndLeavesTheShotOnTheClipboard) {
-  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  ASSERT_FALSE(QStandardPaths::findExecutable("pdfinfo").isEmpty()) << "pdfinfo (poppler-utils) is not installed";
   const QString pdf = QString::fromStdString((dir.path() / "popup.pdf").string());
   printers::installPdfPrinter("PDF", pdf);
   ini::writeString(paths::logFile("QMCOLOR.INI"), "COLOR", "ColorUser", "15461355");
@@ -374,7 +375,7 @@ TEST_F(CallerPopupWindow, F7PrintsOneLandscapeA4PageAndLeavesTheShotOnTheClipboa
   // A4 turned on its side: 842 points wide, 595 high.
   EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595")))) << out.toStdString();
 
-  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) return;
+  ASSERT_FALSE(QStandardPaths::findExecutable("pdftoppm").isEmpty()) << "pdftoppm (poppler-utils) is not installed";
   QProcess render;
   render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("24"), QStringLiteral("-png"),
                                              QStringLiteral("-singlefile"), pdf, pdf + QStringLiteral(".page")});
@@ -392,7 +393,7 @@ TEST_F(CallerPopupWindow, F7PrintsOneLandscapeA4PageAndLeavesTheShotOnTheClipboa
 }
 
 TEST_F(CallerPopupWindow, F7WithoutAPrinterSaysTheReportNeedsOne) {
-  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers installed";
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) SKIP_FOR_ENVIRONMENT("this machine has printers set up");
   present(call("         7"));
   QString said;
   onNextModal([&](QWidget* w) {

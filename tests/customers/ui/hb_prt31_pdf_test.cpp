@@ -42,8 +42,7 @@ protected:
 }  // namespace
 
 TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
-  if (PopplerMissing())
-    GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  ASSERT_FALSE(PopplerMissing()) << "pdftotext and pdftoppm (poppler-utils) are not installed";
   const fs::path source = SourceTree() / "data/sys";
   InstallPrintTemplates(source, dir.path());
   xb::Table runs, customers;
@@ -85,7 +84,7 @@ TEST_F(HBPrt31Pdf, HundredRunsOnThePdfPrinter) {
 }
 
 TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
-  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  ASSERT_FALSE(PopplerMissing()) << "pdftotext and pdftoppm (poppler-utils) are not installed";
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   xb::Table runs, customers;
   OpenHBRunHistoryTable(dir.path(), runs, false, false, "KWH.DBF");
@@ -138,7 +137,7 @@ TEST_F(HBPrt31Pdf, CustomerCardAndCustomerListOnThePdfPrinter) {
 }
 
 TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
-  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  ASSERT_FALSE(PopplerMissing()) << "pdftotext and pdftoppm (poppler-utils) are not installed";
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   xb::Table runs, customers;
   OpenHBRunHistoryTable(dir.path(), runs, false, false, "KWH.DBF");
@@ -183,7 +182,7 @@ TEST_F(HBPrt31Pdf, BestCustomerListOnThePdfPrinterShowsATotalBeyond32Bits) {
 }
 
 TEST_F(HBPrt31Pdf, DriverSummaryOfAMonthOnThePdfPrinter) {
-  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  ASSERT_FALSE(PopplerMissing()) << "pdftotext and pdftoppm (poppler-utils) are not installed";
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   xb::Table runs;
   OpenCatalogueTable("OpenKWRunHistoryTable", dir.path(), runs, false);

@@ -213,7 +213,7 @@ TEST_F(PeriodDialogs, CustomerRunsOfEveryCustomerWhenNoneIsChosen) {
 }
 
 TEST_F(PeriodDialogs, DriverRunsOnThePdfPrinter) {
-  if (PopplerMissing()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  ASSERT_FALSE(PopplerMissing()) << "pdftotext and pdftoppm (poppler-utils) are not installed";
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
   AddPeriodRuns(runs, {{"1", "2024.03.02", "09:00", "박민수", 70'000},
                        {"1", "2024.03.01", "09:00", "김철수", 1'500'000'000},

@@ -24,8 +24,8 @@ QString run(const QString& program, const QStringList& args) {
 }  // namespace
 
 TEST(PrintPdf, LinesMarkupAndPagesReachThePdf) {
-  if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
-    GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+      << "pdftotext and pdftoppm (poppler-utils) are not installed";
   TempDir dir;
   const QString pdf = QString::fromStdString((dir / "out.pdf").string());
   printers::installPdfPrinter("PDF 프린터", pdf);
@@ -95,8 +95,8 @@ QMap<QString, Word> wordBoxes(const QString& pdf) {
 // A report's columns are counted in CP949 bytes: whatever Hangul comes before, a column starts at the same
 // x on every line, one cell of the set-up's characters per inch apart.
 TEST(PrintPdf, ColumnsLineUpWhateverHangulComesFirst) {
-  if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
-    GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+  ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+      << "pdftotext and pdftoppm (poppler-utils) are not installed";
   TempDir dir;
   const QString pdf = QString::fromStdString((dir / "grid.pdf").string());
   printers::installPdfPrinter("PDF", pdf);

@@ -11,6 +11,7 @@
 #include "print/ui/TFormPrtStat.h"
 #include "print/ui/TFormTemplateEdit.h"
 #include "support/DataFolderFixture.h"
+#include "support/SkipReason.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,7 @@ std::string bytesOf(const fs::path& p) {
 }  // namespace
 
 TEST_F(PrintWindows, FreshWorkstationWithoutPrinterShowsTheDefaultsAndRefusesToPrint) {
-  if (systemHasPrinters()) GTEST_SKIP() << "this machine has printers installed";
+  if (systemHasPrinters()) SKIP_FOR_ENVIRONMENT("this machine has printers set up");
   TxPrtOn p;
   p.RangeMode = "ALL";
   p.RangeSelectable = true;
