@@ -4,6 +4,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textwidth.h"
+#include "base/textutil.h"
 
 #include <gsf/gsf.h>
 
@@ -24,15 +25,12 @@ constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
 // The stream header that an OLE container writes before the compound file is 12 bytes; allow some slack.
 constexpr std::size_t kCompoundSearchLimit = 64;
 
-std::uint32_t le32(std::string_view s, std::size_t at) {
-  if (at + 4 > s.size()) return 0;
-  return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 |
-         std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+// Little-endian numbers at `at`; 0 where the data ends before them.
+std::uint32_t le32At(std::string_view s, std::size_t at) {
+  return at + 4 > s.size() ? 0 : textutil::le32(s.data() + at);
 }
-
-std::uint16_t le16(std::string_view s, std::size_t at) {
-  if (at + 2 > s.size()) return 0;
-  return std::uint16_t(std::uint8_t(s[at]) | std::uint8_t(s[at + 1]) << 8);
+std::uint16_t le16At(std::string_view s, std::size_t at) {
+  return at + 2 > s.size() ? 0 : textutil::le16(s.data() + at);
 }
 
 bool isImage(Format f) { return f == Format::Png || f == Format::Jpeg || f == Format::Bmp || f == Format::Gif; }
@@ -40,8 +38,8 @@ bool isImage(Format f) { return f == Format::Png || f == Format::Jpeg || f == Fo
 // A BMP file's own header states its size; a "BM" that is not followed by a sane one is not a bitmap.
 bool plausibleBmp(std::string_view s) {
   if (s.size() < 26 || s.substr(0, 2) != "BM") return false;
-  std::uint32_t offset = le32(s, 10);
-  std::uint32_t header = le32(s, 14);
+  std::uint32_t offset = le32At(s, 10);
+  std::uint32_t header = le32At(s, 14);
   return offset >= 26 && offset < s.size() && (header == 12 || header == 40 || header == 52 || header == 56 ||
                                                   header == 108 || header == 124);
 }
@@ -49,11 +47,11 @@ bool plausibleBmp(std::string_view s) {
 // A device-independent bitmap from the clipboard (header, colours, pixels) turned into a BMP file.
 std::optional<std::string> bmpFromDib(std::string_view dib) {
   if (dib.size() < 40) return std::nullopt;
-  std::uint32_t headerSize = le32(dib, 0);
+  std::uint32_t headerSize = le32At(dib, 0);
   if (headerSize < 40 || headerSize > dib.size()) return std::nullopt;
-  std::uint16_t bitCount = le16(dib, 14);
-  std::uint32_t compression = le32(dib, 16);
-  std::uint32_t colorsUsed = le32(dib, 32);
+  std::uint16_t bitCount = le16At(dib, 14);
+  std::uint32_t compression = le32At(dib, 16);
+  std::uint32_t colorsUsed = le32At(dib, 32);
   std::uint64_t colors = colorsUsed != 0 ? colorsUsed : (bitCount <= 8 ? (1u << bitCount) : 0);
   std::uint64_t offset = 14 + headerSize + colors * 4 + (compression == 3 && headerSize == 40 ? 12 : 0);
   if (offset - 14 > dib.size()) return std::nullopt;
@@ -74,7 +72,7 @@ std::optional<std::string> imageAtStart(std::string_view data) {
     if (data.size() <= skip) continue;
     std::string_view rest = data.substr(skip);
     if (skip == 4) {
-      std::uint32_t declared = le32(data, 0);
+      std::uint32_t declared = le32At(data, 0);
       if (declared > 0 && declared <= rest.size()) rest = rest.substr(0, declared);
     }
     Format f = detectFormat(rest);
@@ -87,15 +85,15 @@ std::optional<std::string> imageAtStart(std::string_view data) {
 // data. Only the bitmap format (CF_DIB) can be shown; metafiles cannot.
 std::optional<std::string> imageFromPresentation(std::string_view data) {
   constexpr std::uint32_t kCfDib = 8;
-  std::uint32_t marker = le32(data, 0);
+  std::uint32_t marker = le32At(data, 0);
   if (marker != 0xFFFFFFFFu && marker != 0xFFFFFFFEu) return std::nullopt;
-  if (le32(data, 4) != kCfDib) return std::nullopt;
-  std::uint32_t deviceSize = le32(data, 8);
+  if (le32At(data, 4) != kCfDib) return std::nullopt;
+  std::uint32_t deviceSize = le32At(data, 8);
   if (deviceSize < 4) return std::nullopt;
   std::uint64_t at = 8 + std::uint64_t(deviceSize);  // the size counts its own four bytes
   at += 4 * 6;                                          // aspect, lindex, advf, reserved, width, height
   if (at + 4 > data.size()) return std::nullopt;
-  std::uint32_t size = le32(data, at);
+  std::uint32_t size = le32At(data, at);
   at += 4;
   if (size == 0 || at + size > data.size()) return std::nullopt;
   return bmpFromDib(data.substr(at, size));

@@ -3,6 +3,7 @@
 #include "base/dates.h"
 
 #include "codec/codec.h"
+#include "base/textutil.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,13 +17,7 @@ namespace {
 constexpr int kFirstYear = 1700;
 constexpr int kLastYear = 2200;
 
-bool isBlankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isBlankChar(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlankChar(s.back())) s.remove_suffix(1);
-  return s;
-}
+using textutil::trimmedView;
 
 // The text as the tables hold it, so that character positions count bytes of the code page.
 std::string onDisk(std::string_view text) {
@@ -39,7 +34,7 @@ std::string_view chars(std::string_view s, std::size_t first, std::size_t count)
 
 // A number part of a date or time: blanks around it are allowed, anything else unreadable reads as 0.
 int number(std::string_view part) {
-  part = trimmed(part);
+  part = trimmedView(part);
   if (!part.empty() && part.front() == '+') part.remove_prefix(1);
   int value = 0;
   auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
@@ -129,7 +124,7 @@ std::string NextDayText(std::string_view text) {
 }
 
 std::string TimeDiff(std::string_view from, std::string_view to) {
-  std::string_view f = trimmed(from), t = trimmed(to);
+  std::string_view f = trimmedView(from), t = trimmedView(to);
   if (f.size() < 4 || t.size() < 4) return "12:00:00";
   std::int64_t start = secondsOfDay(f), end = secondsOfDay(t);
   if (end < start) end += 86400;
@@ -142,7 +137,7 @@ std::string TimeDiffSigned(std::string_view a, std::string_view b) {
 }
 
 std::string NormalizeDate(std::string_view text) {
-  std::string u(trimmed(text));
+  std::string u(trimmedView(text));
   auto replaceAll = [&u](std::string_view what, std::string_view with) {
     for (std::size_t at = u.find(what); at != std::string::npos; at = u.find(what, at + with.size()))
       u.replace(at, what.size(), with);

@@ -3,6 +3,7 @@
 
 #include "codec/codec.h"
 #include "base/text.h"
+#include "base/textutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +18,7 @@ bool isTrail(char c) {
   return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using textutil::isDigit;
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Byte length of the CP949 character starting at s[i].

@@ -10,6 +10,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/textutil.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ int toInt(const std::string& text) {
                                                    std::numeric_limits<int>::max()));
 }
 
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+using textutil::upperAscii;
 
 // Every write replaces the whole file and flushes it to the disk, which a window with a wide grid would
 // repeat dozens of times at each close; a value that is already stored is therefore not written again.

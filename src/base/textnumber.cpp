@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "base/textwidth.h"
+#include "base/textutil.h"
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using textutil::isDigit;
 
 // Decimal text of a double as Delphi-era programs show it: at most 15 significant digits, no trailing
 // zeros, exponent form ("1E15", "1.5E-6") outside 0.00001 .. 1E15. Independent of the C locale.

@@ -6,6 +6,7 @@
 #include "codec/codec.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Table.h"
@@ -53,17 +54,17 @@ bool findContaining(xb::Table& t, std::string_view field, std::string_view numbe
   for (std::string_view text : {implied ? std::string_view() : number, search == number ? std::string_view() : search})
     if (!text.empty()) query += (query.empty() ? "" : " .or. ") + xb::quote(text) + " $ " + std::string(field);
   if (query.empty()) return false;
-  const int tag = t.indexOrder();
   const int column = t.fieldIndex(field);
-  t.setIndexOrder(0);
-  t.setFilter(query);
-  for (t.first(); !t.eof() && t.recNo() != 0; t.next()) {
-    const std::string_view key = t.getBytes(column);
-    first.offer(key, t.recNo(), last);
-    second.offer(key, t.recNo(), last);
+  {
+    xb::CursorGuard back(t, xb::CursorGuard::Order | xb::CursorGuard::Filter);
+    t.setIndexOrder(0);
+    t.setFilter(query);
+    for (t.first(); !t.eof() && t.recNo() != 0; t.next()) {
+      const std::string_view key = t.getBytes(column);
+      first.offer(key, t.recNo(), last);
+      second.offer(key, t.recNo(), last);
+    }
   }
-  t.clearFilter();
-  t.setIndexOrder(tag);
   const std::uint32_t found = first.recno != 0 ? first.recno : second.recno;
   if (found != 0) t.go(found);
   return found != 0;
@@ -160,10 +161,8 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
 bool CallerRecordExists(const LookupTables& tables, std::string_view recordNo, std::string_view kind) {
   xb::Table& t = kind == "C" ? tables.partners : kind == "D" ? tables.drivers : tables.customers;
   const char* field = kind == "D" ? "KWN01" : "QMM05";
-  const int order = t.indexOrder();
-  const bool found = dispatch::SeekExact(t, field, field, recordNo);
-  t.setIndexOrder(order);
-  return found;
+  xb::CursorGuard keep(t, xb::CursorGuard::Order);
+  return dispatch::SeekExact(t, field, field, recordNo);
 }
 
 std::filesystem::path CallerMemoPath(const std::filesystem::path& dataFolder, std::string_view recordNo,

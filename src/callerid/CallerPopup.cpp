@@ -5,6 +5,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textphone.h"
+#include "base/textutil.h"
 #include "callerid/CallRegistration.h"
 #include "callerid/CallerOptions.h"
 
@@ -16,12 +17,7 @@ namespace {
 constexpr std::string_view kSection = "BIG";
 
 // Trimmed of blanks and control characters at both ends, as the description's values are padded.
-std::string trimmed(std::string_view text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
+using textutil::trimmed;
 
 const char* yesNo(bool on) { return on ? "Y" : "N"; }
 

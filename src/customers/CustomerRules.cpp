@@ -11,9 +11,11 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/textutil.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderSave.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Expr.h"
 
@@ -32,36 +34,13 @@ const char* const kSearchNumberMissing = "고객번호가 없습니다. 찾을 �
 
 namespace {
 
-// Puts the data set back on the order and row it had when this scope ends.
-class KeepRow {
-public:
-  explicit KeepRow(xb::Table& t) : t_(t), mark_(t.bookmark()) {}
-  ~KeepRow() {
-    try {
-      t_.gotoBookmark(mark_);
-    } catch (...) {
-      // The place is a convenience; the caller's own error, if any, is the one to report.
-    }
-  }
-  KeepRow(const KeepRow&) = delete;
-  KeepRow& operator=(const KeepRow&) = delete;
-
-private:
-  xb::Table& t_;
-  xb::Table::Bookmark mark_;
-};
-
 std::string without(std::string s, const char* chars) {
   std::erase_if(s, [chars](char c) { return std::string_view(chars).find(c) != std::string_view::npos; });
   return s;
 }
 
 // Latin letters upper-cased; the bytes of Korean text are left alone.
-std::string upperAscii(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
+using textutil::upperAscii;
 
 dispatch::CustomerKeyFields keyFields(const CustomerCard& c) {
   return {c.date,   c.name,   c.info,  c.mobile, c.phone,    c.phone1,
@@ -110,7 +89,7 @@ void writeCard(xb::Table& t, const CustomerCard& c) {
 }
 
 bool liveNumberHeld(xb::Table& customers, const std::string& number) {
-  KeepRow keep(customers);
+  xb::CursorGuard keep(customers, xb::CursorGuard::Order | xb::CursorGuard::Row);
   return dispatch::SeekExact(customers, "QMM05", "QMM05", number);
 }
 
@@ -194,7 +173,7 @@ CustomerCard NewCustomerCard(bool mailing) {
 }
 
 NumberProposal ProposeCustomerNumber(xb::Table& customers) {
-  KeepRow keep(customers);
+  xb::CursorGuard keep(customers, xb::CursorGuard::Order | xb::CursorGuard::Row);
   customers.setIndexOrder("QMM05");
   customers.last();
   NumberProposal p;
@@ -281,7 +260,7 @@ std::string CustomerDuplicateListQuery(const std::string& typed) {
 std::string MemberNumberHolderText(xb::Table& customers, const std::string& memberNo) {
   const std::string want = upperAscii(TrimBlanks(memberNo));
   if (want.empty()) return {};
-  KeepRow keep(customers);
+  xb::CursorGuard keep(customers, xb::CursorGuard::Order | xb::CursorGuard::Row);
   if (!dispatch::SeekExact(customers, "KWM05", "KWM05", want)) return {};
   auto f = [&customers](const char* field) { return TrimBlanks(customers.getString(field)); };
   return "이미 존재하는 회원번호입니다.\r\r회원번호: " + f("KWM05") + "\r" + "고객번호: " + f("QMM05") + "\r" +

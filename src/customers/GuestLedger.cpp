@@ -11,6 +11,7 @@
 #include "base/textwidth.h"
 #include "customers/CustomerRules.h"
 #include "dispatch/DispatchTables.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -206,15 +207,8 @@ std::string ImportGuestRow(xb::Table& customers, std::string_view policy, const 
 }
 
 bool THBMimport(xb::Table& customers) {
-  const int order = customers.indexOrder();
+  xb::CursorGuard putBack(customers, xb::CursorGuard::Order);
   customers.setIndexOrder("QMM05");
-  struct PutBack {
-    xb::Table& t;
-    int order;
-    ~PutBack() {
-      if (t.isOpen()) t.setIndexOrder(order);
-    }
-  } putBack{customers, order};
   sheet::SheetImport request;
   request.title = kGuestImportTitle;
   request.handler = [&customers](std::string_view policy, const sheet::RowCells& cells) {

@@ -2,6 +2,7 @@
 #include "customers/PeriodFigures.h"
 
 #include "base/textwidth.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -49,15 +50,15 @@ namespace {
 // Puts back what the computation changes on the customers' data set, whichever way it ends.
 class CustomerWalk {
 public:
-  explicit CustomerWalk(xb::Table& t) : t_(t), tag_(t.indexOrder()), level_(t.commitLevel()) {
+  explicit CustomerWalk(xb::Table& t) : t_(t), level_(t.commitLevel()), order_(t, xb::CursorGuard::Order) {
     t_.setCommitLevel(xb::CommitLevel::Normal);
   }
+  // The order comes back after this body, once the walk's writes are committed.
   ~CustomerWalk() {
     try {
       // Back at its own level the data set syncs what the walk wrote, once.
       t_.setCommitLevel(level_);
       t_.commit();
-      t_.setIndexOrder(tag_);
     } catch (...) {
       // The caller's own error, if any, is the one to report.
     }
@@ -67,8 +68,8 @@ public:
 
 private:
   xb::Table& t_;
-  int tag_;
   xb::CommitLevel level_;
+  xb::CursorGuard order_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "codec/codec.h"
 #include "base/textwidth.h"
+#include "base/textutil.h"
 #include "xbase/Table.h"
 
 #include <algorithm>
@@ -35,11 +36,7 @@ void SumTableList::Sort(int order) {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+using textutil::trimmedSpacesView;
 
 }  // namespace
 
@@ -48,9 +45,9 @@ void SumReportPrint::onDetail() {
   if (!fields_->Completed(runs)) return;
   ++RowCount;
   switch (kind_.Key) {
-    case KeyOf::Driver: key_.assign(trimmed(runs.getBytes(fields_->KWH10))); break;
-    case KeyOf::Origin: key_.assign(trimmed(runs.getBytes(fields_->KWH06))); break;
-    case KeyOf::Destination: key_.assign(trimmed(runs.getBytes(fields_->KWH08))); break;
+    case KeyOf::Driver: key_.assign(trimmedSpacesView(runs.getBytes(fields_->KWH10))); break;
+    case KeyOf::Origin: key_.assign(trimmedSpacesView(runs.getBytes(fields_->KWH06))); break;
+    case KeyOf::Destination: key_.assign(trimmedSpacesView(runs.getBytes(fields_->KWH08))); break;
     case KeyOf::Route: {
       // Both names as the table gives them, so a route keeps the leading blanks of a name.
       static const std::string arrow = codec::toCp949("→");

@@ -10,6 +10,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRules.h"
 #include "dispatch/SmsText.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -29,26 +30,6 @@ void writeRow(xb::Table& t, Write&& write) {
   }
   t.commit();
 }
-
-// Puts the data set's tag back when the driver row has been written.
-class KeepTag {
-public:
-  explicit KeepTag(xb::Table& t) : t_(t), tag_(t.indexOrder()), name_(tag_ ? t.indexOrderName() : std::string()) {}
-  ~KeepTag() {
-    try {
-      if (tag_) t_.setIndexOrder(name_);
-      else t_.setIndexOrder(0);
-    } catch (...) {
-    }
-  }
-  KeepTag(const KeepTag&) = delete;
-  KeepTag& operator=(const KeepTag&) = delete;
-
-private:
-  xb::Table& t_;
-  int tag_;
-  std::string name_;
-};
 
 std::int64_t notBelowZero(std::int64_t v) { return std::max<std::int64_t>(0, v); }
 
@@ -91,7 +72,8 @@ void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, cons
     ShowDatabaseError(false);
   }
 
-  KeepTag keep(drivers);
+  // The drivers keep their tag once the driver row has been written.
+  xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
   if (!SeekExact(drivers, "KWN03", "KWN03", a.driver)) return;
   writeRow(drivers, [&] {
     const std::string last = drivers.getString("KWN21") + drivers.getString("KWN22");
@@ -173,7 +155,8 @@ void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
   }
 
   {
-    KeepTag keep(drivers);
+    // The drivers keep their tag once the driver row has been written.
+    xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
     if (SeekExact(drivers, "KWN03", "KWN03", driverName)) {
       writeRow(drivers, [&] {
         drivers.setString("KWN23", arrival.time);

@@ -7,6 +7,7 @@
 #include "codec/codec.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
+#include "base/textutil.h"
 #include "xbase/Table.h"
 
 namespace dispatch {
@@ -45,11 +46,7 @@ std::string padToWidth(std::string_view s, std::size_t width) {
 }
 
 // Korean text has no case; only Latin letters change.
-std::string upperAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; });
-  return s;
-}
+using textutil::upperAscii;
 
 }  // namespace
 

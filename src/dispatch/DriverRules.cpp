@@ -6,7 +6,9 @@
 #include "base/MessageBox.h"
 #include "base/dates.h"
 #include "base/text.h"
+#include "base/textutil.h"
 #include "dispatch/DispatchTables.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -20,35 +22,11 @@ const char* const kDriverNameMissing = "기사님 성명을 입력하여 주십�
 
 namespace {
 
-// Lifts the data set's filter (numbers are unique among all live drivers, not only those a picker shows)
-// and puts the data set back on the filter, order and row it had, whatever happens between.
-class KeepPlace {
-public:
-  explicit KeepPlace(xb::Table& t) : t_(t), mark_(t.bookmark()), filter_(t.filter()) {
-    if (!filter_.empty()) t_.clearFilter();
-  }
-  ~KeepPlace() {
-    try {
-      if (!filter_.empty()) t_.setFilter(filter_);
-      t_.gotoBookmark(mark_);
-    } catch (...) {
-      // The place is a convenience; the caller's own error, if any, is the one to report.
-    }
-  }
-  KeepPlace(const KeepPlace&) = delete;
-  KeepPlace& operator=(const KeepPlace&) = delete;
+// Number checks lift the data set's filter (numbers are unique among all live drivers, not only those a
+// picker shows) and put back the filter, order and row it had, whatever happens between.
+constexpr unsigned kWholePlace = xb::CursorGuard::Order | xb::CursorGuard::Row | xb::CursorGuard::Filter;
 
-private:
-  xb::Table& t_;
-  xb::Table::Bookmark mark_;
-  std::string filter_;
-};
-
-std::string upperAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; });
-  return s;
-}
+using textutil::upperAscii;
 
 void writeFields(xb::Table& t, const DriverCard& c, DriverFields fields) {
   t.setString("KWN01", c.number);
@@ -102,7 +80,8 @@ DriverCard NewDriverCard() {
 }
 
 std::string NextDriverNumber(xb::Table& drivers) {
-  KeepPlace keep(drivers);
+  xb::CursorGuard keep(drivers, kWholePlace);
+  drivers.clearFilter();
   drivers.setIndexOrder("KWN01");
   drivers.last();
   const std::string last = drivers.recNo() == 0 ? std::string("0") : TrimBlanks(drivers.getString("KWN01"));
@@ -112,7 +91,8 @@ std::string NextDriverNumber(xb::Table& drivers) {
 std::uint32_t DriverNumberHolder(xb::Table& drivers, const std::string& number, std::uint32_t own) {
   const std::string want = RightAlignNumber(number);
   if (TrimBlanks(want).empty()) return 0;
-  KeepPlace keep(drivers);
+  xb::CursorGuard keep(drivers, kWholePlace);
+  drivers.clearFilter();
   drivers.setIndexOrder("KWN01");
   if (!drivers.seek(want)) return 0;
   for (; !drivers.eof(); drivers.next()) {
@@ -135,7 +115,8 @@ DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSave
   // An existing driver keeps its number unasked; a changed number must be as free as a new one.
   std::string stored;
   if (self != 0) {
-    KeepPlace keep(drivers);
+    xb::CursorGuard keep(drivers, kWholePlace);
+    drivers.clearFilter();
     if (drivers.go(self)) stored = drivers.getString("KWN01");
   }
   if (kind == DriverSaveKind::New || card.number != stored) {

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 
 namespace dispatch {
@@ -31,25 +32,6 @@ std::string nowText(const char* format) {
   std::snprintf(buf, sizeof buf, format, c.hour, c.minute, c.second);
   return buf;
 }
-
-// Puts a data set back in the order its owner chose, without range or filter, when the scope ends.
-class OrderRestorer {
-public:
-  explicit OrderRestorer(xb::Table& t) : table_(t), tag_(t.indexOrder()) {}
-  ~OrderRestorer() {
-    try {
-      table_.setIndexOrder(tag_);
-    } catch (...) {
-      // The owner's order is a convenience; the caller's answer matters more.
-    }
-  }
-  OrderRestorer(const OrderRestorer&) = delete;
-  OrderRestorer& operator=(const OrderRestorer&) = delete;
-
-private:
-  xb::Table& table_;
-  int tag_;
-};
 
 std::string amountText(std::int64_t v) { return std::to_string(v); }
 
@@ -129,7 +111,7 @@ std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view
   std::vector<RunHistoryLine> lines;
   const std::string number = RightAlignNumber(customerNo);
   if (TrimBlanks(number).empty()) return lines;
-  OrderRestorer restore(history);
+  xb::CursorGuard restore(history, xb::CursorGuard::Order);
   history.refresh();
   // Tag KWH01 is customer + departure, so the customer's runs are one key range in departure order.
   history.setIndexOrder("KWH01");
@@ -200,7 +182,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   board.refresh();
   customers.refresh();
   {
-    OrderRestorer restore(board);
+    xb::CursorGuard restore(board, xb::CursorGuard::Order);
     // 1. A call whose order is already on the board opens that order for change.
     if (!TrimBlanks(in.CallSerial).empty() && SeekExact(board, "KWD78", "KWD78", in.CallSerial)) {
       mode.NewOrder = false;
@@ -214,7 +196,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   if (mode.NewCustomer) {
     // 3. A new customer: the next number, an empty card and the search text in its box.
     {
-      OrderRestorer restore(customers);
+      xb::CursorGuard restore(customers, xb::CursorGuard::Order);
       v.customerNo = NextCustomerNumber(customers);
     }
     clearCustomerBlock(v);
@@ -229,7 +211,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
     const std::string number = RightAlignNumber(mode.CustomerNo);
     v.customerNo = number;
     f.history = RunHistoryLines(tables.history, number, settings.HisOn == "Y");
-    OrderRestorer restore(customers);
+    xb::CursorGuard restore(customers, xb::CursorGuard::Order);
     if (SeekExact(customers, "QMM05", "QMM05", number)) {
       f.customerFound = true;
       fillCustomer(f, customers);
@@ -240,7 +222,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   // 5. The order block.
   ClearOrderBlock(v, settings);
   if (!mode.NewOrder) {
-    OrderRestorer restore(board);
+    xb::CursorGuard restore(board, xb::CursorGuard::Order);
     // A row without a number is known only by its record; seeking a blank number would find any such row.
     const bool found = TrimBlanks(mode.OrderNo).empty()
                            ? boardRecord != 0 && board.go(boardRecord) && TrimBlanks(board.getString("KWD00")).empty()
@@ -356,7 +338,7 @@ OrderFormValues ValuesToSave(OrderFormValues v) {
 RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::string_view destination) {
   RouteFareLookup r;
   const std::string from = TrimBlanks(origin), to = TrimBlanks(destination);
-  OrderRestorer restore(fares);
+  xb::CursorGuard restore(fares, xb::CursorGuard::Order);
   fares.refresh();
   fares.setIndexOrder("KWA12");
   auto find = [&](const std::string& a, const std::string& b) {

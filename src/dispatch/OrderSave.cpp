@@ -22,6 +22,7 @@
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Lock.h"
 
@@ -40,26 +41,6 @@ std::string todayYYMMDD() {
   std::snprintf(buf, sizeof buf, "%02d%02d%02d", c.year % 100, c.month, c.day);
   return buf;
 }
-
-// Puts a data set back in the order its owner had chosen when this scope ends.
-class OrderKeeper {
-public:
-  explicit OrderKeeper(xb::Table& t) : table_(t), tag_(t.indexOrder()) {}
-  ~OrderKeeper() {
-    try {
-      if (table_.isOpen() && table_.state() == xb::Table::State::Browse && table_.indexOrder() != tag_)
-        table_.setIndexOrder(tag_);
-    } catch (...) {
-      // The owner's order is a convenience; the save's own outcome matters more.
-    }
-  }
-  OrderKeeper(const OrderKeeper&) = delete;
-  OrderKeeper& operator=(const OrderKeeper&) = delete;
-
-private:
-  xb::Table& table_;
-  int tag_;
-};
 
 bool liveHistoryRowHolds(xb::Table& history, const std::string& number) {
   return SeekExact(history, "KWH00", "KWH00", number);
@@ -227,9 +208,9 @@ void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored) {
 }
 
 OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
-  OrderKeeper keepHistory(history);
-  std::optional<OrderKeeper> keepBoard;
-  if (board) keepBoard.emplace(*board);
+  xb::CursorGuard keepHistory(history, xb::CursorGuard::Order);
+  std::optional<xb::CursorGuard> keepBoard;
+  if (board) keepBoard.emplace(*board, xb::CursorGuard::Order);
   history.refresh();
   if (board) board->refresh();
 
@@ -297,8 +278,9 @@ private:
 };
 
 OrderSaveResult OrderSaver::run() {
-  OrderKeeper keepCustomers(tables_.customers), keepBoard(tables_.board), keepFares(tables_.fares),
-      keepHistory(tables_.history);
+  constexpr unsigned kOrder = xb::CursorGuard::Order;
+  xb::CursorGuard keepCustomers(tables_.customers, kOrder), keepBoard(tables_.board, kOrder),
+      keepFares(tables_.fares, kOrder), keepHistory(tables_.history, kOrder);
   findBoardRow();
   try {
     const std::string customerNo = chooseCustomerNumber();

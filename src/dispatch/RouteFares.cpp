@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "base/textnumber.h"
 #include "dispatch/DispatchTables.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -18,25 +19,6 @@
 namespace dispatch {
 
 namespace {
-
-// Puts the data set back on the order and row it had, whatever happens between.
-class RowKeeper {
-public:
-  explicit RowKeeper(xb::Table& t) : t_(t), mark_(t.bookmark()) {}
-  ~RowKeeper() {
-    try {
-      t_.gotoBookmark(mark_);
-    } catch (...) {
-      // The place is a convenience; the caller's own error, if any, is the one to report.
-    }
-  }
-  RowKeeper(const RowKeeper&) = delete;
-  RowKeeper& operator=(const RowKeeper&) = delete;
-
-private:
-  xb::Table& t_;
-  xb::Table::Bookmark mark_;
-};
 
 // Moves to the live row of exactly this route under tag KWA12.
 bool seekRoute(xb::Table& fares, const std::string& from, const std::string& to) {
@@ -61,7 +43,7 @@ std::string ScanResultLine(const RouteFareLookup& found, std::string_view origin
 
 int WriteRouteFare(xb::Table& fares, std::string_view origin, std::string_view destination, std::int64_t fare) {
   const std::string from = TrimBlanks(origin), to = TrimBlanks(destination);
-  RowKeeper keep(fares);
+  xb::CursorGuard keep(fares, xb::CursorGuard::Order | xb::CursorGuard::Row);
   fares.refresh();
   fares.setIndexOrder("KWA12");
   int written = 0;
@@ -132,7 +114,7 @@ bool DeleteRoutesExclusively(xb::Table& fares, bool generatedOnly, const std::fu
 }
 
 OriginRange WholeOriginRange(xb::Table& fares) {
-  RowKeeper keep(fares);
+  xb::CursorGuard keep(fares, xb::CursorGuard::Order | xb::CursorGuard::Row);
   fares.setIndexOrder("KWA12");
   OriginRange r;
   fares.first();

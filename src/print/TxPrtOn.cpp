@@ -3,6 +3,7 @@
 
 #include "codec/codec.h"
 #include "base/textwidth.h"
+#include "base/textutil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ BufferExport& bufferExport() {
 
 constexpr char kKinds[] = {'F', 'B', 'U', 'J', 'W'};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using textutil::isDigit;
 
 // Position of the kind's marker when it qualifies as markup in the text, else npos.
 std::size_t qualifyingMarker(std::string_view text, char kind) {

@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
+#include "base/textutil.h"
 
 #include <fstream>
 #include <iterator>
@@ -17,7 +18,7 @@ namespace {
 constexpr int kLineCut = 254;   // a stored template line holds at most this many bytes as loaded
 constexpr int kLineWidth = 255; // ... and this many after a cut marker has been appended
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using textutil::upperAscii;
 
 // Position of `needle` in `text` from `from`, ASCII letters compared without regard to case. Both are UTF-8,
 // so a match can only start on a character boundary: a marker is never found inside a Korean syllable.

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "xbase/CursorGuard.h"
 #include "xbase/Table.h"
 
 namespace sheet {
@@ -32,15 +33,8 @@ bool ImportSheet(const SheetImport& request) {
 }
 
 bool ImportSheetByTag(xb::Table& table, const std::string& tag, std::string title, RowHandler handler) {
-  const int order = table.indexOrder();
+  xb::CursorGuard putBack(table, xb::CursorGuard::Order);
   table.setIndexOrder(tag);
-  struct PutBack {
-    xb::Table& t;
-    int order;
-    ~PutBack() {
-      if (t.isOpen()) t.setIndexOrder(order);
-    }
-  } putBack{table, order};
   SheetImport request;
   request.title = std::move(title);
   request.handler = std::move(handler);

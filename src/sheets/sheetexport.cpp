@@ -11,17 +11,13 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textutil.h"
 
 namespace sheet {
 namespace {
 
 // Blanks and control characters at both ends, as the register's fields and the grid cells carry them.
-std::string trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+using textutil::trimmed;
 
 std::string withThousands(std::size_t n) {
   std::string digits = std::to_string(n), out;

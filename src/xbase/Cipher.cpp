@@ -1,6 +1,7 @@
 // AES-256-CTR record encryption keyed by PBKDF2 from the table password: see Cipher.h.
 #include "xbase/Cipher.h"
 
+#include "xbase/Bytes.h"
 #include "xbase/Error.h"
 
 #include <cstring>
@@ -14,12 +15,6 @@ namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'C', 'R', 'Y', 'P', 'T'};
 constexpr std::uint32_t kIterations = 20000;
-
-std::uint32_t le32(const char* p) {
-  auto u = reinterpret_cast<const unsigned char*>(p);
-  return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
-         (std::uint32_t(u[3]) << 24);
-}
 
 struct Keys {
   unsigned char aes[32];

@@ -3,6 +3,7 @@
 #include "xbase/Dbf.h"
 
 #include "codec/codec.h"
+#include "xbase/Bytes.h"
 #include "xbase/Error.h"
 
 #include <algorithm>
@@ -12,23 +13,6 @@
 
 namespace xb {
 namespace {
-
-std::uint16_t le16(const char* p) {
-  auto u = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<std::uint16_t>(u[0] | (u[1] << 8));
-}
-std::uint32_t le32(const char* p) {
-  auto u = reinterpret_cast<const unsigned char*>(p);
-  return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
-         (std::uint32_t(u[3]) << 24);
-}
-void put16(char* p, std::uint32_t v) {
-  p[0] = char(v & 0xFF);
-  p[1] = char((v >> 8) & 0xFF);
-}
-void put32(char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 
 [[noreturn]] void damaged(const std::string& fileName, const std::string& what) {
   throw Error("테이블 파일 '" + fileName + "'이(가) 손상되었습니다: " + what);
@@ -183,9 +167,9 @@ std::string buildPrefix(const DbfHeader& h) {
   p[1] = static_cast<char>(std::clamp(h.year - 1900, 0, 255));
   p[2] = static_cast<char>(h.month);
   p[3] = static_cast<char>(h.day);
-  put32(p + 4, h.recordCount);
-  put16(p + 8, h.headerLength);
-  put16(p + 10, h.recordLength);
+  putLe32(p + 4, h.recordCount);
+  putLe16(p + 8, h.headerLength);
+  putLe16(p + 10, h.recordLength);
   p[15] = h.encrypted ? 1 : 0;
   return out;
 }
@@ -367,7 +351,7 @@ std::uint32_t readMemoRef(const char* rec, const FieldDef& f, const std::string&
 
 void writeMemoRef(char* rec, const FieldDef& f, std::uint32_t block) {
   if (f.width == 4) {
-    put32(rec + f.offset, block);
+    putLe32(rec + f.offset, block);
     return;
   }
   if (block == 0) {

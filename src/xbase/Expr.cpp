@@ -4,6 +4,7 @@
 #include "xbase/Expr.h"
 
 #include "codec/codec.h"
+#include "xbase/Bytes.h"
 #include "xbase/Error.h"
 
 #include <algorithm>
@@ -71,17 +72,8 @@ struct Token {
   double num = 0;
 };
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upperAscii(c);
-  return out;
-}
-
 bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Leading number of a text as dBase reads it: blanks, an optional sign, digits and one point; anything
 // after is ignored and a text without digits is 0.

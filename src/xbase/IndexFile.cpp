@@ -53,12 +53,6 @@ bool bootId(uint8_t out[16]) {
   return got == 32;
 }
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return r;
-}
-
 }  // namespace nsx
 
 using namespace nsx;
@@ -143,8 +137,9 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
     if (t.keyWidth < 1 || t.keyWidth > kMaxKeyWidth)
       throw Error("색인 키의 길이가 올바르지 않습니다: " + t.name + " " + std::to_string(t.keyWidth));
     for (const auto& u : tags)
-      if (&u != &t && upper(u.name) == upper(t.name)) throw Error("색인 태그 이름이 중복됩니다: " + t.name);
-    std::string name = storableCp949(upper(t.name)), expr = storableCp949(t.expression),
+      if (&u != &t && upperAscii(u.name) == upperAscii(t.name))
+        throw Error("색인 태그 이름이 중복됩니다: " + t.name);
+    std::string name = storableCp949(upperAscii(t.name)), expr = storableCp949(t.expression),
                 cond = storableCp949(t.condition);
     if (expr.size() > 0xffff || cond.size() > 0xffff) throw Error("색인 식이 너무 깁니다: " + t.name);
     dir.push_back(uint8_t((t.unique ? 1 : 0) | (t.descending ? 2 : 0)));
@@ -309,9 +304,9 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
 const TagSpec& IndexFile::tag(int number) const { return tags_[size_t(tagIndex(number))].definition; }
 
 int IndexFile::tagNumber(std::string_view name) const {
-  std::string u = upper(name);
+  std::string u = upperAscii(name);
   for (size_t i = 0; i < tags_.size(); ++i)
-    if (upper(tags_[i].definition.name) == u) return int(i) + 1;
+    if (upperAscii(tags_[i].definition.name) == u) return int(i) + 1;
   return 0;
 }
 

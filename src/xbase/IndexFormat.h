@@ -2,6 +2,7 @@
 // stored numbers, the cached page, and the plain file I/O every part of the index uses.
 #pragma once
 
+#include "xbase/Bytes.h"
 #include "xbase/Index.h"
 
 #include <cstddef>
@@ -28,11 +29,11 @@ inline constexpr uint8_t kLeaf = 'L';
 inline constexpr uint8_t kNode = 'N';
 inline constexpr uint8_t kFree = 'F';
 
-inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+inline uint16_t get16(const uint8_t* p) { return le16(p); }
+inline uint32_t get32(const uint8_t* p) { return le32(p); }
 inline uint64_t get64(const uint8_t* p) { return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32; }
-inline void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-inline void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+inline void put16(uint8_t* p, uint16_t v) { putLe16(p, v); }
+inline void put32(uint8_t* p, uint32_t v) { putLe32(p, v); }
 inline void put64(uint8_t* p, uint64_t v) { put32(p, uint32_t(v)); put32(p + 4, uint32_t(v >> 32)); }
 inline void putBE32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v); }
 inline uint32_t getBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -42,7 +43,6 @@ void preadAll(int fd, void* buf, size_t len, off_t at, const std::string& path);
 void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string& path);
 // The system's boot identity (16 bytes); false when it cannot be read.
 bool bootId(uint8_t out[16]);
-std::string upper(std::string_view s);
 
 }  // namespace nsx
 

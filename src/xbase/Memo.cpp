@@ -1,6 +1,7 @@
 // Memo file reading and appending: see Memo.h.
 #include "xbase/Memo.h"
 
+#include "xbase/Bytes.h"
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
 #include "xbase/Lock.h"
@@ -18,21 +19,12 @@ namespace {
 constexpr char kSignature[8] = {'O', 'R', 'V', 'Z', 'O', 'Z', '0', '1'};
 constexpr std::uint32_t kFirstBlock = MemoFile::kHeaderSize / MemoFile::kBlockSize;
 
-std::uint32_t le32(const char* p) {
-  auto u = reinterpret_cast<const unsigned char*>(p);
-  return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
-         (std::uint32_t(u[3]) << 24);
-}
-void put32(char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
-
 std::string header(std::uint32_t nextFree) {
   std::string h(MemoFile::kHeaderSize, '\0');
   std::memcpy(h.data(), kSignature, 8);
-  put32(h.data() + 8, 1);
-  put32(h.data() + 12, MemoFile::kBlockSize);
-  put32(h.data() + 16, nextFree);
+  putLe32(h.data() + 8, 1);
+  putLe32(h.data() + 12, MemoFile::kBlockSize);
+  putLe32(h.data() + 16, nextFree);
   return h;
 }
 
@@ -114,7 +106,7 @@ std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::m
   std::string entry(blocks * kBlockSize, '\0');
   entry[0] = 'Z';
   entry[1] = 'M';
-  put32(entry.data() + 4, static_cast<std::uint32_t>(text.size()));
+  putLe32(entry.data() + 4, static_cast<std::uint32_t>(text.size()));
   std::memcpy(entry.data() + 8, text.data(), text.size());
   // The entry is written before the header points past it. One sync covers both: until the record that
   // names the entry is written (after this returns), a header that reached the disk without its entry
@@ -131,7 +123,7 @@ std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::m
     throw;
   }
   char next[4];
-  put32(next, static_cast<std::uint32_t>(block + blocks));
+  putLe32(next, static_cast<std::uint32_t>(block + blocks));
   writeAll(fd_, next, 4, 16, path_);
   if (sync && !syncData(fd_))
     throw Error("메모 파일 '" + path_ + "'을(를) 디스크에 기록할 수 없습니다: " + std::strerror(errno));

@@ -5,6 +5,7 @@
 #include "xbase/TableIndex.h"
 
 #include "codec/codec.h"
+#include "xbase/Bytes.h"
 #include "xbase/Cipher.h"
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
@@ -31,15 +32,6 @@ namespace {
 constexpr std::size_t kChunkBytes = 256 * 1024;
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
-
-void put32(char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
-std::uint32_t le32(const char* p) {
-  auto u = reinterpret_cast<const unsigned char*>(p);
-  return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
-         (std::uint32_t(u[3]) << 24);
-}
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -826,7 +818,7 @@ void Table::writeCount(std::uint32_t count) {
   }
   char b[7];
   std::memcpy(b, today_, 3);
-  put32(b + 3, count);
+  putLe32(b + 3, count);
   if (!writeFull(fd_, b, sizeof b, 1)) ioError("머리부를 쓸 수 없습니다.");
 }
 
@@ -1133,7 +1125,7 @@ void Table::pack() {
   flush();
   char b[7];
   std::memcpy(b, today_, 3);
-  put32(b + 3, kept);
+  putLe32(b + 3, kept);
   if (!writeFull(out, b, sizeof b, 1) || !syncAll(out)) fail("임시 파일을 기록할 수 없습니다.");
   markIndexStale();  // its record numbers are the old file's until it is built afresh below
   if (::rename(tmp.c_str(), path_.c_str()) != 0) fail("압축한 파일로 바꿀 수 없습니다.");

@@ -15,10 +15,11 @@
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
 #include "xbase/Table.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 QTableWidget* makeGrid(const char* name, const QStringList& headings, QWidget* parent) {
   auto* g = new QTableWidget(0, headings.size(), parent);

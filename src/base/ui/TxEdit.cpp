@@ -4,6 +4,7 @@
 
 #include "base/MessageBox.h"
 #include "codec/codec.h"
+#include "base/ui/qtext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,8 +22,8 @@ namespace {
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kYellow(0xFF, 0xFF, 0x00);
 
-std::string utf8(const QString& s) { return s.toStdString(); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
+using qtext::str;
 
 // Texts that a key event inserts: printable characters, not shortcuts.
 bool isTyping(const QKeyEvent* e) {
@@ -38,7 +39,7 @@ QString firstNotStorable(const QString& text) {
   for (int i = 0; i < text.size();) {
     int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
     QString ch = text.mid(i, n);
-    if (!codec::isCp949Text(utf8(ch))) return ch;
+    if (!codec::isCp949Text(str(ch))) return ch;
     i += n;
   }
   return {};
@@ -60,7 +61,7 @@ TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent) {
 TxEdit::~TxEdit() = default;
 
 std::string TxEdit::notStorableMessage(const QString& character) {
-  return "입력할 수 없는 문자입니다 [ " + utf8(character) + " ]\r한글 완성형에 없는 문자는 저장할 수 없습니다.";
+  return "입력할 수 없는 문자입니다 [ " + str(character) + " ]\r한글 완성형에 없는 문자는 저장할 수 없습니다.";
 }
 
 // ---- text and format ---------------------------------------------------------------------------------
@@ -74,10 +75,10 @@ void TxEdit::setText(const QString& value) {
   switch (mode_) {
     case editformat::Mode::Plain: QLineEdit::setText(applyCase(value)); break;
     case editformat::Mode::Number:
-      QLineEdit::setText(qs(editformat::formatNumberField(utf8(value), utf8(format_))));
+      QLineEdit::setText(qs(editformat::formatNumberField(str(value), str(format_))));
       break;
     case editformat::Mode::Pattern:
-      pattern_->setText(utf8(applyCase(value)));
+      pattern_->setText(str(applyCase(value)));
       showPattern();
       break;
   }
@@ -95,7 +96,7 @@ void TxEdit::setTextFormat(const QString& format) {
   const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
   QString chars = mode_ == editformat::Mode::Pattern ? qs(pattern_->inputChars()) : QLineEdit::text();
   format_ = format;
-  mode_ = editformat::modeOf(utf8(format));
+  mode_ = editformat::modeOf(str(format));
   pattern_.reset();
   switch (mode_) {
     case editformat::Mode::Plain:
@@ -104,13 +105,13 @@ void TxEdit::setTextFormat(const QString& format) {
       setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       break;
     case editformat::Mode::Number:
-      QLineEdit::setText(qs(editformat::formatNumberField(utf8(chars), utf8(format))));
+      QLineEdit::setText(qs(editformat::formatNumberField(str(chars), str(format))));
       maxLength_ = 0;
       setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       break;
     case editformat::Mode::Pattern:
-      pattern_ = std::make_unique<editformat::PatternEditor>(utf8(format));
-      pattern_->setInputChars(utf8(chars));
+      pattern_ = std::make_unique<editformat::PatternEditor>(str(format));
+      pattern_->setInputChars(str(chars));
       maxLength_ = pattern_->mask().length();
       setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       break;
@@ -244,14 +245,14 @@ bool TxEdit::admitPlainText(QString& text) {
     QString kept = QLineEdit::text();
     if (hasSelectedText()) kept.remove(selectionStart(), static_cast<int>(selectedText().size()));
     bool refused = false;
-    text = qs(editformat::admitNumberTyping(utf8(kept), utf8(text), utf8(format_), refused));
+    text = qs(editformat::admitNumberTyping(str(kept), str(text), str(format_), refused));
     if (refused) QApplication::beep();
   }
   if (maxLength_ > 0) {
-    const int used = static_cast<int>(editformat::byteWidth(utf8(QLineEdit::text())) -
-                                      editformat::byteWidth(utf8(selectedText())));
+    const int used = static_cast<int>(editformat::byteWidth(str(QLineEdit::text())) -
+                                      editformat::byteWidth(str(selectedText())));
     const int room = std::max(0, maxLength_ - used);
-    QString fitted = qs(editformat::fitToWidth(utf8(text), static_cast<std::size_t>(room)));
+    QString fitted = qs(editformat::fitToWidth(str(text), static_cast<std::size_t>(room)));
     if (fitted.size() < text.size()) QApplication::beep();
     text = fitted;
   }
@@ -279,7 +280,7 @@ void TxEdit::typeText(const QString& text) {
     int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
     QString ch = applyCase(text.mid(i, n));
     i += n;
-    switch (pattern_->type(utf8(ch))) {
+    switch (pattern_->type(str(ch))) {
       case editformat::PatternEditor::Typed::Accepted:
       case editformat::PatternEditor::Typed::Skipped: break;
       case editformat::PatternEditor::Typed::Rejected: QApplication::beep(); break;
@@ -423,7 +424,7 @@ void TxEdit::paste() {
     }
     takeProgramSelection();
     const std::string before = pattern_->display();
-    pattern_->paste(utf8(applyCase(clip)));
+    pattern_->paste(str(applyCase(clip)));
     if (pattern_->display() != before) modified_ = true;
     showPattern();
     return;
@@ -511,7 +512,7 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
       e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
   if (mode_ == editformat::Mode::Number && !toElsewhere) {
-    const QString formatted = qs(editformat::formatNumberField(utf8(QLineEdit::text()), utf8(format_)));
+    const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), str(format_)));
     if (formatted != QLineEdit::text()) {
       QLineEdit::setText(formatted);
       emit textEdited(formatted);
@@ -532,12 +533,12 @@ void TxEdit::restoreText() {
 
 bool TxEdit::validateText(const QString& value, int& position) const {
   if (mode_ != editformat::Mode::Pattern || value.isEmpty()) return true;
-  editformat::PatternMask mask(utf8(format_));
+  editformat::PatternMask mask(str(format_));
   std::string cp;
-  if (!codec::tryToCp949(utf8(value), cp)) return true;
+  if (!codec::tryToCp949(str(value), cp)) return true;
   if (!mask.validate(mask.layValue(cp), position)) return false;
   // A date or time field holds a day of the calendar or a time of the clock, or nothing.
-  const int impossible = editformat::impossibleDateTimeAt(utf8(value), editformat::calendarOf(utf8(format_)));
+  const int impossible = editformat::impossibleDateTimeAt(str(value), editformat::calendarOf(str(format_)));
   if (impossible < 0) return true;
   position = impossible;
   return false;

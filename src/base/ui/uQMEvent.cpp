@@ -8,6 +8,7 @@
 #include "base/ui/TableModel.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMScope92.h"
+#include "xbase/CursorGuard.h"
 
 #include <QAction>
 #include <QHideEvent>
@@ -215,20 +216,18 @@ void TFormQMEvent::exportRange() {
   if (!range) return;
 
   setEnabled(false);
-  const xb::Table::Bookmark mark = table_.bookmark();
-  // Whatever the export does, the window comes back to the order and row it showed.
-  struct Restore {
+  // Whatever the export does, the window comes back to the order and row it showed, unfiltered: the guard
+  // puts the data set back first, then the grid shows it again.
+  struct Repaint {
     TFormQMEvent* form;
-    xb::Table::Bookmark mark;
-    ~Restore() {
-      form->table_.clearFilter();
-      form->table_.gotoBookmark(mark);
+    ~Repaint() {
       form->model_->reload();
       form->model_->paintOrderColumn();
       form->showCurrentRow();
       form->setEnabled(true);
     }
-  } restore{this, mark};
+  } repaint{this};
+  xb::CursorGuard restore(table_, xb::CursorGuard::Order | xb::CursorGuard::Row | xb::CursorGuard::Filter);
 
   table_.setIndexOrder("QMEVENT05");
   table_.setFilter(EventLogRangeFilter(range->mode, range->first, range->to));

@@ -24,6 +24,7 @@
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/BoardDialogs.h"
+#include "base/ui/qtext.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -45,8 +46,8 @@ const char* const kPeriodPrintMissing = "이 보고서의 인쇄는 아직 제�
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
-std::string str(const QString& s) { return s.toStdString(); }
+using qtext::qs;
+using qtext::str;
 
 // ---- the prints -----------------------------------------------------------------------------------------
 
@@ -112,7 +113,7 @@ TxEdit* maskedEdit(QWidget* parent, const char* name, const char* format, const 
   return e;
 }
 
-QLabel* label(QWidget* parent, const char* text) { return new QLabel(q(text), parent); }
+QLabel* label(QWidget* parent, const char* text) { return new QLabel(qs(text), parent); }
 
 }  // namespace
 
@@ -128,11 +129,11 @@ const std::vector<PeriodReportRow>& PeriodReportRows() {
 
 PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportKind& kind, PeriodPrint print, QWidget* owner)
     : QDialog(owner), kind_(kind), print_fn_(std::move(print)), folder_(GetDataPath()) {
-  setObjectName(q(kind.formClass).mid(1));
-  setWindowTitle(q(kind.caption));
+  setObjectName(qs(kind.formClass).mid(1));
+  setWindowTitle(qs(kind.caption));
 
   // The buttons first: the period edits' Enter leads to the print button.
-  print_ = new QPushButton(q("보고서 인쇄[F12]"), this);
+  print_ = new QPushButton(qs("보고서 인쇄[F12]"), this);
   print_->setObjectName(QStringLiteral("ButtonPrint"));
   close_ = NoFocusButton("ButtonClose", kind.closeLabel ? "완료[Esc]" : "작업완료[Esc]");
   auto* main = new QVBoxLayout(this);
@@ -189,7 +190,7 @@ PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportKind& kind, 
 PeriodReportDialog::~PeriodReportDialog() { closeTables(); }
 
 QWidget* PeriodReportDialog::periodGroup() {
-  auto* group = new QGroupBox(q(kind_.groupCaption), this);
+  auto* group = new QGroupBox(qs(kind_.groupCaption), this);
   group->setObjectName(QStringLiteral("GroupPeriod"));
   auto* row = new QHBoxLayout(group);
   const std::string today = DateToText(clock_::now());
@@ -230,7 +231,7 @@ QWidget* PeriodReportDialog::periodGroup() {
                       {PeriodMode::Period, "기간별", "RadioPeriod"}};
   for (const Kind& k : all) {
     if (k.mode == PeriodMode::All && kind_.controls != PeriodControls::WithAll) continue;
-    auto* r = new QRadioButton(q(k.caption), group);
+    auto* r = new QRadioButton(qs(k.caption), group);
     r->setObjectName(QString::fromLatin1(k.name));
     modes_[static_cast<int>(k.mode)] = r;
     kinds->addWidget(r);
@@ -254,7 +255,7 @@ QWidget* PeriodReportDialog::periodGroup() {
 }
 
 QWidget* PeriodReportDialog::customerGroup() {
-  auto* group = new QGroupBox(q("고객정보"), this);
+  auto* group = new QGroupBox(qs("고객정보"), this);
   customerNo_ = new QLineEdit(group);
   customerNo_->setObjectName(QStringLiteral("EditCustomerNo"));
   customerName_ = new QLineEdit(group);
@@ -273,7 +274,7 @@ QWidget* PeriodReportDialog::customerGroup() {
 }
 
 QWidget* PeriodReportDialog::driverGroup() {
-  auto* group = new QGroupBox(q("운행기사님"), this);
+  auto* group = new QGroupBox(qs("운행기사님"), this);
   driver_ = new TxEdit(group);
   driver_->setObjectName(QStringLiteral("EditDriver"));
   driver_->setMaxLength(20);
@@ -292,12 +293,12 @@ QWidget* PeriodReportDialog::driverGroup() {
 }
 
 QWidget* PeriodReportDialog::orderGroup() {
-  auto* group = new QGroupBox(q("출력순서"), this);
+  auto* group = new QGroupBox(qs("출력순서"), this);
   auto* row = new QHBoxLayout(group);
   const char* captions[] = {"지명 가나다순", "운행횟수순", "운임총액순"};
   const char* names[] = {"RadioName", "RadioCount", "RadioCost"};
   for (int i = 0; i < 3; ++i) {
-    orders_[i] = new QRadioButton(q(captions[i]), group);
+    orders_[i] = new QRadioButton(qs(captions[i]), group);
     orders_[i]->setObjectName(QString::fromLatin1(names[i]));
     row->addWidget(orders_[i]);
   }

@@ -45,11 +45,12 @@
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return s.toStdString(); }
+using qtext::qs;
+using qtext::str;
 
 struct CardField {
   const char* field;

@@ -25,10 +25,11 @@
 #include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestRep.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 std::vector<TableModel::Column> listColumns() {
   std::vector<TableModel::Column> out;
@@ -150,7 +151,7 @@ void TFormHBGuestList::showStatus() {
 
 void TFormHBGuestList::setRange(const customers::DatePeriod& period) {
   if (!customers_.isOpen()) return;
-  title_->setText(q(customers::RegistrationDateLabel(period)));
+  title_->setText(qs(customers::RegistrationDateLabel(period)));
   rangeFilter_ = customers::RegistrationDateFilter(period);
   customers_.setFilter(rangeFilter_);
   rangeCount_ = static_cast<int>(customers_.count());

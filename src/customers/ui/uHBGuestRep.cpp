@@ -39,11 +39,12 @@
 #include "customers/uHBPrtA0.h"
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return s.toStdString(); }
+using qtext::qs;
+using qtext::str;
 
 constexpr const char* kLayoutKey = "HBGuestRep";
 constexpr const char* kMarkField = "QMM99";
@@ -101,7 +102,7 @@ TFormHBGuestScope::TFormHBGuestScope(QWidget* owner) : QDialog(owner) {
     box->setObjectName(prefix + f.field);
     box->setTextFormat(scopeMask(f.field));
     box->setMaxLength(scopeWidth(f.field));
-    box->setText(q(value));
+    box->setText(qs(value));
     if (f.kind == customers::ScopeKind::Count) box->setAlignment(Qt::AlignRight);
     box->installEventFilter(this);
     return box;
@@ -143,7 +144,7 @@ TFormHBGuestScope::TFormHBGuestScope(QWidget* owner) : QDialog(owner) {
 void TFormHBGuestScope::alignCustomerNumbers(bool rightAligned) {
   for (TxEdit* box : {from_[kNumberRow], to_[kNumberRow]}) {
     const std::string trimmed = TrimBlanks(str(box->text()));
-    box->setText(q(rightAligned ? PadLeft(trimmed, 10) : trimmed));
+    box->setText(qs(rightAligned ? PadLeft(trimmed, 10) : trimmed));
   }
 }
 
@@ -154,7 +155,7 @@ bool TFormHBGuestScope::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TrimBlanks(str(box->text())).empty()) {
       TxTable table;
-      if (table.Execute("QMM04", this)) box->setText(q(table.ResultText));
+      if (table.Execute("QMM04", this)) box->setText(qs(table.ResultText));
       return true;
     }
   } else if (event->type() == QEvent::FocusIn && box == from_[kNumberRow]) {
@@ -370,7 +371,7 @@ void TFormHBGuestRep::toggleMark() {
 
 void TFormHBGuestRep::restrictByDate(const customers::DatePeriod& period) {
   if (!customers_.isOpen()) return;
-  title_->setText(q(customers::RegistrationDateLabel(period)));
+  title_->setText(qs(customers::RegistrationDateLabel(period)));
   filterText_ = customers::RegistrationDateFilter(period);
   filterActive_ = true;
   customers_.setFilter(filterText_);

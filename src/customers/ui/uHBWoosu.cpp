@@ -29,10 +29,11 @@
 #include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestRep.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 const std::vector<FunctionKey>& listKeys() {
   using W = FunctionKey::When;
@@ -139,13 +140,13 @@ void CustomerFigureList::refresh() {
 void CustomerFigureList::showStatus() {
   if (!customers_.isOpen()) return;
   const int row = grid_->model()->currentRow();
-  grid_->counter()->setText(q(customers::FigureListStatus(rangeCount_, row + 1, grid_->model()->rowCount())));
+  grid_->counter()->setText(qs(customers::FigureListStatus(rangeCount_, row + 1, grid_->model()->rowCount())));
 }
 
 void CustomerFigureList::computePeriod(const std::string& from, const std::string& to, const std::string& titleText) {
   if (!customers_.isOpen()) return;
   BusyCursor busy;
-  title_->setText(q(titleText));
+  title_->setText(qs(titleText));
   title_->repaint();
   // The grid would read the customers while the walk moves them: it waits until the walk is done.
   grid_->view()->setUpdatesEnabled(false);

@@ -31,10 +31,11 @@
 #include "sheets/sheetentry.h"
 #include "dispatch/ui/uKWCostAutoMake.h"
 #include "dispatch/ui/uKWCostScanAuto.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 const std::vector<FunctionKey>& tableKeys() {
   using W = FunctionKey::When;

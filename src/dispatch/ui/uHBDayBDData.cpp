@@ -14,11 +14,12 @@
 #include "dispatch/DriverRules.h"
 #include "dispatch/ui/DriverColumns.h"
 #include "xbase/Table.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return s.toStdString(); }
+using qtext::qs;
+using qtext::str;
 
 }  // namespace
 

@@ -35,6 +35,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayAuto.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ constexpr quint32 kNewCustomerColor = 15461355;
 constexpr quint32 kCallerBoxColor = 16311512;
 constexpr const char* kSection = "KWDayMenu";
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return s.toStdString(); }
-std::string trimmedText(const TxEdit* e) { return str(e->text().trimmed()); }
+using qtext::qs;
+using qtext::str;
+using qtext::trimmedStr;
 
 TFormHBDayMenu::DuplicatePicker& duplicatePicker() {
   static TFormHBDayMenu::DuplicatePicker picker;
@@ -386,7 +387,7 @@ dispatch::OrderFormValues TFormHBDayMenu::values() const {
   dispatch::OrderFormValues v;
   for (const BoxField& f : boxFields()) {
     const TxEdit* e = this->*f.box;
-    v.*f.value = f.readTrimmed ? trimmedText(e) : str(e->text());
+    v.*f.value = f.readTrimmed ? trimmedStr(e->text()) : str(e->text());
   }
   v.roadName = roadName_->isChecked();
   v.memo = str(memo_->toPlainText());
@@ -502,10 +503,10 @@ bool TFormHBDayMenu::enterPressed(TxEdit* box) {
     return wasNew && !mode_.NewCustomer;
   }
   if ((box == origin_ || box == destination_) && settings_.ISCOST == "AUTO") {
-    pickRoute(box == destination_, trimmedText(box));
+    pickRoute(box == destination_, trimmedStr(box->text()));
     return true;
   }
-  if ((box == category_ || box == vehicleType_) && trimmedText(box).empty()) {
+  if ((box == category_ || box == vehicleType_) && trimmedStr(box->text()).empty()) {
     pickPhrase(box, box == category_ ? "QMM04" : "GVM23");
     return true;
   }
@@ -557,7 +558,7 @@ void TFormHBDayMenu::pickRoute(bool destination, const std::string& startText) {
   TxEdit* box = destination ? destination_ : origin_;
   bool chosen = false;
   if (destination) {
-    TFormKWDayAutoTo list(trimmedText(origin_), startText, this);
+    TFormKWDayAutoTo list(trimmedStr(origin_->text()), startText, this);
     chosen = list.exec() == QDialog::Accepted;
     if (chosen) box->setText(QString::fromStdString(TrimBlanks(list.destination())));
   } else {
@@ -568,13 +569,14 @@ void TFormHBDayMenu::pickRoute(bool destination, const std::string& startText) {
   box->setFocus();
   // A chosen name moves on as Enter does; a cancelled list leaves the operator in the box.
   if (chosen) focusNextChild();
-  if (dispatch::RouteFaresApply(settings_) && !trimmedText(origin_).empty() && !trimmedText(destination_).empty())
+  if (dispatch::RouteFaresApply(settings_) && !trimmedStr(origin_->text()).empty() &&
+      !trimmedStr(destination_->text()).empty())
     lookUpFare();
 }
 
 void TFormHBDayMenu::lookUpFare() {
   const dispatch::RouteFareLookup found =
-      dispatch::LookUpRouteFare(fares_, trimmedText(origin_), trimmedText(destination_));
+      dispatch::LookUpRouteFare(fares_, trimmedStr(origin_->text()), trimmedStr(destination_->text()));
   setResultLine(qs(found.line));
   // A route that is not in the table says so on the result line and leaves the fares as they are: they may
   // have come from a past run or been agreed on the phone.
@@ -624,7 +626,7 @@ bool TFormHBDayMenu::lookUpAddress(TxEdit* box) {
   if (zipSkip_->isChecked()) return false;
   TxZipCode zip;
   const bool byCode = box == postCode_;
-  if (byCode && !trimmedText(district_).empty()) return false;
+  if (byCode && !trimmedStr(district_->text()).empty()) return false;
   const bool found = byCode ? zip.SeekZipCode(str(postCode_->text()), str(district_->text()), str(detail_->text()),
                                               roadName_->isChecked(), this)
                             : zip.SeekAddress(str(district_->text()), str(detail_->text()), roadName_->isChecked(), this);
@@ -640,7 +642,7 @@ bool TFormHBDayMenu::lookUpAddress(TxEdit* box) {
 void TFormHBDayMenu::roadNameClicked() {
   const bool known = !mode_.NewCustomer && loaded_.customerFound;
   // A parcel-number address ticked as a road-name one is converted through the province matching tables.
-  if (roadName_->isChecked() && !trimmedText(district_).empty() && !(known && loaded_.storedRoadName == "Y")) {
+  if (roadName_->isChecked() && !trimmedStr(district_->text()).empty() && !(known && loaded_.storedRoadName == "Y")) {
     std::string road, detail, zip;
     if (zipcode::ConvertToRoadAddress(paths::programDir(), str(district_->text()) + " " + str(detail_->text()), road,
                                       detail, zip)) {
@@ -652,7 +654,7 @@ void TFormHBDayMenu::roadNameClicked() {
     return;
   }
   const auto shown = dispatch::AddressAfterRoadNameClick(loaded_, known, roadName_->isChecked(),
-                                                         trimmedText(district_).empty());
+                                                         trimmedStr(district_->text()).empty());
   if (shown) {
     postCode_->setText(qs(shown->post));
     district_->setText(qs(shown->district));

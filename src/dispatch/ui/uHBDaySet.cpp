@@ -14,6 +14,7 @@
 #include "base/MessageBox.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ QLabel* note(const QString& text, int indent = 20) {
 
 std::string yn(const QCheckBox* box) { return box->isChecked() ? "Y" : "N"; }
 
-std::string text(const TxEdit* e) { return e->text().trimmed().toStdString(); }
+using qtext::trimmedStr;
 
 }  // namespace
 
@@ -203,15 +204,15 @@ TKWSet TFormHBDaySet::values() const {
   s.GoMemo = goMemo_->isChecked();
   s.ISCOST = isCost_->isChecked() ? "AUTO" : "NONE";
   s.FromOk = fromOk_->isChecked();
-  s.From = text(from_);
+  s.From = trimmedStr(from_->text());
   s.BaseOk = yn(baseOk_);
-  s.Base = text(base_);
+  s.Base = trimmedStr(base_->text());
   s.ISKNOW = isKnow_[0]->isChecked() ? "1" : isKnow_[1]->isChecked() ? "2" : "3";
   s.GMessageOK = yn(gMessageOk_);
-  s.GMessage = text(gMessage_);
+  s.GMessage = trimmedStr(gMessage_->text());
   s.GPhoneOK = yn(gPhoneOk_);
   s.BMessageOK = yn(bMessageOk_);
-  s.BMessage = text(bMessage_);
+  s.BMessage = trimmedStr(bMessage_->text());
   return s;
 }
 

@@ -34,11 +34,12 @@
 #include "dispatch/ui/uHBDriverHistory.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "dispatch/ui/uKWDriverSort.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return s.toStdString(); }
+using qtext::qs;
+using qtext::str;
 
 // The sort orders SORT remembers, by their place in the driver opener's tag list.
 const char* const kSortTags[] = {"KWN01", "KWN02", "KWN03"};

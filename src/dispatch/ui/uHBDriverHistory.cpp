@@ -29,10 +29,11 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/BoardDialogs.h"
 #include "dispatch/uHBPrt3B.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 
 std::vector<TableModel::Column> historyColumns() {

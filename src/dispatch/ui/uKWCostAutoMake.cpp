@@ -21,6 +21,7 @@
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr const char* kSection = "KWCostAutoMake";
 constexpr const char* kOriginKey = "SELSTART";
 constexpr const char* kDefaultOrigin = "사무실";
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 // A column of check boxes under its heading, `perColumn` boxes to a column, filled down each column so
 // that Tab walks them in the order of the list.

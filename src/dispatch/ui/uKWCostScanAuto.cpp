@@ -20,11 +20,12 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RouteFares.h"
 #include "dispatch/ui/uKWDayAuto.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return s.toStdString(); }
+using qtext::qs;
+using qtext::str;
 
 TxEdit* box(QWidget* parent, const char* name, const char* format, int length, bool readOnly) {
   auto* e = new TxEdit(parent);

@@ -22,6 +22,7 @@
 #include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ public:
   }
 };
 
-std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
+using qtext::trimmedStr;
 
 }  // namespace
 
@@ -211,7 +212,7 @@ void TFormKWDayScan::chooseFont() { ChooseGridFont(grid_); }
 
 void TFormKWDayScan::finish(dispatch::LookupResult result) {
   result_ = result;
-  if (result == dispatch::LookupResult::New) searchText_ = trimmed(searchBox_->text());
+  if (result == dispatch::LookupResult::New) searchText_ = trimmedStr(searchBox_->text());
   if (result == dispatch::LookupResult::Cancel)
     reject();
   else

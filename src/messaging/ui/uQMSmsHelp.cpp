@@ -16,10 +16,11 @@
 #include "base/ui/HelpPage.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/SmsSettings.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 // One gateway row of the first tab: its radio button, the index of its ID edit in kAccountKeys, its
 // sign-up button and whether that starts enabled.

@@ -34,11 +34,12 @@
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/SendForm.h"
+#include "base/ui/qtext.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return s.toStdString(); }
+using qtext::qs;
+using qtext::str;
 
 std::filesystem::path keptIni() { return paths::logFile("QMSMSMSG.INI"); }
 std::filesystem::path keptText() { return paths::logFile("QMSMSMSG.TXT"); }

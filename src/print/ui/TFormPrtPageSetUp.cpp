@@ -8,6 +8,7 @@
 #include "base/ui/FormLayout.h"
 #include "print/ui/PrinterTarget.h"
 #include "print/ui/TFormTemplateEdit.h"
+#include "base/ui/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,7 @@
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using qtext::qs;
 
 QSpinBox* spin(int lo, int hi) {
   auto* s = new QSpinBox;
@@ -50,7 +51,7 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   setObjectName("FormPrtPageSetUp");
   std::string upper = key_;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  setWindowTitle(q(" 인쇄작업 " + upper));
+  setWindowTitle(qs(" 인쇄작업 " + upper));
 
   auto* root = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -258,12 +259,12 @@ void TFormPrtPageSetUp::writeControls() {
     comboLPI_->addItem(QString::number(s_.LPI));
     comboLPI_->setCurrentText(QString::number(s_.LPI));
   }
-  comboCPI_->setCurrentText(q(s_.CPI));
-  if (comboCPI_->currentText() != q(s_.CPI)) {
-    comboCPI_->addItem(q(s_.CPI));
-    comboCPI_->setCurrentText(q(s_.CPI));
+  comboCPI_->setCurrentText(qs(s_.CPI));
+  if (comboCPI_->currentText() != qs(s_.CPI)) {
+    comboCPI_->addItem(qs(s_.CPI));
+    comboCPI_->setCurrentText(qs(s_.CPI));
   }
-  comboFont_->setCurrentText(q(s_.FONTNAME));
+  comboFont_->setCurrentText(qs(s_.FONTNAME));
   editSize_->setText(QString::number(s_.FONTSIZE));
   spinLeft_->setValue(s_.LEFTMARGIN);
   spinTop_->setValue(s_.TOPMARGIN);
@@ -271,13 +272,13 @@ void TFormPrtPageSetUp::writeControls() {
   spinCopies_->setValue(std::max(1, s_.DUPEPAGE));
   spinTopFine_->setValue(s_.TOPMISE);
   spinLeftFine_->setValue(s_.LEFTMISE);
-  comboRange_->setCurrentText(q(s_.TARGETMODE));
+  comboRange_->setCurrentText(qs(s_.TARGETMODE));
   checkLoop_->setChecked(s_.LOOPMENU == "Y");
   const int orientation = s_.ORIENTATIONS;
   checkLandscape_->setChecked(orientation != 1);
   s_.ORIENTATIONS = orientation;
   checkBold_->setChecked(s_.FONTBOLD == "Y");
-  labelSample_->setFont(QFont(q(s_.FONTNAME)));
+  labelSample_->setFont(QFont(qs(s_.FONTNAME)));
 }
 
 void TFormPrtPageSetUp::readControls() {
@@ -320,8 +321,8 @@ void TFormPrtPageSetUp::computeGeometry() {
                          .arg(geometry_.pageWidthPx)
                          .arg(std::lround(inchW * 25.4))
                          .arg(inchW, 0, 'f', 2));
-  editMaxLine_->setText(q(MaxLineText(geometry_.linesPerPage)));
-  editMaxChar_->setText(q(MaxCharText(geometry_.charsPerLine)));
+  editMaxLine_->setText(qs(MaxLineText(geometry_.linesPerPage)));
+  editMaxChar_->setText(qs(MaxCharText(geometry_.charsPerLine)));
 }
 
 void TFormPrtPageSetUp::printerSetup() {

@@ -36,7 +36,8 @@ namespace {
 // cancel button through, seldom enough that a million rows do not wait on the screen.
 constexpr std::size_t kProgressStep = 512;
 
-std::string trimmed(const QString& s) { return sheet::trimCell(s.toStdString()); }
+// Trimmed as the spreadsheet cells are (blanks and control characters), not as Qt trims white space.
+std::string trimmedCell(const QString& s) { return sheet::trimCell(s.toStdString()); }
 
 }  // namespace
 
@@ -121,7 +122,8 @@ void TFormDBF2Excel::loadSources() {
   } else if (SourceMode == "ADV") {
     if (SourceGrid) {
       const int n = std::min(SourceGrid->columnCount(), sheet::kMaxSourceColumns);
-      for (int c = 0; c < n; ++c) captions_.push_back(trimmed(SourceGrid->headerData(c, Qt::Horizontal).toString()));
+      for (int c = 0; c < n; ++c)
+        captions_.push_back(trimmedCell(SourceGrid->headerData(c, Qt::Horizontal).toString()));
       message_->setText(QString::fromStdString(sheet::countMessage(static_cast<std::size_t>(SourceGrid->rowCount()))));
     }
   } else if (SourceMode == "SDF") {
