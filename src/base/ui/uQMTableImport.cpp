@@ -14,7 +14,6 @@
 #include "base/MessageBox.h"
 #include "base/sheetimport.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/SheetRowsModel.h"
 #include "base/ui/TFormExcel2DBF.h"
 
@@ -23,10 +22,14 @@ constexpr const char* kCannotRead = "엑셀(Excel)이 설치되어있지 않거�
 }
 
 TFormQMTableImport::TFormQMTableImport(const QString& file, xb::Table& table, PhraseList list, QWidget* owner)
-    : QDialog(owner), table_(table), list_(std::move(list)), file_(file) {
-  setObjectName(QStringLiteral("FormQMTableImport"));
-  setWindowTitle(QStringLiteral(" 엑셀(EXCEL)에서 불러오기"));
-  FormLayout::install(this, "TableImport", 100, 100);
+    : DialogFrame(owner, {.name = "FormQMTableImport",
+                          .caption = QStringLiteral(" 엑셀(EXCEL)에서 불러오기"),
+                          .key = "TableImport",
+                          .top = 100,
+                          .left = 100}),
+      table_(table),
+      list_(std::move(list)),
+      file_(file) {
 
   rows_ = new SheetRowsModel(this);
   grid_ = new QTableView;
