@@ -34,10 +34,10 @@ enum class OnClose {
 
 struct FrameSpec {
   const char* name = "";  // the object name
-  QString caption;
+  QString caption{};
   // The section of QMPOSITION.INI the window's place (and its size, when sizeable) is kept under, with the
   // place it takes the first time. Without a key the window places itself.
-  std::string key;
+  std::string key{};
   int top = 0;
   int left = 0;
   FrameBorder border = FrameBorder::Fixed;
