@@ -1,5 +1,5 @@
 // The frame windows and dialogs share: their description applied, the place kept under the key, staying on
-// top over a stay-on-top owner, what closing does, Esc, and the named controls with their function keys.
+// top over a stay-on-top owner, what closing does, Esc, and the named controls with their window keys.
 #include "base/ui/FormFrame.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +186,7 @@ TEST_F(FormFrameTest, ControlsAreNamedAndCaptionedAndTheirKeysPressThemWhenEnabl
   EXPECT_EQ(combo->parentWidget(), &w);
   int presses = 0;
   QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
-  FunctionKey(&w, Qt::Key_F12, button);
+  WindowKey(&w, Qt::Key_F12, button);
   w.show();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

@@ -29,14 +29,14 @@ FormLayout* SetUpFrame(QWidget* window, const FrameSpec& spec) {
   return FormLayout::install(window, spec.key, spec.top, spec.left, border);
 }
 
-void FunctionKey(QWidget* window, int key, std::function<void()> act) {
+void WindowKey(QWidget* window, int key, std::function<void()> act) {
   auto* shortcut = new QShortcut(QKeySequence(key), window);
   shortcut->setContext(Qt::WindowShortcut);
   QObject::connect(shortcut, &QShortcut::activated, window, std::move(act));
 }
 
-void FunctionKey(QWidget* window, int key, QAbstractButton* button) {
-  FunctionKey(window, key, [button] {
+void WindowKey(QWidget* window, int key, QAbstractButton* button) {
+  WindowKey(window, key, [button] {
     if (button->isEnabled()) button->click();
   });
 }

@@ -115,6 +115,6 @@ W* Control(const char* name, const QString& caption = {}, QWidget* parent = null
 
 // A key of the window that acts before its controls see it (a window shortcut), as the function keys of
 // the pop-ups do.
-void FunctionKey(QWidget* window, int key, std::function<void()> act);
+void WindowKey(QWidget* window, int key, std::function<void()> act);
 // The key presses `button` when it is enabled, shown or not.
-void FunctionKey(QWidget* window, int key, QAbstractButton* button);
+void WindowKey(QWidget* window, int key, QAbstractButton* button);

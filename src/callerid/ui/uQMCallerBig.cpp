@@ -197,12 +197,12 @@ TFormQMCallerBig::TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* pa
   connect(timer_, &QTimer::timeout, this, &TFormQMCallerBig::tickClock);
 
   // The window takes these keys before its controls; picture and print keys act whatever their buttons show.
-  FunctionKey(this, Qt::Key_F3, buttonInf_);
-  FunctionKey(this, Qt::Key_F11, buttonMemoSave_);
-  FunctionKey(this, Qt::Key_F9, [this] { BitBtnPicEditClick(); });
-  FunctionKey(this, Qt::Key_F7, [this] { BitBtnPicPrtClick(); });
-  FunctionKey(this, Qt::Key_F10, [this] { BitBtnPicSaveClick(); });
-  FunctionKey(this, Qt::Key_Escape, [this] { close(); });
+  WindowKey(this, Qt::Key_F3, buttonInf_);
+  WindowKey(this, Qt::Key_F11, buttonMemoSave_);
+  WindowKey(this, Qt::Key_F9, [this] { BitBtnPicEditClick(); });
+  WindowKey(this, Qt::Key_F7, [this] { BitBtnPicPrtClick(); });
+  WindowKey(this, Qt::Key_F10, [this] { BitBtnPicSaveClick(); });
+  WindowKey(this, Qt::Key_Escape, [this] { close(); });
 
   setMemoIdle();
   setPictureEditing(false);
