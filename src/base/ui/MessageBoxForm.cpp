@@ -1,5 +1,6 @@
 // Shared look and sizing of the two message boxes: see MessageBoxForm.h.
 #include "base/ui/MessageBoxForm.h"
+#include "base/ui/FormFrame.h"
 
 #include "base/ui/WindowsColor.h"
 
@@ -51,11 +52,7 @@ protected:
 
 }  // namespace
 
-QFont boxFont() {
-  QFont font(QStringLiteral("굴림체"));
-  font.setPixelSize(12);
-  return font;
-}
+QFont boxFont() { return FormFont(); }
 
 void setUpWindow(QDialog* dialog) {
   dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -3,7 +3,6 @@
 
 #include "base/layout.h"
 #include "base/renumbering.h"
-#include "base/ui/FormLayout.h"
 #include "xbase/Table.h"
 
 #include <QCheckBox>
@@ -32,15 +31,16 @@ QLineEdit* NumberEdit(const char* name, bool readOnly) {
 
 TFormChangeNo::TFormChangeNo(xb::Table& table, std::string keyField, std::string oldNo, std::string oldExtra,
                              bool withExtra, QWidget* owner)
-    : QDialog(owner),
+    : DialogFrame(owner, {.name = "FormChangeNo",
+                          .caption = QStringLiteral(" 고유번호(관리번호,고객번호,접수번호)변경"),
+                          .key = "xChangeNo",
+                          .top = 200,
+                          .left = 200}),
       table_(table),
       keyField_(std::move(keyField)),
       oldNo_(std::move(oldNo)),
       oldExtra_(std::move(oldExtra)),
       withExtra_(withExtra) {
-  setObjectName(QStringLiteral("FormChangeNo"));
-  setWindowTitle(QStringLiteral(" 고유번호(관리번호,고객번호,접수번호)변경"));
-  FormLayout::install(this, "xChangeNo", 200, 200);
 
   editBNo_ = NumberEdit("xEditBNo", true);
   editANo_ = NumberEdit("xEditANo", false);

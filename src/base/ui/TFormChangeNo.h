@@ -2,9 +2,9 @@
 // current record of a table, refusing a blank number or one already in use.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 #include <string>
+#include "base/ui/FormFrame.h"
 
 namespace xb {
 class Table;
@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormChangeNo : public QDialog {
+class TFormChangeNo : public DialogFrame {
   Q_OBJECT
 public:
   TFormChangeNo(xb::Table& table, std::string keyField, std::string oldNo, std::string oldExtra, bool withExtra,

@@ -3,7 +3,6 @@
 
 #include "base/renumbering.h"
 #include "base/text.h"
-#include "base/ui/FormLayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,10 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormChangeNoAuto::TFormChangeNoAuto(std::string oldNo, QWidget* owner) : QDialog(owner), oldNo_(std::move(oldNo)) {
-  setObjectName(QStringLiteral("FormChangeNoAuto"));
-  setWindowTitle(QStringLiteral(" 고유번호 자동변경(관리번호,고객번호,접수번호)변경"));
-  FormLayout::install(this, "xChangeNoAuto", 200, 200);
+TFormChangeNoAuto::TFormChangeNoAuto(std::string oldNo, QWidget* owner)
+    : DialogFrame(owner, {.name = "FormChangeNoAuto",
+                          .caption = QStringLiteral(" 고유번호 자동변경(관리번호,고객번호,접수번호)변경"),
+                          .key = "xChangeNoAuto",
+                          .top = 200,
+                          .left = 200}),
+      oldNo_(std::move(oldNo)) {
 
   editBNo_ = new QLineEdit;
   editBNo_->setObjectName(QStringLiteral("xEditBNo"));

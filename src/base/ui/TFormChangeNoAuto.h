@@ -2,14 +2,14 @@
 // renumbering run from the current record on.
 #pragma once
 
-#include <QDialog>
 #include <string>
+#include "base/ui/FormFrame.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormChangeNoAuto : public QDialog {
+class TFormChangeNoAuto : public DialogFrame {
   Q_OBJECT
 public:
   explicit TFormChangeNoAuto(std::string oldNo, QWidget* owner = nullptr);

@@ -39,12 +39,15 @@ CalendarDay Today() {
 
 }  // namespace
 
-TFormQMCalendar::TFormQMCalendar(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("FormQMCalendar"));
-  setWindowTitle(QStringLiteral(" 달력"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+TFormQMCalendar::TFormQMCalendar(QWidget* owner)
+    : DialogFrame(owner, {.name = "FormQMCalendar",
+                          .caption = QStringLiteral(" 달력"),
+                          .key = "xCalendar",
+                          .top = 120,
+                          .left = 12,
+                          .stayOnTop = true,
+                          .hints = Qt::CustomizeWindowHint | Qt::WindowTitleHint}) {
   setFocusPolicy(Qt::StrongFocus);
-  FormLayout::install(this, "xCalendar", 120, 12);
 
   spinYear_ = ArrowOnlySpin("SpinEditYYYY", kFirstLunarYear, kLastLunarYear);
   spinMonth_ = ArrowOnlySpin("SpinEditMM", 0, 13);

@@ -2,18 +2,18 @@
 // and SelectDate, the routine that forms call to run it.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "calendar/calendarmonth.h"
+#include "base/ui/FormFrame.h"
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
 
-class TFormQMCalendar : public QDialog {
+class TFormQMCalendar : public DialogFrame {
   Q_OBJECT
 public:
   explicit TFormQMCalendar(QWidget* owner = nullptr);

@@ -53,16 +53,13 @@ void setBase(QWidget* w, const QColor& color) {
 }
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
+  auto* b = Control<QPushButton>(name, QString::fromUtf8(caption), parent);
   b->setFocusPolicy(Qt::TabFocus);
   return b;
 }
 
 QCheckBox* checkBox(const char* name, const char* caption, QWidget* parent) {
-  auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
+  return Control<QCheckBox>(name, QString::fromUtf8(caption), parent);
 }
 
 QFont namedFont(const std::string& name, int size, bool bold) {
@@ -81,25 +78,23 @@ std::vector<std::string> lines(const QString& text) {
 }  // namespace
 
 TFormQMCallerBig::TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+    : WindowFrame(parent, {.name = "FormQMCallerBig",
+                           .caption = QStringLiteral(" 마우스 우측버튼을 클릭하면 글씨크기를 변경할 수 있습니다"),
+                           .border = FrameBorder::Sizeable,
+                           .stayOnTop = true,
+                           .hints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint}),
       dataFolder_(std::move(dataFolder)) {
-  setObjectName(QStringLiteral("FormQMCallerBig"));
-  setWindowTitle(QStringLiteral(" 마우스 우측버튼을 클릭하면 글씨크기를 변경할 수 있습니다"));
-  SetBorder(this, Border::Sizeable);
-
+  // The window places itself from section BIG at show: its frame has no key of its own.
   // Left: the clock over the caller text.
-  auto* panelCid = new QWidget(this);
-  panelCid->setObjectName(QStringLiteral("Panel_CID"));
-  panelTime_ = new QLabel(panelCid);
-  panelTime_->setObjectName(QStringLiteral("PanelTime"));
+  auto* panelCid = Control<QWidget>("Panel_CID", {}, this);
+  panelTime_ = Control<QLabel>("PanelTime", {}, panelCid);
   panelTime_->setAlignment(Qt::AlignCenter);
   panelTime_->setFrameShape(QFrame::Panel);
   panelTime_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(panelTime_, &QWidget::customContextMenuRequested, this,
           [this] { chooseFont(panelTime_, dateText()); });
-  memoCID_ = new QTextEdit(panelCid);
-  memoCID_->setObjectName(QStringLiteral("MemoCID"));
+  memoCID_ = Control<QTextEdit>("MemoCID", {}, panelCid);
   memoCID_->setReadOnly(true);
   memoCID_->setAcceptRichText(false);
   memoCID_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -115,17 +110,14 @@ TFormQMCallerBig::TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* pa
   cidLayout->addWidget(memoCID_, 1);
 
   // Right: the picture area over the memo.
-  panelMemoImage_ = new QWidget(this);
-  panelMemoImage_->setObjectName(QStringLiteral("Panel_Memo_Image"));
+  panelMemoImage_ = Control<QWidget>("Panel_Memo_Image", {}, this);
   panelMemoImage_->setFixedWidth(kRightPanelWidth);
-  panelImage_ = new QFrame(panelMemoImage_);
-  panelImage_->setObjectName(QStringLiteral("Panel_Image"));
+  panelImage_ = Control<QFrame>("Panel_Image", {}, panelMemoImage_);
   panelImage_->setFrameShape(QFrame::Panel);
   panelImage_->setFixedHeight(kPictureHeight);
   labelNoPicture_ = new QLabel(QStringLiteral("그림없음"), panelImage_);
   labelNoPicture_->setAlignment(Qt::AlignCenter);
-  pictureView_ = new PictureView(panelImage_);
-  pictureView_->setObjectName(QStringLiteral("OleContainerImage"));
+  pictureView_ = Control<PictureView>("OleContainerImage", {}, panelImage_);
   pictureView_->hide();
   checkMode_ = checkBox("CheckBoxMode", "화면크기에 맞춤", panelImage_);
   checkMode_->setChecked(true);
@@ -146,8 +138,7 @@ TFormQMCallerBig::TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* pa
   imageLayout->addWidget(buttonPicSave_, 1, 3);
   imageLayout->addWidget(buttonPicExit_, 1, 4);
 
-  memoCall_ = new QPlainTextEdit(panelMemoImage_);
-  memoCall_->setObjectName(QStringLiteral("MemoCall"));
+  memoCall_ = Control<QPlainTextEdit>("MemoCall", {}, panelMemoImage_);
   memoCall_->installEventFilter(this);
   buttonMemoSave_ = button("BitBtnMemoSave", "메모저장[F11]", panelMemoImage_);
   buttonMemoExit_ = button("BitBtnMemoExit", "메모취소", panelMemoImage_);
@@ -164,8 +155,7 @@ TFormQMCallerBig::TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* pa
   rightLayout->addLayout(memoButtons);
 
   // Bottom bar.
-  auto* bottom = new QWidget(this);
-  bottom->setObjectName(QStringLiteral("PanelBottomMenu"));
+  auto* bottom = Control<QWidget>("PanelBottomMenu", {}, this);
   buttonInf_ = button("SpeedButtonInf", "고객정보[F3]", bottom);
   buttonPrint_ = button("BitBtnPicPrt", "출력[F7]", bottom);
   buttonClose_ = button("BitBtnClose", "닫기[Esc]", bottom);
@@ -206,22 +196,13 @@ TFormQMCallerBig::TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* pa
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &TFormQMCallerBig::tickClock);
 
-  // The window takes these keys before its controls.
-  auto key = [this](int k, std::function<void()> act) {
-    auto* s = new QShortcut(QKeySequence(k), this);
-    s->setContext(Qt::WindowShortcut);
-    connect(s, &QShortcut::activated, this, std::move(act));
-  };
-  key(Qt::Key_F3, [this] {
-    if (buttonInf_->isEnabled()) SpeedButtonInfClick();
-  });
-  key(Qt::Key_F11, [this] {
-    if (buttonMemoSave_->isEnabled()) BitBtnMemoSaveClick();
-  });
-  key(Qt::Key_F9, [this] { BitBtnPicEditClick(); });
-  key(Qt::Key_F7, [this] { BitBtnPicPrtClick(); });
-  key(Qt::Key_F10, [this] { BitBtnPicSaveClick(); });
-  key(Qt::Key_Escape, [this] { close(); });
+  // The window takes these keys before its controls; picture and print keys act whatever their buttons show.
+  WindowKey(this, Qt::Key_F3, buttonInf_);
+  WindowKey(this, Qt::Key_F11, buttonMemoSave_);
+  WindowKey(this, Qt::Key_F9, [this] { BitBtnPicEditClick(); });
+  WindowKey(this, Qt::Key_F7, [this] { BitBtnPicPrtClick(); });
+  WindowKey(this, Qt::Key_F10, [this] { BitBtnPicSaveClick(); });
+  WindowKey(this, Qt::Key_Escape, [this] { close(); });
 
   setMemoIdle();
   setPictureEditing(false);
@@ -255,14 +236,14 @@ void TFormQMCallerBig::showEvent(QShowEvent* event) {
   setMemoIdle();
   applyClock();
   memoCID_->setFocus();
-  QWidget::showEvent(event);
+  WindowFrame::showEvent(event);
 }
 
 void TFormQMCallerBig::closeEvent(QCloseEvent* event) {
   timer_->stop();
   // A window closed without having been shown (the program ending) has no look of its own to keep.
   if (!isVisible()) {
-    QWidget::closeEvent(event);
+    WindowFrame::closeEvent(event);
     return;
   }
   callerid::CallerPopupLook look;
@@ -283,7 +264,7 @@ void TFormQMCallerBig::closeEvent(QCloseEvent* event) {
   } catch (const std::exception& e) {
     ShowMessageBox(e.what());
   }
-  QWidget::closeEvent(event);
+  WindowFrame::closeEvent(event);
 }
 
 void TFormQMCallerBig::applyClock() {

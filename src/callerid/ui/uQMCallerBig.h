@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "base/ui/FormFrame.h"
 #include "callerid/CallerPopup.h"
 
 class PictureView;
@@ -23,7 +23,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 
-class TFormQMCallerBig : public QWidget {
+class TFormQMCallerBig : public WindowFrame {
   Q_OBJECT
 public:
   explicit TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* parent = nullptr);

@@ -24,7 +24,6 @@
 #include "base/paths.h"
 #include "base/textnumber.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "callerid/CallerOptions.h"
 #include "callerid/CarrierPanels.h"
 
@@ -119,17 +118,15 @@ public:
 };
 
 QLineEdit* edit(const QString& name, int maxLength = 0) {
-  auto* e = new QLineEdit;
+  auto* e = Control<QLineEdit>(name);
   e->setValidator(new Cp949Validator(e));
-  e->setObjectName(name);
   if (maxLength > 0) e->setMaxLength(maxLength);
   return e;
 }
 
 // A test-panel button: reached with Tab and pressed with Space, never pressed by Enter in a box.
 QPushButton* panelButton(const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption));
-  b->setObjectName(QString::fromLatin1(name));
+  auto* b = Control<QPushButton>(name, QString::fromUtf8(caption));
   b->setAutoDefault(false);
   return b;
 }
@@ -141,13 +138,15 @@ void ensureLogDir() {
 
 }  // namespace
 
-TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormQMCallerSet"));
-  setWindowTitle(QStringLiteral(" 환경설정"));
-  setWindowFlags(windowFlags() | Qt::Tool);
+TFormQMCallerSet::TFormQMCallerSet(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormQMCallerSet",
+                           .caption = QStringLiteral(" 환경설정"),
+                           .key = "QMCallerSet2",
+                           .top = 120,
+                           .left = 40,
+                           .border = FrameBorder::Dialog}) {
   auto* root = new QVBoxLayout(this);
-  pages_ = new QTabWidget;
-  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_ = Control<QTabWidget>("PageControl1");
   root->addWidget(pages_);
   static const char* const kCaptions[] = {" 1.기본설정A ", " 2.기본설정B ", " 3.단말기 모델 ",
                                           " 4.통신포트 ",  " 5. KT OPEN API ", " 6.인터넷전화(070) ",
@@ -186,8 +185,7 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
       {"4", "4. [ 부르미  고객관리 CID ]를 사용합니다. ( 2회선, 4회선 단말기 )"},
       {"9", "5. 디지털 키폰 [ LDK-50/100 ]을 사용합니다. ( 단말기 필요없음 )"}};
   for (const auto& [value, caption] : kKinds) {
-    auto* r = new QRadioButton(QString::fromUtf8(caption));
-    r->setObjectName(QStringLiteral("RadioButtonF") + QLatin1String(value));
+    auto* r = Control<QRadioButton>(QStringLiteral("RadioButtonF") + QLatin1String(value), QString::fromUtf8(caption));
     kinds_[value] = r;
     page[2]->addWidget(r);
   }
@@ -212,8 +210,7 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
       labels->addWidget(texts_[key], p, l - 1);
     }
   page[3]->addLayout(labels);
-  auto* portSet = new QPushButton(QStringLiteral("회선정보추가(20회선)"));
-  portSet->setObjectName(QStringLiteral("SpeedButtonPortSet"));
+  auto* portSet = Control<QPushButton>("SpeedButtonPortSet", QStringLiteral("회선정보추가(20회선)"));
   connect(portSet, &QPushButton::clicked, this, [this] {
     TFormQMCallerPortSet f(this);
     f.exec();
@@ -243,10 +240,8 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
   }
   note(page[8], "단축키 자체는 변경이 안됩니다 ( 예: F2 -> F8 )");
   note(page[8], "2. 화면크기를 선택하세요");
-  standard_ = new QRadioButton(QStringLiteral("표준화면을 사용합니다. "));
-  standard_->setObjectName(QStringLiteral("RadioButtonS1"));
-  narrow_ = new QRadioButton(QStringLiteral("가로방향(좌우)으로 좁은 화면을 사용합니다. "));
-  narrow_->setObjectName(QStringLiteral("RadioButtonS2"));
+  standard_ = Control<QRadioButton>("RadioButtonS1", QStringLiteral("표준화면을 사용합니다. "));
+  narrow_ = Control<QRadioButton>("RadioButtonS2", QStringLiteral("가로방향(좌우)으로 좁은 화면을 사용합니다. "));
   auto* sizes = new QWidget;
   auto* sizesLayout = new QVBoxLayout(sizes);
   sizesLayout->addWidget(standard_);
@@ -254,10 +249,8 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
   page[8]->addWidget(sizes);
   page[8]->addWidget(boxes_["MEMOFF"]);
   note(page[8], "4. 수신내역 표시갯수를 선택하세요");
-  ten_ = new QRadioButton(QStringLiteral("10개"));
-  ten_->setObjectName(QStringLiteral("RadioButtonL11"));
-  six_ = new QRadioButton(QStringLiteral(" 6개"));
-  six_->setObjectName(QStringLiteral("RadioButtonL06"));
+  ten_ = Control<QRadioButton>("RadioButtonL11", QStringLiteral("10개"));
+  six_ = Control<QRadioButton>("RadioButtonL06", QStringLiteral(" 6개"));
   auto* rows = new QWidget;
   auto* rowsLayout = new QHBoxLayout(rows);
   rowsLayout->addWidget(ten_);
@@ -276,7 +269,6 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent) : QDialog(parent) {
   root->addLayout(buttons);
   // All nine page captions stay readable side by side: a tab bar scrolled to one end hides the others'.
   pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 8);
-  FormLayout::install(this, "QMCallerSet2", 120, 40);
   ensureLogDir();
   fill();
   // Both test panels start logged out on every opening.
@@ -291,8 +283,7 @@ TFormQMCallerSet::~TFormQMCallerSet() = default;
 void TFormQMCallerSet::buildKtPage(QVBoxLayout* page) {
   kt_ = std::make_unique<callerid::KtTestPanel>();
   kt_->changed = [this] { showKtPanel(); };
-  ktOn_ = new QCheckBox(QStringLiteral("단말기 없이 번호뜨는 KT OPEN API 서비스를 사용합니다. "));
-  ktOn_->setObjectName(QStringLiteral("CheckBoxQookOK"));
+  ktOn_ = Control<QCheckBox>("CheckBoxQookOK", QStringLiteral("단말기 없이 번호뜨는 KT OPEN API 서비스를 사용합니다. "));
   ktId_ = edit(QStringLiteral("xEditKTID"));
   ktPw_ = edit(QStringLiteral("xEditKTPW"));
   ktPw_->setEchoMode(QLineEdit::Password);
@@ -310,8 +301,7 @@ void TFormQMCallerSet::buildKtPage(QVBoxLayout* page) {
   for (QPushButton* b : {ktLogin_, ktSetMyInfo_, ktKickOut_, ktLogout_, join}) buttons->addWidget(b);
   buttons->addStretch();
   page->addLayout(buttons);
-  ktStatus_ = new QLabel;
-  ktStatus_->setObjectName(QStringLiteral("LabelConnectQook"));
+  ktStatus_ = Control<QLabel>("LabelConnectQook");
   page->addWidget(ktStatus_);
 
   const auto run = [this](void (callerid::KtTestPanel::*action)()) {
@@ -344,8 +334,7 @@ void TFormQMCallerSet::showKtPanel() {
 void TFormQMCallerSet::buildPhonePage(QVBoxLayout* page) {
   phone_ = std::make_unique<callerid::InternetPhonePanel>();
   phone_->changed = [this] { ShowInternetLineStates(); };
-  lgOn_ = new QCheckBox(QStringLiteral("단말기 없이 번호뜨는 LG U+ 고급형 인터넷전화를 사용합니다. "));
-  lgOn_->setObjectName(QStringLiteral("CheckBoxLGCenOK"));
+  lgOn_ = Control<QCheckBox>("CheckBoxLGCenOK", QStringLiteral("단말기 없이 번호뜨는 LG U+ 고급형 인터넷전화를 사용합니다. "));
   page->addWidget(lgOn_);
   auto* lines = new QGridLayout;
   int column = 0;
@@ -355,8 +344,7 @@ void TFormQMCallerSet::buildPhonePage(QVBoxLayout* page) {
     const std::string n = nn(i);
     const QString q = QString::fromStdString(n);
     LgRow& r = lg_[i];
-    r.use = new QCheckBox(QStringLiteral("회선") + q);
-    r.use->setObjectName(QStringLiteral("CheckBoxLGCenU") + q);
+    r.use = Control<QCheckBox>(QStringLiteral("CheckBoxLGCenU") + q, QStringLiteral("회선") + q);
     r.id = edit(QStringLiteral("xEditLGCenID") + q, 14);
     r.pw = edit(QStringLiteral("xEditLGCenPW") + q, 14);
     r.pw->setEchoMode(QLineEdit::Password);
@@ -374,8 +362,7 @@ void TFormQMCallerSet::buildPhonePage(QVBoxLayout* page) {
     for (QPushButton* b : {r.reject, r.hold, r.record})
       b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("해지")) + 24);
     r.target = edit(QStringLiteral("xEditLGCenFT") + q);
-    r.kind = new QComboBox;
-    r.kind->setObjectName(QStringLiteral("ComboBoxLGCenFW") + q);
+    r.kind = Control<QComboBox>(QStringLiteral("ComboBoxLGCenFW") + q);
     for (const char* k : kForwardKinds) r.kind->addItem(QString::fromUtf8(k));
     r.start = edit(QStringLiteral("xEditLGCenFD") + q);
     column = 0;
@@ -394,10 +381,8 @@ void TFormQMCallerSet::buildPhonePage(QVBoxLayout* page) {
   }
   page->addLayout(lines);
 
-  lgLine_ = new QComboBox;
-  lgLine_->setObjectName(QStringLiteral("ComboBoxLGCenLine"));
-  lgPickUpLine_ = new QComboBox;
-  lgPickUpLine_->setObjectName(QStringLiteral("ComboBoxLGCenPickUp"));
+  lgLine_ = Control<QComboBox>("ComboBoxLGCenLine");
+  lgPickUpLine_ = Control<QComboBox>("ComboBoxLGCenPickUp");
   lgPickUpLine_->addItem(QStringLiteral("임의로"));
   for (int i = 0; i < 9; ++i) {
     const QString line = QStringLiteral("회선") + QString::fromStdString(nn(i));
@@ -474,8 +459,7 @@ void TFormQMCallerSet::ShowInternetLineStates() {
 }
 
 QCheckBox* TFormQMCallerSet::addBox(QWidget*, const char* key, const char* name, const char* caption) {
-  auto* b = new QCheckBox(QString::fromUtf8(caption));
-  b->setObjectName(QString::fromLatin1(name));
+  auto* b = Control<QCheckBox>(name, QString::fromUtf8(caption));
   boxes_[key] = b;
   return b;
 }
@@ -516,7 +500,7 @@ void TFormQMCallerSet::fill() {
 
 void TFormQMCallerSet::showEvent(QShowEvent* event) {
   pages_->setCurrentIndex(0);
-  QDialog::showEvent(event);
+  DialogFrame::showEvent(event);
 }
 
 void TFormQMCallerSet::save() {
@@ -566,11 +550,11 @@ void TFormQMCallerSet::done(int result) {
   if (filled_) saveAccounts();
   if (kt_->loggedIn()) kt_->logOut();
   phone_->logOut();
-  QDialog::done(result);
+  DialogFrame::done(result);
 }
 
 void TFormQMCallerSet::keyPressEvent(QKeyEvent* event) {
-  if (!IsPlainKey(event)) return QDialog::keyPressEvent(event);
+  if (!IsPlainKey(event)) return DialogFrame::keyPressEvent(event);
   const auto mask = [this](QLineEdit::EchoMode mode) {
     ktPw_->setEchoMode(mode);
     for (int i = 0; i < 3; ++i) lg_[i].pw->setEchoMode(mode);
@@ -580,13 +564,16 @@ void TFormQMCallerSet::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_F3: mask(QLineEdit::Normal); return;
     case Qt::Key_F4: mask(QLineEdit::Password); return;
-    default: QDialog::keyPressEvent(event);
+    default: DialogFrame::keyPressEvent(event);
   }
 }
 
-TFormQMCallerPortSet::TFormQMCallerPortSet(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormQMCallerPortSet"));
-  setWindowTitle(QStringLiteral(" 환경설정"));
+TFormQMCallerPortSet::TFormQMCallerPortSet(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormQMCallerPortSet",
+                           .caption = QStringLiteral(" 환경설정"),
+                           .key = "QMCallerPortSet",
+                           .top = 120,
+                           .left = 40}) {
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   const auto& defaults = callerid::CallerOptionDefaults();
@@ -610,18 +597,17 @@ TFormQMCallerPortSet::TFormQMCallerPortSet(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   root->addLayout(buttons);
-  FormLayout::install(this, "QMCallerPortSet", 120, 40);
 }
 
 void TFormQMCallerPortSet::accept() {
   ensureLogDir();
   for (int i = 0; i < 15; ++i)
     ini::writeString(settingsFile(), "SET", "CIDx" + IntToStrPad(i + 6, 2, '0'), text(labels_[i]));
-  QDialog::accept();
+  DialogFrame::accept();
 }
 
 void TFormQMCallerPortSet::keyPressEvent(QKeyEvent* event) {
   if (IsPlainKey(event) && event->key() == Qt::Key_F12) return accept();
   if (IsPlainKey(event) && event->key() == Qt::Key_Escape) return reject();
-  QDialog::keyPressEvent(event);
+  DialogFrame::keyPressEvent(event);
 }

@@ -2,10 +2,11 @@
 // line labels and carrier accounts (TFormQMCallerSet), and the labels of lines 6 to 20 (TFormQMCallerPortSet).
 #pragma once
 
-#include <QDialog>
 #include <map>
 #include <memory>
 #include <string>
+
+#include "base/ui/FormFrame.h"
 
 namespace callerid {
 class KtTestPanel;
@@ -21,7 +22,7 @@ class QRadioButton;
 class QTabWidget;
 class QVBoxLayout;
 
-class TFormQMCallerSet : public QDialog {
+class TFormQMCallerSet : public DialogFrame {
 public:
   explicit TFormQMCallerSet(QWidget* parent = nullptr);
   ~TFormQMCallerSet() override;
@@ -79,7 +80,7 @@ private:
   bool filled_ = false;
 };
 
-class TFormQMCallerPortSet : public QDialog {
+class TFormQMCallerPortSet : public DialogFrame {
 public:
   explicit TFormQMCallerPortSet(QWidget* parent = nullptr);
   void accept() override;

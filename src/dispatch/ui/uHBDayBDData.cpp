@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "base/text.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "dispatch/DriverRules.h"
@@ -24,12 +23,14 @@ using qtext::str;
 }  // namespace
 
 TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget* parent)
-    : QDialog(parent), drivers_(drivers), mode_(std::move(mode)) {
-  setObjectName(QStringLiteral("FormHBDayBDData"));
-  setWindowTitle(QStringLiteral(" 기사님 신규등록하고 선택"));
-  QFont f(QStringLiteral("굴림체"));
-  f.setPixelSize(12);
-  setFont(f);
+    : DialogFrame(parent, {.name = "FormHBDayBDData",
+                           .caption = QStringLiteral(" 기사님 신규등록하고 선택"),
+                           .key = "HBDayBDData",
+                           .top = 330,
+                           .left = 310,
+                           .formFont = true}),
+      drivers_(drivers),
+      mode_(std::move(mode)) {
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   int row = 0;
@@ -60,7 +61,6 @@ TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget
   root->addLayout(buttons);
   // Wide enough for the caption in the title bar.
   setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
-  FormLayout::install(this, "HBDayBDData", 330, 310);
 
   dispatch::DriverCard card;
   if (mode_ == "REP") {

@@ -3,10 +3,10 @@
 // leave field, so a change never touches them.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 #include <map>
 #include <string>
+#include "base/ui/FormFrame.h"
 
 class TxEdit;
 
@@ -14,7 +14,7 @@ namespace xb {
 class Table;
 }
 
-class TFormHBDayBDData : public QDialog {
+class TFormHBDayBDData : public DialogFrame {
 public:
   TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget* parent = nullptr);
 

@@ -142,16 +142,15 @@ TxEdit* TFormHBDayMenu::boxOf(const std::string& field) const {
   return nullptr;
 }
 
-TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QString::fromLatin1(dispatch::kNewOrderFormName));
-  setWindowTitle(QStringLiteral(" 접수내역"));
-  layout_ = FormLayout::install(this, kSection, 140, 110);
-
-  customerGroup_ = new QGroupBox(QStringLiteral(" 고객정보 "), this);
-  customerGroup_->setObjectName(QStringLiteral("GroupCustomer"));
-  orderGroup_ = new QGroupBox(QStringLiteral(" 접수내역 "), this);
-  orderGroup_->setObjectName(QStringLiteral("GroupOrder"));
+TFormHBDayMenu::TFormHBDayMenu(QWidget* parent)
+    : WindowFrame(parent, {.name = dispatch::kNewOrderFormName,
+                           .caption = QStringLiteral(" 접수내역"),
+                           .key = kSection,
+                           .top = 140,
+                           .left = 110,
+                           .onClose = OnClose::Delete}) {
+  customerGroup_ = Control<QGroupBox>("GroupCustomer", QStringLiteral(" 고객정보 "), this);
+  orderGroup_ = Control<QGroupBox>("GroupOrder", QStringLiteral(" 접수내역 "), this);
   auto* customerLayout = new QVBoxLayout(customerGroup_);
   auto* orderLayout = new QVBoxLayout(orderGroup_);
   std::vector<QHBoxLayout*> customerRows, orderRows;
@@ -203,18 +202,14 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(originCaption_, &QPushButton::clicked, this, [this] { pickRoute(false, {}); });
   connect(destinationCaption_, &QPushButton::clicked, this, [this] { pickRoute(true, {}); });
 
-  zipSkip_ = new QCheckBox(QStringLiteral("우편생략"), customerGroup_);
-  zipSkip_->setObjectName(QStringLiteral("CheckZipSkip"));
-  roadName_ = new QCheckBox(QStringLiteral("도로명"), customerGroup_);
-  roadName_->setObjectName(QStringLiteral("CheckRoadName"));
+  zipSkip_ = Control<QCheckBox>("CheckZipSkip", QStringLiteral("우편생략"), customerGroup_);
+  roadName_ = Control<QCheckBox>("CheckRoadName", QStringLiteral("도로명"), customerGroup_);
   for (QCheckBox* b : {zipSkip_, roadName_}) {
     b->setFocusPolicy(Qt::NoFocus);
     customerRows[2]->addWidget(b);
   }
-  departNow_ = new QRadioButton(QStringLiteral("바로출발"), orderGroup_);
-  departNow_->setObjectName(QStringLiteral("RadioDepartNow"));
-  reservation_ = new QRadioButton(QStringLiteral("예약고객"), orderGroup_);
-  reservation_->setObjectName(QStringLiteral("RadioReservation"));
+  departNow_ = Control<QRadioButton>("RadioDepartNow", QStringLiteral("바로출발"), orderGroup_);
+  reservation_ = Control<QRadioButton>("RadioReservation", QStringLiteral("예약고객"), orderGroup_);
   departNow_->setChecked(true);
   for (QRadioButton* r : {departNow_, reservation_}) {
     r->installEventFilter(this);
@@ -223,23 +218,19 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (QHBoxLayout* r : customerRows) r->addStretch();
   for (QHBoxLayout* r : orderRows) r->addStretch();
 
-  resultLine_ = new QLabel(QStringLiteral("구간을 직접 입력하거나 과거거래내역을 더블클릭하여 가져와도 됩니다."), this);
-  resultLine_->setObjectName(QStringLiteral("LabelResult"));
+  resultLine_ =
+      Control<QLabel>("LabelResult", QStringLiteral("구간을 직접 입력하거나 과거거래내역을 더블클릭하여 가져와도 됩니다."), this);
 
-  history_list_ = new QListWidget(this);
-  history_list_->setObjectName(QStringLiteral("ListHistory"));
+  history_list_ = Control<QListWidget>("ListHistory", {}, this);
   history_list_->setFont(QFont(QStringLiteral("굴림체"), 9));
   history_list_->setUniformItemSizes(true);
   history_list_->setMinimumWidth(history_list_->fontMetrics().horizontalAdvance(QString(70, QChar('0'))));
   connect(history_list_, &QListWidget::itemDoubleClicked, this, &TFormHBDayMenu::copyRoute);
 
-  memo_ = new QPlainTextEdit(this);
-  memo_->setObjectName(QStringLiteral("MemoCustomer"));
+  memo_ = Control<QPlainTextEdit>("MemoCustomer", {}, this);
 
-  saveButton_ = new QPushButton(QStringLiteral("저장[F12]"), this);
-  saveButton_->setObjectName(QStringLiteral("ButtonSave"));
-  cancelButton_ = new QPushButton(QStringLiteral("취소[F4]"), this);
-  cancelButton_->setObjectName(QStringLiteral("ButtonCancel"));
+  saveButton_ = Control<QPushButton>("ButtonSave", QStringLiteral("저장[F12]"), this);
+  cancelButton_ = Control<QPushButton>("ButtonCancel", QStringLiteral("취소[F4]"), this);
   for (QPushButton* b : {saveButton_, cancelButton_}) {
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
@@ -287,7 +278,7 @@ void TFormHBDayMenu::setDuplicatePicker(DuplicatePicker picker) { duplicatePicke
 // ---- opening and loading --------------------------------------------------------------------------------
 
 void TFormHBDayMenu::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  WindowFrame::showEvent(event);
   if (loadedOnce_) return;
   loadedOnce_ = true;
   settings_ = LoadBoardSettings();
@@ -323,7 +314,7 @@ void TFormHBDayMenu::load() {
   const bool newCustomer = mode_.NewCustomer;
 
   customerGroup_->setTitle(newCustomer ? QStringLiteral(" 고객정보(신규고객) ") : QStringLiteral(" 고객정보(기존고객) "));
-  setWindowBackground(this, newCustomer ? kNewCustomerColor : layout_->color());
+  setWindowBackground(this, newCustomer ? kNewCustomerColor : formLayout()->color());
   number_->setReadOnly(!newCustomer);
   number_->setColor(newCustomer ? QColor(Qt::white) : fromWindowsColor(kNewCustomerColor));
 
@@ -447,7 +438,7 @@ void TFormHBDayMenu::cancelOrder() {
 void TFormHBDayMenu::closeEvent(QCloseEvent* event) {
   closeTables();
   WriteStringIni(kSection, "QMM22", zipSkip_->isChecked() ? "Y" : "N");
-  QWidget::closeEvent(event);
+  WindowFrame::closeEvent(event);
   order_forms::closed(this);
 }
 
@@ -468,7 +459,7 @@ void TFormHBDayMenu::keyPressEvent(QKeyEvent* event) {
     goToMemo();
     return;
   }
-  QWidget::keyPressEvent(event);
+  WindowFrame::keyPressEvent(event);
 }
 
 bool TFormHBDayMenu::eventFilter(QObject* watched, QEvent* event) {

@@ -3,13 +3,13 @@
 // Several forms may be open at once, each on its own data sets; OrderFormDirectory keeps them by name.
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/ui/FormFrame.h"
 #include "dispatch/BoardSettings.h"
 #include "dispatch/OrderFormRules.h"
 #include "dispatch/OrderSave.h"
@@ -24,10 +24,9 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class FormLayout;
 class TxEdit;
 
-class TFormHBDayMenu : public QWidget {
+class TFormHBDayMenu : public WindowFrame {
   Q_OBJECT
 public:
   explicit TFormHBDayMenu(QWidget* parent = nullptr);
@@ -99,7 +98,6 @@ private:
   void setResultLine(const QString& text);
   void adoptStoredRows(const dispatch::OrderSaveResult& stored);
 
-  FormLayout* layout_;
   dispatch::OrderFormInputs inputs_;
   dispatch::OrderFormMode mode_;
   TKWSet settings_;

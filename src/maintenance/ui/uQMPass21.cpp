@@ -5,7 +5,6 @@
 #include "base/rights.h"
 #include "base/startup.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -38,11 +37,14 @@ const char* const kHeadings[users::kFieldCount] = {
 
 }  // namespace
 
-TFormQMPass21::TFormQMPass21(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormQMPass21"));
-  setWindowTitle(QStringLiteral(" 로그인 - 사용자 등록(ID/Password)"));
-  setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::Tool);
-  FormLayout::install(this, "uQMPass21", 100, 100);
+TFormQMPass21::TFormQMPass21(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormQMPass21",
+                           .caption = QStringLiteral(" 로그인 - 사용자 등록(ID/Password)"),
+                           .key = "uQMPass21",
+                           .top = 100,
+                           .left = 100,
+                           .border = FrameBorder::Dialog,
+                           .stayOnTop = true}) {
 
   grid_ = new QTableWidget(users::kUserCount, users::kFieldCount);
   grid_->setObjectName(QStringLiteral("GridUsers"));

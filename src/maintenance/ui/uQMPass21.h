@@ -2,15 +2,15 @@
 // the in-use mark, and the data folder's two [PASS] switches. The rules are in base/users.h.
 #pragma once
 
-#include <QDialog>
 
 #include "maintenance/users.h"
+#include "base/ui/FormFrame.h"
 
 class QCheckBox;
 class QPushButton;
 class QTableWidget;
 
-class TFormQMPass21 : public QDialog {
+class TFormQMPass21 : public DialogFrame {
 public:
   explicit TFormQMPass21(QWidget* parent = nullptr);
 

@@ -19,7 +19,6 @@
 
 #include "base/MessageBox.h"
 #include "base/paths.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/HelpPage.h"
 #include "base/ui/WindowsColor.h"
 
@@ -38,18 +37,19 @@ QLabel* line(const QString& text) {
 }
 
 QPushButton* button(const QString& text, const char* name) {
-  auto* b = new QPushButton(text);
-  b->setObjectName(QString::fromLatin1(name));
+  auto* b = Control<QPushButton>(name, text);
   b->setAutoDefault(false);
   return b;
 }
 
 }  // namespace
 
-TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormQMServer"));
-  setWindowTitle(QStringLiteral(" 서버지정"));
-  layout_ = FormLayout::install(this, "uQMServer", 120, 150);
+TFormQMServer::TFormQMServer(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormQMServer",
+                           .caption = QStringLiteral(" 서버지정"),
+                           .key = "uQMServer",
+                           .top = 120,
+                           .left = 150}) {
 
   chooseFolder_ = [](QWidget* p, const QString& start) {
     QFileDialog* dialog = NewServerFileDialog(p, start);
@@ -65,29 +65,25 @@ TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
     return c;
   };
 
-  tabs_ = new QTabWidget;
-  tabs_->setObjectName(QStringLiteral("PageControl"));
+  tabs_ = Control<QTabWidget>("PageControl");
 
   // 1. start-up switches and title
   auto* basic = new QWidget;
   auto* basicLayout = new QVBoxLayout(basic);
-  homePage_ = new QCheckBox(
+  homePage_ = Control<QCheckBox>(
+      "CheckBoxHomePage",
       QStringLiteral("1. 사용자 홈페이지의 고객정보와 연동합니다. ( 일반사용자는 지원되지 않는 내용입니다 )"));
-  homePage_->setObjectName(QStringLiteral("CheckBoxHomePage"));
-  autoSave_ = new QCheckBox(QStringLiteral(
-      "2. 실시간 자동저장 기능을 사용합니다. 처리속도가 떨어지는 반면 정전시에도 자료손실이 없습니다 "));
-  autoSave_->setObjectName(QStringLiteral("CheckBoxAutoSave"));
-  fullScreen_ = new QCheckBox(QStringLiteral(
-      "3. 전체화면(Full Screen)으로 시작합니다. 비선택시 화면상단에 메뉴바(MenuBar)만 보입니다."));
-  fullScreen_->setObjectName(QStringLiteral("CheckBoxFullScreen"));
-  appMode_ = new QCheckBox(QStringLiteral("4. 프로그램의 제목을 다음과 같이 변경합니다."));
-  appMode_->setObjectName(QStringLiteral("CheckBoxAppMode"));
+  autoSave_ = Control<QCheckBox>(
+      "CheckBoxAutoSave",
+      QStringLiteral("2. 실시간 자동저장 기능을 사용합니다. 처리속도가 떨어지는 반면 정전시에도 자료손실이 없습니다 "));
+  fullScreen_ = Control<QCheckBox>(
+      "CheckBoxFullScreen",
+      QStringLiteral("3. 전체화면(Full Screen)으로 시작합니다. 비선택시 화면상단에 메뉴바(MenuBar)만 보입니다."));
+  appMode_ = Control<QCheckBox>("CheckBoxAppMode", QStringLiteral("4. 프로그램의 제목을 다음과 같이 변경합니다."));
   appMode_->setToolTip(QStringLiteral("프로그램을 종료 후 다시 시작해야 변경된 값이 반영됩니다."));
-  appName_ = new QLineEdit;
-  appName_->setObjectName(QStringLiteral("EditAppName"));
+  appName_ = Control<QLineEdit>("EditAppName");
   appName_->setToolTip(appMode_->toolTip());
-  dateShow_ = new QCheckBox(QStringLiteral("5. 프로그램의 제목표시줄에 금일날짜를 표시합니다"));
-  dateShow_->setObjectName(QStringLiteral("CheckBoxDateShow"));
+  dateShow_ = Control<QCheckBox>("CheckBoxDateShow", QStringLiteral("5. 프로그램의 제목표시줄에 금일날짜를 표시합니다"));
   auto* titleRow = new QHBoxLayout;
   titleRow->addWidget(appMode_);
   titleRow->addWidget(appName_, 1);
@@ -103,8 +99,7 @@ TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
   auto* serverLayout = new QVBoxLayout(server);
   auto* pathRow = new QHBoxLayout;
   pathRow->addWidget(new QLabel(QStringLiteral("경로명")));
-  serverName_ = new QLineEdit;
-  serverName_->setObjectName(QStringLiteral("EditServerName"));
+  serverName_ = Control<QLineEdit>("EditServerName");
   pathRow->addWidget(serverName_, 1);
   auto* here = button(QStringLiteral("현재위치로 지정"), "ButtonCurrentFolder");
   auto* browse = button(QStringLiteral("네트워크 검색"), "ButtonNetwork");
@@ -135,18 +130,15 @@ TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
       QStringLiteral("2. 화면의 색상을 자동으로 변경해주는 기능을 사용합니다."),
       QStringLiteral("3. 오른쪽에 보이는 것과 같은 색상을 사용합니다.")};
   for (int i = 0; i < 3; ++i) {
-    colorRadio_[i] = new QRadioButton(radioTexts[i]);
-    colorRadio_[i]->setObjectName(QStringLiteral("RadioColor%1").arg(i + 1));
+    colorRadio_[i] = Control<QRadioButton>(QStringLiteral("RadioColor%1").arg(i + 1), radioTexts[i]);
     colorLayout->addWidget(colorRadio_[i], i, 0);
   }
-  swatch_ = new QFrame;
-  swatch_->setObjectName(QStringLiteral("ShapeColor"));
+  swatch_ = Control<QFrame>("ShapeColor");
   swatch_->setMinimumSize(80, 60);
   colorLayout->addWidget(swatch_, 0, 1, 3, 1);
   auto* presetRow = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
-    auto* preset = new QPushButton;
-    preset->setObjectName(QStringLiteral("ButtonPreset%1").arg(i + 1));
+    auto* preset = Control<QPushButton>(QStringLiteral("ButtonPreset%1").arg(i + 1));
     preset->setAutoDefault(false);
     preset->setFixedSize(40, 24);
     preset->setStyleSheet(styleOf(kPresetColors[i]));
@@ -175,8 +167,7 @@ TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
         QStringLiteral("보관되는 자료는 암호가 걸린 압축파일로 만들어집니다."),
         QStringLiteral("이 기능을 사용하려면 아래 항목을 선택하십시오.")})
     webLayout->addWidget(line(text));
-  autoBack_ = new QCheckBox(QStringLiteral("1. 웹서버에 자료보관 기능을 사용합니다."));
-  autoBack_->setObjectName(QStringLiteral("CheckBoxAutoBack"));
+  autoBack_ = Control<QCheckBox>("CheckBoxAutoBack", QStringLiteral("1. 웹서버에 자료보관 기능을 사용합니다."));
   webLayout->addWidget(autoBack_);
   webLayout->addStretch();
 
@@ -206,7 +197,7 @@ TFormQMServer::TFormQMServer(QWidget* parent) : QDialog(parent) {
 void TFormQMServer::showEvent(QShowEvent* event) {
   load();
   tabs_->setCurrentIndex(1);
-  QDialog::showEvent(event);
+  DialogFrame::showEvent(event);
 }
 
 void TFormQMServer::keyPressEvent(QKeyEvent* event) {
@@ -218,7 +209,7 @@ void TFormQMServer::keyPressEvent(QKeyEvent* event) {
     OpenHelpPage("u_diz132", "u");
     return;
   }
-  QDialog::keyPressEvent(event);
+  DialogFrame::keyPressEvent(event);
 }
 
 void TFormQMServer::load() {
@@ -290,13 +281,16 @@ QFileDialog* NewServerFileDialog(QWidget* parent, const QString& startFolder) {
   return dialog;
 }
 
-TFormColorTable::TFormColorTable(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormColorTable"));
-  setWindowTitle(QStringLiteral(" 자동색상표 보기"));
+TFormColorTable::TFormColorTable(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormColorTable",
+                           .caption = QStringLiteral(" 자동색상표 보기"),
+                           .key = "uColorTable",
+                           .top = 150,
+                           .left = 200}) {
   auto* grid = new QGridLayout;
   for (std::size_t i = 0; i < kAutoColors.size(); ++i) {
-    auto* swatch = new QLabel(QStringLiteral("%1").arg(kAutoColors[i], 8, 16, QLatin1Char('0')).toUpper());
-    swatch->setObjectName(QStringLiteral("Swatch%1").arg(i + 1));
+    auto* swatch = Control<QLabel>(QStringLiteral("Swatch%1").arg(i + 1),
+                                   QStringLiteral("%1").arg(kAutoColors[i], 8, 16, QLatin1Char('0')).toUpper());
     swatch->setAlignment(Qt::AlignCenter);
     swatch->setMinimumSize(90, 40);
     swatch->setStyleSheet(styleOf(kAutoColors[i]));
@@ -307,5 +301,4 @@ TFormColorTable::TFormColorTable(QWidget* parent) : QDialog(parent) {
   auto* main = new QVBoxLayout(this);
   main->addLayout(grid);
   main->addWidget(ok, 0, Qt::AlignRight);
-  FormLayout::install(this, "uColorTable", 150, 200);
 }

@@ -3,21 +3,20 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
 #include <QFileDialog>
 #include <functional>
 #include <optional>
 
 #include "base/startup.h"
+#include "base/ui/FormFrame.h"
 
 class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
-class FormLayout;
 
-class TFormQMServer : public QDialog {
+class TFormQMServer : public DialogFrame {
 public:
   explicit TFormQMServer(QWidget* parent = nullptr);
 
@@ -45,7 +44,6 @@ private:
   void browseNetwork();
   void changeColor();
 
-  FormLayout* layout_;
   QTabWidget* tabs_;
   QCheckBox* homePage_;
   QCheckBox* autoSave_;
@@ -67,7 +65,7 @@ private:
 QFileDialog* NewServerFileDialog(QWidget* parent, const QString& startFolder);
 
 // " 자동색상표 보기": the twelve colours of the automatic rotation with their hexadecimal numbers.
-class TFormColorTable : public QDialog {
+class TFormColorTable : public DialogFrame {
 public:
   explicit TFormColorTable(QWidget* parent = nullptr);
 };

@@ -7,7 +7,6 @@
 #include "maintenance/restore.h"
 #include "base/startup.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/uQMEvent.h"
 
 #include <QApplication>
@@ -54,10 +53,10 @@ bool onClient(const std::filesystem::path& folder) {
 }  // namespace
 
 TFormQMSystem::TFormQMSystem(QWidget* parent)
-    : QDialog(parent), entries_(systemcheck::BaseTableList()), dataFolder_(GetDataPath()) {
-  setObjectName(QStringLiteral("FormQMSystem"));
-  setWindowTitle(QStringLiteral(" 시스템점검"));
-  FormLayout::install(this, "uQMSystem", 150, 150);
+    : DialogFrame(parent, {.name = "FormQMSystem", .caption = QStringLiteral(" 시스템점검"), .key = "uQMSystem",
+                           .top = 150, .left = 150}),
+      entries_(systemcheck::BaseTableList()),
+      dataFolder_(GetDataPath()) {
 
   tabs_ = new QTabWidget;
   tabs_->setObjectName(QStringLiteral("PageControl"));
@@ -246,9 +245,8 @@ void TFormQMSystem::RunClearAll() {
   accept();
 }
 
-TFormLogoVer::TFormLogoVer(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormLogoVer"));
-  setWindowTitle(QStringLiteral(" 제작자정보"));
+TFormLogoVer::TFormLogoVer(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormLogoVer", .caption = QStringLiteral(" 제작자정보")}) {
   desc_ = new QLabel;
   desc_->setObjectName(QStringLiteral("LabelDesc"));
   prog_ = new QLabel;

@@ -2,11 +2,11 @@
 // behind its approval code; and the about box " 제작자정보". The work is in base/systemcheck.h.
 #pragma once
 
-#include <QDialog>
 #include <QElapsedTimer>
 #include <filesystem>
 
 #include "maintenance/systemcheck.h"
+#include "base/ui/FormFrame.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
-class TFormQMSystem : public QDialog {
+class TFormQMSystem : public DialogFrame {
 public:
   explicit TFormQMSystem(QWidget* parent = nullptr);
 
@@ -60,7 +60,7 @@ private:
   bool stopRequested_ = false;
 };
 
-class TFormLogoVer : public QDialog {
+class TFormLogoVer : public DialogFrame {
 public:
   explicit TFormLogoVer(QWidget* parent = nullptr);
   void setTexts(const QString& description, const QString& program, const QString& version);

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/HelpPage.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/SmsSettings.h"
@@ -45,13 +44,13 @@ constexpr GatewayRow kRows[] = {
 
 }  // namespace
 
-TFormQMSmsHelp::TFormQMSmsHelp(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("FormQMSmsHelp"));
-  setWindowTitle(QStringLiteral(" 문자메시지 회원가입 "));
-  QFont f(QStringLiteral("굴림체"));
-  f.setPixelSize(12);
-  setFont(f);
-  FormLayout::install(this, "FormQMSmsHelp", 120, 160);
+TFormQMSmsHelp::TFormQMSmsHelp(QWidget* owner)
+    : DialogFrame(owner, {.name = "FormQMSmsHelp",
+                          .caption = QStringLiteral(" 문자메시지 회원가입 "),
+                          .key = "FormQMSmsHelp",
+                          .top = 120,
+                          .left = 160,
+                          .formFont = true}) {
 
   auto* root = new QVBoxLayout(this);
   tabs_ = new QTabWidget;

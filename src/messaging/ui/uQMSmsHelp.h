@@ -3,10 +3,10 @@
 // from the main menu; only "확인[Esc]" stores, closing by the frame discards.
 #pragma once
 
-#include <QDialog>
 #include <array>
 
 #include "messaging/SmsSettings.h"
+#include "base/ui/FormFrame.h"
 
 class QCheckBox;
 class QPushButton;
@@ -14,7 +14,7 @@ class QRadioButton;
 class QTabWidget;
 class TxEdit;
 
-class TFormQMSmsHelp : public QDialog {
+class TFormQMSmsHelp : public DialogFrame {
   Q_OBJECT
 public:
   explicit TFormQMSmsHelp(QWidget* owner = nullptr);

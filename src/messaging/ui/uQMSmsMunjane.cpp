@@ -30,7 +30,6 @@
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/SendForm.h"
@@ -51,32 +50,34 @@ QPushButton* commandButton(const char* name, const char* caption) {
 }
 
 TxEdit* textEdit(const char* name, int bytes) {
-  auto* e = new TxEdit;
-  e->setObjectName(QString::fromLatin1(name));
+  auto* e = Control<TxEdit>(name);
   if (bytes > 0) e->setMaxLength(bytes);
   return e;
 }
 
 QPlainTextEdit* messageBox(const char* name) {
-  auto* m = new QPlainTextEdit;
-  m->setObjectName(QString::fromLatin1(name));
+  auto* m = Control<QPlainTextEdit>(name);
   m->setFixedHeight(150);
   return m;
 }
+
+QLabel* counter(const char* name) { return Control<QLabel>(name, QStringLiteral("0")); }
 
 constexpr int kCounterLimit = 91;
 
 }  // namespace
 
 TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), gateway_(*this) {
-  setObjectName(QStringLiteral("FormQMSmsMunjane"));
-  setWindowTitle(QStringLiteral(" 문자메시지 ( 문자네2012 )"));
-  QFont f(QStringLiteral("굴림체"));
-  f.setPixelSize(12);
-  setFont(f);
-  FormLayout::install(this, "FormQMSmsMunjane", 100, 100);
-
+    : WindowFrame(owner, {.name = "FormQMSmsMunjane",
+                          .caption = QStringLiteral(" 문자메시지 ( 문자네2012 )"),
+                          .key = "FormQMSmsMunjane",
+                          .top = 100,
+                          .left = 100,
+                          .stayOnTop = true,
+                          .onClose = OnClose::HideOnly,
+                          .formFont = true,
+                          .escCloses = true}),
+      gateway_(*this) {
   auto* root = new QHBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);
   auto* left = new QWidget;
@@ -85,27 +86,21 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   auto* leftBox = new QVBoxLayout(left);
   leftBox->setContentsMargins(0, 0, 0, 0);
 
-  GroupBoxBase_ = new QGroupBox(QStringLiteral(" 전송정보 "));
-  GroupBoxBase_->setObjectName(QStringLiteral("GroupBoxBase"));
+  GroupBoxBase_ = Control<QGroupBox>("GroupBoxBase", QStringLiteral(" 전송정보 "));
   auto* base = new QGridLayout(GroupBoxBase_);
   xEditTo_ = textEdit("xEditTo", 0);
   xEditFrom_ = textEdit("xEditFrom", 20);
   xEditHead_ = textEdit("xEditHead", 36);
   MemoMessage_ = messageBox("MemoMessage");
-  LabelMessage_ = new QLabel(QStringLiteral("0"));
-  LabelMessage_->setObjectName(QStringLiteral("LabelMessage"));
-  RadioButtonSMS_ = new QRadioButton(QStringLiteral("SMS전송"));
-  RadioButtonSMS_->setObjectName(QStringLiteral("RadioButtonSMS"));
-  RadioButtonMMS_ = new QRadioButton(QStringLiteral("MMS전송"));
-  RadioButtonMMS_->setObjectName(QStringLiteral("RadioButtonMMS"));
+  LabelMessage_ = counter("LabelMessage");
+  RadioButtonSMS_ = Control<QRadioButton>("RadioButtonSMS", QStringLiteral("SMS전송"));
+  RadioButtonMMS_ = Control<QRadioButton>("RadioButtonMMS", QStringLiteral("MMS전송"));
   RadioButtonSMS_->setChecked(true);
   auto* kinds = new QButtonGroup(this);
   kinds->addButton(RadioButtonSMS_);
   kinds->addButton(RadioButtonMMS_);
-  RadioButtonS0_ = new QRadioButton(QStringLiteral("즉시전송"));
-  RadioButtonS0_->setObjectName(QStringLiteral("RadioButtonS0"));
-  RadioButtonS1_ = new QRadioButton(QStringLiteral("예약전송"));
-  RadioButtonS1_->setObjectName(QStringLiteral("RadioButtonS1"));
+  RadioButtonS0_ = Control<QRadioButton>("RadioButtonS0", QStringLiteral("즉시전송"));
+  RadioButtonS1_ = Control<QRadioButton>("RadioButtonS1", QStringLiteral("예약전송"));
   RadioButtonS0_->setChecked(true);
   auto* when = new QButtonGroup(this);
   when->addButton(RadioButtonS0_);
@@ -114,12 +109,9 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   xEditDate_->setTextFormat(QStringLiteral("9999.99.99"));
   xEditTime_ = textEdit("xEditTime", 0);
   xEditTime_->setTextFormat(QStringLiteral("99:99"));
-  LabelCost_ = new QLabel(QStringLiteral("0"));
-  LabelCost_->setObjectName(QStringLiteral("LabelCost"));
-  LabelDanga_ = new QLabel(QStringLiteral("0"));
-  LabelDanga_->setObjectName(QStringLiteral("LabelDanga"));
-  LabelCount_ = new QLabel(QStringLiteral("0"));
-  LabelCount_->setObjectName(QStringLiteral("LabelCount"));
+  LabelCost_ = counter("LabelCost");
+  LabelDanga_ = counter("LabelDanga");
+  LabelCount_ = counter("LabelCount");
 
   int row = 0;
   base->addWidget(new QLabel(QStringLiteral("받는사람")), row, 0);
@@ -151,20 +143,15 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   leftBox->addWidget(GroupBoxBase_);
   leftBox->addWidget(buildSymbols());
 
-  CheckBoxSave_ = new QCheckBox(QStringLiteral("문자메시지 내용을 계속 사용하도록 남겨둡니다"));
-  CheckBoxSave_->setObjectName(QStringLiteral("CheckBoxSave"));
-  CheckBoxDown_ = new QCheckBox(QStringLiteral("메시지전송 성공 후에 창을 자동으로 닫습니다"));
-  CheckBoxDown_->setObjectName(QStringLiteral("CheckBoxDown"));
+  CheckBoxSave_ = Control<QCheckBox>("CheckBoxSave", QStringLiteral("문자메시지 내용을 계속 사용하도록 남겨둡니다"));
+  CheckBoxDown_ = Control<QCheckBox>("CheckBoxDown", QStringLiteral("메시지전송 성공 후에 창을 자동으로 닫습니다"));
   leftBox->addWidget(CheckBoxSave_);
   leftBox->addWidget(CheckBoxDown_);
 
-  PageControl1_ = new QStackedWidget;
-  PageControl1_->setObjectName(QStringLiteral("PageControl1"));
-  ListBoxNames_ = new QListWidget;
-  ListBoxNames_->setObjectName(QStringLiteral("ListBoxNames"));
+  PageControl1_ = Control<QStackedWidget>("PageControl1");
+  ListBoxNames_ = Control<QListWidget>("ListBoxNames");
   ListBoxNames_->setContextMenuPolicy(Qt::CustomContextMenu);
-  Image1_ = new QLabel;
-  Image1_->setObjectName(QStringLiteral("Image1"));
+  Image1_ = Control<QLabel>("Image1");
   Image1_->setAlignment(Qt::AlignCenter);
   PageControl1_->addWidget(ListBoxNames_);
   PageControl1_->addWidget(Image1_);
@@ -194,15 +181,13 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   for (int i = 0; i < second.size(); ++i) account->addWidget(second[i], 1, i);
   leftBox->addLayout(account);
 
-  panelRight_ = new QWidget;
-  panelRight_->setObjectName(QStringLiteral("PanelRight"));
+  panelRight_ = Control<QWidget>("PanelRight");
   panelRight_->setFixedWidth(kTwoRecipientWidth - kNormalWidth - 8);
   auto* right = new QGridLayout(panelRight_);
   xEditToR_ = textEdit("xEditToR", 0);
   xEditFromR_ = textEdit("xEditFromR", 20);
   MemoMessageR_ = messageBox("MemoMessageR");
-  LabelMessageR_ = new QLabel(QStringLiteral("0"));
-  LabelMessageR_->setObjectName(QStringLiteral("LabelMessageR"));
+  LabelMessageR_ = counter("LabelMessageR");
   right->addWidget(new QLabel(QStringLiteral("  받을사람")), 0, 0);
   right->addWidget(xEditToR_, 0, 1);
   right->addWidget(new QLabel(QStringLiteral("보내는사람")), 1, 0);
@@ -247,8 +232,7 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   connect(StaticTextPic_, &QPushButton::clicked, this, [this] {
     AttachPicture(QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("이미지파일 (*.JPG *.jpg)")));
   });
-  auto* popup = new QMenu(this);
-  popup->setObjectName(QStringLiteral("PopupMenuList"));
+  auto* popup = Control<QMenu>("PopupMenuList", {}, this);
   QAction* dele = popup->addAction(QStringLiteral("발송대상에서 제외/제외취소"));
   dele->setObjectName(QStringLiteral("PopUpDele"));
   dele->setShortcut(Qt::Key_F4);
@@ -303,15 +287,7 @@ bool TFormQMSmsMunjane::eventFilter(QObject* watched, QEvent* e) {
     close();
     return true;
   }
-  return QWidget::eventFilter(watched, e);
-}
-
-void TFormQMSmsMunjane::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(e);
+  return WindowFrame::eventFilter(watched, e);
 }
 
 void TFormQMSmsMunjane::refuseUnstorable(QPlainTextEdit* memo, QString& lastGood) {
@@ -464,7 +440,7 @@ void TFormQMSmsMunjane::storeKept() {
 }
 
 void TFormQMSmsMunjane::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
+  WindowFrame::showEvent(e);
   if (e->spontaneous()) return;
   const clock_::Civil t = clock_::toCivil(clock_::now());
   xEditDate_->setText(QString::asprintf("%04d.%02d.%02d", t.year, t.month, t.day));
@@ -483,8 +459,7 @@ void TFormQMSmsMunjane::showEvent(QShowEvent* e) {
 
 void TFormQMSmsMunjane::closeEvent(QCloseEvent* e) {
   storeKept();
-  hide();
-  e->ignore();
+  WindowFrame::closeEvent(e);
 }
 
 void TFormQMSmsMunjane::showMessage(const std::string& text) { ShowMessageBox(text); }

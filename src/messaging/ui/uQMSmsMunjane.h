@@ -4,8 +4,7 @@
 // its gateway routines live in MunjaneGateway.
 #pragma once
 
-#include <QWidget>
-
+#include "base/ui/FormFrame.h"
 #include "messaging/MunjaneGateway.h"
 #include "messaging/SmsRequest.h"
 
@@ -20,7 +19,7 @@ class QRadioButton;
 class QStackedWidget;
 class TxEdit;
 
-class TFormQMSmsMunjane : public QWidget, private messaging::SendFormView {
+class TFormQMSmsMunjane : public WindowFrame, private messaging::SendFormView {
   Q_OBJECT
 public:
   explicit TFormQMSmsMunjane(QWidget* owner = nullptr);
@@ -65,7 +64,6 @@ public:
 protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

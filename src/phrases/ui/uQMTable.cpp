@@ -28,11 +28,16 @@ const char* kSingleHint = "[자료관리]를 사용하여 테이블의 내용을
 }  // namespace
 
 TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, QWidget* owner)
-    : QDialog(owner), table_(table), list_(std::move(list)), multiSelect_(multiSelect) {
-  setObjectName(QStringLiteral("FormQMTable"));
-  setWindowFlag(Qt::Tool);
-  setWindowTitle(QString::fromStdString(list_.caption));
-  FormLayout* layout = FormLayout::install(this, "QMTable", 100, 100);
+    : DialogFrame(owner, {.name = "FormQMTable",
+                          .caption = QString::fromStdString(list.caption),
+                          .key = "QMTable",
+                          .top = 100,
+                          .left = 100,
+                          .border = FrameBorder::Dialog}),
+      table_(table),
+      list_(std::move(list)),
+      multiSelect_(multiSelect) {
+  FormLayout* layout = formLayout();
 
   search_ = new QLineEdit;
   search_->setObjectName(QStringLiteral("EditSearch"));

@@ -2,13 +2,13 @@
 // and its picker window TFormQMTable with the search field, multiple choice and the way to the list editor.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "phrases/phrases.h"
+#include "base/ui/FormFrame.h"
 
 namespace xb {
 class Table;
@@ -30,7 +30,7 @@ public:
   bool Execute(std::string_view code, QWidget* owner = nullptr);
 };
 
-class TFormQMTable : public QDialog {
+class TFormQMTable : public DialogFrame {
   Q_OBJECT
 public:
   TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, QWidget* owner = nullptr);

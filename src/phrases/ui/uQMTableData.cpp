@@ -49,10 +49,14 @@ std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list) {
 }
 
 TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* owner)
-    : QDialog(owner), table_(table), list_(std::move(list)) {
-  setObjectName(QStringLiteral("FormQMTableData"));
-  setWindowTitle(QStringLiteral(" 테이블 등록"));
-  FormLayout* layout = FormLayout::install(this, "TableData", 100, 100);
+    : DialogFrame(owner, {.name = "FormQMTableData",
+                          .caption = QStringLiteral(" 테이블 등록"),
+                          .key = "TableData",
+                          .top = 100,
+                          .left = 100}),
+      table_(table),
+      list_(std::move(list)) {
+  FormLayout* layout = formLayout();
 
   model_ = new TableModel(table_, PhraseGridColumns(list_), this);
   grid_ = PhraseGrid(model_, layout);

@@ -2,11 +2,11 @@
 // deleting a phrase. The moving of the column is base/phrases' work.
 #pragma once
 
-#include <QDialog>
 #include <vector>
 
 #include "phrases/phrases.h"
 #include "base/ui/TableModel.h"
+#include "base/ui/FormFrame.h"
 
 namespace xb {
 class Table;
@@ -22,7 +22,7 @@ std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list);
 // That grid over `model`, its layout kept by the window's `layout`.
 QTableView* PhraseGrid(TableModel* model, FormLayout* layout);
 
-class TFormQMTableData : public QDialog {
+class TFormQMTableData : public DialogFrame {
   Q_OBJECT
 public:
   enum class Mode { Browse, New, Change };

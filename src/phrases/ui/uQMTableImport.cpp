@@ -14,19 +14,23 @@
 #include "base/MessageBox.h"
 #include "sheets/sheetimport.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "sheets/ui/SheetRowsModel.h"
 #include "sheets/ui/TFormExcel2DBF.h"
+#include "base/ui/FormLayout.h"
 
 namespace {
 constexpr const char* kCannotRead = "엑셀(Excel)이 설치되어있지 않거나 화일을 열수 없습니다.";
 }
 
 TFormQMTableImport::TFormQMTableImport(const QString& file, xb::Table& table, PhraseList list, QWidget* owner)
-    : QDialog(owner), table_(table), list_(std::move(list)), file_(file) {
-  setObjectName(QStringLiteral("FormQMTableImport"));
-  setWindowTitle(QStringLiteral(" 엑셀(EXCEL)에서 불러오기"));
-  FormLayout::install(this, "TableImport", 100, 100);
+    : DialogFrame(owner, {.name = "FormQMTableImport",
+                          .caption = QStringLiteral(" 엑셀(EXCEL)에서 불러오기"),
+                          .key = "TableImport",
+                          .top = 100,
+                          .left = 100}),
+      table_(table),
+      list_(std::move(list)),
+      file_(file) {
 
   rows_ = new SheetRowsModel(this);
   grid_ = new QTableView;

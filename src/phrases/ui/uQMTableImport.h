@@ -2,10 +2,10 @@
 // into a phrase list of QMWITH.DBF, row by row from the list's first record.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include "phrases/phrases.h"
+#include "base/ui/FormFrame.h"
 
 namespace xb {
 class Table;
@@ -15,7 +15,7 @@ class QPushButton;
 class QTableView;
 class SheetRowsModel;
 
-class TFormQMTableImport : public QDialog {
+class TFormQMTableImport : public DialogFrame {
   Q_OBJECT
 public:
   TFormQMTableImport(const QString& file, xb::Table& table, PhraseList list, QWidget* owner = nullptr);

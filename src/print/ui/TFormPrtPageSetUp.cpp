@@ -5,6 +5,8 @@
 #include "base/paths.h"
 #include "print/printtemplates.h"
 #include "base/startup.h"
+#include "print/ui/PrinterTarget.h"
+#include "print/ui/TFormTemplateEdit.h"
 #include "base/ui/FormLayout.h"
 #include "print/ui/PrinterTarget.h"
 #include "print/ui/TFormTemplateEdit.h"
@@ -43,15 +45,25 @@ void lock(QWidget* w, bool locked) {
   if (locked) w->setEnabled(false);
 }
 
+// The dialog is placed and captioned by its report layout's section.
+FrameSpec pageSetUpFrame(const std::string& section) {
+  std::string upper = section;
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return {.name = "FormPrtPageSetUp",
+          .caption = qs(" 인쇄작업 " + upper),
+          .key = section,
+          .top = 120,
+          .left = 160,
+          .border = FrameBorder::Dialog,
+          .hints = Qt::WindowTitleHint | Qt::WindowCloseButtonHint};
+}
+
 }  // namespace
 
 TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn& presets)
-    : key_(PrintSetupSection(reportKey)), presets_(presets) {
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setObjectName("FormPrtPageSetUp");
-  std::string upper = key_;
-  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  setWindowTitle(qs(" 인쇄작업 " + upper));
+    : DialogFrame(nullptr, pageSetUpFrame(PrintSetupSection(reportKey))),
+      key_(PrintSetupSection(reportKey)),
+      presets_(presets) {
 
   auto* root = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -68,12 +80,10 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
 
   auto* font = new QGroupBox(QStringLiteral("글씨체"));
   auto* fl = new QGridLayout(font);
-  comboFont_ = new QComboBox;
-  comboFont_->setObjectName("ComboFont");
+  comboFont_ = Control<QComboBox>("ComboFont");
   comboFont_->setEditable(true);
   comboFont_->addItem(QStringLiteral("굴림체"));
-  editSize_ = new QLineEdit;
-  editSize_->setObjectName("EditSize");
+  editSize_ = Control<QLineEdit>("EditSize");
   editSize_->setMaxLength(2);
   editSize_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), editSize_));
   labelSample_ = new QLabel(QStringLiteral("가나다라 ABCD abcd 0123"));
@@ -85,11 +95,9 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
 
   auto* pitch = new QGroupBox(QStringLiteral("인쇄간격"));
   auto* pl = new QGridLayout(pitch);
-  comboLPI_ = new QComboBox;
-  comboLPI_->setObjectName("ComboLPI");
+  comboLPI_ = Control<QComboBox>("ComboLPI");
   comboLPI_->addItems({"6", "8", "7", "9", "10", "11"});
-  comboCPI_ = new QComboBox;
-  comboCPI_->setObjectName("ComboCPI");
+  comboCPI_ = Control<QComboBox>("ComboCPI");
   comboCPI_->addItems({"12", "15"});
   pl->addWidget(new QLabel(QStringLiteral("줄 간 격")), 0, 0);
   pl->addWidget(comboLPI_, 0, 1);
@@ -101,8 +109,7 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   auto* prl = new QHBoxLayout(prn);
   editPrinter_ = new QLineEdit;
   editPrinter_->setReadOnly(true);
-  auto* setupButton = new QPushButton(QStringLiteral("프린터설정"));
-  setupButton->setObjectName("ButtonPrinterSetup");
+  auto* setupButton = Control<QPushButton>("ButtonPrinterSetup", QStringLiteral("프린터설정"));
   prl->addWidget(editPrinter_);
   prl->addWidget(setupButton);
   right->addWidget(prn);
@@ -128,8 +135,7 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   }
   right->addWidget(margins);
 
-  comboRange_ = new QComboBox;
-  comboRange_->setObjectName("ComboRange");
+  comboRange_ = Control<QComboBox>("ComboRange");
   comboRange_->addItems({QStringLiteral("처음부터"), QStringLiteral("현재위치"), QStringLiteral("현재이하")});
   right->addWidget(comboRange_);
 
@@ -145,10 +151,8 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
 
   auto* mode = new QGroupBox(QStringLiteral("인쇄방식"));
   auto* mol = new QHBoxLayout(mode);
-  editMaxLine_ = new QLineEdit;
-  editMaxLine_->setObjectName("MaxLine");
-  editMaxChar_ = new QLineEdit;
-  editMaxChar_->setObjectName("MaxChar");
+  editMaxLine_ = Control<QLineEdit>("MaxLine");
+  editMaxChar_ = Control<QLineEdit>("MaxChar");
   for (auto* e : {editMaxLine_, editMaxChar_}) {
     e->setReadOnly(true);
     mol->addWidget(e);
@@ -159,8 +163,7 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   const char* captions[] = {"인쇄시작[F5]", "미리보기[F6]", "문서파일[F7]", "양식변경[F8]", "엑셀저장[F9]", "인쇄취소[Esc]"};
   const char* names[] = {"ButtonPrint", "ButtonPreview", "ButtonFile", "ButtonForm", "ButtonExcel", "ButtonCancel"};
   for (int i = 0; i < 6; ++i) {
-    buttons_[i] = new QPushButton(QString::fromUtf8(captions[i]));
-    buttons_[i]->setObjectName(names[i]);
+    buttons_[i] = Control<QPushButton>(names[i], QString::fromUtf8(captions[i]));
     buttons_[i]->setAutoDefault(false);
     bl->addWidget(buttons_[i]);
   }
@@ -223,7 +226,6 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   timer_.setInterval(1);
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { buttonPrint()->click(); });
-  FormLayout::install(this, key_, 120, 160);
 }
 
 TFormPrtPageSetUp::~TFormPrtPageSetUp() = default;
@@ -231,7 +233,7 @@ TFormPrtPageSetUp::~TFormPrtPageSetUp() = default;
 std::string TFormPrtPageSetUp::printerName() const { return editPrinter_->text().toStdString(); }
 
 void TFormPrtPageSetUp::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  DialogFrame::showEvent(event);
   if (shown_) return;
   buttonPreview()->setEnabled(!presets_.NoPreview);
   buttonExcel()->setEnabled(presets_.ExcelAllowed);
@@ -352,7 +354,7 @@ void TFormPrtPageSetUp::done(int r) {
   readControls();
   computeGeometry();
   WritePrintSetup(key_, s_);
-  QDialog::done(r);
+  DialogFrame::done(r);
 }
 
 void TFormPrtPageSetUp::keyPressEvent(QKeyEvent* event) {
@@ -363,6 +365,6 @@ void TFormPrtPageSetUp::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F8: if (buttonForm()->isEnabled()) buttonForm()->click(); return;
     case Qt::Key_F9: if (buttonExcel()->isEnabled()) buttonExcel()->click(); return;
     case Qt::Key_Escape: buttonCancel()->click(); return;
-    default: QDialog::keyPressEvent(event);
+    default: DialogFrame::keyPressEvent(event);
   }
 }

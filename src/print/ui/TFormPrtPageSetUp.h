@@ -3,8 +3,8 @@
 #pragma once
 
 #include "print/printsetup.h"
+#include "base/ui/FormFrame.h"
 
-#include <QDialog>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -19,7 +19,7 @@ class QPrinter;
 class QPushButton;
 class QSpinBox;
 
-class TFormPrtPageSetUp : public QDialog {
+class TFormPrtPageSetUp : public DialogFrame {
   Q_OBJECT
 public:
   // `presets`: the running report's line printer (its presets win over the stored settings).

@@ -23,7 +23,6 @@
 #include "base/clock.h"
 #include "print/previewfile.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/HelpPage.h"
 #include "sheets/ui/SheetRowsModel.h"
 #include "base/ui/TFormProgress.h"
@@ -41,10 +40,13 @@ std::string trimmedCell(const QString& s) { return sheet::trimCell(s.toStdString
 
 }  // namespace
 
-TFormDBF2Excel::TFormDBF2Excel(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("FormDBF2Excel"));
-  setWindowTitle(QStringLiteral(" 엑셀(Excel)로 저장하기"));
-  FormLayout::install(this, "DBF2Excel", 60, 60, Border::Sizeable);
+TFormDBF2Excel::TFormDBF2Excel(QWidget* owner)
+    : DialogFrame(owner, {.name = "FormDBF2Excel",
+                          .caption = QStringLiteral(" 엑셀(Excel)로 저장하기"),
+                          .key = "DBF2Excel",
+                          .top = 60,
+                          .left = 60,
+                          .border = FrameBorder::Sizeable}) {
   openFile_ = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
 
   auto* group = new QGroupBox(QStringLiteral(" 셀( Cell ) 선택작업 "));

@@ -3,7 +3,6 @@
 // source is a table ("DBF"), any item model on screen ("ADV") or a report's spreadsheet buffer ("SDF").
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -12,6 +11,7 @@
 
 #include "sheets/sheetexport.h"
 #include "sheets/sheettable.h"
+#include "base/ui/FormFrame.h"
 
 namespace xb {
 class Table;
@@ -23,7 +23,7 @@ class QPushButton;
 class QTableView;
 class SheetRowsModel;
 
-class TFormDBF2Excel : public QDialog {
+class TFormDBF2Excel : public DialogFrame {
   Q_OBJECT
 public:
   explicit TFormDBF2Excel(QWidget* owner = nullptr);

@@ -17,7 +17,6 @@
 #include "base/MessageBox.h"
 #include "sheets/sheettable.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 #include "base/ui/HelpPage.h"
 #include "sheets/ui/SheetRowsModel.h"
 #include "sheets/ui/TFormExcel2Stat.h"
@@ -27,10 +26,13 @@ QString ChooseSheetFile(QWidget* owner, const QString& folder) {
                                       QStringLiteral("Excel Files (*.xls *.XLS *.xlsx *.XLSX *.Xls *.Xlsx)"));
 }
 
-TFormExcel2DBF::TFormExcel2DBF(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("FormExcel2DBF"));
-  setWindowTitle(QStringLiteral(" XLS 관리"));
-  FormLayout::install(this, "Excel2DBF", 60, 60, Border::Sizeable);
+TFormExcel2DBF::TFormExcel2DBF(QWidget* owner)
+    : DialogFrame(owner, {.name = "FormExcel2DBF",
+                          .caption = QStringLiteral(" XLS 관리"),
+                          .key = "Excel2DBF",
+                          .top = 60,
+                          .left = 60,
+                          .border = FrameBorder::Sizeable}) {
   chooseFile_ = [this] { return ChooseSheetFile(this); };
 
   title_ = new QLabel;

@@ -3,13 +3,13 @@
 // row goes to the register's row handler; the window counts the answers and reports them.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "sheets/sheetimport.h"
+#include "base/ui/FormFrame.h"
 
 namespace xb {
 class Table;
@@ -20,7 +20,7 @@ class QPushButton;
 class QTableView;
 class SheetRowsModel;
 
-class TFormExcel2DBF : public QDialog {
+class TFormExcel2DBF : public DialogFrame {
   Q_OBJECT
 public:
   explicit TFormExcel2DBF(QWidget* owner = nullptr);

@@ -11,12 +11,10 @@
 
 #include "sheets/sheetimport.h"
 #include "base/ui/DialogControls.h"
-#include "base/ui/FormLayout.h"
 
-TFormExcel2Stat::TFormExcel2Stat(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("FormExcel2Stat"));
-  setWindowTitle(QStringLiteral(" 엑셀자료저장"));
-  FormLayout::install(this, "Excel2Stat", 200, 200);
+TFormExcel2Stat::TFormExcel2Stat(QWidget* owner)
+    : DialogFrame(owner, {.name = "FormExcel2Stat", .caption = QStringLiteral(" 엑셀자료저장"), .key = "Excel2Stat",
+                          .top = 200, .left = 200}) {
 
   auto* group = new QGroupBox;
   auto* lines = new QVBoxLayout(group);

@@ -2,14 +2,14 @@
 // or "stop" when it is cancelled or closed.
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <vector>
+#include "base/ui/FormFrame.h"
 
 class QPushButton;
 class QRadioButton;
 
-class TFormExcel2Stat : public QDialog {
+class TFormExcel2Stat : public DialogFrame {
   Q_OBJECT
 public:
   explicit TFormExcel2Stat(QWidget* owner = nullptr);
