@@ -1,21 +1,13 @@
-// The SMS request and its hand-over entry: see sms.h.
+// The SMS request and its hand-over: see sms.h.
 #include "base/sms.h"
 
 #include <utility>
 
 #include "base/MessageBox.h"
+#include "base/handover.h"
 
 const char* const kSmsNotAvailable =
     "문자메시지(SMS) 전송 기능이 아직 설치되지 않았습니다.\r문자를 보낼 수 없습니다.";
-
-namespace {
-
-SmsSender& registered() {
-  static SmsSender sender;
-  return sender;
-}
-
-}  // namespace
 
 bool TxSMS::addRecipient(SmsRecipient recipient) {
   if (recipients.size() >= kMaxRecipients) return false;
@@ -25,29 +17,14 @@ bool TxSMS::addRecipient(SmsRecipient recipient) {
 
 bool TxSMS::Send() const { return SendSms(*this); }
 
-SmsSender SetSmsSender(SmsSender sender) { return std::exchange(registered(), std::move(sender)); }
-
-bool HasSmsSender() { return static_cast<bool>(registered()); }
-
 bool SendSms(const TxSMS& request) {
-  if (!registered()) {
+  if (!handover::available<handover::SmsForm>()) {
     ShowMessageBox(kSmsNotAvailable);
     return false;
   }
-  return registered()(request);
+  return handover::entry<handover::SmsForm>()(request);
 }
-
-namespace {
-MailLabelPrinter& labelPrinter() {
-  static MailLabelPrinter printer;
-  return printer;
-}
-}  // namespace
-
-MailLabelPrinter SetMailLabelPrinter(MailLabelPrinter printer) { return std::exchange(labelPrinter(), std::move(printer)); }
-
-bool HasMailLabelPrinter() { return static_cast<bool>(labelPrinter()); }
 
 void PrintMailLabels(const MailLabelRequest& request) {
-  if (labelPrinter()) labelPrinter()(request);
+  if (handover::available<handover::MailLabels>()) handover::entry<handover::MailLabels>()(request);
 }

@@ -1,10 +1,9 @@
-// The SMS request that registers and the order board hand to the messaging subsystem, and the one entry
-// through which they hand it over. The messaging subsystem registers its sender at program start; until
-// then a request is answered with a plain message that sending is not available.
+// The SMS request that registers and the order board hand to the messaging subsystem's send form (the
+// hand-over handover::SmsForm, registered at program start); until then a request is answered with a plain
+// message that sending is not available.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,25 +50,19 @@ struct TxSMS {
   // Adds a recipient; false (nothing added) when the request is full.
   bool addRecipient(SmsRecipient recipient);
 
-  // Hands the request to the registered sender: SendSms(*this).
+  // Hands the request to the send form: SendSms(*this).
   bool Send() const;
 };
 
-using SmsSender = std::function<bool(const TxSMS&)>;
-
-// Installs the messaging subsystem's sender (an empty function removes it) and returns the previous one.
-SmsSender SetSmsSender(SmsSender sender);
-bool HasSmsSender();
-
-// Hands the request over. Without a registered sender the user is told that SMS sending is not available
-// yet, and false is returned.
+// Hands the request over. Without a send form the user is told that SMS sending is not available yet, and
+// false is returned.
 bool SendSms(const TxSMS& request);
 
-// The message shown when no sender is registered.
+// The message shown when there is no send form.
 extern const char* const kSmsNotAvailable;
 
-// Mailing labels of the records a data set's filter lets through, printed by the label window that the
-// messaging subsystem installs at program start. Registers keep their label button disabled until then.
+// Mailing labels of the records a data set's filter lets through, printed by the label window (the
+// hand-over handover::MailLabels). Registers keep their label button disabled while there is none.
 struct MailLabelRequest {
   xb::Table* dataSet = nullptr;
   std::string filter;         // only the rows it lets through get a label
@@ -81,8 +74,5 @@ struct MailLabelRequest {
   std::string secondNameField;
   std::string numberField;
 };
-using MailLabelPrinter = std::function<void(const MailLabelRequest&)>;
-MailLabelPrinter SetMailLabelPrinter(MailLabelPrinter printer);
-bool HasMailLabelPrinter();
-// Hands the request to the installed label window; does nothing without one.
+// Hands the request to the label window; does nothing without one.
 void PrintMailLabels(const MailLabelRequest& request);

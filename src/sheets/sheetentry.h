@@ -1,6 +1,7 @@
 // Where any window opens the spreadsheet export over its table and the spreadsheet import with its row
-// handler. The windows live in base_ui, which installs them here at program start; until then both calls
-// do nothing and the Has… tests answer false, so callers show their entries disabled.
+// handler. The windows live in base_ui, which registers them as the hand-overs TableExporter and
+// SheetImporter (base/handover.h) at program start; until then both calls do nothing and
+// handover::available answers false, so callers show their entries disabled.
 #pragma once
 
 #include <functional>
@@ -25,8 +26,6 @@ struct TableExport {
   UserCell userCell;  // computes "UDF-nn" cells; may be empty
 };
 using TableExporter = std::function<void(const TableExport&)>;
-TableExporter SetTableExporter(TableExporter exporter);
-bool HasTableExporter();
 void ExportTable(const TableExport& request);
 
 // The import of a sheet into a register's table: the window loads a file, asks the duplicate policy and
@@ -40,8 +39,6 @@ struct SheetImport {
 };
 // True when rows were handed to the handler (a policy was chosen and the walk ran).
 using SheetImporter = std::function<bool(const SheetImport&)>;
-SheetImporter SetSheetImporter(SheetImporter importer);
-bool HasSheetImporter();
 bool ImportSheet(const SheetImport& request);
 
 // The registers' import: `table` is switched to tag `tag` for the walk (the handlers seek their keys in it)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/MessageBox.h"
+#include "base/handover.h"
 #include "support/ProcessState.h"
 
 TEST(TxSMSTest, HandOverWithAndWithoutAGateway) {
@@ -12,18 +13,18 @@ TEST(TxSMSTest, HandOverWithAndWithoutAGateway) {
   const Installed<message_box::Handlers> recorder(message_box::install,
                                                  {[&](const std::string& t) { shown.push_back(t); },
                                                   [](const std::string&) { return false; }});
-  const Installed<SmsSender> noGateway(SetSmsSender, {});
+  const Installed<handover::SmsForm> noGateway(handover::install<handover::SmsForm>, {});
 
   TxSMS request;
   request.mode = "P";
   request.recipient1 = {"홍길동", "010-1234-5678", "배차 완료", ""};
-  EXPECT_FALSE(HasSmsSender());
+  EXPECT_FALSE(handover::available<handover::SmsForm>());
   EXPECT_FALSE(request.Send());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], kSmsNotAvailable);
 
   std::vector<TxSMS> handed;
-  SetSmsSender([&](const TxSMS& r) {
+  handover::install<handover::SmsForm>([&](const TxSMS& r) {
     handed.push_back(r);
     return true;
   });

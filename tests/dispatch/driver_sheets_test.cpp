@@ -1,5 +1,6 @@
 // The driver register's spreadsheet exchange without windows: the export's columns read back by THBNimport's
 // row handler, the policies, and the table's order during and after the import.
+#include "base/handover.h"
 #include "dispatch/DriverSheets.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(DriverSheets, AnExportImportedUnderOverGivesTheDriversBackAndSkipLeavesTh
   kwn.setIndexOrder(0);
 
   {
-    Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, walk(rows, "skip"));
+    Installed<sheet::SheetImporter> importer(handover::install<sheet::SheetImporter>, walk(rows, "skip"));
     EXPECT_TRUE(THBNimport(kwn));
   }
   EXPECT_EQ(title, "표준 엑셀포맷을 지원합니다.");
@@ -98,7 +99,7 @@ TEST_F(DriverSheets, AnExportImportedUnderOverGivesTheDriversBackAndSkipLeavesTh
 
   kwn.setIndexOrder(0);
   {
-    Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, walk(rows, "over"));
+    Installed<sheet::SheetImporter> importer(handover::install<sheet::SheetImporter>, walk(rows, "over"));
     EXPECT_TRUE(THBNimport(kwn));
   }
   EXPECT_EQ(counts.processed(), 3u);
@@ -136,7 +137,7 @@ TEST_F(DriverSheets, HandlerCountsBlankNumbersAndAppendsNewOnesUnderEveryPolicy)
 }
 
 TEST_F(DriverSheets, WithoutAnImportWindowNothingHappens) {
-  Installed<sheet::SheetImporter> none(sheet::SetSheetImporter, nullptr);
+  Installed<sheet::SheetImporter> none(handover::install<sheet::SheetImporter>, nullptr);
   kwn.setIndexOrder(0);
   EXPECT_FALSE(THBNimport(kwn));
   EXPECT_EQ(kwn.indexOrder(), 0);

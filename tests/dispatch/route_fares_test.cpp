@@ -1,6 +1,7 @@
 // The route-fare rules without windows: the lookup both ways, the fare written to every existing direction,
 // the pick lists' filters over real rows, the deletes that need the table alone, the ledger range and the
 // spreadsheet row handler, and the grid's number checks.
+#include "base/handover.h"
 #include "dispatch/RouteFares.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,7 @@ TEST_F(RouteFares, AnExportImportedUnderOverRestoresTheFares) {
   std::string title;
   sheet::ImportCounts counts;
   {
-    Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, [&](const sheet::SheetImport& r) {
+    Installed<sheet::SheetImporter> importer(handover::install<sheet::SheetImporter>, [&](const sheet::SheetImport& r) {
       orderDuring = r.target->indexOrder();
       title = r.title;
       counts = sheet::importRows(rows, "over", r.handler);

@@ -1,5 +1,6 @@
 // The all-runs register without its window: a run put back on the board under its own number (or, without
 // one, the next free number in both rows), refused while the board holds it, and the run import THBHimport.
+#include "base/handover.h"
 #include "dispatch/RunBuffer.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
     sheet::ImportCounts counts;
     std::vector<sheet::Row> sheetRows{{"고객번호", "고객성명"}};
     sheetRows.insert(sheetRows.end(), rows.begin(), rows.end());
-    Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, [&](const sheet::SheetImport& r) {
+    Installed<sheet::SheetImporter> importer(handover::install<sheet::SheetImporter>, [&](const sheet::SheetImport& r) {
       EXPECT_EQ(r.target->indexOrderName(), "KWH15");
       counts = sheet::importRows(sheetRows, policy, r.handler);
       return true;

@@ -51,7 +51,7 @@ private:
 };
 
 // Installs `value` through `set`, a setter that returns what it replaces (message_box::install,
-// SetSmsSender, SetCustomerRegister ...), and installs that again when it goes.
+// handover::install<handover::SmsForm> ...), and installs that again when it goes.
 template <class T>
 class Installed {
 public:

@@ -12,8 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "app/orvanta/BoardEntry.h"
-#include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/WindowDirectory.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/openers.h"
@@ -76,10 +75,11 @@ TEST(DriverRegisterScreen, OverTheBoardWithItsGridPainted) {
   }
 
   TFormMainHB main;
-  TFormHBDay* board = InstallBoard(main);
-  TFormHBDriver* drivers = InstallDriverRegister(main);
+  main.installWindows(orvanta::windowRows({"MenuKWDay", "MenuKWDriver"}));
+  auto* drivers = main.window<TFormHBDriver>(QStringLiteral("MenuKWDriver"));
   main.show();
   main.action(QStringLiteral("MenuKWDay"))->trigger();
+  auto* board = main.window<TFormHBDay>(QStringLiteral("MenuKWDay"));
   ASSERT_TRUE(wm::frame(board));
   main.findChild<QToolButton*>(QStringLiteral("SpeedButtonDriver"))->click();
   const auto frame = wm::frame(drivers);

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <cstdlib>
 
-#include "app/orvanta/MessagingEntry.h"
+#include "app/orvanta/WindowDirectory.h"
 #include "app/orvanta/uMainHB.h"
 #include "base/sms.h"
 #include "base/ui/TxEdit.h"
@@ -28,7 +28,7 @@ TEST(SmsSendFormScreen, ATwoRecipientRequestShowsBothRecipientsAndTheRightPanel)
   std::filesystem::create_directories(dir.path() / "LOG");
   MessageBoxRecorder boxes;
   TFormMainHB main;
-  const auto sms = InstallMessaging(main);
+  main.installWindows(orvanta::windowRows({"MenuQMArreo"}));
   main.show();
 
   TxSMS request;
@@ -36,7 +36,8 @@ TEST(SmsSendFormScreen, ATwoRecipientRequestShowsBothRecipientsAndTheRightPanel)
   request.recipient1 = {"김기사", "010-1111-2222", "[배차] 서울→부산 11톤 카고", "010-3333-4444"};
   request.recipient2 = {"이고객", "010-3333-4444", "김기사님(010-1111-2222)이 배차되었습니다", ""};
   SendSms(request);
-  TFormQMSmsMunjane* form = sms->munjane();
+  auto* form = main.window<TFormQMSmsMunjane>(QStringLiteral("MenuQMArreo"));
+  ASSERT_TRUE(form);
   const auto frame = wm::frame(form);
   ASSERT_TRUE(frame);
   EXPECT_GE(frame->width(), TFormQMSmsMunjane::kTwoRecipientWidth);

@@ -17,7 +17,7 @@
 #include <QWindow>
 #include <functional>
 
-#include "app/orvanta/BoardEntry.h"
+#include "app/orvanta/WindowDirectory.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
@@ -187,9 +187,10 @@ void expectActiveAndAbove(QWidget* dialog, QWidget* board) {
 TEST_F(WindowManagerTest, DialogsOpenedOverTheBoardAreActiveAndOnTop) {
   REQUIRE_WINDOW_MANAGER();
   TFormMainHB main;
-  TFormHBDay* board = InstallBoard(main);
+  main.installWindows(orvanta::windowRows({"MenuKWDay"}));
   main.show();
   main.action(QStringLiteral("MenuKWDay"))->trigger();
+  auto* board = main.window<TFormHBDay>(QStringLiteral("MenuKWDay"));
   ASSERT_TRUE(wm::frame(board));
 
   // 환경정보 → 서버지정, owned by the main window, which lies under the board.
@@ -219,11 +220,12 @@ TEST_F(WindowManagerTest, MinimisedBoardComesBackFromTheToolBar) {
   REQUIRE_WINDOW_MANAGER();
   ASSERT_TRUE(OnPath("xdotool")) << "xdotool is not installed (scripts/install-deps installs it)";
   TFormMainHB main;
-  TFormHBDay* board = InstallBoard(main);
+  main.installWindows(orvanta::windowRows({"MenuKWDay"}));
   main.show();
   auto* button = main.findChild<QToolButton*>(QStringLiteral("SpeedButtonDay"));
   ASSERT_TRUE(button);
   button->click();
+  auto* board = main.window<TFormHBDay>(QStringLiteral("MenuKWDay"));
   ASSERT_TRUE(wm::frame(board));
 
   // Minimised as by its title-bar button: the window manager is asked from outside the program, again

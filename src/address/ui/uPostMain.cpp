@@ -12,6 +12,7 @@
 
 #include "base/MessageBox.h"
 #include "address/addressregisters.h"
+#include "base/handover.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/rights.h"
@@ -154,7 +155,7 @@ void TFormPostMain::exportCodes() {
 void TFormPostMain::fillMenu(QMenu& menu) {
   QAction* exportAll = menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
   QAction* font = menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-  exportAll->setEnabled(sheet::HasTableExporter());
+  exportAll->setEnabled(handover::available<sheet::TableExporter>());
   connect(exportAll, &QAction::triggered, this, [this] { exportCodes(); });
   connect(font, &QAction::triggered, this, [this] { ChooseGridFont(grid_->view()); });
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "base/MessageBox.h"
+#include "base/handover.h"
 #include "base/helppage.h"
 #include "base/paths.h"
 #include "base/rights.h"
@@ -51,7 +52,11 @@ std::filesystem::path findPellinor() {
 
 }  // namespace
 
-TFormMainHB::TFormMainHB(QWidget* parent) : QMainWindow(parent) {
+TFormMainHB::TFormMainHB(QWidget* parent)
+    : QMainWindow(parent),
+      orderForm_([](const std::string& callSerial, const std::string& customerNo, const std::string& callingNumber) {
+        order_forms::openForCall(callSerial, customerNo, callingNumber);
+      }) {
   setObjectName(QStringLiteral("FormMainHB"));
   setWindowTitle(QStringLiteral(" 누리반센터관리"));
   setToolTip(QStringLiteral("원하시는 작업을 선택하세요."));
@@ -133,7 +138,7 @@ void TFormMainHB::installOwnHandlers() {
       ShowMessageBox(HelpPageFailureText(site));
   });
   // SMS goes through the messaging subsystem's gateway window; without one installed the entry stays off.
-  if (HasSmsSender())
+  if (handover::available<handover::SmsForm>())
     setHandler(QStringLiteral("MenuQMArreo"), [] {
       TxSMS request;
       request.mode = "N";
@@ -148,6 +153,34 @@ void TFormMainHB::installOwnHandlers() {
 QAction* TFormMainHB::action(const QString& name) const {
   auto it = actions_.find(name);
   return it == actions_.end() ? nullptr : it->second;
+}
+
+void TFormMainHB::installWindows(const std::vector<orvanta::WindowRow>& rows) {
+  for (const orvanta::WindowRow& row : rows) {
+    const QString entry = QString::fromStdString(row.entry);
+    if (row.make) windows_[entry].make = row.make;
+    if (row.run)
+      setHandler(entry, [this, entry, run = row.run] {
+        if (windows_.count(entry)) window(entry);
+        run(*this);
+      });
+    else
+      setHandler(entry, [this, entry] { ShowForward(window(entry)); });
+  }
+  for (const orvanta::WindowRow& row : rows)
+    if (row.atStart) window(QString::fromStdString(row.entry));
+}
+
+QWidget* TFormMainHB::window(const QString& entry) {
+  auto it = windows_.find(entry);
+  if (it == windows_.end()) return nullptr;
+  if (!it->second.made) it->second.made = it->second.make(*this);
+  return it->second.made;
+}
+
+QWidget* TFormMainHB::madeWindow(const QString& entry) const {
+  auto it = windows_.find(entry);
+  return it == windows_.end() ? nullptr : it->second.made.data();
 }
 
 void TFormMainHB::setHandler(const QString& name, std::function<void()> handler) {
@@ -261,13 +294,13 @@ bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber
     return true;
   }
   if (kind == "D") {
-    if (gotoDriver_)
-      gotoDriver_(callingNumber, recordNo);
+    if (handover::available<handover::DriverCard>())
+      handover::entry<handover::DriverCard>()(callingNumber, recordNo);
     else
       ShowMessageBox("기사님 자료관리 화면은 아직 제공되지 않습니다.");
     return true;
   }
-  order_forms::openForCall(callSerial, recordNo, callingNumber);
+  handover::entry<handover::OrderForm>()(callSerial, recordNo, callingNumber);
   return true;
 }
 

@@ -1,9 +1,11 @@
 // Orvanta's main window: a thin strip at the top of the screen whose menus and tool bar only dispatch to
-// the screens of every subsystem. It applies the start-up configuration and owns the two callbacks that
-// other screens are handed (closing a range of the order board, opening a record for a caller).
+// the screens of every subsystem through the window directory. It applies the start-up configuration and
+// owns the two routines that other screens are handed (closing a range of the order board, opening a
+// record for a caller).
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,8 @@
 #include <string>
 
 #include "app/orvanta/MainMenus.h"
+#include "app/orvanta/WindowDirectory.h"
+#include "base/handover.h"
 #include "base/startup.h"
 
 class QAction;
@@ -24,9 +28,19 @@ public:
   // refusal is shown and nothing else happens), then the entry's action. False when the entry is unknown.
   bool runEntry(const QString& name);
 
-  // Installs the action of an entry and enables its menu item and tool buttons. Entries whose windows are
-  // not part of the program stay disabled.
-  void setHandler(const QString& name, std::function<void()> handler);
+  // Walks the window directory's rows: enables each row's entry and its tool buttons and connects them to
+  // the row's window; makes the windows that are needed from the start, in the rows' order. Entries
+  // without a row stay disabled.
+  void installWindows(const std::vector<orvanta::WindowRow>& rows);
+
+  // The kept window of an entry's row, made now when it is not made yet; nullptr for an entry without one.
+  QWidget* window(const QString& entry);
+  template <class Window>
+  Window* window(const QString& entry) {
+    return dynamic_cast<Window*>(window(entry));
+  }
+  // The kept window of an entry's row when it has been made, else nullptr.
+  QWidget* madeWindow(const QString& entry) const;
 
   QAction* action(const QString& name) const;
 
@@ -44,10 +58,6 @@ public:
   bool OpenRecordForCaller(QWidget* caller, const std::string& callingNumber, const std::string& recordNo,
                            const std::string& kind, const std::string& extra, const std::string& callSerial);
 
-  // The driver register's entry for kind "D": shows the register on the driver with the given number.
-  using GotoDriverFn = std::function<void(const std::string& callingNumber, const std::string& driverNo)>;
-  void setDriverRegister(GotoDriverFn gotoDriver) { gotoDriver_ = std::move(gotoDriver); }
-
   // Packs the board table at exit when no other workstation has it open; otherwise leaves it for a later
   // exit. Any other failure is shown.
   void packBoard();
@@ -59,6 +69,8 @@ protected:
 private:
   void buildMenus();
   void buildToolBar();
+  // Installs the action of an entry and enables its menu item and tool buttons.
+  void setHandler(const QString& name, std::function<void()> handler);
   void installOwnHandlers();
   void startPellinor();
   QSize stripSize() const;
@@ -69,7 +81,13 @@ private:
   std::map<QString, orvanta::Right> rights_;
   std::map<QString, std::function<void()>> handlers_;
   std::map<QString, QToolButton*> buttons_;
+  // The windows of the directory's rows that are kept once made.
+  struct KeptWindow {
+    std::function<QWidget*(TFormMainHB&)> make;
+    QPointer<QWidget> made;
+  };
+  std::map<QString, KeptWindow> windows_;
   StartupSettings startup_;
-  GotoDriverFn gotoDriver_;
   bool firstShow_ = true;
+  handover::Registration<handover::OrderForm> orderForm_;
 };

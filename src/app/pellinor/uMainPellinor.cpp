@@ -50,7 +50,14 @@ QIcon trayIcon() {
 
 TFormMainPellinor::TFormMainPellinor(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      orderForm_([](const std::string& callSerial, const std::string& customerNo, const std::string& callingNumber) {
+        order_forms::openForCall(callSerial, customerNo, callingNumber);
+      }),
+      driverCard_([this](const std::string& callingNumber, const std::string& driverNo) {
+        ShowForward(drivers_);
+        drivers_->GotoDriver(callingNumber, driverNo);
+      }) {
   setObjectName(QStringLiteral("FormMainPellinor"));
   setWindowTitle(QStringLiteral(" 누리반(CID)"));
   QFont f(QStringLiteral("굴림체"));
@@ -152,16 +159,15 @@ bool TFormMainPellinor::OpenCallerRecord(const std::string&, const std::string& 
     return true;
   }
   if (kind == "D") {
-    ShowForward(drivers_);
-    drivers_->GotoDriver(tele, recordNo);
+    handover::entry<handover::DriverCard>()(tele, recordNo);
     return true;
   }
-  if (!open) order_forms::openForCall(serial, recordNo, tele);
+  if (!open) handover::entry<handover::OrderForm>()(serial, recordNo, tele);
   return true;
 }
 
 bool TFormMainPellinor::OpenNewOrder(const std::string& tele, const std::string&, const std::string& serial) {
-  order_forms::openForCall(serial, {}, tele);
+  handover::entry<handover::OrderForm>()(serial, {}, tele);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Pellinor's main window " 누리반(CID)": a small stay-on-top window at the top right with one button and a
 // tray icon. Every showing starts the caller service; it owns the hand-off routines that the call-log
-// window passes a caller to (the order form, the driver register, the memo files) and creates the
-// program's long-lived windows.
+// window passes a caller to (the order form and the driver register, reached through the hand-over
+// directory, and the memo files) and creates the program's long-lived windows.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/callerdata.h"
+#include "base/handover.h"
 #include "callerid/CallerService.h"
 
 class QAction;
@@ -75,4 +76,7 @@ private:
   TFormHBDay* board_ = nullptr;
   TFormHBDriver* drivers_ = nullptr;
   bool closing_ = false;
+  // The program has no customer register: the customer card stays unavailable, as the board shows.
+  handover::Registration<handover::OrderForm> orderForm_;
+  handover::Registration<handover::DriverCard> driverCard_;
 };

@@ -21,6 +21,7 @@
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
+#include "base/handover.h"
 #include "base/sms.h"
 #include "base/textnumber.h"
 #include "base/textphone.h"
@@ -724,7 +725,8 @@ void TFormQMCallerMain::ShowCallInfo(const std::string& event, const callerid::C
   }
   if (options_.on("AUTGO") && !row.memo.empty() && CountWorkWindows() > 0) showAutoClose(row, text);
   if (options_.on("BIGON")) showBigPopup(row, received);
-  if (options_.on("OKCALL") && HasSmsSender()) SendSms(callerid::NotifierSms(options_, row.name, row.memo, row.tele));
+  if (options_.on("OKCALL") && handover::available<handover::SmsForm>())
+    SendSms(callerid::NotifierSms(options_, row.name, row.memo, row.tele));
   if (options_.on("TOPON")) {
     lastCaller_ = {row.tele, row.seri, row.mode, row.line, row.snum};
     if (callerButton_) callerButton_->setText(QString::fromStdString(row.tele + "\n" + row.name));

@@ -23,7 +23,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/rights.h"
-#include "base/sidewindows.h"
+#include "base/handover.h"
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/text.h"
@@ -308,11 +308,11 @@ void TFormHBGuest::buildSideButtons(QLayout* into) {
   connect(side_["ButtonSetup"], &QPushButton::clicked, this, [this] { openSettings(); });
   connect(side_["ButtonHistory"], &QPushButton::clicked, this, [this] { openRunHistory(); });
   connect(side_["ButtonDocument"], &QPushButton::clicked, this, [this] {
-    ShowDocumentFiles("M" + customers_.getString("QMM05"), TrimBlanks(customers_.getString("QMM01")));
+    handover::ShowDocumentFiles("M" + customers_.getString("QMM05"), TrimBlanks(customers_.getString("QMM01")));
     ShowCustomerCard();
   });
   connect(side_["ButtonCalls"], &QPushButton::clicked, this,
-          [this] { ShowReceivedCalls("P", str(edits_["QMM05"]->text())); });
+          [this] { handover::ShowReceivedCalls("P", str(edits_["QMM05"]->text())); });
 }
 
 QPushButton* TFormHBGuest::sideButton(const char* name) const {
@@ -339,9 +339,9 @@ void TFormHBGuest::applySideRights() {
   const bool change = browsing && !folder_.empty() && CanEdit();
   side_["ButtonMemo"]->setEnabled(change);
   side_["ButtonPicture"]->setEnabled(change);
-  side_["ButtonDocument"]->setEnabled(change && HasDocumentFiles());
-  side_["ButtonCalls"]->setEnabled(browsing && HasReceivedCalls());
-  side_["ButtonSms"]->setEnabled(browsing && HasSmsSender());
+  side_["ButtonDocument"]->setEnabled(change && handover::available<handover::DocumentFiles>());
+  side_["ButtonCalls"]->setEnabled(browsing && handover::available<handover::ReceivedCalls>());
+  side_["ButtonSms"]->setEnabled(browsing && handover::available<handover::SmsForm>());
   side_["ButtonSetup"]->setEnabled(browsing);
   side_["ButtonHistory"]->setEnabled(browsing && customers_.recNo() != 0);
 }

@@ -1,5 +1,5 @@
 // The customer register " 고객자료관리": the card of one customer with its memo and its runs. Created once at
-// program start, it stays on top; other windows open a customer in it through GotoCustomer. The rules live
+// program start, it stays on top; other windows open a customer in it through handover::GotoCustomer. The rules live
 // in customers/CustomerRules; the card states, grids, keys and dialogs are the registers' shared pattern.
 #pragma once
 

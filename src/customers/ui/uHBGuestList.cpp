@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/startup.h"
@@ -199,7 +199,7 @@ void TFormHBGuestList::printByRegion() {
 
 void TFormHBGuestList::openInRegister() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
-  GotoCustomer(customers_.getString("QMM05"), kCustomerRegisterBusyForLedger);
+  handover::GotoCustomer(customers_.getString("QMM05"), handover::kCustomerRegisterBusyForLedger);
 }
 
 void TFormHBGuestList::openRunHistory() {

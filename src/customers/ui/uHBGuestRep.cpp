@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/recordmarking.h"
@@ -279,7 +279,7 @@ TFormHBGuestRep::TFormHBGuestRep(QWidget* parent) : QWidget(parent, Qt::Window) 
   });
   keys_->setAction("ButtonAll", [this] { dropSelection(); });
   keys_->setAction("ButtonSms", [this] { sendGroupSms(); });
-  if (HasMailLabelPrinter()) keys_->setAction("ButtonLabel", [this] { printLabels(); });
+  if (handover::available<handover::MailLabels>()) keys_->setAction("ButtonLabel", [this] { printLabels(); });
   keys_->setAction("ButtonClose", [this] { close(); });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { openInRegister(); });
   connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -293,8 +293,8 @@ TFormHBGuestRep::TFormHBGuestRep(QWidget* parent) : QWidget(parent, Qt::Window) 
     QAction* reset =
         menu.addAction(QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
     remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    save->setEnabled(CanPrint(folder) && sheet::HasTableExporter());
-    load->setEnabled(CanDelete(folder) && sheet::HasSheetImporter());
+    save->setEnabled(CanPrint(folder) && handover::available<sheet::TableExporter>());
+    load->setEnabled(CanDelete(folder) && handover::available<sheet::SheetImporter>());
     remove->setEnabled(CanDelete(folder));
     QAction* chosen = menu.exec(grid_->view()->viewport()->mapToGlobal(at));
     if (chosen == save) exportSheet();
@@ -495,5 +495,5 @@ void TFormHBGuestRep::renumber(bool automatic) {
 
 void TFormHBGuestRep::openInRegister() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
-  GotoCustomer(customers_.getString("QMM05"), kCustomerRegisterBusyForLedger);
+  handover::GotoCustomer(customers_.getString("QMM05"), handover::kCustomerRegisterBusyForLedger);
 }

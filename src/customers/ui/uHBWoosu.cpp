@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/startup.h"
@@ -202,7 +202,7 @@ void CustomerFigureList::sort() {
 
 void CustomerFigureList::openInRegister() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
-  GotoCustomer(customers_.getString("QMM05"), kCustomerRegisterBusyForLedger);
+  handover::GotoCustomer(customers_.getString("QMM05"), handover::kCustomerRegisterBusyForLedger);
 }
 
 void CustomerFigureList::openRunHistory() {

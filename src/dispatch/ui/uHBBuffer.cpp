@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/openers.h"
 #include "sheets/sheetentry.h"
 #include "base/startup.h"
@@ -78,7 +78,7 @@ TFormHBBuffer::TFormHBBuffer(QWidget* parent) : QDialog(parent) {
   keys_->setAction("ButtonPutBack", [this] { putBack(); });
   keys_->setAction("ButtonDelete", [this] { deleteRun(); });
   keys_->setAction("ButtonSms", [this] { sendSms(); });
-  if (HasCustomerRegister()) keys_->setAction("ButtonCustomer", [this] { showCustomer(); });
+  if (handover::available<handover::CustomerCard>()) keys_->setAction("ButtonCustomer", [this] { showCustomer(); });
   keys_->setAction("ButtonClose", [this] { accept(); });
   keys_->update(true, folder_);
   keys_->watch();
@@ -135,17 +135,17 @@ void TFormHBBuffer::sendSms() { dispatch::RunCustomerSmsRequest(runs_).Send(); }
 
 void TFormHBBuffer::showCustomer() {
   if (!hasRun()) return;
-  GotoCustomer(runs_.getString("KWH01"));
+  handover::GotoCustomer(runs_.getString("KWH01"));
 }
 
 void TFormHBBuffer::showMenu(const QPoint& at) {
   QMenu menu(this);
   QAction* toFile = menu.addAction(
       QStringLiteral("&1. 운행자료 엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] { exportRuns(); });
-  toFile->setEnabled(sheet::HasTableExporter());
+  toFile->setEnabled(handover::available<sheet::TableExporter>());
   QAction* fromFile = menu.addAction(QStringLiteral("&2. 운행자료 엑셀붙여넣기 - 외부의 엑셀파일을 불러옵니다"), this,
                                      [this] { importRuns(); });
-  fromFile->setEnabled(sheet::HasSheetImporter());
+  fromFile->setEnabled(handover::available<sheet::SheetImporter>());
   menu.exec(grid_->view()->viewport()->mapToGlobal(at));
 }
 

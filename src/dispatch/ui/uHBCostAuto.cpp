@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/handover.h"
 #include "base/openers.h"
 #include "base/rights.h"
 #include "base/startup.h"
@@ -134,8 +135,8 @@ TFormHBCostAuto::TFormHBCostAuto(QWidget* parent) : QWidget(parent, Qt::Window) 
   keys_->setAction("ButtonClose", [this] { close(); });
   keys_->setAction("ButtonGenerate", [this] { generateRoutes(); });
   // The spreadsheet entries work once the spreadsheet windows are installed.
-  if (sheet::HasTableExporter()) keys_->setAction("ButtonExport", [this] { exportFares(); });
-  if (sheet::HasSheetImporter()) keys_->setAction("ButtonImport", [this] { importFares(); });
+  if (handover::available<sheet::TableExporter>()) keys_->setAction("ButtonExport", [this] { exportFares(); });
+  if (handover::available<sheet::SheetImporter>()) keys_->setAction("ButtonImport", [this] { importFares(); });
 
   for (int c = 2; c <= 4; ++c) SetColumnAlignment(grid_->view(), c, Qt::AlignRight | Qt::AlignVCenter);
   FormLayout* layout = FormLayout::install(this, "HBCostAuto", 100, 12, Border::Sizeable);

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/openers.h"
 #include "base/schema.h"
 #include "base/sms.h"
@@ -110,7 +110,8 @@ const std::vector<TFormHBDay::Action>& TFormHBDay::actions() {
       {"ButtonDriverHistory", "기사 운행이력[F6]", Qt::Key_F6, G::Always, &TFormHBDay::driverHistory},
       {"ButtonDriverSms", "기사 문자전송[F7]", Qt::Key_F7, G::Always, &TFormHBDay::driverSms},
       {"ButtonArrival", "목적지 도착처리[F8]", Qt::Key_F8, G::Edit, &TFormHBDay::recordArrival},
-      {"ButtonCustomer", "고객정보로 이동[F9]", Qt::Key_F9, G::Always, &TFormHBDay::customerInfo, &HasCustomerRegister},
+      {"ButtonCustomer", "고객정보로 이동[F9]", Qt::Key_F9, G::Always, &TFormHBDay::customerInfo,
+       &handover::available<handover::CustomerCard>},
       {"ButtonSearch", "접수고객검색", Qt::Key_F10, G::Always, &TFormHBDay::searchOrder},
       {"ButtonTakeOff", "화면에서 지움[F11]", Qt::Key_F11, G::Delete, &TFormHBDay::takeOffBoard},
       {"ButtonCustomerSms", "고객문자전송[F12]", Qt::Key_F12, G::Always, &TFormHBDay::customerSms},
@@ -573,7 +574,7 @@ void TFormHBDay::showSavedOrder(const QString&, bool isNew) {
 void TFormHBDay::customerInfo() {
   if (!buttons_["ButtonCustomer"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
-  GotoCustomer(board_.getString("KWD01"));
+  handover::GotoCustomer(board_.getString("KWD01"));
 }
 
 void TFormHBDay::customerSms() {

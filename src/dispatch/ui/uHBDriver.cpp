@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/handover.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "sheets/sheetentry.h"
@@ -145,7 +146,7 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   keys_->setAction("ButtonSearch", [this] { searchDriver(); });
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
   // SMS goes through the messaging subsystem; without its sender the button stays off.
-  if (HasSmsSender()) keys_->setAction("ButtonSms", [this] { sendSms(); });
+  if (handover::available<handover::SmsForm>()) keys_->setAction("ButtonSms", [this] { sendSms(); });
   keys_->setAction("ButtonHistory", [this] { runHistory(); });
   keys_->setAction("ButtonSave", [this] { saveCard(); });
   keys_->setAction("ButtonCancel", [this] { cancelOrClose(); });
@@ -355,8 +356,8 @@ void TFormHBDriver::showMenu(const QPoint& at) {
   QAction* import = menu.addAction(QStringLiteral("&2. 기사자료 엑셀붙여넣기 - 외부의 엑셀파일을 불러옵니다"));
   QAction* reset = menu.addAction(QStringLiteral(
       "&3. 이 버튼을 누르고 프로그램을 다시 실행하면 설정한 값이 무시되고 초기 설정값으로 되돌아갑니다."));
-  exportAll->setEnabled(sheet::HasTableExporter());
-  import->setEnabled(sheet::HasSheetImporter());
+  exportAll->setEnabled(handover::available<sheet::TableExporter>());
+  import->setEnabled(handover::available<sheet::SheetImporter>());
   QAction* chosen = menu.exec(grid_->view()->viewport()->mapToGlobal(at));
   if (chosen == reset) layout_->resetGrids();
   else if (chosen == exportAll) exportDrivers();

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "base/MessageBox.h"
+#include "base/handover.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormProgressTerm.h"
 #include "messaging/SmsRequest.h"
@@ -23,7 +24,7 @@ struct BusyCursor {
 SmsGateways::SmsGateways(QWidget* owner) : owner_(owner), munjane_(new TFormQMSmsMunjane(owner)) {}
 
 SmsGateways::~SmsGateways() {
-  if (registered_) SetSmsSender({});
+  if (registered_) handover::install<handover::SmsForm>({});
   // Without an owner the form is ours to free; with one, its owner frees it.
   if (!owner_) delete munjane_;
 }
@@ -77,7 +78,7 @@ void SmsGateways::ShowGatewayForm() {
 }
 
 void SmsGateways::registerAsSender() {
-  SetSmsSender([this](const TxSMS& request) { return Send(request); });
+  handover::install<handover::SmsForm>([this](const TxSMS& request) { return Send(request); });
   registered_ = true;
 }
 

@@ -1,6 +1,7 @@
 // The SMS dispatcher with its windows: the gateway send forms, created once at program start, and the
-// sender that base's SendSms hands every request to. It reads which gateway the workstation uses, fills
-// that gateway's form from the request (collecting a group under the progress window) and shows it.
+// sender that base's SendSms hands every request to (the hand-over handover::SmsForm). It reads which
+// gateway the workstation uses, fills that gateway's form from the request (collecting a group under the
+// progress window) and shows it.
 #pragma once
 
 #include <QObject>
@@ -34,6 +35,6 @@ private:
   TFormQMSmsMunjane* munjane_;
 };
 
-// Creates the gateway forms and registers their dispatcher as the SMS sender; the sender is removed when
-// the returned object goes.
+// Creates the gateway forms and registers their dispatcher as the SMS send form; it is removed when the
+// returned object goes.
 std::unique_ptr<SmsGateways> InstallSmsGateways(QWidget* owner);

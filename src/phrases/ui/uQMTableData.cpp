@@ -1,5 +1,6 @@
 // The phrase list editor: see uQMTableData.h.
 #include "base/ui/DialogControls.h"
+#include "base/handover.h"
 #include "phrases/ui/uQMTableData.h"
 
 #include <QGroupBox>
@@ -139,7 +140,7 @@ void TFormQMTableData::setMode(Mode mode) {
   grid_->setEnabled(browse);
   for (QPushButton* b : {buttonNew_, buttonChange_, buttonDelete_, buttonImport_}) b->setEnabled(browse);
   // The export is there once the program has installed its window.
-  buttonExport_->setEnabled(browse && sheet::HasTableExporter());
+  buttonExport_->setEnabled(browse && handover::available<sheet::TableExporter>());
   buttonSave_->setEnabled(!browse);
   buttonCancel_->setEnabled(!browse);
   buttonDone_->setEnabled(browse);

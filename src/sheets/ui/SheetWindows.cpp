@@ -4,13 +4,14 @@
 #include <QApplication>
 
 #include "print/TxPrtOn.h"
+#include "base/handover.h"
 #include "sheets/sheetentry.h"
 #include "sheets/ui/TFormDBF2Excel.h"
 #include "sheets/ui/TFormExcel2DBF.h"
 #include "base/ui/uQMEvent.h"
 
 void InstallSheetWindows() {
-  sheet::SetTableExporter([](const sheet::TableExport& request) {
+  handover::install<sheet::TableExporter>([](const sheet::TableExport& request) {
     TFormDBF2Excel form(QApplication::activeWindow());
     form.SourceMode = "DBF";
     form.SettingsKey = request.settingsKey;
@@ -19,7 +20,7 @@ void InstallSheetWindows() {
     form.OnUserCell = request.userCell;
     form.exec();
   });
-  sheet::SetSheetImporter([](const sheet::SheetImport& request) {
+  handover::install<sheet::SheetImporter>([](const sheet::SheetImport& request) {
     TFormExcel2DBF form(QApplication::activeWindow());
     form.ImportTitle = request.title;
     form.RowHandler = request.handler;

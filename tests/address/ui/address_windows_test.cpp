@@ -1,6 +1,7 @@
 // The address windows as the operator meets them: the search dialog's tabs, search and choice, the
 // lookups of TxZipCode with and without the dialog, the road-name sort dialog, and a row saved in the
 // postal-code register.
+#include "base/handover.h"
 #include "address/ui/TxZipCode.h"
 #include "address/ui/uPostMain.h"
 #include "address/ui/uZipSeek.h"
@@ -177,7 +178,7 @@ TEST_F(AddressWindows, PostalRegisterExportsItsCodesUnderItsOwnKey) {
   std::string key, firstField;
   std::size_t columns = 0;
   std::uint32_t rows = 0;
-  auto previous = sheet::SetTableExporter([&](const sheet::TableExport& r) {
+  auto previous = handover::install<sheet::TableExporter>([&](const sheet::TableExport& r) {
     key = r.settingsKey;
     columns = r.columns.size();
     firstField = r.columns.front().field;
@@ -186,7 +187,7 @@ TEST_F(AddressWindows, PostalRegisterExportsItsCodesUnderItsOwnKey) {
   TFormPostMain form;
   form.show();
   form.exportCodes();
-  sheet::SetTableExporter(previous);
+  handover::install<sheet::TableExporter>(previous);
   EXPECT_EQ(key, "postcode");
   EXPECT_EQ(columns, 7u);
   EXPECT_EQ(firstField, "ZIPCODE");

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/setup/DataFolderSetup.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/openers.h"
 #include "dispatch/DispatchTables.h"
 #include "support/ProcessState.h"
@@ -34,7 +34,7 @@ protected:
     }
     t.commit();
   }
-  void TearDown() override { SetCustomerRegister({}); }
+  void TearDown() override { handover::install<handover::CustomerCard>({}); }
 
   TempDir dir;
   ProgramFolder programFolder{dir.path()};

@@ -1,6 +1,6 @@
-// The board's menu entry and tool button: enabled once the board is installed, showing the one board created
-// at start, and the board closed (its tables let go) before the main window closes, so that the close packs it.
-#include "app/orvanta/BoardEntry.h"
+// The board's menu entry and tool button: enabled by the board's row, showing the one board made at its first
+// use, and the board closed (its tables let go) before the main window closes, so that the close packs it.
+#include "app/orvanta/WindowDirectory.h"
 
 #include <QAction>
 #include <QTest>
@@ -16,7 +16,7 @@
 #include "support/TempDir.h"
 #include "app/orvanta/uMainHB.h"
 
-TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
+TEST(BoardEntry, MenuEntryShowsTheOneBoard) {
   TempDir dir;
   const ProgramFolder programFolder(dir.path());
   CreateDataFolder(dir.path());
@@ -38,16 +38,19 @@ TEST(BoardEntry, MenuEntryShowsTheBoardCreatedAtStart) {
 
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWDay"))->isEnabled());
-  TFormHBDay* board = InstallBoard(main);
+  main.installWindows(orvanta::windowRows({"MenuKWDay"}));
   EXPECT_TRUE(main.action(QStringLiteral("MenuKWDay"))->isEnabled());
-  EXPECT_FALSE(board->isVisible());
+  EXPECT_EQ(main.madeWindow(QStringLiteral("MenuKWDay")), nullptr);
 
   main.show();
   ASSERT_TRUE(main.runEntry(QStringLiteral("MenuKWDay")));
+  auto* board = dynamic_cast<TFormHBDay*>(main.madeWindow(QStringLiteral("MenuKWDay")));
+  ASSERT_TRUE(board);
   EXPECT_TRUE(board->isVisible());
   EXPECT_TRUE(board->board().isOpen());
   EXPECT_TRUE(board->windowFlags() & Qt::WindowStaysOnTopHint);
   main.runEntry(QStringLiteral("MenuKWDay"));
+  EXPECT_EQ(main.madeWindow(QStringLiteral("MenuKWDay")), board);
   EXPECT_EQ(board->parentWidget(), &main);
   // The tool bar's button shows the same board.
   auto* toolButton = main.findChild<QToolButton*>(QStringLiteral("SpeedButtonDay"));

@@ -1,6 +1,6 @@
 // The customer register's place in Orvanta: its menu entry and tool button, the hand-over that the board's
 // 고객정보로 이동 uses (refused while the user opened it from the menu), and the order form's duplicate list.
-#include "app/orvanta/CustomerEntry.h"
+#include "app/orvanta/WindowDirectory.h"
 
 #include <QAction>
 #include <QDialog>
@@ -12,10 +12,9 @@
 
 #include "app/orvanta/CustomersFolderFixture.h"
 
-#include "app/orvanta/GuestLedgerEntry.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/openers.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
@@ -45,10 +44,12 @@ protected:
 TEST_F(CustomerEntry, MenuShowsTheRegisterAndCallersWaitUntilItIsClosed) {
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWGuest"))->isEnabled());
-  EXPECT_FALSE(HasCustomerRegister());
-  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
+  EXPECT_FALSE(handover::available<handover::CustomerCard>());
+  main.installWindows(orvanta::windowRows({"MenuKWGuest"}));
   EXPECT_TRUE(main.action(QStringLiteral("MenuKWGuest"))->isEnabled());
-  EXPECT_TRUE(HasCustomerRegister());
+  EXPECT_TRUE(handover::available<handover::CustomerCard>());
+  auto* guest = dynamic_cast<TFormHBGuest*>(main.madeWindow(QStringLiteral("MenuKWGuest")));
+  ASSERT_TRUE(guest);
   main.show();
 
   auto* button = main.findChild<QToolButton*>(QStringLiteral("SpeedButtonGuest"));
@@ -58,17 +59,17 @@ TEST_F(CustomerEntry, MenuShowsTheRegisterAndCallersWaitUntilItIsClosed) {
   EXPECT_TRUE(guest->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(guest->edit("QMM01")->text(), "홍길순");  // the last in name order
   // Opened from the menu: the board's customer is not shown over the user's card.
-  EXPECT_FALSE(GotoCustomer(dispatch::RightAlignNumber("3")));
+  EXPECT_FALSE(handover::GotoCustomer(dispatch::RightAlignNumber("3")));
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], kCustomerRegisterBusy);
+  EXPECT_EQ(boxes.shown[0], handover::kCustomerRegisterBusy);
   EXPECT_EQ(guest->edit("QMM01")->text(), "홍길순");
   guest->close();
 
   // Closed: the caller's customer is shown, and a second caller may take the register over.
-  EXPECT_TRUE(GotoCustomer(dispatch::RightAlignNumber("3")));
+  EXPECT_TRUE(handover::GotoCustomer(dispatch::RightAlignNumber("3")));
   EXPECT_TRUE(guest->isVisible());
   EXPECT_EQ(guest->edit("QMM01")->text(), "김철수");
-  EXPECT_TRUE(GotoCustomer(dispatch::RightAlignNumber("1")));
+  EXPECT_TRUE(handover::GotoCustomer(dispatch::RightAlignNumber("1")));
   EXPECT_EQ(guest->edit("QMM01")->text(), "홍길동");
   EXPECT_EQ(boxes.shown.size(), 1u);
   guest->close();
@@ -76,7 +77,7 @@ TEST_F(CustomerEntry, MenuShowsTheRegisterAndCallersWaitUntilItIsClosed) {
 
 TEST_F(CustomerEntry, OrderFormShowsTheDuplicateListAndSwitchesToTheChosenCustomer) {
   TFormMainHB main;
-  InstallCustomerRegister(main, nullptr);
+  main.installWindows(orvanta::windowRows({"MenuKWGuest"}));
   dispatch::OrderFormInputs in;
   in.NewCustomer = true;
   TFormHBDayMenu* form = order_forms::open(QStringLiteral("DayFormNew"), in);
@@ -106,11 +107,14 @@ TEST_F(CustomerEntry, OrderFormShowsTheDuplicateListAndSwitchesToTheChosenCustom
 TEST_F(CustomerEntry, LedgerMenuShowsTheLedgerWhoseF7WaitsForTheRegister) {
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWGuestRep"))->isEnabled());
-  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
-  TFormHBGuestRep* ledger = InstallCustomerLedger(main);
+  main.installWindows(orvanta::windowRows({"MenuKWGuest", "MenuKWGuestRep"}));
+  auto* guest = main.window<TFormHBGuest>(QStringLiteral("MenuKWGuest"));
+  ASSERT_TRUE(guest);
   ASSERT_TRUE(main.action(QStringLiteral("MenuKWGuestRep"))->isEnabled());
   main.show();
   main.action(QStringLiteral("MenuKWGuestRep"))->trigger();
+  auto* ledger = dynamic_cast<TFormHBGuestRep*>(main.madeWindow(QStringLiteral("MenuKWGuestRep")));
+  ASSERT_TRUE(ledger);
   ASSERT_TRUE(ledger->isVisible());
   EXPECT_EQ(ledger->grid()->view()->model()->rowCount(), 3);
   main.action(QStringLiteral("MenuKWGuest"))->trigger();
@@ -118,7 +122,7 @@ TEST_F(CustomerEntry, LedgerMenuShowsTheLedgerWhoseF7WaitsForTheRegister) {
   // The register opened from the menu is the user's: the ledger only says so.
   QTest::keyClick(ledger->grid()->view(), Qt::Key_F7);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], kCustomerRegisterBusyForLedger);
+  EXPECT_EQ(boxes.shown[0], handover::kCustomerRegisterBusyForLedger);
   guest->close();
   // Closed, the register comes up on the ledger's customer.
   ledger->grid()->goToRow(0);
@@ -131,13 +135,14 @@ TEST_F(CustomerEntry, LedgerMenuShowsTheLedgerWhoseF7WaitsForTheRegister) {
 
 TEST_F(CustomerEntry, AModalCallerOwnsTheRegisterWhileItIsOpen) {
   TFormMainHB main;
-  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
+  main.installWindows(orvanta::windowRows({"MenuKWGuest"}));
+  auto* guest = main.window<TFormHBGuest>(QStringLiteral("MenuKWGuest"));
   main.show();
   QDialog list(&main);
   list.setWindowModality(Qt::ApplicationModal);
   list.show();
   ASSERT_EQ(QApplication::activeModalWidget(), &list);
-  ASSERT_TRUE(GotoCustomer(dispatch::RightAlignNumber("3")));
+  ASSERT_TRUE(handover::GotoCustomer(dispatch::RightAlignNumber("3")));
   ASSERT_TRUE(guest->isVisible());
   // Owned by the list, the register is above it and not blocked by it.
   EXPECT_EQ(guest->windowHandle()->transientParent(), list.windowHandle());

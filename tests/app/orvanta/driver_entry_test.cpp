@@ -1,6 +1,6 @@
 // The driver register's menu entry and tool button, and the record opener's kind "D" showing the register
 // on the driver asked for.
-#include "app/orvanta/DriverEntry.h"
+#include "app/orvanta/WindowDirectory.h"
 
 #include <QAction>
 #include <QTest>
@@ -35,8 +35,12 @@ TEST(DriverEntry, MenuToolButtonAndRecordOpenerShowTheRegister) {
 
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWDriver"))->isEnabled());
-  TFormHBDriver* drivers = InstallDriverRegister(main);
+  main.installWindows(orvanta::windowRows({"MenuKWDriver"}));
   EXPECT_TRUE(main.action(QStringLiteral("MenuKWDriver"))->isEnabled());
+  // Made at start: the record opener hands it a driver while it is hidden.
+  auto* drivers = dynamic_cast<TFormHBDriver*>(main.madeWindow(QStringLiteral("MenuKWDriver")));
+  ASSERT_TRUE(drivers);
+  EXPECT_FALSE(drivers->isVisible());
   main.show();
 
   auto* button = main.findChild<QToolButton*>(QStringLiteral("SpeedButtonDriver"));

@@ -1,6 +1,6 @@
 // The best- and dormant-customer lists' place in Orvanta: each menu entry opens its list modally over the
 // customers, and F7 there brings the list's customer up in the register.
-#include "app/orvanta/FigureListEntries.h"
+#include "app/orvanta/WindowDirectory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,10 +9,9 @@
 
 #include "app/orvanta/CustomersFolderFixture.h"
 
-#include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/openers.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
@@ -35,8 +34,9 @@ protected:
 TEST_F(FigureListEntries, MenusOpenTheListsAndF7ShowsTheirCustomerInTheRegister) {
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWWooSu"))->isEnabled());
-  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
-  InstallFigureLists(main);
+  main.installWindows(orvanta::windowRows({"MenuKWGuest", "MenuKWWooSu", "MenuKWHuman"}));
+  auto* guest = main.window<TFormHBGuest>(QStringLiteral("MenuKWGuest"));
+  ASSERT_TRUE(guest);
   ASSERT_TRUE(main.action(QStringLiteral("MenuKWWooSu"))->isEnabled());
   ASSERT_TRUE(main.action(QStringLiteral("MenuKWHuman"))->isEnabled());
   main.show();

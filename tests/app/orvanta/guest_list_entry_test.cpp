@@ -1,6 +1,6 @@
-// The registration list's place in Orvanta: its menu entry shows the one list made at start, on the last
-// customer by number, and its F7 brings that customer up in the register once the register is free.
-#include "app/orvanta/GuestListEntry.h"
+// The registration list's place in Orvanta: its menu entry shows the one list made at its first use, on the
+// last customer by number, and its F7 brings that customer up in the register once the register is free.
+#include "app/orvanta/WindowDirectory.h"
 
 #include <QAction>
 #include <QTest>
@@ -8,10 +8,9 @@
 
 #include "app/orvanta/CustomersFolderFixture.h"
 
-#include "app/orvanta/CustomerEntry.h"
 #include "app/orvanta/uMainHB.h"
 #include "app/setup/DataFolderSetup.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/openers.h"
 #include "base/textwidth.h"
 #include "base/ui/RegisterGrid.h"
@@ -33,11 +32,14 @@ protected:
 TEST_F(GuestListEntry, MenuShowsTheListWhoseF7OpensTheRegisterOnItsCustomer) {
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWGuestList"))->isEnabled());
-  TFormHBGuest* guest = InstallCustomerRegister(main, nullptr);
-  TFormHBGuestList* list = InstallCustomerList(main);
+  main.installWindows(orvanta::windowRows({"MenuKWGuest", "MenuKWGuestList"}));
+  auto* guest = main.window<TFormHBGuest>(QStringLiteral("MenuKWGuest"));
+  ASSERT_TRUE(guest);
   ASSERT_TRUE(main.action(QStringLiteral("MenuKWGuestList"))->isEnabled());
   main.show();
   main.action(QStringLiteral("MenuKWGuestList"))->trigger();
+  auto* list = dynamic_cast<TFormHBGuestList*>(main.madeWindow(QStringLiteral("MenuKWGuestList")));
+  ASSERT_TRUE(list);
   ASSERT_TRUE(list->isVisible());
   // Number order: "10" after "9", not before "2".
   EXPECT_EQ(TrimBlanks(list->customers().getString("QMM01")), "김철수");

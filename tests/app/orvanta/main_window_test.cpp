@@ -24,6 +24,7 @@
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/sms.h"
@@ -187,7 +188,7 @@ TEST_F(MainWindowTest, ToolBarButtonsInOrder) {
 TEST_F(MainWindowTest, SmsEntryHandsAnEmptyRequestToTheInstalledGateway) {
   std::vector<TxSMS> sent;
   {
-    const Installed<SmsSender> gateway(SetSmsSender, [&](const TxSMS& r) {
+    const Installed<handover::SmsForm> gateway(handover::install<handover::SmsForm>, [&](const TxSMS& r) {
       sent.push_back(r);
       return true;
     });

@@ -1,6 +1,6 @@
-// The maintenance entries of the main window: installing them enables the users, system check, backup,
+// The maintenance entries of the main window: their rows enable the users, system check, backup,
 // restore and about entries and the about box's tool button; a non-supervisor is refused before any opens.
-#include "app/orvanta/MaintenanceEntries.h"
+#include "app/orvanta/WindowDirectory.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -21,7 +21,7 @@ TEST(MaintenanceEntries, InstallingEnablesTheEntriesAndTheRightStillGuardsThem) 
   TFormMainHB main;
   const char* entries[] = {"MenuPassWord", "MenuSysTem", "MenuBackDiskette", "MenuBackHard", "MenuLogo"};
   for (const char* e : entries) EXPECT_FALSE(main.action(QString::fromLatin1(e))->isEnabled()) << e;
-  InstallMaintenanceEntries(main);
+  main.installWindows(orvanta::windowRows({"MenuPassWord", "MenuSysTem", "MenuBackDiskette", "MenuBackHard", "MenuLogo"}));
   for (const char* e : entries) EXPECT_TRUE(main.action(QString::fromLatin1(e))->isEnabled()) << e;
   auto* logo = main.findChild<QToolButton*>(QStringLiteral("SpeedButtonLogo"));
   ASSERT_TRUE(logo);

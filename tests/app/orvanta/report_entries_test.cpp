@@ -1,6 +1,6 @@
 // The report menu's place in Orvanta: every period report's entry is enabled and opens its dialog modally,
 // owned by the main window.
-#include "app/orvanta/ReportEntries.h"
+#include "app/orvanta/WindowDirectory.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -25,7 +25,9 @@ protected:
 TEST_F(ReportEntries, EachEntryOpensItsDialogModallyOverTheMainWindow) {
   TFormMainHB main;
   EXPECT_FALSE(main.action(QStringLiteral("MenuKWRep37"))->isEnabled());
-  InstallPeriodReports(main);
+  auto rows = orvanta::windowDirectory();
+  std::erase_if(rows, [](const orvanta::WindowRow& row) { return !row.entry.starts_with("MenuKWRep"); });
+  main.installWindows(rows);
   main.show();
   for (const auto& kind : customers::kPeriodReports) {
     SCOPED_TRACE(kind.number);

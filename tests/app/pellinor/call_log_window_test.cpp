@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "app/pellinor/uMainPellinor.h"
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
@@ -47,7 +48,7 @@ protected:
   }
   // The notifier messages and SMS requests handed over while the test runs.
   std::vector<TxSMS> sent;
-  Installed<SmsSender> sender{SetSmsSender, [this](const TxSMS& sms) {
+  Installed<handover::SmsForm> sender{handover::install<handover::SmsForm>, [this](const TxSMS& sms) {
                                 sent.push_back(sms);
                                 return true;
                               }};
@@ -309,7 +310,7 @@ TEST_F(CallLogActionsTest, WhileACallIsRegisteredRowChangesAndDoubleClicksDoNoth
   start(w);
   log->RegisterIncomingCall(call("0298765432", "2024.05.15 09:00"));
   const QString shown = log->memoRight()->toPlainText();
-  Installed<SmsSender> during(SetSmsSender, [this](const TxSMS&) {
+  Installed<handover::SmsForm> during(handover::install<handover::SmsForm>, [this](const TxSMS&) {
     EXPECT_TRUE(log->busy());
     log->DblClickCell(0);
     log->RowChanging(0);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/schema.h"
@@ -200,7 +201,7 @@ TEST_F(PellinorTest, ACallArrivingDuringARegistrationIsRegisteredAfterIt) {
   w.show();
   TFormQMCallerMain* log = w.callerMain();
   std::vector<std::pair<std::string, int>> sent;  // notifier text, grid rows when it was sent
-  Installed<SmsSender> sender(SetSmsSender, [&](const TxSMS& sms) {
+  Installed<handover::SmsForm> sender(handover::install<handover::SmsForm>, [&](const TxSMS& sms) {
     sent.emplace_back(sms.recipient1.text, log->model()->rowCount());
     // The first notifier goes out while the first call is still being registered.
     if (sent.size() == 1) log->RegisterIncomingCall(call("0311112222"));

@@ -12,6 +12,7 @@
 
 #include "print/TxDBReport.h"
 #include "codec/codec.h"
+#include "base/handover.h"
 #include "base/gotocustomer.h"
 #include "base/openers.h"
 #include "print/printsetup.h"
@@ -60,7 +61,7 @@ protected:
     }
     h.commit();
   }
-  void TearDown() override { SetCustomerRegister({}); }
+  void TearDown() override { handover::install<handover::CustomerCard>({}); }
 
   static std::vector<std::string> column(CustomerFigureList& w, int c) {
     std::vector<std::string> out;
@@ -154,7 +155,7 @@ TEST_F(FigureListWindow, DormantListShowsEveryCustomerRegisteredByTheEndWithTheP
 
 TEST_F(FigureListWindow, KeysWorkOnTheListedCustomers) {
   std::vector<std::string> shown;
-  SetCustomerRegister({[] { return false; }, [&](const std::string& number) {
+  handover::install<handover::CustomerCard>({[] { return false; }, [&](const std::string& number) {
                          shown.push_back(number);
                          return true;
                        }});
@@ -165,14 +166,14 @@ TEST_F(FigureListWindow, KeysWorkOnTheListedCustomers) {
   QTest::keyClick(w.grid()->view(), Qt::Key_F7);
   EXPECT_EQ(shown, (std::vector<std::string>{dispatch::RightAlignNumber("3")}));
   // The register opened from the menu is the user's: the list only says so, in the lists' words.
-  SetCustomerRegister({[] { return true; }, [&](const std::string& number) {
+  handover::install<handover::CustomerCard>({[] { return true; }, [&](const std::string& number) {
                          shown.push_back(number);
                          return true;
                        }});
   QTest::keyClick(w.grid()->view(), Qt::Key_F7);
   EXPECT_EQ(shown.size(), 1u);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], kCustomerRegisterBusyForLedger);
+  EXPECT_EQ(messages[0], handover::kCustomerRegisterBusyForLedger);
 
   QString history;
   onNextModal([&](QWidget* d) {
@@ -183,7 +184,7 @@ TEST_F(FigureListWindow, KeysWorkOnTheListedCustomers) {
   EXPECT_TRUE(history.contains(QStringLiteral("홍두깨"))) << history.toStdString();
 
   std::vector<std::string> smsNames;
-  const SmsSender previous = SetSmsSender([&](const TxSMS& r) {
+  const handover::SmsForm previous = handover::install<handover::SmsForm>([&](const TxSMS& r) {
     EXPECT_EQ(r.mode, "A");
     EXPECT_EQ(r.consentField, "QMM49");
     EXPECT_EQ(r.mobileField, "QMM12");
@@ -191,7 +192,7 @@ TEST_F(FigureListWindow, KeysWorkOnTheListedCustomers) {
     return true;
   });
   QTest::keyClick(w.grid()->view(), Qt::Key_F10);
-  SetSmsSender(previous);
+  handover::install<handover::SmsForm>(previous);
   EXPECT_EQ(smsNames, (std::vector<std::string>{"홍길동", "김철수", "홍두깨"}));
 
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());

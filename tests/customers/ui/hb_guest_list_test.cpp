@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "codec/codec.h"
+#include "base/handover.h"
 #include "base/gotocustomer.h"
 #include "base/ini.h"
 #include "base/openers.h"
@@ -65,7 +66,7 @@ protected:
   }
   void TearDown() override {
     SetPrintSetupDialog(previousDialog);
-    SetCustomerRegister({});
+    handover::install<handover::CustomerCard>({});
   }
 
   // F11 with the month typed into the range dialog and F12 there.
@@ -178,7 +179,7 @@ TEST_F(GuestListWindow, QuickSearchInsideARangeOffersOnlyTheRangeAndMovesToTheCh
 TEST_F(GuestListWindow, F7OpensTheCurrentCustomerInTheFreeRegisterAndF8ItsRunHistory) {
   std::string shown;
   bool busy = true;
-  SetCustomerRegister({[&busy] { return busy; }, [&shown](const std::string& n) {
+  handover::install<handover::CustomerCard>({[&busy] { return busy; }, [&shown](const std::string& n) {
                          shown = n;
                          return true;
                        }});
@@ -186,7 +187,7 @@ TEST_F(GuestListWindow, F7OpensTheCurrentCustomerInTheFreeRegisterAndF8ItsRunHis
   w.show();
   QTest::keyClick(w.grid()->view(), Qt::Key_F7);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], kCustomerRegisterBusyForLedger);
+  EXPECT_EQ(messages[0], handover::kCustomerRegisterBusyForLedger);
   EXPECT_TRUE(shown.empty());
   busy = false;
   w.grid()->goToRow(1);

@@ -14,6 +14,7 @@
 
 #include "print/TxDBReport.h"
 #include "codec/codec.h"
+#include "base/handover.h"
 #include "base/gotocustomer.h"
 #include "base/openers.h"
 #include "print/printtemplates.h"
@@ -47,7 +48,7 @@ protected:
     }
     m.commit();
   }
-  void TearDown() override { SetCustomerRegister({}); }
+  void TearDown() override { handover::install<handover::CustomerCard>({}); }
 
   // The column "선택" of every row, top to bottom.
   std::vector<std::string> selectedColumn(TFormHBGuestRep& w) {
@@ -77,13 +78,13 @@ TEST_F(GuestLedgerWindow, SpaceMarksAndOnlyTheMarkedGoToTheListAndTheGroupSms) {
   EXPECT_EQ(selectedColumn(w), (std::vector<std::string>{"", "", "선택", "선택"}));
 
   std::vector<std::string> smsNames;
-  const SmsSender previous = SetSmsSender([&](const TxSMS& r) {
+  const handover::SmsForm previous = handover::install<handover::SmsForm>([&](const TxSMS& r) {
     EXPECT_EQ(r.mode, "A");
     for (r.dataSet->first(); !r.dataSet->eof(); r.dataSet->next()) smsNames.push_back(r.dataSet->getString(r.nameField));
     return true;
   });
   w.sendGroupSms();
-  SetSmsSender(previous);
+  handover::install<handover::SmsForm>(previous);
   EXPECT_EQ(smsNames, (std::vector<std::string>{"홍길동", "홍두깨"}));
 
   InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
@@ -116,7 +117,7 @@ TEST_F(GuestLedgerWindow, MailingLabelsGoToTheInstalledLabelWindowForTheMarkedOn
   }
   std::vector<std::string> labelled;
   MailLabelRequest seen;
-  const MailLabelPrinter previous = SetMailLabelPrinter([&](const MailLabelRequest& r) {
+  const handover::MailLabels previous = handover::install<handover::MailLabels>([&](const MailLabelRequest& r) {
     seen = r;
     r.dataSet->setFilter(r.filter);
     for (r.dataSet->first(); !r.dataSet->eof(); r.dataSet->next()) labelled.push_back(r.dataSet->getString(r.nameField));
@@ -127,7 +128,7 @@ TEST_F(GuestLedgerWindow, MailingLabelsGoToTheInstalledLabelWindowForTheMarkedOn
   markRows(w, {0, 3});
   ASSERT_TRUE(w.keys()->button("ButtonLabel")->isEnabled());
   w.keys()->button("ButtonLabel")->click();
-  SetMailLabelPrinter(previous);
+  handover::install<handover::MailLabels>(previous);
   EXPECT_EQ(labelled, (std::vector<std::string>{"김철수", "홍두깨"}));
   EXPECT_EQ(seen.mailFlagField, "QMM39");
   EXPECT_EQ(seen.postCodeField + seen.addressField + seen.detailField, "QMM21QMM22QMM23");
@@ -210,11 +211,11 @@ TEST_F(GuestLedgerWindow, RegistrationMonthRestrictsAndNamesItInTheTitle) {
 }
 
 TEST_F(GuestLedgerWindow, OpenInRegisterIsRefusedWhileTheRegisterIsInUse) {
-  SetCustomerRegister({[] { return true; }, [](const std::string&) { return true; }});
+  handover::install<handover::CustomerCard>({[] { return true; }, [](const std::string&) { return true; }});
   TFormHBGuestRep w;
   w.show();
   QTest::keyClick(w.grid()->view(), Qt::Key_F7);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], kCustomerRegisterBusyForLedger);
+  EXPECT_EQ(messages[0], handover::kCustomerRegisterBusyForLedger);
   w.close();
 }

@@ -18,7 +18,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
 #include "base/text.h"
@@ -158,26 +158,26 @@ TEST_F(GuestWindows, HandOverRespectsTheUserAndNeverLosesATypedCard) {
   add("1", "하나");
   add("2", "둘");
   TFormHBGuest w;
-  const Installed<CustomerRegisterEntry> entry(
-      SetCustomerRegister, {[&w] { return w.busy(); }, [&w](const std::string& no) {
+  const Installed<handover::CustomerCard> entry(
+      handover::install<handover::CustomerCard>, {[&w] { return w.busy(); }, [&w](const std::string& no) {
                               w.show();
                               return w.GotoCustomer(no);
                             }});
   // Hidden: the caller's customer is shown, and the next caller may take it over.
-  EXPECT_TRUE(GotoCustomer("         1"));
+  EXPECT_TRUE(handover::GotoCustomer("         1"));
   EXPECT_EQ(w.edit("QMM01")->text(), "하나");
-  EXPECT_TRUE(GotoCustomer("         2"));
+  EXPECT_TRUE(handover::GotoCustomer("         2"));
   EXPECT_EQ(w.edit("QMM01")->text(), "둘");
   // An unknown number leaves the card as it was.
-  EXPECT_TRUE(GotoCustomer("        99"));
+  EXPECT_TRUE(handover::GotoCustomer("        99"));
   EXPECT_EQ(w.edit("QMM01")->text(), "둘");
   w.close();
 
   // Opened from the menu: the caller's busy text, and nothing changes.
   w.show();
-  EXPECT_FALSE(GotoCustomer("         1", kCustomerRegisterBusyForLedger));
+  EXPECT_FALSE(handover::GotoCustomer("         1", handover::kCustomerRegisterBusyForLedger));
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), kCustomerRegisterBusyForLedger);
+  EXPECT_EQ(messages.back(), handover::kCustomerRegisterBusyForLedger);
 
   // A typed card whose save is answered No stays as typed, and the hand-over stops.
   QTest::keyClick(&w, Qt::Key_F2);

@@ -1,6 +1,7 @@
 // The board's road after an order is taken, from its keys: F5 assigns a driver through the picker, F8
 // records the arrival and, with its box ticked, takes the order off the board, F11 removes orders, and the
 // empty board answers each key with its message.
+#include "base/handover.h"
 #include "dispatch/ui/uHBDay.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ TEST_F(BoardAssignmentTest, AnAssignmentAskingForSmsHandsItOver) {
   WriteStringIni("HBDayBDMan", "KWD18", "Y");
   WriteStringIni("HBDayBDMan", "KWD12", "Y");
   std::vector<TxSMS> sent;
-  const SmsSender previous = SetSmsSender([&](const TxSMS& r) {
+  const handover::SmsForm previous = handover::install<handover::SmsForm>([&](const TxSMS& r) {
     sent.push_back(r);
     return true;
   });
@@ -243,7 +244,7 @@ TEST_F(BoardAssignmentTest, AnAssignmentAskingForSmsHandsItOver) {
     QTest::keyClick(edit(dialog, "EditKWD14"), Qt::Key_F12);
   });
   press(board, Qt::Key_F5);
-  SetSmsSender(previous);
+  handover::install<handover::SmsForm>(previous);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].recipient1.phone, "010-1234-5678");
   EXPECT_EQ(sent[0].recipient2.phone, "010-9876-5432");
@@ -316,7 +317,7 @@ TEST_F(BoardAssignmentTest, DriverMessagesGoToOneDriverOrTheDriversNotOnLeave) {
     kwn.commit();
   }
   std::vector<std::vector<std::string>> sent;
-  const SmsSender previous = SetSmsSender([&](const TxSMS& r) {
+  const handover::SmsForm previous = handover::install<handover::SmsForm>([&](const TxSMS& r) {
     std::vector<std::string> names;
     if (r.mode == "P") names.push_back(r.recipient1.name + " " + r.recipient1.phone);
     for (xb::Table* t = r.dataSet; t && !t->eof(); t->next()) names.push_back(TrimBlanks(t->getString(r.nameField)));
@@ -332,7 +333,7 @@ TEST_F(BoardAssignmentTest, DriverMessagesGoToOneDriverOrTheDriversNotOnLeave) {
   click("ButtonSendGroup");
   edit(&dialog, "EditKWD18")->setText({});
   click("ButtonSendOne");
-  SetSmsSender(previous);
+  handover::install<handover::SmsForm>(previous);
   const std::vector<std::string> everyone{"김철수", "박민수"};
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(sent[0], std::vector<std::string>{"김철수 010-1234-5678"});

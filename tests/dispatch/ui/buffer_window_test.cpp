@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "base/MessageBox.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
@@ -124,13 +124,13 @@ TEST_F(BufferWindow, OpensOnTheLastRunAndPutsARunBackOnlyOnce) {
 
 TEST_F(BufferWindow, F8AndF11HandTheCustomerOnAndF7DeletesOnlyTheRun) {
   std::vector<TxSMS> sent;
-  const Installed<SmsSender> gateway(SetSmsSender, [&](const TxSMS& r) {
+  const Installed<handover::SmsForm> gateway(handover::install<handover::SmsForm>, [&](const TxSMS& r) {
     sent.push_back(r);
     return true;
   });
   std::vector<std::string> opened;
-  const Installed<CustomerRegisterEntry> customerRegister(
-      SetCustomerRegister, {[] { return false; }, [&](const std::string& no) {
+  const Installed<handover::CustomerCard> customerRegister(
+      handover::install<handover::CustomerCard>, {[] { return false; }, [&](const std::string& no) {
                               opened.push_back(no);
                               return true;
                             }});

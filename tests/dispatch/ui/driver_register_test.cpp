@@ -1,5 +1,6 @@
 // The driver register, picker, add dialog and sort dialog as the operator meets them: the card's states,
 // saving from the keys, drivers on leave, the picker's search and choice, and cancelling the add dialog.
+#include "base/handover.h"
 #include "dispatch/ui/uHBDriver.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "dispatch/ui/uHBDayBDData.h"
@@ -361,7 +362,7 @@ TEST_F(DriverWindows, SpreadsheetEntriesExportTheTableAndImportedDriversAppearIn
   TFormHBDriver w;
   w.show();
   std::vector<sheet::TableExport> exported;
-  Installed<sheet::TableExporter> exporter(sheet::SetTableExporter,
+  Installed<sheet::TableExporter> exporter(handover::install<sheet::TableExporter>,
                                            [&](const sheet::TableExport& r) { exported.push_back(r); });
   w.exportDrivers();
   ASSERT_EQ(exported.size(), 1u);
@@ -370,7 +371,7 @@ TEST_F(DriverWindows, SpreadsheetEntriesExportTheTableAndImportedDriversAppearIn
   EXPECT_EQ(exported[0].columns.size(), 14u);
 
   const std::vector<sheet::Row> rows = {{"관리번호", "등록일자", "기사님"}, {"5", "2024.05.01", "새기사"}};
-  Installed<sheet::SheetImporter> importer(sheet::SetSheetImporter, [&](const sheet::SheetImport& r) {
+  Installed<sheet::SheetImporter> importer(handover::install<sheet::SheetImporter>, [&](const sheet::SheetImport& r) {
     sheet::importRows(rows, "skip", r.handler);
     return true;
   });

@@ -18,7 +18,7 @@
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
-#include "base/gotocustomer.h"
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
@@ -323,7 +323,7 @@ TEST_F(HBDayTest, F12HandsTheCustomerTheirSmsWithTheDriversNumber) {
   setting("KWS_GMessage", ".기사명 기사님(.기사휴대폰) 출발합니다");
   setting("KWS_GPhoneOK", "Y");
   std::vector<TxSMS> sent;
-  const Installed<SmsSender> gateway(SetSmsSender, [&](const TxSMS& r) {
+  const Installed<handover::SmsForm> gateway(handover::install<handover::SmsForm>, [&](const TxSMS& r) {
     sent.push_back(r);
     return true;
   });
@@ -373,8 +373,8 @@ TEST_F(HBDayTest, F9ShowsTheOrdersCustomerInAFreeRegisterOnly) {
   }
   bool busy = false;
   std::vector<std::string> opened;
-  const Installed<CustomerRegisterEntry> customerRegister(
-      SetCustomerRegister, {[&] { return busy; }, [&](const std::string& no) {
+  const Installed<handover::CustomerCard> customerRegister(
+      handover::install<handover::CustomerCard>, {[&] { return busy; }, [&](const std::string& no) {
         opened.push_back(no);
         return true;
       }});

@@ -2,6 +2,7 @@
 // report buffer; the import's policy window, counts and "init" while another process holds the table; the
 // phrase-list import; and the installation that enables the report, change-log and phrase-list entries.
 #include "print/TxPrtOn.h"
+#include "base/handover.h"
 #include "phrases/phrases.h"
 #include "print/previewfile.h"
 #include "sheets/sheetentry.h"
@@ -382,7 +383,7 @@ TEST_F(SheetWindows, PhraseListImportOverwritesTheFirstRecordsAndTheEditorExport
   }
 
   std::vector<sheet::TableExport> asked;
-  Installed<sheet::TableExporter> exporter(sheet::SetTableExporter,
+  Installed<sheet::TableExporter> exporter(handover::install<sheet::TableExporter>,
                                            [&](const sheet::TableExport& r) { asked.push_back(r); });
   TFormQMTableData editor(t, PhraseListFor("QMM04"));
   editor.show();
@@ -410,18 +411,18 @@ TEST_F(SheetWindows, AnUnreadablePhraseSheetClosesTheWindow) {
 TEST_F(SheetWindows, InstallingEnablesTheReportTargetTheChangeLogEntryAndTheDirectory) {
   struct Uninstall {
     ~Uninstall() {
-      sheet::SetTableExporter(nullptr);
-      sheet::SetSheetImporter(nullptr);
+      handover::install<sheet::TableExporter>(nullptr);
+      handover::install<sheet::SheetImporter>(nullptr);
       SetBufferExport(nullptr);
       TFormQMEvent::setSpreadsheetExport(nullptr);
     }
   } uninstall;
   EXPECT_FALSE(HasBufferExport());
-  EXPECT_FALSE(sheet::HasTableExporter());
+  EXPECT_FALSE(handover::available<sheet::TableExporter>());
   InstallSheetWindows();
   EXPECT_TRUE(HasBufferExport());
-  EXPECT_TRUE(sheet::HasTableExporter());
-  EXPECT_TRUE(sheet::HasSheetImporter());
+  EXPECT_TRUE(handover::available<sheet::TableExporter>());
+  EXPECT_TRUE(handover::available<sheet::SheetImporter>());
   TFormQMEvent log;
   log.show();
   QAction* entry = nullptr;

@@ -1,0 +1,249 @@
+// Orvanta's window directory: see WindowDirectory.h. A row that needs more than a line has its function
+// here, beside the table.
+#include "app/orvanta/WindowDirectory.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWindow>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/orvanta/uMainHB.h"
+#include "base/MessageBox.h"
+#include "base/handover.h"
+#include "base/sms.h"
+#include "base/startup.h"
+#include "maintenance/systemcheck.h"
+#include "base/ui/FormLayout.h"
+#include "address/ui/uPostMain.h"
+#include "maintenance/ui/uQMBackDisk.h"
+#include "maintenance/ui/uQMBackHard.h"
+#include "maintenance/ui/uQMPass21.h"
+#include "maintenance/ui/uQMSystem.h"
+#include "address/ui/uZipMain.h"
+#include "address/zipcode.h"
+#include "customers/ui/PeriodReportDialog.h"
+#include "customers/ui/uHBGuest.h"
+#include "customers/ui/uHBGuestDialogs.h"
+#include "customers/ui/uHBGuestList.h"
+#include "customers/ui/uHBGuestRep.h"
+#include "customers/ui/uHBHuman.h"
+#include "customers/ui/uHBWoosu.h"
+#include "dispatch/ui/uHBCostAuto.h"
+#include "dispatch/ui/uHBDay.h"
+#include "dispatch/ui/uHBDayMenu.h"
+#include "dispatch/ui/uHBDriver.h"
+#include "messaging/ui/SmsGateways.h"
+#include "messaging/ui/uQMSmsHelp.h"
+#include "messaging/ui/uQMSmsMunjane.h"
+
+namespace orvanta {
+namespace {
+
+template <class Window>
+QWidget* owned(TFormMainHB& mainWindow) {
+  return new Window(&mainWindow);
+}
+
+template <class Dialog>
+void modal(TFormMainHB& mainWindow) {
+  Dialog dialog(&mainWindow);
+  dialog.exec();
+}
+
+// Registers a window's hand-over for as long as the window lives.
+template <class Handover>
+void handOverWhileAlive(QObject* window, Handover entry) {
+  QObject::connect(window, &QObject::destroyed,
+                   [previous = handover::install<Handover>(std::move(entry))]() mutable {
+                     handover::install<Handover>(std::move(previous));
+                   });
+}
+
+// Closes the board (and with it its tables) before the main window's own close, which packs the board
+// table only when no data set holds it.
+class CloseBoardFirst : public QObject {
+public:
+  CloseBoardFirst(TFormMainHB* mainWindow, TFormHBDay* board) : QObject(mainWindow), board_(board) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && board_ && board_->isVisible()) board_->close();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPointer<TFormHBDay> board_;
+};
+
+QWidget* makeBoard(TFormMainHB& mainWindow) {
+  auto* board = new TFormHBDay(&mainWindow);
+  mainWindow.installEventFilter(new CloseBoardFirst(&mainWindow, board));
+  board->setCloseBoardRange([&mainWindow](const std::string& mode, const std::string& from, const std::string& to) {
+    mainWindow.CloseBoardRange(mode, from, to);
+  });
+  return board;
+}
+
+QWidget* makeDriverRegister(TFormMainHB& mainWindow) {
+  auto* drivers = new TFormHBDriver(&mainWindow);
+  handOverWhileAlive<handover::DriverCard>(drivers, [drivers](const std::string& callingNumber,
+                                                              const std::string& driverNo) {
+    ShowForward(drivers);
+    drivers->GotoDriver(callingNumber, driverNo);
+  });
+  return drivers;
+}
+
+// Called from a modal list (the best- and dormant-customer lists), the register would come up behind that
+// list and take no keys, since the modal window blocks every window it does not own. It is owned by the
+// list while the list is open, and given back to its former owner when the list goes.
+void ownByModalCaller(QWidget* guest) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == guest || !modal->windowHandle()) return;
+  guest->winId();
+  QWindow* window = guest->windowHandle();
+  QWindow* modalWindow = modal->windowHandle();
+  if (window->transientParent() == modalWindow) return;
+  auto link = std::make_shared<QMetaObject::Connection>();
+  *link = QObject::connect(modalWindow, &QWindow::visibleChanged, guest,
+                           [guest, former = QPointer<QWindow>(window->transientParent()), link](bool visible) {
+                             if (visible) return;
+                             QObject::disconnect(*link);
+                             if (QWindow* w = guest->windowHandle()) w->setTransientParent(former);
+                           });
+  window->setTransientParent(modalWindow);
+}
+
+// The customer register: the customer card of every caller, and the order form's duplicate list. The board,
+// when it is shown, gets the focus back as the register closes.
+QWidget* makeCustomerRegister(TFormMainHB& mainWindow) {
+  auto* guest = new TFormHBGuest(&mainWindow);
+  guest->onClosed([&mainWindow] {
+    QWidget* board = mainWindow.madeWindow(QStringLiteral("MenuKWDay"));
+    if (board && board->isVisible()) {
+      board->raise();
+      board->activateWindow();
+    }
+  });
+  handOverWhileAlive<handover::CustomerCard>(guest, {[guest] { return guest->busy(); },
+                                                     [guest](const std::string& customerNo) {
+                                                       ownByModalCaller(guest);
+                                                       ShowForward(guest);
+                                                       return guest->GotoCustomer(customerNo);
+                                                     }});
+  TFormHBDayMenu::setDuplicatePicker([](QWidget* form, const std::string& text) -> std::optional<std::string> {
+    TFormHBGuestDupe list(text, form);
+    if (list.exec() != QDialog::Accepted || list.chosenRecno() == 0) return std::nullopt;
+    return list.chosenNumber();
+  });
+  return guest;
+}
+
+// The SMS gateways' send forms, the program's SMS send form as long as the main window lives; the entry's
+// window is the Munjane form.
+class Gateways : public QObject {
+public:
+  explicit Gateways(TFormMainHB& mainWindow) : QObject(&mainWindow), gateways_(InstallSmsGateways(&mainWindow)) {}
+  QWidget* form() const { return gateways_->munjane(); }
+
+private:
+  std::unique_ptr<SmsGateways> gateways_;
+};
+
+QWidget* makeSmsGateways(TFormMainHB& mainWindow) { return (new Gateways(mainWindow))->form(); }
+
+// The empty send form: no recipient.
+void sendEmptySms(TFormMainHB&) {
+  TxSMS request;
+  request.mode = "N";
+  request.recipient1.text.clear();
+  request.Send();
+}
+
+void showRoadAddresses(TFormMainHB& mainWindow) {
+  if (!zipcode::RoadTableExists()) {
+    ShowMessageBox(zipcode::kNoRoadTable);
+    return;
+  }
+  modal<TFormZipMain>(mainWindow);
+}
+
+// The maintenance entries. After the check, a backup or a restore the main window reads its start-up
+// configuration again; a restore that put files back is followed by the deletion of every index file, so
+// that each table rebuilds its index on its next open.
+void checkSystem(TFormMainHB& mainWindow) {
+  TFormQMSystem form(&mainWindow);
+  form.appendEntries(systemcheck::MainWindowTableList());
+  form.setDataFolder(GetDataPath());
+  form.exec();
+  mainWindow.applyStartupSettings();
+}
+
+void showAbout(TFormMainHB& mainWindow) {
+  TFormLogoVer about(&mainWindow);
+  about.setTexts(QStringLiteral("화물운송 콜센터 관리 프로그램"), QString::fromStdString(mainWindow.startup().title),
+                 QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+  about.exec();
+}
+
+void backUp(TFormMainHB& mainWindow) {
+  modal<TFormQMBackDisk>(mainWindow);
+  mainWindow.applyStartupSettings();
+}
+
+void restore(TFormMainHB& mainWindow) {
+  TFormQMBackHard dialog(&mainWindow);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto kept = systemcheck::DeleteIndexFiles(GetDataPath());
+  QApplication::restoreOverrideCursor();
+  if (!kept.empty()) {
+    std::string names;
+    for (const auto& name : kept) names += "\r" + name;
+    ShowMessageBox("사용중인 자료가 있어 다음 인덱스는 지우지 않았습니다. 시스템점검을 실행하십시요." + names);
+  }
+  mainWindow.applyStartupSettings();
+}
+
+}  // namespace
+
+std::vector<WindowRow> windowDirectory() {
+  std::vector<WindowRow> rows = {
+      {.entry = "MenuKWDay", .make = makeBoard},
+      {.entry = "MenuKWDriver", .make = makeDriverRegister, .atStart = true},
+      {.entry = "MenuKWGuest", .make = makeCustomerRegister, .atStart = true},
+      {.entry = "MenuKWGuestRep", .make = owned<TFormHBGuestRep>},
+      {.entry = "MenuKWWooSu", .run = modal<TFormHBWooSu>},
+      {.entry = "MenuKWHuman", .run = modal<TFormKWHuman>},
+      {.entry = "MenuKWGuestList", .make = owned<TFormHBGuestList>},
+      {.entry = "MenuQMArreo", .make = makeSmsGateways, .atStart = true, .run = sendEmptySms},
+      {.entry = "MenuQMSureHelp", .run = modal<TFormQMSmsHelp>},
+      {.entry = "MenuPostMain", .run = modal<TFormPostMain>},
+      {.entry = "N2ZipCode1", .run = showRoadAddresses},
+      {.entry = "MenuSysTem", .run = checkSystem},
+      {.entry = "MenuLogo", .run = showAbout},
+      {.entry = "MenuPassWord", .run = modal<TFormQMPass21>},
+      {.entry = "MenuBackDiskette", .run = backUp},
+      {.entry = "MenuBackHard", .run = restore},
+      {.entry = "MenuKWCostAuto", .make = owned<TFormHBCostAuto>},
+  };
+  // The report menu: each period report opens its dialog.
+  for (const customers::PeriodReportKind& kind : customers::kPeriodReports) {
+    rows.push_back({.entry = "MenuKWRep" + std::to_string(kind.number), .run = [number = kind.number](TFormMainHB& mainWindow) {
+                      ShowPeriodReport(number, &mainWindow);
+                    }});
+  }
+  return rows;
+}
+
+std::vector<WindowRow> windowRows(std::initializer_list<const char*> entries) {
+  std::vector<WindowRow> rows = windowDirectory();
+  std::erase_if(rows, [&entries](const WindowRow& row) {
+    return std::none_of(entries.begin(), entries.end(), [&row](const char* e) { return row.entry == e; });
+  });
+  return rows;
+}
+
+}  // namespace orvanta
