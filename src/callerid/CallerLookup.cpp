@@ -6,8 +6,9 @@
 #include "base/codec.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
-#include "xbase/Expr.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
+#include "xbase/Expr.h"
 #include "xbase/Table.h"
 
 namespace callerid {
@@ -104,17 +105,17 @@ void fillCustomer(const xb::Table& t, TCallerData& d) {
 
 void fillDriver(const xb::Table& t, TCallerData& d) {
   d.kind = "D";
-  d.recordNo = stored(t, "KWN01");
-  d.name = TrimBlanks(t.getString("KWN03")) + "/" + TrimBlanks(t.getString("KWN05"));
-  d.address1 = stored(t, "KWN32");
-  d.address2 = stored(t, "KWN33");
-  d.description = lines({{" 기사성명 : ", stored(t, "KWN03")},
-                         {" 전화번호 : ", stored(t, "KWN34")},
-                         {" 휴.대.폰 : ", stored(t, "KWN06")},
-                         {" 차량번호 : ", stored(t, "KWN07")},
-                         {" 차 고 지 : ", stored(t, "KWN04")},
-                         {" 차    종 : ", stored(t, "KWN05")},
-                         {" 톤    수 : ", stored(t, "KWN08")}});
+  d.recordNo = stored(t, dispatch::DriverRecord::kNumber);
+  d.name = TrimBlanks(t.getString(dispatch::DriverRecord::kName)) + "/" + TrimBlanks(t.getString(dispatch::DriverRecord::kVehicle));
+  d.address1 = stored(t, dispatch::DriverRecord::kAddress1);
+  d.address2 = stored(t, dispatch::DriverRecord::kAddress2);
+  d.description = lines({{" 기사성명 : ", stored(t, dispatch::DriverRecord::kName)},
+                         {" 전화번호 : ", stored(t, dispatch::DriverRecord::kPhone)},
+                         {" 휴.대.폰 : ", stored(t, dispatch::DriverRecord::kMobile)},
+                         {" 차량번호 : ", stored(t, dispatch::DriverRecord::kPlate)},
+                         {" 차 고 지 : ", stored(t, dispatch::DriverRecord::kGarage)},
+                         {" 차    종 : ", stored(t, dispatch::DriverRecord::kVehicle)},
+                         {" 톤    수 : ", stored(t, dispatch::DriverRecord::kTonnage)}});
 }
 
 void fillPartner(const xb::Table& t, TCallerData& d) {
@@ -149,7 +150,7 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
     fillCustomer(tables.customers, d);
     return d;
   }
-  if (findContaining(tables.drivers, "KWN65", n, s, false)) {
+  if (findContaining(tables.drivers, dispatch::DriverRecord::kSearchKey, n, s, false)) {
     fillDriver(tables.drivers, d);
     return d;
   }
@@ -159,7 +160,7 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
 
 bool CallerRecordExists(const LookupTables& tables, std::string_view recordNo, std::string_view kind) {
   xb::Table& t = kind == "C" ? tables.partners : kind == "D" ? tables.drivers : tables.customers;
-  const char* field = kind == "D" ? "KWN01" : "QMM05";
+  const char* field = kind == "D" ? dispatch::DriverRecord::kNumber : "QMM05";
   const int order = t.indexOrder();
   const bool found = dispatch::SeekExact(t, field, field, recordNo);
   t.setIndexOrder(order);

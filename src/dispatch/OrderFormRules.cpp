@@ -12,7 +12,9 @@
 #include "base/memofiles.h"
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 #include "xbase/Expr.h"
 
 namespace dispatch {
@@ -85,22 +87,22 @@ void fillCustomer(LoadedOrderForm& f, const xb::Table& kwm) {
 
 void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
   auto s = [&](const char* name) { return TrimBlanks(kwd.getString(name)); };
-  v.origin = s("KWD06");
-  v.destination = s("KWD08");
-  v.departDate = kwd.getString("KWD04");
-  v.departTime = kwd.getString("KWD05");
-  v.fare = amountText(kwd.getInt("KWD11"));
-  v.cargo = s("KWD13");
-  v.receivedTime = kwd.getString("KWD15");
-  v.receivedDate = kwd.getString("KWD16");
-  v.baseFare = amountText(kwd.getInt("KWD36"));
-  v.extraFare = amountText(kwd.getInt("KWD37"));
-  v.arrivalDue = kwd.getString("KWD41");
-  v.vehicleType = s("KWD42");
-  v.tonnage = s("KWD43");
+  v.origin = s(BoardRecord::kOrigin);
+  v.destination = s(BoardRecord::kDestination);
+  v.departDate = kwd.getString(BoardRecord::kDepartDate);
+  v.departTime = kwd.getString(BoardRecord::kDepartTime);
+  v.fare = amountText(kwd.getInt(BoardRecord::kFare));
+  v.cargo = s(BoardRecord::kCargo);
+  v.receivedTime = kwd.getString(BoardRecord::kReceivedTime);
+  v.receivedDate = kwd.getString(BoardRecord::kReceivedDate);
+  v.baseFare = amountText(kwd.getInt(BoardRecord::kBaseFare));
+  v.extraFare = amountText(kwd.getInt(BoardRecord::kExtraFare));
+  v.arrivalDue = kwd.getString(BoardRecord::kArrivalDue);
+  v.vehicleType = s(BoardRecord::kVehicleType);
+  v.tonnage = s(BoardRecord::kTonnage);
   // The save writes the mark from the radio buttons, so a change must show the stored one: starting at
   // "바로출발" would quietly turn a reservation into an order that departs at once.
-  v.reservation = TrimBlanks(kwd.getString("KWD19")) == "예약";
+  v.reservation = TrimBlanks(kwd.getString(BoardRecord::kReservation)) == "예약";
 }
 
 void clearCustomerBlock(OrderFormValues& v) {
@@ -202,11 +204,11 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   {
     OrderRestorer restore(board);
     // 1. A call whose order is already on the board opens that order for change.
-    if (!TrimBlanks(in.CallSerial).empty() && SeekExact(board, "KWD78", "KWD78", in.CallSerial)) {
+    if (!TrimBlanks(in.CallSerial).empty() && SeekExact(board, BoardRecord::kCallSerial, BoardRecord::kCallSerial, in.CallSerial)) {
       mode.NewOrder = false;
       mode.NewCustomer = false;
-      mode.OrderNo = TrimBlanks(board.getString("KWD00"));
-      mode.CustomerNo = board.getString("KWD01");
+      mode.OrderNo = TrimBlanks(board.getString(BoardRecord::kOrderNo));
+      mode.CustomerNo = board.getString(BoardRecord::kCustomerNo);
       boardRecord = board.recNo();
     }
   }
@@ -243,8 +245,8 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
     OrderRestorer restore(board);
     // A row without a number is known only by its record; seeking a blank number would find any such row.
     const bool found = TrimBlanks(mode.OrderNo).empty()
-                           ? boardRecord != 0 && board.go(boardRecord) && TrimBlanks(board.getString("KWD00")).empty()
-                           : SeekExact(board, "KWD00", "KWD00", mode.OrderNo);
+                           ? boardRecord != 0 && board.go(boardRecord) && TrimBlanks(board.getString(BoardRecord::kOrderNo)).empty()
+                           : SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, mode.OrderNo);
     if (found) {
       mode.boardRecord = board.recNo();
       fillOrder(v, board);
@@ -312,9 +314,9 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
     const std::string& text;
     const char* mask;
   };
-  for (const Amount& a : {Amount{"KWD36", "기본요금", v.baseFare, kFareMask},
-                          Amount{"KWD37", "추가요금", v.extraFare, kFareMask},
-                          Amount{"KWD11", "운행요금", v.fare, kFareTotalMask}}) {
+  for (const Amount& a : {Amount{BoardRecord::kBaseFare, "기본요금", v.baseFare, kFareMask},
+                          Amount{BoardRecord::kExtraFare, "추가요금", v.extraFare, kFareMask},
+                          Amount{BoardRecord::kFare, "운행요금", v.fare, kFareTotalMask}}) {
     if (!amountFits(a.text, a.mask))
       return OrderFormProblem{a.field, std::string(a.caption) + "의 금액은 0부터 " + largestAmount(a.mask) +
                                            "까지 입력할 수 있습니다.\r\r금액을 고친후 다시 저장하세요."};
@@ -326,11 +328,11 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
     const char* mask;
   };
   for (const Moment& m : {Moment{"QMM07", "등록일자", v.registered, kDateMask},
-                          Moment{"KWD04", "출발일자", v.departDate, kDateMask},
-                          Moment{"KWD05", "출발시간", v.departTime, kTimeMask},
-                          Moment{"KWD41", "도착예정일", v.arrivalDue, kDateMask},
-                          Moment{"KWD15", "접수시간", v.receivedTime, kReceivedTimeMask},
-                          Moment{"KWD16", "접수일자", v.receivedDate, kDateMask}}) {
+                          Moment{BoardRecord::kDepartDate, "출발일자", v.departDate, kDateMask},
+                          Moment{BoardRecord::kDepartTime, "출발시간", v.departTime, kTimeMask},
+                          Moment{BoardRecord::kArrivalDue, "도착예정일", v.arrivalDue, kDateMask},
+                          Moment{BoardRecord::kReceivedTime, "접수시간", v.receivedTime, kReceivedTimeMask},
+                          Moment{BoardRecord::kReceivedDate, "접수일자", v.receivedDate, kDateMask}}) {
     const editformat::Calendar kind = editformat::calendarOf(m.mask);
     if (editformat::impossibleDateTimeAt(m.text, kind) < 0) continue;
     const bool date = kind == editformat::Calendar::Date;
@@ -358,10 +360,10 @@ RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::
   const std::string from = TrimBlanks(origin), to = TrimBlanks(destination);
   OrderRestorer restore(fares);
   fares.refresh();
-  fares.setIndexOrder("KWA12");
+  fares.setIndexOrder(RouteFareRecord::kOrigin);
   auto find = [&](const std::string& a, const std::string& b) {
     if (!fares.seek(RouteFareKey(a, b))) return false;
-    return TrimBlanks(fares.getString("KWA12")) == a && TrimBlanks(fares.getString("KWA22")) == b;
+    return TrimBlanks(fares.getString(RouteFareRecord::kOrigin)) == a && TrimBlanks(fares.getString(RouteFareRecord::kDestination)) == b;
   };
   if (find(from, to)) {
     r.found = true;
@@ -374,9 +376,9 @@ RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::
     r.line = "운행구간을 찾을수가 없습니다.";
     return r;
   }
-  r.fare = fares.getInt("KWA05");
-  r.distance = fares.getInt("KWA03");
-  r.minutes = fares.getInt("KWA04");
+  r.fare = fares.getInt(RouteFareRecord::kFare);
+  r.distance = fares.getInt(RouteFareRecord::kDistance);
+  r.minutes = fares.getInt(RouteFareRecord::kMinutes);
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "dispatch/BoardRecord.h"
 #include "xbase/Table.h"
 
 namespace dispatch {
@@ -39,20 +40,20 @@ std::string fill(std::string text, const std::vector<std::pair<const char*, std:
 SmsOrder ReadSmsOrder(const xb::Table& board) {
   SmsOrder o;
   auto get = [&](const char* f) { return board.getString(f); };
-  o.customerName = get("KWD02");
-  o.customerInfo = get("KWD03");
-  o.departDate = get("KWD04");
-  o.departTime = get("KWD05");
-  o.origin = get("KWD06");
-  o.arrivalDate = get("KWD41");
-  o.destination = get("KWD08");
-  o.fare = get("KWD11");
-  o.cargo = get("KWD13");
-  o.vehicleType = get("KWD42");
-  o.tonnage = get("KWD43");
-  o.driverName = get("KWD10");
-  o.customerMobile = get("KWD12");
-  o.driverMobile = get("KWD18");
+  o.customerName = get(BoardRecord::kName);
+  o.customerInfo = get(BoardRecord::kInfo);
+  o.departDate = get(BoardRecord::kDepartDate);
+  o.departTime = get(BoardRecord::kDepartTime);
+  o.origin = get(BoardRecord::kOrigin);
+  o.arrivalDate = get(BoardRecord::kArrivalDue);
+  o.destination = get(BoardRecord::kDestination);
+  o.fare = get(BoardRecord::kFare);
+  o.cargo = get(BoardRecord::kCargo);
+  o.vehicleType = get(BoardRecord::kVehicleType);
+  o.tonnage = get(BoardRecord::kTonnage);
+  o.driverName = get(BoardRecord::kDriver);
+  o.customerMobile = get(BoardRecord::kMobile);
+  o.driverMobile = get(BoardRecord::kDriverMobile);
   return o;
 }
 

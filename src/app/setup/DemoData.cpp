@@ -13,14 +13,17 @@
 #include <vector>
 
 #include "app/setup/DataFolderSetup.h"
+#include "base/addressregisters.h"
 #include "base/clock.h"
 #include "base/openers.h"
 #include "base/phrases.h"
-#include "base/addressregisters.h"
 #include "base/text.h"
 #include "base/zipcode.h"
 #include "callerid/CallRegistration.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
+#include "dispatch/RouteFareRecord.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -563,29 +566,29 @@ void writeDrivers(const fs::path& dir, const DemoSet& set, Day today) {
     const Driver& d = set.drivers[i];
     const Last& l = last[i];
     t.append();
-    t.setString("KWN01", d.number);
-    t.setString("KWN02", d.registered);
-    t.setString("KWN03", d.name);
-    t.setString("KWN04", d.garage);
-    t.setString("KWN05", d.vehicle->type);
-    t.setString("KWN06", d.mobile);
-    t.setString("KWN07", d.plate);
-    t.setString("KWN08", d.vehicle->tonnage);
-    t.setString("KWN09", d.resident);
+    t.setString(dispatch::DriverRecord::kNumber, d.number);
+    t.setString(dispatch::DriverRecord::kRegistered, d.registered);
+    t.setString(dispatch::DriverRecord::kName, d.name);
+    t.setString(dispatch::DriverRecord::kGarage, d.garage);
+    t.setString(dispatch::DriverRecord::kVehicle, d.vehicle->type);
+    t.setString(dispatch::DriverRecord::kMobile, d.mobile);
+    t.setString(dispatch::DriverRecord::kPlate, d.plate);
+    t.setString(dispatch::DriverRecord::kTonnage, d.vehicle->tonnage);
+    t.setString(dispatch::DriverRecord::kResidentNo, d.resident);
     const bool arrived = l.run && l.run->arriveMinute >= 0;
-    t.setString("KWN10", d.onLeave ? "휴가" : arrived ? "대기" : "");
-    t.setInt("KWN11", l.todayRuns);
-    t.setInt("KWN12", l.todayPaid);
+    t.setString(dispatch::DriverRecord::kStatus, d.onLeave ? "휴가" : arrived ? "대기" : "");
+    t.setInt(dispatch::DriverRecord::kTodayRuns, l.todayRuns);
+    t.setInt(dispatch::DriverRecord::kTodayPaid, l.todayPaid);
     if (l.run) {
-      t.setString("KWN21", dateText(l.run->departs));
-      t.setString("KWN22", hhmm(l.run->departMinute));
-      t.setString("KWN23", arrived ? hhmm(l.run->arriveMinute) : "");
+      t.setString(dispatch::DriverRecord::kLastDate, dateText(l.run->departs));
+      t.setString(dispatch::DriverRecord::kLastTime, hhmm(l.run->departMinute));
+      t.setString(dispatch::DriverRecord::kLastArrival, arrived ? hhmm(l.run->arriveMinute) : "");
     }
-    t.setString("KWN31", d.postCode);
-    t.setString("KWN32", d.district);
-    t.setString("KWN33", d.detail);
-    t.setString("KWN34", d.phone);
-    t.setString("KWN65", dispatch::BuildKWN65({d.number, d.name, d.phone, d.mobile, d.plate}));
+    t.setString(dispatch::DriverRecord::kPostalCode, d.postCode);
+    t.setString(dispatch::DriverRecord::kAddress1, d.district);
+    t.setString(dispatch::DriverRecord::kAddress2, d.detail);
+    t.setString(dispatch::DriverRecord::kPhone, d.phone);
+    t.setString(dispatch::DriverRecord::kSearchKey, dispatch::BuildKWN65({d.number, d.name, d.phone, d.mobile, d.plate}));
     t.post();
   }
   t.commit();
@@ -596,11 +599,11 @@ void writeRoutes(const fs::path& dir, const DemoSet& set) {
   OpenHBRouteFareTable(dir, t, false, false, "KWA.DBF");
   for (const Route& r : set.routes) {
     t.append();
-    t.setString("KWA12", kPlaces[r.from].name);
-    t.setString("KWA22", kPlaces[r.to].name);
-    t.setInt("KWA03", r.km);
-    t.setInt("KWA04", r.minutes);
-    t.setInt("KWA05", r.fare);
+    t.setString(dispatch::RouteFareRecord::kOrigin, kPlaces[r.from].name);
+    t.setString(dispatch::RouteFareRecord::kDestination, kPlaces[r.to].name);
+    t.setInt(dispatch::RouteFareRecord::kDistance, r.km);
+    t.setInt(dispatch::RouteFareRecord::kMinutes, r.minutes);
+    t.setInt(dispatch::RouteFareRecord::kFare, r.fare);
     t.post();
   }
   t.commit();
@@ -661,10 +664,10 @@ void writeBoard(const fs::path& dir, const DemoSet& set) {
     if (!r.onBoard) continue;
     t.append();
     writeRunFields(t, "KWD", set, r);
-    if (r.driver >= 0) t.setString("KWD18", set.drivers[r.driver].mobile);
-    t.setString("KWD19", r.reservation ? "예약" : "");
-    t.setInt("KWD36", r.base);
-    t.setInt("KWD37", r.extra);
+    if (r.driver >= 0) t.setString(dispatch::BoardRecord::kDriverMobile, set.drivers[r.driver].mobile);
+    t.setString(dispatch::BoardRecord::kReservation, r.reservation ? "예약" : "");
+    t.setInt(dispatch::BoardRecord::kBaseFare, r.base);
+    t.setInt(dispatch::BoardRecord::kExtraFare, r.extra);
     t.post();
   }
   t.commit();
@@ -739,7 +742,7 @@ int writeCallLog(const fs::path& dir, const DemoSet& set, Dice& dice, Day today)
   OpenHBCustomerTable(dir, customers, true);
   customers.setIndexOrder("QMM55");
   OpenHBDriverTable(dir, drivers, false);
-  drivers.setIndexOrder("KWN65");
+  drivers.setIndexOrder(dispatch::DriverRecord::kSearchKey);
   OpenPartnerTable(dir, partners, false);
   partners.setIndexOrder("QMM65");
   callerid::CallerOptions options;

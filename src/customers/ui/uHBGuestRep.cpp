@@ -33,12 +33,13 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMTable.h"
-#include "xbase/Expr.h"
 #include "customers/CustomerRules.h"
 #include "customers/uHBPrt02.h"
 #include "customers/uHBPrtA0.h"
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "dispatch/BoardRecord.h"
+#include "xbase/Expr.h"
 
 namespace {
 
@@ -470,7 +471,7 @@ void TFormHBGuestRep::renumber(bool automatic) {
   const auto folder = GetDataPath();
   xb::Table board, documents;
   OpenHBOrderBoardTable(folder, board, false);
-  board.setIndexOrder("KWD01");
+  board.setIndexOrder(dispatch::BoardRecord::kCustomerNo);
   OpenDocumentTable(folder, documents, false);
   documents.setIndexOrder("QMDOC01");
   const customers::RenumberTables links{&runs_, &board, &documents, folder};

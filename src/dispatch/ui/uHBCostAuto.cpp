@@ -19,6 +19,7 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/rights.h"
+#include "base/sheetentry.h"
 #include "base/startup.h"
 #include "base/text.h"
 #include "base/textnumber.h"
@@ -27,8 +28,8 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 #include "dispatch/uKWPrt06.h"
-#include "base/sheetentry.h"
 #include "dispatch/ui/uKWCostAutoMake.h"
 #include "dispatch/ui/uKWCostScanAuto.h"
 
@@ -57,12 +58,12 @@ std::vector<TableModel::Column> fareColumns() {
   auto number = [](const char* mask) {
     return [mask](const xb::Table& t, int f) { return TrimBlanks(FormatNumberMask(std::to_string(t.getInt(f)), mask)); };
   };
-  return {{"KWA12", QStringLiteral("출 발 지")},
-          {"KWA22", QStringLiteral("도 착 지")},
-          {"KWA05", QStringLiteral("요금(원)"), number("9,999,999")},
-          {"KWA03", QStringLiteral("거리(Km)"), number("9,999,999")},
-          {"KWA04", QStringLiteral("시간(분)"), number("9,999,999")},
-          {"KWA06", QStringLiteral("구분")}};
+  return {{dispatch::RouteFareRecord::kOrigin, QStringLiteral("출 발 지")},
+          {dispatch::RouteFareRecord::kDestination, QStringLiteral("도 착 지")},
+          {dispatch::RouteFareRecord::kFare, QStringLiteral("요금(원)"), number("9,999,999")},
+          {dispatch::RouteFareRecord::kDistance, QStringLiteral("거리(Km)"), number("9,999,999")},
+          {dispatch::RouteFareRecord::kMinutes, QStringLiteral("시간(분)"), number("9,999,999")},
+          {dispatch::RouteFareRecord::kKind, QStringLiteral("구분")}};
 }
 
 }  // namespace

@@ -30,10 +30,11 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormFontChange.h"
 #include "base/ui/TFormQMImage.h"
-#include "dispatch/DispatchTables.h"
-#include "dispatch/SmsText.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/CustomerLookup.h"
+#include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "dispatch/SmsText.h"
 #include "dispatch/ui/BoardModel.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBBuffer.h"
@@ -163,11 +164,11 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
   place(3, 0, "고객연락처", {"QMM27"});
   place(3, 2, "고객휴대폰", {"QMM12"});
   place(4, 0, "기타사항", {"KWM01", "KWM02"}, 5);
-  place(0, 6, "기 사 님", {"KWD10"});
-  place(1, 6, "운행요금", {"KWD11"});
-  place(2, 6, "기본요금", {"KWD36"});
-  place(3, 6, "추가요금", {"KWD37"});
-  place(4, 6, "기사휴대폰", {"KWD18"});
+  place(0, 6, "기 사 님", {dispatch::BoardRecord::kDriver});
+  place(1, 6, "운행요금", {dispatch::BoardRecord::kFare});
+  place(2, 6, "기본요금", {dispatch::BoardRecord::kBaseFare});
+  place(3, 6, "추가요금", {dispatch::BoardRecord::kExtraFare});
+  place(4, 6, "기사휴대폰", {dispatch::BoardRecord::kDriverMobile});
   root->addWidget(panel);
 
   auto* strip = new QWidget;
@@ -359,7 +360,7 @@ void TFormHBDay::openTables() {
     history_.last();
     OpenHBDriverTable(folder_, drivers_, true);
     OpenHBOrderBoardTable(folder_, board_, true, false, "KWD.DBF");
-    board_.setIndexOrder("KWD04");
+    board_.setIndexOrder(dispatch::BoardRecord::kDepartDate);
     board_.last();
   } catch (...) {
     closeTables();
@@ -460,10 +461,10 @@ void TFormHBDay::fillPanel() {
   const std::pair<const char*, std::string> values[] = {
       {"QMM05", d.customerNo}, {"QMM07", d.registered}, {"QMM01", d.name},     {"QMM02", d.info},
       {"QMM22", d.address1},   {"QMM23", d.address2},   {"QMM27", d.phone},    {"QMM12", d.mobile},
-      {"KWM01", d.note1},      {"KWM02", d.note2},      {"KWS07", d.runs},     {"KWD10", d.driver},
-      {"KWD11", dispatch::FormatAmount(d.fare)}, {"KWD36", dispatch::FormatAmount(d.baseFare)},
-      {"KWD37", dispatch::FormatAmount(d.extraFare)},
-      {"KWD18", d.driverMobile},
+      {"KWM01", d.note1},      {"KWM02", d.note2},      {"KWS07", d.runs},     {dispatch::BoardRecord::kDriver, d.driver},
+      {dispatch::BoardRecord::kFare, dispatch::FormatAmount(d.fare)}, {dispatch::BoardRecord::kBaseFare, dispatch::FormatAmount(d.baseFare)},
+      {dispatch::BoardRecord::kExtraFare, dispatch::FormatAmount(d.extraFare)},
+      {dispatch::BoardRecord::kDriverMobile, d.driverMobile},
   };
   for (const auto& [field, value] : values) panel_[field]->setText(QString::fromStdString(value));
   const int row = currentRow();
@@ -546,8 +547,8 @@ void TFormHBDay::changeOrder() {
   dispatch::OrderFormInputs inputs;
   inputs.NewOrder = false;
   inputs.NewCustomer = false;
-  inputs.CustomerNo = board_.getString("KWD01");
-  inputs.OrderNo = board_.getString("KWD00");
+  inputs.CustomerNo = board_.getString(dispatch::BoardRecord::kCustomerNo);
+  inputs.OrderNo = board_.getString(dispatch::BoardRecord::kOrderNo);
   inputs.BoardRecord = board_.recNo();  // a row without a number is found by its record
   order_forms::open(QString::fromStdString(dispatch::ChangeOrderFormName(inputs.OrderNo)), inputs);
 }
@@ -573,7 +574,7 @@ void TFormHBDay::showSavedOrder(const QString&, bool isNew) {
 void TFormHBDay::customerInfo() {
   if (!buttons_["ButtonCustomer"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
-  GotoCustomer(board_.getString("KWD01"));
+  GotoCustomer(board_.getString(dispatch::BoardRecord::kCustomerNo));
 }
 
 void TFormHBDay::customerSms() {
@@ -585,7 +586,7 @@ void TFormHBDay::customerSms() {
 void TFormHBDay::driverHistory() {
   if (!buttons_["ButtonDriverHistory"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
-  TFormHBDriverHistory history(board_.getString("KWD10"), this);
+  TFormHBDriverHistory history(board_.getString(dispatch::BoardRecord::kDriver), this);
   history.exec();
 }
 
@@ -615,7 +616,7 @@ void TFormHBDay::showPicture() {
   QPointer<TFormQMImage> window = new TFormQMImage(folder_);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
-  window->RecordNo = QString::fromStdString(board_.getString("KWD01"));
+  window->RecordNo = QString::fromStdString(board_.getString(dispatch::BoardRecord::kCustomerNo));
   window->RecordName = QString::fromStdString(detail_.name);
   window->InfoLine1 = QString::fromStdString(detail_.address1);
   window->InfoLine2 = QString::fromStdString(detail_.address2);
