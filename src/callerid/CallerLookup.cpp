@@ -105,17 +105,20 @@ void fillCustomer(const xb::Table& t, TCallerData& d) {
 
 void fillDriver(const xb::Table& t, TCallerData& d) {
   d.kind = "D";
-  d.recordNo = stored(t, dispatch::DriverRecord::kNumber);
-  d.name = TrimBlanks(t.getString(dispatch::DriverRecord::kName)) + "/" + TrimBlanks(t.getString(dispatch::DriverRecord::kVehicle));
-  d.address1 = stored(t, dispatch::DriverRecord::kAddress1);
-  d.address2 = stored(t, dispatch::DriverRecord::kAddress2);
-  d.description = lines({{" 기사성명 : ", stored(t, dispatch::DriverRecord::kName)},
-                         {" 전화번호 : ", stored(t, dispatch::DriverRecord::kPhone)},
-                         {" 휴.대.폰 : ", stored(t, dispatch::DriverRecord::kMobile)},
-                         {" 차량번호 : ", stored(t, dispatch::DriverRecord::kPlate)},
-                         {" 차 고 지 : ", stored(t, dispatch::DriverRecord::kGarage)},
-                         {" 차    종 : ", stored(t, dispatch::DriverRecord::kVehicle)},
-                         {" 톤    수 : ", stored(t, dispatch::DriverRecord::kTonnage)}});
+  using dispatch::DriverRecord;
+  const DriverRecord r = DriverRecord::read(t, DriverRecord::Memo::Skip);
+  auto padded = [&t](const std::string& value, const char* field) { return PadRight(value, t.field(field).width); };
+  d.recordNo = padded(r.number, DriverRecord::kNumber);
+  d.name = TrimBlanks(r.name) + "/" + TrimBlanks(r.vehicle);
+  d.address1 = padded(r.address1, DriverRecord::kAddress1);
+  d.address2 = padded(r.address2, DriverRecord::kAddress2);
+  d.description = lines({{" 기사성명 : ", padded(r.name, DriverRecord::kName)},
+                         {" 전화번호 : ", padded(r.phone, DriverRecord::kPhone)},
+                         {" 휴.대.폰 : ", padded(r.mobile, DriverRecord::kMobile)},
+                         {" 차량번호 : ", padded(r.plate, DriverRecord::kPlate)},
+                         {" 차 고 지 : ", padded(r.garage, DriverRecord::kGarage)},
+                         {" 차    종 : ", padded(r.vehicle, DriverRecord::kVehicle)},
+                         {" 톤    수 : ", padded(r.tonnage, DriverRecord::kTonnage)}});
 }
 
 void fillPartner(const xb::Table& t, TCallerData& d) {

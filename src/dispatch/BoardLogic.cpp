@@ -117,12 +117,13 @@ CellTint BoardCellTint(std::string_view field) {
 BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   BoardDetail d;
   if (!board.isOpen() || board.recNo() == 0) return d;
-  d.baseFare = board.getInt(BoardRecord::kBaseFare);
-  d.extraFare = board.getInt(BoardRecord::kExtraFare);
-  d.fare = board.getInt(BoardRecord::kFare);
-  d.driver = TrimBlanks(board.getString(BoardRecord::kDriver));
-  d.driverMobile = TrimBlanks(board.getString(BoardRecord::kDriverMobile));
-  if (!customers.isOpen() || !FindBoardCustomer(customers, board.getString(BoardRecord::kCustomerNo))) return d;
+  const BoardRecord r = BoardRecord::read(board);
+  d.baseFare = r.baseFare.value_or(0);
+  d.extraFare = r.extraFare.value_or(0);
+  d.fare = r.fare.value_or(0);
+  d.driver = TrimBlanks(r.driver);
+  d.driverMobile = TrimBlanks(r.driverMobile);
+  if (!customers.isOpen() || !FindBoardCustomer(customers, r.customerNo)) return d;
   d.customerNo = TrimBlanks(customers.getString("QMM05"));
   d.registered = customers.getString("QMM07");
   d.name = customers.getString("QMM01");
@@ -166,7 +167,9 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
 
   board.edit();
   try {
-    board.setString(BoardRecord::kCustomerNo, kCancelledMark);
+    BoardRecord r = BoardRecord::read(board);
+    r.customerNo = kCancelledMark;
+    r.write(board);
     board.post();
   } catch (...) {
     board.cancel();

@@ -49,7 +49,9 @@ int CloseBoardRange(const std::filesystem::path& dataFolder, std::string_view mo
       continue;
     }
     board.edit();
-    board.setString(BoardRecord::kCustomerNo, kClosedMark);
+    BoardRecord r = BoardRecord::read(board);
+    r.customerNo = kClosedMark;
+    r.write(board);
     board.post();
     board.remove();
     board.commit();

@@ -86,23 +86,23 @@ void fillCustomer(LoadedOrderForm& f, const xb::Table& kwm) {
 }
 
 void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
-  auto s = [&](const char* name) { return TrimBlanks(kwd.getString(name)); };
-  v.origin = s(BoardRecord::kOrigin);
-  v.destination = s(BoardRecord::kDestination);
-  v.departDate = kwd.getString(BoardRecord::kDepartDate);
-  v.departTime = kwd.getString(BoardRecord::kDepartTime);
-  v.fare = amountText(kwd.getInt(BoardRecord::kFare));
-  v.cargo = s(BoardRecord::kCargo);
-  v.receivedTime = kwd.getString(BoardRecord::kReceivedTime);
-  v.receivedDate = kwd.getString(BoardRecord::kReceivedDate);
-  v.baseFare = amountText(kwd.getInt(BoardRecord::kBaseFare));
-  v.extraFare = amountText(kwd.getInt(BoardRecord::kExtraFare));
-  v.arrivalDue = kwd.getString(BoardRecord::kArrivalDue);
-  v.vehicleType = s(BoardRecord::kVehicleType);
-  v.tonnage = s(BoardRecord::kTonnage);
+  const BoardRecord r = BoardRecord::read(kwd);
+  v.origin = TrimBlanks(r.origin);
+  v.destination = TrimBlanks(r.destination);
+  v.departDate = r.departDate;
+  v.departTime = r.departTime;
+  v.fare = amountText(r.fare.value_or(0));
+  v.cargo = TrimBlanks(r.cargo);
+  v.receivedTime = r.receivedTime;
+  v.receivedDate = r.receivedDate;
+  v.baseFare = amountText(r.baseFare.value_or(0));
+  v.extraFare = amountText(r.extraFare.value_or(0));
+  v.arrivalDue = r.arrivalDue;
+  v.vehicleType = TrimBlanks(r.vehicleType);
+  v.tonnage = TrimBlanks(r.tonnage);
   // The save writes the mark from the radio buttons, so a change must show the stored one: starting at
   // "바로출발" would quietly turn a reservation into an order that departs at once.
-  v.reservation = TrimBlanks(kwd.getString(BoardRecord::kReservation)) == "예약";
+  v.reservation = r.reserved();
 }
 
 void clearCustomerBlock(OrderFormValues& v) {
@@ -376,9 +376,10 @@ RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::
     r.line = "운행구간을 찾을수가 없습니다.";
     return r;
   }
-  r.fare = fares.getInt(RouteFareRecord::kFare);
-  r.distance = fares.getInt(RouteFareRecord::kDistance);
-  r.minutes = fares.getInt(RouteFareRecord::kMinutes);
+  const RouteFareRecord route = RouteFareRecord::read(fares);
+  r.fare = route.fare.value_or(0);
+  r.distance = route.distance.value_or(0);
+  r.minutes = route.minutes.value_or(0);
   return r;
 }
 

@@ -134,7 +134,9 @@ void learnFare(xb::Table& fares, const std::string& from, const std::string& to,
   if (TrimBlanks(fares.getString(RouteFareRecord::kOrigin)) != from || TrimBlanks(fares.getString(RouteFareRecord::kDestination)) != to) return;
   if (isKnow == "2" && fares.getInt(RouteFareRecord::kFare) != 0) return;
   fares.edit();
-  fares.setInt(RouteFareRecord::kFare, fare);
+  RouteFareRecord r = RouteFareRecord::read(fares);
+  r.fare = fare;
+  r.write(fares);
   fares.post();
   fares.commit();
 }
@@ -435,17 +437,34 @@ void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& cu
     try {
       if (newOrder_) {
         board.append();
-        board.setString(BoardRecord::kOrderNo, orderNo);
       } else {
         if (!board.go(result_.boardRecord)) throw xb::Error("배차판의 오더(" + orderNo + ")가 삭제되었습니다.");
         board.edit();
-        if (numberless_) board.setString(BoardRecord::kOrderNo, orderNo);
       }
-      writeOrderFields(board, 'D', customerNo, values_);
-      board.setInt(BoardRecord::kBaseFare, StrToIntSafe(values_.baseFare));
-      board.setInt(BoardRecord::kExtraFare, StrToIntSafe(values_.extraFare));
-      board.setString(BoardRecord::kReservation, values_.reservation ? "예약" : "");
-      if (!TrimBlanks(mode_.CallSerial).empty()) board.setString(BoardRecord::kCallSerial, mode_.CallSerial);
+      // What the form does not show (the driver, the arrival) stays as the row has it.
+      BoardRecord r = BoardRecord::read(board);
+      if (newOrder_ || numberless_) r.orderNo = orderNo;
+      const OrderFormValues& v = values_;
+      r.customerNo = customerNo;
+      r.name = v.name;
+      r.info = v.info;
+      r.departDate = v.departDate;
+      r.departTime = v.departTime;
+      r.origin = v.origin;
+      r.destination = v.destination;
+      r.fare = StrToIntSafe(v.fare);
+      r.mobile = v.mobile;
+      r.cargo = v.cargo;
+      r.receivedTime = v.receivedTime;
+      r.receivedDate = v.receivedDate;
+      r.arrivalDue = v.arrivalDue;
+      r.vehicleType = v.vehicleType;
+      r.tonnage = v.tonnage;
+      r.baseFare = StrToIntSafe(v.baseFare);
+      r.extraFare = StrToIntSafe(v.extraFare);
+      r.remark = v.reservation ? BoardRecord::kReservedMark : "";
+      if (!TrimBlanks(mode_.CallSerial).empty()) r.callSerial = mode_.CallSerial;
+      r.write(board);
       board.post();
     } catch (...) {
       cancelPending(board);

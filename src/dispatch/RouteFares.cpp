@@ -69,7 +69,9 @@ int WriteRouteFare(xb::Table& fares, std::string_view origin, std::string_view d
   auto write = [&](const std::string& a, const std::string& b) {
     if (!seekRoute(fares, a, b)) return;
     fares.edit();
-    fares.setInt(RouteFareRecord::kFare, fare);
+    RouteFareRecord r = RouteFareRecord::read(fares);
+    r.fare = fare;
+    r.write(fares);
     fares.post();
     fares.commit();
     ++written;
@@ -170,11 +172,13 @@ sheet::RowHandler RouteFareRowHandler(xb::Table& fares) {
     } else {
       fares.append();
     }
-    fares.setString(RouteFareRecord::kOrigin, from);
-    fares.setString(RouteFareRecord::kDestination, to);
-    fares.setInt(RouteFareRecord::kFare, StrToIntSafe(cells[2]));
-    fares.setInt(RouteFareRecord::kDistance, StrToIntSafe(cells[3]));
-    fares.setInt(RouteFareRecord::kMinutes, StrToIntSafe(cells[4]));
+    RouteFareRecord r = RouteFareRecord::read(fares);
+    r.origin = from;
+    r.destination = to;
+    r.fare = StrToIntSafe(cells[2]);
+    r.distance = StrToIntSafe(cells[3]);
+    r.minutes = StrToIntSafe(cells[4]);
+    r.write(fares);
     fares.post();
     fares.commit();
     return "N";

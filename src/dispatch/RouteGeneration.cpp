@@ -106,10 +106,12 @@ int generate(xb::Table& fares, xb::Table& work, const std::string& origin, const
     if (!work.go(static_cast<std::uint32_t>(recno))) continue;
     const std::string destination = TrimBlanksRight(work.getString("KWT02"));
     if (!fares.seek(RouteFareKey(origin, destination))) {
+      RouteFareRecord route;
+      route.origin = origin;
+      route.destination = destination;
+      route.kind = kAutoMark;
       fares.append();
-      fares.setString(RouteFareRecord::kOrigin, origin);
-      fares.setString(RouteFareRecord::kDestination, destination);
-      fares.setString(RouteFareRecord::kKind, kAutoMark);
+      route.write(fares);
       fares.post();
       fares.commit();
       ++added;

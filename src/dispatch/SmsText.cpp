@@ -39,21 +39,21 @@ std::string fill(std::string text, const std::vector<std::pair<const char*, std:
 
 SmsOrder ReadSmsOrder(const xb::Table& board) {
   SmsOrder o;
-  auto get = [&](const char* f) { return board.getString(f); };
-  o.customerName = get(BoardRecord::kName);
-  o.customerInfo = get(BoardRecord::kInfo);
-  o.departDate = get(BoardRecord::kDepartDate);
-  o.departTime = get(BoardRecord::kDepartTime);
-  o.origin = get(BoardRecord::kOrigin);
-  o.arrivalDate = get(BoardRecord::kArrivalDue);
-  o.destination = get(BoardRecord::kDestination);
-  o.fare = get(BoardRecord::kFare);
-  o.cargo = get(BoardRecord::kCargo);
-  o.vehicleType = get(BoardRecord::kVehicleType);
-  o.tonnage = get(BoardRecord::kTonnage);
-  o.driverName = get(BoardRecord::kDriver);
-  o.customerMobile = get(BoardRecord::kMobile);
-  o.driverMobile = get(BoardRecord::kDriverMobile);
+  const BoardRecord r = BoardRecord::read(board);
+  o.customerName = r.name;
+  o.customerInfo = r.info;
+  o.departDate = r.departDate;
+  o.departTime = r.departTime;
+  o.origin = r.origin;
+  o.arrivalDate = r.arrivalDue;
+  o.destination = r.destination;
+  o.fare = r.fare ? std::to_string(*r.fare) : std::string();
+  o.cargo = r.cargo;
+  o.vehicleType = r.vehicleType;
+  o.tonnage = r.tonnage;
+  o.driverName = r.driver;
+  o.customerMobile = r.mobile;
+  o.driverMobile = r.driverMobile;
   return o;
 }
 

@@ -565,30 +565,31 @@ void writeDrivers(const fs::path& dir, const DemoSet& set, Day today) {
   for (std::size_t i = 0; i < set.drivers.size(); ++i) {
     const Driver& d = set.drivers[i];
     const Last& l = last[i];
-    t.append();
-    t.setString(dispatch::DriverRecord::kNumber, d.number);
-    t.setString(dispatch::DriverRecord::kRegistered, d.registered);
-    t.setString(dispatch::DriverRecord::kName, d.name);
-    t.setString(dispatch::DriverRecord::kGarage, d.garage);
-    t.setString(dispatch::DriverRecord::kVehicle, d.vehicle->type);
-    t.setString(dispatch::DriverRecord::kMobile, d.mobile);
-    t.setString(dispatch::DriverRecord::kPlate, d.plate);
-    t.setString(dispatch::DriverRecord::kTonnage, d.vehicle->tonnage);
-    t.setString(dispatch::DriverRecord::kResidentNo, d.resident);
+    dispatch::DriverRecord r;
+    r.number = d.number;
+    r.registered = d.registered;
+    r.name = d.name;
+    r.garage = d.garage;
+    r.vehicle = d.vehicle->type;
+    r.mobile = d.mobile;
+    r.plate = d.plate;
+    r.tonnage = d.vehicle->tonnage;
+    r.residentNo = d.resident;
     const bool arrived = l.run && l.run->arriveMinute >= 0;
-    t.setString(dispatch::DriverRecord::kStatus, d.onLeave ? "휴가" : arrived ? "대기" : "");
-    t.setInt(dispatch::DriverRecord::kTodayRuns, l.todayRuns);
-    t.setInt(dispatch::DriverRecord::kTodayPaid, l.todayPaid);
+    r.status = d.onLeave ? "휴가" : arrived ? "대기" : "";
+    r.todayRuns = l.todayRuns;
+    r.todayPaid = l.todayPaid;
     if (l.run) {
-      t.setString(dispatch::DriverRecord::kLastDate, dateText(l.run->departs));
-      t.setString(dispatch::DriverRecord::kLastTime, hhmm(l.run->departMinute));
-      t.setString(dispatch::DriverRecord::kLastArrival, arrived ? hhmm(l.run->arriveMinute) : "");
+      r.lastDate = dateText(l.run->departs);
+      r.lastTime = hhmm(l.run->departMinute);
+      r.lastArrival = arrived ? hhmm(l.run->arriveMinute) : "";
     }
-    t.setString(dispatch::DriverRecord::kPostalCode, d.postCode);
-    t.setString(dispatch::DriverRecord::kAddress1, d.district);
-    t.setString(dispatch::DriverRecord::kAddress2, d.detail);
-    t.setString(dispatch::DriverRecord::kPhone, d.phone);
-    t.setString(dispatch::DriverRecord::kSearchKey, dispatch::BuildKWN65({d.number, d.name, d.phone, d.mobile, d.plate}));
+    r.postalCode = d.postCode;
+    r.address1 = d.district;
+    r.address2 = d.detail;
+    r.phone = d.phone;
+    t.append();
+    r.write(t);
     t.post();
   }
   t.commit();
@@ -598,12 +599,14 @@ void writeRoutes(const fs::path& dir, const DemoSet& set) {
   xb::Table t;
   OpenHBRouteFareTable(dir, t, false, false, "KWA.DBF");
   for (const Route& r : set.routes) {
+    dispatch::RouteFareRecord fare;
+    fare.origin = kPlaces[r.from].name;
+    fare.destination = kPlaces[r.to].name;
+    fare.distance = r.km;
+    fare.minutes = r.minutes;
+    fare.fare = r.fare;
     t.append();
-    t.setString(dispatch::RouteFareRecord::kOrigin, kPlaces[r.from].name);
-    t.setString(dispatch::RouteFareRecord::kDestination, kPlaces[r.to].name);
-    t.setInt(dispatch::RouteFareRecord::kDistance, r.km);
-    t.setInt(dispatch::RouteFareRecord::kMinutes, r.minutes);
-    t.setInt(dispatch::RouteFareRecord::kFare, r.fare);
+    fare.write(t);
     t.post();
   }
   t.commit();
@@ -643,6 +646,45 @@ void writeRunFields(xb::Table& t, const char* p, const DemoSet& set, const Run& 
   t.setString(f("43"), v.tonnage);
 }
 
+// The board row of a run on the board: the fields it shares with the run history, and its own.
+dispatch::BoardRecord boardRowOf(const DemoSet& set, const Run& r) {
+  const Customer& c = set.customers[r.customer];
+  const Route& route = set.routes[r.route];
+  const Driver* d = r.driver >= 0 ? &set.drivers[r.driver] : nullptr;
+  dispatch::BoardRecord b;
+  b.orderNo = r.orderNo;
+  b.customerNo = c.number;
+  b.name = c.name;
+  b.info = c.info;
+  b.departDate = dateText(r.departs);
+  b.departTime = hhmm(r.departMinute);
+  b.origin = kPlaces[r.reversed ? route.to : route.from].name;
+  b.destination = kPlaces[r.reversed ? route.from : route.to].name;
+  if (r.arriveMinute >= 0) {
+    b.arrivalTime = hhmm(r.arriveMinute);
+    b.elapsed = hhmm(r.arriveMinute - r.departMinute);
+    b.paid = r.paid;
+  }
+  if (d) {
+    b.driver = d->name;
+    b.planned = r.planned;
+    b.driverMobile = d->mobile;
+  }
+  b.fare = r.base + r.extra;
+  b.mobile = c.mobile;
+  b.cargo = r.cargo;
+  b.receivedTime = hhmmss(r.receivedSecond);
+  b.receivedDate = dateText(r.received);
+  b.arrivalDue = dateText(r.departs);
+  const Vehicle& v = d ? *d->vehicle : kVehicles[2];
+  b.vehicleType = v.type;
+  b.tonnage = v.tonnage;
+  b.remark = r.reservation ? dispatch::BoardRecord::kReservedMark : "";
+  b.baseFare = r.base;
+  b.extraFare = r.extra;
+  return b;
+}
+
 void writeHistory(const fs::path& dir, const DemoSet& set) {
   xb::Table t;
   OpenHBRunHistoryTable(dir, t, false, false, "KWH.DBF");
@@ -663,11 +705,7 @@ void writeBoard(const fs::path& dir, const DemoSet& set) {
   for (const Run& r : set.runs) {
     if (!r.onBoard) continue;
     t.append();
-    writeRunFields(t, "KWD", set, r);
-    if (r.driver >= 0) t.setString(dispatch::BoardRecord::kDriverMobile, set.drivers[r.driver].mobile);
-    t.setString(dispatch::BoardRecord::kReservation, r.reservation ? "예약" : "");
-    t.setInt(dispatch::BoardRecord::kBaseFare, r.base);
-    t.setInt(dispatch::BoardRecord::kExtraFare, r.extra);
+    boardRowOf(set, r).write(t);
     t.post();
   }
   t.commit();

@@ -547,8 +547,9 @@ void TFormHBDay::changeOrder() {
   dispatch::OrderFormInputs inputs;
   inputs.NewOrder = false;
   inputs.NewCustomer = false;
-  inputs.CustomerNo = board_.getString(dispatch::BoardRecord::kCustomerNo);
-  inputs.OrderNo = board_.getString(dispatch::BoardRecord::kOrderNo);
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  inputs.CustomerNo = order.customerNo;
+  inputs.OrderNo = order.orderNo;
   inputs.BoardRecord = board_.recNo();  // a row without a number is found by its record
   order_forms::open(QString::fromStdString(dispatch::ChangeOrderFormName(inputs.OrderNo)), inputs);
 }
@@ -574,7 +575,7 @@ void TFormHBDay::showSavedOrder(const QString&, bool isNew) {
 void TFormHBDay::customerInfo() {
   if (!buttons_["ButtonCustomer"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
-  GotoCustomer(board_.getString(dispatch::BoardRecord::kCustomerNo));
+  GotoCustomer(dispatch::BoardRecord::read(board_).customerNo);
 }
 
 void TFormHBDay::customerSms() {
@@ -586,7 +587,7 @@ void TFormHBDay::customerSms() {
 void TFormHBDay::driverHistory() {
   if (!buttons_["ButtonDriverHistory"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
-  TFormHBDriverHistory history(board_.getString(dispatch::BoardRecord::kDriver), this);
+  TFormHBDriverHistory history(dispatch::BoardRecord::read(board_).driver, this);
   history.exec();
 }
 
@@ -616,7 +617,7 @@ void TFormHBDay::showPicture() {
   QPointer<TFormQMImage> window = new TFormQMImage(folder_);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
-  window->RecordNo = QString::fromStdString(board_.getString(dispatch::BoardRecord::kCustomerNo));
+  window->RecordNo = QString::fromStdString(dispatch::BoardRecord::read(board_).customerNo);
   window->RecordName = QString::fromStdString(detail_.name);
   window->InfoLine1 = QString::fromStdString(detail_.address1);
   window->InfoLine2 = QString::fromStdString(detail_.address2);

@@ -41,13 +41,14 @@ TFormHBDayBDEnd::TFormHBDayBDEnd(xb::Table& board, xb::Table& history, xb::Table
   root->addWidget(auto_);
   root->addLayout(okCancelButtons("확인[F12]", "취소[Esc]"));
 
-  departDate->setText(QString::fromStdString(board_.getString(dispatch::BoardRecord::kDepartDate)));
-  departTime_->setText(QString::fromStdString(board_.getString(dispatch::BoardRecord::kDepartTime)));
-  fare->setText(amount(board_.getInt(dispatch::BoardRecord::kFare)));
-  planned->setText(amount(board_.getInt(dispatch::BoardRecord::kPlanned)));
-  paid_->setText(amount(board_.getInt(dispatch::BoardRecord::kPaid)));
-  elapsed_->setText(QString::fromStdString(board_.getString(dispatch::BoardRecord::kElapsed)));
-  const std::string arrival = board_.getString(dispatch::BoardRecord::kArrivalTime);
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  departDate->setText(QString::fromStdString(order.departDate));
+  departTime_->setText(QString::fromStdString(order.departTime));
+  fare->setText(amount(order.fare.value_or(0)));
+  planned->setText(amount(order.planned.value_or(0)));
+  paid_->setText(amount(order.paid.value_or(0)));
+  elapsed_->setText(QString::fromStdString(order.elapsed));
+  const std::string& arrival = order.arrivalTime;
   if (arrival < "00:00") {
     const clock_::Civil now = clock_::toCivil(clock_::now());
     arrival_->setText(QStringLiteral("%1:%2").arg(now.hour, 2, 10, QLatin1Char('0')).arg(now.minute, 2, 10, QLatin1Char('0')));

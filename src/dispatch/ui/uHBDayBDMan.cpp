@@ -57,9 +57,10 @@ TFormHBDayBDMan::TFormHBDayBDMan(xb::Table& board, xb::Table& history, xb::Table
   name_->setKeyEnter(false);
   connect(name_, &QLineEdit::returnPressed, this, [this] { pickFromBox(); });
 
-  name_->setText(QString::fromStdString(TrimBlanks(board_.getString(dispatch::BoardRecord::kDriver))));
-  planned_->setText(QString::number(board_.getInt(dispatch::BoardRecord::kPlanned)));
-  mobile_->setText(QString::fromStdString(TrimBlanks(board_.getString(dispatch::BoardRecord::kDriverMobile))));
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  name_->setText(QString::fromStdString(TrimBlanks(order.driver)));
+  planned_->setText(QString::number(order.planned.value_or(0)));
+  mobile_->setText(QString::fromStdString(TrimBlanks(order.driverMobile)));
 }
 
 void TFormHBDayBDMan::showEvent(QShowEvent* event) {

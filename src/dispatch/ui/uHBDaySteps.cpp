@@ -53,11 +53,12 @@ void TFormHBDay::driverSms() {
   TimerPause pause(this);
   TFormHBDayBDCall::Values v;
   if (syncCurrentRow()) {
-    v.driver = board_.getString(dispatch::BoardRecord::kDriver);
-    v.mobile = board_.getString(dispatch::BoardRecord::kDriverMobile);
-    v.garage = board_.getString(dispatch::BoardRecord::kOrigin);
-    v.type = board_.getString(dispatch::BoardRecord::kVehicleType);
-    v.tonnage = board_.getString(dispatch::BoardRecord::kTonnage);
+    const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+    v.driver = order.driver;
+    v.mobile = order.driverMobile;
+    v.garage = order.origin;
+    v.type = order.vehicleType;
+    v.tonnage = order.tonnage;
     v.text = driverSmsText();
   }
   TFormHBDayBDCall dialog(v, this);
@@ -72,7 +73,8 @@ void TFormHBDay::takeOffBoard() {
     return;
   }
   const std::uint32_t recno = board_.recNo();
-  TFormKWDayMagam dialog(board_.getString(dispatch::BoardRecord::kName), board_.getString(dispatch::BoardRecord::kInfo), this);
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  TFormKWDayMagam dialog(order.name, order.info, this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (dialog.mode() == "1") {
     if (board_.go(recno)) takeCurrentOffBoard();

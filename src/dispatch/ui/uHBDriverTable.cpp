@@ -77,8 +77,9 @@ TFormHBDriverTable::~TFormHBDriverTable() {
 
 void TFormHBDriverTable::done(int result) {
   if (result == QDialog::Accepted && choice_.recno == 0 && drivers.recNo() != 0) {
-    choice_.name = drivers.getString(dispatch::DriverRecord::kName);
-    choice_.mobile = drivers.getString(dispatch::DriverRecord::kMobile);
+    const dispatch::DriverRecord driver = dispatch::DriverRecord::read(drivers, dispatch::DriverRecord::Memo::Skip);
+    choice_.name = driver.name;
+    choice_.mobile = driver.mobile;
     choice_.recno = drivers.recNo();
   }
   if (!closed_) {

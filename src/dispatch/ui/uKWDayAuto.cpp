@@ -77,7 +77,8 @@ RoutePickList::~RoutePickList() {
 void RoutePickList::choose() {
   if (fares_.recNo() == 0 || fares_.eof()) return;
   recno_ = fares_.recNo();
-  chosenText_ = destinations_ ? fares_.getString(dispatch::RouteFareRecord::kDestination) : TrimBlanks(fares_.getString(dispatch::RouteFareRecord::kOrigin));
+  const dispatch::RouteFareRecord route = dispatch::RouteFareRecord::read(fares_);
+  chosenText_ = destinations_ ? route.destination : TrimBlanks(route.origin);
   accept();
 }
 
