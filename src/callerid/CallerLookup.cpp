@@ -6,9 +6,9 @@
 #include "base/codec.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
+#include "xbase/Expr.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRecord.h"
-#include "xbase/Expr.h"
 #include "xbase/Table.h"
 
 namespace callerid {

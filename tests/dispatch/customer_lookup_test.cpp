@@ -3,9 +3,9 @@
 #include "dispatch/CustomerLookup.h"
 #include "dispatch/DispatchTables.h"
 #include "support/BoardRowBuilder.h"
-#include "support/DataFolder.h"
-#include "support/ProcessState.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
 

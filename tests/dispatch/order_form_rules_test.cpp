@@ -7,10 +7,10 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
 #include "support/BoardRowBuilder.h"
-#include "support/DataFolder.h"
-#include "support/ProcessState.h"
 #include "support/RouteFareBuilder.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
 #include "support/BoardRowBuilder.h"
-#include "support/DataFolder.h"
-#include "support/FileText.h"
-#include "support/ProcessState.h"
 #include "support/RouteFareBuilder.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
+#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 

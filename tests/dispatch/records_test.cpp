@@ -3,7 +3,7 @@
 // bytes as one written field by field the way the save routines always wrote it.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -46,9 +46,13 @@ protected:
     return std::string(t.record() + f.offset, f.width);
   }
 
+  // The driver table's memo file, whatever the case of its name.
   static std::uintmax_t memoFileSize(const std::filesystem::path& folder) {
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-      if (e.path().filename().string() == "KWN.ZOZ") return e.file_size();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+      std::string name = e.path().filename().string();
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (name == "KWN.ZOZ") return e.file_size();
+    }
     return 0;
   }
 
@@ -322,6 +326,7 @@ TEST_F(Records, ReadingAndWritingBackChangesNoByte) {
   kwn.commit();
   const std::string driver = bytes(kwn);
   const auto memoSize = memoFileSize(dir.path());
+  ASSERT_GT(memoSize, 0u);
   kwn.edit();
   DriverRecord::read(kwn, DriverRecord::Memo::Skip).write(kwn);
   kwn.post();

@@ -19,9 +19,9 @@
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
 #include "support/BoardRowBuilder.h"
-#include "support/DataFolder.h"
-#include "support/ProcessState.h"
 #include "support/TempDir.h"
+#include "support/ProcessState.h"
+#include "support/DataFolder.h"
 #include "support/TypeText.h"
 
 namespace {

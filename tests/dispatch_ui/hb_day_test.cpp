@@ -26,10 +26,10 @@
 #include "dispatch/BoardSettings.h"
 #include "dispatch/OrderSave.h"
 #include "support/BoardRowBuilder.h"
+#include "support/TempDir.h"
+#include "support/ProcessState.h"
 #include "support/DataFolder.h"
 #include "support/Modal.h"
-#include "support/ProcessState.h"
-#include "support/TempDir.h"
 #include "dispatch/DispatchTables.h"
 
 namespace fs = std::filesystem;

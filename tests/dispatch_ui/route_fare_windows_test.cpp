@@ -21,8 +21,8 @@
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
-#include "support/TypeText.h"
 #include "support/RouteFareBuilder.h"
+#include "support/TypeText.h"
 
 namespace {
 

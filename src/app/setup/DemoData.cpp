@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/setup/DataFolderSetup.h"
-#include "base/addressregisters.h"
 #include "base/clock.h"
 #include "base/openers.h"
 #include "base/phrases.h"
+#include "base/addressregisters.h"
 #include "base/text.h"
 #include "base/zipcode.h"
 #include "callerid/CallRegistration.h"

@@ -33,13 +33,13 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMTable.h"
+#include "xbase/Expr.h"
 #include "customers/CustomerRules.h"
 #include "customers/uHBPrt02.h"
 #include "customers/uHBPrtA0.h"
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/BoardRecord.h"
-#include "xbase/Expr.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/rights.h"
-#include "base/sheetentry.h"
 #include "base/startup.h"
 #include "base/text.h"
 #include "base/textnumber.h"
@@ -28,10 +27,11 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
-#include "dispatch/RouteFareRecord.h"
 #include "dispatch/uKWPrt06.h"
+#include "base/sheetentry.h"
 #include "dispatch/ui/uKWCostAutoMake.h"
 #include "dispatch/ui/uKWCostScanAuto.h"
+#include "dispatch/RouteFareRecord.h"
 
 namespace {
 

@@ -30,11 +30,10 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormFontChange.h"
 #include "base/ui/TFormQMImage.h"
-#include "dispatch/BoardRecord.h"
-#include "dispatch/CustomerLookup.h"
 #include "dispatch/DispatchTables.h"
-#include "dispatch/OrderFormRules.h"
 #include "dispatch/SmsText.h"
+#include "dispatch/CustomerLookup.h"
+#include "dispatch/OrderFormRules.h"
 #include "dispatch/ui/BoardModel.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBBuffer.h"
@@ -44,6 +43,7 @@
 #include "dispatch/ui/uKWCostScanAuto.h"
 #include "dispatch/ui/uKWDayFound.h"
 #include "dispatch/ui/uKWDayScan.h"
+#include "dispatch/BoardRecord.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "base/MessageBox.h"
 #include "base/openers.h"
-#include "base/startup.h"
 #include "base/text.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/DialogControls.h"
+#include "base/startup.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/uQMTable.h"
 #include "dispatch/Assignment.h"

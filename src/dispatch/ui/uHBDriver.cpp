@@ -21,20 +21,20 @@
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/text.h"
-#include "base/ui/CaptionButton.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/CaptionButton.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/uQMTable.h"
 #include "dispatch/DispatchTables.h"
-#include "dispatch/DriverRecord.h"
 #include "dispatch/DriverRules.h"
 #include "dispatch/DriverSheets.h"
 #include "dispatch/ui/DriverColumns.h"
 #include "dispatch/ui/uHBDriverHistory.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "dispatch/ui/uKWDriverSort.h"
+#include "dispatch/DriverRecord.h"
 
 namespace {
 
