@@ -9,6 +9,7 @@
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
 #include "xbase/Table.h"
 
 namespace callerid {
@@ -105,17 +106,20 @@ void fillCustomer(const xb::Table& t, TCallerData& d) {
 
 void fillDriver(const xb::Table& t, TCallerData& d) {
   d.kind = "D";
-  d.recordNo = stored(t, "KWN01");
-  d.name = TrimBlanks(t.getString("KWN03")) + "/" + TrimBlanks(t.getString("KWN05"));
-  d.address1 = stored(t, "KWN32");
-  d.address2 = stored(t, "KWN33");
-  d.description = lines({{" 기사성명 : ", stored(t, "KWN03")},
-                         {" 전화번호 : ", stored(t, "KWN34")},
-                         {" 휴.대.폰 : ", stored(t, "KWN06")},
-                         {" 차량번호 : ", stored(t, "KWN07")},
-                         {" 차 고 지 : ", stored(t, "KWN04")},
-                         {" 차    종 : ", stored(t, "KWN05")},
-                         {" 톤    수 : ", stored(t, "KWN08")}});
+  using dispatch::DriverRecord;
+  const DriverRecord r = DriverRecord::read(t, DriverRecord::Memo::Skip);
+  auto padded = [&t](const std::string& value, const char* field) { return PadRight(value, t.field(field).width); };
+  d.recordNo = padded(r.number, DriverRecord::kNumber);
+  d.name = TrimBlanks(r.name) + "/" + TrimBlanks(r.vehicle);
+  d.address1 = padded(r.address1, DriverRecord::kAddress1);
+  d.address2 = padded(r.address2, DriverRecord::kAddress2);
+  d.description = lines({{" 기사성명 : ", padded(r.name, DriverRecord::kName)},
+                         {" 전화번호 : ", padded(r.phone, DriverRecord::kPhone)},
+                         {" 휴.대.폰 : ", padded(r.mobile, DriverRecord::kMobile)},
+                         {" 차량번호 : ", padded(r.plate, DriverRecord::kPlate)},
+                         {" 차 고 지 : ", padded(r.garage, DriverRecord::kGarage)},
+                         {" 차    종 : ", padded(r.vehicle, DriverRecord::kVehicle)},
+                         {" 톤    수 : ", padded(r.tonnage, DriverRecord::kTonnage)}});
 }
 
 void fillPartner(const xb::Table& t, TCallerData& d) {
@@ -150,7 +154,7 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
     fillCustomer(tables.customers, d);
     return d;
   }
-  if (findContaining(tables.drivers, "KWN65", n, s, false)) {
+  if (findContaining(tables.drivers, dispatch::DriverRecord::kSearchKey, n, s, false)) {
     fillDriver(tables.drivers, d);
     return d;
   }
@@ -160,7 +164,7 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
 
 bool CallerRecordExists(const LookupTables& tables, std::string_view recordNo, std::string_view kind) {
   xb::Table& t = kind == "C" ? tables.partners : kind == "D" ? tables.drivers : tables.customers;
-  const char* field = kind == "D" ? "KWN01" : "QMM05";
+  const char* field = kind == "D" ? dispatch::DriverRecord::kNumber : "QMM05";
   xb::CursorGuard keep(t, xb::CursorGuard::Order);
   return dispatch::SeekExact(t, field, field, recordNo);
 }

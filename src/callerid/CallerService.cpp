@@ -6,6 +6,7 @@
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "dispatch/DriverRecord.h"
 
 namespace callerid {
 
@@ -71,7 +72,7 @@ bool CallerService::start(const std::filesystem::path& dataFolder) {
   OpenHBCustomerTable(folder_, customers, true);
   customers.setIndexOrder("QMM55");
   OpenHBDriverTable(folder_, drivers, false);
-  drivers.setIndexOrder("KWN65");
+  drivers.setIndexOrder(dispatch::DriverRecord::kSearchKey);
   callLog.close();
   OpenCallLogTable(folder_, callLog, false);
   on_ = true;

@@ -10,6 +10,7 @@
 #include "base/textphone.h"
 #include "base/textwidth.h"
 #include "customers/CustomerRules.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
@@ -246,7 +247,7 @@ void renameIfThere(const std::filesystem::path& from, const std::filesystem::pat
 
 void MoveCustomerLinks(const RenumberTables& tables, const std::string& from, const std::string& to) {
   moveRows(tables.runs, "KWH01", from, to);
-  moveRows(tables.board, "KWD01", from, to);
+  moveRows(tables.board, dispatch::BoardRecord::kCustomerNo, from, to);
   if (tables.documents && tables.documents->isOpen() &&
       dispatch::SeekExact(*tables.documents, "QMDOC01", "QMDOC01", "M" + from)) {
     tables.documents->edit();

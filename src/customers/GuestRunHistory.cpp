@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -42,7 +43,7 @@ std::string GuestDeleteRunQuestion(const xb::Table& runs) {
 
 std::string DriverMobile(xb::Table& drivers, std::string_view name) {
   // The whole name: "김철" is not "김철수".
-  return dispatch::SeekExact(drivers, "KWN03", "KWN03", name) ? drivers.getString("KWN06") : std::string();
+  return dispatch::SeekExact(drivers, dispatch::DriverRecord::kName, dispatch::DriverRecord::kName, name) ? drivers.getString(dispatch::DriverRecord::kMobile) : std::string();
 }
 
 TxSMS RunDriverSmsRequest(xb::Table& runs, const std::filesystem::path& folder) {

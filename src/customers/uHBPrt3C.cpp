@@ -6,6 +6,7 @@
 #include "base/openers.h"
 #include "base/textwidth.h"
 #include "customers/GuestRunHistory.h"
+#include "dispatch/DriverRecord.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::vector<TemplateEntry> THBPrt3C::DetailEntries() {
 void THBPrt3C::Run(const std::string& title) {
   const std::string form = dispatch::ReadPrintForm(customers::kGuestFormKey);
   OpenHBDriverTable(Folder(), drivers_, false);
-  drivers_.setIndexOrder("KWN03");
+  drivers_.setIndexOrder(dispatch::DriverRecord::kName);
   RunLayout(title, form, dispatch::PrintFormFile(form, "C"), "HBPRT#C", customers::GuestLinePlanOf(form), 10);
   drivers_.close();
 }

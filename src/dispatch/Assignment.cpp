@@ -7,7 +7,9 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "dispatch/BoardMaintenance.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
 #include "dispatch/DriverRules.h"
 #include "dispatch/SmsText.h"
 #include "xbase/CursorGuard.h"
@@ -53,13 +55,16 @@ DayWindow BoardDayWindow(const TKWSet& settings, clock_::TimePoint now) {
 
 void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, const Assignment& a,
                   const DayWindow& window) {
-  const std::string departure = board.getString("KWD04") + board.getString("KWD05");
-  const std::string arrival = board.getString("KWD07");
+  const BoardRecord order = BoardRecord::read(board);
+  const std::string departure = order.departDate + order.departTime;
+  const std::string& arrival = order.arrivalTime;
 
   writeRow(board, [&] {
-    board.setString("KWD10", a.driver);
-    board.setInt("KWD14", a.planned);
-    board.setString("KWD18", a.mobile);
+    BoardRecord r = BoardRecord::read(board);
+    r.driver = a.driver;
+    r.planned = a.planned;
+    r.driverMobile = a.mobile;
+    r.write(board);
   });
 
   if (FindBoardRun(board, history)) {
@@ -74,19 +79,21 @@ void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, cons
 
   // The drivers keep their tag once the driver row has been written.
   xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
-  if (!SeekExact(drivers, "KWN03", "KWN03", a.driver)) return;
+  if (!SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, a.driver)) return;
   writeRow(drivers, [&] {
-    const std::string last = drivers.getString("KWN21") + drivers.getString("KWN22");
+    DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
+    const std::string last = d.lastDate + d.lastTime;
     if (!window.contains(last)) {
-      drivers.setInt("KWN11", 0);
-      drivers.setInt("KWN12", 0);
+      d.todayRuns = 0;
+      d.todayPaid = 0;
     }
     if (last < departure) {
-      drivers.setString("KWN21", board.getString("KWD04"));
-      drivers.setString("KWN22", board.getString("KWD05"));
-      drivers.setString("KWN23", arrival);
-      drivers.setString("KWN10", IsArrived(arrival) ? kDriverWaiting : "");
+      d.lastDate = order.departDate;
+      d.lastTime = order.departTime;
+      d.lastArrival = arrival;
+      d.status = IsArrived(arrival) ? kDriverWaiting : "";
     }
+    d.write(drivers);
   });
 }
 
@@ -96,7 +103,7 @@ int AssignmentResult(bool driverSms, bool customerSms) {
 
 std::optional<TxSMS> AssignmentSms(int result, xb::Table& board, const TKWSet& settings, const BoardDetail& panel) {
   const bool toDriver = result >= kAssignDriverSms && !TrimBlanks(panel.driverMobile).empty();
-  const bool toCustomer = result % kAssignDriverSms == kAssignCustomerSms && !TrimBlanks(board.getString("KWD12")).empty();
+  const bool toCustomer = result % kAssignDriverSms == kAssignCustomerSms && !TrimBlanks(board.getString(BoardRecord::kMobile)).empty();
   if (!toDriver && !toCustomer) return std::nullopt;
   // The customer's part is the board's own customer SMS; the driver goes before it.
   TxSMS request = CustomerSmsRequest(board, settings, panel);
@@ -128,18 +135,21 @@ std::string ElapsedTime(std::string_view departure, std::string_view arrival) {
 void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
                    const Arrival& arrival, const DayWindow& window) {
   // The board row says what the earlier arrival counted, even when its run row has gone missing.
-  const bool before = IsArrived(board.getString("KWD07"));
-  const std::int64_t previous = before ? board.getInt("KWD17") : 0;
+  const BoardRecord order = BoardRecord::read(board);
+  const bool before = IsArrived(order.arrivalTime);
+  const std::int64_t previous = before ? order.paid.value_or(0) : 0;
   const bool now = IsArrived(arrival.time);
   const TotalsChange change = totalsChange(before, previous, now, arrival.paid);
-  const std::string departDate = board.getString("KWD04");
-  const std::string driverName = TrimBlanks(board.getString("KWD10"));
-  const std::string customerNo = board.getString("KWD01");
+  const std::string& departDate = order.departDate;
+  const std::string driverName = TrimBlanks(order.driver);
+  const std::string& customerNo = order.customerNo;
 
   writeRow(board, [&] {
-    board.setString("KWD07", arrival.time);
-    board.setString("KWD09", arrival.elapsed);
-    board.setInt("KWD17", arrival.paid);
+    BoardRecord r = BoardRecord::read(board);
+    r.arrivalTime = arrival.time;
+    r.elapsed = arrival.elapsed;
+    r.paid = arrival.paid;
+    r.write(board);
   });
 
   if (FindBoardRun(board, history)) {
@@ -157,14 +167,16 @@ void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
   {
     // The drivers keep their tag once the driver row has been written.
     xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
-    if (SeekExact(drivers, "KWN03", "KWN03", driverName)) {
+    if (SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, driverName)) {
       writeRow(drivers, [&] {
-        drivers.setString("KWN23", arrival.time);
-        if (now) drivers.setString("KWN10", kDriverWaiting);
-        if (window.contains(drivers.getString("KWN21") + drivers.getString("KWN22"))) {
-          drivers.setInt("KWN11", notBelowZero(drivers.getInt("KWN11") + change.runs));
-          drivers.setInt("KWN12", notBelowZero(drivers.getInt("KWN12") + change.amount));
+        DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
+        d.lastArrival = arrival.time;
+        if (now) d.status = kDriverWaiting;
+        if (window.contains(d.lastDate + d.lastTime)) {
+          d.todayRuns = notBelowZero(d.todayRuns.value_or(0) + change.runs);
+          d.todayPaid = notBelowZero(d.todayPaid.value_or(0) + change.amount);
         }
+        d.write(drivers);
       });
     }
   }
@@ -181,7 +193,11 @@ void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
 }
 
 void TakeOffBoard(xb::Table& board) {
-  writeRow(board, [&] { board.setString("KWD01", kClosedMark); });
+  writeRow(board, [&] {
+    BoardRecord r = BoardRecord::read(board);
+    r.customerNo = kClosedMark;
+    r.write(board);
+  });
   board.remove();
   board.commit();
 }
@@ -190,7 +206,7 @@ std::string DriverGroupFilter(const std::optional<std::string>& garage, const st
                               const std::optional<std::string>& tonnage) {
   std::string filter = std::string("KWN10 <> ") + xb::quote(kDriverOnLeave);
   const std::pair<const char*, const std::optional<std::string>*> parts[] = {
-      {"KWN04", &garage}, {"KWN05", &type}, {"KWN08", &tonnage}};
+      {DriverRecord::kGarage, &garage}, {DriverRecord::kVehicle, &type}, {DriverRecord::kTonnage, &tonnage}};
   for (const auto& [field, value] : parts)
     if (*value) filter += std::string(" .and. ") + field + " == " + xb::quote(TrimBlanks(**value));
   return filter;
@@ -207,9 +223,9 @@ TxSMS DriverGroupSms(xb::Table& drivers, const std::string& text) {
   TxSMS request;
   request.mode = "A";
   request.dataSet = &drivers;
-  request.keyField = "KWN01";
-  request.nameField = "KWN03";
-  request.mobileField = "KWN06";
+  request.keyField = DriverRecord::kNumber;
+  request.nameField = DriverRecord::kName;
+  request.mobileField = DriverRecord::kMobile;
   request.recipient1.text = text;
   return request;
 }

@@ -9,6 +9,7 @@
 #include "base/dates.h"
 #include "base/rights.h"
 #include "base/text.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Index.h"
 #include "xbase/TableIndex.h"
@@ -36,8 +37,8 @@ std::uint64_t inodeOf(const std::string& path, std::int64_t* size = nullptr, std
 
 // Finds the run of the board's current order in the history, which is left on it. False when there is none.
 bool FindBoardRun(const xb::Table& board, xb::Table& history) {
-  const std::string orderNo = TrimBlanks(board.getString("KWD00"));
-  const std::string customerNo = board.getString("KWD01");
+  const std::string orderNo = TrimBlanks(board.getString(BoardRecord::kOrderNo));
+  const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
   if (!orderNo.empty()) {
     // Several trucks of one customer may leave at the same minute: only the order number tells their runs apart.
     history.setIndexOrder("KWH00");
@@ -50,7 +51,7 @@ bool FindBoardRun(const xb::Table& board, xb::Table& history) {
   // An order without a number has a run without one; a numbered run at the same departure is another
   // order's and stays.
   history.setIndexOrder("KWH01");
-  const std::string key = keyPart(board, "KWD01") + keyPart(board, "KWD04") + keyPart(board, "KWD05");
+  const std::string key = keyPart(board, BoardRecord::kCustomerNo) + keyPart(board, BoardRecord::kDepartDate) + keyPart(board, BoardRecord::kDepartTime);
   for (bool on = history.seekKey(key); on && !history.eof(); history.next()) {
     if (keyPart(history, "KWH01") + keyPart(history, "KWH04") + keyPart(history, "KWH05") != key) break;
     if (TrimBlanks(history.getString("KWH00")).empty()) return true;
@@ -67,15 +68,15 @@ bool FindBoardCustomer(xb::Table& customers, const std::string& customerNo) {
 
 const std::vector<BoardColumnDef>& BoardColumns() {
   static const std::vector<BoardColumnDef> columns = {
-      {"KWD00", "접수번호", 0},    {"KWD01", "고객번호", 0},   {"KWD02", "고객명", 0},
-      {"KWD03", "고객정보", 0},    {"KWD16", "접수일자", 0},   {"KWD15", "접수시간", 0},
-      {"KWD19", "비고", 0},        {"KWD04", "출발일자", 0},   {"KWD05", "출발", 0},
-      {"KWD06", "출발지", 0},      {"KWD41", "도착일자", 0},   {"KWD07", "도착", 0},
-      {"KWD08", "도착지", 0},      {"KWD11", "운행요금", 0},   {"KWD10", "기사님", 54},
-      {"KWD13", "화물내용", 0},    {"KWD42", "차 종", 0},      {"KWD43", "톤 수", 0},
-      {"KWD36", "기본요금", 0},    {"KWD37", "추가요금", 0},   {"KWD18", "기사님 휴대폰", 0},
-      {"KWD12", "고객휴대폰번호", 0}, {"KWD14", "지불예정", 0}, {"KWD17", "지불금액", 0},
-      {"KWD78", "cid일련번호", 0},
+      {BoardRecord::kOrderNo, "접수번호", 0},    {BoardRecord::kCustomerNo, "고객번호", 0},   {BoardRecord::kName, "고객명", 0},
+      {BoardRecord::kInfo, "고객정보", 0},    {BoardRecord::kReceivedDate, "접수일자", 0},   {BoardRecord::kReceivedTime, "접수시간", 0},
+      {BoardRecord::kReservation, "비고", 0},        {BoardRecord::kDepartDate, "출발일자", 0},   {BoardRecord::kDepartTime, "출발", 0},
+      {BoardRecord::kOrigin, "출발지", 0},      {BoardRecord::kArrivalDue, "도착일자", 0},   {BoardRecord::kArrivalTime, "도착", 0},
+      {BoardRecord::kDestination, "도착지", 0},      {BoardRecord::kFare, "운행요금", 0},   {BoardRecord::kDriver, "기사님", 54},
+      {BoardRecord::kCargo, "화물내용", 0},    {BoardRecord::kVehicleType, "차 종", 0},      {BoardRecord::kTonnage, "톤 수", 0},
+      {BoardRecord::kBaseFare, "기본요금", 0},    {BoardRecord::kExtraFare, "추가요금", 0},   {BoardRecord::kDriverMobile, "기사님 휴대폰", 0},
+      {BoardRecord::kMobile, "고객휴대폰번호", 0}, {BoardRecord::kPlanned, "지불예정", 0}, {BoardRecord::kPaid, "지불금액", 0},
+      {BoardRecord::kCallSerial, "cid일련번호", 0},
   };
   return columns;
 }
@@ -108,20 +109,21 @@ std::string BoardCellText(const xb::Table& board, int index) {
 }
 
 CellTint BoardCellTint(std::string_view field) {
-  if (field == "KWD00" || field == "KWD05") return CellTint::Yellow;
-  if (field == "KWD04") return CellTint::DepartureDate;
+  if (field == BoardRecord::kOrderNo || field == BoardRecord::kDepartTime) return CellTint::Yellow;
+  if (field == BoardRecord::kDepartDate) return CellTint::DepartureDate;
   return CellTint::None;
 }
 
 BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   BoardDetail d;
   if (!board.isOpen() || board.recNo() == 0) return d;
-  d.baseFare = board.getInt("KWD36");
-  d.extraFare = board.getInt("KWD37");
-  d.fare = board.getInt("KWD11");
-  d.driver = TrimBlanks(board.getString("KWD10"));
-  d.driverMobile = TrimBlanks(board.getString("KWD18"));
-  if (!customers.isOpen() || !FindBoardCustomer(customers, board.getString("KWD01"))) return d;
+  const BoardRecord r = BoardRecord::read(board);
+  d.baseFare = r.baseFare.value_or(0);
+  d.extraFare = r.extraFare.value_or(0);
+  d.fare = r.fare.value_or(0);
+  d.driver = TrimBlanks(r.driver);
+  d.driverMobile = TrimBlanks(r.driverMobile);
+  if (!customers.isOpen() || !FindBoardCustomer(customers, r.customerNo)) return d;
   d.customerNo = TrimBlanks(customers.getString("QMM05"));
   d.registered = customers.getString("QMM07");
   d.name = customers.getString("QMM01");
@@ -138,7 +140,7 @@ BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
 
 CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history) {
   CancelOutcome out;
-  const std::string customerNo = board.getString("KWD01");
+  const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
 
   if (FindBoardRun(board, history)) {
     out.arrived = IsArrived(history.getString("KWH07"));
@@ -165,7 +167,9 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
 
   board.edit();
   try {
-    board.setString("KWD01", kCancelledMark);
+    BoardRecord r = BoardRecord::read(board);
+    r.customerNo = kCancelledMark;
+    r.write(board);
     board.post();
   } catch (...) {
     board.cancel();

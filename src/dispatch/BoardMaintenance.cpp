@@ -9,6 +9,7 @@
 
 #include "base/openers.h"
 #include "base/paths.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Error.h"
 #include "xbase/Lock.h"
@@ -41,14 +42,16 @@ int CloseBoardRange(const std::filesystem::path& dataFolder, std::string_view mo
   board.setIndexOrder(0);
   int removed = 0;
   for (board.first(); !board.eof();) {
-    const std::string departure = board.getString("KWD04");
+    const std::string departure = board.getString(BoardRecord::kDepartDate);
     const bool inRange = departure >= fromDate && departure <= toDate;
-    if (!inRange || (mode == "2" && !IsArrived(board.getString("KWD07")))) {
+    if (!inRange || (mode == "2" && !IsArrived(board.getString(BoardRecord::kArrivalTime)))) {
       board.next();
       continue;
     }
     board.edit();
-    board.setString("KWD01", kClosedMark);
+    BoardRecord r = BoardRecord::read(board);
+    r.customerNo = kClosedMark;
+    r.write(board);
     board.post();
     board.remove();
     board.commit();

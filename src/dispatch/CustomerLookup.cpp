@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/textwidth.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Expr.h"
 
@@ -109,12 +110,12 @@ OrderSearch FindOrder(xb::Table& board, std::string_view text, bool fromFirst) {
     board.next();
   }
   for (; !board.eof(); board.next()) {
-    const std::string joined = TrimBlanks(board.getString("KWD02")) + TrimBlanks(board.getString("KWD03")) +
-                               TrimBlanks(board.getString("KWD06")) + TrimBlanks(board.getString("KWD08"));
+    const std::string joined = TrimBlanks(board.getString(BoardRecord::kName)) + TrimBlanks(board.getString(BoardRecord::kInfo)) +
+                               TrimBlanks(board.getString(BoardRecord::kOrigin)) + TrimBlanks(board.getString(BoardRecord::kDestination));
     // UTF-8 never matches inside another character, so a plain search compares whole characters.
     if (joined.find(wanted) != std::string::npos) {
       r.outcome = OrderSearch::Outcome::Found;
-      r.message = "찾기성공: " + TrimBlanks(board.getString("KWD02")) + " - " + TrimBlanks(board.getString("KWD03"));
+      r.message = "찾기성공: " + TrimBlanks(board.getString(BoardRecord::kName)) + " - " + TrimBlanks(board.getString(BoardRecord::kInfo));
       return r;
     }
   }

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "base/textutil.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Expr.h"
@@ -28,25 +29,28 @@ constexpr unsigned kWholePlace = xb::CursorGuard::Order | xb::CursorGuard::Row |
 
 using textutil::upperAscii;
 
+// A save writes over the stored row, so the fields the card does not show (the day's runs and totals) stay
+// as they are.
 void writeFields(xb::Table& t, const DriverCard& c, DriverFields fields) {
-  t.setString("KWN01", c.number);
-  t.setString("KWN02", c.date);
-  t.setString("KWN03", c.name);
-  t.setString("KWN04", c.garage);
-  t.setString("KWN05", c.vehicle);
-  t.setString("KWN06", c.mobile);
-  t.setString("KWN07", c.plate);
-  t.setString("KWN08", c.tonnage);
-  t.setString("KWN09", c.residentNo);
-  t.setString("KWN31", c.postalCode);
-  t.setString("KWN32", c.address1);
-  t.setString("KWN33", c.address2);
-  t.setString("KWN34", c.phone);
-  t.setString("KWN65", BuildKWN65({c.number, c.name, c.phone, c.mobile, c.plate}));
+  DriverRecord r = DriverRecord::read(t, DriverRecord::Memo::Skip);
+  r.number = c.number;
+  r.registered = c.date;
+  r.name = c.name;
+  r.garage = c.garage;
+  r.vehicle = c.vehicle;
+  r.mobile = c.mobile;
+  r.plate = c.plate;
+  r.tonnage = c.tonnage;
+  r.residentNo = c.residentNo;
+  r.postalCode = c.postalCode;
+  r.address1 = c.address1;
+  r.address2 = c.address2;
+  r.phone = c.phone;
   if (fields == DriverFields::Card) {
-    t.setString("KWN10", c.onLeave ? kDriverOnLeave : "");
-    t.setMemo("KWN88", c.memo);
+    r.status = c.onLeave ? kDriverOnLeave : "";
+    r.memo = c.memo;
   }
+  r.write(t);
 }
 
 }  // namespace
@@ -54,21 +58,22 @@ void writeFields(xb::Table& t, const DriverCard& c, DriverFields fields) {
 DriverCard ReadDriverCard(const xb::Table& t) {
   DriverCard c;
   if (t.recNo() == 0) return c;
-  c.number = t.getString("KWN01");
-  c.date = t.getString("KWN02");
-  c.name = t.getString("KWN03");
-  c.garage = t.getString("KWN04");
-  c.vehicle = t.getString("KWN05");
-  c.mobile = t.getString("KWN06");
-  c.plate = t.getString("KWN07");
-  c.tonnage = t.getString("KWN08");
-  c.residentNo = t.getString("KWN09");
-  c.postalCode = t.getString("KWN31");
-  c.address1 = t.getString("KWN32");
-  c.address2 = t.getString("KWN33");
-  c.phone = t.getString("KWN34");
-  c.memo = t.getMemo("KWN88");
-  c.onLeave = TrimBlanks(t.getString("KWN10")) == kDriverOnLeave;
+  const DriverRecord r = DriverRecord::read(t);
+  c.number = r.number;
+  c.date = r.registered;
+  c.name = r.name;
+  c.garage = r.garage;
+  c.vehicle = r.vehicle;
+  c.mobile = r.mobile;
+  c.plate = r.plate;
+  c.tonnage = r.tonnage;
+  c.residentNo = r.residentNo;
+  c.postalCode = r.postalCode;
+  c.address1 = r.address1;
+  c.address2 = r.address2;
+  c.phone = r.phone;
+  c.memo = r.memo.value_or("");
+  c.onLeave = TrimBlanks(r.status) == kDriverOnLeave;
   return c;
 }
 
@@ -82,9 +87,9 @@ DriverCard NewDriverCard() {
 std::string NextDriverNumber(xb::Table& drivers) {
   xb::CursorGuard keep(drivers, kWholePlace);
   drivers.clearFilter();
-  drivers.setIndexOrder("KWN01");
+  drivers.setIndexOrder(DriverRecord::kNumber);
   drivers.last();
-  const std::string last = drivers.recNo() == 0 ? std::string("0") : TrimBlanks(drivers.getString("KWN01"));
+  const std::string last = drivers.recNo() == 0 ? std::string("0") : TrimBlanks(drivers.getString(DriverRecord::kNumber));
   return RightAlignNumber(IncNumberText(last));
 }
 
@@ -93,10 +98,10 @@ std::uint32_t DriverNumberHolder(xb::Table& drivers, const std::string& number, 
   if (TrimBlanks(want).empty()) return 0;
   xb::CursorGuard keep(drivers, kWholePlace);
   drivers.clearFilter();
-  drivers.setIndexOrder("KWN01");
+  drivers.setIndexOrder(DriverRecord::kNumber);
   if (!drivers.seek(want)) return 0;
   for (; !drivers.eof(); drivers.next()) {
-    if (drivers.getString("KWN01") != want) return 0;
+    if (drivers.getString(DriverRecord::kNumber) != want) return 0;
     if (drivers.recNo() != own) return drivers.recNo();
   }
   return 0;
@@ -117,7 +122,7 @@ DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSave
   if (self != 0) {
     xb::CursorGuard keep(drivers, kWholePlace);
     drivers.clearFilter();
-    if (drivers.go(self)) stored = drivers.getString("KWN01");
+    if (drivers.go(self)) stored = drivers.getString(DriverRecord::kNumber);
   }
   if (kind == DriverSaveKind::New || card.number != stored) {
     while (DriverNumberHolder(drivers, card.number, self) != 0) {
@@ -148,7 +153,7 @@ DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSave
 }
 
 std::string DeleteDriverQuestion(const xb::Table& drivers, const std::string& nameLabel) {
-  return "관리번호: " + TrimBlanks(drivers.getString("KWN01")) + "\r" + nameLabel + PadRight(drivers.getString("KWN03"), 20) +
+  return "관리번호: " + TrimBlanks(drivers.getString(DriverRecord::kNumber)) + "\r" + nameLabel + PadRight(drivers.getString(DriverRecord::kName), 20) +
          "\r\r확실히 삭제하겠습니까?";
 }
 
@@ -172,8 +177,8 @@ TxSMS DriverSmsRequest(xb::Table& drivers) {
   request.mode = "P";
   request.dataSet = &drivers;
   if (drivers.recNo() != 0) {
-    request.recipient1.name = drivers.getString("KWN03");
-    request.recipient1.phone = drivers.getString("KWN06");
+    request.recipient1.name = drivers.getString(DriverRecord::kName);
+    request.recipient1.phone = drivers.getString(DriverRecord::kMobile);
   }
   return request;
 }
@@ -200,24 +205,22 @@ std::string ImportDriverRow(xb::Table& drivers, const std::vector<std::string>& 
     drivers.append();
   }
   try {
-    drivers.setString("KWN01", number);
-    drivers.setString("KWN02", cell(1));
-    drivers.setString("KWN03", TrimBlanks(cell(2)));
-    drivers.setString("KWN09", TrimBlanks(cell(3)));
-    drivers.setString("KWN07", TrimBlanks(cell(4)));
-    drivers.setString("KWN04", TrimBlanks(cell(5)));
-    drivers.setString("KWN05", TrimBlanks(cell(6)));
-    drivers.setString("KWN08", TrimBlanks(cell(7)));
-    drivers.setString("KWN34", FormatPhoneNo(cell(8)));
-    drivers.setString("KWN06", FormatPhoneNo(cell(9)));
-    drivers.setString("KWN31", cell(10));
-    drivers.setString("KWN32", cell(11));
-    drivers.setString("KWN33", cell(12));
-    drivers.setMemo("KWN88", memo);
-    // The key is built from the fields as stored, cut to their widths.
-    drivers.setString("KWN65", BuildKWN65({drivers.getString("KWN01"), drivers.getString("KWN03"),
-                                           drivers.getString("KWN34"), drivers.getString("KWN06"),
-                                           drivers.getString("KWN07")}));
+    DriverRecord r = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
+    r.number = number;
+    r.registered = cell(1);
+    r.name = TrimBlanks(cell(2));
+    r.residentNo = TrimBlanks(cell(3));
+    r.plate = TrimBlanks(cell(4));
+    r.garage = TrimBlanks(cell(5));
+    r.vehicle = TrimBlanks(cell(6));
+    r.tonnage = TrimBlanks(cell(7));
+    r.phone = FormatPhoneNo(cell(8));
+    r.mobile = FormatPhoneNo(cell(9));
+    r.postalCode = cell(10);
+    r.address1 = cell(11);
+    r.address2 = cell(12);
+    r.memo = memo;
+    r.write(drivers);
     drivers.post();
   } catch (...) {
     drivers.cancel();

@@ -2,16 +2,17 @@
 #include "dispatch/DriverSheets.h"
 
 #include "sheets/sheetentry.h"
+#include "dispatch/DriverRecord.h"
 #include "dispatch/DriverRules.h"
 #include "xbase/Table.h"
 
 namespace dispatch {
 
 std::vector<sheet::TableColumn> DriverExportColumns() {
-  return {{"KWN01", "관리번호"}, {"KWN02", "등록일자"}, {"KWN03", "기사님"},   {"KWN09", "주민번호"},
-          {"KWN07", "차량번호"}, {"KWN04", "차고지"},   {"KWN05", "차종"},     {"KWN08", "톤수"},
-          {"KWN34", "전화번호"}, {"KWN06", "휴대폰"},   {"KWN31", "우편번호"}, {"KWN32", "주소1"},
-          {"KWN33", "주소2"},    {"KWN88", "참고사항"}};
+  return {{DriverRecord::kNumber, "관리번호"}, {DriverRecord::kRegistered, "등록일자"}, {DriverRecord::kName, "기사님"},   {DriverRecord::kResidentNo, "주민번호"},
+          {DriverRecord::kPlate, "차량번호"}, {DriverRecord::kGarage, "차고지"},   {DriverRecord::kVehicle, "차종"},     {DriverRecord::kTonnage, "톤수"},
+          {DriverRecord::kPhone, "전화번호"}, {DriverRecord::kMobile, "휴대폰"},   {DriverRecord::kPostalCode, "우편번호"}, {DriverRecord::kAddress1, "주소1"},
+          {DriverRecord::kAddress2, "주소2"},    {DriverRecord::kMemo, "참고사항"}};
 }
 
 sheet::RowHandler DriverRowHandler(xb::Table& drivers) {
@@ -25,7 +26,7 @@ sheet::RowHandler DriverRowHandler(xb::Table& drivers) {
 }
 
 bool THBNimport(xb::Table& drivers) {
-  return sheet::ImportSheetByTag(drivers, "KWN01", std::string(kDriverImportTitle), DriverRowHandler(drivers));
+  return sheet::ImportSheetByTag(drivers, DriverRecord::kNumber, std::string(kDriverImportTitle), DriverRowHandler(drivers));
 }
 
 }  // namespace dispatch

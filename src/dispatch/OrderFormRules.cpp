@@ -12,7 +12,9 @@
 #include "base/memofiles.h"
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 
@@ -66,23 +68,23 @@ void fillCustomer(LoadedOrderForm& f, const xb::Table& kwm) {
 }
 
 void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
-  auto s = [&](const char* name) { return TrimBlanks(kwd.getString(name)); };
-  v.origin = s("KWD06");
-  v.destination = s("KWD08");
-  v.departDate = kwd.getString("KWD04");
-  v.departTime = kwd.getString("KWD05");
-  v.fare = amountText(kwd.getInt("KWD11"));
-  v.cargo = s("KWD13");
-  v.receivedTime = kwd.getString("KWD15");
-  v.receivedDate = kwd.getString("KWD16");
-  v.baseFare = amountText(kwd.getInt("KWD36"));
-  v.extraFare = amountText(kwd.getInt("KWD37"));
-  v.arrivalDue = kwd.getString("KWD41");
-  v.vehicleType = s("KWD42");
-  v.tonnage = s("KWD43");
+  const BoardRecord r = BoardRecord::read(kwd);
+  v.origin = TrimBlanks(r.origin);
+  v.destination = TrimBlanks(r.destination);
+  v.departDate = r.departDate;
+  v.departTime = r.departTime;
+  v.fare = amountText(r.fare.value_or(0));
+  v.cargo = TrimBlanks(r.cargo);
+  v.receivedTime = r.receivedTime;
+  v.receivedDate = r.receivedDate;
+  v.baseFare = amountText(r.baseFare.value_or(0));
+  v.extraFare = amountText(r.extraFare.value_or(0));
+  v.arrivalDue = r.arrivalDue;
+  v.vehicleType = TrimBlanks(r.vehicleType);
+  v.tonnage = TrimBlanks(r.tonnage);
   // The save writes the mark from the radio buttons, so a change must show the stored one: starting at
   // "바로출발" would quietly turn a reservation into an order that departs at once.
-  v.reservation = TrimBlanks(kwd.getString("KWD19")) == "예약";
+  v.reservation = r.reserved();
 }
 
 void clearCustomerBlock(OrderFormValues& v) {
@@ -184,11 +186,11 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
   {
     xb::CursorGuard restore(board, xb::CursorGuard::Order);
     // 1. A call whose order is already on the board opens that order for change.
-    if (!TrimBlanks(in.CallSerial).empty() && SeekExact(board, "KWD78", "KWD78", in.CallSerial)) {
+    if (!TrimBlanks(in.CallSerial).empty() && SeekExact(board, BoardRecord::kCallSerial, BoardRecord::kCallSerial, in.CallSerial)) {
       mode.NewOrder = false;
       mode.NewCustomer = false;
-      mode.OrderNo = TrimBlanks(board.getString("KWD00"));
-      mode.CustomerNo = board.getString("KWD01");
+      mode.OrderNo = TrimBlanks(board.getString(BoardRecord::kOrderNo));
+      mode.CustomerNo = board.getString(BoardRecord::kCustomerNo);
       boardRecord = board.recNo();
     }
   }
@@ -225,8 +227,8 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
     xb::CursorGuard restore(board, xb::CursorGuard::Order);
     // A row without a number is known only by its record; seeking a blank number would find any such row.
     const bool found = TrimBlanks(mode.OrderNo).empty()
-                           ? boardRecord != 0 && board.go(boardRecord) && TrimBlanks(board.getString("KWD00")).empty()
-                           : SeekExact(board, "KWD00", "KWD00", mode.OrderNo);
+                           ? boardRecord != 0 && board.go(boardRecord) && TrimBlanks(board.getString(BoardRecord::kOrderNo)).empty()
+                           : SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, mode.OrderNo);
     if (found) {
       mode.boardRecord = board.recNo();
       fillOrder(v, board);
@@ -294,9 +296,9 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
     const std::string& text;
     const char* mask;
   };
-  for (const Amount& a : {Amount{"KWD36", "기본요금", v.baseFare, kFareMask},
-                          Amount{"KWD37", "추가요금", v.extraFare, kFareMask},
-                          Amount{"KWD11", "운행요금", v.fare, kFareTotalMask}}) {
+  for (const Amount& a : {Amount{BoardRecord::kBaseFare, "기본요금", v.baseFare, kFareMask},
+                          Amount{BoardRecord::kExtraFare, "추가요금", v.extraFare, kFareMask},
+                          Amount{BoardRecord::kFare, "운행요금", v.fare, kFareTotalMask}}) {
     if (!amountFits(a.text, a.mask))
       return OrderFormProblem{a.field, std::string(a.caption) + "의 금액은 0부터 " + largestAmount(a.mask) +
                                            "까지 입력할 수 있습니다.\r\r금액을 고친후 다시 저장하세요."};
@@ -308,11 +310,11 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
     const char* mask;
   };
   for (const Moment& m : {Moment{"QMM07", "등록일자", v.registered, kDateMask},
-                          Moment{"KWD04", "출발일자", v.departDate, kDateMask},
-                          Moment{"KWD05", "출발시간", v.departTime, kTimeMask},
-                          Moment{"KWD41", "도착예정일", v.arrivalDue, kDateMask},
-                          Moment{"KWD15", "접수시간", v.receivedTime, kReceivedTimeMask},
-                          Moment{"KWD16", "접수일자", v.receivedDate, kDateMask}}) {
+                          Moment{BoardRecord::kDepartDate, "출발일자", v.departDate, kDateMask},
+                          Moment{BoardRecord::kDepartTime, "출발시간", v.departTime, kTimeMask},
+                          Moment{BoardRecord::kArrivalDue, "도착예정일", v.arrivalDue, kDateMask},
+                          Moment{BoardRecord::kReceivedTime, "접수시간", v.receivedTime, kReceivedTimeMask},
+                          Moment{BoardRecord::kReceivedDate, "접수일자", v.receivedDate, kDateMask}}) {
     const editformat::Calendar kind = editformat::calendarOf(m.mask);
     if (editformat::impossibleDateTimeAt(m.text, kind) < 0) continue;
     const bool date = kind == editformat::Calendar::Date;
@@ -340,10 +342,10 @@ RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::
   const std::string from = TrimBlanks(origin), to = TrimBlanks(destination);
   xb::CursorGuard restore(fares, xb::CursorGuard::Order);
   fares.refresh();
-  fares.setIndexOrder("KWA12");
+  fares.setIndexOrder(RouteFareRecord::kOrigin);
   auto find = [&](const std::string& a, const std::string& b) {
     if (!fares.seek(RouteFareKey(a, b))) return false;
-    return TrimBlanks(fares.getString("KWA12")) == a && TrimBlanks(fares.getString("KWA22")) == b;
+    return TrimBlanks(fares.getString(RouteFareRecord::kOrigin)) == a && TrimBlanks(fares.getString(RouteFareRecord::kDestination)) == b;
   };
   if (find(from, to)) {
     r.found = true;
@@ -356,9 +358,10 @@ RouteFareLookup LookUpRouteFare(xb::Table& fares, std::string_view origin, std::
     r.line = "운행구간을 찾을수가 없습니다.";
     return r;
   }
-  r.fare = fares.getInt("KWA05");
-  r.distance = fares.getInt("KWA03");
-  r.minutes = fares.getInt("KWA04");
+  const RouteFareRecord route = RouteFareRecord::read(fares);
+  r.fare = route.fare.value_or(0);
+  r.distance = route.distance.value_or(0);
+  r.minutes = route.minutes.value_or(0);
   return r;
 }
 

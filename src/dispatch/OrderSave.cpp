@@ -20,8 +20,10 @@
 #include "base/openers.h"
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "dispatch/RouteFareRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Lock.h"
@@ -108,12 +110,14 @@ void writeOrderFields(xb::Table& t, char prefix, const std::string& customerNo, 
 void learnFare(xb::Table& fares, const std::string& from, const std::string& to, std::int64_t fare,
                const std::string& isKnow) {
   const std::string key = RouteFareKey(from, to);
-  fares.setIndexOrder("KWA12");
+  fares.setIndexOrder(RouteFareRecord::kOrigin);
   if (!fares.seek(key)) return;
-  if (TrimBlanks(fares.getString("KWA12")) != from || TrimBlanks(fares.getString("KWA22")) != to) return;
-  if (isKnow == "2" && fares.getInt("KWA05") != 0) return;
+  if (TrimBlanks(fares.getString(RouteFareRecord::kOrigin)) != from || TrimBlanks(fares.getString(RouteFareRecord::kDestination)) != to) return;
+  if (isKnow == "2" && fares.getInt(RouteFareRecord::kFare) != 0) return;
   fares.edit();
-  fares.setInt("KWA05", fare);
+  RouteFareRecord r = RouteFareRecord::read(fares);
+  r.fare = fare;
+  r.write(fares);
   fares.post();
   fares.commit();
 }
@@ -226,7 +230,7 @@ OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
   for (;;) {
     const std::string candidate = candidateOf(std::min<std::int64_t>(serial, kLastSerial));
     const bool taken = serial > kLastSerial || liveHistoryRowHolds(history, candidate) ||
-                       (board && SeekExact(*board, "KWD00", "KWD00", candidate));
+                       (board && SeekExact(*board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, candidate));
     if (!taken) return {candidate, {}};
     if (++collisions >= kMaxOrderCollisions || serial > kLastSerial)
       return {{},
@@ -313,11 +317,11 @@ void OrderSaver::findBoardRow() {
   if (newOrder_) return;
   board.refresh();
   const bool stillThere = (mode_.boardRecord != 0 && board.go(mode_.boardRecord) &&
-                           TrimBlanks(board.getString("KWD00")) == TrimBlanks(mode_.OrderNo)) ||
-                          SeekExact(board, "KWD00", "KWD00", mode_.OrderNo);
+                           TrimBlanks(board.getString(BoardRecord::kOrderNo)) == TrimBlanks(mode_.OrderNo)) ||
+                          SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, mode_.OrderNo);
   if (stillThere) {
     result_.boardRecord = board.recNo();
-    numberless_ = TrimBlanks(board.getString("KWD00")).empty();
+    numberless_ = TrimBlanks(board.getString(BoardRecord::kOrderNo)).empty();
   } else {
     newOrder_ = true;
     result_.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
@@ -400,7 +404,7 @@ std::string OrderSaver::chooseOrderNumber() {
       return next.number;
     }
     tables_.board.go(result_.boardRecord);
-    return TrimBlanks(tables_.board.getString("KWD00"));
+    return TrimBlanks(tables_.board.getString(BoardRecord::kOrderNo));
   } catch (const OrderSaveError&) {
     throw;
   } catch (const std::exception& e) {
@@ -415,17 +419,34 @@ void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& cu
     try {
       if (newOrder_) {
         board.append();
-        board.setString("KWD00", orderNo);
       } else {
         if (!board.go(result_.boardRecord)) throw xb::Error("배차판의 오더(" + orderNo + ")가 삭제되었습니다.");
         board.edit();
-        if (numberless_) board.setString("KWD00", orderNo);
       }
-      writeOrderFields(board, 'D', customerNo, values_);
-      board.setInt("KWD36", StrToIntSafe(values_.baseFare));
-      board.setInt("KWD37", StrToIntSafe(values_.extraFare));
-      board.setString("KWD19", values_.reservation ? "예약" : "");
-      if (!TrimBlanks(mode_.CallSerial).empty()) board.setString("KWD78", mode_.CallSerial);
+      // What the form does not show (the driver, the arrival) stays as the row has it.
+      BoardRecord r = BoardRecord::read(board);
+      if (newOrder_ || numberless_) r.orderNo = orderNo;
+      const OrderFormValues& v = values_;
+      r.customerNo = customerNo;
+      r.name = v.name;
+      r.info = v.info;
+      r.departDate = v.departDate;
+      r.departTime = v.departTime;
+      r.origin = v.origin;
+      r.destination = v.destination;
+      r.fare = StrToIntSafe(v.fare);
+      r.mobile = v.mobile;
+      r.cargo = v.cargo;
+      r.receivedTime = v.receivedTime;
+      r.receivedDate = v.receivedDate;
+      r.arrivalDue = v.arrivalDue;
+      r.vehicleType = v.vehicleType;
+      r.tonnage = v.tonnage;
+      r.baseFare = StrToIntSafe(v.baseFare);
+      r.extraFare = StrToIntSafe(v.extraFare);
+      r.remark = v.reservation ? BoardRecord::kReservedMark : "";
+      if (!TrimBlanks(mode_.CallSerial).empty()) r.callSerial = mode_.CallSerial;
+      r.write(board);
       board.post();
     } catch (...) {
       cancelPending(board);

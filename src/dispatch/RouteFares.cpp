@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "base/textnumber.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Expr.h"
@@ -23,7 +24,7 @@ namespace {
 // Moves to the live row of exactly this route under tag KWA12.
 bool seekRoute(xb::Table& fares, const std::string& from, const std::string& to) {
   if (!fares.seek(RouteFareKey(from, to))) return false;
-  return TrimBlanks(fares.getString("KWA12")) == from && TrimBlanks(fares.getString("KWA22")) == to;
+  return TrimBlanks(fares.getString(RouteFareRecord::kOrigin)) == from && TrimBlanks(fares.getString(RouteFareRecord::kDestination)) == to;
 }
 
 std::string stoppedMessage(const char* what) {
@@ -45,12 +46,14 @@ int WriteRouteFare(xb::Table& fares, std::string_view origin, std::string_view d
   const std::string from = TrimBlanks(origin), to = TrimBlanks(destination);
   xb::CursorGuard keep(fares, xb::CursorGuard::Order | xb::CursorGuard::Row);
   fares.refresh();
-  fares.setIndexOrder("KWA12");
+  fares.setIndexOrder(RouteFareRecord::kOrigin);
   int written = 0;
   auto write = [&](const std::string& a, const std::string& b) {
     if (!seekRoute(fares, a, b)) return;
     fares.edit();
-    fares.setInt("KWA05", fare);
+    RouteFareRecord r = RouteFareRecord::read(fares);
+    r.fare = fare;
+    r.write(fares);
     fares.post();
     fares.commit();
     ++written;
@@ -71,11 +74,11 @@ PickQuery DestinationPickQuery(std::string_view origin, std::string_view startTe
   if (from.empty()) return {"KWA2U", text.empty() ? std::string() : xb::quote(text) + " $ KWA22"};
   std::string filter = "( " + xb::quote(from) + " $ KWA12 )";
   if (!text.empty()) filter += " .and. ( " + xb::quote(text) + " $ KWA22 )";
-  return {"KWA22", filter};
+  return {RouteFareRecord::kDestination, filter};
 }
 
 std::string DeleteRouteQuestion(const xb::Table& fares) {
-  return fares.getString("KWA12") + " → " + fares.getString("KWA22") + "\r\r확실히 삭제하겠습니까?";
+  return fares.getString(RouteFareRecord::kOrigin) + " → " + fares.getString(RouteFareRecord::kDestination) + "\r\r확실히 삭제하겠습니까?";
 }
 
 std::string DeleteGeneratedStopped() { return stoppedMessage("구간자동삭제"); }
@@ -92,7 +95,7 @@ bool DeleteRoutesExclusively(xb::Table& fares, bool generatedOnly, const std::fu
     alone.open(file.string(), xb::OpenMode::Exclusive, std::chrono::milliseconds(200));
     if (generatedOnly) {
       for (alone.first(); !alone.eof();) {
-        if (TrimBlanks(alone.getString("KWA06")) == kAutoMark) {
+        if (TrimBlanks(alone.getString(RouteFareRecord::kKind)) == kAutoMark) {
           alone.remove();  // moves on by itself
         } else {
           alone.next();
@@ -115,13 +118,13 @@ bool DeleteRoutesExclusively(xb::Table& fares, bool generatedOnly, const std::fu
 
 OriginRange WholeOriginRange(xb::Table& fares) {
   xb::CursorGuard keep(fares, xb::CursorGuard::Order | xb::CursorGuard::Row);
-  fares.setIndexOrder("KWA12");
+  fares.setIndexOrder(RouteFareRecord::kOrigin);
   OriginRange r;
   fares.first();
   if (fares.eof()) return r;
-  r.from = TrimBlanks(fares.getString("KWA12"));
+  r.from = TrimBlanks(fares.getString(RouteFareRecord::kOrigin));
   fares.last();
-  r.to = TrimBlanks(fares.getString("KWA12"));
+  r.to = TrimBlanks(fares.getString(RouteFareRecord::kOrigin));
   return r;
 }
 
@@ -151,11 +154,13 @@ sheet::RowHandler RouteFareRowHandler(xb::Table& fares) {
     } else {
       fares.append();
     }
-    fares.setString("KWA12", from);
-    fares.setString("KWA22", to);
-    fares.setInt("KWA05", StrToIntSafe(cells[2]));
-    fares.setInt("KWA03", StrToIntSafe(cells[3]));
-    fares.setInt("KWA04", StrToIntSafe(cells[4]));
+    RouteFareRecord r = RouteFareRecord::read(fares);
+    r.origin = from;
+    r.destination = to;
+    r.fare = StrToIntSafe(cells[2]);
+    r.distance = StrToIntSafe(cells[3]);
+    r.minutes = StrToIntSafe(cells[4]);
+    r.write(fares);
     fares.post();
     fares.commit();
     return "N";
@@ -166,8 +171,8 @@ std::optional<std::string> CheckRouteFareNumber(std::string_view field, std::str
   std::string digits;
   for (char c : TrimBlanks(typed))
     if (c != ',') digits += c;
-  const bool fare = field == "KWA05";
-  const char* what = fare ? "요금(원)" : field == "KWA03" ? "거리(Km)" : "시간(분)";
+  const bool fare = field == RouteFareRecord::kFare;
+  const char* what = fare ? "요금(원)" : field == RouteFareRecord::kDistance ? "거리(Km)" : "시간(분)";
   const std::size_t places = fare ? 7 : 4;
   const std::string limit = fare ? "9,999,999" : "9,999";
   for (char c : digits)
@@ -180,11 +185,11 @@ std::optional<std::string> CheckRouteFareNumber(std::string_view field, std::str
 }
 
 std::vector<sheet::TableColumn> RouteFareExportColumns() {
-  return {{"KWA12", "출발지"}, {"KWA22", "도착지"}, {"KWA05", "요금(원)"}, {"KWA03", "거리(Km)"}, {"KWA04", "시간(분)"}};
+  return {{RouteFareRecord::kOrigin, "출발지"}, {RouteFareRecord::kDestination, "도착지"}, {RouteFareRecord::kFare, "요금(원)"}, {RouteFareRecord::kDistance, "거리(Km)"}, {RouteFareRecord::kMinutes, "시간(분)"}};
 }
 
 bool THBAimport(xb::Table& fares) {
-  return sheet::ImportSheetByTag(fares, "KWA12", " 엑셀포맷을 지원합니다.", RouteFareRowHandler(fares));
+  return sheet::ImportSheetByTag(fares, RouteFareRecord::kOrigin, " 엑셀포맷을 지원합니다.", RouteFareRowHandler(fares));
 }
 
 }  // namespace dispatch

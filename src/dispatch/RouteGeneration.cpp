@@ -7,6 +7,7 @@
 #include "base/openers.h"
 #include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 #include "dispatch/RouteFares.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
@@ -95,7 +96,7 @@ int buildDestinations(xb::Table& postcodes, xb::Table& work, int width, const Ge
 int generate(xb::Table& fares, xb::Table& work, const std::string& origin, const GenerationProgress& progress,
              bool& cancelled) {
   fares.refresh();
-  fares.setIndexOrder("KWA12");
+  fares.setIndexOrder(RouteFareRecord::kOrigin);
   work.setIndexOrder(0);
   work.first();
   const int rows = static_cast<int>(work.recordCount());
@@ -105,10 +106,12 @@ int generate(xb::Table& fares, xb::Table& work, const std::string& origin, const
     if (!work.go(static_cast<std::uint32_t>(recno))) continue;
     const std::string destination = TrimBlanksRight(work.getString("KWT02"));
     if (!fares.seek(RouteFareKey(origin, destination))) {
+      RouteFareRecord route;
+      route.origin = origin;
+      route.destination = destination;
+      route.kind = kAutoMark;
       fares.append();
-      fares.setString("KWA12", origin);
-      fares.setString("KWA22", destination);
-      fares.setString("KWA06", kAutoMark);
+      route.write(fares);
       fares.post();
       fares.commit();
       ++added;
@@ -179,12 +182,12 @@ GenerationResult GenerateRoutes(xb::Table& postcodes, xb::Table& fares, const st
                                 const GenerationChoice& choice, const GenerationProgress& progress) {
   GenerationResult result;
   if ((result.refused = CheckGeneration(choice))) return result;
-  const std::string origin = fitted(TrimBlanks(choice.origin), fares.field("KWA12").width);
+  const std::string origin = fitted(TrimBlanks(choice.origin), fares.field(RouteFareRecord::kOrigin).width);
   {
     xb::Table work;
     openWorkTable(folder, work);
     // A destination is sought in the work table and stored in the route-fare table: it must fit both.
-    const int width = std::min(work.field("KWT02").width, fares.field("KWA22").width);
+    const int width = std::min(work.field("KWT02").width, fares.field(RouteFareRecord::kDestination).width);
     result.destinations = buildDestinations(postcodes, work, width, choice, progress, result.cancelled);
   }
   if (result.cancelled) return result;

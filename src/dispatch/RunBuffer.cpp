@@ -5,6 +5,7 @@
 #include "sheets/sheetentry.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderSave.h"
 
@@ -12,10 +13,33 @@ namespace dispatch {
 
 namespace {
 
-// Board fields that a run carries under the same number (KWDnn = KWHnn).
-const char* const kCopiedTexts[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10",
-                                    "12", "13", "15", "16", "41", "42", "43", "78"};
-const char* const kCopiedAmounts[] = {"11", "14", "17"};
+// The board row of a run put back: the run's own fields; the board's fields of its own stay empty.
+BoardRecord boardRowOf(const xb::Table& runs, const std::string& orderNo) {
+  BoardRecord r;
+  r.orderNo = orderNo;
+  r.customerNo = runs.getString("KWH01");
+  r.name = runs.getString("KWH02");
+  r.info = runs.getString("KWH03");
+  r.departDate = runs.getString("KWH04");
+  r.departTime = runs.getString("KWH05");
+  r.origin = runs.getString("KWH06");
+  r.arrivalTime = runs.getString("KWH07");
+  r.destination = runs.getString("KWH08");
+  r.elapsed = runs.getString("KWH09");
+  r.driver = runs.getString("KWH10");
+  r.fare = runs.getInt("KWH11");
+  r.mobile = runs.getString("KWH12");
+  r.cargo = runs.getString("KWH13");
+  r.planned = runs.getInt("KWH14");
+  r.receivedTime = runs.getString("KWH15");
+  r.receivedDate = runs.getString("KWH16");
+  r.paid = runs.getInt("KWH17");
+  r.arrivalDue = runs.getString("KWH41");
+  r.vehicleType = runs.getString("KWH42");
+  r.tonnage = runs.getString("KWH43");
+  r.callSerial = runs.getString("KWH78");
+  return r;
+}
 
 std::string boardKeyOf(const xb::Table& runs) {
   return PadRight(runs.getString("KWH04"), 10) + PadRight(runs.getString("KWH05"), 5) +
@@ -37,12 +61,12 @@ bool RunIsOnBoard(xb::Table& board, const xb::Table& runs) {
   const std::string orderNo = TrimBlanks(runs.getString("KWH00"));
   bool found = false;
   if (!orderNo.empty()) {
-    found = SeekExact(board, "KWD00", "KWD00", orderNo);
+    found = SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, orderNo);
   } else {
-    board.setIndexOrder("KWD04");
+    board.setIndexOrder(BoardRecord::kDepartDate);
     found = board.seek(boardKeyOf(runs));
   }
-  board.setIndexOrder("KWD00");
+  board.setIndexOrder(BoardRecord::kOrderNo);
   return found;
 }
 
@@ -86,10 +110,9 @@ PutBackResult PutRunBack(xb::Table& board, xb::Table& runs, std::chrono::millise
     runs.commit();
   }
 
+  const BoardRecord row = boardRowOf(runs, result.orderNo);
   board.append();
-  board.setString("KWD00", result.orderNo);
-  for (const char* n : kCopiedTexts) board.setString(std::string("KWD") + n, runs.getString(std::string("KWH") + n));
-  for (const char* n : kCopiedAmounts) board.setInt(std::string("KWD") + n, runs.getInt(std::string("KWH") + n));
+  row.write(board);
   board.post();
   board.commit();
   result.boardRecord = board.recNo();

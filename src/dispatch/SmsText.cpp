@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "dispatch/BoardRecord.h"
 #include "xbase/Table.h"
 
 namespace dispatch {
@@ -38,21 +39,21 @@ std::string fill(std::string text, const std::vector<std::pair<const char*, std:
 
 SmsOrder ReadSmsOrder(const xb::Table& board) {
   SmsOrder o;
-  auto get = [&](const char* f) { return board.getString(f); };
-  o.customerName = get("KWD02");
-  o.customerInfo = get("KWD03");
-  o.departDate = get("KWD04");
-  o.departTime = get("KWD05");
-  o.origin = get("KWD06");
-  o.arrivalDate = get("KWD41");
-  o.destination = get("KWD08");
-  o.fare = get("KWD11");
-  o.cargo = get("KWD13");
-  o.vehicleType = get("KWD42");
-  o.tonnage = get("KWD43");
-  o.driverName = get("KWD10");
-  o.customerMobile = get("KWD12");
-  o.driverMobile = get("KWD18");
+  const BoardRecord r = BoardRecord::read(board);
+  o.customerName = r.name;
+  o.customerInfo = r.info;
+  o.departDate = r.departDate;
+  o.departTime = r.departTime;
+  o.origin = r.origin;
+  o.arrivalDate = r.arrivalDue;
+  o.destination = r.destination;
+  o.fare = r.fare ? std::to_string(*r.fare) : std::string();
+  o.cargo = r.cargo;
+  o.vehicleType = r.vehicleType;
+  o.tonnage = r.tonnage;
+  o.driverName = r.driver;
+  o.customerMobile = r.mobile;
+  o.driverMobile = r.driverMobile;
   return o;
 }
 

@@ -9,6 +9,7 @@
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
 #include "dispatch/RunHistory.h"
 #include "xbase/Table.h"
 
@@ -78,9 +79,9 @@ std::string THBPrt3B::VehicleLine() const {
   OpenHBDriverTable(Folder(), drivers, false);
   // The whole name: a driver whose name only begins with it is someone else.
   std::string tonnage, plate;
-  if (dispatch::SeekExact(drivers, "KWN03", "KWN03", DriverName)) {
-    tonnage = TrimBlanks(drivers.getString("KWN08"));
-    plate = TrimBlanks(drivers.getString("KWN07"));
+  if (dispatch::SeekExact(drivers, dispatch::DriverRecord::kName, dispatch::DriverRecord::kName, DriverName)) {
+    tonnage = TrimBlanks(drivers.getString(dispatch::DriverRecord::kTonnage));
+    plate = TrimBlanks(drivers.getString(dispatch::DriverRecord::kPlate));
   }
   return tonnage + " " + plate + " " + TrimBlanks(DriverName);
 }

@@ -6,6 +6,7 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "dispatch/RouteFareRecord.h"
 #include "xbase/Table.h"
 
 #include <cstdio>
@@ -24,11 +25,11 @@ std::vector<TemplateEntry> TKWPrt06::DetailEntries() const {
   char seq[16];
   std::snprintf(seq, sizeof seq, "%3d", Sequence);
   return {{".SEQ", seq, "순번"},
-          {".KWA12", Fares->getString("KWA12"), "출발지명"},
-          {".KWA22", Fares->getString("KWA22"), "도착지명"},
-          {".KWA03", masked("KWA03", "999,999"), "거리(Km)"},
-          {".KWA04", masked("KWA04", "999,999"), "시간(분)"},
-          {".KWA05", masked("KWA05", "9,999,999"), "요금(원)"}};
+          {".KWA12", Fares->getString(dispatch::RouteFareRecord::kOrigin), "출발지명"},
+          {".KWA22", Fares->getString(dispatch::RouteFareRecord::kDestination), "도착지명"},
+          {".KWA03", masked(dispatch::RouteFareRecord::kDistance, "999,999"), "거리(Km)"},
+          {".KWA04", masked(dispatch::RouteFareRecord::kMinutes, "999,999"), "시간(분)"},
+          {".KWA05", masked(dispatch::RouteFareRecord::kFare, "9,999,999"), "요금(원)"}};
 }
 
 void TKWPrt06::Run(const std::string& title) {

@@ -10,6 +10,7 @@
 #include "customers/uHBPrt02.h"
 #include "base/textphone.h"
 #include "base/textwidth.h"
+#include "support/BoardRowBuilder.h"
 
 #include <fstream>
 
@@ -196,10 +197,7 @@ TEST_F(GuestLedger, RenumberingMovesRunsOrdersDocumentPictureAndMemo) {
   addRun("7", "2024.01.01", "09:00", "가");
   addRun("7", "2024.01.02", "09:00", "나");
   addRun("70", "2024.01.02", "09:00", "남의것");
-  board.append();
-  board.setString("KWD01", seven);
-  board.post();
-  board.commit();
+  BoardRowBuilder().customer("7").addTo(board);
   documents.append();
   documents.setString("QMDOC01", "M" + seven);
   documents.post();

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
+#include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
 #include "xbase/Table.h"
 
@@ -27,13 +28,8 @@ protected:
     OpenHBRunHistoryTable(dir.path(), kwh, false, false, "KWH.DBF");
     xb::Table kwn;
     OpenHBDriverTable(dir.path(), kwn, false);
-    for (auto [name, mobile] : {std::pair{"김철", "010-1111-1111"}, std::pair{"김철수", "010-2222-2222"}}) {
-      kwn.append();
-      kwn.setString("KWN03", name);
-      kwn.setString("KWN06", mobile);
-      kwn.post();
-    }
-    kwn.commit();
+    for (auto [name, mobile] : {std::pair{"김철", "010-1111-1111"}, std::pair{"김철수", "010-2222-2222"}})
+      DriverBuilder("", name).mobile(mobile).addTo(kwn);
   }
   std::uint32_t add(const std::string& number, const std::string& date, const std::string& time,
                     std::int64_t fare = 0, std::int64_t due = 0, std::int64_t paid = 0,

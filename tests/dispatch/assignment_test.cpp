@@ -12,6 +12,7 @@
 #include "dispatch/OrderSave.h"
 #include "dispatch/SmsText.h"
 #include "support/DataFolderFixture.h"
+#include "support/DriverBuilder.h"
 #include "xbase/Table.h"
 
 using namespace dispatch;
@@ -40,14 +41,7 @@ protected:
 
   void addDriver(const std::string& number, const std::string& name, const std::string& mobile,
                  const std::string& state = "", const std::string& garage = "") {
-    kwn.append();
-    kwn.setString("KWN01", RightAlignNumber(number));
-    kwn.setString("KWN03", name);
-    kwn.setString("KWN04", garage);
-    kwn.setString("KWN06", mobile);
-    kwn.setString("KWN10", state);
-    kwn.post();
-    kwn.commit();
+    DriverBuilder(number, name).garage(garage).mobile(mobile).status(state).addTo(kwn);
   }
 
   // Takes an order as the order form does and leaves the board on its row.

@@ -13,6 +13,7 @@
 #include "base/catalogue.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
+#include "support/BoardRowBuilder.h"
 #include "support/TempDir.h"
 #include "xbase/Table.h"
 
@@ -71,17 +72,14 @@ protected:
 
   // The order on the board and its run in the history; returns the board row's record number.
   std::uint32_t addOrder(const RunRow& r) {
-    board.append();
-    board.setString("KWD00", r.orderNo);
-    board.setString("KWD01", r.customer);
-    board.setString("KWD02", "한빛상사");
-    board.setString("KWD04", r.date);
-    board.setString("KWD05", r.time);
-    board.setString("KWD07", r.arrival);
-    board.setInt("KWD11", r.fare);
-    board.setInt("KWD17", r.paid);
-    board.post();
-    const std::uint32_t recno = board.recNo();
+    const std::uint32_t recno = BoardRowBuilder(r.orderNo)
+                                    .customerField(r.customer)
+                                    .name("한빛상사")
+                                    .departs(r.date, r.time)
+                                    .arrival(r.arrival)
+                                    .fare(r.fare)
+                                    .paid(r.paid)
+                                    .addTo(board);
     history.append();
     history.setString("KWH00", r.orderNo);
     history.setString("KWH01", r.customer);
@@ -234,10 +232,7 @@ TEST_F(BoardTables, WatchSeesAppendsAndInPlaceEditsOfOtherDataSets) {
 
   xb::Table other;
   other.open(kwd);
-  other.append();
-  other.setString("KWD00", "240305-0002");
-  other.post();
-  other.commit();
+  BoardRowBuilder("240305-0002").addTo(other);
   EXPECT_TRUE(watch.changed(board));
   EXPECT_FALSE(watch.changed(board));
 
@@ -251,12 +246,7 @@ TEST_F(BoardTables, WatchSeesAppendsAndInPlaceEditsOfOtherDataSets) {
 }
 
 TEST_F(BoardTables, CustomerSmsRequestCarriesTheCustomerAndTheDriversNumber) {
-  board.append();
-  board.setString("KWD02", "김철수");
-  board.setString("KWD12", "010-2222-3333");
-  board.setString("KWD10", "홍길동");
-  board.setString("KWD18", "010-9999-8888");
-  board.post();
+  BoardRowBuilder().name("김철수").mobile("010-2222-3333").driver("홍길동", "010-9999-8888").addTo(board);
   BoardDetail panel;
   panel.driverMobile = "010 9999 8888";
   TKWSet s = LoadBoardSettings();
@@ -312,19 +302,16 @@ TEST(BoardSms, DriverTextOfTheDefaultTemplate) {
 
 // The known order as the board holds it: the texts come from the row's fields, the telephone from the panel.
 TEST_F(BoardTables, DriverTextOfTheDefaultTemplateFromABoardRow) {
-  board.append();
-  board.setString("KWD02", "김철수");
-  board.setString("KWD03", "한빛상사");
-  board.setString("KWD04", "2024.03.05");
-  board.setString("KWD05", "14:00");
-  board.setString("KWD06", "서울 강남");
-  board.setString("KWD41", "2024.03.06");
-  board.setString("KWD08", "부산");
-  board.setInt("KWD11", 1350000);
-  board.setString("KWD13", "기계부품");
-  board.setString("KWD42", "카고");
-  board.setString("KWD43", "5톤");
-  board.post();
+  BoardRowBuilder()
+      .name("김철수")
+      .info("한빛상사")
+      .departs("2024.03.05", "14:00")
+      .route("서울 강남", "부산")
+      .arrivalDue("2024.03.06")
+      .fare(1350000)
+      .cargo("기계부품")
+      .vehicle("카고", "5톤")
+      .addTo(board);
   TKWSet s;
   s.BMessage = kDefaultDriverMessage;
   s.BMessageOK = "Y";
@@ -427,10 +414,7 @@ TEST(BoardTexts, TickRunsOnlyWhenOpenAndRunning) {
 }
 
 TEST_F(BoardTables, CellTextsArePaddedToTheFieldsWidth) {
-  board.append();
-  board.setString("KWD02", "김철수");
-  board.setInt("KWD11", 350000);
-  board.post();
+  BoardRowBuilder().name("김철수").fare(350000).addTo(board);
   const int name = board.fieldIndex("KWD02"), fare = board.fieldIndex("KWD11");
   EXPECT_EQ(BoardCellText(board, name), "김철수    ");  // 6 bytes of text, 4 blanks: the field's 10
   const std::string fareText = BoardCellText(board, fare);

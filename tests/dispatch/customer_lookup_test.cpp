@@ -2,6 +2,7 @@
 #include "base/openers.h"
 #include "dispatch/CustomerLookup.h"
 #include "dispatch/DispatchTables.h"
+#include "support/BoardRowBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
@@ -57,12 +58,7 @@ protected:
     for (const auto& row : {std::array<const char*, 4>{"김철수", "한빛상사", "서울", "부산"},
                             {"이영희", "abc마트", "대전", "광주"},
                             {"김철수", "한빛상사", "인천", "대구"}}) {
-      kwd.append();
-      kwd.setString("KWD02", row[0]);
-      kwd.setString("KWD03", row[1]);
-      kwd.setString("KWD06", row[2]);
-      kwd.setString("KWD08", row[3]);
-      kwd.post();
+      BoardRowBuilder().name(row[0]).info(row[1]).route(row[2], row[3]).addTo(kwd);
     }
   }
 

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
+#include "support/DriverBuilder.h"
 #include "xbase/Table.h"
 
 using namespace dispatch;
@@ -30,14 +31,7 @@ protected:
   // A stored driver, written directly as another workstation or the demo would.
   std::uint32_t add(const std::string& number, const std::string& name, const std::string& state = "",
                     const std::string& mobile = "") {
-    kwn.append();
-    kwn.setString("KWN01", RightAlignNumber(number));
-    kwn.setString("KWN03", name);
-    kwn.setString("KWN06", mobile);
-    kwn.setString("KWN10", state);
-    kwn.setString("KWN65", BuildKWN65({RightAlignNumber(number), name, "", mobile, ""}));
-    kwn.post();
-    return kwn.recNo();
+    return DriverBuilder(number, name).status(state).mobile(mobile).addTo(kwn);
   }
   DriverCard card(const std::string& number, const std::string& name) {
     DriverCard c = NewDriverCard();

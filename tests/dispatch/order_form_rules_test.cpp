@@ -6,6 +6,8 @@
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "support/BoardRowBuilder.h"
+#include "support/RouteFareBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
@@ -56,22 +58,16 @@ struct Desk {
     kwh.post();
   }
   void addBoardRow(const std::string& orderNo, const std::string& customer, const std::string& serial) {
-    kwd.append();
-    kwd.setString("KWD00", orderNo);
-    kwd.setString("KWD01", RightAlignNumber(customer));
-    kwd.setString("KWD06", "대전");
-    kwd.setString("KWD08", "광주");
-    kwd.setInt("KWD36", 70000);
-    kwd.setInt("KWD11", 80000);
-    kwd.setString("KWD78", serial);
-    kwd.post();
+    BoardRowBuilder(orderNo)
+        .customer(customer)
+        .route("대전", "광주")
+        .baseFare(70000)
+        .fare(80000)
+        .callSerial(serial)
+        .addTo(kwd);
   }
   void addFare(const std::string& from, const std::string& to, std::int64_t fare) {
-    kwa.append();
-    kwa.setString("KWA12", from);
-    kwa.setString("KWA22", to);
-    kwa.setInt("KWA05", fare);
-    kwa.post();
+    RouteFareBuilder(from, to).fare(fare).addTo(kwa);
   }
 
   TempDir dir;

@@ -8,6 +8,8 @@
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
+#include "support/BoardRowBuilder.h"
+#include "support/RouteFareBuilder.h"
 #include "support/SmallDisk.h"
 #include "support/SkipReason.h"
 #include "support/TempDir.h"
@@ -52,11 +54,7 @@ struct Desk {
     kwm.post();
   }
   void addFare(const std::string& from, const std::string& to, std::int64_t fare) {
-    kwa.append();
-    kwa.setString("KWA12", from);
-    kwa.setString("KWA22", to);
-    kwa.setInt("KWA05", fare);
-    kwa.post();
+    RouteFareBuilder(from, to).fare(fare).addTo(kwa);
   }
   std::int64_t fare(const std::string& from, const std::string& to) {
     kwa.setIndexOrder("KWA12");
@@ -338,9 +336,7 @@ TEST_F(OrderSaveTest, OrderNumbers) {
       if (r.deleted) d.kwh.remove();
     }
     for (const char* n : c.board) {
-      d.kwd.append();
-      d.kwd.setString("KWD00", n);
-      d.kwd.post();
+      BoardRowBuilder(n).addTo(d.kwd);
     }
     OrderNumber n = NextOrderNumber(d.kwh, &d.kwd);
     EXPECT_EQ(n.number, c.expected);
@@ -474,11 +470,7 @@ TEST_F(OrderSaveTest, ABoardRowWithoutANumberGetsOneAndARunOfItsOwn) {
   kwh.append();
   kwh.setString("KWH00", "250314-0001");
   kwh.post();
-  kwd.append();
-  kwd.setString("KWD01", RightAlignNumber("1"));
-  kwd.setString("KWD06", "광주");
-  kwd.setString("KWD10", "박기사");
-  kwd.post();
+  BoardRowBuilder().customer("1").route("광주", "").driver("박기사").addTo(kwd);
 
   OrderFormMode m = knownCustomer("1");
   m.NewOrder = false;

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
+#include "support/RouteFareBuilder.h"
 #include "support/SourceTree.h"
 #include "xbase/Table.h"
 
@@ -29,16 +30,7 @@ protected:
   }
   std::uint32_t add(const std::string& from, const std::string& to, std::int64_t fare, std::int64_t km = 0,
                     std::int64_t min = 0, const std::string& mark = "") {
-    kwa.append();
-    kwa.setString("KWA12", from);
-    kwa.setString("KWA22", to);
-    kwa.setInt("KWA05", fare);
-    kwa.setInt("KWA03", km);
-    kwa.setInt("KWA04", min);
-    kwa.setString("KWA06", mark);
-    kwa.post();
-    kwa.commit();
-    return kwa.recNo();
+    return RouteFareBuilder(from, to).fare(fare).km(km).minutes(min).mark(mark).addTo(kwa);
   }
   std::int64_t fareAt(std::uint32_t recno) {
     kwa.go(recno);

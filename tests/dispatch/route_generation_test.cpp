@@ -10,7 +10,7 @@
 #include "dispatch/DispatchTables.h"
 #include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
-#include "support/RouteFareRows.h"
+#include "support/RouteFareBuilder.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
 
@@ -148,7 +148,7 @@ TEST_F(RouteGeneration, DestinationsFollowMergingBoxesRegionsAndTheFieldWidth) {
 
 TEST_F(RouteGeneration, NewRowsAreMarkedAndEmptyAndExistingPairsAreLeftAlone) {
   addRows({{"100-391", "서울", "중구", "신당1동"}, {"100-030", "서울", "중구", "인현동"}});
-  AddRouteFare(dir.path(), "사무실", "중구 인현동", 55000, 12, 30);  // typed by hand before any run
+  RouteFareBuilder("사무실", "중구 인현동").fare(55000).km(12).minutes(30).addTo(dir.path());  // typed by hand before any run
 
   GenerationResult first = run(seoulFrom(" 사무실 "));
   EXPECT_EQ(first.added, 1);

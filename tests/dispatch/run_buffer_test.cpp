@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "dispatch/Assignment.h"
 #include "dispatch/DispatchTables.h"
+#include "support/BoardRowBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
@@ -44,18 +45,14 @@ protected:
     kwh.post();
     kwh.commit();
     if (!onBoard) return;
-    kwd.append();
-    kwd.setString("KWD00", number);
-    kwd.setString("KWD01", "         7");
-    kwd.setString("KWD04", "2024.05.15");
-    kwd.setString("KWD05", time);
-    kwd.setString("KWD10", "홍길동");
-    kwd.setString("KWD18", "010-9999-8888");
-    kwd.setString("KWD19", "예약");
-    kwd.setInt("KWD36", 300000);
-    kwd.setInt("KWD37", 50000);
-    kwd.post();
-    kwd.commit();
+    BoardRowBuilder(number)
+        .customer("7")
+        .departs("2024.05.15", time)
+        .driver("홍길동", "010-9999-8888")
+        .reserved()
+        .baseFare(300000)
+        .extraFare(50000)
+        .addTo(kwd);
   }
   void atRun(const std::string& number) { ASSERT_TRUE(SeekExact(kwh, "KWH00", "KWH00", number)) << number; }
   // The run import as the import window walks a sheet: the title row, then `rows`.
@@ -145,12 +142,7 @@ TEST_F(RunBuffer, ImportedRunComesBackWithTheNextNumberInBothRows) {
 TEST_F(RunBuffer, NumberlessRunIsFoundOnTheBoardByDepartureAndCustomer) {
   import({{"7", "한빛상사", "", "", "", "", "2024.05.15", "14:00"}});
   kwh.first();
-  kwd.append();  // a board row without a number, as an older program left it
-  kwd.setString("KWD01", "         7");
-  kwd.setString("KWD04", "2024.05.15");
-  kwd.setString("KWD05", "14:00");
-  kwd.post();
-  kwd.commit();
+  BoardRowBuilder().customer("7").departs("2024.05.15", "14:00").addTo(kwd);  // without a number, as an older program left it
   EXPECT_TRUE(RunIsOnBoard(kwd, kwh));
   EXPECT_EQ(PutRunBack(kwd, kwh).outcome, PutBackResult::Outcome::OnBoard);
   EXPECT_EQ(kwh.getString("KWH00"), "") << "a refused run is not numbered";

@@ -14,6 +14,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/uHBPrt3B.h"
 #include "support/DataFolderFixture.h"
+#include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
 #include "xbase/Table.h"
 
@@ -152,14 +153,8 @@ protected:
     });
     xb::Table kwn;
     OpenHBDriverTable(dir.path(), kwn, false);
-    for (auto [name, plate] : {std::pair{"김철수2", "서울99가9999"}, std::pair{"김철수", "경기12가3456"}}) {
-      kwn.append();
-      kwn.setString("KWN03", name);
-      kwn.setString("KWN07", plate);
-      kwn.setString("KWN08", "5톤");
-      kwn.post();
-    }
-    kwn.commit();
+    for (auto [name, plate] : {std::pair{"김철수2", "서울99가9999"}, std::pair{"김철수", "경기12가3456"}})
+      DriverBuilder("", name).plate(plate).tonnage("5톤").addTo(kwn);
   }
   void TearDown() override { SetPrintSetupDialog(previousDialog); }
   std::string printed(const std::string& form) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/openers.h"
+#include "support/BoardRowBuilder.h"
 #include "xbase/Table.h"
 
 inline void FillBoardAroundMay2024(const std::filesystem::path& folder) {
@@ -26,14 +27,7 @@ inline void FillBoardAroundMay2024(const std::filesystem::path& folder) {
   };
   xb::Table board;
   OpenHBOrderBoardTable(folder, board, false);
-  for (const auto& r : rows) {
-    board.append();
-    board.setString("KWD00", r.number);
-    board.setString("KWD01", "         1");
-    board.setString("KWD04", r.departure);
-    board.setString("KWD07", r.arrival);
-    board.post();
-  }
+  for (const auto& r : rows) BoardRowBuilder(r.number).customer("1").departs(r.departure).arrival(r.arrival).addTo(board);
   xb::Table runs;
   OpenHBRunHistoryTable(folder, runs, false);
   runs.append();
@@ -47,6 +41,6 @@ inline std::vector<std::string> LiveBoardOrders(const std::filesystem::path& fol
   OpenHBOrderBoardTable(folder, board, false);
   board.setIndexOrder(0);
   std::vector<std::string> numbers;
-  for (board.first(); !board.eof(); board.next()) numbers.push_back(board.getString("KWD00"));
+  for (board.first(); !board.eof(); board.next()) numbers.push_back(board.getString(dispatch::BoardRecord::kOrderNo));
   return numbers;
 }

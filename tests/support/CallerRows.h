@@ -8,6 +8,7 @@
 #include "dispatch/DispatchTables.h"
 #include "partners/PartnerRecord.h"
 #include "support/DataFolderFixture.h"
+#include "support/DriverBuilder.h"
 #include "xbase/Table.h"
 
 class CallerRowsFixture : public DataFolderFixture {
@@ -41,19 +42,12 @@ protected:
   }
 
   void addDriver(const std::string& number, const std::string& name, const std::string& mobile) {
-    xb::Table t;
-    OpenHBDriverTable(dir.path(), t, false);
-    t.append();
-    t.setString("KWN01", dispatch::RightAlignNumber(number));
-    t.setString("KWN03", name);
-    t.setString("KWN05", "카고");
-    t.setString("KWN06", mobile);
-    t.setString("KWN07", "서울12가3456");
-    t.setString("KWN32", "경기 수원시");
-    t.setString("KWN33", "차고지 " + number);
-    t.setString("KWN65", dispatch::BuildKWN65({dispatch::RightAlignNumber(number), name, "", mobile, "서울12가3456"}));
-    t.post();
-    t.commit();
+    DriverBuilder(number, name)
+        .vehicle("카고")
+        .mobile(mobile)
+        .plate("서울12가3456")
+        .address("경기 수원시", "차고지 " + number)
+        .addTo(dir.path());
   }
 
   void addPartner(const std::string& number, const std::string& name, const std::string& sitePhone,

@@ -20,7 +20,10 @@
 #include "base/text.h"
 #include "address/zipcode.h"
 #include "callerid/CallRegistration.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
+#include "dispatch/RouteFareRecord.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -562,30 +565,31 @@ void writeDrivers(const fs::path& dir, const DemoSet& set, Day today) {
   for (std::size_t i = 0; i < set.drivers.size(); ++i) {
     const Driver& d = set.drivers[i];
     const Last& l = last[i];
-    t.append();
-    t.setString("KWN01", d.number);
-    t.setString("KWN02", d.registered);
-    t.setString("KWN03", d.name);
-    t.setString("KWN04", d.garage);
-    t.setString("KWN05", d.vehicle->type);
-    t.setString("KWN06", d.mobile);
-    t.setString("KWN07", d.plate);
-    t.setString("KWN08", d.vehicle->tonnage);
-    t.setString("KWN09", d.resident);
+    dispatch::DriverRecord r;
+    r.number = d.number;
+    r.registered = d.registered;
+    r.name = d.name;
+    r.garage = d.garage;
+    r.vehicle = d.vehicle->type;
+    r.mobile = d.mobile;
+    r.plate = d.plate;
+    r.tonnage = d.vehicle->tonnage;
+    r.residentNo = d.resident;
     const bool arrived = l.run && l.run->arriveMinute >= 0;
-    t.setString("KWN10", d.onLeave ? "휴가" : arrived ? "대기" : "");
-    t.setInt("KWN11", l.todayRuns);
-    t.setInt("KWN12", l.todayPaid);
+    r.status = d.onLeave ? "휴가" : arrived ? "대기" : "";
+    r.todayRuns = l.todayRuns;
+    r.todayPaid = l.todayPaid;
     if (l.run) {
-      t.setString("KWN21", dateText(l.run->departs));
-      t.setString("KWN22", hhmm(l.run->departMinute));
-      t.setString("KWN23", arrived ? hhmm(l.run->arriveMinute) : "");
+      r.lastDate = dateText(l.run->departs);
+      r.lastTime = hhmm(l.run->departMinute);
+      r.lastArrival = arrived ? hhmm(l.run->arriveMinute) : "";
     }
-    t.setString("KWN31", d.postCode);
-    t.setString("KWN32", d.district);
-    t.setString("KWN33", d.detail);
-    t.setString("KWN34", d.phone);
-    t.setString("KWN65", dispatch::BuildKWN65({d.number, d.name, d.phone, d.mobile, d.plate}));
+    r.postalCode = d.postCode;
+    r.address1 = d.district;
+    r.address2 = d.detail;
+    r.phone = d.phone;
+    t.append();
+    r.write(t);
     t.post();
   }
   t.commit();
@@ -595,12 +599,14 @@ void writeRoutes(const fs::path& dir, const DemoSet& set) {
   xb::Table t;
   OpenHBRouteFareTable(dir, t, false, false, "KWA.DBF");
   for (const Route& r : set.routes) {
+    dispatch::RouteFareRecord fare;
+    fare.origin = kPlaces[r.from].name;
+    fare.destination = kPlaces[r.to].name;
+    fare.distance = r.km;
+    fare.minutes = r.minutes;
+    fare.fare = r.fare;
     t.append();
-    t.setString("KWA12", kPlaces[r.from].name);
-    t.setString("KWA22", kPlaces[r.to].name);
-    t.setInt("KWA03", r.km);
-    t.setInt("KWA04", r.minutes);
-    t.setInt("KWA05", r.fare);
+    fare.write(t);
     t.post();
   }
   t.commit();
@@ -640,6 +646,45 @@ void writeRunFields(xb::Table& t, const char* p, const DemoSet& set, const Run& 
   t.setString(f("43"), v.tonnage);
 }
 
+// The board row of a run on the board: the fields it shares with the run history, and its own.
+dispatch::BoardRecord boardRowOf(const DemoSet& set, const Run& r) {
+  const Customer& c = set.customers[r.customer];
+  const Route& route = set.routes[r.route];
+  const Driver* d = r.driver >= 0 ? &set.drivers[r.driver] : nullptr;
+  dispatch::BoardRecord b;
+  b.orderNo = r.orderNo;
+  b.customerNo = c.number;
+  b.name = c.name;
+  b.info = c.info;
+  b.departDate = dateText(r.departs);
+  b.departTime = hhmm(r.departMinute);
+  b.origin = kPlaces[r.reversed ? route.to : route.from].name;
+  b.destination = kPlaces[r.reversed ? route.from : route.to].name;
+  if (r.arriveMinute >= 0) {
+    b.arrivalTime = hhmm(r.arriveMinute);
+    b.elapsed = hhmm(r.arriveMinute - r.departMinute);
+    b.paid = r.paid;
+  }
+  if (d) {
+    b.driver = d->name;
+    b.planned = r.planned;
+    b.driverMobile = d->mobile;
+  }
+  b.fare = r.base + r.extra;
+  b.mobile = c.mobile;
+  b.cargo = r.cargo;
+  b.receivedTime = hhmmss(r.receivedSecond);
+  b.receivedDate = dateText(r.received);
+  b.arrivalDue = dateText(r.departs);
+  const Vehicle& v = d ? *d->vehicle : kVehicles[2];
+  b.vehicleType = v.type;
+  b.tonnage = v.tonnage;
+  b.remark = r.reservation ? dispatch::BoardRecord::kReservedMark : "";
+  b.baseFare = r.base;
+  b.extraFare = r.extra;
+  return b;
+}
+
 void writeHistory(const fs::path& dir, const DemoSet& set) {
   xb::Table t;
   OpenHBRunHistoryTable(dir, t, false, false, "KWH.DBF");
@@ -660,11 +705,7 @@ void writeBoard(const fs::path& dir, const DemoSet& set) {
   for (const Run& r : set.runs) {
     if (!r.onBoard) continue;
     t.append();
-    writeRunFields(t, "KWD", set, r);
-    if (r.driver >= 0) t.setString("KWD18", set.drivers[r.driver].mobile);
-    t.setString("KWD19", r.reservation ? "예약" : "");
-    t.setInt("KWD36", r.base);
-    t.setInt("KWD37", r.extra);
+    boardRowOf(set, r).write(t);
     t.post();
   }
   t.commit();
@@ -739,7 +780,7 @@ int writeCallLog(const fs::path& dir, const DemoSet& set, Dice& dice, Day today)
   OpenHBCustomerTable(dir, customers, true);
   customers.setIndexOrder("QMM55");
   OpenHBDriverTable(dir, drivers, false);
-  drivers.setIndexOrder("KWN65");
+  drivers.setIndexOrder(dispatch::DriverRecord::kSearchKey);
   OpenPartnerTable(dir, partners, false);
   partners.setIndexOrder("QMM65");
   callerid::CallerOptions options;

@@ -39,6 +39,7 @@
 #include "customers/uHBPrtA0.h"
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "dispatch/BoardRecord.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -471,7 +472,7 @@ void TFormHBGuestRep::renumber(bool automatic) {
   const auto folder = GetDataPath();
   xb::Table board, documents;
   OpenHBOrderBoardTable(folder, board, false);
-  board.setIndexOrder("KWD01");
+  board.setIndexOrder(dispatch::BoardRecord::kCustomerNo);
   OpenDocumentTable(folder, documents, false);
   documents.setIndexOrder("QMDOC01");
   const customers::RenumberTables links{&runs_, &board, &documents, folder};

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
+#include "dispatch/DriverRecord.h"
 #include "dispatch/DriverRules.h"
 
 namespace driver_columns {
@@ -18,7 +19,7 @@ std::vector<TableModel::Column> columnsOf(std::initializer_list<const char*> fie
   std::vector<TableModel::Column> out;
   for (const char* f : fields)
     out.emplace_back(f, title(f), TableModel::CellText{},
-                     std::string(f) == "KWN05" ? fromWindowsColor(kVehicleBlue) : QColor());
+                     std::string(f) == dispatch::DriverRecord::kVehicle ? fromWindowsColor(kVehicleBlue) : QColor());
   return out;
 }
 
@@ -26,35 +27,35 @@ std::vector<TableModel::Column> columnsOf(std::initializer_list<const char*> fie
 
 QString title(const std::string& field) {
   static const std::map<std::string, const char*> titles = {
-      {"KWN01", "관리번호"}, {"KWN02", "등록일자"},   {"KWN03", "기사님"},       {"KWN04", "차 고 지"},
-      {"KWN05", "차  종"},   {"KWN06", "휴대폰"},     {"KWN07", "차량번호"},     {"KWN08", "톤수"},
-      {"KWN09", "주민등록번호"}, {"KWN10", "상태"}, {"KWN11", "횟수"},         {"KWN12", "운행총금액"},
-      {"KWN21", "출발일자"}, {"KWN22", "출발"},       {"KWN23", "도착"},         {"KWN31", "우편번호"},
-      {"KWN32", "주소(시구동)"}, {"KWN33", "주소(번지,호)"}, {"KWN34", "전화번호"},
+      {dispatch::DriverRecord::kNumber, "관리번호"}, {dispatch::DriverRecord::kRegistered, "등록일자"},   {dispatch::DriverRecord::kName, "기사님"},       {dispatch::DriverRecord::kGarage, "차 고 지"},
+      {dispatch::DriverRecord::kVehicle, "차  종"},   {dispatch::DriverRecord::kMobile, "휴대폰"},     {dispatch::DriverRecord::kPlate, "차량번호"},     {dispatch::DriverRecord::kTonnage, "톤수"},
+      {dispatch::DriverRecord::kResidentNo, "주민등록번호"}, {dispatch::DriverRecord::kStatus, "상태"}, {dispatch::DriverRecord::kTodayRuns, "횟수"},         {dispatch::DriverRecord::kTodayPaid, "운행총금액"},
+      {dispatch::DriverRecord::kLastDate, "출발일자"}, {dispatch::DriverRecord::kLastTime, "출발"},       {dispatch::DriverRecord::kLastArrival, "도착"},         {dispatch::DriverRecord::kPostalCode, "우편번호"},
+      {dispatch::DriverRecord::kAddress1, "주소(시구동)"}, {dispatch::DriverRecord::kAddress2, "주소(번지,호)"}, {dispatch::DriverRecord::kPhone, "전화번호"},
   };
   auto it = titles.find(field);
   return it == titles.end() ? QString::fromStdString(field) : QString::fromUtf8(it->second);
 }
 
 std::vector<TableModel::Column> registerColumns() {
-  return columnsOf({"KWN01", "KWN02", "KWN03", "KWN09", "KWN07", "KWN04", "KWN05", "KWN08", "KWN10", "KWN34",
-                    "KWN06", "KWN21", "KWN22", "KWN23", "KWN31", "KWN32", "KWN33"});
+  return columnsOf({dispatch::DriverRecord::kNumber, dispatch::DriverRecord::kRegistered, dispatch::DriverRecord::kName, dispatch::DriverRecord::kResidentNo, dispatch::DriverRecord::kPlate, dispatch::DriverRecord::kGarage, dispatch::DriverRecord::kVehicle, dispatch::DriverRecord::kTonnage, dispatch::DriverRecord::kStatus, dispatch::DriverRecord::kPhone,
+                    dispatch::DriverRecord::kMobile, dispatch::DriverRecord::kLastDate, dispatch::DriverRecord::kLastTime, dispatch::DriverRecord::kLastArrival, dispatch::DriverRecord::kPostalCode, dispatch::DriverRecord::kAddress1, dispatch::DriverRecord::kAddress2});
 }
 
 std::vector<TableModel::Column> pickerColumns() {
-  return columnsOf({"KWN01", "KWN03", "KWN06", "KWN21", "KWN22", "KWN23", "KWN10", "KWN04", "KWN05", "KWN08",
-                    "KWN07"});
+  return columnsOf({dispatch::DriverRecord::kNumber, dispatch::DriverRecord::kName, dispatch::DriverRecord::kMobile, dispatch::DriverRecord::kLastDate, dispatch::DriverRecord::kLastTime, dispatch::DriverRecord::kLastArrival, dispatch::DriverRecord::kStatus, dispatch::DriverRecord::kGarage, dispatch::DriverRecord::kVehicle, dispatch::DriverRecord::kTonnage,
+                    dispatch::DriverRecord::kPlate});
 }
 
 const std::vector<CardField>& cardFields() {
   static const std::vector<CardField> fields = {
-      {"관리번호", "KWN01", "", 10},        {"등록일자", "KWN02", "9999.99.99", 0},
-      {"기 사 님", "KWN03", "", 20},        {"휴 대 폰", "KWN06", "###-##########", 14},
-      {"*차    종", "KWN05", "", 10},       {"차 고 지", "KWN04", "", 20},
-      {"우편번호", "KWN31", "999-999", 0},  {"주    소", "KWN32", "", 40},
-      {"", "KWN33", "", 40},                {"전화번호", "KWN34", "####-#########", 14},
-      {"차량번호", "KWN07", "", 20},        {"톤    수", "KWN08", "", 6},
-      {"주민번호", "KWN09", "", 14},
+      {"관리번호", dispatch::DriverRecord::kNumber, "", 10},        {"등록일자", dispatch::DriverRecord::kRegistered, "9999.99.99", 0},
+      {"기 사 님", dispatch::DriverRecord::kName, "", 20},        {"휴 대 폰", dispatch::DriverRecord::kMobile, "###-##########", 14},
+      {"*차    종", dispatch::DriverRecord::kVehicle, "", 10},       {"차 고 지", dispatch::DriverRecord::kGarage, "", 20},
+      {"우편번호", dispatch::DriverRecord::kPostalCode, "999-999", 0},  {"주    소", dispatch::DriverRecord::kAddress1, "", 40},
+      {"", dispatch::DriverRecord::kAddress2, "", 40},                {"전화번호", dispatch::DriverRecord::kPhone, "####-#########", 14},
+      {"차량번호", dispatch::DriverRecord::kPlate, "", 20},        {"톤    수", dispatch::DriverRecord::kTonnage, "", 6},
+      {"주민번호", dispatch::DriverRecord::kResidentNo, "", 14},
   };
   return fields;
 }
@@ -62,16 +63,16 @@ const std::vector<CardField>& cardFields() {
 std::string fieldValue(const TxEdit* edit, const std::string& field) {
   const std::string text = edit->text().toStdString();
   if (!edit->textFormat().isEmpty() && text.find_first_of("0123456789") == std::string::npos) return {};
-  if (field == "KWN06" || field == "KWN34") return FormatPhoneNo(text);
+  if (field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone) return FormatPhoneNo(text);
   return text;
 }
 
 void selectOnEntry(TxEdit* edit, const std::string& field) {
-  if (field == "KWN34") {
+  if (field == dispatch::DriverRecord::kPhone) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] {
       if (!edit->text().startsWith(QLatin1Char(' '))) edit->setSelection(4, 10);
     });
-  } else if (field == "KWN06" || field == "KWN09") {
+  } else if (field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kResidentNo) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] { edit->setSelection(1, 12); });
   }
 }
@@ -79,7 +80,7 @@ void selectOnEntry(TxEdit* edit, const std::string& field) {
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns) {
   int state = -1;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-    if (columns[c].field == "KWN10") state = c;
+    if (columns[c].field == dispatch::DriverRecord::kStatus) state = c;
   return [state](int, const TableModel::RowTexts& row) {
     if (state < 0 || state >= static_cast<int>(row.size())) return QColor();
     return TrimBlanks(row[state].toStdString()) == dispatch::kDriverOnLeave ? QColor(Qt::red) : QColor();

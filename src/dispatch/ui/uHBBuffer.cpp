@@ -16,6 +16,7 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/WindowsColor.h"
 #include "dispatch/BoardLogic.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RunBuffer.h"
 #include "dispatch/RunHistory.h"
@@ -58,7 +59,7 @@ TFormHBBuffer::TFormHBBuffer(QWidget* parent) : QDialog(parent) {
   dispatch::registerTables();
   folder_ = GetDataPath();
   OpenHBOrderBoardTable(folder_, board_, true, false, "KWD.DBF");
-  board_.setIndexOrder("KWD00");
+  board_.setIndexOrder(dispatch::BoardRecord::kOrderNo);
   OpenHBRunHistoryTable(folder_, runs_, true, false, "KWH.DBF");
   runs_.setIndexOrder("KWH00");
   runs_.last();

@@ -32,6 +32,7 @@
 #include "sheets/sheetentry.h"
 #include "dispatch/ui/uKWCostAutoMake.h"
 #include "dispatch/ui/uKWCostScanAuto.h"
+#include "dispatch/RouteFareRecord.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -59,12 +60,12 @@ std::vector<TableModel::Column> fareColumns() {
   auto number = [](const char* mask) {
     return [mask](const xb::Table& t, int f) { return TrimBlanks(FormatNumberMask(std::to_string(t.getInt(f)), mask)); };
   };
-  return {{"KWA12", QStringLiteral("출 발 지")},
-          {"KWA22", QStringLiteral("도 착 지")},
-          {"KWA05", QStringLiteral("요금(원)"), number("9,999,999")},
-          {"KWA03", QStringLiteral("거리(Km)"), number("9,999,999")},
-          {"KWA04", QStringLiteral("시간(분)"), number("9,999,999")},
-          {"KWA06", QStringLiteral("구분")}};
+  return {{dispatch::RouteFareRecord::kOrigin, QStringLiteral("출 발 지")},
+          {dispatch::RouteFareRecord::kDestination, QStringLiteral("도 착 지")},
+          {dispatch::RouteFareRecord::kFare, QStringLiteral("요금(원)"), number("9,999,999")},
+          {dispatch::RouteFareRecord::kDistance, QStringLiteral("거리(Km)"), number("9,999,999")},
+          {dispatch::RouteFareRecord::kMinutes, QStringLiteral("시간(분)"), number("9,999,999")},
+          {dispatch::RouteFareRecord::kKind, QStringLiteral("구분")}};
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "dispatch/ui/uKWCostScanAuto.h"
 #include "dispatch/ui/uKWDayFound.h"
 #include "dispatch/ui/uKWDayScan.h"
+#include "dispatch/BoardRecord.h"
 
 namespace {
 
@@ -164,11 +165,11 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
   place(3, 0, "고객연락처", {"QMM27"});
   place(3, 2, "고객휴대폰", {"QMM12"});
   place(4, 0, "기타사항", {"KWM01", "KWM02"}, 5);
-  place(0, 6, "기 사 님", {"KWD10"});
-  place(1, 6, "운행요금", {"KWD11"});
-  place(2, 6, "기본요금", {"KWD36"});
-  place(3, 6, "추가요금", {"KWD37"});
-  place(4, 6, "기사휴대폰", {"KWD18"});
+  place(0, 6, "기 사 님", {dispatch::BoardRecord::kDriver});
+  place(1, 6, "운행요금", {dispatch::BoardRecord::kFare});
+  place(2, 6, "기본요금", {dispatch::BoardRecord::kBaseFare});
+  place(3, 6, "추가요금", {dispatch::BoardRecord::kExtraFare});
+  place(4, 6, "기사휴대폰", {dispatch::BoardRecord::kDriverMobile});
   root->addWidget(panel);
 
   auto* strip = new QWidget;
@@ -360,7 +361,7 @@ void TFormHBDay::openTables() {
     history_.last();
     OpenHBDriverTable(folder_, drivers_, true);
     OpenHBOrderBoardTable(folder_, board_, true, false, "KWD.DBF");
-    board_.setIndexOrder("KWD04");
+    board_.setIndexOrder(dispatch::BoardRecord::kDepartDate);
     board_.last();
   } catch (...) {
     closeTables();
@@ -461,10 +462,10 @@ void TFormHBDay::fillPanel() {
   const std::pair<const char*, std::string> values[] = {
       {"QMM05", d.customerNo}, {"QMM07", d.registered}, {"QMM01", d.name},     {"QMM02", d.info},
       {"QMM22", d.address1},   {"QMM23", d.address2},   {"QMM27", d.phone},    {"QMM12", d.mobile},
-      {"KWM01", d.note1},      {"KWM02", d.note2},      {"KWS07", d.runs},     {"KWD10", d.driver},
-      {"KWD11", dispatch::FormatAmount(d.fare)}, {"KWD36", dispatch::FormatAmount(d.baseFare)},
-      {"KWD37", dispatch::FormatAmount(d.extraFare)},
-      {"KWD18", d.driverMobile},
+      {"KWM01", d.note1},      {"KWM02", d.note2},      {"KWS07", d.runs},     {dispatch::BoardRecord::kDriver, d.driver},
+      {dispatch::BoardRecord::kFare, dispatch::FormatAmount(d.fare)}, {dispatch::BoardRecord::kBaseFare, dispatch::FormatAmount(d.baseFare)},
+      {dispatch::BoardRecord::kExtraFare, dispatch::FormatAmount(d.extraFare)},
+      {dispatch::BoardRecord::kDriverMobile, d.driverMobile},
   };
   for (const auto& [field, value] : values) panel_[field]->setText(QString::fromStdString(value));
   const int row = currentRow();
@@ -547,8 +548,9 @@ void TFormHBDay::changeOrder() {
   dispatch::OrderFormInputs inputs;
   inputs.NewOrder = false;
   inputs.NewCustomer = false;
-  inputs.CustomerNo = board_.getString("KWD01");
-  inputs.OrderNo = board_.getString("KWD00");
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  inputs.CustomerNo = order.customerNo;
+  inputs.OrderNo = order.orderNo;
   inputs.BoardRecord = board_.recNo();  // a row without a number is found by its record
   order_forms::open(QString::fromStdString(dispatch::ChangeOrderFormName(inputs.OrderNo)), inputs);
 }
@@ -574,7 +576,7 @@ void TFormHBDay::showSavedOrder(const QString&, bool isNew) {
 void TFormHBDay::customerInfo() {
   if (!buttons_["ButtonCustomer"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
-  handover::GotoCustomer(board_.getString("KWD01"));
+  handover::GotoCustomer(dispatch::BoardRecord::read(board_).customerNo);
 }
 
 void TFormHBDay::customerSms() {
@@ -586,7 +588,7 @@ void TFormHBDay::customerSms() {
 void TFormHBDay::driverHistory() {
   if (!buttons_["ButtonDriverHistory"]->isEnabled() || !syncCurrentRow()) return;
   TimerPause pause(this);
-  TFormHBDriverHistory history(board_.getString("KWD10"), this);
+  TFormHBDriverHistory history(dispatch::BoardRecord::read(board_).driver, this);
   history.exec();
 }
 
@@ -616,7 +618,7 @@ void TFormHBDay::showPicture() {
   QPointer<TFormQMImage> window = new TFormQMImage(folder_);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
-  window->RecordNo = QString::fromStdString(board_.getString("KWD01"));
+  window->RecordNo = QString::fromStdString(dispatch::BoardRecord::read(board_).customerNo);
   window->RecordName = QString::fromStdString(detail_.name);
   window->InfoLine1 = QString::fromStdString(detail_.address1);
   window->InfoLine2 = QString::fromStdString(detail_.address2);

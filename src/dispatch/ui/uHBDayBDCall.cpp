@@ -17,6 +17,8 @@
 #include "base/ui/TxEdit.h"
 #include "phrases/ui/uQMTable.h"
 #include "dispatch/Assignment.h"
+#include "dispatch/BoardRecord.h"
+#include "dispatch/DriverRecord.h"
 
 namespace {
 
@@ -34,8 +36,8 @@ TFormHBDayBDCall::TFormHBDayBDCall(const Values& v, QWidget* parent)
   QPushButton* caption = CaptionButton(one, QStringLiteral("*기 사 명"));
   caption->setObjectName(QStringLiteral("LabelKWD10"));
   oneGrid->addWidget(caption, 0, 0);
-  name_ = CaptionedBox(oneGrid, 0, "", "KWD10", "", 20);
-  mobile_ = CaptionedBox(oneGrid, 1, " 휴 대 폰", "KWD18", "", 14);
+  name_ = CaptionedBox(oneGrid, 0, "", dispatch::BoardRecord::kDriver, "", 20);
+  mobile_ = CaptionedBox(oneGrid, 1, " 휴 대 폰", dispatch::BoardRecord::kDriverMobile, "", 14);
   QPushButton* sendOneButton = NoFocusButton("ButtonSendOne", " 개별문자전송");
   oneGrid->addWidget(sendOneButton, 0, 2, 2, 1);
   root->addWidget(one);
@@ -52,7 +54,7 @@ TFormHBDayBDCall::TFormHBDayBDCall(const Values& v, QWidget* parent)
   auto* group = new QGroupBox(QStringLiteral(" 아래 조건의 기사님들에게만 문자를 보냅니다 "));
   auto* groupGrid = new QGridLayout(group);
   const char* captions[3] = {"차 고 지", "차    종*", "톤    수"};
-  const char* fields[3] = {"KWN04", "KWN05", "KWN08"};
+  const char* fields[3] = {dispatch::DriverRecord::kGarage, dispatch::DriverRecord::kVehicle, dispatch::DriverRecord::kTonnage};
   for (int i = 0; i < 3; ++i) {
     checks_[i] = new QCheckBox(QString::fromUtf8(captions[i]));
     checks_[i]->setObjectName(QStringLiteral("CheckBox") + QString::fromLatin1(fields[i]));

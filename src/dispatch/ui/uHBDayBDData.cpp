@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
+#include "dispatch/DriverRecord.h"
 #include "dispatch/DriverRules.h"
 #include "dispatch/ui/DriverColumns.h"
 #include "xbase/Table.h"
@@ -45,7 +46,7 @@ TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget
     edits_[field.field] = e;
     ++row;
   }
-  edits_["KWN01"]->setCharCase(TxEdit::CharCase::Upper);
+  edits_[dispatch::DriverRecord::kNumber]->setCharCase(TxEdit::CharCase::Upper);
   root->addLayout(grid);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("확인[F12]"), this);
@@ -68,21 +69,21 @@ TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget
     for (std::string* s : {&card.name, &card.garage, &card.vehicle, &card.plate, &card.tonnage, &card.residentNo,
                            &card.address1, &card.address2, &card.phone})
       *s = TrimBlanks(*s);
-    edits_["KWN01"]->setReadOnly(true);
-    QPalette p = edits_["KWN01"]->palette();
+    edits_[dispatch::DriverRecord::kNumber]->setReadOnly(true);
+    QPalette p = edits_[dispatch::DriverRecord::kNumber]->palette();
     p.setColor(QPalette::Base, fromWindowsColor(15461355));
-    edits_["KWN01"]->setPalette(p);
+    edits_[dispatch::DriverRecord::kNumber]->setPalette(p);
   } else {
     card = dispatch::NewDriverCard();
     card.number = dispatch::NextDriverNumber(drivers_);
   }
   const std::map<std::string, std::string*> values = {
-      {"KWN01", &card.number},     {"KWN02", &card.date},     {"KWN03", &card.name},     {"KWN04", &card.garage},
-      {"KWN05", &card.vehicle},    {"KWN06", &card.mobile},   {"KWN07", &card.plate},    {"KWN08", &card.tonnage},
-      {"KWN09", &card.residentNo}, {"KWN31", &card.postalCode}, {"KWN32", &card.address1}, {"KWN33", &card.address2},
-      {"KWN34", &card.phone}};
+      {dispatch::DriverRecord::kNumber, &card.number},     {dispatch::DriverRecord::kRegistered, &card.date},     {dispatch::DriverRecord::kName, &card.name},     {dispatch::DriverRecord::kGarage, &card.garage},
+      {dispatch::DriverRecord::kVehicle, &card.vehicle},    {dispatch::DriverRecord::kMobile, &card.mobile},   {dispatch::DriverRecord::kPlate, &card.plate},    {dispatch::DriverRecord::kTonnage, &card.tonnage},
+      {dispatch::DriverRecord::kResidentNo, &card.residentNo}, {dispatch::DriverRecord::kPostalCode, &card.postalCode}, {dispatch::DriverRecord::kAddress1, &card.address1}, {dispatch::DriverRecord::kAddress2, &card.address2},
+      {dispatch::DriverRecord::kPhone, &card.phone}};
   for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
-  edits_["KWN03"]->setFocus();
+  edits_[dispatch::DriverRecord::kName]->setFocus();
 }
 
 TxEdit* TFormHBDayBDData::edit(const std::string& field) const {
@@ -92,27 +93,27 @@ TxEdit* TFormHBDayBDData::edit(const std::string& field) const {
 
 void TFormHBDayBDData::save() {
   dispatch::DriverCard card;
-  card.number = str(edits_["KWN01"]->text());
-  card.date = driver_columns::fieldValue(edits_["KWN02"], "KWN02");
-  card.name = str(edits_["KWN03"]->text());
-  card.garage = str(edits_["KWN04"]->text());
-  card.vehicle = str(edits_["KWN05"]->text());
-  card.mobile = driver_columns::fieldValue(edits_["KWN06"], "KWN06");
-  card.plate = str(edits_["KWN07"]->text());
-  card.tonnage = str(edits_["KWN08"]->text());
-  card.residentNo = str(edits_["KWN09"]->text());
-  card.postalCode = driver_columns::fieldValue(edits_["KWN31"], "KWN31");
-  card.address1 = str(edits_["KWN32"]->text());
-  card.address2 = str(edits_["KWN33"]->text());
-  card.phone = driver_columns::fieldValue(edits_["KWN34"], "KWN34");
+  card.number = str(edits_[dispatch::DriverRecord::kNumber]->text());
+  card.date = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kRegistered], dispatch::DriverRecord::kRegistered);
+  card.name = str(edits_[dispatch::DriverRecord::kName]->text());
+  card.garage = str(edits_[dispatch::DriverRecord::kGarage]->text());
+  card.vehicle = str(edits_[dispatch::DriverRecord::kVehicle]->text());
+  card.mobile = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kMobile], dispatch::DriverRecord::kMobile);
+  card.plate = str(edits_[dispatch::DriverRecord::kPlate]->text());
+  card.tonnage = str(edits_[dispatch::DriverRecord::kTonnage]->text());
+  card.residentNo = str(edits_[dispatch::DriverRecord::kResidentNo]->text());
+  card.postalCode = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kPostalCode], dispatch::DriverRecord::kPostalCode);
+  card.address1 = str(edits_[dispatch::DriverRecord::kAddress1]->text());
+  card.address2 = str(edits_[dispatch::DriverRecord::kAddress2]->text());
+  card.phone = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kPhone], dispatch::DriverRecord::kPhone);
   const bool change = mode_ == "REP";
   const std::uint32_t own = change ? drivers_.recNo() : 0;
   const dispatch::DriverSaveResult r =
       dispatch::SaveDriverCard(drivers_, card, change ? dispatch::DriverSaveKind::Existing : dispatch::DriverSaveKind::New,
                                dispatch::DriverFields::Dialog, own);
-  if (r.outcome == dispatch::DriverSaveResult::Outcome::BlankName) edits_["KWN03"]->setFocus();
+  if (r.outcome == dispatch::DriverSaveResult::Outcome::BlankName) edits_[dispatch::DriverRecord::kName]->setFocus();
   if (r.outcome != dispatch::DriverSaveResult::Outcome::Saved) {
-    edits_["KWN01"]->setText(qs(card.number));
+    edits_[dispatch::DriverRecord::kNumber]->setText(qs(card.number));
     return;
   }
   name_ = card.name;

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/textnumber.h"
 #include "base/ui/TxEdit.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/OrderFormRules.h"
 #include "xbase/Table.h"
 
@@ -27,26 +28,27 @@ TFormHBDayBDEnd::TFormHBDayBDEnd(xb::Table& board, xb::Table& history, xb::Table
       window_(std::move(window)) {
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  TxEdit* departDate = CaptionedBox(grid, 0, " 출발일자", "KWD04", dispatch::kDateMask, 0, true);
-  departTime_ = CaptionedBox(grid, 1, " 출발시간", "KWD05", dispatch::kTimeMask, 0, true);
-  arrival_ = CaptionedBox(grid, 2, " 도착시간", "KWD07", dispatch::kTimeMask);
-  elapsed_ = CaptionedBox(grid, 3, " 소요시간", "KWD09", dispatch::kTimeMask);
-  TxEdit* fare = CaptionedBox(grid, 4, "운행요금", "KWD11", "9,999,999", 0, true);
-  TxEdit* planned = CaptionedBox(grid, 5, "지불예정", "KWD14", "9,999,999", 0, true);
-  paid_ = CaptionedBox(grid, 6, "지불금액", "KWD17", "9,999,999");
+  TxEdit* departDate = CaptionedBox(grid, 0, " 출발일자", dispatch::BoardRecord::kDepartDate, dispatch::kDateMask, 0, true);
+  departTime_ = CaptionedBox(grid, 1, " 출발시간", dispatch::BoardRecord::kDepartTime, dispatch::kTimeMask, 0, true);
+  arrival_ = CaptionedBox(grid, 2, " 도착시간", dispatch::BoardRecord::kArrivalTime, dispatch::kTimeMask);
+  elapsed_ = CaptionedBox(grid, 3, " 소요시간", dispatch::BoardRecord::kElapsed, dispatch::kTimeMask);
+  TxEdit* fare = CaptionedBox(grid, 4, "운행요금", dispatch::BoardRecord::kFare, "9,999,999", 0, true);
+  TxEdit* planned = CaptionedBox(grid, 5, "지불예정", dispatch::BoardRecord::kPlanned, "9,999,999", 0, true);
+  paid_ = CaptionedBox(grid, 6, "지불금액", dispatch::BoardRecord::kPaid, "9,999,999");
   root->addLayout(grid);
   auto_ = IniCheckBox(kSection, "Auto", {"도착완료된 자료는 화면에서 지웁니다."});
   auto_->setFocusPolicy(Qt::NoFocus);
   root->addWidget(auto_);
   root->addLayout(okCancelButtons("확인[F12]", "취소[Esc]"));
 
-  departDate->setText(QString::fromStdString(board_.getString("KWD04")));
-  departTime_->setText(QString::fromStdString(board_.getString("KWD05")));
-  fare->setText(amount(board_.getInt("KWD11")));
-  planned->setText(amount(board_.getInt("KWD14")));
-  paid_->setText(amount(board_.getInt("KWD17")));
-  elapsed_->setText(QString::fromStdString(board_.getString("KWD09")));
-  const std::string arrival = board_.getString("KWD07");
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  departDate->setText(QString::fromStdString(order.departDate));
+  departTime_->setText(QString::fromStdString(order.departTime));
+  fare->setText(amount(order.fare.value_or(0)));
+  planned->setText(amount(order.planned.value_or(0)));
+  paid_->setText(amount(order.paid.value_or(0)));
+  elapsed_->setText(QString::fromStdString(order.elapsed));
+  const std::string& arrival = order.arrivalTime;
   if (arrival < "00:00") {
     const clock_::Civil now = clock_::toCivil(clock_::now());
     arrival_->setText(QStringLiteral("%1:%2").arg(now.hour, 2, 10, QLatin1Char('0')).arg(now.minute, 2, 10, QLatin1Char('0')));

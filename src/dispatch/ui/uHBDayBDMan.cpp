@@ -12,6 +12,7 @@
 #include "base/textnumber.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/TxEdit.h"
+#include "dispatch/BoardRecord.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -27,22 +28,22 @@ TFormHBDayBDMan::TFormHBDayBDMan(xb::Table& board, xb::Table& history, xb::Table
       window_(std::move(window)) {
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  name_ = CaptionedBox(grid, 0, "", "KWD10", "", 20);
+  name_ = CaptionedBox(grid, 0, "", dispatch::BoardRecord::kDriver, "", 20);
   QPushButton* caption = CaptionButton(this, QStringLiteral("*기사명/차량번호"));
   caption->setObjectName(QStringLiteral("LabelKWD10"));
   grid->addWidget(caption, 0, 0);
-  planned_ = CaptionedBox(grid, 1, "지불예정금액", "KWD14", "9,999,999");
-  mobile_ = CaptionedBox(grid, 2, " 휴 대 폰", "KWD18", "", 14);
+  planned_ = CaptionedBox(grid, 1, "지불예정금액", dispatch::BoardRecord::kPlanned, "9,999,999");
+  mobile_ = CaptionedBox(grid, 2, " 휴 대 폰", dispatch::BoardRecord::kDriverMobile, "", 14);
   root->addLayout(grid);
   root->addWidget(new QLabel(QStringLiteral("비고금액에는 착불예정금액을 기록하세요.")));
   root->addWidget(new QLabel(QStringLiteral("실제지급된 금액은 [ 도착처리 ]에서 기록하면 됩니다.")));
-  askPicker_ = IniCheckBox(kSection, "KWD10",
+  askPicker_ = IniCheckBox(kSection, dispatch::BoardRecord::kDriver,
                            {" 기사명을 클릭하지 않아도 기사님 조회 화면이 바로",
                             "나타나게 합니다. ( 기사명 변경시에는 제외됩니다 )"});
-  driverSms_ = IniCheckBox(kSection, "KWD18",
+  driverSms_ = IniCheckBox(kSection, dispatch::BoardRecord::kDriverMobile,
                            {" 기사님 지정 작업이 끝나면 기사에게 업무내용을 지시",
                             "하도록 문자메시지 창이 열립니다.", "( 기사님 휴대폰번호가 공백이면 제외됩니다 )"});
-  customerSms_ = IniCheckBox(kSection, "KWD12",
+  customerSms_ = IniCheckBox(kSection, dispatch::BoardRecord::kMobile,
                              {" 기사님 지정 작업이 끝나면 고객에게 정상적으로",
                               "접수되었음을 알리도록 문자메시지 창이 열립니다.",
                               "( 고객님 휴대폰번호가 공백이면 제외됩니다 )"});
@@ -56,9 +57,10 @@ TFormHBDayBDMan::TFormHBDayBDMan(xb::Table& board, xb::Table& history, xb::Table
   name_->setKeyEnter(false);
   connect(name_, &QLineEdit::returnPressed, this, [this] { pickFromBox(); });
 
-  name_->setText(QString::fromStdString(TrimBlanks(board_.getString("KWD10"))));
-  planned_->setText(QString::number(board_.getInt("KWD14")));
-  mobile_->setText(QString::fromStdString(TrimBlanks(board_.getString("KWD18"))));
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  name_->setText(QString::fromStdString(TrimBlanks(order.driver)));
+  planned_->setText(QString::number(order.planned.value_or(0)));
+  mobile_->setText(QString::fromStdString(TrimBlanks(order.driverMobile)));
 }
 
 void TFormHBDayBDMan::showEvent(QShowEvent* event) {
@@ -96,8 +98,8 @@ void TFormHBDayBDMan::ok() {
 
 void TFormHBDayBDMan::done(int r) {
   if (r != Accepted) result_ = 0;
-  SaveIniCheckBox(askPicker_, kSection, "KWD10");
-  SaveIniCheckBox(driverSms_, kSection, "KWD18");
-  SaveIniCheckBox(customerSms_, kSection, "KWD12");
+  SaveIniCheckBox(askPicker_, kSection, dispatch::BoardRecord::kDriver);
+  SaveIniCheckBox(driverSms_, kSection, dispatch::BoardRecord::kDriverMobile);
+  SaveIniCheckBox(customerSms_, kSection, dispatch::BoardRecord::kMobile);
   BoardDialog::done(r);
 }

@@ -35,6 +35,8 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayAuto.h"
+#include "dispatch/BoardRecord.h"
+#include "dispatch/RouteFareRecord.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -104,27 +106,27 @@ const std::vector<TFormHBDayMenu::BoxField>& TFormHBDayMenu::boxFields() {
       {&TFormHBDayMenu::note2_, "KWM02", C, 5, "", Shared, 40, "", 260, &V::note2, true, F::None},
       {&TFormHBDayMenu::memberNo_, "KWM05", C, 5, "회원번호", Label, 14, "", 0, &V::memberNo, true, F::None},
 
-      {&TFormHBDayMenu::departDate_, "KWD04", O, 0, "출발일자", Label, 0, dispatch::kDateMask, 0, &V::departDate,
+      {&TFormHBDayMenu::departDate_, dispatch::BoardRecord::kDepartDate, O, 0, "출발일자", Label, 0, dispatch::kDateMask, 0, &V::departDate,
        false, F::None},
-      {&TFormHBDayMenu::departTime_, "KWD05", O, 0, "출발시간", Label, 0, dispatch::kTimeMask, 0, &V::departTime,
+      {&TFormHBDayMenu::departTime_, dispatch::BoardRecord::kDepartTime, O, 0, "출발시간", Label, 0, dispatch::kTimeMask, 0, &V::departTime,
        false, F::None},
-      {&TFormHBDayMenu::origin_, "KWD06", O, 0, "출 발 지", Dialog, 20, "", 180, &V::origin, true, F::None},
-      {&TFormHBDayMenu::destination_, "KWD08", O, 0, "도 착 지", Dialog, 20, "", 180, &V::destination, true,
+      {&TFormHBDayMenu::origin_, dispatch::BoardRecord::kOrigin, O, 0, "출 발 지", Dialog, 20, "", 180, &V::origin, true, F::None},
+      {&TFormHBDayMenu::destination_, dispatch::BoardRecord::kDestination, O, 0, "도 착 지", Dialog, 20, "", 180, &V::destination, true,
        F::None},
-      {&TFormHBDayMenu::baseFare_, "KWD36", O, 1, "기본요금", Label, 0, dispatch::kFareMask, 0, &V::baseFare, false,
+      {&TFormHBDayMenu::baseFare_, dispatch::BoardRecord::kBaseFare, O, 1, "기본요금", Label, 0, dispatch::kFareMask, 0, &V::baseFare, false,
        F::None},
-      {&TFormHBDayMenu::extraFare_, "KWD37", O, 1, "추가요금", Label, 0, dispatch::kFareMask, 0, &V::extraFare,
+      {&TFormHBDayMenu::extraFare_, dispatch::BoardRecord::kExtraFare, O, 1, "추가요금", Label, 0, dispatch::kFareMask, 0, &V::extraFare,
        false, F::None},
-      {&TFormHBDayMenu::fare_, "KWD11", O, 1, "운행요금", Label, 0, dispatch::kFareTotalMask, 0, &V::fare, false,
+      {&TFormHBDayMenu::fare_, dispatch::BoardRecord::kFare, O, 1, "운행요금", Label, 0, dispatch::kFareTotalMask, 0, &V::fare, false,
        F::None},
-      {&TFormHBDayMenu::cargo_, "KWD13", O, 2, "화물내용", Label, 24, "", 200, &V::cargo, true, F::None},
-      {&TFormHBDayMenu::vehicleType_, "KWD42", O, 2, "*차 종", Dialog, 10, "", 0, &V::vehicleType, true, F::None},
-      {&TFormHBDayMenu::tonnage_, "KWD43", O, 2, "톤 수", Label, 10, "", 0, &V::tonnage, true, F::None},
-      {&TFormHBDayMenu::arrivalDue_, "KWD41", O, 3, "*도착예정일", Dialog, 0, dispatch::kDateMask, 0, &V::arrivalDue,
+      {&TFormHBDayMenu::cargo_, dispatch::BoardRecord::kCargo, O, 2, "화물내용", Label, 24, "", 200, &V::cargo, true, F::None},
+      {&TFormHBDayMenu::vehicleType_, dispatch::BoardRecord::kVehicleType, O, 2, "*차 종", Dialog, 10, "", 0, &V::vehicleType, true, F::None},
+      {&TFormHBDayMenu::tonnage_, dispatch::BoardRecord::kTonnage, O, 2, "톤 수", Label, 10, "", 0, &V::tonnage, true, F::None},
+      {&TFormHBDayMenu::arrivalDue_, dispatch::BoardRecord::kArrivalDue, O, 3, "*도착예정일", Dialog, 0, dispatch::kDateMask, 0, &V::arrivalDue,
        false, F::None},
-      {&TFormHBDayMenu::receivedTime_, "KWD15", O, 3, " 접수시간", Label, 0, dispatch::kReceivedTimeMask, 0,
+      {&TFormHBDayMenu::receivedTime_, dispatch::BoardRecord::kReceivedTime, O, 3, " 접수시간", Label, 0, dispatch::kReceivedTimeMask, 0,
        &V::receivedTime, false, F::None},
-      {&TFormHBDayMenu::receivedDate_, "KWD16", O, 3, "접수일자", Label, 0, dispatch::kDateMask, 0, &V::receivedDate,
+      {&TFormHBDayMenu::receivedDate_, dispatch::BoardRecord::kReceivedDate, O, 3, "접수일자", Label, 0, dispatch::kDateMask, 0, &V::receivedDate,
        false, F::None},
   };
   return fields;
@@ -295,7 +297,7 @@ void TFormHBDayMenu::openTables() {
   OpenHBRunHistoryTable(folder, history_, false, false, "KWH.DBF");
   customers_.setIndexOrder("QMM05");
   customers_.last();
-  fares_.setIndexOrder("KWA12");
+  fares_.setIndexOrder(dispatch::RouteFareRecord::kOrigin);
   history_.setIndexOrder("KWH04");
   history_.last();
   tables_ = std::make_unique<dispatch::OrderTables>(

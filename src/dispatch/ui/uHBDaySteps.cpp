@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "dispatch/Assignment.h"
 #include "dispatch/BoardMaintenance.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayBDCall.h"
 #include "dispatch/ui/uHBDayBDEnd.h"
@@ -52,11 +53,12 @@ void TFormHBDay::driverSms() {
   TimerPause pause(this);
   TFormHBDayBDCall::Values v;
   if (syncCurrentRow()) {
-    v.driver = board_.getString("KWD10");
-    v.mobile = board_.getString("KWD18");
-    v.garage = board_.getString("KWD06");
-    v.type = board_.getString("KWD42");
-    v.tonnage = board_.getString("KWD43");
+    const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+    v.driver = order.driver;
+    v.mobile = order.driverMobile;
+    v.garage = order.origin;
+    v.type = order.vehicleType;
+    v.tonnage = order.tonnage;
     v.text = driverSmsText();
   }
   TFormHBDayBDCall dialog(v, this);
@@ -71,7 +73,8 @@ void TFormHBDay::takeOffBoard() {
     return;
   }
   const std::uint32_t recno = board_.recNo();
-  TFormKWDayMagam dialog(board_.getString("KWD02"), board_.getString("KWD03"), this);
+  const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
+  TFormKWDayMagam dialog(order.name, order.info, this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (dialog.mode() == "1") {
     if (board_.go(recno)) takeCurrentOffBoard();

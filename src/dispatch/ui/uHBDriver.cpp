@@ -35,6 +35,7 @@
 #include "dispatch/ui/uHBDriverHistory.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "dispatch/ui/uKWDriverSort.h"
+#include "dispatch/DriverRecord.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -43,7 +44,7 @@ using qtext::qs;
 using qtext::str;
 
 // The sort orders SORT remembers, by their place in the driver opener's tag list.
-const char* const kSortTags[] = {"KWN01", "KWN02", "KWN03"};
+const char* const kSortTags[] = {dispatch::DriverRecord::kNumber, dispatch::DriverRecord::kRegistered, dispatch::DriverRecord::kName};
 
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
@@ -102,7 +103,7 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     if (field.maxLength) e->setMaxLength(field.maxLength);
     driver_columns::selectOnEntry(e, field.field);
     const int row = i % 7, col = (i / 7) * 2;
-    if (std::string_view(field.field) == "KWN05") {
+    if (std::string_view(field.field) == dispatch::DriverRecord::kVehicle) {
       // The vehicle type is one of the phrases of its list: the caption and Enter in the empty box pick it.
       QPushButton* caption = CaptionButton(card_, QString::fromUtf8(field.label));
       caption->setObjectName(QStringLiteral("LabelKWN05"));
@@ -115,9 +116,9 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     fields->addWidget(e, row, col + 1);
     edits_[field.field] = e;
   }
-  edits_["KWN01"]->setCharCase(TxEdit::CharCase::Upper);
-  connect(edits_["KWN01"], &TxEdit::exited, this, [this] { leaveNumber(); });
-  for (const char* phone : {"KWN06", "KWN34"})
+  edits_[dispatch::DriverRecord::kNumber]->setCharCase(TxEdit::CharCase::Upper);
+  connect(edits_[dispatch::DriverRecord::kNumber], &TxEdit::exited, this, [this] { leaveNumber(); });
+  for (const char* phone : {dispatch::DriverRecord::kMobile, dispatch::DriverRecord::kPhone})
     connect(edits_[phone], &TxEdit::exited, this, [this, phone] {
       const std::string formatted = FormatPhoneNo(str(edits_[phone]->text()));
       if (qs(formatted) != edits_[phone]->text()) edits_[phone]->setText(qs(formatted));
@@ -156,7 +157,7 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   state_->setMemo(memo_);
   state_->addBrowseOnly(grid_->view());
   state_->addBrowseOnly(grid_->navigator());
-  state_->setFocusTargets(grid_->view(), edits_["KWN01"]);
+  state_->setFocusTargets(grid_->view(), edits_[dispatch::DriverRecord::kNumber]);
   state_->onChange([this](CardState::State s) { keys_->update(s == CardState::State::Browse, folder_); });
 
   layout_ = FormLayout::install(this, kLayoutKey, 100, 2, Border::Sizeable);
@@ -209,10 +210,10 @@ void TFormHBDriver::enter(CardState::State state) {
 void TFormHBDriver::displayCard() {
   const dispatch::DriverCard c = drivers_.isOpen() ? dispatch::ReadDriverCard(drivers_) : dispatch::DriverCard{};
   const std::map<std::string, const std::string*> values = {
-      {"KWN01", &c.number},     {"KWN02", &c.date},       {"KWN03", &c.name},     {"KWN04", &c.garage},
-      {"KWN05", &c.vehicle},    {"KWN06", &c.mobile},     {"KWN07", &c.plate},    {"KWN08", &c.tonnage},
-      {"KWN09", &c.residentNo}, {"KWN31", &c.postalCode}, {"KWN32", &c.address1}, {"KWN33", &c.address2},
-      {"KWN34", &c.phone}};
+      {dispatch::DriverRecord::kNumber, &c.number},     {dispatch::DriverRecord::kRegistered, &c.date},       {dispatch::DriverRecord::kName, &c.name},     {dispatch::DriverRecord::kGarage, &c.garage},
+      {dispatch::DriverRecord::kVehicle, &c.vehicle},    {dispatch::DriverRecord::kMobile, &c.mobile},     {dispatch::DriverRecord::kPlate, &c.plate},    {dispatch::DriverRecord::kTonnage, &c.tonnage},
+      {dispatch::DriverRecord::kResidentNo, &c.residentNo}, {dispatch::DriverRecord::kPostalCode, &c.postalCode}, {dispatch::DriverRecord::kAddress1, &c.address1}, {dispatch::DriverRecord::kAddress2, &c.address2},
+      {dispatch::DriverRecord::kPhone, &c.phone}};
   for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
   leave_->setChecked(c.onLeave);
   memo_->setPlainText(qs(c.memo));
@@ -220,9 +221,9 @@ void TFormHBDriver::displayCard() {
 }
 
 void TFormHBDriver::leaveNumber() {
-  const QString typed = edits_["KWN01"]->text();
+  const QString typed = edits_[dispatch::DriverRecord::kNumber]->text();
   const QString aligned = qs(dispatch::RightAlignNumber(str(typed)));
-  if (aligned != typed) edits_["KWN01"]->setText(aligned);
+  if (aligned != typed) edits_[dispatch::DriverRecord::kNumber]->setText(aligned);
 }
 
 void TFormHBDriver::newCard() {
@@ -230,12 +231,12 @@ void TFormHBDriver::newCard() {
   state_->enter(CardState::State::NewEntry);
   const dispatch::DriverCard blank = dispatch::NewDriverCard();
   for (const auto& [field, e] : edits_) e->clear();
-  edits_["KWN02"]->setText(qs(blank.date));
-  edits_["KWN06"]->setText(qs(blank.mobile));
+  edits_[dispatch::DriverRecord::kRegistered]->setText(qs(blank.date));
+  edits_[dispatch::DriverRecord::kMobile]->setText(qs(blank.mobile));
   leave_->setChecked(false);
   memo_->clear();
-  edits_["KWN01"]->setText(qs(dispatch::NextDriverNumber(drivers_)));
-  edits_["KWN01"]->setFocus();
+  edits_[dispatch::DriverRecord::kNumber]->setText(qs(dispatch::NextDriverNumber(drivers_)));
+  edits_[dispatch::DriverRecord::kNumber]->setFocus();
 }
 
 void TFormHBDriver::changeCard() {
@@ -280,7 +281,7 @@ void TFormHBDriver::sendSms() {
 
 void TFormHBDriver::runHistory() {
   if (!drivers_.isOpen() || drivers_.recNo() == 0) return;
-  TFormHBDriverHistory history(str(edits_["KWN03"]->text()), this);
+  TFormHBDriverHistory history(str(edits_[dispatch::DriverRecord::kName]->text()), this);
   history.exec();
 }
 
@@ -288,19 +289,19 @@ void TFormHBDriver::saveCard() {
   if (!drivers_.isOpen()) return;
   leaveNumber();
   dispatch::DriverCard c;
-  c.number = str(edits_["KWN01"]->text());
-  c.date = driver_columns::fieldValue(edits_["KWN02"], "KWN02");
-  c.name = str(edits_["KWN03"]->text());
-  c.garage = str(edits_["KWN04"]->text());
-  c.vehicle = str(edits_["KWN05"]->text());
-  c.mobile = driver_columns::fieldValue(edits_["KWN06"], "KWN06");
-  c.plate = str(edits_["KWN07"]->text());
-  c.tonnage = str(edits_["KWN08"]->text());
-  c.residentNo = str(edits_["KWN09"]->text());
-  c.postalCode = driver_columns::fieldValue(edits_["KWN31"], "KWN31");
-  c.address1 = str(edits_["KWN32"]->text());
-  c.address2 = str(edits_["KWN33"]->text());
-  c.phone = driver_columns::fieldValue(edits_["KWN34"], "KWN34");
+  c.number = str(edits_[dispatch::DriverRecord::kNumber]->text());
+  c.date = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kRegistered], dispatch::DriverRecord::kRegistered);
+  c.name = str(edits_[dispatch::DriverRecord::kName]->text());
+  c.garage = str(edits_[dispatch::DriverRecord::kGarage]->text());
+  c.vehicle = str(edits_[dispatch::DriverRecord::kVehicle]->text());
+  c.mobile = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kMobile], dispatch::DriverRecord::kMobile);
+  c.plate = str(edits_[dispatch::DriverRecord::kPlate]->text());
+  c.tonnage = str(edits_[dispatch::DriverRecord::kTonnage]->text());
+  c.residentNo = str(edits_[dispatch::DriverRecord::kResidentNo]->text());
+  c.postalCode = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kPostalCode], dispatch::DriverRecord::kPostalCode);
+  c.address1 = str(edits_[dispatch::DriverRecord::kAddress1]->text());
+  c.address2 = str(edits_[dispatch::DriverRecord::kAddress2]->text());
+  c.phone = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kPhone], dispatch::DriverRecord::kPhone);
   c.memo = str(memo_->toPlainText());
   c.onLeave = leave_->isChecked();
   const bool append = state_->appendsOnSave();
@@ -309,9 +310,9 @@ void TFormHBDriver::saveCard() {
   const dispatch::DriverSaveResult r = dispatch::SaveDriverCard(
       drivers_, c, append ? dispatch::DriverSaveKind::New : dispatch::DriverSaveKind::Existing,
       dispatch::DriverFields::Card, own);
-  edits_["KWN01"]->setText(qs(c.number));
+  edits_[dispatch::DriverRecord::kNumber]->setText(qs(c.number));
   if (r.outcome != dispatch::DriverSaveResult::Outcome::Saved) {
-    if (r.outcome == dispatch::DriverSaveResult::Outcome::BlankName) edits_["KWN03"]->setFocus();
+    if (r.outcome == dispatch::DriverSaveResult::Outcome::BlankName) edits_[dispatch::DriverRecord::kName]->setFocus();
     return;
   }
   drivers_.go(r.recno);
@@ -339,7 +340,7 @@ void TFormHBDriver::GotoDriver(const std::string&, const std::string& driverNo) 
   drivers_.refresh();
   const xb::Table::Bookmark before = drivers_.bookmark();
   const std::string order = drivers_.indexOrderName();
-  if (!dispatch::SeekExact(drivers_, "KWN01", "KWN01", driverNo)) {
+  if (!dispatch::SeekExact(drivers_, dispatch::DriverRecord::kNumber, dispatch::DriverRecord::kNumber, driverNo)) {
     drivers_.gotoBookmark(before);
   } else {
     const std::uint32_t found = drivers_.recNo();
@@ -381,18 +382,18 @@ void TFormHBDriver::importDrivers() {
 }
 
 void TFormHBDriver::pickVehicle() {
-  TxEdit* box = edits_["KWN05"];
+  TxEdit* box = edits_[dispatch::DriverRecord::kVehicle];
   TxTable table;
   if (table.Execute("GVM23", this)) box->setText(qs(table.ResultText));
   box->setFocus();
 }
 
 bool TFormHBDriver::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == edits_["KWN05"]) {
+  if (event->type() == QEvent::KeyPress && watched == edits_[dispatch::DriverRecord::kVehicle]) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && edits_["KWN05"]->text().trimmed().isEmpty()) {
+    if (enter && edits_[dispatch::DriverRecord::kVehicle]->text().trimmed().isEmpty()) {
       pickVehicle();
       return true;
     }

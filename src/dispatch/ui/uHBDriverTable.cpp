@@ -14,6 +14,7 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/RegisterGrid.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/DriverRecord.h"
 #include "dispatch/DriverRules.h"
 #include "dispatch/ui/DriverColumns.h"
 #include "dispatch/ui/uHBDayBDData.h"
@@ -34,8 +35,8 @@ SearchPickDialog::Config pickerConfig() {
   c.searchText = &dispatch::DriverSearchText;
   c.filter = &dispatch::DriverPickerFilter;
   c.orderCaption = QStringLiteral("기사명순으로 정렬");
-  c.tagTicked = "KWN03";
-  c.tagUnticked = "KWN01";
+  c.tagTicked = dispatch::DriverRecord::kName;
+  c.tagUnticked = dispatch::DriverRecord::kNumber;
   c.keys = {
       {Qt::Key_F12, "자료선택[F12]", "ButtonSelect"},
       {Qt::Key_F5, "신규등록하고 선택[F5]", "ButtonAddSelect"},
@@ -76,8 +77,9 @@ TFormHBDriverTable::~TFormHBDriverTable() {
 
 void TFormHBDriverTable::done(int result) {
   if (result == QDialog::Accepted && choice_.recno == 0 && drivers.recNo() != 0) {
-    choice_.name = drivers.getString("KWN03");
-    choice_.mobile = drivers.getString("KWN06");
+    const dispatch::DriverRecord driver = dispatch::DriverRecord::read(drivers, dispatch::DriverRecord::Memo::Skip);
+    choice_.name = driver.name;
+    choice_.mobile = driver.mobile;
     choice_.recno = drivers.recNo();
   }
   if (!closed_) {

@@ -21,6 +21,7 @@
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -128,7 +129,7 @@ TFormKWCostAutoMake::TFormKWCostAutoMake(QWidget* parent) : QDialog(parent) {
   folder_ = GetDataPath();
   OpenPostCodeTable(folder_, postcodes_, false);
   OpenJZRouteFareTable(folder_, fares_, false, false, "KWA.DBF");
-  fares_.setIndexOrder("KWA12");
+  fares_.setIndexOrder(dispatch::RouteFareRecord::kOrigin);
   origin_->setText(qs(ReadStringIni(kSection, kOriginKey, kDefaultOrigin)));
   provinces_.front()->setFocus();
 }

@@ -18,6 +18,7 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 #include "dispatch/RouteFares.h"
 #include "dispatch/ui/uKWDayAuto.h"
 #include "base/ui/qtext.h"
@@ -107,7 +108,7 @@ void TFormKWCostScanAuto::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous() || fares_.isOpen()) return;
   OpenJZRouteFareTable(GetDataPath(), fares_, false, false, "KWA.DBF");
-  fares_.setIndexOrder("KWA12");
+  fares_.setIndexOrder(dispatch::RouteFareRecord::kOrigin);
   destination_->clear();
   newFare_->setText(QStringLiteral("0"));
   origin_->setText(useOrigin_ ? qs(TrimBlanks(presetOrigin_)) : QString());

@@ -14,6 +14,7 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/RegisterGrid.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteFareRecord.h"
 
 RoutePickList::RoutePickList(const char* objectName, const char* caption, const char* layoutKey, bool withFare,
                              const dispatch::PickQuery& query, QWidget* parent)
@@ -28,12 +29,12 @@ RoutePickList::RoutePickList(const char* objectName, const char* caption, const 
 
   std::vector<TableModel::Column> columns;
   if (withFare) {
-    columns.emplace_back("KWA22", QStringLiteral("도착지"));
-    columns.emplace_back("KWA05", QStringLiteral("요금"), [](const xb::Table& t, int f) {
+    columns.emplace_back(dispatch::RouteFareRecord::kDestination, QStringLiteral("도착지"));
+    columns.emplace_back(dispatch::RouteFareRecord::kFare, QStringLiteral("요금"), [](const xb::Table& t, int f) {
       return FormatNumberMask(std::to_string(t.getInt(f)), "9,999,999");
     });
   } else {
-    columns.emplace_back("KWA12", QStringLiteral("출발지"));
+    columns.emplace_back(dispatch::RouteFareRecord::kOrigin, QStringLiteral("출발지"));
   }
   grid_ = new RegisterGrid(fares_, std::move(columns), this);
   grid_->view()->setObjectName(QStringLiteral("GridRoute"));
@@ -76,7 +77,8 @@ RoutePickList::~RoutePickList() {
 void RoutePickList::choose() {
   if (fares_.recNo() == 0 || fares_.eof()) return;
   recno_ = fares_.recNo();
-  chosenText_ = destinations_ ? fares_.getString("KWA22") : TrimBlanks(fares_.getString("KWA12"));
+  const dispatch::RouteFareRecord route = dispatch::RouteFareRecord::read(fares_);
+  chosenText_ = destinations_ ? route.destination : TrimBlanks(route.origin);
   accept();
 }
 

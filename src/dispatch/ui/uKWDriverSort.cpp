@@ -1,5 +1,6 @@
 // The driver sort dialog: see uKWDriverSort.h.
 #include "dispatch/ui/uKWDriverSort.h"
+#include "dispatch/DriverRecord.h"
 
 namespace {
 
@@ -9,9 +10,9 @@ SortOrderDialog::Config driverSortConfig() {
   c.layoutKey = "KWDriverSort";
   c.defaultTop = 300;
   c.defaultLeft = 460;
-  c.items = {{QStringLiteral("1.관리번호순"), "KWN01"},
-             {QStringLiteral("2.등록일자순"), "KWN02"},
-             {QStringLiteral("3.성명순"), "KWN03"}};
+  c.items = {{QStringLiteral("1.관리번호순"), dispatch::DriverRecord::kNumber},
+             {QStringLiteral("2.등록일자순"), dispatch::DriverRecord::kRegistered},
+             {QStringLiteral("3.성명순"), dispatch::DriverRecord::kName}};
   c.keyRule = &TFormKWDriverSort::keyRule;
   return c;
 }

@@ -12,6 +12,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "dispatch/ui/uHBDay.h"
+#include "support/BoardRowBuilder.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "app/orvanta/uMainHB.h"
@@ -26,11 +27,7 @@ TEST(BoardEntry, MenuEntryShowsTheOneBoard) {
     // A board with one order taken off it: the row waits, deleted, for the pack at exit.
     xb::Table board;
     OpenHBOrderBoardTable(dir.path(), board, false);
-    for (const char* number : {"240501-0001", "240501-0002"}) {
-      board.append();
-      board.setString("KWD00", number);
-      board.post();
-    }
+    for (const char* number : {"240501-0001", "240501-0002"}) BoardRowBuilder(number).addTo(board);
     board.remove();
     board.commit();
     EXPECT_EQ(board.recordCount(), 2u);

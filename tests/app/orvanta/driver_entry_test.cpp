@@ -13,6 +13,7 @@
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/uHBDriver.h"
+#include "support/DriverBuilder.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
 
@@ -24,13 +25,7 @@ TEST(DriverEntry, MenuToolButtonAndRecordOpenerShowTheRegister) {
   {
     xb::Table t;
     OpenHBDriverTable(dir.path(), t, false);
-    for (const char* n : {"1", "2", "3"}) {
-      t.append();
-      t.setString("KWN01", dispatch::RightAlignNumber(n));
-      t.setString("KWN03", std::string("기사") + n);
-      t.post();
-    }
-    t.commit();
+    for (const char* n : {"1", "2", "3"}) DriverBuilder(n, std::string("기사") + n).addTo(t);
   }
 
   TFormMainHB main;

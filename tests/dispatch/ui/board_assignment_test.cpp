@@ -26,7 +26,9 @@
 #include "dispatch/ui/uHBDayBDCall.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriverTable.h"
+#include "support/BoardRowBuilder.h"
 #include "support/DataFolder.h"
+#include "support/DriverBuilder.h"
 #include "support/Modal.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
@@ -55,26 +57,25 @@ protected:
     kwm.post();
     kwm.commit();
     OpenHBDriverTable(dir.path(), kwn, true);
-    kwn.append();
-    kwn.setString("KWN01", dispatch::RightAlignNumber("1"));
-    kwn.setString("KWN03", "김철수");
-    kwn.setString("KWN06", "010-1234-5678");
-    kwn.setString("KWN65", dispatch::BuildKWN65({dispatch::RightAlignNumber("1"), "김철수", "", "010-1234-5678", ""}));
-    kwn.post();
-    kwn.commit();
+    DriverBuilder("1", "김철수").mobile("010-1234-5678").addTo(kwn);
     OpenHBOrderBoardTable(dir.path(), kwd, true, false, "KWD.DBF");
     OpenHBRunHistoryTable(dir.path(), kwh, true, false, "KWH.DBF");
-    // The board row and its run carry the same values under their own prefix.
+    // The board row and its run carry the same values.
+    BoardRowBuilder("240515-0001")
+        .customer("1")
+        .name("한빛상사")
+        .departs("2024.05.15", "14:00")
+        .mobile("010-9876-5432")
+        .fare(50000)
+        .addTo(kwd);
     const std::pair<const char*, std::string> values[] = {
-        {"00", "240515-0001"}, {"01", dispatch::RightAlignNumber("1")}, {"02", "한빛상사"},
-        {"04", "2024.05.15"},  {"05", "14:00"},                         {"12", "010-9876-5432"}};
-    for (auto [table, prefix] : {std::pair{&kwd, "KWD"}, std::pair{&kwh, "KWH"}}) {
-      table->append();
-      for (const auto& [suffix, value] : values) table->setString(std::string(prefix) + suffix, value);
-      table->setInt(std::string(prefix) + "11", 50000);
-      table->post();
-      table->commit();
-    }
+        {"KWH00", "240515-0001"}, {"KWH01", dispatch::RightAlignNumber("1")}, {"KWH02", "한빛상사"},
+        {"KWH04", "2024.05.15"},  {"KWH05", "14:00"},                         {"KWH12", "010-9876-5432"}};
+    kwh.append();
+    for (const auto& [field, value] : values) kwh.setString(field, value);
+    kwh.setInt("KWH11", 50000);
+    kwh.post();
+    kwh.commit();
   }
 
   // The board on screen, active, with the keys going to its grid.
@@ -306,15 +307,11 @@ TEST_F(BoardAssignmentTest, DriverMessagesGoToOneDriverOrTheDriversNotOnLeave) {
   {
     xb::Table kwn;
     OpenHBDriverTable(dir.path(), kwn, true);
-    for (const char* name : {"이휴가", "박민수"}) {
-      kwn.append();
-      kwn.setString("KWN01", dispatch::RightAlignNumber(std::to_string(kwn.count() + 1)));
-      kwn.setString("KWN03", name);
-      kwn.setString("KWN04", "수원");
-      kwn.setString("KWN10", std::string(name) == "이휴가" ? "휴가" : "");
-      kwn.post();
-    }
-    kwn.commit();
+    for (const char* name : {"이휴가", "박민수"})
+      DriverBuilder(std::to_string(kwn.count() + 1), name)
+          .garage("수원")
+          .status(std::string(name) == "이휴가" ? "휴가" : "")
+          .addTo(kwn);
   }
   std::vector<std::vector<std::string>> sent;
   const handover::SmsForm previous = handover::install<handover::SmsForm>([&](const TxSMS& r) {

@@ -24,6 +24,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RunBuffer.h"
 #include "dispatch/ui/uHBDay.h"
+#include "support/BoardRowBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 
@@ -59,13 +60,7 @@ protected:
       kwh.post();
     }
     kwh.commit();
-    kwd.append();
-    kwd.setString("KWD00", "240515-0003");
-    kwd.setString("KWD01", "         7");
-    kwd.setString("KWD04", "2024.05.15");
-    kwd.setString("KWD05", "14:00");
-    kwd.post();
-    kwd.commit();
+    BoardRowBuilder("240515-0003").customer("7").departs("2024.05.15", "14:00").addTo(kwd);
   }
   std::vector<std::string> boardNumbers() {
     xb::Table kwd;

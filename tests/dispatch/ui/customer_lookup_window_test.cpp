@@ -18,6 +18,7 @@
 #include "base/paths.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "support/BoardRowBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
@@ -43,10 +44,7 @@ protected:
       k.info = r[2];
       kwm.setString("QMM55", dispatch::BuildQMM55(k));
       kwm.post();
-      kwd.append();
-      kwd.setString("KWD02", r[1]);
-      kwd.setString("KWD03", r[2]);
-      kwd.post();
+      BoardRowBuilder().name(r[1]).info(r[2]).addTo(kwd);
     }
     kwm.setIndexOrder("QMM01");  // the board's own order, to be given back
   }

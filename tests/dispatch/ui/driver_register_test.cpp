@@ -29,6 +29,7 @@
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
+#include "support/DriverBuilder.h"
 
 namespace {
 
@@ -42,14 +43,7 @@ protected:
            const std::string& state = "") {
     xb::Table t;
     OpenHBDriverTable(dir.path(), t, true);
-    t.append();
-    t.setString("KWN01", dispatch::RightAlignNumber(number));
-    t.setString("KWN03", name);
-    t.setString("KWN06", mobile);
-    t.setString("KWN10", state);
-    t.setString("KWN65", dispatch::BuildKWN65({dispatch::RightAlignNumber(number), name, "", mobile, ""}));
-    t.post();
-    t.commit();
+    DriverBuilder(number, name).mobile(mobile).status(state).addTo(t);
   }
   // The stored drivers by number: name, mobile, search key, telephone and postal code.
   std::map<std::string, std::vector<std::string>> stored() {

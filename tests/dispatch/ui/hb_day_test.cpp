@@ -25,6 +25,7 @@
 #include "base/sms.h"
 #include "dispatch/BoardSettings.h"
 #include "dispatch/OrderSave.h"
+#include "support/BoardRowBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
@@ -70,20 +71,15 @@ protected:
   void appendOrder(const std::string& orderNo, const std::string& time) {
     xb::Table t;
     OpenHBOrderBoardTable(dir.path(), t, true, false, "KWD.DBF");
-    t.append();
-    t.setString("KWD00", orderNo);
-    t.setString("KWD01", "         1");
-    t.setString("KWD02", "한빛상사");
-    t.setString("KWD04", "2024.03.05");
-    t.setString("KWD05", time);
-    t.setString("KWD06", "서울");
-    t.setString("KWD08", "부산");
-    t.setInt("KWD11", 350000);
-    t.setString("KWD10", "홍길동");
-    t.setString("KWD12", "010-2222-3333");
-    t.setString("KWD18", "010-9999-8888");
-    t.post();
-    t.commit();
+    BoardRowBuilder(orderNo)
+        .customer("1")
+        .name("한빛상사")
+        .departs("2024.03.05", time)
+        .route("서울", "부산")
+        .fare(350000)
+        .driver("홍길동", "010-9999-8888")
+        .mobile("010-2222-3333")
+        .addTo(t);
   }
   // Another workstation: a process of its own takes an order for customer 1 and saves it as the order
   // form does. Returns the number the save gave the order.

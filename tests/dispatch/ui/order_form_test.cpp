@@ -38,6 +38,7 @@
 #include "address/ui/uZipSeek.h"
 #include "support/AddressRows.h"
 #include "support/Modal.h"
+#include "support/RouteFareBuilder.h"
 #include "phrases/phrases.h"
 #include "calendar/ui/uQMCalendar.h"
 #include "phrases/ui/uQMTable.h"
@@ -309,15 +310,7 @@ TEST_F(OrderFormTest, TheFormLeadsByTheSettings) {
 
 TEST_F(OrderFormTest, EnterInTheRouteLooksUpTheFareBothWaysOnlyInTableMode) {
   addCustomer("5", "김철수");
-  {
-    xb::Table kwa;
-    OpenHBRouteFareTable(dir.path(), kwa, false);
-    kwa.append();
-    kwa.setString("KWA12", "부산");
-    kwa.setString("KWA22", "서울");
-    kwa.setInt("KWA05", 300000);
-    kwa.post();
-  }
+  RouteFareBuilder("부산", "서울").fare(300000).addTo(dir.path());
   dispatch::OrderFormInputs in;
   in.CustomerNo = "5";
   TFormHBDayMenu* plain = open(QStringLiteral("DayFormNew"), in);
@@ -538,15 +531,7 @@ TEST_F(OrderFormTest, InAutoModeTheFaresChangeOnlyForARouteFoundAndTheTotalFollo
   EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("90,000"));
   EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("95,000"));
 
-  {
-    xb::Table kwa;
-    OpenHBRouteFareTable(dir.path(), kwa, false);
-    kwa.append();
-    kwa.setString("KWA12", "평택");
-    kwa.setString("KWA22", "수원");
-    kwa.setInt("KWA05", 70000);
-    kwa.post();
-  }
+  RouteFareBuilder("평택", "수원").fare(70000).addTo(dir.path());
   // The pick list just closed has left no window active on the offscreen platform: the key goes to the box.
   onNextModal([](QWidget*) {});
   QTest::keyClick(box(form, "EditKWD08"), Qt::Key_Return);

@@ -21,7 +21,7 @@
 #include "dispatch/DispatchTables.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
-#include "support/RouteFareRows.h"
+#include "support/RouteFareBuilder.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
     DataFolderFixture::SetUp();
   }
   void add(const std::string& from, const std::string& to, std::int64_t fare, const std::string& mark = "") {
-    AddRouteFare(dir.path(), from, to, fare, 0, 0, mark);
+    RouteFareBuilder(from, to).fare(fare).km(0).minutes(0).mark(mark).addTo(dir.path());
   }
   std::map<std::string, std::int64_t> stored() {
     xb::Table t;
