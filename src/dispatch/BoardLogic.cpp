@@ -9,7 +9,9 @@
 #include "base/dates.h"
 #include "base/rights.h"
 #include "base/text.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Index.h"
 #include "xbase/TableIndex.h"
 
@@ -40,20 +42,20 @@ bool FindBoardRun(const xb::Table& board, xb::Table& history) {
   const std::string customerNo = board.getString("KWD01");
   if (!orderNo.empty()) {
     // Several trucks of one customer may leave at the same minute: only the order number tells their runs apart.
-    history.setIndexOrder("KWH00");
+    history.setIndexOrder(kwh::orderNo);
     for (bool on = history.seek(orderNo); on && !history.eof(); history.next()) {
-      if (TrimBlanks(history.getString("KWH00")) != orderNo) break;
-      if (history.getString("KWH01") == customerNo) return true;
+      if (TrimBlanks(history.getString(kwh::orderNo)) != orderNo) break;
+      if (history.getString(kwh::customerNo) == customerNo) return true;
     }
     return false;
   }
   // An order without a number has a run without one; a numbered run at the same departure is another
   // order's and stays.
-  history.setIndexOrder("KWH01");
+  history.setIndexOrder(kwh::customerNo);
   const std::string key = keyPart(board, "KWD01") + keyPart(board, "KWD04") + keyPart(board, "KWD05");
   for (bool on = history.seekKey(key); on && !history.eof(); history.next()) {
-    if (keyPart(history, "KWH01") + keyPart(history, "KWH04") + keyPart(history, "KWH05") != key) break;
-    if (TrimBlanks(history.getString("KWH00")).empty()) return true;
+    if (keyPart(history, kwh::customerNo) + keyPart(history, kwh::departDate) + keyPart(history, kwh::departTime) != key) break;
+    if (TrimBlanks(history.getString(kwh::orderNo)).empty()) return true;
   }
   return false;
 }
@@ -122,17 +124,18 @@ BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   d.driver = TrimBlanks(board.getString("KWD10"));
   d.driverMobile = TrimBlanks(board.getString("KWD18"));
   if (!customers.isOpen() || !FindBoardCustomer(customers, board.getString("KWD01"))) return d;
-  d.customerNo = TrimBlanks(customers.getString("QMM05"));
-  d.registered = customers.getString("QMM07");
-  d.name = customers.getString("QMM01");
-  d.info = customers.getString("QMM02");
-  d.address1 = customers.getString("QMM22");
-  d.address2 = customers.getString("QMM23");
-  d.phone = customers.getString("QMM27");
-  d.mobile = customers.getString("QMM12");
-  d.note1 = customers.getString("KWM01");
-  d.note2 = customers.getString("KWM02");
-  d.runs = std::to_string(customers.getInt("KWS07"));
+  const CustomerRecord c = CustomerRecord::read(customers);
+  d.customerNo = TrimBlanks(c.number);
+  d.registered = c.registered;
+  d.name = c.name;
+  d.info = c.info;
+  d.address1 = c.address;
+  d.address2 = c.detail;
+  d.phone = c.phone;
+  d.mobile = c.mobile;
+  d.note1 = c.note1;
+  d.note2 = c.note2;
+  d.runs = std::to_string(c.runCount.value_or(0));
   return d;
 }
 
@@ -141,9 +144,9 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
   const std::string customerNo = board.getString("KWD01");
 
   if (FindBoardRun(board, history)) {
-    out.arrived = IsArrived(history.getString("KWH07"));
+    out.arrived = IsArrived(history.getString(kwh::arrivalTime));
     // The arrival added the amount paid and one run; exactly that is taken back.
-    out.amountTaken = out.arrived ? history.getInt("KWH17") : 0;
+    out.amountTaken = out.arrived ? history.getInt(kwh::paid) : 0;
     history.remove();
     history.commit();
     out.historyRemoved = true;

@@ -1,6 +1,8 @@
 // The customer register: see uHBGuest.h.
 #include "customers/ui/uHBGuest.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/addresspair.h"
 #include "base/RecordPicture.h"
 #include "base/layout.h"
 #include "base/memofiles.h"
@@ -41,6 +44,8 @@
 #include "base/ui/uQMTable.h"
 #include "base/ui/uQMMemo.h"
 #include "customers/ui/uHBGuestDialogs.h"
+#include "dispatch/CustomerRecord.h"
+#include "dispatch/RunRecord.h"
 #include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
@@ -63,12 +68,12 @@ struct CardField {
 const CardField kCardFields[] = {
     {"QMM05", "고객번호", "", 10, 0, 0},        {"QMM07", "*등록일자", "9999.99.99", 0, 0, 2},
     {"QMM01", " 고객성명", "", 26, 1, 0},       {"QMM02", " 고객정보", "", 26, 1, 2},
-    {"QMM04", "*고객분류", "", 10, 2, 0},       {"KWM05", " 회원번호", "", 14, 2, 2},
+    {"QMM04", "*고객분류", "", 10, 2, 0},       {dispatch::kwm::memberNo, " 회원번호", "", 14, 2, 2},
     {"QMM27", "전화번호", "", 14, 3, 0},        {"QMM12", "휴 대 폰", "", 14, 3, 2},
     {"QMM28", "기타전화", "", 14, 4, 0},        {"QMM34", "기타전화", "", 14, 4, 2},
     {"QMM35", "기타전화", "", 14, 5, 0},        {"QMM21", "우편번호", "999-999", 0, 5, 2},
     {"QMM22", "주소", "", 40, 6, 0},            {"QMM23", "상세주소", "", 50, 6, 2},
-    {"KWM01", "기타사항", "", 40, 7, 0},        {"KWM02", "기타사항", "", 40, 7, 2},
+    {dispatch::kwm::note1, "기타사항", "", 40, 7, 0},        {dispatch::kwm::note2, "기타사항", "", 40, 7, 2},
 };
 // The mileage group's boxes.
 const CardField kMileageFields[] = {
@@ -100,11 +105,11 @@ const std::vector<FunctionKey>& registerKeys() {
 
 std::vector<TableModel::Column> runColumns() {
   const std::pair<const char*, const char*> list[] = {
-      {"KWH00", "오더번호"}, {"KWH04", "운행일자"}, {"KWH05", "출발시간"}, {"KWH06", "출발지"},
-      {"KWH41", "도착일자"}, {"KWH07", "도착시간"}, {"KWH08", "도착지"},   {"KWH10", "기사님"},
-      {"KWH42", "차종"},     {"KWH43", "톤수"},     {"KWH13", "화물내용"}, {"KWH11", "운행요금"},
-      {"KWH14", "미수금액"}, {"KWH17", "입금액"},   {"KWH15", "접수시간"}, {"KWH16", "접수일자"},
-      {"KWH09", "소요시간"}, {"KWH78", "발신번호"}};
+      {dispatch::kwh::orderNo, "오더번호"}, {dispatch::kwh::departDate, "운행일자"}, {dispatch::kwh::departTime, "출발시간"}, {dispatch::kwh::origin, "출발지"},
+      {dispatch::kwh::arrivalDate, "도착일자"}, {dispatch::kwh::arrivalTime, "도착시간"}, {dispatch::kwh::destination, "도착지"},   {dispatch::kwh::driver, "기사님"},
+      {dispatch::kwh::vehicleType, "차종"},     {dispatch::kwh::tonnage, "톤수"},     {dispatch::kwh::cargo, "화물내용"}, {dispatch::kwh::fare, "운행요금"},
+      {dispatch::kwh::due, "미수금액"}, {dispatch::kwh::paid, "입금액"},   {dispatch::kwh::receivedTime, "접수시간"}, {dispatch::kwh::receivedDate, "접수일자"},
+      {dispatch::kwh::elapsed, "소요시간"}, {dispatch::kwh::callSerial, "발신번호"}};
   std::vector<TableModel::Column> out;
   for (const auto& [field, heading] : list) out.emplace_back(field, QString::fromUtf8(heading));
   out[0].background = out[2].background = QColor(Qt::yellow);
@@ -357,7 +362,7 @@ void TFormHBGuest::showEvent(QShowEvent* event) {
   OpenEventLogTable(folder_, events_, true);
   OpenHBCustomerTable(folder_, customers_, true);
   OpenHBRunHistoryTable(folder_, runs_, true, false, "KWH.DBF");
-  runs_.setIndexOrder("KWH01");
+  runs_.setIndexOrder(dispatch::kwh::customerNo);
   options_ = customers::ReadRegisterOptions();
   const std::string sort = ReadStringIni(kLayoutKey, "SORT", "1");
   customers_.setIndexOrder(customers::SortTag(std::clamp(std::atoi(sort.c_str()), 1, customers::kSortPositions)));
@@ -398,9 +403,9 @@ void TFormHBGuest::enter(CardState::State state) {
 void TFormHBGuest::showCardValues(const customers::CustomerCard& c) {
   const std::map<std::string, const std::string*> values = {
       {"QMM05", &c.number},   {"QMM07", &c.date},    {"QMM01", &c.name},     {"QMM02", &c.info},
-      {"QMM04", &c.category}, {"KWM05", &c.memberNo}, {"QMM27", &c.phone},   {"QMM12", &c.mobile},
+      {"QMM04", &c.category}, {dispatch::kwm::memberNo, &c.memberNo}, {"QMM27", &c.phone},   {"QMM12", &c.mobile},
       {"QMM28", &c.phone1},   {"QMM34", &c.phone2},  {"QMM35", &c.phone3},   {"QMM21", &c.postCode},
-      {"QMM22", &c.address1}, {"QMM23", &c.address2}, {"KWM01", &c.note1},   {"KWM02", &c.note2},
+      {"QMM22", &c.address1}, {"QMM23", &c.address2}, {dispatch::kwm::note1, &c.note1},   {dispatch::kwm::note2, &c.note2},
       {"KWS06", &c.lastRun},  {"KWS07", &c.runCount}, {"KWS08", &c.amount}};
   for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
   checks_["QMM39"]->setChecked(c.mailing);
@@ -416,7 +421,7 @@ customers::CustomerCard TFormHBGuest::cardFromBoxes() const {
   c.name = v("QMM01");
   c.info = v("QMM02");
   c.category = v("QMM04");
-  c.memberNo = v("KWM05");
+  c.memberNo = v(dispatch::kwm::memberNo);
   c.phone = v("QMM27");
   c.mobile = v("QMM12");
   c.phone1 = v("QMM28");
@@ -425,8 +430,8 @@ customers::CustomerCard TFormHBGuest::cardFromBoxes() const {
   c.postCode = v("QMM21");
   c.address1 = v("QMM22");
   c.address2 = v("QMM23");
-  c.note1 = v("KWM01");
-  c.note2 = v("KWM02");
+  c.note1 = v(dispatch::kwm::note1);
+  c.note2 = v(dispatch::kwm::note2);
   c.lastRun = v("KWS06");
   c.runCount = v("KWS07");
   c.amount = v("KWS08");
@@ -647,35 +652,34 @@ void TFormHBGuest::checkDuplicate(TxEdit* box, bool telephone) {
 
 void TFormHBGuest::checkMemberNumber() {
   if (state_->state() != CardState::State::NewEntry) return;
-  const std::string text = customers::MemberNumberHolderText(customers_, str(edits_["KWM05"]->text()));
+  const std::string text = customers::MemberNumberHolderText(customers_, str(edits_[dispatch::kwm::memberNo]->text()));
   if (!text.empty()) ShowMessageBox(text);
 }
 
 void TFormHBGuest::roadNameClicked() {
   if (state_->browsing()) return;
   const bool change = state_->state() == CardState::State::Change;
-  const bool ticked = checks_["QMM80"]->isChecked();
-  // The stored record is the card's own in change mode: it keeps both kinds of address.
-  auto showStored = [this](const char* zip, const char* address, const char* detail) {
-    edits_["QMM21"]->setText(qs(customers_.getString(zip)));
-    edits_["QMM22"]->setText(qs(TrimBlanks(customers_.getString(address))));
-    edits_["QMM23"]->setText(qs(TrimBlanks(customers_.getString(detail))));
-  };
-  if (change && TrimBlanks(customers_.getString("QMM80")) == "Y") {
-    if (ticked)
-      showStored("QMM21", "QMM22", "QMM23");
-    else
-      showStored("QMM81", "QMM82", "QMM83");
-  } else if (ticked && !TrimBlanks(str(edits_["QMM22"]->text())).empty()) {
+  const bool ticked = checks_[dispatch::kwm::roadName]->isChecked();
+  const bool addressBlank = TrimBlanks(str(edits_[dispatch::kwm::address]->text())).empty();
+  // The stored record is the card's own in change mode: it keeps both kinds of address. A new card has none.
+  std::optional<addresspair::PostalAddress> shown;
+  if (change)
+    shown = addresspair::AfterRoadNameClick(dispatch::CustomerRecord::read(customers_).addressPair(), ticked,
+                                            addressBlank);
+  if (shown) {
+    edits_[dispatch::kwm::postCode]->setText(qs(shown->postCode));
+    edits_[dispatch::kwm::address]->setText(qs(TrimBlanks(shown->address)));
+    edits_[dispatch::kwm::detail]->setText(qs(TrimBlanks(shown->detail)));
+  } else if (ticked && !addressBlank) {
     std::string road, detail, zip;
-    if (zipcode::ConvertToRoadAddress(paths::programDir(), str(edits_["QMM22"]->text()) + " " + str(edits_["QMM23"]->text()),
+    if (zipcode::ConvertToRoadAddress(paths::programDir(),
+                                      str(edits_[dispatch::kwm::address]->text()) + " " +
+                                          str(edits_[dispatch::kwm::detail]->text()),
                                       road, detail, zip)) {
-      edits_["QMM21"]->setText(qs(zip));
-      edits_["QMM22"]->setText(qs(road));
-      edits_["QMM23"]->setText(qs(detail));
+      edits_[dispatch::kwm::postCode]->setText(qs(zip));
+      edits_[dispatch::kwm::address]->setText(qs(road));
+      edits_[dispatch::kwm::detail]->setText(qs(detail));
     }
-  } else if (change) {
-    showStored("QMM21", "QMM22", "QMM23");
   }
   focusNextChild();
 }
@@ -740,7 +744,7 @@ bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
       }
     }
     if (enterKey) {
-      if (watched == edits_["KWM05"]) {
+      if (watched == edits_[dispatch::kwm::memberNo]) {
         checkMemberNumber();
       } else if (watched == edits_["QMM01"] || watched == edits_["QMM02"]) {
         checkDuplicate(static_cast<TxEdit*>(watched), false);
