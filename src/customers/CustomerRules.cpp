@@ -107,11 +107,11 @@ struct SortPosition {
   const char* label;
 };
 constexpr SortPosition kSorts[kSortPositions] = {
-    {"QMM01", "1.고객성명순", "고객성명순"},   {"QMM02", "2.고객정보순", "고객정보순"},
-    {"QMM04", "3.고객분류순", "고객분류순"},   {"QMM05", "4.고객번호순", "고객번호순"},
-    {"QMM07", "5.등록일자순", "등록일자순"},   {"QMM12", "6.휴.대.폰순", "휴대폰번호순"},
-    {"QMM21", "7.우편번호순", "우편번호순"},   {dispatch::kwm::memberNo, "8.회원번호순", "회원번호순"},
-    {"KWS09", "9.우수횟수순", "우수횟수순"},   {"KWS10", "A.우수금액순", "우수금액순"},
+    {"QMM01", "1.고객성명순", "고객성명순"}, {"QMM02", "2.고객정보순", "고객정보순"},
+    {"QMM04", "3.고객분류순", "고객분류순"}, {"QMM05", "4.고객번호순", "고객번호순"},
+    {"QMM07", "5.등록일자순", "등록일자순"}, {"QMM12", "6.휴.대.폰순", "휴대폰번호순"},
+    {"QMM21", "7.우편번호순", "우편번호순"}, {dispatch::kwm::memberNo, "8.회원번호순", "회원번호순"},
+    {"KWS09", "9.우수횟수순", "우수횟수순"}, {"KWS10", "A.우수금액순", "우수금액순"},
 };
 
 // Counts the rows the filter lets through in one pass in record order (walking a tag would add an index
@@ -273,8 +273,8 @@ std::string MemberNumberHolderText(xb::Table& customers, const std::string& memb
   KeepRow keep(customers);
   if (!dispatch::SeekExact(customers, dispatch::kwm::memberNo, dispatch::kwm::memberNo, want)) return {};
   auto f = [&customers](const char* field) { return TrimBlanks(customers.getString(field)); };
-  return "이미 존재하는 회원번호입니다.\r\r회원번호: " + f(dispatch::kwm::memberNo) + "\r" + "고객번호: " + f("QMM05") + "\r" +
-         "고객성명: " + f("QMM01") + "\r" + "고객정보: " + f("QMM02") + "\r" + "전화번호: " + f("QMM27") + "\r" +
+  return "이미 존재하는 회원번호입니다.\r\r회원번호: " + f(dispatch::kwm::memberNo) + "\r" + "고객번호: " + f("QMM05") +
+         "\r" + "고객성명: " + f("QMM01") + "\r" + "고객정보: " + f("QMM02") + "\r" + "전화번호: " + f("QMM27") + "\r" +
          "휴.대.폰: " + f("QMM12") + "\r\r";
 }
 

@@ -37,7 +37,8 @@ std::string GuestRunPrintFilter(std::string_view number, const dispatch::RunRang
 }
 
 std::string GuestDeleteRunQuestion(const xb::Table& runs) {
-  return "출 발 지 : " + runs.getString(dispatch::kwh::origin) + "\r" + "도 착 지 : " + runs.getString(dispatch::kwh::destination) + "\r\r\r" +
+  return "출 발 지 : " + runs.getString(dispatch::kwh::origin) + "\r" +
+         "도 착 지 : " + runs.getString(dispatch::kwh::destination) + "\r\r\r" +
          "확실히 현재위치의 운행이력을 삭제하겠습니까 ?" + "\r";
 }
 

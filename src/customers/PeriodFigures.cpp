@@ -83,7 +83,8 @@ void ComputePeriodFigures(xb::Table& customers, xb::Table& runs, std::string_vie
   runs.clearRange();
   runs.setIndexOrder(dispatch::kwh::customerNo);
   const int numberField = customers.fieldIndex("QMM05");
-  const int runNumber = runs.fieldIndex(dispatch::kwh::customerNo), runDate = runs.fieldIndex(dispatch::kwh::departDate);
+  const int runNumber = runs.fieldIndex(dispatch::kwh::customerNo),
+            runDate = runs.fieldIndex(dispatch::kwh::departDate);
   const int runFare = runs.fieldIndex(dispatch::kwh::fare);
   const int countField = customers.fieldIndex("KWS09"), sumField = customers.fieldIndex("KWS10");
   for (customers.first(); !customers.eof(); customers.next()) {

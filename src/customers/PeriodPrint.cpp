@@ -41,8 +41,12 @@ void PrintNextLine(TxPrtOn& printer, std::string_view line, std::span<const Temp
 }
 
 RunFields::RunFields(const xb::Table& runs)
-    : KWH06(runs.fieldIndex(dispatch::kwh::origin)), KWH08(runs.fieldIndex(dispatch::kwh::destination)), KWH10(runs.fieldIndex(dispatch::kwh::driver)),
-      KWH11(runs.fieldIndex(dispatch::kwh::fare)), KWH19(runs.fieldIndex(dispatch::kwh::completed)), KWH77(runs.fieldIndex(dispatch::kwh::periodDate)) {}
+    : KWH06(runs.fieldIndex(dispatch::kwh::origin)),
+      KWH08(runs.fieldIndex(dispatch::kwh::destination)),
+      KWH10(runs.fieldIndex(dispatch::kwh::driver)),
+      KWH11(runs.fieldIndex(dispatch::kwh::fare)),
+      KWH19(runs.fieldIndex(dispatch::kwh::completed)),
+      KWH77(runs.fieldIndex(dispatch::kwh::periodDate)) {}
 
 bool RunFields::Completed(const xb::Table& runs) const {
   static const std::string done = codec::toCp949("완료");

@@ -37,9 +37,9 @@ std::vector<TemplateEntry> THBPrtA0::CardEntries() const {
 
 std::vector<TemplateEntry> THBPrtA0::RunEntries(int seq) const {
   const xb::Table& r = *Runs;
-  return {{".SEQ", PadLeft(std::to_string(seq), 4), ""}, {".H04", r.getString(dispatch::kwh::departDate), ""},
-          {".H05", r.getString(dispatch::kwh::departTime), ""},           {".H06", r.getString(dispatch::kwh::origin), ""},
-          {".H07", r.getString(dispatch::kwh::arrivalTime), ""},           {".H08", r.getString(dispatch::kwh::destination), ""}};
+  return {{".SEQ", PadLeft(std::to_string(seq), 4), ""},         {".H04", r.getString(dispatch::kwh::departDate), ""},
+          {".H05", r.getString(dispatch::kwh::departTime), ""},  {".H06", r.getString(dispatch::kwh::origin), ""},
+          {".H07", r.getString(dispatch::kwh::arrivalTime), ""}, {".H08", r.getString(dispatch::kwh::destination), ""}};
 }
 
 std::vector<std::string> THBPrtA0::CardPage() {

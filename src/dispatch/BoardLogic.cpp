@@ -54,7 +54,9 @@ bool FindBoardRun(const xb::Table& board, xb::Table& history) {
   history.setIndexOrder(kwh::customerNo);
   const std::string key = keyPart(board, "KWD01") + keyPart(board, "KWD04") + keyPart(board, "KWD05");
   for (bool on = history.seekKey(key); on && !history.eof(); history.next()) {
-    if (keyPart(history, kwh::customerNo) + keyPart(history, kwh::departDate) + keyPart(history, kwh::departTime) != key) break;
+    if (keyPart(history, kwh::customerNo) + keyPart(history, kwh::departDate) + keyPart(history, kwh::departTime) !=
+        key)
+      break;
     if (TrimBlanks(history.getString(kwh::orderNo)).empty()) return true;
   }
   return false;

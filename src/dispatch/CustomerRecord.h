@@ -57,22 +57,22 @@ inline constexpr char listFigure3[] = "KWS13";
 // read and written again is the same bytes. A number field that is blank on disk is an empty optional:
 // blank and 0 are different bytes, and rows written by earlier versions hold both.
 struct CustomerRecord {
-  std::string name, info, category;  // QMM01 QMM02 QMM04
-  std::string number;                // QMM05, right-aligned in ten characters
-  std::string registered;            // QMM07 "YYYY.MM.DD"
+  std::string name, info, category;                   // QMM01 QMM02 QMM04
+  std::string number;                                 // QMM05, right-aligned in ten characters
+  std::string registered;                             // QMM07 "YYYY.MM.DD"
   std::string mobile, phone, phone1, phone2, phone3;  // QMM12 QMM27 QMM28 QMM34 QMM35
   std::string postCode, address, detail;              // QMM21 QMM22 QMM23, the address in force
   std::string keptPostCode, keptAddress, keptDetail;  // QMM81 QMM82 QMM83, the other kind
   // The three flags as stored: each check reads a blank its own way (mailing on, SMS on, parcel-number).
-  std::string mailingFlag;   // QMM39 "2" on, "0" off
-  std::string smsFlag;       // QMM49 "1" on, "0" off
-  std::string roadNameFlag;  // QMM80 "Y" road-name address, "N" parcel-number address
-  std::string mark;          // QMM99, the register's selection code
-  std::string note1, note2;  // KWM01 KWM02
-  std::string memberNo;      // KWM05
-  std::string lastRun;       // KWS06 "YYYY.MM.DD"
-  std::optional<std::int64_t> runCount, runAmount;        // KWS07 KWS08
-  std::optional<std::int64_t> periodRuns, periodAmount;   // KWS09 KWS10
+  std::string mailingFlag;                               // QMM39 "2" on, "0" off
+  std::string smsFlag;                                   // QMM49 "1" on, "0" off
+  std::string roadNameFlag;                              // QMM80 "Y" road-name address, "N" parcel-number address
+  std::string mark;                                      // QMM99, the register's selection code
+  std::string note1, note2;                              // KWM01 KWM02
+  std::string memberNo;                                  // KWM05
+  std::string lastRun;                                   // KWS06 "YYYY.MM.DD"
+  std::optional<std::int64_t> runCount, runAmount;       // KWS07 KWS08
+  std::optional<std::int64_t> periodRuns, periodAmount;  // KWS09 KWS10
   std::optional<std::int64_t> listFigure1, listFigure2, listFigure3;  // KWS11 KWS12 KWS13
 
   bool mailing() const;

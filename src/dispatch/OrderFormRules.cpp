@@ -148,11 +148,13 @@ std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view
     char count[16];
     std::snprintf(count, sizeof count, "%3d", n);
     const std::string date = CopyPadded(history.getString(kwh::departDate), 3, 8);
-    const std::string route =
-        PadLeft(CutText(TrimBlanks(history.getString(kwh::origin)) + "▶" + TrimBlanks(history.getString(kwh::destination)), 30), 30);
+    const std::string route = PadLeft(
+        CutText(TrimBlanks(history.getString(kwh::origin)) + "▶" + TrimBlanks(history.getString(kwh::destination)), 30),
+        30);
     const std::string fare = FormatNumberMask(std::to_string(history.getInt(kwh::fare)), "9,999,999");
-    lines.push_back({std::string(count) + " " + date + " " + route + fare + " " + TrimBlanks(history.getString(kwh::driver)),
-                     history.recNo()});
+    lines.push_back(
+        {std::string(count) + " " + date + " " + route + fare + " " + TrimBlanks(history.getString(kwh::driver)),
+         history.recNo()});
   }
   history.clearRange();
   return lines;

@@ -99,11 +99,12 @@ PutBackResult PutRunBack(xb::Table& board, xb::Table& runs, std::chrono::millise
 }
 
 std::vector<sheet::TableColumn> RunExportColumns() {
-  return {{kwh::customerNo, "고객번호"}, {kwh::name, "고객성명"}, {kwh::info, "고객정보"}, {kwh::mobile, "고객휴대폰"},
-          {kwh::receivedDate, "접수일자"}, {kwh::receivedTime, "접수시간"}, {kwh::departDate, "출발일자"}, {kwh::departTime, "출발시간"},
-          {kwh::origin, "출발지"},   {kwh::arrivalDate, "도착일자"}, {kwh::arrivalTime, "도착시간"}, {kwh::destination, "도착지"},
-          {kwh::driver, "기사명"},   {kwh::fare, "운행요금"}, {kwh::cargo, "화물내용"}, {kwh::vehicleType, "차종"},
-          {kwh::tonnage, "톤수"}};
+  return {{kwh::customerNo, "고객번호"},  {kwh::name, "고객성명"},         {kwh::info, "고객정보"},
+          {kwh::mobile, "고객휴대폰"},    {kwh::receivedDate, "접수일자"}, {kwh::receivedTime, "접수시간"},
+          {kwh::departDate, "출발일자"},  {kwh::departTime, "출발시간"},   {kwh::origin, "출발지"},
+          {kwh::arrivalDate, "도착일자"}, {kwh::arrivalTime, "도착시간"},  {kwh::destination, "도착지"},
+          {kwh::driver, "기사명"},        {kwh::fare, "운행요금"},         {kwh::cargo, "화물내용"},
+          {kwh::vehicleType, "차종"},     {kwh::tonnage, "톤수"}};
 }
 
 std::string ImportRunRow(xb::Table& runs, const sheet::RowCells& cells) {

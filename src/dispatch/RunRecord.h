@@ -47,27 +47,27 @@ inline constexpr const char* kRunCompleted = "완료";
 // read and written again is the same bytes. An amount that is blank on disk is an empty optional: a run
 // not yet assigned or not yet arrived has blank KWH14 and KWH17, not 0.
 struct RunRecord {
-  std::string orderNo;      // KWH00 "YYMMDD-nnnn"
-  std::string customerNo;   // KWH01, right-aligned in ten characters
-  std::string name, info;   // KWH02 KWH03
-  std::string departDate;   // KWH04 "YYYY.MM.DD"
-  std::string departTime;   // KWH05 "HH:MM"
-  std::string origin;       // KWH06
-  std::string arrivalTime;  // KWH07 "HH:MM", blank or "  :  " while on the road
-  std::string destination;  // KWH08
-  std::string elapsed;      // KWH09 "HH:MM"
-  std::string driver;       // KWH10
+  std::string orderNo;               // KWH00 "YYMMDD-nnnn"
+  std::string customerNo;            // KWH01, right-aligned in ten characters
+  std::string name, info;            // KWH02 KWH03
+  std::string departDate;            // KWH04 "YYYY.MM.DD"
+  std::string departTime;            // KWH05 "HH:MM"
+  std::string origin;                // KWH06
+  std::string arrivalTime;           // KWH07 "HH:MM", blank or "  :  " while on the road
+  std::string destination;           // KWH08
+  std::string elapsed;               // KWH09 "HH:MM"
+  std::string driver;                // KWH10
   std::optional<std::int64_t> fare;  // KWH11
-  std::string mobile;       // KWH12
-  std::string cargo;        // KWH13
+  std::string mobile;                // KWH12
+  std::string cargo;                 // KWH13
   std::optional<std::int64_t> due;   // KWH14, the payment planned at assignment
-  std::string receivedTime; // KWH15 "HH:MM:SS"
-  std::string receivedDate; // KWH16 "YYYY.MM.DD"
+  std::string receivedTime;          // KWH15 "HH:MM:SS"
+  std::string receivedDate;          // KWH16 "YYYY.MM.DD"
   std::optional<std::int64_t> paid;  // KWH17, the payment taken at arrival
-  std::string arrivalDate;  // KWH41 "YYYY.MM.DD"
-  std::string vehicleType;  // KWH42
-  std::string tonnage;      // KWH43
-  std::string callSerial;   // KWH78, the call-log row the order came from
+  std::string arrivalDate;           // KWH41 "YYYY.MM.DD"
+  std::string vehicleType;           // KWH42
+  std::string tonnage;               // KWH43
+  std::string callSerial;            // KWH78, the call-log row the order came from
 
   // KWH77: the departure date, which the period reports select on.
   const std::string& periodDate() const { return departDate; }

@@ -38,7 +38,8 @@ std::vector<TemplateEntry> RunPrint::CountRunEntries(
     std::span<const Marker> markers, const std::function<std::optional<std::string>(std::string_view)>& special) {
   const xb::Table& r = *Runs;
   ++RunCount;
-  const std::int64_t fare = r.getInt(dispatch::kwh::fare), due = r.getInt(dispatch::kwh::due), paid = r.getInt(dispatch::kwh::paid);
+  const std::int64_t fare = r.getInt(dispatch::kwh::fare), due = r.getInt(dispatch::kwh::due),
+                     paid = r.getInt(dispatch::kwh::paid);
   FareSum += fare;
   if (paid != 0)
     PaidSum += paid;

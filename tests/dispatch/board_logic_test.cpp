@@ -61,7 +61,11 @@ protected:
   }
 
   void addCustomer(const std::string& number, std::int64_t runs, std::int64_t amount) {
-    CustomerBuilder(number).name("한빛상사").mobile("010-1234-5678").phone("02-555-1234").runs(runs, amount)
+    CustomerBuilder(number)
+        .name("한빛상사")
+        .mobile("010-1234-5678")
+        .phone("02-555-1234")
+        .runs(runs, amount)
         .appendTo(customers);
   }
 
@@ -78,7 +82,12 @@ protected:
     board.setInt("KWD17", r.paid);
     board.post();
     const std::uint32_t recno = board.recNo();
-    RunBuilder(r.customer).orderNo(r.orderNo).departs(r.date, r.time).arrives(r.arrival).fare(r.fare).paid(r.paid)
+    RunBuilder(r.customer)
+        .orderNo(r.orderNo)
+        .departs(r.date, r.time)
+        .arrives(r.arrival)
+        .fare(r.fare)
+        .paid(r.paid)
         .appendTo(history);
     return recno;
   }

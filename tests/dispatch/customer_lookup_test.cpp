@@ -39,7 +39,12 @@ protected:
         {"10", "박삭제", "지운고객", "02  -123-4567", ""},
     };
     for (const auto& c : customers) {
-      CustomerBuilder(c.number).registered("2025.01.02").name(c.name).info(c.info).phone(c.phone).mobile(c.mobile)
+      CustomerBuilder(c.number)
+          .registered("2025.01.02")
+          .name(c.name)
+          .info(c.info)
+          .phone(c.phone)
+          .mobile(c.mobile)
           .appendTo(kwm);
     }
     kwm.remove();  // the last customer is deleted

@@ -168,8 +168,7 @@ TEST_F(Records, TheCustomerSearchKeysAreRebuiltFromTheFields) {
   again.phone = "";
   again.write(kwm);
   kwm.post();
-  EXPECT_EQ(kwm.getString(kwm::nameKey),
-            "2024.03.01홍길동한빛상사김과장01012345678,,0311112222,0323334444,0335556666");
+  EXPECT_EQ(kwm.getString(kwm::nameKey), "2024.03.01홍길동한빛상사김과장01012345678,,0311112222,0323334444,0335556666");
 }
 
 TEST_F(Records, TheRunDerivesItsPeriodDateAndCompletionMark) {

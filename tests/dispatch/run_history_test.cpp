@@ -32,8 +32,14 @@ protected:
   }
   std::uint32_t add(const std::string& driver, const std::string& date, const std::string& time,
                     std::int64_t fare = 0, std::int64_t due = 0, std::int64_t paid = 0) {
-    const std::uint32_t recno =
-        RunBuilder("").driver(driver).departs(date, time).name("고객" + time).fare(fare).due(due).paid(paid).appendTo(kwh);
+    const std::uint32_t recno = RunBuilder("")
+                                    .driver(driver)
+                                    .departs(date, time)
+                                    .name("고객" + time)
+                                    .fare(fare)
+                                    .due(due)
+                                    .paid(paid)
+                                    .appendTo(kwh);
     kwh.commit();
     return recno;
   }

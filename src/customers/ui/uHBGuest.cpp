@@ -66,14 +66,22 @@ struct CardField {
 
 // The card's boxes in the order Enter walks them, with where they sit (two columns of label and box).
 const CardField kCardFields[] = {
-    {dispatch::kwm::number, "고객번호", "", 10, 0, 0},        {dispatch::kwm::registered, "*등록일자", "9999.99.99", 0, 0, 2},
-    {dispatch::kwm::name, " 고객성명", "", 26, 1, 0},       {dispatch::kwm::info, " 고객정보", "", 26, 1, 2},
-    {dispatch::kwm::category, "*고객분류", "", 10, 2, 0},       {dispatch::kwm::memberNo, " 회원번호", "", 14, 2, 2},
-    {dispatch::kwm::phone, "전화번호", "", 14, 3, 0},        {dispatch::kwm::mobile, "휴 대 폰", "", 14, 3, 2},
-    {dispatch::kwm::phone1, "기타전화", "", 14, 4, 0},        {dispatch::kwm::phone2, "기타전화", "", 14, 4, 2},
-    {dispatch::kwm::phone3, "기타전화", "", 14, 5, 0},        {dispatch::kwm::postCode, "우편번호", "999-999", 0, 5, 2},
-    {dispatch::kwm::address, "주소", "", 40, 6, 0},            {dispatch::kwm::detail, "상세주소", "", 50, 6, 2},
-    {dispatch::kwm::note1, "기타사항", "", 40, 7, 0},        {dispatch::kwm::note2, "기타사항", "", 40, 7, 2},
+    {dispatch::kwm::number, "고객번호", "", 10, 0, 0},
+    {dispatch::kwm::registered, "*등록일자", "9999.99.99", 0, 0, 2},
+    {dispatch::kwm::name, " 고객성명", "", 26, 1, 0},
+    {dispatch::kwm::info, " 고객정보", "", 26, 1, 2},
+    {dispatch::kwm::category, "*고객분류", "", 10, 2, 0},
+    {dispatch::kwm::memberNo, " 회원번호", "", 14, 2, 2},
+    {dispatch::kwm::phone, "전화번호", "", 14, 3, 0},
+    {dispatch::kwm::mobile, "휴 대 폰", "", 14, 3, 2},
+    {dispatch::kwm::phone1, "기타전화", "", 14, 4, 0},
+    {dispatch::kwm::phone2, "기타전화", "", 14, 4, 2},
+    {dispatch::kwm::phone3, "기타전화", "", 14, 5, 0},
+    {dispatch::kwm::postCode, "우편번호", "999-999", 0, 5, 2},
+    {dispatch::kwm::address, "주소", "", 40, 6, 0},
+    {dispatch::kwm::detail, "상세주소", "", 50, 6, 2},
+    {dispatch::kwm::note1, "기타사항", "", 40, 7, 0},
+    {dispatch::kwm::note2, "기타사항", "", 40, 7, 2},
 };
 // The mileage group's boxes.
 const CardField kMileageFields[] = {
@@ -82,7 +90,8 @@ const CardField kMileageFields[] = {
     {dispatch::kwm::runAmount, "누적금액", ",999", 10, 2, 0},
 };
 const char* const kAskCancel = "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다";
-const char* const kTelephones[] = {dispatch::kwm::phone, dispatch::kwm::mobile, dispatch::kwm::phone1, dispatch::kwm::phone2, dispatch::kwm::phone3};
+const char* const kTelephones[] = {dispatch::kwm::phone, dispatch::kwm::mobile, dispatch::kwm::phone1,
+                                   dispatch::kwm::phone2, dispatch::kwm::phone3};
 
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
@@ -105,11 +114,15 @@ const std::vector<FunctionKey>& registerKeys() {
 
 std::vector<TableModel::Column> runColumns() {
   const std::pair<const char*, const char*> list[] = {
-      {dispatch::kwh::orderNo, "오더번호"}, {dispatch::kwh::departDate, "운행일자"}, {dispatch::kwh::departTime, "출발시간"}, {dispatch::kwh::origin, "출발지"},
-      {dispatch::kwh::arrivalDate, "도착일자"}, {dispatch::kwh::arrivalTime, "도착시간"}, {dispatch::kwh::destination, "도착지"},   {dispatch::kwh::driver, "기사님"},
-      {dispatch::kwh::vehicleType, "차종"},     {dispatch::kwh::tonnage, "톤수"},     {dispatch::kwh::cargo, "화물내용"}, {dispatch::kwh::fare, "운행요금"},
-      {dispatch::kwh::due, "미수금액"}, {dispatch::kwh::paid, "입금액"},   {dispatch::kwh::receivedTime, "접수시간"}, {dispatch::kwh::receivedDate, "접수일자"},
-      {dispatch::kwh::elapsed, "소요시간"}, {dispatch::kwh::callSerial, "발신번호"}};
+      {dispatch::kwh::orderNo, "오더번호"},      {dispatch::kwh::departDate, "운행일자"},
+      {dispatch::kwh::departTime, "출발시간"},   {dispatch::kwh::origin, "출발지"},
+      {dispatch::kwh::arrivalDate, "도착일자"},  {dispatch::kwh::arrivalTime, "도착시간"},
+      {dispatch::kwh::destination, "도착지"},    {dispatch::kwh::driver, "기사님"},
+      {dispatch::kwh::vehicleType, "차종"},      {dispatch::kwh::tonnage, "톤수"},
+      {dispatch::kwh::cargo, "화물내용"},        {dispatch::kwh::fare, "운행요금"},
+      {dispatch::kwh::due, "미수금액"},          {dispatch::kwh::paid, "입금액"},
+      {dispatch::kwh::receivedTime, "접수시간"}, {dispatch::kwh::receivedDate, "접수일자"},
+      {dispatch::kwh::elapsed, "소요시간"},      {dispatch::kwh::callSerial, "발신번호"}};
   std::vector<TableModel::Column> out;
   for (const auto& [field, heading] : list) out.emplace_back(field, QString::fromUtf8(heading));
   out[0].background = out[2].background = QColor(Qt::yellow);
@@ -213,7 +226,8 @@ TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
 
   state_ = std::make_unique<CardState>(card_, CardState::shortCaptions());
   for (const auto& [field, e] : edits_) state_->addEdit(e);
-  for (const char* box : {dispatch::kwm::mailing, dispatch::kwm::sms, dispatch::kwm::roadName}) state_->addEditOnly(checks_[box]);
+  for (const char* box : {dispatch::kwm::mailing, dispatch::kwm::sms, dispatch::kwm::roadName})
+    state_->addEditOnly(checks_[box]);
   state_->setMemo(memo_);
   state_->addBrowseOnly(customers_grid_->navigator());
   state_->setFocusTargets(runs_grid_->view(), edits_[dispatch::kwm::registered]);
@@ -267,8 +281,10 @@ void TFormHBGuest::buildCard() {
 
   auto* lower = new QHBoxLayout;
   auto* flags = new QVBoxLayout;
-  const std::pair<const char*, const char*> boxes[] = {
-      {dispatch::kwm::mailing, "D.M 발송"}, {dispatch::kwm::sms, "문자발송"}, {dispatch::kwm::roadName, "도로명"}, {"ZipSkip", "우편생략"}};
+  const std::pair<const char*, const char*> boxes[] = {{dispatch::kwm::mailing, "D.M 발송"},
+                                                       {dispatch::kwm::sms, "문자발송"},
+                                                       {dispatch::kwm::roadName, "도로명"},
+                                                       {"ZipSkip", "우편생략"}};
   for (const auto& [name, caption] : boxes) {
     auto* b = new QCheckBox(QString::fromUtf8(caption), card_);
     b->setObjectName(QStringLiteral("CheckBox") + QString::fromLatin1(name));
@@ -312,7 +328,8 @@ void TFormHBGuest::buildSideButtons(QLayout* into) {
   connect(side_["ButtonSetup"], &QPushButton::clicked, this, [this] { openSettings(); });
   connect(side_["ButtonHistory"], &QPushButton::clicked, this, [this] { openRunHistory(); });
   connect(side_["ButtonDocument"], &QPushButton::clicked, this, [this] {
-    ShowDocumentFiles("M" + customers_.getString(dispatch::kwm::number), TrimBlanks(customers_.getString(dispatch::kwm::name)));
+    ShowDocumentFiles("M" + customers_.getString(dispatch::kwm::number),
+                      TrimBlanks(customers_.getString(dispatch::kwm::name)));
     ShowCustomerCard();
   });
   connect(side_["ButtonCalls"], &QPushButton::clicked, this,
@@ -402,11 +419,16 @@ void TFormHBGuest::enter(CardState::State state) {
 
 void TFormHBGuest::showCardValues(const customers::CustomerCard& c) {
   const std::map<std::string, const std::string*> values = {
-      {dispatch::kwm::number, &c.number},   {dispatch::kwm::registered, &c.date},    {dispatch::kwm::name, &c.name},     {dispatch::kwm::info, &c.info},
-      {dispatch::kwm::category, &c.category}, {dispatch::kwm::memberNo, &c.memberNo}, {dispatch::kwm::phone, &c.phone},   {dispatch::kwm::mobile, &c.mobile},
-      {dispatch::kwm::phone1, &c.phone1},   {dispatch::kwm::phone2, &c.phone2},  {dispatch::kwm::phone3, &c.phone3},   {dispatch::kwm::postCode, &c.postCode},
-      {dispatch::kwm::address, &c.address1}, {dispatch::kwm::detail, &c.address2}, {dispatch::kwm::note1, &c.note1},   {dispatch::kwm::note2, &c.note2},
-      {dispatch::kwm::lastRun, &c.lastRun},  {dispatch::kwm::runCount, &c.runCount}, {dispatch::kwm::runAmount, &c.amount}};
+      {dispatch::kwm::number, &c.number},     {dispatch::kwm::registered, &c.date},
+      {dispatch::kwm::name, &c.name},         {dispatch::kwm::info, &c.info},
+      {dispatch::kwm::category, &c.category}, {dispatch::kwm::memberNo, &c.memberNo},
+      {dispatch::kwm::phone, &c.phone},       {dispatch::kwm::mobile, &c.mobile},
+      {dispatch::kwm::phone1, &c.phone1},     {dispatch::kwm::phone2, &c.phone2},
+      {dispatch::kwm::phone3, &c.phone3},     {dispatch::kwm::postCode, &c.postCode},
+      {dispatch::kwm::address, &c.address1},  {dispatch::kwm::detail, &c.address2},
+      {dispatch::kwm::note1, &c.note1},       {dispatch::kwm::note2, &c.note2},
+      {dispatch::kwm::lastRun, &c.lastRun},   {dispatch::kwm::runCount, &c.runCount},
+      {dispatch::kwm::runAmount, &c.amount}};
   for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
   checks_[dispatch::kwm::mailing]->setChecked(c.mailing);
   checks_[dispatch::kwm::sms]->setChecked(c.sms);
@@ -623,7 +645,8 @@ bool TFormHBGuest::GotoCustomer(const std::string& customerNo) {
   customers_.refresh();
   const xb::Table::Bookmark before = customers_.bookmark();
   const std::string order = customers_.indexOrderName();
-  if (!dispatch::SeekExact(customers_, dispatch::kwm::number, dispatch::kwm::number, dispatch::RightAlignNumber(customerNo))) {
+  if (!dispatch::SeekExact(customers_, dispatch::kwm::number, dispatch::kwm::number,
+                           dispatch::RightAlignNumber(customerNo))) {
     customers_.gotoBookmark(before);
   } else {
     const std::uint32_t found = customers_.recNo();
@@ -664,18 +687,18 @@ void TFormHBGuest::roadNameClicked() {
   // The stored record is the card's own in change mode: it keeps both kinds of address. A new card has none.
   std::optional<addresspair::PostalAddress> shown;
   if (change)
-    shown = addresspair::AfterRoadNameClick(dispatch::CustomerRecord::read(customers_).addressPair(), ticked,
-                                            addressBlank);
+    shown =
+        addresspair::AfterRoadNameClick(dispatch::CustomerRecord::read(customers_).addressPair(), ticked, addressBlank);
   if (shown) {
     edits_[dispatch::kwm::postCode]->setText(qs(shown->postCode));
     edits_[dispatch::kwm::address]->setText(qs(TrimBlanks(shown->address)));
     edits_[dispatch::kwm::detail]->setText(qs(TrimBlanks(shown->detail)));
   } else if (ticked && !addressBlank) {
     std::string road, detail, zip;
-    if (zipcode::ConvertToRoadAddress(paths::programDir(),
-                                      str(edits_[dispatch::kwm::address]->text()) + " " +
-                                          str(edits_[dispatch::kwm::detail]->text()),
-                                      road, detail, zip)) {
+    if (zipcode::ConvertToRoadAddress(
+            paths::programDir(),
+            str(edits_[dispatch::kwm::address]->text()) + " " + str(edits_[dispatch::kwm::detail]->text()), road,
+            detail, zip)) {
       edits_[dispatch::kwm::postCode]->setText(qs(zip));
       edits_[dispatch::kwm::address]->setText(qs(road));
       edits_[dispatch::kwm::detail]->setText(qs(detail));
@@ -690,17 +713,21 @@ bool TFormHBGuest::lookUpAddress(TxEdit* box) {
   bool found = false;
   if (box == edits_[dispatch::kwm::address]) {
     // A card that has its address and postal code, or a workstation that skips the search, just moves on.
-    if (checks_["ZipSkip"]->isChecked() || (!address.empty() && TrimBlanks(str(edits_[dispatch::kwm::postCode]->text())) != "-"))
+    if (checks_["ZipSkip"]->isChecked() ||
+        (!address.empty() && TrimBlanks(str(edits_[dispatch::kwm::postCode]->text())) != "-"))
       return false;
-    found = zip.SeekAddress(address, str(edits_[dispatch::kwm::detail]->text()), checks_[dispatch::kwm::roadName]->isChecked(), this);
+    found = zip.SeekAddress(address, str(edits_[dispatch::kwm::detail]->text()),
+                            checks_[dispatch::kwm::roadName]->isChecked(), this);
   } else {
     if (!address.empty()) return false;
-    found = zip.SeekZipCode(str(edits_[dispatch::kwm::postCode]->text()), address, str(edits_[dispatch::kwm::detail]->text()),
-                            checks_[dispatch::kwm::roadName]->isChecked(), this);
+    found = zip.SeekZipCode(str(edits_[dispatch::kwm::postCode]->text()), address,
+                            str(edits_[dispatch::kwm::detail]->text()), checks_[dispatch::kwm::roadName]->isChecked(),
+                            this);
   }
   if (found) {
     checks_[dispatch::kwm::roadName]->setChecked(zip.RoadName);
-    zip.ShowIn(edits_[dispatch::kwm::postCode], edits_[dispatch::kwm::address], edits_[dispatch::kwm::detail], edits_[dispatch::kwm::phone]);
+    zip.ShowIn(edits_[dispatch::kwm::postCode], edits_[dispatch::kwm::address], edits_[dispatch::kwm::detail],
+               edits_[dispatch::kwm::phone]);
   }
   if (box == edits_[dispatch::kwm::address]) {
     edits_[dispatch::kwm::detail]->setFocus();
@@ -733,11 +760,13 @@ bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool enterKey = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enterKey && !state_->browsing() && (watched == edits_[dispatch::kwm::address] || watched == edits_[dispatch::kwm::postCode])) {
+    if (enterKey && !state_->browsing() &&
+        (watched == edits_[dispatch::kwm::address] || watched == edits_[dispatch::kwm::postCode])) {
       if (lookUpAddress(static_cast<TxEdit*>(watched))) return true;
     }
     if (enterKey && !state_->browsing()) {
-      if ((watched == edits_[dispatch::kwm::registered] && edits_[dispatch::kwm::registered]->text() == QStringLiteral("    .  .  ")) ||
+      if ((watched == edits_[dispatch::kwm::registered] &&
+           edits_[dispatch::kwm::registered]->text() == QStringLiteral("    .  .  ")) ||
           (watched == edits_[dispatch::kwm::category] && edits_[dispatch::kwm::category]->text().trimmed().isEmpty())) {
         pickInto(static_cast<TxEdit*>(watched));
         return true;
@@ -797,7 +826,9 @@ void TFormHBGuest::sendSms() {
 void TFormHBGuest::openRunHistory() {
   if (customers_.recNo() == 0) return;
   auto f = [this](const char* field) { return customers_.getString(field); };
-  TFormHBGuestHistory history({f(dispatch::kwm::name), f(dispatch::kwm::number), f(dispatch::kwm::info), f(dispatch::kwm::phone), f(dispatch::kwm::mobile)}, this);
+  TFormHBGuestHistory history({f(dispatch::kwm::name), f(dispatch::kwm::number), f(dispatch::kwm::info),
+                               f(dispatch::kwm::phone), f(dispatch::kwm::mobile)},
+                              this);
   history.exec();
 }
 

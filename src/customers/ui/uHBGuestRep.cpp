@@ -84,7 +84,8 @@ int scopeWidth(std::string_view field) {
 
 // Leaving one of these puts the customer numbers back in their stored, right-aligned form.
 bool alignsCustomerNumbers(std::string_view field) {
-  return field == "QMM05" || field == dispatch::kwm::memberNo || field == "QMM21" || field == "KWS07" || field == "KWS08";
+  return field == "QMM05" || field == dispatch::kwm::memberNo || field == "QMM21" || field == "KWS07" ||
+         field == "KWS08";
 }
 
 constexpr int kNumberRow = 0;  // QMM05

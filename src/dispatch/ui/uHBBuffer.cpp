@@ -25,11 +25,16 @@ namespace {
 
 std::vector<TableModel::Column> bufferColumns() {
   const std::pair<const char*, const char*> fields[] = {
-      {dispatch::kwh::orderNo, "접수번호"}, {dispatch::kwh::customerNo, "고객번호"}, {dispatch::kwh::name, "고객성명"}, {dispatch::kwh::info, "고객정보"},
-      {dispatch::kwh::mobile, "고객휴대폰번호"}, {dispatch::kwh::receivedDate, "접수일자"}, {dispatch::kwh::receivedTime, "접수"}, {dispatch::kwh::departDate, "출발일자"},
-      {dispatch::kwh::departTime, "출발"}, {dispatch::kwh::origin, "출발지"}, {dispatch::kwh::arrivalDate, "도착일자"}, {dispatch::kwh::arrivalTime, "도착"},
-      {dispatch::kwh::destination, "도착지"}, {dispatch::kwh::driver, "기사님"}, {dispatch::kwh::fare, "운행요금"}, {dispatch::kwh::cargo, "화물내용"},
-      {dispatch::kwh::vehicleType, "차 종"}, {dispatch::kwh::tonnage, "톤 수"}, {dispatch::kwh::callSerial, "cid일련번호"},
+      {dispatch::kwh::orderNo, "접수번호"},       {dispatch::kwh::customerNo, "고객번호"},
+      {dispatch::kwh::name, "고객성명"},          {dispatch::kwh::info, "고객정보"},
+      {dispatch::kwh::mobile, "고객휴대폰번호"},  {dispatch::kwh::receivedDate, "접수일자"},
+      {dispatch::kwh::receivedTime, "접수"},      {dispatch::kwh::departDate, "출발일자"},
+      {dispatch::kwh::departTime, "출발"},        {dispatch::kwh::origin, "출발지"},
+      {dispatch::kwh::arrivalDate, "도착일자"},   {dispatch::kwh::arrivalTime, "도착"},
+      {dispatch::kwh::destination, "도착지"},     {dispatch::kwh::driver, "기사님"},
+      {dispatch::kwh::fare, "운행요금"},          {dispatch::kwh::cargo, "화물내용"},
+      {dispatch::kwh::vehicleType, "차 종"},      {dispatch::kwh::tonnage, "톤 수"},
+      {dispatch::kwh::callSerial, "cid일련번호"},
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, QString::fromUtf8(heading));

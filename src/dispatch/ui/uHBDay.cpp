@@ -460,10 +460,20 @@ void TFormHBDay::fillPanel() {
   detail_ = syncCurrentRow() ? dispatch::ReadBoardDetail(board_, customers_) : dispatch::BoardDetail{};
   const dispatch::BoardDetail& d = detail_;
   const std::pair<const char*, std::string> values[] = {
-      {"QMM05", d.customerNo}, {"QMM07", d.registered}, {"QMM01", d.name},     {"QMM02", d.info},
-      {"QMM22", d.address1},   {"QMM23", d.address2},   {"QMM27", d.phone},    {"QMM12", d.mobile},
-      {dispatch::kwm::note1, d.note1},      {dispatch::kwm::note2, d.note2},      {"KWS07", d.runs},     {"KWD10", d.driver},
-      {"KWD11", dispatch::FormatAmount(d.fare)}, {"KWD36", dispatch::FormatAmount(d.baseFare)},
+      {"QMM05", d.customerNo},
+      {"QMM07", d.registered},
+      {"QMM01", d.name},
+      {"QMM02", d.info},
+      {"QMM22", d.address1},
+      {"QMM23", d.address2},
+      {"QMM27", d.phone},
+      {"QMM12", d.mobile},
+      {dispatch::kwm::note1, d.note1},
+      {dispatch::kwm::note2, d.note2},
+      {"KWS07", d.runs},
+      {"KWD10", d.driver},
+      {"KWD11", dispatch::FormatAmount(d.fare)},
+      {"KWD36", dispatch::FormatAmount(d.baseFare)},
       {"KWD37", dispatch::FormatAmount(d.extraFare)},
       {"KWD18", d.driverMobile},
   };

@@ -38,11 +38,16 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::vector<TableModel::Column> historyColumns() {
   const std::pair<const char*, const char*> fields[] = {
-      {dispatch::kwh::orderNo, "접수번호"}, {dispatch::kwh::departDate, "출발일자"}, {dispatch::kwh::departTime, "출발"},     {dispatch::kwh::origin, "출발지"},
-      {dispatch::kwh::arrivalDate, "도착일자"}, {dispatch::kwh::arrivalTime, "도착"},     {dispatch::kwh::destination, "도착지"},   {dispatch::kwh::customerNo, "고객번호"},
-      {dispatch::kwh::name, "고객성명"}, {dispatch::kwh::info, "고객정보"}, {dispatch::kwh::mobile, "고객휴대폰번호"}, {dispatch::kwh::fare, "운행요금"},
-      {dispatch::kwh::due, "지불예정"}, {dispatch::kwh::paid, "지불금액"}, {dispatch::kwh::cargo, "화물내용"}, {dispatch::kwh::vehicleType, "차 종"},
-      {dispatch::kwh::tonnage, "톤 수"},    {dispatch::kwh::receivedDate, "접수일자"}, {dispatch::kwh::receivedTime, "접수"},     {dispatch::kwh::callSerial, "cid일련번호"},
+      {dispatch::kwh::orderNo, "접수번호"},      {dispatch::kwh::departDate, "출발일자"},
+      {dispatch::kwh::departTime, "출발"},       {dispatch::kwh::origin, "출발지"},
+      {dispatch::kwh::arrivalDate, "도착일자"},  {dispatch::kwh::arrivalTime, "도착"},
+      {dispatch::kwh::destination, "도착지"},    {dispatch::kwh::customerNo, "고객번호"},
+      {dispatch::kwh::name, "고객성명"},         {dispatch::kwh::info, "고객정보"},
+      {dispatch::kwh::mobile, "고객휴대폰번호"}, {dispatch::kwh::fare, "운행요금"},
+      {dispatch::kwh::due, "지불예정"},          {dispatch::kwh::paid, "지불금액"},
+      {dispatch::kwh::cargo, "화물내용"},        {dispatch::kwh::vehicleType, "차 종"},
+      {dispatch::kwh::tonnage, "톤 수"},         {dispatch::kwh::receivedDate, "접수일자"},
+      {dispatch::kwh::receivedTime, "접수"},     {dispatch::kwh::callSerial, "cid일련번호"},
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, qs(heading));
@@ -238,21 +243,35 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
     bool readOnly;
   };
   const Box boxes[] = {
-      {dispatch::kwh::name, "고객성명", "", 10, true},         {dispatch::kwh::info, "고객정보", "", 26, true},
-      {dispatch::kwh::departDate, " 출발일자", "9999.99.99", 0, true}, {dispatch::kwh::departTime, "출발시간", "99:99", 0, false},
-      {dispatch::kwh::origin, "출 발 지", "", 20, false},         {dispatch::kwh::arrivalTime, "도착시간", "99:99", 0, false},
-      {dispatch::kwh::destination, "도 착 지", "", 20, false},         {dispatch::kwh::elapsed, "소요시간", "99:99", 0, false},
-      {dispatch::kwh::fare, "운행요금", "9,999,999", 0, false}, {dispatch::kwh::due, "지불예정", "9,999,999", 0, false},
-      {dispatch::kwh::cargo, "화물내용", "", 24, false},         {dispatch::kwh::paid, "지불금액", "9,999,999", 0, false},
+      {dispatch::kwh::name, "고객성명", "", 10, true},
+      {dispatch::kwh::info, "고객정보", "", 26, true},
+      {dispatch::kwh::departDate, " 출발일자", "9999.99.99", 0, true},
+      {dispatch::kwh::departTime, "출발시간", "99:99", 0, false},
+      {dispatch::kwh::origin, "출 발 지", "", 20, false},
+      {dispatch::kwh::arrivalTime, "도착시간", "99:99", 0, false},
+      {dispatch::kwh::destination, "도 착 지", "", 20, false},
+      {dispatch::kwh::elapsed, "소요시간", "99:99", 0, false},
+      {dispatch::kwh::fare, "운행요금", "9,999,999", 0, false},
+      {dispatch::kwh::due, "지불예정", "9,999,999", 0, false},
+      {dispatch::kwh::cargo, "화물내용", "", 24, false},
+      {dispatch::kwh::paid, "지불금액", "9,999,999", 0, false},
   };
   auto* group = new QGroupBox(QStringLiteral(" 운행내역 입력 "), this);
   auto* grid = new QGridLayout(group);
   const dispatch::RunChange now = dispatch::ReadRunChange(runs_);
   const std::map<std::string, std::string> values = {
-      {dispatch::kwh::name, runs_.getString(dispatch::kwh::name)}, {dispatch::kwh::info, runs_.getString(dispatch::kwh::info)}, {dispatch::kwh::departDate, runs_.getString(dispatch::kwh::departDate)},
-      {dispatch::kwh::departTime, now.departTime},          {dispatch::kwh::origin, now.origin},               {dispatch::kwh::arrivalTime, now.arrivalTime},
-      {dispatch::kwh::destination, now.destination},         {dispatch::kwh::elapsed, now.elapsed},              {dispatch::kwh::fare, now.fare},
-      {dispatch::kwh::due, now.due},                 {dispatch::kwh::cargo, now.cargo},                {dispatch::kwh::paid, now.paid}};
+      {dispatch::kwh::name, runs_.getString(dispatch::kwh::name)},
+      {dispatch::kwh::info, runs_.getString(dispatch::kwh::info)},
+      {dispatch::kwh::departDate, runs_.getString(dispatch::kwh::departDate)},
+      {dispatch::kwh::departTime, now.departTime},
+      {dispatch::kwh::origin, now.origin},
+      {dispatch::kwh::arrivalTime, now.arrivalTime},
+      {dispatch::kwh::destination, now.destination},
+      {dispatch::kwh::elapsed, now.elapsed},
+      {dispatch::kwh::fare, now.fare},
+      {dispatch::kwh::due, now.due},
+      {dispatch::kwh::cargo, now.cargo},
+      {dispatch::kwh::paid, now.paid}};
   int i = 0;
   for (const Box& b : boxes) {
     auto* e = new TxEdit(group);
@@ -297,7 +316,8 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
     edits_[b.field] = e;
     ++i;
   }
-  for (const char* f : {dispatch::kwh::departTime, dispatch::kwh::arrivalTime}) connect(edits_[f], &TxEdit::exited, this, [this] { updateElapsed(); });
+  for (const char* f : {dispatch::kwh::departTime, dispatch::kwh::arrivalTime})
+    connect(edits_[f], &TxEdit::exited, this, [this] { updateElapsed(); });
   auto* root = new QVBoxLayout(this);
   root->addWidget(group);
   root->addLayout(okCancelRow(this, [this] { save(); }, "저장[F12]"));
@@ -305,8 +325,9 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
 }
 
 void TFormHBDriverHistoryRep::updateElapsed() {
-  edits_[dispatch::kwh::elapsed]->setText(qs(dispatch::ElapsedTime(edits_[dispatch::kwh::departTime]->text().toStdString(),
-                                                    edits_[dispatch::kwh::arrivalTime]->text().toStdString())));
+  edits_[dispatch::kwh::elapsed]->setText(
+      qs(dispatch::ElapsedTime(edits_[dispatch::kwh::departTime]->text().toStdString(),
+                               edits_[dispatch::kwh::arrivalTime]->text().toStdString())));
 }
 
 void TFormHBDriverHistoryRep::save() {
@@ -314,8 +335,11 @@ void TFormHBDriverHistoryRep::save() {
   ok->setEnabled(false);  // one press, one write
   auto t = [this](const char* f) { return edits_[f]->text().toStdString(); };
   updateElapsed();
-  dispatch::RunChange change{t(dispatch::kwh::departTime), t(dispatch::kwh::origin), t(dispatch::kwh::arrivalTime), t(dispatch::kwh::destination), t(dispatch::kwh::elapsed), t(dispatch::kwh::cargo),
-                             t(dispatch::kwh::fare), t(dispatch::kwh::due), t(dispatch::kwh::paid), {}};
+  dispatch::RunChange change{t(dispatch::kwh::departTime),  t(dispatch::kwh::origin),
+                             t(dispatch::kwh::arrivalTime), t(dispatch::kwh::destination),
+                             t(dispatch::kwh::elapsed),     t(dispatch::kwh::cargo),
+                             t(dispatch::kwh::fare),        t(dispatch::kwh::due),
+                             t(dispatch::kwh::paid),        {}};
   for (const std::string& f : more_) change.more[f] = edits_[f]->text().trimmed().toStdString();
   dispatch::WriteRunChange(runs_, change);
   accept();
