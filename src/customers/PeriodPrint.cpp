@@ -49,7 +49,7 @@ RunFields::RunFields(const xb::Table& runs)
       KWH77(runs.fieldIndex(dispatch::kwh::periodDate)) {}
 
 bool RunFields::Completed(const xb::Table& runs) const {
-  static const std::string done = codec::toCp949("완료");
+  static const std::string done = codec::toCp949(dispatch::kRunCompleted);
   return runs.getBytes(KWH19) == done;
 }
 

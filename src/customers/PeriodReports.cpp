@@ -85,7 +85,7 @@ std::string DriverRunsFilter(const PeriodChoice& choice, std::string_view name) 
 
 std::string CompletedRunsFilter(const PeriodChoice& choice) {
   const std::string period = PeriodExpression(dispatch::kwh::periodDate, choice);
-  return joinAnd(period.empty() ? period : "( " + period + " )", "KWH19 == " + xb::quote("완료"));
+  return joinAnd(period.empty() ? period : "( " + period + " )", "KWH19 == " + xb::quote(dispatch::kRunCompleted));
 }
 
 namespace {

@@ -60,7 +60,7 @@ void TKWPrt37::onDetail() {
     for (const Column& c : kColumns) fields_.push_back(Runs->fieldIndex(c.field));
     fields_.push_back(Runs->fieldIndex(dispatch::kwh::completed));
   }
-  if (Runs->getString(fields_.back()) != "완료") return;
+  if (Runs->getString(fields_.back()) != dispatch::kRunCompleted) return;
   ++RowCount;
   const std::string name = Runs->getString(fields_[kDriverColumn]);
   std::string driverValue = name;
