@@ -6,6 +6,7 @@
 #include "codec/codec.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
+#include "dispatch/CustomerRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "dispatch/DispatchTables.h"
@@ -100,8 +101,8 @@ void fillCustomer(const xb::Table& t, TCallerData& d) {
                          {" 기타전화 : ", stored(t, "QMM28")},
                          {" 기타전화 : ", stored(t, "QMM34")},
                          {" 기타전화 : ", stored(t, "QMM35")},
-                         {" 기타사항 : ", stored(t, "KWM01")},
-                         {" 기타사항 : ", stored(t, "KWM02")}});
+                         {" 기타사항 : ", stored(t, dispatch::kwm::note1)},
+                         {" 기타사항 : ", stored(t, dispatch::kwm::note2)}});
 }
 
 void fillDriver(const xb::Table& t, TCallerData& d) {

@@ -13,8 +13,10 @@
 #include "base/text.h"
 #include "base/textutil.h"
 #include "dispatch/BoardLogic.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderSave.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Expr.h"
@@ -42,50 +44,35 @@ std::string without(std::string s, const char* chars) {
 // Latin letters upper-cased; the bytes of Korean text are left alone.
 using textutil::upperAscii;
 
-dispatch::CustomerKeyFields keyFields(const CustomerCard& c) {
-  return {c.date,   c.name,   c.info,  c.mobile, c.phone,    c.phone1,
-          c.phone2, c.phone3, c.note1, c.note2,  c.address1, c.address2};
+void writeSearchKeys(xb::Table& t, const dispatch::CustomerRecord& r) {
+  t.setString(dispatch::kwm::nameKey, r.nameKey());
+  t.setString(dispatch::kwm::noteKey, r.noteKey());
+  t.setString(dispatch::kwm::addressKey, r.addressKey());
 }
 
-void writeSearchKeys(xb::Table& t, const CustomerCard& c) {
-  const dispatch::CustomerKeyFields keys = keyFields(c);
-  t.setString("QMM55", dispatch::BuildQMM55(keys));
-  t.setString("QMM56", dispatch::BuildQMM56(keys));
-  t.setString("QMM66", dispatch::BuildQMM66(keys));
-}
-
+// The card over the stored row (blank for a row being appended): the fields the card has no box for stay.
 void writeCard(xb::Table& t, const CustomerCard& c) {
-  t.setString("QMM01", c.name);
-  t.setString("QMM02", c.info);
-  t.setString("QMM04", c.category);
-  t.setString("QMM05", c.number);
-  t.setString("QMM07", c.date);
-  t.setString("QMM12", c.mobile);
-  t.setString("QMM27", c.phone);
-  t.setString("QMM28", c.phone1);
-  t.setString("QMM34", c.phone2);
-  t.setString("QMM35", c.phone3);
-  t.setString("QMM39", c.mailing ? "2" : "0");
-  t.setString("QMM49", c.sms ? "1" : "0");
-  writeSearchKeys(t, c);
-  t.setString("KWM01", c.note1);
-  t.setString("KWM02", c.note2);
-  t.setString("KWM05", c.memberNo);
-  t.setString("KWS06", c.lastRun);
-  t.setInt("KWS07", StrToIntSafe(without(c.runCount, ",")));
-  t.setInt("KWS08", StrToIntSafe(without(c.amount, ",")));
-  // QMM21-QMM23 always hold the address in force, of the kind QMM80 names; a switch of kind keeps the
-  // replaced address in QMM81-QMM83, so that the "도로명" box can show it again.
-  const bool storedRoadName = TrimBlanks(t.getString("QMM80")) == "Y";
-  if (c.roadName != storedRoadName) {
-    t.setString("QMM81", t.getString("QMM21"));
-    t.setString("QMM82", t.getString("QMM22"));
-    t.setString("QMM83", t.getString("QMM23"));
-  }
-  t.setString("QMM80", c.roadName ? "Y" : "N");
-  t.setString("QMM21", c.postCode);
-  t.setString("QMM22", c.address1);
-  t.setString("QMM23", c.address2);
+  dispatch::CustomerRecord r = dispatch::CustomerRecord::read(t);
+  r.name = c.name;
+  r.info = c.info;
+  r.category = c.category;
+  r.number = c.number;
+  r.registered = c.date;
+  r.mobile = c.mobile;
+  r.phone = c.phone;
+  r.phone1 = c.phone1;
+  r.phone2 = c.phone2;
+  r.phone3 = c.phone3;
+  r.setMailing(c.mailing);
+  r.setSms(c.sms);
+  r.note1 = c.note1;
+  r.note2 = c.note2;
+  r.memberNo = c.memberNo;
+  r.lastRun = c.lastRun;
+  r.runCount = StrToIntSafe(without(c.runCount, ","));
+  r.runAmount = StrToIntSafe(without(c.amount, ","));
+  r.saveAddress(c.roadName, {c.postCode, c.address1, c.address2});
+  r.write(t);
 }
 
 bool liveNumberHeld(xb::Table& customers, const std::string& number) {
@@ -99,11 +86,11 @@ struct SortPosition {
   const char* label;
 };
 constexpr SortPosition kSorts[kSortPositions] = {
-    {"QMM01", "1.고객성명순", "고객성명순"},   {"QMM02", "2.고객정보순", "고객정보순"},
-    {"QMM04", "3.고객분류순", "고객분류순"},   {"QMM05", "4.고객번호순", "고객번호순"},
-    {"QMM07", "5.등록일자순", "등록일자순"},   {"QMM12", "6.휴.대.폰순", "휴대폰번호순"},
-    {"QMM21", "7.우편번호순", "우편번호순"},   {"KWM05", "8.회원번호순", "회원번호순"},
-    {"KWS09", "9.우수횟수순", "우수횟수순"},   {"KWS10", "A.우수금액순", "우수금액순"},
+    {"QMM01", "1.고객성명순", "고객성명순"}, {"QMM02", "2.고객정보순", "고객정보순"},
+    {"QMM04", "3.고객분류순", "고객분류순"}, {"QMM05", "4.고객번호순", "고객번호순"},
+    {"QMM07", "5.등록일자순", "등록일자순"}, {"QMM12", "6.휴.대.폰순", "휴대폰번호순"},
+    {"QMM21", "7.우편번호순", "우편번호순"}, {dispatch::kwm::memberNo, "8.회원번호순", "회원번호순"},
+    {"KWS09", "9.우수횟수순", "우수횟수순"}, {"KWS10", "A.우수금액순", "우수금액순"},
 };
 
 // Counts the rows the filter lets through in one pass in record order (walking a tag would add an index
@@ -129,30 +116,30 @@ namespace {
 
 // The card of the record buffer, also of a record being appended.
 CustomerCard cardOfBuffer(const xb::Table& t) {
+  const dispatch::CustomerRecord r = dispatch::CustomerRecord::read(t);
   CustomerCard c;
-  auto trimmed = [&t](const char* f) { return TrimBlanks(t.getString(f)); };
-  c.number = t.getString("QMM05");
-  c.date = t.getString("QMM07");
-  c.name = trimmed("QMM01");
-  c.info = trimmed("QMM02");
-  c.category = trimmed("QMM04");
-  c.memberNo = trimmed("KWM05");
-  c.phone = t.getString("QMM27");
-  c.mobile = t.getString("QMM12");
-  c.phone1 = trimmed("QMM28");
-  c.phone2 = trimmed("QMM34");
-  c.phone3 = trimmed("QMM35");
-  c.postCode = t.getString("QMM21");
-  c.address1 = trimmed("QMM22");
-  c.address2 = trimmed("QMM23");
-  c.note1 = trimmed("KWM01");
-  c.note2 = trimmed("KWM02");
-  c.lastRun = t.getString("KWS06");
-  c.runCount = std::to_string(t.getInt("KWS07"));
-  c.amount = std::to_string(t.getInt("KWS08"));
-  c.mailing = TrimBlanks(t.getString("QMM39")) != "0";
-  c.sms = TrimBlanks(t.getString("QMM49")) != "0";
-  c.roadName = TrimBlanks(t.getString("QMM80")) == "Y";
+  c.number = r.number;
+  c.date = r.registered;
+  c.name = TrimBlanks(r.name);
+  c.info = TrimBlanks(r.info);
+  c.category = TrimBlanks(r.category);
+  c.memberNo = TrimBlanks(r.memberNo);
+  c.phone = r.phone;
+  c.mobile = r.mobile;
+  c.phone1 = TrimBlanks(r.phone1);
+  c.phone2 = TrimBlanks(r.phone2);
+  c.phone3 = TrimBlanks(r.phone3);
+  c.postCode = r.postCode;
+  c.address1 = TrimBlanks(r.address);
+  c.address2 = TrimBlanks(r.detail);
+  c.note1 = TrimBlanks(r.note1);
+  c.note2 = TrimBlanks(r.note2);
+  c.lastRun = r.lastRun;
+  c.runCount = std::to_string(r.runCount.value_or(0));
+  c.amount = std::to_string(r.runAmount.value_or(0));
+  c.mailing = r.mailing();
+  c.sms = r.sms();
+  c.roadName = r.roadName();
   return c;
 }
 
@@ -229,10 +216,12 @@ CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, 
   return result;
 }
 
-void WriteCustomerSearchKeys(xb::Table& customers) { writeSearchKeys(customers, cardOfBuffer(customers)); }
+void WriteCustomerSearchKeys(xb::Table& customers) {
+  writeSearchKeys(customers, dispatch::CustomerRecord::read(customers));
+}
 
 void RangeRunsToCustomer(xb::Table& runs, const std::string& storedNumber) {
-  runs.setIndexOrder("KWH01");
+  runs.setIndexOrder(dispatch::kwh::customerNo);
   runs.setRange(storedNumber + std::string(15, ' '), storedNumber + "9999.99.9999:99");
 }
 
@@ -242,9 +231,9 @@ void DeleteCustomer(xb::Table& customers, xb::Table& runs, xb::Table& events) {
   WriteEventLog("KWM", "삭제", number, "", events);
   const int order = runs.indexOrder();
   runs.clearRange();
-  runs.setIndexOrder("KWH01");
+  runs.setIndexOrder(dispatch::kwh::customerNo);
   // Numbers are complete ten-character keys, so a prefix seek never reaches another customer's runs.
-  while (runs.seek(number) && runs.getString("KWH01") == number) {
+  while (runs.seek(number) && runs.getString(dispatch::kwh::customerNo) == number) {
     runs.remove();
     runs.commit();
   }
@@ -261,10 +250,10 @@ std::string MemberNumberHolderText(xb::Table& customers, const std::string& memb
   const std::string want = upperAscii(TrimBlanks(memberNo));
   if (want.empty()) return {};
   xb::CursorGuard keep(customers, xb::CursorGuard::Order | xb::CursorGuard::Row);
-  if (!dispatch::SeekExact(customers, "KWM05", "KWM05", want)) return {};
+  if (!dispatch::SeekExact(customers, dispatch::kwm::memberNo, dispatch::kwm::memberNo, want)) return {};
   auto f = [&customers](const char* field) { return TrimBlanks(customers.getString(field)); };
-  return "이미 존재하는 회원번호입니다.\r\r회원번호: " + f("KWM05") + "\r" + "고객번호: " + f("QMM05") + "\r" +
-         "고객성명: " + f("QMM01") + "\r" + "고객정보: " + f("QMM02") + "\r" + "전화번호: " + f("QMM27") + "\r" +
+  return "이미 존재하는 회원번호입니다.\r\r회원번호: " + f(dispatch::kwm::memberNo) + "\r" + "고객번호: " + f("QMM05") +
+         "\r" + "고객성명: " + f("QMM01") + "\r" + "고객정보: " + f("QMM02") + "\r" + "전화번호: " + f("QMM27") + "\r" +
          "휴.대.폰: " + f("QMM12") + "\r\r";
 }
 
@@ -331,8 +320,8 @@ QuickSearchResult RunQuickSearch(xb::Table& customers, const QuickSearchRequest&
     return r;
   }
   if (request.mode == 5) {
-    customers.setIndexOrder("KWM05");
-    r.count = apply(query(upperAscii(t), "KWM05"));
+    customers.setIndexOrder(dispatch::kwm::memberNo);
+    r.count = apply(query(upperAscii(t), dispatch::kwm::memberNo));
     customers.first();
     r.outcome = r.count == 0 ? QuickSearchResult::Outcome::NoMatch : QuickSearchResult::Outcome::Many;
     return r;

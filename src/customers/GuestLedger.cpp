@@ -10,8 +10,10 @@
 #include "base/textphone.h"
 #include "base/textwidth.h"
 #include "customers/CustomerRules.h"
-#include "dispatch/BoardRecord.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
+#include "dispatch/BoardRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -21,12 +23,25 @@
 
 namespace customers {
 
-const std::array<GuestGridField, 19> kGuestGridFields = {{
-    {"QMM05", "고객번호"}, {"QMM07", "등록일자"},  {"KWS06", "최근거래일"}, {"QMM01", "고객성명"},
-    {"QMM02", "고객정보"}, {"QMM27", "전화번호"},  {"QMM12", "휴대폰번호"}, {"QMM04", "고객분류"},
-    {"KWM05", "회원번호"}, {"KWM01", "기타사항"},  {"QMM21", "우편번호"},   {"QMM22", "고객주소(행정구역)"},
-    {"QMM23", "고객주소(상세주소)"}, {"KWS07", "#거래"}, {"KWS08", "누적금액"}, {"QMM28", "기타전화-1"},
-    {"QMM34", "기타전화-2"}, {"QMM35", "기타전화-3"}, {"KWM02", "기타사항"}}};
+const std::array<GuestGridField, 19> kGuestGridFields = {{{"QMM05", "고객번호"},
+                                                          {"QMM07", "등록일자"},
+                                                          {"KWS06", "최근거래일"},
+                                                          {"QMM01", "고객성명"},
+                                                          {"QMM02", "고객정보"},
+                                                          {"QMM27", "전화번호"},
+                                                          {"QMM12", "휴대폰번호"},
+                                                          {"QMM04", "고객분류"},
+                                                          {dispatch::kwm::memberNo, "회원번호"},
+                                                          {dispatch::kwm::note1, "기타사항"},
+                                                          {"QMM21", "우편번호"},
+                                                          {"QMM22", "고객주소(행정구역)"},
+                                                          {"QMM23", "고객주소(상세주소)"},
+                                                          {"KWS07", "#거래"},
+                                                          {"KWS08", "누적금액"},
+                                                          {"QMM28", "기타전화-1"},
+                                                          {"QMM34", "기타전화-2"},
+                                                          {"QMM35", "기타전화-3"},
+                                                          {dispatch::kwm::note2, "기타사항"}}};
 
 // ---- registration-date restriction -----------------------------------------------------------------------
 
@@ -64,12 +79,18 @@ bool SendGroupSms(xb::Table& customers) {
 // ---- the multi-condition dialog --------------------------------------------------------------------------
 
 const std::array<ScopeField, kScopeFields> kGuestScopeFields = {{
-    {"QMM05", "고객번호", ScopeKind::Range},    {"QMM07", "등록일자", ScopeKind::Range},
-    {"KWS06", "최근거래일", ScopeKind::Range},  {"QMM01", "고객성명%", ScopeKind::Contains},
-    {"QMM02", "고객정보%", ScopeKind::Contains}, {"KWM01", "기타사항%", ScopeKind::Contains},
-    {"QMM04", "고객분류*", ScopeKind::Equals},   {"KWM05", "회원번호", ScopeKind::Range},
-    {"QMM21", "우편번호", ScopeKind::Range},     {"QMM22", "고객주소%", ScopeKind::Contains},
-    {"QMM27", "전화번호", ScopeKind::Phone},     {"KWS07", "거래횟수", ScopeKind::Count},
+    {"QMM05", "고객번호", ScopeKind::Range},
+    {"QMM07", "등록일자", ScopeKind::Range},
+    {"KWS06", "최근거래일", ScopeKind::Range},
+    {"QMM01", "고객성명%", ScopeKind::Contains},
+    {"QMM02", "고객정보%", ScopeKind::Contains},
+    {dispatch::kwm::note1, "기타사항%", ScopeKind::Contains},
+    {"QMM04", "고객분류*", ScopeKind::Equals},
+    {dispatch::kwm::memberNo, "회원번호", ScopeKind::Range},
+    {"QMM21", "우편번호", ScopeKind::Range},
+    {"QMM22", "고객주소%", ScopeKind::Contains},
+    {"QMM27", "전화번호", ScopeKind::Phone},
+    {"KWS07", "거래횟수", ScopeKind::Count},
     {"KWS08", "누적금액", ScopeKind::Count},
 }};
 
@@ -171,10 +192,22 @@ std::string GuestScopeExpression(const GuestScope& normalised) {
 // ---- spreadsheet exchange ---------------------------------------------------------------------------------
 
 std::vector<sheet::TableColumn> GuestRepExportColumns() {
-  return {{"QMM05", "고객번호"},   {"QMM07", "등록일자"},    {"QMM04", "고객분류"},    {"QMM01", "고객성명"},
-          {"QMM02", "고객정보"},   {"KWM05", "회원번호"},    {"QMM21", "우편번호"},    {"QMM22", "고객주소(1)"},
-          {"QMM23", "고객주소(2)"}, {"QMM27", "전화번호"},   {"QMM12", "휴 대 폰"},   {"QMM28", "기타전화1"},
-          {"QMM34", "기타전화2"},  {"QMM35", "기타전화3"},   {"KWM01", "기타사항(1)"}, {"KWM02", "기타사항(2)"}};
+  return {{"QMM05", "고객번호"},
+          {"QMM07", "등록일자"},
+          {"QMM04", "고객분류"},
+          {"QMM01", "고객성명"},
+          {"QMM02", "고객정보"},
+          {dispatch::kwm::memberNo, "회원번호"},
+          {"QMM21", "우편번호"},
+          {"QMM22", "고객주소(1)"},
+          {"QMM23", "고객주소(2)"},
+          {"QMM27", "전화번호"},
+          {"QMM12", "휴 대 폰"},
+          {"QMM28", "기타전화1"},
+          {"QMM34", "기타전화2"},
+          {"QMM35", "기타전화3"},
+          {dispatch::kwm::note1, "기타사항(1)"},
+          {dispatch::kwm::note2, "기타사항(2)"}};
 }
 
 std::string ImportGuestRow(xb::Table& customers, std::string_view policy, const sheet::RowCells& cells) {
@@ -190,10 +223,17 @@ std::string ImportGuestRow(xb::Table& customers, std::string_view policy, const 
     customers.setString("QMM05", number);
     customers.setString("QMM07", cells[1]);
     customers.setString("QMM21", cells[6]);
-    constexpr std::pair<int, const char*> kTrimmed[] = {{2, "QMM04"},  {3, "QMM01"},  {4, "QMM02"},
-                                                        {5, "KWM05"},  {7, "QMM22"},  {8, "QMM23"},
-                                                        {11, "QMM28"}, {12, "QMM34"}, {13, "QMM35"},
-                                                        {14, "KWM01"}, {15, "KWM02"}};
+    constexpr std::pair<int, const char*> kTrimmed[] = {{2, "QMM04"},
+                                                        {3, "QMM01"},
+                                                        {4, "QMM02"},
+                                                        {5, dispatch::kwm::memberNo},
+                                                        {7, "QMM22"},
+                                                        {8, "QMM23"},
+                                                        {11, "QMM28"},
+                                                        {12, "QMM34"},
+                                                        {13, "QMM35"},
+                                                        {14, dispatch::kwm::note1},
+                                                        {15, dispatch::kwm::note2}};
     for (const auto& [cell, field] : kTrimmed) customers.setString(field, TrimBlanks(cells[cell]));
     customers.setString("QMM27", FormatPhoneNo(cells[9]));
     customers.setString("QMM12", FormatPhoneNo(cells[10]));
@@ -246,7 +286,7 @@ void renameIfThere(const std::filesystem::path& from, const std::filesystem::pat
 }  // namespace
 
 void MoveCustomerLinks(const RenumberTables& tables, const std::string& from, const std::string& to) {
-  moveRows(tables.runs, "KWH01", from, to);
+  moveRows(tables.runs, dispatch::kwh::customerNo, from, to);
   moveRows(tables.board, dispatch::BoardRecord::kCustomerNo, from, to);
   if (tables.documents && tables.documents->isOpen() &&
       dispatch::SeekExact(*tables.documents, "QMDOC01", "QMDOC01", "M" + from)) {

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "dispatch/DriverRecord.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -17,7 +18,7 @@ constexpr int kNumberWidth = 10;  // KWH01
 
 void ShowCustomerRuns(xb::Table& runs, std::string_view number) {
   runs.clearFilter();
-  runs.setIndexOrder("KWH01");
+  runs.setIndexOrder(dispatch::kwh::customerNo);
   const std::string key = PadRight(std::string(number), kNumberWidth);
   runs.setRange(key + std::string(15, ' '), key + "9999.99.99" + "99:99");
   runs.last();
@@ -37,7 +38,8 @@ std::string GuestRunPrintFilter(std::string_view number, const dispatch::RunRang
 }
 
 std::string GuestDeleteRunQuestion(const xb::Table& runs) {
-  return "출 발 지 : " + runs.getString("KWH06") + "\r" + "도 착 지 : " + runs.getString("KWH08") + "\r\r\r" +
+  return "출 발 지 : " + runs.getString(dispatch::kwh::origin) + "\r" +
+         "도 착 지 : " + runs.getString(dispatch::kwh::destination) + "\r\r\r" +
          "확실히 현재위치의 운행이력을 삭제하겠습니까 ?" + "\r";
 }
 
@@ -51,7 +53,7 @@ TxSMS RunDriverSmsRequest(xb::Table& runs, const std::filesystem::path& folder) 
   request.mode = "P";
   request.dataSet = &runs;
   if (runs.recNo() == 0) return request;
-  const std::string name = runs.getString("KWH10");
+  const std::string name = runs.getString(dispatch::kwh::driver);
   xb::Table drivers;
   OpenHBDriverTable(folder, drivers, false);
   request.recipient1.name = name;

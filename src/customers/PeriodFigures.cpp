@@ -2,6 +2,7 @@
 #include "customers/PeriodFigures.h"
 
 #include "base/textwidth.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -81,10 +82,11 @@ void ComputePeriodFigures(xb::Table& customers, xb::Table& runs, std::string_vie
   customers.setIndexOrder(0);
   customers.clearFilter();
   runs.clearRange();
-  runs.setIndexOrder("KWH01");
+  runs.setIndexOrder(dispatch::kwh::customerNo);
   const int numberField = customers.fieldIndex("QMM05");
-  const int runNumber = runs.fieldIndex("KWH01"), runDate = runs.fieldIndex("KWH04");
-  const int runFare = runs.fieldIndex("KWH11");
+  const int runNumber = runs.fieldIndex(dispatch::kwh::customerNo),
+            runDate = runs.fieldIndex(dispatch::kwh::departDate);
+  const int runFare = runs.fieldIndex(dispatch::kwh::fare);
   const int countField = customers.fieldIndex("KWS09"), sumField = customers.fieldIndex("KWS10");
   for (customers.first(); !customers.eof(); customers.next()) {
     if (progress) progress(customers.recNo(), total);

@@ -7,6 +7,7 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Table.h"
 
 #include <cmath>
@@ -40,11 +41,15 @@ void PrintNextLine(TxPrtOn& printer, std::string_view line, std::span<const Temp
 }
 
 RunFields::RunFields(const xb::Table& runs)
-    : KWH06(runs.fieldIndex("KWH06")), KWH08(runs.fieldIndex("KWH08")), KWH10(runs.fieldIndex("KWH10")),
-      KWH11(runs.fieldIndex("KWH11")), KWH19(runs.fieldIndex("KWH19")), KWH77(runs.fieldIndex("KWH77")) {}
+    : KWH06(runs.fieldIndex(dispatch::kwh::origin)),
+      KWH08(runs.fieldIndex(dispatch::kwh::destination)),
+      KWH10(runs.fieldIndex(dispatch::kwh::driver)),
+      KWH11(runs.fieldIndex(dispatch::kwh::fare)),
+      KWH19(runs.fieldIndex(dispatch::kwh::completed)),
+      KWH77(runs.fieldIndex(dispatch::kwh::periodDate)) {}
 
 bool RunFields::Completed(const xb::Table& runs) const {
-  static const std::string done = codec::toCp949("완료");
+  static const std::string done = codec::toCp949(dispatch::kRunCompleted);
   return runs.getBytes(KWH19) == done;
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -71,20 +72,20 @@ std::string CustomerRunsFilter(std::string_view customerNo, const PeriodChoice& 
   std::string number;
   if (!TrimBlanks(customerNo).empty())
     number = "( KWH01 = " + xb::quote(dispatch::RightAlignNumber(TrimBlanks(customerNo))) + " )";
-  const std::string period = PeriodExpression("KWH04", choice);
+  const std::string period = PeriodExpression(dispatch::kwh::departDate, choice);
   return joinAnd(number, period.empty() ? period : "( " + period + " )");
 }
 
 std::string DriverRunsFilter(const PeriodChoice& choice, std::string_view name) {
-  const std::string period = PeriodExpression("KWH04", choice);
+  const std::string period = PeriodExpression(dispatch::kwh::departDate, choice);
   const std::string trimmed = TrimBlanks(name);
   if (trimmed.empty()) return period;
   return joinAnd(period, "( KWH10 = " + xb::quote(trimmed) + " )");
 }
 
 std::string CompletedRunsFilter(const PeriodChoice& choice) {
-  const std::string period = PeriodExpression("KWH77", choice);
-  return joinAnd(period.empty() ? period : "( " + period + " )", "KWH19 == " + xb::quote("완료"));
+  const std::string period = PeriodExpression(dispatch::kwh::periodDate, choice);
+  return joinAnd(period.empty() ? period : "( " + period + " )", "KWH19 == " + xb::quote(dispatch::kRunCompleted));
 }
 
 namespace {
@@ -96,28 +97,32 @@ using Side = ReportSide;
 }  // namespace
 
 const std::array<PeriodReportKind, kPeriodReportCount> kPeriodReports = {{
-    {31, "TFormHBRep31", " 보고서 (기간별 운행현황)", "HBRep31", Side::KW, true, "KWH04", "KWH04", PC::StartEnd,
-     "출발일자 범위지정", "기간별 운행현황", RS::DepartureRange, false},
+    {31, "TFormHBRep31", " 보고서 (기간별 운행현황)", "HBRep31", Side::KW, true, dispatch::kwh::departDate,
+     dispatch::kwh::departDate, PC::StartEnd, "출발일자 범위지정", "기간별 운행현황", RS::DepartureRange, false},
     {32, "TFormHBRep32", " 보고서 (기간별 고객등록현황)", "HBRep32", Side::HB, true, nullptr, "QMM07",
      PC::DayMonthPeriod, "등록일자 범위지정", "고객등록현황", RS::Period, false},
-    {33, "TFormHBRep33", " 보고서 (고객별 접수현황)", "HBRep33", Side::HB, true, "KWH01", "KWH04", PC::WithAll,
-     "접수일자 범위지정", "고객별 접수현황", RS::CustomerRuns, true},
-    {34, "TFormHBRep34", " 보고서 (기간별 접수현황)", "HBRep34", Side::KW, true, "KWH04", "KWH04", PC::DayMonthPeriod,
-     " 출발일자 범위지정 ", "기간별 접수현황", RS::Period, false},
-    {35, "TFormKWRep35", " 보고서 (요일별 접수현황)", "KWRep35", Side::KW, false, "KWH04", "KWH77", PC::FromTo,
-     "영업일자 범위지정", "요일별 접수현황", RS::CompletedRuns, false},
-    {36, "TFormKWRep36", " 보고서 (요일별 접수통계)", "KWRep36", Side::KW, false, "KWH04", "KWH77", PC::FromTo,
-     "출발일자 범위지정", "요일별 접수통계", RS::CompletedRuns, false},
-    {37, "TFormHBRep37", " 보고서 (기사님별 운행현황)", "KWRep37", Side::HB, false, "KWH10", "KWH04",
-     PC::DayMonthPeriod, "출발일자 범위지정", "기사님별 운행현황", RS::DriverRuns, false},
-    {38, "TFormKWRep38", " 보고서 (기사님별 운행집계)", "KWRep38", Side::KW, false, "KWH04", "KWH77",
-     PC::DayMonthPeriod, " 영업일자 범위지정 ", "기사님별 운행집계", RS::CompletedRuns, false},
-    {40, "TFormKWRep40", " 보고서 (출발지별 운행통계)", "KWRep40", Side::KW, false, "KWH04", "KWH77",
-     PC::DayMonthPeriod, " 영업일자 범위지정 ", "출발지별 운행통계", RS::CompletedRuns, false},
-    {41, "TFormKWRep41", " 보고서 (도착지별 운행통계)", "KWRep41", Side::KW, false, "KWH04", "KWH77",
-     PC::DayMonthPeriod, " 영업일자 범위지정 ", "도착지별 운행통계", RS::CompletedRuns, false},
-    {42, "TFormKWRep42", " 보고서 (운행지별 운행통계)", "KWRep42", Side::KW, false, "KWH04", "KWH77",
-     PC::DayMonthPeriod, " 영업일자 범위지정 ", "운행지별 운행통계", RS::CompletedRuns, false},
+    {33, "TFormHBRep33", " 보고서 (고객별 접수현황)", "HBRep33", Side::HB, true, dispatch::kwh::customerNo,
+     dispatch::kwh::departDate, PC::WithAll, "접수일자 범위지정", "고객별 접수현황", RS::CustomerRuns, true},
+    {34, "TFormHBRep34", " 보고서 (기간별 접수현황)", "HBRep34", Side::KW, true, dispatch::kwh::departDate,
+     dispatch::kwh::departDate, PC::DayMonthPeriod, " 출발일자 범위지정 ", "기간별 접수현황", RS::Period, false},
+    {35, "TFormKWRep35", " 보고서 (요일별 접수현황)", "KWRep35", Side::KW, false, dispatch::kwh::departDate,
+     dispatch::kwh::periodDate, PC::FromTo, "영업일자 범위지정", "요일별 접수현황", RS::CompletedRuns, false},
+    {36, "TFormKWRep36", " 보고서 (요일별 접수통계)", "KWRep36", Side::KW, false, dispatch::kwh::departDate,
+     dispatch::kwh::periodDate, PC::FromTo, "출발일자 범위지정", "요일별 접수통계", RS::CompletedRuns, false},
+    {37, "TFormHBRep37", " 보고서 (기사님별 운행현황)", "KWRep37", Side::HB, false, dispatch::kwh::driver,
+     dispatch::kwh::departDate, PC::DayMonthPeriod, "출발일자 범위지정", "기사님별 운행현황", RS::DriverRuns, false},
+    {38, "TFormKWRep38", " 보고서 (기사님별 운행집계)", "KWRep38", Side::KW, false, dispatch::kwh::departDate,
+     dispatch::kwh::periodDate, PC::DayMonthPeriod, " 영업일자 범위지정 ", "기사님별 운행집계", RS::CompletedRuns,
+     false},
+    {40, "TFormKWRep40", " 보고서 (출발지별 운행통계)", "KWRep40", Side::KW, false, dispatch::kwh::departDate,
+     dispatch::kwh::periodDate, PC::DayMonthPeriod, " 영업일자 범위지정 ", "출발지별 운행통계", RS::CompletedRuns,
+     false},
+    {41, "TFormKWRep41", " 보고서 (도착지별 운행통계)", "KWRep41", Side::KW, false, dispatch::kwh::departDate,
+     dispatch::kwh::periodDate, PC::DayMonthPeriod, " 영업일자 범위지정 ", "도착지별 운행통계", RS::CompletedRuns,
+     false},
+    {42, "TFormKWRep42", " 보고서 (운행지별 운행통계)", "KWRep42", Side::KW, false, dispatch::kwh::departDate,
+     dispatch::kwh::periodDate, PC::DayMonthPeriod, " 영업일자 범위지정 ", "운행지별 운행통계", RS::CompletedRuns,
+     false},
 }};
 
 const PeriodReportKind* FindPeriodReport(int number) {

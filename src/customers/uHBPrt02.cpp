@@ -6,6 +6,7 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "dispatch/CustomerRecord.h"
 #include "xbase/Table.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ std::vector<TemplateEntry> THBPrt02::CustomerEntries() const {
       {".QMM04", f("QMM04"), "고객분류"},
       {".QMM01", f("QMM01"), "고객성명"},
       {".QMM02", f("QMM02"), "고객정보"},
-      {".KWM05", f("KWM05"), "회원번호"},
+      {".KWM05", f(dispatch::kwm::memberNo), "회원번호"},
       {".QMM21", f("QMM21"), "우편번호"},
       {".QMM22", f("QMM22"), "행정주소"},
       {".QMM23", f("QMM23"), "상세주소"},
@@ -53,10 +54,10 @@ std::vector<TemplateEntry> THBPrt02::CustomerEntries() const {
       {".QMM28", f("QMM28"), "기타전화1"},
       {".QMM34", f("QMM34"), "기타전화2"},
       {".QMM35", f("QMM35"), "기타전화3"},
-      {".KWM01", f("KWM01"), "기타사항1"},
-      {".KWM02", f("KWM02"), "기타사항2"},
-      {".KWM01", f("KWM01"), "기타사항1"},
-      {".KWM02", f("KWM02"), "기타사항2"},
+      {".KWM01", f(dispatch::kwm::note1), "기타사항1"},
+      {".KWM02", f(dispatch::kwm::note2), "기타사항2"},
+      {".KWM01", f(dispatch::kwm::note1), "기타사항1"},
+      {".KWM02", f(dispatch::kwm::note2), "기타사항2"},
       {".XXXX_", "", "추천인번호"},
       {".XXXX_", "", "추천인성명"},
       {".KWS06", f("KWS06"), "최근거래일"},

@@ -8,6 +8,7 @@
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Table.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ namespace {
 
 std::string today() { return DateToText(clock_::now()); }
 
-std::int64_t fareOf(const xb::Table& runs) { return std::llround(runs.getDouble("KWH11")); }
+std::int64_t fareOf(const xb::Table& runs) { return std::llround(runs.getDouble(dispatch::kwh::fare)); }
 
 }  // namespace
 
@@ -72,7 +73,7 @@ std::vector<TemplateEntry> THBPrt31::DetailEntries() {
     std::string value;
     if (i == 0)
       value = PadLeft(std::to_string(RowCount), 4);
-    else if (std::string_view(c.field) == "KWH11")
+    else if (std::string_view(c.field) == dispatch::kwh::fare)
       value = FormatAmount(std::llround(Runs->getDouble(fields_[i])));
     else if (!c.customer)
       value = Runs->getString(fields_[i]);

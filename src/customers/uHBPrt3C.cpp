@@ -6,6 +6,7 @@
 #include "base/openers.h"
 #include "base/textwidth.h"
 #include "customers/GuestRunHistory.h"
+#include "dispatch/RunRecord.h"
 #include "dispatch/DriverRecord.h"
 
 namespace {
@@ -52,8 +53,10 @@ std::vector<TemplateEntry> THBPrt3C::HeaderEntries() const {
 std::vector<TemplateEntry> THBPrt3C::DetailEntries() {
   return CountRunEntries(kMarkers, [this](std::string_view f) -> std::optional<std::string> {
     if (f == "KWTELE")
-      return drivers_.isOpen() ? customers::DriverMobile(drivers_, Runs->getString("KWH10")) : std::string();
-    if (f == "KWH13_10" || f == "KWH13_14") return CutText(Runs->getString("KWH13"), f == "KWH13_10" ? 10 : 14);
+      return drivers_.isOpen() ? customers::DriverMobile(drivers_, Runs->getString(dispatch::kwh::driver))
+                               : std::string();
+    if (f == "KWH13_10" || f == "KWH13_14")
+      return CutText(Runs->getString(dispatch::kwh::cargo), f == "KWH13_10" ? 10 : 14);
     return std::nullopt;
   });
 }

@@ -6,6 +6,7 @@
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "customers/CustomerRules.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Table.h"
 
 #include <cmath>
@@ -36,9 +37,9 @@ std::vector<TemplateEntry> THBPrtA0::CardEntries() const {
 
 std::vector<TemplateEntry> THBPrtA0::RunEntries(int seq) const {
   const xb::Table& r = *Runs;
-  return {{".SEQ", PadLeft(std::to_string(seq), 4), ""}, {".H04", r.getString("KWH04"), ""},
-          {".H05", r.getString("KWH05"), ""},           {".H06", r.getString("KWH06"), ""},
-          {".H07", r.getString("KWH07"), ""},           {".H08", r.getString("KWH08"), ""}};
+  return {{".SEQ", PadLeft(std::to_string(seq), 4), ""},         {".H04", r.getString(dispatch::kwh::departDate), ""},
+          {".H05", r.getString(dispatch::kwh::departTime), ""},  {".H06", r.getString(dispatch::kwh::origin), ""},
+          {".H07", r.getString(dispatch::kwh::arrivalTime), ""}, {".H08", r.getString(dispatch::kwh::destination), ""}};
 }
 
 std::vector<std::string> THBPrtA0::CardPage() {

@@ -6,6 +6,7 @@
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "customers/uHBPrt31.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Table.h"
 
 #include <cmath>
@@ -57,9 +58,9 @@ void TKWPrt37::onDetail() {
     fieldsOf_ = Runs;
     fields_.clear();
     for (const Column& c : kColumns) fields_.push_back(Runs->fieldIndex(c.field));
-    fields_.push_back(Runs->fieldIndex("KWH19"));
+    fields_.push_back(Runs->fieldIndex(dispatch::kwh::completed));
   }
-  if (Runs->getString(fields_.back()) != "완료") return;
+  if (Runs->getString(fields_.back()) != dispatch::kRunCompleted) return;
   ++RowCount;
   const std::string name = Runs->getString(fields_[kDriverColumn]);
   std::string driverValue = name;

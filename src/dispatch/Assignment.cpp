@@ -69,9 +69,10 @@ void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, cons
 
   if (FindBoardRun(board, history)) {
     writeRow(history, [&] {
-      history.setString("KWH10", a.driver);
-      history.setInt("KWH14", a.planned);
-      history.setString("KWH77", history.getString("KWH04"));
+      RunRecord run = RunRecord::read(history);
+      run.driver = a.driver;
+      run.due = a.planned;
+      run.write(history);
     });
   } else {
     ShowDatabaseError(false);
@@ -154,11 +155,11 @@ void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
 
   if (FindBoardRun(board, history)) {
     writeRow(history, [&] {
-      history.setString("KWH07", arrival.time);
-      history.setString("KWH09", arrival.elapsed);
-      history.setInt("KWH17", arrival.paid);
-      history.setString("KWH19", now ? kRunCompleted : "");
-      history.setString("KWH77", history.getString("KWH04"));
+      RunRecord run = RunRecord::read(history);
+      run.arrivalTime = arrival.time;
+      run.elapsed = arrival.elapsed;
+      run.paid = arrival.paid;
+      run.write(history);
     });
   } else {
     ShowDatabaseError(false);

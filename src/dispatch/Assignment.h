@@ -11,6 +11,7 @@
 #include "base/sms.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/BoardSettings.h"
+#include "dispatch/RunRecord.h"
 
 namespace xb {
 class Table;
@@ -103,6 +104,5 @@ inline constexpr const char* kNothingToTakeOff =
     "존재하는지 확인하십시오\r\r";
 inline constexpr const char* kNoDriverMobile = "기사님의 휴대폰번호가 없으므로\r문자메시지 전송이 불가능합니다.";
 inline constexpr const char* kDriverWaiting = "대기";
-inline constexpr const char* kRunCompleted = "완료";
 
 }  // namespace dispatch

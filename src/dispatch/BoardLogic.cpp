@@ -9,8 +9,10 @@
 #include "base/dates.h"
 #include "base/rights.h"
 #include "base/text.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Index.h"
 #include "xbase/TableIndex.h"
 
@@ -41,20 +43,22 @@ bool FindBoardRun(const xb::Table& board, xb::Table& history) {
   const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
   if (!orderNo.empty()) {
     // Several trucks of one customer may leave at the same minute: only the order number tells their runs apart.
-    history.setIndexOrder("KWH00");
+    history.setIndexOrder(kwh::orderNo);
     for (bool on = history.seek(orderNo); on && !history.eof(); history.next()) {
-      if (TrimBlanks(history.getString("KWH00")) != orderNo) break;
-      if (history.getString("KWH01") == customerNo) return true;
+      if (TrimBlanks(history.getString(kwh::orderNo)) != orderNo) break;
+      if (history.getString(kwh::customerNo) == customerNo) return true;
     }
     return false;
   }
   // An order without a number has a run without one; a numbered run at the same departure is another
   // order's and stays.
-  history.setIndexOrder("KWH01");
+  history.setIndexOrder(kwh::customerNo);
   const std::string key = keyPart(board, BoardRecord::kCustomerNo) + keyPart(board, BoardRecord::kDepartDate) + keyPart(board, BoardRecord::kDepartTime);
   for (bool on = history.seekKey(key); on && !history.eof(); history.next()) {
-    if (keyPart(history, "KWH01") + keyPart(history, "KWH04") + keyPart(history, "KWH05") != key) break;
-    if (TrimBlanks(history.getString("KWH00")).empty()) return true;
+    if (keyPart(history, kwh::customerNo) + keyPart(history, kwh::departDate) + keyPart(history, kwh::departTime) !=
+        key)
+      break;
+    if (TrimBlanks(history.getString(kwh::orderNo)).empty()) return true;
   }
   return false;
 }
@@ -124,17 +128,18 @@ BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   d.driver = TrimBlanks(r.driver);
   d.driverMobile = TrimBlanks(r.driverMobile);
   if (!customers.isOpen() || !FindBoardCustomer(customers, r.customerNo)) return d;
-  d.customerNo = TrimBlanks(customers.getString("QMM05"));
-  d.registered = customers.getString("QMM07");
-  d.name = customers.getString("QMM01");
-  d.info = customers.getString("QMM02");
-  d.address1 = customers.getString("QMM22");
-  d.address2 = customers.getString("QMM23");
-  d.phone = customers.getString("QMM27");
-  d.mobile = customers.getString("QMM12");
-  d.note1 = customers.getString("KWM01");
-  d.note2 = customers.getString("KWM02");
-  d.runs = std::to_string(customers.getInt("KWS07"));
+  const CustomerRecord c = CustomerRecord::read(customers);
+  d.customerNo = TrimBlanks(c.number);
+  d.registered = c.registered;
+  d.name = c.name;
+  d.info = c.info;
+  d.address1 = c.address;
+  d.address2 = c.detail;
+  d.phone = c.phone;
+  d.mobile = c.mobile;
+  d.note1 = c.note1;
+  d.note2 = c.note2;
+  d.runs = std::to_string(c.runCount.value_or(0));
   return d;
 }
 
@@ -143,9 +148,9 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
   const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
 
   if (FindBoardRun(board, history)) {
-    out.arrived = IsArrived(history.getString("KWH07"));
+    out.arrived = IsArrived(history.getString(kwh::arrivalTime));
     // The arrival added the amount paid and one run; exactly that is taken back.
-    out.amountTaken = out.arrived ? history.getInt("KWH17") : 0;
+    out.amountTaken = out.arrived ? history.getInt(kwh::paid) : 0;
     history.remove();
     history.commit();
     out.historyRemoved = true;

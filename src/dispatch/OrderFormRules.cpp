@@ -12,8 +12,10 @@
 #include "base/memofiles.h"
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
-#include "dispatch/BoardRecord.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/RouteFareRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
@@ -39,32 +41,30 @@ std::string amountText(std::int64_t v) { return std::to_string(v); }
 
 void fillCustomer(LoadedOrderForm& f, const xb::Table& kwm) {
   OrderFormValues& v = f.values;
-  auto s = [&](const char* name) { return TrimBlanks(kwm.getString(name)); };
-  v.name = s("QMM01");
-  v.info = s("QMM02");
-  v.category = s("QMM04");
+  const CustomerRecord c = CustomerRecord::read(kwm);
+  v.name = TrimBlanks(c.name);
+  v.info = TrimBlanks(c.info);
+  v.category = TrimBlanks(c.category);
   // The number, the registration date and the postal code are shown as stored, with their blanks.
-  v.customerNo = kwm.getString("QMM05");
-  v.registered = kwm.getString("QMM07");
-  v.postCode = kwm.getString("QMM21");
-  v.district = s("QMM22");
-  v.addressDetail = s("QMM23");
-  v.phone = s("QMM27");
-  v.mobile = s("QMM12");
-  v.phone1 = s("QMM28");
-  v.phone2 = s("QMM34");
-  v.phone3 = s("QMM35");
-  v.note1 = s("KWM01");
-  v.note2 = s("KWM02");
-  v.memberNo = s("KWM05");
-  f.storedRoadName = s("QMM80");
-  v.roadName = f.storedRoadName == "Y";
-  f.storedPost = kwm.getString("QMM21");
-  f.storedDistrict = v.district;
-  f.storedDetail = v.addressDetail;
-  f.otherPost = kwm.getString("QMM81");
-  f.otherDistrict = s("QMM82");
-  f.otherDetail = s("QMM83");
+  v.customerNo = c.number;
+  v.registered = c.registered;
+  v.postCode = c.postCode;
+  v.district = TrimBlanks(c.address);
+  v.addressDetail = TrimBlanks(c.detail);
+  v.phone = TrimBlanks(c.phone);
+  v.mobile = TrimBlanks(c.mobile);
+  v.phone1 = TrimBlanks(c.phone1);
+  v.phone2 = TrimBlanks(c.phone2);
+  v.phone3 = TrimBlanks(c.phone3);
+  v.note1 = TrimBlanks(c.note1);
+  v.note2 = TrimBlanks(c.note2);
+  v.memberNo = TrimBlanks(c.memberNo);
+  v.roadName = c.roadName();
+  f.storedAddress = c.addressPair();
+  for (addresspair::PostalAddress* a : {&f.storedAddress.current, &f.storedAddress.kept}) {
+    a->address = TrimBlanks(a->address);
+    a->detail = TrimBlanks(a->detail);
+  }
 }
 
 void fillOrder(OrderFormValues& v, const xb::Table& kwd) {
@@ -116,7 +116,7 @@ std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view
   xb::CursorGuard restore(history, xb::CursorGuard::Order);
   history.refresh();
   // Tag KWH01 is customer + departure, so the customer's runs are one key range in departure order.
-  history.setIndexOrder("KWH01");
+  history.setIndexOrder(kwh::customerNo);
   const std::string key = codec::toCp949(number);
   history.setRangeKeys(key, key + std::string(1, '\xFF'));
   const int most = recentOnly ? kRecentRuns : kMostRuns;
@@ -131,12 +131,14 @@ std::vector<RunHistoryLine> RunHistoryLines(xb::Table& history, std::string_view
     ++n;
     char count[16];
     std::snprintf(count, sizeof count, "%3d", n);
-    const std::string date = CopyPadded(history.getString("KWH04"), 3, 8);
-    const std::string route =
-        PadLeft(CutText(TrimBlanks(history.getString("KWH06")) + "▶" + TrimBlanks(history.getString("KWH08")), 30), 30);
-    const std::string fare = FormatNumberMask(std::to_string(history.getInt("KWH11")), "9,999,999");
-    lines.push_back({std::string(count) + " " + date + " " + route + fare + " " + TrimBlanks(history.getString("KWH10")),
-                     history.recNo()});
+    const std::string date = CopyPadded(history.getString(kwh::departDate), 3, 8);
+    const std::string route = PadLeft(
+        CutText(TrimBlanks(history.getString(kwh::origin)) + "▶" + TrimBlanks(history.getString(kwh::destination)), 30),
+        30);
+    const std::string fare = FormatNumberMask(std::to_string(history.getInt(kwh::fare)), "9,999,999");
+    lines.push_back(
+        {std::string(count) + " " + date + " " + route + fare + " " + TrimBlanks(history.getString(kwh::driver)),
+         history.recNo()});
   }
   history.clearRange();
   return lines;
@@ -258,11 +260,7 @@ bool HistoryLineSetsBaseFare(const TKWSet& settings) { return settings.BaseOk !=
 std::optional<ShownAddress> AddressAfterRoadNameClick(const LoadedOrderForm& f, bool knownCustomer, bool ticked,
                                                       bool districtBlank) {
   if (!knownCustomer) return std::nullopt;
-  const ShownAddress stored{f.storedPost, f.storedDistrict, f.storedDetail};
-  if (f.storedRoadName == "Y") return ticked ? stored : ShownAddress{f.otherPost, f.otherDistrict, f.otherDetail};
-  // A parcel-number address ticked as a road-name one would be converted through the address register.
-  if (ticked && !districtBlank) return std::nullopt;
-  return stored;
+  return addresspair::AfterRoadNameClick(f.storedAddress, ticked, districtBlank);
 }
 
 namespace {

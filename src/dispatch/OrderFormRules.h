@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/addresspair.h"
 #include "dispatch/BoardSettings.h"
 #include "dispatch/OrderSave.h"
 #include "xbase/Table.h"
@@ -59,10 +60,9 @@ struct LoadedOrderForm {
   OrderFormMode mode;
   OrderFormValues values;
   bool customerFound = false;  // a known customer's row was found
-  // The stored address of a known customer, for the road-name toggle: QMM80, QMM21-23 and QMM81-83.
-  std::string storedRoadName;
-  std::string storedPost, storedDistrict, storedDetail;
-  std::string otherPost, otherDistrict, otherDetail;
+  // The stored address pair of a known customer, for the road-name toggle: QMM80, QMM21-23 and QMM81-83,
+  // the addresses without their blanks.
+  addresspair::AddressPair storedAddress;
   std::vector<RunHistoryLine> history;
   std::vector<std::string> messages;  // to show once the form is up
   int callerBox = -1;                 // see CallerPhoneBox
@@ -92,12 +92,9 @@ bool RouteFaresApply(const TKWSet& settings);
 bool HistoryLineSetsBaseFare(const TKWSet& settings);
 
 // The address the boxes show after the "도로명" box was clicked: for a known customer, the stored address of
-// the ticked kind (QMM21-23 when it is the stored kind, else the other one kept in QMM81-83); nothing when
-// the shown address stays (a new customer, or a parcel-number address being turned into a road-name one,
-// which needs the address register).
-struct ShownAddress {
-  std::string post, district, detail;
-};
+// the ticked kind by the address-pair rule; nothing when the shown address stays (a new customer) or is to
+// be converted (a parcel-number address being turned into a road-name one, which needs the address register).
+using ShownAddress = addresspair::PostalAddress;
 std::optional<ShownAddress> AddressAfterRoadNameClick(const LoadedOrderForm& loaded, bool knownCustomer, bool ticked,
                                                       bool districtBlank);
 

@@ -20,9 +20,11 @@
 #include "base/openers.h"
 #include "base/text.h"
 #include "dispatch/BoardLogic.h"
-#include "dispatch/BoardRecord.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "dispatch/RunRecord.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/RouteFareRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
@@ -45,7 +47,7 @@ std::string todayYYMMDD() {
 }
 
 bool liveHistoryRowHolds(xb::Table& history, const std::string& number) {
-  return SeekExact(history, "KWH00", "KWH00", number);
+  return SeekExact(history, kwh::orderNo, kwh::orderNo, number);
 }
 
 // A stop of the save: the message shown to the operator; nothing after it is written.
@@ -54,38 +56,24 @@ struct Stop {
 };
 
 void writeCustomer(xb::Table& customers, const std::string& number, const OrderFormValues& v, bool newRow) {
-  const bool storedRoadName = TrimBlanks(customers.getString("QMM80")) == "Y";
-  customers.setString("QMM05", number);
-  customers.setString("QMM01", v.name);
-  customers.setString("QMM02", v.info);
-  customers.setString("QMM04", v.category);
-  customers.setString("QMM07", v.registered);
-  customers.setString("QMM12", v.mobile);
-  customers.setString("QMM27", v.phone);
-  customers.setString("QMM28", v.phone1);
-  customers.setString("QMM34", v.phone2);
-  customers.setString("QMM35", v.phone3);
+  CustomerRecord c = CustomerRecord::read(customers);
+  c.number = number;
+  c.name = v.name;
+  c.info = v.info;
+  c.category = v.category;
+  c.registered = v.registered;
+  c.mobile = v.mobile;
+  c.phone = v.phone;
+  c.phone1 = v.phone1;
+  c.phone2 = v.phone2;
+  c.phone3 = v.phone3;
   // The mailing flag is the customer's choice, kept in the customer register; a new customer starts with it on.
-  if (newRow) customers.setString("QMM39", "2");
-  CustomerKeyFields keys{v.registered, v.name,  v.info,  v.mobile, v.phone,    v.phone1,
-                         v.phone2,     v.phone3, v.note1, v.note2,  v.district, v.addressDetail};
-  customers.setString("QMM55", BuildQMM55(keys));
-  customers.setString("QMM56", BuildQMM56(keys));
-  customers.setString("QMM66", BuildQMM66(keys));
-  customers.setString("KWM01", v.note1);
-  customers.setString("KWM02", v.note2);
-  customers.setString("KWM05", v.memberNo);
-  // QMM21-QMM23 always hold the address shown; when the kind of address changes, the one replaced is kept
-  // in QMM81-QMM83 so that the "도로명" toggle can show it again.
-  if (v.roadName != storedRoadName) {
-    customers.setString("QMM81", customers.getString("QMM21"));
-    customers.setString("QMM82", customers.getString("QMM22"));
-    customers.setString("QMM83", customers.getString("QMM23"));
-  }
-  customers.setString("QMM80", v.roadName ? "Y" : "N");
-  customers.setString("QMM21", v.postCode);
-  customers.setString("QMM22", v.district);
-  customers.setString("QMM23", v.addressDetail);
+  if (newRow) c.setMailing(true);
+  c.note1 = v.note1;
+  c.note2 = v.note2;
+  c.memberNo = v.memberNo;
+  c.saveAddress(v.roadName, {v.postCode, v.district, v.addressDetail});
+  c.write(customers);
 }
 
 void writeOrderFields(xb::Table& t, char prefix, const std::string& customerNo, const OrderFormValues& v) {
@@ -219,9 +207,9 @@ OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
   if (board) board->refresh();
 
   const std::string today = todayYYMMDD();
-  history.setIndexOrder("KWH00");
+  history.setIndexOrder(kwh::orderNo);
   history.last();
-  const std::string last = history.recNo() == 0 ? today + "-0000" : TrimBlanks(history.getString("KWH00"));
+  const std::string last = history.recNo() == 0 ? today + "-0000" : TrimBlanks(history.getString(kwh::orderNo));
   std::int64_t serial = 1;
   if (last.compare(0, 6, today) == 0 && last.size() >= 7) serial = StrToIntSafe(last.substr(7, 4)) + 1;
 
@@ -474,11 +462,25 @@ void OrderSaver::writeHistoryRow(const std::string& orderNo, const std::string& 
         history.edit();
       else
         history.append();
-      history.setString("KWH00", orderNo);
-      writeOrderFields(history, 'H', customerNo, values_);
-      // The period reports select runs on KWH77: it follows the departure date on every write.
-      history.setString("KWH77", values_.departDate);
-      if (!TrimBlanks(mode_.CallSerial).empty()) history.setString("KWH78", mode_.CallSerial);
+      RunRecord run = RunRecord::read(history);
+      run.orderNo = orderNo;
+      run.customerNo = customerNo;
+      run.name = values_.name;
+      run.info = values_.info;
+      run.departDate = values_.departDate;
+      run.departTime = values_.departTime;
+      run.origin = values_.origin;
+      run.destination = values_.destination;
+      run.fare = StrToIntSafe(values_.fare);
+      run.mobile = values_.mobile;
+      run.cargo = values_.cargo;
+      run.receivedTime = values_.receivedTime;
+      run.receivedDate = values_.receivedDate;
+      run.arrivalDate = values_.arrivalDue;
+      run.vehicleType = values_.vehicleType;
+      run.tonnage = values_.tonnage;
+      if (!TrimBlanks(mode_.CallSerial).empty()) run.callSerial = mode_.CallSerial;
+      run.write(history);
       history.post();
     } catch (...) {
       cancelPending(history);

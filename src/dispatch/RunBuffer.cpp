@@ -8,6 +8,7 @@
 #include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderSave.h"
+#include "dispatch/RunRecord.h"
 
 namespace dispatch {
 
@@ -42,12 +43,12 @@ BoardRecord boardRowOf(const xb::Table& runs, const std::string& orderNo) {
 }
 
 std::string boardKeyOf(const xb::Table& runs) {
-  return PadRight(runs.getString("KWH04"), 10) + PadRight(runs.getString("KWH05"), 5) +
-         PadRight(runs.getString("KWH01"), 10);
+  return PadRight(runs.getString(kwh::departDate), 10) + PadRight(runs.getString(kwh::departTime), 5) +
+         PadRight(runs.getString(kwh::customerNo), 10);
 }
 
 std::string customerLines(const xb::Table& runs) {
-  return "고객성명 : " + runs.getString("KWH02") + "\r" + "고객정보 : " + runs.getString("KWH03") + "\r\r\r";
+  return "고객성명 : " + runs.getString(kwh::name) + "\r" + "고객정보 : " + runs.getString(kwh::info) + "\r\r\r";
 }
 
 // The cells of one sheet row, in the export's field order.
@@ -58,7 +59,7 @@ enum Cell { kCustomerNo, kName, kInfo, kMobile, kReceivedDate, kReceivedTime, kD
 
 bool RunIsOnBoard(xb::Table& board, const xb::Table& runs) {
   board.refresh();
-  const std::string orderNo = TrimBlanks(runs.getString("KWH00"));
+  const std::string orderNo = TrimBlanks(runs.getString(kwh::orderNo));
   bool found = false;
   if (!orderNo.empty()) {
     found = SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, orderNo);
@@ -95,7 +96,7 @@ PutBackResult PutRunBack(xb::Table& board, xb::Table& runs, std::chrono::millise
     result.message = kRunAlreadyOnBoard;
     return result;
   }
-  result.orderNo = TrimBlanks(runs.getString("KWH00"));
+  result.orderNo = TrimBlanks(runs.getString(kwh::orderNo));
   if (result.orderNo.empty()) {
     const OrderNumber next = NextOrderNumber(runs, &board);
     runs.go(result.runRecord);
@@ -105,7 +106,7 @@ PutBackResult PutRunBack(xb::Table& board, xb::Table& runs, std::chrono::millise
     }
     result.orderNo = next.number;
     runs.edit();
-    runs.setString("KWH00", result.orderNo);
+    runs.setString(kwh::orderNo, result.orderNo);
     runs.post();
     runs.commit();
   }
@@ -121,11 +122,12 @@ PutBackResult PutRunBack(xb::Table& board, xb::Table& runs, std::chrono::millise
 }
 
 std::vector<sheet::TableColumn> RunExportColumns() {
-  return {{"KWH01", "고객번호"}, {"KWH02", "고객성명"}, {"KWH03", "고객정보"}, {"KWH12", "고객휴대폰"},
-          {"KWH16", "접수일자"}, {"KWH15", "접수시간"}, {"KWH04", "출발일자"}, {"KWH05", "출발시간"},
-          {"KWH06", "출발지"},   {"KWH41", "도착일자"}, {"KWH07", "도착시간"}, {"KWH08", "도착지"},
-          {"KWH10", "기사명"},   {"KWH11", "운행요금"}, {"KWH13", "화물내용"}, {"KWH42", "차종"},
-          {"KWH43", "톤수"}};
+  return {{kwh::customerNo, "고객번호"},  {kwh::name, "고객성명"},         {kwh::info, "고객정보"},
+          {kwh::mobile, "고객휴대폰"},    {kwh::receivedDate, "접수일자"}, {kwh::receivedTime, "접수시간"},
+          {kwh::departDate, "출발일자"},  {kwh::departTime, "출발시간"},   {kwh::origin, "출발지"},
+          {kwh::arrivalDate, "도착일자"}, {kwh::arrivalTime, "도착시간"},  {kwh::destination, "도착지"},
+          {kwh::driver, "기사명"},        {kwh::fare, "운행요금"},         {kwh::cargo, "화물내용"},
+          {kwh::vehicleType, "차종"},     {kwh::tonnage, "톤수"}};
 }
 
 std::string ImportRunRow(xb::Table& runs, const sheet::RowCells& cells) {
@@ -133,7 +135,7 @@ std::string ImportRunRow(xb::Table& runs, const sheet::RowCells& cells) {
   if (customerNo.empty()) return "E";
   const std::string departDate = NormalizeDate(TrimBlanks(cells[kDepartDate]));
 
-  // Written in the export's field order, the prepared values in place of the cells.
+  // The cells in the export's field order, the prepared values in place of the raw ones.
   std::vector<std::string> values(cells.begin(), cells.begin() + kTonnage + 1);
   values[kCustomerNo] = RightAlignNumber(customerNo);
   values[kDepartDate] = departDate;
@@ -142,16 +144,26 @@ std::string ImportRunRow(xb::Table& runs, const sheet::RowCells& cells) {
   values[kReceivedTime] = PadRight(TrimBlanks(cells[kReceivedTime]), 8);
   values[kArrivalDate] = NormalizeDate(cells[kArrivalDate]);
 
-  const std::vector<sheet::TableColumn> columns = RunExportColumns();
+  RunRecord r;
+  r.customerNo = values[kCustomerNo];
+  r.name = values[kName];
+  r.info = values[kInfo];
+  r.mobile = values[kMobile];
+  r.receivedDate = values[kReceivedDate];
+  r.receivedTime = values[kReceivedTime];
+  r.departDate = values[kDepartDate];
+  r.departTime = values[kDepartTime];
+  r.origin = values[kOrigin];
+  r.arrivalDate = values[kArrivalDate];
+  r.arrivalTime = values[kArrivalTime];
+  r.destination = values[kDestination];
+  r.driver = values[kDriver];
+  r.fare = StrToIntSafe(values[kFare]);
+  r.cargo = values[kCargo];
+  r.vehicleType = values[kVehicle];
+  r.tonnage = values[kTonnage];
   runs.append();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i == kFare)
-      runs.setInt(columns[i].field, StrToIntSafe(values[i]));
-    else
-      runs.setString(columns[i].field, values[i]);
-  }
-  runs.setString("KWH77", departDate);
-  runs.setString("KWH19", IsArrived(values[kArrivalTime]) ? "완료" : "");
+  r.write(runs);
   runs.post();
   runs.commit();
   return "N";
@@ -162,7 +174,7 @@ sheet::RowHandler RunRowHandler(xb::Table& runs) {
 }
 
 bool THBHimport(xb::Table& runs) {
-  return sheet::ImportSheetByTag(runs, "KWH15", std::string(kRunImportTitle), RunRowHandler(runs));
+  return sheet::ImportSheetByTag(runs, kwh::receivedTime, std::string(kRunImportTitle), RunRowHandler(runs));
 }
 
 }  // namespace dispatch

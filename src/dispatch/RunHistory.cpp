@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "base/textnumber.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -38,7 +39,7 @@ std::string DriverRunsFilter(std::string_view name) {
 
 void ShowDriverRuns(xb::Table& runs, std::string_view name) {
   runs.clearFilter();
-  runs.setIndexOrder("KWH10");
+  runs.setIndexOrder(kwh::driver);
   const std::string padded = PaddedDriverName(name);
   runs.setRange(padded, padded);
   runs.last();
@@ -85,32 +86,32 @@ RunPrintSelection RunPrintFilter(std::string_view name, const RunRange& r) {
 }
 
 RunChange ReadRunChange(const xb::Table& runs) {
-  auto s = [&](const char* f) { return runs.getString(f); };
-  auto n = [&](const char* f) { return std::to_string(runs.getInt(f)); };
-  return {s("KWH05"), s("KWH06"), s("KWH07"), s("KWH08"), s("KWH09"), s("KWH13"), n("KWH11"), n("KWH14"), n("KWH17"), {}};
+  const RunRecord r = RunRecord::read(runs);
+  auto n = [](const std::optional<std::int64_t>& v) { return std::to_string(v.value_or(0)); };
+  return {r.departTime, r.origin, r.arrivalTime, r.destination, r.elapsed, r.cargo, n(r.fare), n(r.due), n(r.paid), {}};
 }
 
 void WriteRunChange(xb::Table& runs, const RunChange& c) {
   runs.edit();
-  runs.setInt("KWH11", StrToIntSafe(c.fare));
-  runs.setInt("KWH14", StrToIntSafe(c.due));
-  runs.setInt("KWH17", StrToIntSafe(c.paid));
-  runs.setString("KWH05", c.departTime);
-  runs.setString("KWH06", c.origin);
-  runs.setString("KWH07", c.arrivalTime);
-  runs.setString("KWH08", c.destination);
-  runs.setString("KWH09", c.elapsed);
-  runs.setString("KWH13", c.cargo);
   for (const auto& [field, value] : c.more) runs.setString(field, value);
-  runs.setString("KWH77", runs.getString("KWH04"));
-  runs.setString("KWH19", IsArrived(c.arrivalTime) ? "완료" : "");
+  RunRecord r = RunRecord::read(runs);
+  r.fare = StrToIntSafe(c.fare);
+  r.due = StrToIntSafe(c.due);
+  r.paid = StrToIntSafe(c.paid);
+  r.departTime = c.departTime;
+  r.origin = c.origin;
+  r.arrivalTime = c.arrivalTime;
+  r.destination = c.destination;
+  r.elapsed = c.elapsed;
+  r.cargo = c.cargo;
+  r.write(runs);
   runs.post();
   runs.commit();
 }
 
 std::string DeleteRunQuestion(const xb::Table& runs) {
-  return "고객번호 : " + runs.getString("KWH01") + "\r" + "고 객 명 : " + runs.getString("KWH02") + "\r" +
-         "고객정보 : " + runs.getString("KWH03") + "\r\r\r" + "확실히 현재위치의 운행이력을 삭제하겠습니까 ?" + "\r";
+  return "고객번호 : " + runs.getString(kwh::customerNo) + "\r" + "고 객 명 : " + runs.getString(kwh::name) + "\r" +
+         "고객정보 : " + runs.getString(kwh::info) + "\r\r\r" + "확실히 현재위치의 운행이력을 삭제하겠습니까 ?" + "\r";
 }
 
 void DeleteCurrentRun(xb::Table& runs) {
@@ -123,8 +124,8 @@ TxSMS RunCustomerSmsRequest(xb::Table& runs) {
   request.mode = "P";
   request.dataSet = &runs;
   if (runs.recNo() != 0) {
-    request.recipient1.name = runs.getString("KWH02");
-    request.recipient1.phone = runs.getString("KWH12");
+    request.recipient1.name = runs.getString(kwh::name);
+    request.recipient1.phone = runs.getString(kwh::mobile);
   }
   return request;
 }

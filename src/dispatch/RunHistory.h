@@ -53,7 +53,7 @@ RunPrintSelection RunPrintFilter(std::string_view name, const RunRange& range);
 struct RunChange {
   std::string departTime, origin, arrivalTime, destination, elapsed, cargo;  // KWH05 KWH06 KWH07 KWH08 KWH09 KWH13
   std::string fare, due, paid;                                               // KWH11 KWH14 KWH17 as typed
-  std::map<std::string, std::string> more;  // further text fields the editor shows, written as they are
+  std::map<std::string, std::string> more;  // further text fields the editor shows (none of the above), as they are
 };
 RunChange ReadRunChange(const xb::Table& runs);
 // Writes the change to the current run and commits; KWH77 follows the departure date and KWH19 the arrival.

@@ -11,6 +11,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRecord.h"
 #include "dispatch/RunHistory.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Table.h"
 
 #include <cstdio>
@@ -38,7 +39,8 @@ std::vector<TemplateEntry> RunPrint::CountRunEntries(
     std::span<const Marker> markers, const std::function<std::optional<std::string>(std::string_view)>& special) {
   const xb::Table& r = *Runs;
   ++RunCount;
-  const std::int64_t fare = r.getInt("KWH11"), due = r.getInt("KWH14"), paid = r.getInt("KWH17");
+  const std::int64_t fare = r.getInt(dispatch::kwh::fare), due = r.getInt(dispatch::kwh::due),
+                     paid = r.getInt(dispatch::kwh::paid);
   FareSum += fare;
   if (paid != 0)
     PaidSum += paid;
@@ -52,11 +54,11 @@ std::vector<TemplateEntry> RunPrint::CountRunEntries(
   for (const Marker& m : markers) {
     const std::string_view f = m.field;
     std::string value;
-    if (f == "KWH11")
+    if (f == dispatch::kwh::fare)
       value = RunAmountText(fare);
-    else if (f == "KWH14")
+    else if (f == dispatch::kwh::due)
       value = paid != 0 ? std::string() : RunAmountText(due);
-    else if (f == "KWH17")
+    else if (f == dispatch::kwh::paid)
       value = paid != 0 ? RunAmountText(paid) : std::string();
     else if (auto made = special(f))
       value = std::move(*made);
@@ -96,7 +98,7 @@ std::vector<TemplateEntry> THBPrt3B::HeaderEntries(const std::string& vehicle) c
 
 std::vector<TemplateEntry> THBPrt3B::DetailEntries() {
   return CountRunEntries(kMarkers, [this](std::string_view f) -> std::optional<std::string> {
-    if (f == "KWH13_10") return CutText(Runs->getString("KWH13"), 10);
+    if (f == "KWH13_10") return CutText(Runs->getString(dispatch::kwh::cargo), 10);
     return std::nullopt;
   });
 }

@@ -1,6 +1,7 @@
 // The partner record's numbering, search keys and address pairs: see PartnerRecord.h.
 #include "partners/PartnerRecord.h"
 
+#include "base/addresspair.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "xbase/Table.h"
@@ -48,13 +49,11 @@ std::string DirectMailPostCode(std::string_view choice, std::string_view sitePos
 SavedAddressPair SaveAddressPair(std::string_view storedFlag, const PartnerAddress& stored,
                                  const PartnerAddress& kept, const PartnerAddress& card, bool roadNameBox,
                                  int keptDetailWidth) {
-  const bool wasRoad = storedFlag == "Y";
-  SavedAddressPair out{roadNameBox ? "Y" : "N", card, kept};
-  if (wasRoad != roadNameBox) {
-    // The form switches: what was stored is the address in the form the card leaves.
-    out.kept = {stored.postCode, stored.address, CutText(stored.detail, keptDetailWidth)};
-  }
-  return out;
+  const addresspair::AddressPair before{storedFlag == "Y", stored, kept};
+  addresspair::AddressPair after = addresspair::AfterSave(before, roadNameBox, card);
+  // The head office's kept detail is narrower than its address in force.
+  if (after.roadName != before.roadName) after.kept.detail = CutText(after.kept.detail, keptDetailWidth);
+  return {after.roadName ? "Y" : "N", after.current, after.kept};
 }
 
 }  // namespace partners

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/addresspair.h"
+
 namespace xb {
 class Table;
 }
@@ -34,10 +36,7 @@ std::string BuildQMM66(const PartnerKeyFields& p);  // both addresses
 // QMM17: the business-site postal code when the direct-mail choice QMM39 is "1", else the head office's.
 std::string DirectMailPostCode(std::string_view choice, std::string_view sitePostCode, std::string_view headPostCode);
 
-struct PartnerAddress {
-  std::string postCode, address, detail;
-  bool operator==(const PartnerAddress&) const = default;
-};
+using PartnerAddress = addresspair::PostalAddress;
 
 struct SavedAddressPair {
   std::string flag;       // "Y" road-name form, "N" lot-number form

@@ -7,6 +7,8 @@
 #include "print/previewfile.h"
 #include "print/printsetup.h"
 #include "dispatch/DispatchTables.h"
+#include "support/RunBuilder.h"
+#include "support/CustomerBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "support/SourceTree.h"
 #include "xbase/Table.h"
@@ -39,20 +41,11 @@ protected:
     std::filesystem::copy_file(SourceTree() / "data/sys" / file, dir / "sys" / file);
   }
   void addCustomer(const std::string& number, const std::string& name, const std::string& date = "2024.01.02") {
-    customers.append();
-    customers.setString("QMM05", dispatch::RightAlignNumber(number));
-    customers.setString("QMM01", name);
-    customers.setString("QMM07", date);
-    customers.post();
+    CustomerBuilder(number).name(name).registered(date).appendTo(customers);
     customers.commit();
   }
   void addRun(const std::string& number, const std::string& date, const std::string& start, const std::string& from) {
-    runs.append();
-    runs.setString("KWH01", dispatch::RightAlignNumber(number));
-    runs.setString("KWH04", date);
-    runs.setString("KWH05", start);
-    runs.setString("KWH06", from);
-    runs.post();
+    RunBuilder(number).departs(date, start).route(from, "").appendTo(runs);
     runs.commit();
   }
   // Every line of every page of the last preview, and the page count.

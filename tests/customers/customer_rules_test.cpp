@@ -10,6 +10,7 @@
 #include "base/openers.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
+#include "support/RunBuilder.h"
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Expr.h"
@@ -51,10 +52,7 @@ protected:
     return r.recno;
   }
   void addRun(const std::string& number, const std::string& date) {
-    kwh.append();
-    kwh.setString("KWH01", dispatch::RightAlignNumber(number));
-    kwh.setString("KWH04", date);
-    kwh.post();
+    RunBuilder(number).departs(date).appendTo(kwh);
     kwh.commit();
   }
   std::vector<std::string> numbersInRuns() {

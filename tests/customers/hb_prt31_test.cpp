@@ -6,6 +6,8 @@
 #include "print/printtemplates.h"
 #include "customers/uHBPrt31.h"
 #include "dispatch/DispatchTables.h"
+#include "support/RunBuilder.h"
+#include "support/CustomerBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "support/SourceTree.h"
 #include "xbase/Table.h"
@@ -48,19 +50,10 @@ protected:
     fs::copy_file(sourceTree() / "tests/fixtures/print/KWPRT#31.TXT", dir / "sys" / "KWPRT#31.TXT");
   }
   void addCustomer(const std::string& number, const std::string& phone, const std::string& note) {
-    customers.append();
-    customers.setString("QMM05", dispatch::RightAlignNumber(number));
-    customers.setString("QMM27", phone);
-    customers.setString("KWM01", note);
-    customers.post();
+    CustomerBuilder(number).phone(phone).note1(note).appendTo(customers);
   }
   void addRun(const std::string& number, const std::string& name, std::int64_t fare, const std::string& date) {
-    runs.append();
-    runs.setString("KWH01", dispatch::RightAlignNumber(number));
-    runs.setString("KWH02", name);
-    runs.setString("KWH04", date);
-    runs.setInt("KWH11", fare);
-    runs.post();
+    RunBuilder(number).name(name).departs(date).fare(fare).appendTo(runs);
   }
   std::vector<std::string> run(const std::string& title = "기간별 운행현황") {
     runs.first();

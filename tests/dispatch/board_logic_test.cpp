@@ -13,6 +13,8 @@
 #include "base/catalogue.h"
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
+#include "support/CustomerBuilder.h"
+#include "support/RunBuilder.h"
 #include "support/BoardRowBuilder.h"
 #include "support/TempDir.h"
 #include "xbase/Table.h"
@@ -60,14 +62,12 @@ protected:
   }
 
   void addCustomer(const std::string& number, std::int64_t runs, std::int64_t amount) {
-    customers.append();
-    customers.setString("QMM05", number);
-    customers.setString("QMM01", "한빛상사");
-    customers.setString("QMM12", "010-1234-5678");
-    customers.setString("QMM27", "02-555-1234");
-    customers.setInt("KWS07", runs);
-    customers.setInt("KWS08", amount);
-    customers.post();
+    CustomerBuilder(number)
+        .name("한빛상사")
+        .mobile("010-1234-5678")
+        .phone("02-555-1234")
+        .runs(runs, amount)
+        .appendTo(customers);
   }
 
   // The order on the board and its run in the history; returns the board row's record number.
@@ -80,15 +80,13 @@ protected:
                                     .fare(r.fare)
                                     .paid(r.paid)
                                     .addTo(board);
-    history.append();
-    history.setString("KWH00", r.orderNo);
-    history.setString("KWH01", r.customer);
-    history.setString("KWH04", r.date);
-    history.setString("KWH05", r.time);
-    history.setString("KWH07", r.arrival);
-    history.setInt("KWH11", r.fare);
-    history.setInt("KWH17", r.paid);
-    history.post();
+    RunBuilder(r.customer)
+        .orderNo(r.orderNo)
+        .departs(r.date, r.time)
+        .arrives(r.arrival)
+        .fare(r.fare)
+        .paid(r.paid)
+        .appendTo(history);
     return recno;
   }
 

@@ -2,6 +2,7 @@
 #include "base/openers.h"
 #include "dispatch/CustomerLookup.h"
 #include "dispatch/DispatchTables.h"
+#include "support/CustomerBuilder.h"
 #include "support/BoardRowBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
@@ -39,20 +40,13 @@ protected:
         {"10", "박삭제", "지운고객", "02  -123-4567", ""},
     };
     for (const auto& c : customers) {
-      kwm.append();
-      CustomerKeyFields k;
-      k.date = "2025.01.02";
-      k.name = c.name;
-      k.info = c.info;
-      k.phone = c.phone;
-      k.mobile = c.mobile;
-      kwm.setString("QMM05", RightAlignNumber(c.number));
-      kwm.setString("QMM01", c.name);
-      kwm.setString("QMM02", c.info);
-      kwm.setString("QMM27", c.phone);
-      kwm.setString("QMM12", c.mobile);
-      kwm.setString("QMM55", BuildQMM55(k));
-      kwm.post();
+      CustomerBuilder(c.number)
+          .registered("2025.01.02")
+          .name(c.name)
+          .info(c.info)
+          .phone(c.phone)
+          .mobile(c.mobile)
+          .appendTo(kwm);
     }
     kwm.remove();  // the last customer is deleted
     for (const auto& row : {std::array<const char*, 4>{"김철수", "한빛상사", "서울", "부산"},

@@ -6,6 +6,8 @@
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "support/CustomerBuilder.h"
+#include "support/RunBuilder.h"
 #include "support/BoardRowBuilder.h"
 #include "support/RouteFareBuilder.h"
 #include "support/TempDir.h"
@@ -36,26 +38,15 @@ struct Desk {
 
   OrderTables tables() { return OrderTables{dir.path(), kwm, kwd, kwa, kwh}; }
 
-  void addCustomer(const std::string& number, const std::string& name, const std::string& qmm55 = {}) {
-    kwm.append();
-    kwm.setString("QMM05", RightAlignNumber(number));
-    kwm.setString("QMM01", name);
-    kwm.setString("QMM27", "02  -555-1234");
-    kwm.setString("QMM12", "010-2222-3333");
-    kwm.setString("QMM55", qmm55.empty() ? name : qmm55);
-    kwm.post();
+  static CustomerBuilder customer(const std::string& number, const std::string& name) {
+    CustomerBuilder b(number);
+    b.name(name).phone("02  -555-1234").mobile("010-2222-3333");
+    return b;
   }
+  void addCustomer(const std::string& number, const std::string& name) { customer(number, name).appendTo(kwm); }
   void addRun(const std::string& customer, const std::string& date, const std::string& from, const std::string& to,
               std::int64_t fare, const std::string& driver = "박기사") {
-    kwh.append();
-    kwh.setString("KWH01", RightAlignNumber(customer));
-    kwh.setString("KWH04", date);
-    kwh.setString("KWH05", "09:00");
-    kwh.setString("KWH06", from);
-    kwh.setString("KWH08", to);
-    kwh.setInt("KWH11", fare);
-    kwh.setString("KWH10", driver);
-    kwh.post();
+    RunBuilder(customer).departs(date, "09:00").route(from, to).fare(fare).driver(driver).appendTo(kwh);
   }
   void addBoardRow(const std::string& orderNo, const std::string& customer, const std::string& serial) {
     BoardRowBuilder(orderNo)
@@ -175,7 +166,7 @@ TEST(OrderFormDuplicates, SearchTextAndCountOfMatches) {
   EXPECT_EQ(DuplicateSearchText("   ", false), "");
 
   Desk d;
-  d.addCustomer("1", "홍길동", "2025.01.01홍길동\"큰\"상회'본점'01022223333");
+  Desk::customer("1", "홍길동").info("\"큰\"상회'본점'").appendTo(d.kwm);
   d.addCustomer("2", "김철수");
   d.kwm.first();
   const std::uint32_t at = d.kwm.recNo();
@@ -488,12 +479,8 @@ TEST(OrderFormFares, LookedUpAndLearnedOnlyInAutoModeWithoutAFixedBaseFare) {
 
 TEST(OrderFormAddress, TheRoadNameBoxShowsTheStoredAddressOfTheTickedKind) {
   LoadedOrderForm f;
-  f.storedPost = "123-456";
-  f.storedDistrict = "서울 중구 세종대로";
-  f.storedDetail = "110";
-  f.otherPost = "100-744";
-  f.otherDistrict = "서울 중구 태평로1가";
-  f.otherDetail = "31";
+  f.storedAddress.current = {"123-456", "서울 중구 세종대로", "110"};
+  f.storedAddress.kept = {"100-744", "서울 중구 태평로1가", "31"};
   struct Case {
     const char* name;
     const char* storedKind;
@@ -509,13 +496,13 @@ TEST(OrderFormAddress, TheRoadNameBoxShowsTheStoredAddressOfTheTickedKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    f.storedRoadName = c.storedKind;
+    f.storedAddress.roadName = std::string_view(c.storedKind) == "Y";
     const auto shown = AddressAfterRoadNameClick(f, c.known, c.ticked, c.districtBlank);
     if (!c.shownDistrict) {
       EXPECT_FALSE(shown);
       continue;
     }
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->district, c.shownDistrict);
+    EXPECT_EQ(shown->address, c.shownDistrict);
   }
 }

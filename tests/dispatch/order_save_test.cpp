@@ -8,6 +8,8 @@
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
 #include "dispatch/OrderSave.h"
+#include "support/RunBuilder.h"
+#include "support/CustomerBuilder.h"
 #include "support/BoardRowBuilder.h"
 #include "support/RouteFareBuilder.h"
 #include "support/SmallDisk.h"
@@ -48,11 +50,7 @@ struct Desk {
     OrderTables t{dir.path(), kwm, kwd, kwa, kwh};
     return SaveOrder(t, mode, v, settings);
   }
-  void addCustomer(const std::string& number) {
-    kwm.append();
-    kwm.setString("QMM05", RightAlignNumber(number));
-    kwm.post();
-  }
+  void addCustomer(const std::string& number) { CustomerBuilder(number).appendTo(kwm); }
   void addFare(const std::string& from, const std::string& to, std::int64_t fare) {
     RouteFareBuilder(from, to).fare(fare).addTo(kwa);
   }
@@ -330,9 +328,7 @@ TEST_F(OrderSaveTest, OrderNumbers) {
     SCOPED_TRACE(c.name);
     Desk d;
     for (const auto& r : c.history) {
-      d.kwh.append();
-      d.kwh.setString("KWH00", r.number);
-      d.kwh.post();
+      RunBuilder("").orderNo(r.number).appendTo(d.kwh);
       if (r.deleted) d.kwh.remove();
     }
     for (const char* n : c.board) {
@@ -354,9 +350,7 @@ TEST_F(OrderSaveTest, NumbersFollowTheWorkstationDateAcrossDays) {
 }
 
 TEST_F(OrderSaveTest, OrderNumberStopKeepsCustomerAndMemoButWritesNoOrder) {
-  desk.kwh.append();
-  desk.kwh.setString("KWH00", "250314-9999");
-  desk.kwh.post();
+  RunBuilder("").orderNo("250314-9999").appendTo(desk.kwh);
   OrderSaveResult r = save(newCustomer(), order("1"));
   EXPECT_EQ(r.outcome, OrderSaveResult::Outcome::Stopped);
   ASSERT_EQ(messages.size(), 1u);
@@ -463,13 +457,8 @@ TEST_F(OrderSaveTest, ABoardRowWithoutANumberGetsOneAndARunOfItsOwn) {
   desk.addCustomer("1");
   xb::Table& kwd = desk.kwd;
   xb::Table& kwh = desk.kwh;
-  kwh.append();
-  kwh.setString("KWH01", RightAlignNumber("2"));
-  kwh.setString("KWH06", "대구");
-  kwh.post();
-  kwh.append();
-  kwh.setString("KWH00", "250314-0001");
-  kwh.post();
+  RunBuilder("2").route("대구", "").appendTo(kwh);
+  RunBuilder("").orderNo("250314-0001").appendTo(kwh);
   BoardRowBuilder().customer("1").route("광주", "").driver("박기사").addTo(kwd);
 
   OrderFormMode m = knownCustomer("1");

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "dispatch/Assignment.h"
 #include "dispatch/DispatchTables.h"
+#include "support/RunBuilder.h"
 #include "support/BoardRowBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
@@ -29,20 +30,17 @@ protected:
   }
   // An order as the run history (and, while it is open, the board) holds it once a driver has taken it.
   void order(const std::string& number, const std::string& time, bool onBoard) {
-    kwh.append();
-    kwh.setString("KWH00", number);
-    kwh.setString("KWH01", "         7");
-    kwh.setString("KWH02", "한빛상사");
-    kwh.setString("KWH03", "본사");
-    kwh.setString("KWH04", "2024.05.15");
-    kwh.setString("KWH05", time);
-    kwh.setString("KWH07", "16:30");
-    kwh.setString("KWH10", "홍길동");
-    kwh.setInt("KWH11", 350000);
-    kwh.setInt("KWH14", 300000);
-    kwh.setString("KWH15", "09:41:07");
-    kwh.setString("KWH16", "2024.05.15");
-    kwh.post();
+    RunBuilder("7")
+        .orderNo(number)
+        .name("한빛상사")
+        .info("본사")
+        .departs("2024.05.15", time)
+        .arrives("16:30")
+        .driver("홍길동")
+        .fare(350000)
+        .due(300000)
+        .received("2024.05.15", "09:41:07")
+        .appendTo(kwh);
     kwh.commit();
     if (!onBoard) return;
     BoardRowBuilder(number)

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/uHBPrt3B.h"
+#include "support/RunBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
@@ -32,17 +33,16 @@ protected:
   }
   std::uint32_t add(const std::string& driver, const std::string& date, const std::string& time,
                     std::int64_t fare = 0, std::int64_t due = 0, std::int64_t paid = 0) {
-    kwh.append();
-    kwh.setString("KWH10", driver);
-    kwh.setString("KWH04", date);
-    kwh.setString("KWH05", time);
-    kwh.setString("KWH02", "고객" + time);
-    kwh.setInt("KWH11", fare);
-    kwh.setInt("KWH14", due);
-    kwh.setInt("KWH17", paid);
-    kwh.post();
+    const std::uint32_t recno = RunBuilder("")
+                                    .driver(driver)
+                                    .departs(date, time)
+                                    .name("고객" + time)
+                                    .fare(fare)
+                                    .due(due)
+                                    .paid(paid)
+                                    .appendTo(kwh);
     kwh.commit();
-    return kwh.recNo();
+    return recno;
   }
   std::vector<std::uint32_t> listed() {
     std::vector<std::uint32_t> rows;

@@ -20,8 +20,10 @@
 #include "base/text.h"
 #include "address/zipcode.h"
 #include "callerid/CallRegistration.h"
-#include "dispatch/BoardRecord.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
+#include "dispatch/BoardRecord.h"
 #include "dispatch/DriverRecord.h"
 #include "dispatch/RouteFareRecord.h"
 #include "xbase/Table.h"
@@ -503,40 +505,28 @@ void writeCustomers(const fs::path& dir, const DemoSet& set) {
   xb::Table t;
   OpenHBCustomerTable(dir, t, false);
   for (const Customer& c : set.customers) {
+    dispatch::CustomerRecord r;
+    r.name = c.name;
+    r.info = c.info;
+    r.category = c.category;
+    r.number = c.number;
+    r.registered = c.registered;
+    r.mobile = c.mobile;
+    r.postCode = c.postCode;
+    r.address = c.district;
+    r.detail = c.detail;
+    r.phone = c.phone;
+    r.phone1 = c.phone1;
+    r.setMailing(true);
+    r.setSms(true);
+    r.roadNameFlag = "N";
+    r.note1 = c.note1;
+    r.note2 = c.note2;
+    r.lastRun = c.lastRun;
+    r.runCount = c.runs;
+    r.runAmount = c.paid;
     t.append();
-    t.setString("QMM01", c.name);
-    t.setString("QMM02", c.info);
-    t.setString("QMM04", c.category);
-    t.setString("QMM05", c.number);
-    t.setString("QMM07", c.registered);
-    t.setString("QMM12", c.mobile);
-    t.setString("QMM21", c.postCode);
-    t.setString("QMM22", c.district);
-    t.setString("QMM23", c.detail);
-    t.setString("QMM27", c.phone);
-    t.setString("QMM28", c.phone1);
-    t.setString("QMM39", "2");
-    t.setString("QMM49", "1");
-    dispatch::CustomerKeyFields keys;
-    keys.date = c.registered;
-    keys.name = c.name;
-    keys.info = c.info;
-    keys.mobile = c.mobile;
-    keys.phone = c.phone;
-    keys.phone1 = c.phone1;
-    keys.note1 = c.note1;
-    keys.note2 = c.note2;
-    keys.address1 = c.district;
-    keys.address2 = c.detail;
-    t.setString("QMM55", dispatch::BuildQMM55(keys));
-    t.setString("QMM56", dispatch::BuildQMM56(keys));
-    t.setString("QMM66", dispatch::BuildQMM66(keys));
-    t.setString("QMM80", "N");
-    t.setString("KWM01", c.note1);
-    t.setString("KWM02", c.note2);
-    t.setString("KWS06", c.lastRun);
-    t.setInt("KWS07", c.runs);
-    t.setInt("KWS08", c.paid);
+    r.write(t);
     t.post();
   }
   t.commit();
@@ -612,40 +602,6 @@ void writeRoutes(const fs::path& dir, const DemoSet& set) {
   t.commit();
 }
 
-// The fields the run history and the board share (KWH.. and KWD.. with the same number), and those of one.
-void writeRunFields(xb::Table& t, const char* p, const DemoSet& set, const Run& r) {
-  auto f = [p](const char* n) { return std::string(p) + n; };
-  const Customer& c = set.customers[r.customer];
-  const Route& route = set.routes[r.route];
-  const Driver* d = r.driver >= 0 ? &set.drivers[r.driver] : nullptr;
-  t.setString(f("00"), r.orderNo);
-  t.setString(f("01"), c.number);
-  t.setString(f("02"), c.name);
-  t.setString(f("03"), c.info);
-  t.setString(f("04"), dateText(r.departs));
-  t.setString(f("05"), hhmm(r.departMinute));
-  t.setString(f("06"), kPlaces[r.reversed ? route.to : route.from].name);
-  t.setString(f("08"), kPlaces[r.reversed ? route.from : route.to].name);
-  if (r.arriveMinute >= 0) {
-    t.setString(f("07"), hhmm(r.arriveMinute));
-    t.setString(f("09"), hhmm(r.arriveMinute - r.departMinute));
-    t.setInt(f("17"), r.paid);
-  }
-  if (d) {
-    t.setString(f("10"), d->name);
-    t.setInt(f("14"), r.planned);
-  }
-  t.setInt(f("11"), r.base + r.extra);
-  t.setString(f("12"), c.mobile);
-  t.setString(f("13"), r.cargo);
-  t.setString(f("15"), hhmmss(r.receivedSecond));
-  t.setString(f("16"), dateText(r.received));
-  t.setString(f("41"), dateText(r.departs));
-  const Vehicle& v = d ? *d->vehicle : kVehicles[2];
-  t.setString(f("42"), v.type);
-  t.setString(f("43"), v.tonnage);
-}
-
 // The board row of a run on the board: the fields it shares with the run history, and its own.
 dispatch::BoardRecord boardRowOf(const DemoSet& set, const Run& r) {
   const Customer& c = set.customers[r.customer];
@@ -685,15 +641,46 @@ dispatch::BoardRecord boardRowOf(const DemoSet& set, const Run& r) {
   return b;
 }
 
+// The run as the order save, assignment and arrival leave it in the history.
+dispatch::RunRecord historyRecord(const DemoSet& set, const Run& r) {
+  const Customer& c = set.customers[r.customer];
+  const Route& route = set.routes[r.route];
+  const Driver* d = r.driver >= 0 ? &set.drivers[r.driver] : nullptr;
+  dispatch::RunRecord h;
+  h.orderNo = r.orderNo;
+  h.customerNo = c.number;
+  h.name = c.name;
+  h.info = c.info;
+  h.departDate = dateText(r.departs);
+  h.departTime = hhmm(r.departMinute);
+  h.origin = kPlaces[r.reversed ? route.to : route.from].name;
+  h.destination = kPlaces[r.reversed ? route.from : route.to].name;
+  if (r.arriveMinute >= 0) {
+    h.arrivalTime = hhmm(r.arriveMinute);
+    h.elapsed = hhmm(r.arriveMinute - r.departMinute);
+    h.paid = r.paid;
+  }
+  if (d) {
+    h.driver = d->name;
+    h.due = r.planned;
+  }
+  h.fare = r.base + r.extra;
+  h.mobile = c.mobile;
+  h.cargo = r.cargo;
+  h.receivedTime = hhmmss(r.receivedSecond);
+  h.receivedDate = dateText(r.received);
+  h.arrivalDate = dateText(r.departs);
+  h.vehicleType = (d ? *d->vehicle : kVehicles[2]).type;
+  h.tonnage = (d ? *d->vehicle : kVehicles[2]).tonnage;
+  return h;
+}
+
 void writeHistory(const fs::path& dir, const DemoSet& set) {
   xb::Table t;
   OpenHBRunHistoryTable(dir, t, false, false, "KWH.DBF");
   for (const Run& r : set.runs) {
     t.append();
-    writeRunFields(t, "KWH", set, r);
-    // As the order save and the arrival keep them, for the period reports.
-    t.setString("KWH77", dateText(r.departs));
-    if (r.arriveMinute >= 0) t.setString("KWH19", "완료");
+    historyRecord(set, r).write(t);
     t.post();
   }
   t.commit();

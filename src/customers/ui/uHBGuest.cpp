@@ -1,6 +1,8 @@
 // The customer register: see uHBGuest.h.
 #include "customers/ui/uHBGuest.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/addresspair.h"
 #include "base/RecordPicture.h"
 #include "base/layout.h"
 #include "base/memofiles.h"
@@ -41,6 +44,8 @@
 #include "phrases/ui/uQMTable.h"
 #include "base/ui/uQMMemo.h"
 #include "customers/ui/uHBGuestDialogs.h"
+#include "dispatch/CustomerRecord.h"
+#include "dispatch/RunRecord.h"
 #include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
@@ -62,23 +67,32 @@ struct CardField {
 
 // The card's boxes in the order Enter walks them, with where they sit (two columns of label and box).
 const CardField kCardFields[] = {
-    {"QMM05", "고객번호", "", 10, 0, 0},        {"QMM07", "*등록일자", "9999.99.99", 0, 0, 2},
-    {"QMM01", " 고객성명", "", 26, 1, 0},       {"QMM02", " 고객정보", "", 26, 1, 2},
-    {"QMM04", "*고객분류", "", 10, 2, 0},       {"KWM05", " 회원번호", "", 14, 2, 2},
-    {"QMM27", "전화번호", "", 14, 3, 0},        {"QMM12", "휴 대 폰", "", 14, 3, 2},
-    {"QMM28", "기타전화", "", 14, 4, 0},        {"QMM34", "기타전화", "", 14, 4, 2},
-    {"QMM35", "기타전화", "", 14, 5, 0},        {"QMM21", "우편번호", "999-999", 0, 5, 2},
-    {"QMM22", "주소", "", 40, 6, 0},            {"QMM23", "상세주소", "", 50, 6, 2},
-    {"KWM01", "기타사항", "", 40, 7, 0},        {"KWM02", "기타사항", "", 40, 7, 2},
+    {dispatch::kwm::number, "고객번호", "", 10, 0, 0},
+    {dispatch::kwm::registered, "*등록일자", "9999.99.99", 0, 0, 2},
+    {dispatch::kwm::name, " 고객성명", "", 26, 1, 0},
+    {dispatch::kwm::info, " 고객정보", "", 26, 1, 2},
+    {dispatch::kwm::category, "*고객분류", "", 10, 2, 0},
+    {dispatch::kwm::memberNo, " 회원번호", "", 14, 2, 2},
+    {dispatch::kwm::phone, "전화번호", "", 14, 3, 0},
+    {dispatch::kwm::mobile, "휴 대 폰", "", 14, 3, 2},
+    {dispatch::kwm::phone1, "기타전화", "", 14, 4, 0},
+    {dispatch::kwm::phone2, "기타전화", "", 14, 4, 2},
+    {dispatch::kwm::phone3, "기타전화", "", 14, 5, 0},
+    {dispatch::kwm::postCode, "우편번호", "999-999", 0, 5, 2},
+    {dispatch::kwm::address, "주소", "", 40, 6, 0},
+    {dispatch::kwm::detail, "상세주소", "", 50, 6, 2},
+    {dispatch::kwm::note1, "기타사항", "", 40, 7, 0},
+    {dispatch::kwm::note2, "기타사항", "", 40, 7, 2},
 };
 // The mileage group's boxes.
 const CardField kMileageFields[] = {
-    {"KWS06", "최근거래", "9999.99.99", 0, 0, 0},
-    {"KWS07", "거래횟수", ",999", 7, 1, 0},
-    {"KWS08", "누적금액", ",999", 10, 2, 0},
+    {dispatch::kwm::lastRun, "최근거래", "9999.99.99", 0, 0, 0},
+    {dispatch::kwm::runCount, "거래횟수", ",999", 7, 1, 0},
+    {dispatch::kwm::runAmount, "누적금액", ",999", 10, 2, 0},
 };
 const char* const kAskCancel = "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다";
-const char* const kTelephones[] = {"QMM27", "QMM12", "QMM28", "QMM34", "QMM35"};
+const char* const kTelephones[] = {dispatch::kwm::phone, dispatch::kwm::mobile, dispatch::kwm::phone1,
+                                   dispatch::kwm::phone2, dispatch::kwm::phone3};
 
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
@@ -101,11 +115,15 @@ const std::vector<FunctionKey>& registerKeys() {
 
 std::vector<TableModel::Column> runColumns() {
   const std::pair<const char*, const char*> list[] = {
-      {"KWH00", "오더번호"}, {"KWH04", "운행일자"}, {"KWH05", "출발시간"}, {"KWH06", "출발지"},
-      {"KWH41", "도착일자"}, {"KWH07", "도착시간"}, {"KWH08", "도착지"},   {"KWH10", "기사님"},
-      {"KWH42", "차종"},     {"KWH43", "톤수"},     {"KWH13", "화물내용"}, {"KWH11", "운행요금"},
-      {"KWH14", "미수금액"}, {"KWH17", "입금액"},   {"KWH15", "접수시간"}, {"KWH16", "접수일자"},
-      {"KWH09", "소요시간"}, {"KWH78", "발신번호"}};
+      {dispatch::kwh::orderNo, "오더번호"},      {dispatch::kwh::departDate, "운행일자"},
+      {dispatch::kwh::departTime, "출발시간"},   {dispatch::kwh::origin, "출발지"},
+      {dispatch::kwh::arrivalDate, "도착일자"},  {dispatch::kwh::arrivalTime, "도착시간"},
+      {dispatch::kwh::destination, "도착지"},    {dispatch::kwh::driver, "기사님"},
+      {dispatch::kwh::vehicleType, "차종"},      {dispatch::kwh::tonnage, "톤수"},
+      {dispatch::kwh::cargo, "화물내용"},        {dispatch::kwh::fare, "운행요금"},
+      {dispatch::kwh::due, "미수금액"},          {dispatch::kwh::paid, "입금액"},
+      {dispatch::kwh::receivedTime, "접수시간"}, {dispatch::kwh::receivedDate, "접수일자"},
+      {dispatch::kwh::elapsed, "소요시간"},      {dispatch::kwh::callSerial, "발신번호"}};
   std::vector<TableModel::Column> out;
   for (const auto& [field, heading] : list) out.emplace_back(field, QString::fromUtf8(heading));
   out[0].background = out[2].background = QColor(Qt::yellow);
@@ -146,7 +164,7 @@ TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
   root->setContentsMargins(4, 4, 4, 4);
 
   // The header: navigator and counter over KWM (its grid stays hidden: the card is the view), sort captions.
-  customers_grid_ = new RegisterGrid(customers_, {{"QMM05", QStringLiteral("고객번호")}}, this);
+  customers_grid_ = new RegisterGrid(customers_, {{dispatch::kwm::number, QStringLiteral("고객번호")}}, this);
   customers_grid_->view()->hide();
   customers_grid_->onCurrentChanged([this] {
     if (state_->browsing()) ShowCustomerCard();
@@ -209,16 +227,17 @@ TFormHBGuest::TFormHBGuest(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
 
   state_ = std::make_unique<CardState>(card_, CardState::shortCaptions());
   for (const auto& [field, e] : edits_) state_->addEdit(e);
-  for (const char* box : {"QMM39", "QMM49", "QMM80"}) state_->addEditOnly(checks_[box]);
+  for (const char* box : {dispatch::kwm::mailing, dispatch::kwm::sms, dispatch::kwm::roadName})
+    state_->addEditOnly(checks_[box]);
   state_->setMemo(memo_);
   state_->addBrowseOnly(customers_grid_->navigator());
-  state_->setFocusTargets(runs_grid_->view(), edits_["QMM07"]);
+  state_->setFocusTargets(runs_grid_->view(), edits_[dispatch::kwm::registered]);
   state_->onChange([this](CardState::State s) {
     const bool browsing = s == CardState::State::Browse;
     keys_->update(browsing, folder_);
     keys_->button("ButtonCancel")->setText(browsing ? QStringLiteral("완료[Esc]") : QStringLiteral("취소[Esc]"));
     // The number is typed only for a new customer.
-    edits_["QMM05"]->setReadOnly(s != CardState::State::NewEntry);
+    edits_[dispatch::kwm::number]->setReadOnly(s != CardState::State::NewEntry);
     applySideRights();
   });
 
@@ -246,7 +265,7 @@ void TFormHBGuest::buildCard() {
     if (*field.format) e->setTextFormat(QString::fromUtf8(field.format));
     if (field.maxLength) e->setMaxLength(field.maxLength);
     const std::string_view name(field.field);
-    if (name == "QMM07" || name == "QMM04") {
+    if (name == dispatch::kwm::registered || name == dispatch::kwm::category) {
       // The registration date takes the calendar and the class a phrase of its list: the caption opens them.
       QPushButton* caption = CaptionButton(owner, QString::fromUtf8(field.label));
       caption->setObjectName(QStringLiteral("Label") + QString::fromLatin1(field.field));
@@ -263,15 +282,17 @@ void TFormHBGuest::buildCard() {
 
   auto* lower = new QHBoxLayout;
   auto* flags = new QVBoxLayout;
-  const std::pair<const char*, const char*> boxes[] = {
-      {"QMM39", "D.M 발송"}, {"QMM49", "문자발송"}, {"QMM80", "도로명"}, {"ZipSkip", "우편생략"}};
+  const std::pair<const char*, const char*> boxes[] = {{dispatch::kwm::mailing, "D.M 발송"},
+                                                       {dispatch::kwm::sms, "문자발송"},
+                                                       {dispatch::kwm::roadName, "도로명"},
+                                                       {"ZipSkip", "우편생략"}};
   for (const auto& [name, caption] : boxes) {
     auto* b = new QCheckBox(QString::fromUtf8(caption), card_);
     b->setObjectName(QStringLiteral("CheckBox") + QString::fromLatin1(name));
     checks_[name] = b;
     flags->addWidget(b);
   }
-  connect(checks_["QMM80"], &QCheckBox::clicked, this, [this] { roadNameClicked(); });
+  connect(checks_[dispatch::kwm::roadName], &QCheckBox::clicked, this, [this] { roadNameClicked(); });
   lower->addLayout(flags);
   auto* mileage = new QGroupBox(QStringLiteral("마일리지(포인트)"), card_);
   mileage->setObjectName(QStringLiteral("GroupBoxMileage"));
@@ -280,8 +301,8 @@ void TFormHBGuest::buildCard() {
   lower->addWidget(mileage);
   cardRows->addLayout(lower);
 
-  edits_["QMM05"]->setCharCase(TxEdit::CharCase::Upper);
-  connect(edits_["QMM05"], &TxEdit::exited, this, [this] { leaveNumber(); });
+  edits_[dispatch::kwm::number]->setCharCase(TxEdit::CharCase::Upper);
+  connect(edits_[dispatch::kwm::number], &TxEdit::exited, this, [this] { leaveNumber(); });
   for (const char* phone : kTelephones)
     connect(edits_[phone], &TxEdit::exited, this, [this, phone] {
       const std::string formatted = FormatPhoneNo(str(edits_[phone]->text()));
@@ -308,11 +329,12 @@ void TFormHBGuest::buildSideButtons(QLayout* into) {
   connect(side_["ButtonSetup"], &QPushButton::clicked, this, [this] { openSettings(); });
   connect(side_["ButtonHistory"], &QPushButton::clicked, this, [this] { openRunHistory(); });
   connect(side_["ButtonDocument"], &QPushButton::clicked, this, [this] {
-    handover::ShowDocumentFiles("M" + customers_.getString("QMM05"), TrimBlanks(customers_.getString("QMM01")));
+    handover::ShowDocumentFiles("M" + customers_.getString(dispatch::kwm::number),
+                      TrimBlanks(customers_.getString(dispatch::kwm::name)));
     ShowCustomerCard();
   });
   connect(side_["ButtonCalls"], &QPushButton::clicked, this,
-          [this] { handover::ShowReceivedCalls("P", str(edits_["QMM05"]->text())); });
+          [this] { handover::ShowReceivedCalls("P", str(edits_[dispatch::kwm::number]->text())); });
 }
 
 QPushButton* TFormHBGuest::sideButton(const char* name) const {
@@ -352,13 +374,13 @@ void TFormHBGuest::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous() || customers_.isOpen()) return;
   folder_ = GetDataPath();
-  checks_["ZipSkip"]->setChecked(ReadStringIni(kLayoutKey, "QMM22", "N") == "Y");
+  checks_["ZipSkip"]->setChecked(ReadStringIni(kLayoutKey, dispatch::kwm::address, "N") == "Y");
   OpenDocumentTable(folder_, documents_, false);
   documents_.setIndexOrder("QMDOC01");
   OpenEventLogTable(folder_, events_, true);
   OpenHBCustomerTable(folder_, customers_, true);
   OpenHBRunHistoryTable(folder_, runs_, true, false, "KWH.DBF");
-  runs_.setIndexOrder("KWH01");
+  runs_.setIndexOrder(dispatch::kwh::customerNo);
   options_ = customers::ReadRegisterOptions();
   const std::string sort = ReadStringIni(kLayoutKey, "SORT", "1");
   customers_.setIndexOrder(customers::SortTag(std::clamp(std::atoi(sort.c_str()), 1, customers::kSortPositions)));
@@ -377,7 +399,7 @@ void TFormHBGuest::closeEvent(QCloseEvent* event) {
   if (customers_.isOpen()) {
     const int position = customers::SortPositionOfTag(customers_.indexOrderName());
     WriteStringIni(kLayoutKey, "SORT", std::to_string(position == 0 ? 1 : position));
-    WriteStringIni(kLayoutKey, "QMM22", checks_["ZipSkip"]->isChecked() ? "Y" : "N");
+    WriteStringIni(kLayoutKey, dispatch::kwm::address, checks_["ZipSkip"]->isChecked() ? "Y" : "N");
   }
   state_->enter(CardState::State::Browse);
   for (xb::Table* t : {&customers_, &runs_, &events_, &documents_})
@@ -398,42 +420,47 @@ void TFormHBGuest::enter(CardState::State state) {
 
 void TFormHBGuest::showCardValues(const customers::CustomerCard& c) {
   const std::map<std::string, const std::string*> values = {
-      {"QMM05", &c.number},   {"QMM07", &c.date},    {"QMM01", &c.name},     {"QMM02", &c.info},
-      {"QMM04", &c.category}, {"KWM05", &c.memberNo}, {"QMM27", &c.phone},   {"QMM12", &c.mobile},
-      {"QMM28", &c.phone1},   {"QMM34", &c.phone2},  {"QMM35", &c.phone3},   {"QMM21", &c.postCode},
-      {"QMM22", &c.address1}, {"QMM23", &c.address2}, {"KWM01", &c.note1},   {"KWM02", &c.note2},
-      {"KWS06", &c.lastRun},  {"KWS07", &c.runCount}, {"KWS08", &c.amount}};
+      {dispatch::kwm::number, &c.number},     {dispatch::kwm::registered, &c.date},
+      {dispatch::kwm::name, &c.name},         {dispatch::kwm::info, &c.info},
+      {dispatch::kwm::category, &c.category}, {dispatch::kwm::memberNo, &c.memberNo},
+      {dispatch::kwm::phone, &c.phone},       {dispatch::kwm::mobile, &c.mobile},
+      {dispatch::kwm::phone1, &c.phone1},     {dispatch::kwm::phone2, &c.phone2},
+      {dispatch::kwm::phone3, &c.phone3},     {dispatch::kwm::postCode, &c.postCode},
+      {dispatch::kwm::address, &c.address1},  {dispatch::kwm::detail, &c.address2},
+      {dispatch::kwm::note1, &c.note1},       {dispatch::kwm::note2, &c.note2},
+      {dispatch::kwm::lastRun, &c.lastRun},   {dispatch::kwm::runCount, &c.runCount},
+      {dispatch::kwm::runAmount, &c.amount}};
   for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
-  checks_["QMM39"]->setChecked(c.mailing);
-  checks_["QMM49"]->setChecked(c.sms);
-  checks_["QMM80"]->setChecked(c.roadName);
+  checks_[dispatch::kwm::mailing]->setChecked(c.mailing);
+  checks_[dispatch::kwm::sms]->setChecked(c.sms);
+  checks_[dispatch::kwm::roadName]->setChecked(c.roadName);
 }
 
 customers::CustomerCard TFormHBGuest::cardFromBoxes() const {
   customers::CustomerCard c;
   auto v = [this](const char* field) { return boxValue(edits_.at(field)); };
-  c.number = v("QMM05");
-  c.date = v("QMM07");
-  c.name = v("QMM01");
-  c.info = v("QMM02");
-  c.category = v("QMM04");
-  c.memberNo = v("KWM05");
-  c.phone = v("QMM27");
-  c.mobile = v("QMM12");
-  c.phone1 = v("QMM28");
-  c.phone2 = v("QMM34");
-  c.phone3 = v("QMM35");
-  c.postCode = v("QMM21");
-  c.address1 = v("QMM22");
-  c.address2 = v("QMM23");
-  c.note1 = v("KWM01");
-  c.note2 = v("KWM02");
-  c.lastRun = v("KWS06");
-  c.runCount = v("KWS07");
-  c.amount = v("KWS08");
-  c.mailing = checks_.at("QMM39")->isChecked();
-  c.sms = checks_.at("QMM49")->isChecked();
-  c.roadName = checks_.at("QMM80")->isChecked();
+  c.number = v(dispatch::kwm::number);
+  c.date = v(dispatch::kwm::registered);
+  c.name = v(dispatch::kwm::name);
+  c.info = v(dispatch::kwm::info);
+  c.category = v(dispatch::kwm::category);
+  c.memberNo = v(dispatch::kwm::memberNo);
+  c.phone = v(dispatch::kwm::phone);
+  c.mobile = v(dispatch::kwm::mobile);
+  c.phone1 = v(dispatch::kwm::phone1);
+  c.phone2 = v(dispatch::kwm::phone2);
+  c.phone3 = v(dispatch::kwm::phone3);
+  c.postCode = v(dispatch::kwm::postCode);
+  c.address1 = v(dispatch::kwm::address);
+  c.address2 = v(dispatch::kwm::detail);
+  c.note1 = v(dispatch::kwm::note1);
+  c.note2 = v(dispatch::kwm::note2);
+  c.lastRun = v(dispatch::kwm::lastRun);
+  c.runCount = v(dispatch::kwm::runCount);
+  c.amount = v(dispatch::kwm::runAmount);
+  c.mailing = checks_.at(dispatch::kwm::mailing)->isChecked();
+  c.sms = checks_.at(dispatch::kwm::sms)->isChecked();
+  c.roadName = checks_.at(dispatch::kwm::roadName)->isChecked();
   return c;
 }
 
@@ -475,23 +502,23 @@ void TFormHBGuest::showSortCaptions() {
 // ---- the keys ---------------------------------------------------------------------------------------------
 
 void TFormHBGuest::leaveNumber() {
-  const QString typed = edits_["QMM05"]->text();
+  const QString typed = edits_[dispatch::kwm::number]->text();
   const QString aligned = qs(dispatch::RightAlignNumber(str(typed)));
-  if (aligned != typed) edits_["QMM05"]->setText(aligned);
+  if (aligned != typed) edits_[dispatch::kwm::number]->setText(aligned);
 }
 
 void TFormHBGuest::newCard() {
   if (!customers_.isOpen()) return;
   state_->enter(CardState::State::NewEntry);
-  showCardValues(customers::NewCustomerCard(checks_["QMM39"]->isChecked()));
+  showCardValues(customers::NewCustomerCard(checks_[dispatch::kwm::mailing]->isChecked()));
   memo_->clear();
   const customers::NumberProposal p = customers::ProposeCustomerNumber(customers_);
   sortCaptions_[0]->setText(QStringLiteral("LastNo"));
   sortCaptions_[1]->setText(qs(p.last));
-  edits_["QMM05"]->setText(qs(p.proposal));
+  edits_[dispatch::kwm::number]->setText(qs(p.proposal));
   runs_.setRange(std::string("NULL"), std::string("NULL"));
   runs_grid_->reload();
-  edits_["QMM05"]->setFocus();
+  edits_[dispatch::kwm::number]->setFocus();
 }
 
 void TFormHBGuest::changeCard() {
@@ -569,9 +596,9 @@ void TFormHBGuest::saveCard() {
     throw;
   }
   QApplication::restoreOverrideCursor();
-  edits_["QMM05"]->setText(qs(c.number));
+  edits_[dispatch::kwm::number]->setText(qs(c.number));
   if (r.outcome != customers::CustomerSaveResult::Outcome::Saved) {
-    if (r.outcome == customers::CustomerSaveResult::Outcome::BlankNumber) edits_["QMM05"]->setFocus();
+    if (r.outcome == customers::CustomerSaveResult::Outcome::BlankNumber) edits_[dispatch::kwm::number]->setFocus();
     return;
   }
   SaveEditedMemo(memoLines(memo_), MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
@@ -619,7 +646,8 @@ bool TFormHBGuest::GotoCustomer(const std::string& customerNo) {
   customers_.refresh();
   const xb::Table::Bookmark before = customers_.bookmark();
   const std::string order = customers_.indexOrderName();
-  if (!dispatch::SeekExact(customers_, "QMM05", "QMM05", dispatch::RightAlignNumber(customerNo))) {
+  if (!dispatch::SeekExact(customers_, dispatch::kwm::number, dispatch::kwm::number,
+                           dispatch::RightAlignNumber(customerNo))) {
     customers_.gotoBookmark(before);
   } else {
     const std::uint32_t found = customers_.recNo();
@@ -648,75 +676,78 @@ void TFormHBGuest::checkDuplicate(TxEdit* box, bool telephone) {
 
 void TFormHBGuest::checkMemberNumber() {
   if (state_->state() != CardState::State::NewEntry) return;
-  const std::string text = customers::MemberNumberHolderText(customers_, str(edits_["KWM05"]->text()));
+  const std::string text = customers::MemberNumberHolderText(customers_, str(edits_[dispatch::kwm::memberNo]->text()));
   if (!text.empty()) ShowMessageBox(text);
 }
 
 void TFormHBGuest::roadNameClicked() {
   if (state_->browsing()) return;
   const bool change = state_->state() == CardState::State::Change;
-  const bool ticked = checks_["QMM80"]->isChecked();
-  // The stored record is the card's own in change mode: it keeps both kinds of address.
-  auto showStored = [this](const char* zip, const char* address, const char* detail) {
-    edits_["QMM21"]->setText(qs(customers_.getString(zip)));
-    edits_["QMM22"]->setText(qs(TrimBlanks(customers_.getString(address))));
-    edits_["QMM23"]->setText(qs(TrimBlanks(customers_.getString(detail))));
-  };
-  if (change && TrimBlanks(customers_.getString("QMM80")) == "Y") {
-    if (ticked)
-      showStored("QMM21", "QMM22", "QMM23");
-    else
-      showStored("QMM81", "QMM82", "QMM83");
-  } else if (ticked && !TrimBlanks(str(edits_["QMM22"]->text())).empty()) {
+  const bool ticked = checks_[dispatch::kwm::roadName]->isChecked();
+  const bool addressBlank = TrimBlanks(str(edits_[dispatch::kwm::address]->text())).empty();
+  // The stored record is the card's own in change mode: it keeps both kinds of address. A new card has none.
+  std::optional<addresspair::PostalAddress> shown;
+  if (change)
+    shown =
+        addresspair::AfterRoadNameClick(dispatch::CustomerRecord::read(customers_).addressPair(), ticked, addressBlank);
+  if (shown) {
+    edits_[dispatch::kwm::postCode]->setText(qs(shown->postCode));
+    edits_[dispatch::kwm::address]->setText(qs(TrimBlanks(shown->address)));
+    edits_[dispatch::kwm::detail]->setText(qs(TrimBlanks(shown->detail)));
+  } else if (ticked && !addressBlank) {
     std::string road, detail, zip;
-    if (zipcode::ConvertToRoadAddress(paths::programDir(), str(edits_["QMM22"]->text()) + " " + str(edits_["QMM23"]->text()),
-                                      road, detail, zip)) {
-      edits_["QMM21"]->setText(qs(zip));
-      edits_["QMM22"]->setText(qs(road));
-      edits_["QMM23"]->setText(qs(detail));
+    if (zipcode::ConvertToRoadAddress(
+            paths::programDir(),
+            str(edits_[dispatch::kwm::address]->text()) + " " + str(edits_[dispatch::kwm::detail]->text()), road,
+            detail, zip)) {
+      edits_[dispatch::kwm::postCode]->setText(qs(zip));
+      edits_[dispatch::kwm::address]->setText(qs(road));
+      edits_[dispatch::kwm::detail]->setText(qs(detail));
     }
-  } else if (change) {
-    showStored("QMM21", "QMM22", "QMM23");
   }
   focusNextChild();
 }
 
 bool TFormHBGuest::lookUpAddress(TxEdit* box) {
-  const std::string address = TrimBlanks(str(edits_["QMM22"]->text()));
+  const std::string address = TrimBlanks(str(edits_[dispatch::kwm::address]->text()));
   TxZipCode zip;
   bool found = false;
-  if (box == edits_["QMM22"]) {
+  if (box == edits_[dispatch::kwm::address]) {
     // A card that has its address and postal code, or a workstation that skips the search, just moves on.
-    if (checks_["ZipSkip"]->isChecked() || (!address.empty() && TrimBlanks(str(edits_["QMM21"]->text())) != "-"))
+    if (checks_["ZipSkip"]->isChecked() ||
+        (!address.empty() && TrimBlanks(str(edits_[dispatch::kwm::postCode]->text())) != "-"))
       return false;
-    found = zip.SeekAddress(address, str(edits_["QMM23"]->text()), checks_["QMM80"]->isChecked(), this);
+    found = zip.SeekAddress(address, str(edits_[dispatch::kwm::detail]->text()),
+                            checks_[dispatch::kwm::roadName]->isChecked(), this);
   } else {
     if (!address.empty()) return false;
-    found = zip.SeekZipCode(str(edits_["QMM21"]->text()), address, str(edits_["QMM23"]->text()),
-                            checks_["QMM80"]->isChecked(), this);
+    found = zip.SeekZipCode(str(edits_[dispatch::kwm::postCode]->text()), address,
+                            str(edits_[dispatch::kwm::detail]->text()), checks_[dispatch::kwm::roadName]->isChecked(),
+                            this);
   }
   if (found) {
-    checks_["QMM80"]->setChecked(zip.RoadName);
-    zip.ShowIn(edits_["QMM21"], edits_["QMM22"], edits_["QMM23"], edits_["QMM27"]);
+    checks_[dispatch::kwm::roadName]->setChecked(zip.RoadName);
+    zip.ShowIn(edits_[dispatch::kwm::postCode], edits_[dispatch::kwm::address], edits_[dispatch::kwm::detail],
+               edits_[dispatch::kwm::phone]);
   }
-  if (box == edits_["QMM22"]) {
-    edits_["QMM23"]->setFocus();
-    edits_["QMM23"]->setSelection(0, 1);
+  if (box == edits_[dispatch::kwm::address]) {
+    edits_[dispatch::kwm::detail]->setFocus();
+    edits_[dispatch::kwm::detail]->setSelection(0, 1);
   } else {
-    edits_["QMM22"]->setFocus();
-    edits_["QMM22"]->setCursorPosition(edits_["QMM22"]->text().size());
+    edits_[dispatch::kwm::address]->setFocus();
+    edits_[dispatch::kwm::address]->setCursorPosition(edits_[dispatch::kwm::address]->text().size());
   }
   return true;
 }
 
 void TFormHBGuest::pickInto(TxEdit* box) {
   if (state_->browsing()) return;
-  if (box == edits_["QMM07"]) {
+  if (box == edits_[dispatch::kwm::registered]) {
     std::string date;
     if (SelectDate(date)) box->setText(qs(date));
   } else {
     TxTable table;
-    if (table.Execute("QMM04", this)) box->setText(qs(table.ResultText));
+    if (table.Execute(dispatch::kwm::category, this)) box->setText(qs(table.ResultText));
   }
   box->setFocus();
 }
@@ -730,20 +761,22 @@ bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool enterKey = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enterKey && !state_->browsing() && (watched == edits_["QMM22"] || watched == edits_["QMM21"])) {
+    if (enterKey && !state_->browsing() &&
+        (watched == edits_[dispatch::kwm::address] || watched == edits_[dispatch::kwm::postCode])) {
       if (lookUpAddress(static_cast<TxEdit*>(watched))) return true;
     }
     if (enterKey && !state_->browsing()) {
-      if ((watched == edits_["QMM07"] && edits_["QMM07"]->text() == QStringLiteral("    .  .  ")) ||
-          (watched == edits_["QMM04"] && edits_["QMM04"]->text().trimmed().isEmpty())) {
+      if ((watched == edits_[dispatch::kwm::registered] &&
+           edits_[dispatch::kwm::registered]->text() == QStringLiteral("    .  .  ")) ||
+          (watched == edits_[dispatch::kwm::category] && edits_[dispatch::kwm::category]->text().trimmed().isEmpty())) {
         pickInto(static_cast<TxEdit*>(watched));
         return true;
       }
     }
     if (enterKey) {
-      if (watched == edits_["KWM05"]) {
+      if (watched == edits_[dispatch::kwm::memberNo]) {
         checkMemberNumber();
-      } else if (watched == edits_["QMM01"] || watched == edits_["QMM02"]) {
+      } else if (watched == edits_[dispatch::kwm::name] || watched == edits_[dispatch::kwm::info]) {
         checkDuplicate(static_cast<TxEdit*>(watched), false);
       } else {
         for (const char* phone : kTelephones)
@@ -759,7 +792,7 @@ bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {
 void TFormHBGuest::openMemoPad() {
   if (customers_.recNo() == 0) return;
   TFormQMMemo pad(this);
-  pad.MemoFileName = MemoFilePath(folder_, kCustomerMemoPrefix, customers_.getString("QMM05"));
+  pad.MemoFileName = MemoFilePath(folder_, kCustomerMemoPrefix, customers_.getString(dispatch::kwm::number));
   pad.MemoWidth = memo_->width();
   pad.MemoFontSize = memo_->font().pixelSize();
   pad.exec();
@@ -773,10 +806,10 @@ void TFormHBGuest::openPicture() {
     picture_->setParent(this, picture_->windowFlags());
   }
   picture_->setDataFolder(folder_);
-  picture_->RecordNo = qs(TrimBlanks(customers_.getString("QMM05")));
-  picture_->RecordName = qs(TrimBlanks(customers_.getString("QMM01")));
-  picture_->InfoLine1 = qs(TrimBlanks(customers_.getString("QMM22")));
-  picture_->InfoLine2 = qs(TrimBlanks(customers_.getString("QMM23")));
+  picture_->RecordNo = qs(TrimBlanks(customers_.getString(dispatch::kwm::number)));
+  picture_->RecordName = qs(TrimBlanks(customers_.getString(dispatch::kwm::name)));
+  picture_->InfoLine1 = qs(TrimBlanks(customers_.getString(dispatch::kwm::address)));
+  picture_->InfoLine2 = qs(TrimBlanks(customers_.getString(dispatch::kwm::detail)));
   ShowForward(picture_);
   picture_->LoadRecordPicture();
 }
@@ -786,15 +819,17 @@ void TFormHBGuest::sendSms() {
   TxSMS request;
   request.mode = "P";
   request.dataSet = &customers_;
-  request.recipient1.name = customers_.getString("QMM01");
-  request.recipient1.phone = customers_.getString("QMM12");
+  request.recipient1.name = customers_.getString(dispatch::kwm::name);
+  request.recipient1.phone = customers_.getString(dispatch::kwm::mobile);
   request.Send();
 }
 
 void TFormHBGuest::openRunHistory() {
   if (customers_.recNo() == 0) return;
   auto f = [this](const char* field) { return customers_.getString(field); };
-  TFormHBGuestHistory history({f("QMM01"), f("QMM05"), f("QMM02"), f("QMM27"), f("QMM12")}, this);
+  TFormHBGuestHistory history({f(dispatch::kwm::name), f(dispatch::kwm::number), f(dispatch::kwm::info),
+                               f(dispatch::kwm::phone), f(dispatch::kwm::mobile)},
+                              this);
   history.exec();
 }
 

@@ -19,6 +19,7 @@
 #include "base/ui/WindowsColor.h"
 #include "customers/CustomerRules.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 
 namespace {
@@ -126,12 +127,22 @@ TFormHBGuestAll::TFormHBGuestAll(xb::Table& customers, xb::Table& runs, xb::Tabl
   setObjectName(QStringLiteral("FormHBGuestAll"));
   setWindowTitle(QStringLiteral(" 전체자료보기"));
   grid_ = new RegisterGrid(customers_,
-                           columnsOf({{"QMM05", "고객번호"}, {"QMM01", "고객성명"}, {"QMM02", "고객정보"},
-                                      {"QMM04", "고객분류"}, {"KWM05", "회원번호"}, {"QMM07", "등록일자"},
-                                      {"QMM27", "전화번호"}, {"QMM12", "휴대폰"}, {"QMM28", "기타전화1"},
-                                      {"QMM34", "기타전화2"}, {"QMM35", "기타전화3"}, {"QMM21", "우편번호"},
-                                      {"QMM22", "주소"}, {"QMM23", "상세주소"}, {"KWM01", "기타사항1"},
-                                      {"KWM02", "기타사항2"}}),
+                           columnsOf({{"QMM05", "고객번호"},
+                                      {"QMM01", "고객성명"},
+                                      {"QMM02", "고객정보"},
+                                      {"QMM04", "고객분류"},
+                                      {dispatch::kwm::memberNo, "회원번호"},
+                                      {"QMM07", "등록일자"},
+                                      {"QMM27", "전화번호"},
+                                      {"QMM12", "휴대폰"},
+                                      {"QMM28", "기타전화1"},
+                                      {"QMM34", "기타전화2"},
+                                      {"QMM35", "기타전화3"},
+                                      {"QMM21", "우편번호"},
+                                      {"QMM22", "주소"},
+                                      {"QMM23", "상세주소"},
+                                      {dispatch::kwm::note1, "기타사항1"},
+                                      {dispatch::kwm::note2, "기타사항2"}}),
                            this);
   grid_->view()->setObjectName(QStringLiteral("GridAll"));
   using N = FunctionKey::Need;
@@ -186,11 +197,19 @@ TFormHBGuestDupe::TFormHBGuestDupe(const std::string& text, QWidget* parent) : Q
   customers.setIndexOrder("QMM05");
   customers.setFilter(customers::CustomerDuplicateListQuery(text));
   customers.first();
-  auto columns = columnsOf({{"QMM05", "고객번호"}, {"QMM01", "고객성명"}, {"QMM02", "고객정보"},
-                            {"QMM07", "등록일자"}, {"QMM27", "전화번호"}, {"QMM12", "휴대폰"},
-                            {"QMM28", "기타전화1"}, {"QMM34", "기타전화2"}, {"QMM35", "기타전화3"},
-                            {"QMM22", "주소"}, {"QMM23", "상세주소"}, {"KWM01", "기타사항1"},
-                            {"KWM02", "기타사항2"}});
+  auto columns = columnsOf({{"QMM05", "고객번호"},
+                            {"QMM01", "고객성명"},
+                            {"QMM02", "고객정보"},
+                            {"QMM07", "등록일자"},
+                            {"QMM27", "전화번호"},
+                            {"QMM12", "휴대폰"},
+                            {"QMM28", "기타전화1"},
+                            {"QMM34", "기타전화2"},
+                            {"QMM35", "기타전화3"},
+                            {"QMM22", "주소"},
+                            {"QMM23", "상세주소"},
+                            {dispatch::kwm::note1, "기타사항1"},
+                            {dispatch::kwm::note2, "기타사항2"}});
   columns[1].background = fromWindowsColor(16444890);
   grid_ = new RegisterGrid(customers, std::move(columns), this);
   grid_->view()->setObjectName(QStringLiteral("GridDupe"));

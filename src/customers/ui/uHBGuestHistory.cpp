@@ -6,16 +6,21 @@
 #include "base/ui/RegisterGrid.h"
 #include "customers/GuestRunHistory.h"
 #include "customers/uHBPrt3C.h"
+#include "dispatch/RunRecord.h"
 
 namespace {
 
 
 std::vector<TableModel::Column> guestHistoryColumns() {
   const std::pair<const char*, const char*> fields[] = {
-      {"KWH04", "출발일자"}, {"KWH05", "출발"},     {"KWH06", "출발지"},   {"KWH41", "도착일자"},
-      {"KWH07", "도착"},     {"KWH08", "도착지"},   {"KWH10", "기사님"},   {"KWH42", "차 종"},
-      {"KWH43", "톤 수"},    {"KWH13", "화물내용"}, {"KWH11", "운행요금"}, {"KWH14", "지불예정"},
-      {"KWH17", "지불금액"}, {"KWH15", "접수"},     {"KWH16", "접수일자"}, {"KWH09", "소요시간"},
+      {dispatch::kwh::departDate, "출발일자"},   {dispatch::kwh::departTime, "출발"},
+      {dispatch::kwh::origin, "출발지"},         {dispatch::kwh::arrivalDate, "도착일자"},
+      {dispatch::kwh::arrivalTime, "도착"},      {dispatch::kwh::destination, "도착지"},
+      {dispatch::kwh::driver, "기사님"},         {dispatch::kwh::vehicleType, "차 종"},
+      {dispatch::kwh::tonnage, "톤 수"},         {dispatch::kwh::cargo, "화물내용"},
+      {dispatch::kwh::fare, "운행요금"},         {dispatch::kwh::due, "지불예정"},
+      {dispatch::kwh::paid, "지불금액"},         {dispatch::kwh::receivedTime, "접수"},
+      {dispatch::kwh::receivedDate, "접수일자"}, {dispatch::kwh::elapsed, "소요시간"},
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, QString::fromUtf8(heading));
@@ -72,12 +77,13 @@ void TFormHBGuestHistory::printRuns() {
 
 TFormHBGuestHistoryRep::TFormHBGuestHistoryRep(xb::Table& runs, const std::string& name, const std::string& info,
                                                QWidget* parent)
-    : TFormHBDriverHistoryRep(runs, parent, "FormHBGuestHistoryRep", "HBGuestHistoryRep",
-                              {{"KWH02", "고객성명", 10, TrimBlanks(name), true},
-                               {"KWH03", "고객정보", 26, TrimBlanks(info), true},
-                               {"KWH10", "*기 사 님", 10, TrimBlanks(runs.getString("KWH10")), false, true},
-                               {"KWH42", "차    종", 10, TrimBlanks(runs.getString("KWH42"))},
-                               {"KWH43", "톤    수", 6, TrimBlanks(runs.getString("KWH43"))}}) {}
+    : TFormHBDriverHistoryRep(
+          runs, parent, "FormHBGuestHistoryRep", "HBGuestHistoryRep",
+          {{dispatch::kwh::name, "고객성명", 10, TrimBlanks(name), true},
+           {dispatch::kwh::info, "고객정보", 26, TrimBlanks(info), true},
+           {dispatch::kwh::driver, "*기 사 님", 10, TrimBlanks(runs.getString(dispatch::kwh::driver)), false, true},
+           {dispatch::kwh::vehicleType, "차    종", 10, TrimBlanks(runs.getString(dispatch::kwh::vehicleType))},
+           {dispatch::kwh::tonnage, "톤    수", 6, TrimBlanks(runs.getString(dispatch::kwh::tonnage))}}) {}
 
 TFormHBGuestHistorySet::TFormHBGuestHistorySet(QWidget* parent)
     : TFormHBDriverHistorySet(parent, {"FormHBGuestHistorySet",

@@ -33,6 +33,8 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "phrases/ui/uQMTable.h"
+#include "dispatch/CustomerRecord.h"
+#include "dispatch/RunRecord.h"
 #include "xbase/Expr.h"
 #include "customers/CustomerRules.h"
 #include "customers/uHBPrt02.h"
@@ -77,14 +79,15 @@ QString scopeMask(std::string_view field) {
 }
 
 int scopeWidth(std::string_view field) {
-  if (field == "QMM01" || field == "QMM02" || field == "KWM01") return 26;
+  if (field == "QMM01" || field == "QMM02" || field == dispatch::kwm::note1) return 26;
   if (field == "QMM22" || field == "QMM27") return 22;
   return 10;
 }
 
 // Leaving one of these puts the customer numbers back in their stored, right-aligned form.
 bool alignsCustomerNumbers(std::string_view field) {
-  return field == "QMM05" || field == "KWM05" || field == "QMM21" || field == "KWS07" || field == "KWS08";
+  return field == "QMM05" || field == dispatch::kwm::memberNo || field == "QMM21" || field == "KWS07" ||
+         field == "KWS08";
 }
 
 constexpr int kNumberRow = 0;  // QMM05
@@ -324,7 +327,7 @@ void TFormHBGuestRep::showEvent(QShowEvent* event) {
   customers_.setIndexOrder(customers::SortTag(position));
   customers_.last();
   OpenHBRunHistoryTable(folder, runs_, false, false, "KWH.DBF");
-  runs_.setIndexOrder("KWH01");
+  runs_.setIndexOrder(dispatch::kwh::customerNo);
   keys_->update(true, folder);
   refresh();
 }

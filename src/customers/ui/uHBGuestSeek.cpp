@@ -19,6 +19,7 @@
 #include "base/text.h"
 #include "base/ui/RegisterGrid.h"
 #include "customers/CustomerRules.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 
 namespace {
@@ -31,11 +32,15 @@ SearchPickDialog::Config seekConfig() {
   c.layoutKey = TFormHBGuestSeek::kLayoutKey;
   c.defaultTop = 230;
   c.defaultLeft = 2;
-  c.columns = {{"QMM05", QStringLiteral("고객번호")}, {"QMM01", QStringLiteral("고객성명")},
-               {"QMM02", QStringLiteral("고객정보")}, {"QMM27", QStringLiteral("전화번호")},
-               {"QMM12", QStringLiteral("휴대폰")},   {"QMM22", QStringLiteral("주소")},
-               {"QMM23", QStringLiteral("상세주소")}, {"KWM01", QStringLiteral("기타사항")},
-               {"KWM05", QStringLiteral("회원번호")}};
+  c.columns = {{"QMM05", QStringLiteral("고객번호")},
+               {"QMM01", QStringLiteral("고객성명")},
+               {"QMM02", QStringLiteral("고객정보")},
+               {"QMM27", QStringLiteral("전화번호")},
+               {"QMM12", QStringLiteral("휴대폰")},
+               {"QMM22", QStringLiteral("주소")},
+               {"QMM23", QStringLiteral("상세주소")},
+               {dispatch::kwm::note1, QStringLiteral("기타사항")},
+               {dispatch::kwm::memberNo, QStringLiteral("회원번호")}};
   c.searchText = [](const std::string& s) { return s; };
   c.filter = [](const std::string&) { return std::string(); };
   c.keys = {{Qt::Key_F12, "자료선택[F12]", "ButtonSelect"}, {Qt::Key_Escape, "작업취소[Esc]", "ButtonCancel"}};

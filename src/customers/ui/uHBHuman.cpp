@@ -15,6 +15,7 @@
 #include "base/ui/TxEdit.h"
 #include "customers/uHBPrt53.h"
 #include "customers/ui/uHBGuestRep.h"
+#include "dispatch/CustomerRecord.h"
 
 // ---- the range dialog ------------------------------------------------------------------------------------
 
@@ -76,7 +77,7 @@ namespace {
 std::vector<TableModel::Column> dormantColumns() {
   std::vector<TableModel::Column> out;
   for (TableModel::Column& c : CustomerListColumns())
-    if (c.field != "KWM01") out.push_back(std::move(c));
+    if (c.field != dispatch::kwm::note1) out.push_back(std::move(c));
   out.emplace_back("KWS09", QStringLiteral("횟수"));
   out.emplace_back("KWS10", QStringLiteral("실적금액"));
   return out;

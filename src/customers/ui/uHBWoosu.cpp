@@ -29,6 +29,7 @@
 #include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestRep.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "dispatch/RunRecord.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -107,7 +108,7 @@ void CustomerFigureList::showEvent(QShowEvent* event) {
   if (customers_.isOpen()) return;
   const auto folder = GetDataPath();
   OpenHBRunHistoryTable(folder, runs_, true, false, "KWH.DBF");
-  runs_.setIndexOrder("KWH01");
+  runs_.setIndexOrder(dispatch::kwh::customerNo);
   OpenHBCustomerTable(folder, customers_, true);
   rangeCount_ = 0;
   rangeFilter_.clear();

@@ -20,16 +20,22 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RunBuffer.h"
 #include "dispatch/RunHistory.h"
+#include "dispatch/RunRecord.h"
 
 namespace {
 
 std::vector<TableModel::Column> bufferColumns() {
   const std::pair<const char*, const char*> fields[] = {
-      {"KWH00", "접수번호"}, {"KWH01", "고객번호"}, {"KWH02", "고객성명"}, {"KWH03", "고객정보"},
-      {"KWH12", "고객휴대폰번호"}, {"KWH16", "접수일자"}, {"KWH15", "접수"}, {"KWH04", "출발일자"},
-      {"KWH05", "출발"}, {"KWH06", "출발지"}, {"KWH41", "도착일자"}, {"KWH07", "도착"},
-      {"KWH08", "도착지"}, {"KWH10", "기사님"}, {"KWH11", "운행요금"}, {"KWH13", "화물내용"},
-      {"KWH42", "차 종"}, {"KWH43", "톤 수"}, {"KWH78", "cid일련번호"},
+      {dispatch::kwh::orderNo, "접수번호"},       {dispatch::kwh::customerNo, "고객번호"},
+      {dispatch::kwh::name, "고객성명"},          {dispatch::kwh::info, "고객정보"},
+      {dispatch::kwh::mobile, "고객휴대폰번호"},  {dispatch::kwh::receivedDate, "접수일자"},
+      {dispatch::kwh::receivedTime, "접수"},      {dispatch::kwh::departDate, "출발일자"},
+      {dispatch::kwh::departTime, "출발"},        {dispatch::kwh::origin, "출발지"},
+      {dispatch::kwh::arrivalDate, "도착일자"},   {dispatch::kwh::arrivalTime, "도착"},
+      {dispatch::kwh::destination, "도착지"},     {dispatch::kwh::driver, "기사님"},
+      {dispatch::kwh::fare, "운행요금"},          {dispatch::kwh::cargo, "화물내용"},
+      {dispatch::kwh::vehicleType, "차 종"},      {dispatch::kwh::tonnage, "톤 수"},
+      {dispatch::kwh::callSerial, "cid일련번호"},
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, QString::fromUtf8(heading));
@@ -61,7 +67,7 @@ TFormHBBuffer::TFormHBBuffer(QWidget* parent) : QDialog(parent) {
   OpenHBOrderBoardTable(folder_, board_, true, false, "KWD.DBF");
   board_.setIndexOrder(dispatch::BoardRecord::kOrderNo);
   OpenHBRunHistoryTable(folder_, runs_, true, false, "KWH.DBF");
-  runs_.setIndexOrder("KWH00");
+  runs_.setIndexOrder(dispatch::kwh::orderNo);
   runs_.last();
 
   auto* root = new QVBoxLayout(this);
@@ -136,7 +142,7 @@ void TFormHBBuffer::sendSms() { dispatch::RunCustomerSmsRequest(runs_).Send(); }
 
 void TFormHBBuffer::showCustomer() {
   if (!hasRun()) return;
-  handover::GotoCustomer(runs_.getString("KWH01"));
+  handover::GotoCustomer(runs_.getString(dispatch::kwh::customerNo));
 }
 
 void TFormHBBuffer::showMenu(const QPoint& at) {

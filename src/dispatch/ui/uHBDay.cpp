@@ -30,7 +30,9 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormFontChange.h"
 #include "base/ui/TFormQMImage.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "dispatch/SmsText.h"
 #include "dispatch/CustomerLookup.h"
 #include "dispatch/OrderFormRules.h"
@@ -164,7 +166,7 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
   place(2, 0, "주    소", {"QMM22", "QMM23"}, 5);
   place(3, 0, "고객연락처", {"QMM27"});
   place(3, 2, "고객휴대폰", {"QMM12"});
-  place(4, 0, "기타사항", {"KWM01", "KWM02"}, 5);
+  place(4, 0, "기타사항", {dispatch::kwm::note1, dispatch::kwm::note2}, 5);
   place(0, 6, "기 사 님", {dispatch::BoardRecord::kDriver});
   place(1, 6, "운행요금", {dispatch::BoardRecord::kFare});
   place(2, 6, "기본요금", {dispatch::BoardRecord::kBaseFare});
@@ -357,7 +359,7 @@ void TFormHBDay::openTables() {
     customers_.setIndexOrder("QMM05");
     customers_.last();
     OpenHBRunHistoryTable(folder_, history_, true, false, "KWH.DBF");
-    history_.setIndexOrder("KWH04");
+    history_.setIndexOrder(dispatch::kwh::departDate);
     history_.last();
     OpenHBDriverTable(folder_, drivers_, true);
     OpenHBOrderBoardTable(folder_, board_, true, false, "KWD.DBF");
@@ -462,7 +464,7 @@ void TFormHBDay::fillPanel() {
   const std::pair<const char*, std::string> values[] = {
       {"QMM05", d.customerNo}, {"QMM07", d.registered}, {"QMM01", d.name},     {"QMM02", d.info},
       {"QMM22", d.address1},   {"QMM23", d.address2},   {"QMM27", d.phone},    {"QMM12", d.mobile},
-      {"KWM01", d.note1},      {"KWM02", d.note2},      {"KWS07", d.runs},     {dispatch::BoardRecord::kDriver, d.driver},
+      {dispatch::kwm::note1, d.note1},      {dispatch::kwm::note2, d.note2},      {"KWS07", d.runs},     {dispatch::BoardRecord::kDriver, d.driver},
       {dispatch::BoardRecord::kFare, dispatch::FormatAmount(d.fare)}, {dispatch::BoardRecord::kBaseFare, dispatch::FormatAmount(d.baseFare)},
       {dispatch::BoardRecord::kExtraFare, dispatch::FormatAmount(d.extraFare)},
       {dispatch::BoardRecord::kDriverMobile, d.driverMobile},

@@ -32,7 +32,9 @@
 #include "calendar/ui/uQMCalendar.h"
 #include "phrases/ui/uQMTable.h"
 #include "dispatch/BoardLogic.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayAuto.h"
 #include "dispatch/BoardRecord.h"
@@ -102,9 +104,9 @@ const std::vector<TFormHBDayMenu::BoxField>& TFormHBDayMenu::boxFields() {
       {&TFormHBDayMenu::phone1_, "QMM28", C, 4, "기타전화", Label, 14, "", 0, &V::phone1, true, Tel},
       {&TFormHBDayMenu::phone2_, "QMM34", C, 4, "", Shared, 14, "", 0, &V::phone2, true, Tel},
       {&TFormHBDayMenu::phone3_, "QMM35", C, 4, "", Shared, 14, "", 0, &V::phone3, true, Tel},
-      {&TFormHBDayMenu::note1_, "KWM01", C, 5, "기타사항", Label, 40, "", 260, &V::note1, true, F::None},
-      {&TFormHBDayMenu::note2_, "KWM02", C, 5, "", Shared, 40, "", 260, &V::note2, true, F::None},
-      {&TFormHBDayMenu::memberNo_, "KWM05", C, 5, "회원번호", Label, 14, "", 0, &V::memberNo, true, F::None},
+      {&TFormHBDayMenu::note1_, dispatch::kwm::note1, C, 5, "기타사항", Label, 40, "", 260, &V::note1, true, F::None},
+      {&TFormHBDayMenu::note2_, dispatch::kwm::note2, C, 5, "", Shared, 40, "", 260, &V::note2, true, F::None},
+      {&TFormHBDayMenu::memberNo_, dispatch::kwm::memberNo, C, 5, "회원번호", Label, 14, "", 0, &V::memberNo, true, F::None},
 
       {&TFormHBDayMenu::departDate_, dispatch::BoardRecord::kDepartDate, O, 0, "출발일자", Label, 0, dispatch::kDateMask, 0, &V::departDate,
        false, F::None},
@@ -298,7 +300,7 @@ void TFormHBDayMenu::openTables() {
   customers_.setIndexOrder("QMM05");
   customers_.last();
   fares_.setIndexOrder(dispatch::RouteFareRecord::kOrigin);
-  history_.setIndexOrder("KWH04");
+  history_.setIndexOrder(dispatch::kwh::departDate);
   history_.last();
   tables_ = std::make_unique<dispatch::OrderTables>(
       dispatch::OrderTables{folder, customers_, board_, fares_, history_});
@@ -587,10 +589,10 @@ void TFormHBDayMenu::copyRoute(QListWidgetItem* item) {
   if (recno == 0) return;
   history_.refresh();
   if (!history_.go(recno)) return;
-  origin_->setText(qs(history_.getString("KWH06")).trimmed());
-  destination_->setText(qs(history_.getString("KWH08")).trimmed());
+  origin_->setText(qs(history_.getString(dispatch::kwh::origin)).trimmed());
+  destination_->setText(qs(history_.getString(dispatch::kwh::destination)).trimmed());
   if (dispatch::HistoryLineSetsBaseFare(settings_)) {
-    baseFare_->setText(QString::number(history_.getInt("KWH11")));
+    baseFare_->setText(QString::number(history_.getInt(dispatch::kwh::fare)));
     fareTotal();
   }
   baseFare_->setFocus();
@@ -634,8 +636,14 @@ bool TFormHBDayMenu::lookUpAddress(TxEdit* box) {
 
 void TFormHBDayMenu::roadNameClicked() {
   const bool known = !mode_.NewCustomer && loaded_.customerFound;
-  // A parcel-number address ticked as a road-name one is converted through the province matching tables.
-  if (roadName_->isChecked() && !trimmedStr(district_->text()).empty() && !(known && loaded_.storedRoadName == "Y")) {
+  const bool districtBlank = trimmedStr(district_->text()).empty();
+  const auto shown = dispatch::AddressAfterRoadNameClick(loaded_, known, roadName_->isChecked(), districtBlank);
+  if (shown) {
+    postCode_->setText(qs(shown->postCode));
+    district_->setText(qs(shown->address));
+    detail_->setText(qs(shown->detail));
+  } else if (roadName_->isChecked() && !districtBlank) {
+    // A parcel-number address ticked as a road-name one is converted through the province matching tables.
     std::string road, detail, zip;
     if (zipcode::ConvertToRoadAddress(paths::programDir(), str(district_->text()) + " " + str(detail_->text()), road,
                                       detail, zip)) {
@@ -643,15 +651,6 @@ void TFormHBDayMenu::roadNameClicked() {
       district_->setText(qs(road));
       detail_->setText(qs(detail));
     }
-    focusNextChild();
-    return;
-  }
-  const auto shown = dispatch::AddressAfterRoadNameClick(loaded_, known, roadName_->isChecked(),
-                                                         trimmedStr(district_->text()).empty());
-  if (shown) {
-    postCode_->setText(qs(shown->post));
-    district_->setText(qs(shown->district));
-    detail_->setText(qs(shown->detail));
   }
   focusNextChild();
 }

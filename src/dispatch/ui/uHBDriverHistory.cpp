@@ -27,6 +27,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/uQMScope92.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RunRecord.h"
 #include "dispatch/ui/BoardDialogs.h"
 #include "dispatch/uHBPrt3B.h"
 #include "base/ui/qtext.h"
@@ -38,11 +39,16 @@ using qtext::qs;
 
 std::vector<TableModel::Column> historyColumns() {
   const std::pair<const char*, const char*> fields[] = {
-      {"KWH00", "접수번호"}, {"KWH04", "출발일자"}, {"KWH05", "출발"},     {"KWH06", "출발지"},
-      {"KWH41", "도착일자"}, {"KWH07", "도착"},     {"KWH08", "도착지"},   {"KWH01", "고객번호"},
-      {"KWH02", "고객성명"}, {"KWH03", "고객정보"}, {"KWH12", "고객휴대폰번호"}, {"KWH11", "운행요금"},
-      {"KWH14", "지불예정"}, {"KWH17", "지불금액"}, {"KWH13", "화물내용"}, {"KWH42", "차 종"},
-      {"KWH43", "톤 수"},    {"KWH16", "접수일자"}, {"KWH15", "접수"},     {"KWH78", "cid일련번호"},
+      {dispatch::kwh::orderNo, "접수번호"},      {dispatch::kwh::departDate, "출발일자"},
+      {dispatch::kwh::departTime, "출발"},       {dispatch::kwh::origin, "출발지"},
+      {dispatch::kwh::arrivalDate, "도착일자"},  {dispatch::kwh::arrivalTime, "도착"},
+      {dispatch::kwh::destination, "도착지"},    {dispatch::kwh::customerNo, "고객번호"},
+      {dispatch::kwh::name, "고객성명"},         {dispatch::kwh::info, "고객정보"},
+      {dispatch::kwh::mobile, "고객휴대폰번호"}, {dispatch::kwh::fare, "운행요금"},
+      {dispatch::kwh::due, "지불예정"},          {dispatch::kwh::paid, "지불금액"},
+      {dispatch::kwh::cargo, "화물내용"},        {dispatch::kwh::vehicleType, "차 종"},
+      {dispatch::kwh::tonnage, "톤 수"},         {dispatch::kwh::receivedDate, "접수일자"},
+      {dispatch::kwh::receivedTime, "접수"},     {dispatch::kwh::callSerial, "cid일련번호"},
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, qs(heading));
@@ -157,7 +163,7 @@ void RunHistoryWindow::deleteWith(const std::string& question) {
 void RunHistoryWindow::printWith(const std::string& filter, const std::function<void()>& print) {
   const std::uint32_t here = runs_.recNo();
   runs_.clearRange();
-  runs_.setIndexOrder("KWH04");
+  runs_.setIndexOrder(dispatch::kwh::departDate);
   runs_.setFilter(filter);
   runs_.first();
   try {
@@ -238,21 +244,35 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
     bool readOnly;
   };
   const Box boxes[] = {
-      {"KWH02", "고객성명", "", 10, true},         {"KWH03", "고객정보", "", 26, true},
-      {"KWH04", " 출발일자", "9999.99.99", 0, true}, {"KWH05", "출발시간", "99:99", 0, false},
-      {"KWH06", "출 발 지", "", 20, false},         {"KWH07", "도착시간", "99:99", 0, false},
-      {"KWH08", "도 착 지", "", 20, false},         {"KWH09", "소요시간", "99:99", 0, false},
-      {"KWH11", "운행요금", "9,999,999", 0, false}, {"KWH14", "지불예정", "9,999,999", 0, false},
-      {"KWH13", "화물내용", "", 24, false},         {"KWH17", "지불금액", "9,999,999", 0, false},
+      {dispatch::kwh::name, "고객성명", "", 10, true},
+      {dispatch::kwh::info, "고객정보", "", 26, true},
+      {dispatch::kwh::departDate, " 출발일자", "9999.99.99", 0, true},
+      {dispatch::kwh::departTime, "출발시간", "99:99", 0, false},
+      {dispatch::kwh::origin, "출 발 지", "", 20, false},
+      {dispatch::kwh::arrivalTime, "도착시간", "99:99", 0, false},
+      {dispatch::kwh::destination, "도 착 지", "", 20, false},
+      {dispatch::kwh::elapsed, "소요시간", "99:99", 0, false},
+      {dispatch::kwh::fare, "운행요금", "9,999,999", 0, false},
+      {dispatch::kwh::due, "지불예정", "9,999,999", 0, false},
+      {dispatch::kwh::cargo, "화물내용", "", 24, false},
+      {dispatch::kwh::paid, "지불금액", "9,999,999", 0, false},
   };
   auto* group = new QGroupBox(QStringLiteral(" 운행내역 입력 "), this);
   auto* grid = new QGridLayout(group);
   const dispatch::RunChange now = dispatch::ReadRunChange(runs_);
   const std::map<std::string, std::string> values = {
-      {"KWH02", runs_.getString("KWH02")}, {"KWH03", runs_.getString("KWH03")}, {"KWH04", runs_.getString("KWH04")},
-      {"KWH05", now.departTime},          {"KWH06", now.origin},               {"KWH07", now.arrivalTime},
-      {"KWH08", now.destination},         {"KWH09", now.elapsed},              {"KWH11", now.fare},
-      {"KWH14", now.due},                 {"KWH13", now.cargo},                {"KWH17", now.paid}};
+      {dispatch::kwh::name, runs_.getString(dispatch::kwh::name)},
+      {dispatch::kwh::info, runs_.getString(dispatch::kwh::info)},
+      {dispatch::kwh::departDate, runs_.getString(dispatch::kwh::departDate)},
+      {dispatch::kwh::departTime, now.departTime},
+      {dispatch::kwh::origin, now.origin},
+      {dispatch::kwh::arrivalTime, now.arrivalTime},
+      {dispatch::kwh::destination, now.destination},
+      {dispatch::kwh::elapsed, now.elapsed},
+      {dispatch::kwh::fare, now.fare},
+      {dispatch::kwh::due, now.due},
+      {dispatch::kwh::cargo, now.cargo},
+      {dispatch::kwh::paid, now.paid}};
   int i = 0;
   for (const Box& b : boxes) {
     auto* e = new TxEdit(group);
@@ -297,7 +317,8 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
     edits_[b.field] = e;
     ++i;
   }
-  for (const char* f : {"KWH05", "KWH07"}) connect(edits_[f], &TxEdit::exited, this, [this] { updateElapsed(); });
+  for (const char* f : {dispatch::kwh::departTime, dispatch::kwh::arrivalTime})
+    connect(edits_[f], &TxEdit::exited, this, [this] { updateElapsed(); });
   auto* root = new QVBoxLayout(this);
   root->addWidget(group);
   root->addLayout(okCancelRow(this, [this] { save(); }, "저장[F12]"));
@@ -305,8 +326,9 @@ TFormHBDriverHistoryRep::TFormHBDriverHistoryRep(xb::Table& runs, QWidget* paren
 }
 
 void TFormHBDriverHistoryRep::updateElapsed() {
-  edits_["KWH09"]->setText(qs(dispatch::ElapsedTime(edits_["KWH05"]->text().toStdString(),
-                                                    edits_["KWH07"]->text().toStdString())));
+  edits_[dispatch::kwh::elapsed]->setText(
+      qs(dispatch::ElapsedTime(edits_[dispatch::kwh::departTime]->text().toStdString(),
+                               edits_[dispatch::kwh::arrivalTime]->text().toStdString())));
 }
 
 void TFormHBDriverHistoryRep::save() {
@@ -314,8 +336,11 @@ void TFormHBDriverHistoryRep::save() {
   ok->setEnabled(false);  // one press, one write
   auto t = [this](const char* f) { return edits_[f]->text().toStdString(); };
   updateElapsed();
-  dispatch::RunChange change{t("KWH05"), t("KWH06"), t("KWH07"), t("KWH08"), t("KWH09"), t("KWH13"),
-                             t("KWH11"), t("KWH14"), t("KWH17"), {}};
+  dispatch::RunChange change{t(dispatch::kwh::departTime),  t(dispatch::kwh::origin),
+                             t(dispatch::kwh::arrivalTime), t(dispatch::kwh::destination),
+                             t(dispatch::kwh::elapsed),     t(dispatch::kwh::cargo),
+                             t(dispatch::kwh::fare),        t(dispatch::kwh::due),
+                             t(dispatch::kwh::paid),        {}};
   for (const std::string& f : more_) change.more[f] = edits_[f]->text().trimmed().toStdString();
   dispatch::WriteRunChange(runs_, change);
   accept();

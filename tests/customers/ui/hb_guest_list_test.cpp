@@ -27,6 +27,7 @@
 #include "customers/ui/uHBGuestRep.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
+#include "support/CustomerBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
 #include "support/Modal.h"
@@ -45,16 +46,7 @@ protected:
          {std::tuple{"1", "홍길동", "2024.01.05", "200-100"}, {"2", "김철수", "2024.03.01", "110-100"},
           {"3", "홍두깨", "2024.03.31", "100-011"}, {"4", "이영희", "2024.04.01", "100-012"},
           {"5", "박민수", "2024.03.15", "300-100"}}) {
-      m.append();
-      m.setString("QMM05", dispatch::RightAlignNumber(number));
-      m.setString("QMM01", name);
-      m.setString("QMM07", date);
-      m.setString("QMM21", zip);
-      dispatch::CustomerKeyFields keys;
-      keys.date = date;
-      keys.name = name;
-      m.setString("QMM55", dispatch::BuildQMM55(keys));
-      m.post();
+      CustomerBuilder(number).name(name).registered(date).postCode(zip).appendTo(m);
     }
     m.commit();
     InstallPrintTemplates(SourceTree() / "data/sys", dir.path());

@@ -28,6 +28,7 @@
 #include "phrases/ui/uQMTable.h"
 #include "customers/CustomerRules.h"
 #include "dispatch/DispatchTables.h"
+#include "support/RunBuilder.h"
 #include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
@@ -57,11 +58,7 @@ protected:
   void addRun(const std::string& number, const std::string& orderNo) {
     xb::Table h;
     OpenHBRunHistoryTable(dir.path(), h, true, false, "KWH.DBF");
-    h.append();
-    h.setString("KWH00", orderNo);
-    h.setString("KWH01", dispatch::RightAlignNumber(number));
-    h.setString("KWH04", "2024.05.01");
-    h.post();
+    RunBuilder(number).orderNo(orderNo).departs("2024.05.01").appendTo(h);
     h.commit();
   }
   std::vector<std::string> storedNumbers() {

@@ -30,6 +30,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
+#include "support/CustomerBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
@@ -74,13 +75,7 @@ protected:
   void addCustomer(const std::string& number, const std::string& name) {
     xb::Table kwm;
     OpenHBCustomerTable(dir.path(), kwm, true);
-    kwm.append();
-    kwm.setString("QMM05", dispatch::RightAlignNumber(number));
-    kwm.setString("QMM01", name);
-    dispatch::CustomerKeyFields k;
-    k.name = name;
-    kwm.setString("QMM55", dispatch::BuildQMM55(k));
-    kwm.post();
+    CustomerBuilder(number).name(name).appendTo(kwm);
   }
   // An order on the board and in the run history, as an earlier save left it.
   void addOrder(const std::string& orderNo, const std::string& customerNo, const std::string& name,

@@ -18,6 +18,7 @@
 #include "base/paths.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "support/CustomerBuilder.h"
 #include "support/BoardRowBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
@@ -35,15 +36,7 @@ protected:
     OpenHBOrderBoardTable(dir.path(), kwd, true);
     const char* rows[][3] = {{"7", "김철수", "한빛상사"}, {"8", "김영희", "Abc마트"}, {"9", "이민수", "한빛물류"}};
     for (const auto& r : rows) {
-      kwm.append();
-      kwm.setString("QMM05", dispatch::RightAlignNumber(r[0]));
-      kwm.setString("QMM01", r[1]);
-      kwm.setString("QMM02", r[2]);
-      dispatch::CustomerKeyFields k;
-      k.name = r[1];
-      k.info = r[2];
-      kwm.setString("QMM55", dispatch::BuildQMM55(k));
-      kwm.post();
+      CustomerBuilder(r[0]).name(r[1]).info(r[2]).appendTo(kwm);
       BoardRowBuilder().name(r[1]).info(r[2]).addTo(kwd);
     }
     kwm.setIndexOrder("QMM01");  // the board's own order, to be given back

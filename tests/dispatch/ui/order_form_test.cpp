@@ -30,6 +30,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayScan.h"
+#include "support/CustomerBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
@@ -77,12 +78,7 @@ protected:
   void addCustomer(const std::string& number, const std::string& name) {
     xb::Table kwm;
     OpenHBCustomerTable(dir.path(), kwm, true);
-    kwm.append();
-    kwm.setString("QMM05", dispatch::RightAlignNumber(number));
-    kwm.setString("QMM01", name);
-    kwm.setString("QMM39", "0");
-    kwm.setString("QMM55", name);
-    kwm.post();
+    CustomerBuilder(number).name(name).mailing(false).appendTo(kwm);
   }
 
   TFormHBDayMenu* open(const QString& name, const dispatch::OrderFormInputs& in) {
