@@ -16,29 +16,31 @@ namespace {
 
 // The board row of a run put back: the run's own fields; the board's fields of its own stay empty.
 BoardRecord boardRowOf(const xb::Table& runs, const std::string& orderNo) {
+  const RunRecord run = RunRecord::read(runs);
   BoardRecord r;
   r.orderNo = orderNo;
-  r.customerNo = runs.getString("KWH01");
-  r.name = runs.getString("KWH02");
-  r.info = runs.getString("KWH03");
-  r.departDate = runs.getString("KWH04");
-  r.departTime = runs.getString("KWH05");
-  r.origin = runs.getString("KWH06");
-  r.arrivalTime = runs.getString("KWH07");
-  r.destination = runs.getString("KWH08");
-  r.elapsed = runs.getString("KWH09");
-  r.driver = runs.getString("KWH10");
-  r.fare = runs.getInt("KWH11");
-  r.mobile = runs.getString("KWH12");
-  r.cargo = runs.getString("KWH13");
-  r.planned = runs.getInt("KWH14");
-  r.receivedTime = runs.getString("KWH15");
-  r.receivedDate = runs.getString("KWH16");
-  r.paid = runs.getInt("KWH17");
-  r.arrivalDue = runs.getString("KWH41");
-  r.vehicleType = runs.getString("KWH42");
-  r.tonnage = runs.getString("KWH43");
-  r.callSerial = runs.getString("KWH78");
+  r.customerNo = run.customerNo;
+  r.name = run.name;
+  r.info = run.info;
+  r.departDate = run.departDate;
+  r.departTime = run.departTime;
+  r.origin = run.origin;
+  r.arrivalTime = run.arrivalTime;
+  r.destination = run.destination;
+  r.elapsed = run.elapsed;
+  r.driver = run.driver;
+  // A blank amount of the run goes onto the board as 0, as the board has always shown it.
+  r.fare = run.fare.value_or(0);
+  r.mobile = run.mobile;
+  r.cargo = run.cargo;
+  r.planned = run.due.value_or(0);
+  r.receivedTime = run.receivedTime;
+  r.receivedDate = run.receivedDate;
+  r.paid = run.paid.value_or(0);
+  r.arrivalDue = run.arrivalDate;
+  r.vehicleType = run.vehicleType;
+  r.tonnage = run.tonnage;
+  r.callSerial = run.callSerial;
   return r;
 }
 
