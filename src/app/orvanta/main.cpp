@@ -6,11 +6,13 @@
 #include "print/ui/PrintWindows.h"
 #include "sheets/ui/SheetWindows.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/ui/uHBDriverTable.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   InstallPrintWindows();
   InstallSheetWindows();
+  InstallDriverPicker();
   // The system check reports a missing table only when a part of the program registers it.
   schema::registerBaseTables();
   dispatch::registerTables();

@@ -6,6 +6,7 @@
 #include "base/ui/Application.h"
 #include "print/ui/PrintWindows.h"
 #include "messaging/ui/SmsGateways.h"
+#include "dispatch/ui/uHBDriverTable.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("발신자표시(CID)"));
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {});
 
   InstallPrintWindows();
+  InstallDriverPicker();
   TFormMainPellinor mainWindow;
   // The call log's SMS button and the notifier messages go to the workstation's SMS gateway.
   const auto sms = InstallSmsGateways(&mainWindow);

@@ -23,7 +23,7 @@
 #include "customers/ui/uHBGuestHistory.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/DispatchTables.h"
-#include "dispatch/ui/BoardDialogs.h"
+#include "runs/ui/BoardDialogs.h"
 #include "base/ui/qtext.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // run editor " 운행내역" and layout setting " 환경설정" it opens.
 #pragma once
 
-#include "dispatch/ui/uHBDriverHistory.h"
+#include "runs/ui/RunListWindows.h"
 
 class TFormHBGuestHistory : public RunHistoryWindow {
 public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dispatch/ui/BoardDialogs.h"
+#include "runs/ui/BoardDialogs.h"
 #include "xbase/Table.h"
 
 class TFormHBDayBDCall : public BoardDialog {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dispatch/Assignment.h"
-#include "dispatch/ui/BoardDialogs.h"
+#include "runs/ui/BoardDialogs.h"
 
 namespace xb {
 class Table;

@@ -7,6 +7,9 @@
 #include <QTableView>
 
 #include "base/MessageBox.h"
+#include "base/handover.h"
+#include "base/textwidth.h"
+#include "base/ui/WindowHandovers.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/rights.h"
@@ -143,4 +146,15 @@ void TFormHBDriverTable::showMenu(const QPoint& at) {
   if (chosen == reset) {
     if (auto* layout = findChild<FormLayout*>()) layout->resetGrids();
   }
+}
+
+void InstallDriverPicker() {
+  handover::install<handover::DriverPicker>(
+      [](QWidget* parent, const QString& startText, QString& name, QString& mobile) {
+        TFormHBDriverTable picker(startText, parent);
+        if (picker.exec() != QDialog::Accepted || picker.choice().recno == 0) return false;
+        name = QString::fromStdString(TrimBlanks(picker.choice().name));
+        mobile = QString::fromStdString(TrimBlanks(picker.choice().mobile));
+        return true;
+      });
 }

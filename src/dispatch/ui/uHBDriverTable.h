@@ -44,3 +44,6 @@ private:
   Choice choice_;
   bool closed_ = false;
 };
+
+// Registers the driver list as the directory's driver picker, for the board's dialogs and the run lists.
+void InstallDriverPicker();

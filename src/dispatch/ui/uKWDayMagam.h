@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dispatch/ui/BoardDialogs.h"
+#include "runs/ui/BoardDialogs.h"
 
 class QRadioButton;
 

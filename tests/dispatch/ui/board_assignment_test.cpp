@@ -26,6 +26,7 @@
 #include "dispatch/ui/uHBDayBDCall.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriverTable.h"
+#include "support/CustomerBuilder.h"
 #include "support/BoardRowBuilder.h"
 #include "support/DataFolder.h"
 #include "support/DriverBuilder.h"
@@ -47,14 +48,11 @@ class BoardAssignmentTest : public ::testing::Test {
 protected:
   void SetUp() override {
     dispatch::registerTables();
+    InstallDriverPicker();
     MakeDataFolder(dir.path());
     xb::Table kwm, kwn, kwd, kwh;
     OpenHBCustomerTable(dir.path(), kwm, true);
-    kwm.append();
-    kwm.setString("QMM05", dispatch::RightAlignNumber("1"));
-    kwm.setString("QMM01", "한빛상사");
-    kwm.setString("QMM12", "010-9876-5432");
-    kwm.post();
+    CustomerBuilder("1").name("한빛상사").mobile("010-9876-5432").appendTo(kwm);
     kwm.commit();
     OpenHBDriverTable(dir.path(), kwn, true);
     DriverBuilder("1", "김철수").mobile("010-1234-5678").addTo(kwn);

@@ -1,5 +1,5 @@
 // The board dialogs' shared pieces: see BoardDialogs.h.
-#include "dispatch/ui/BoardDialogs.h"
+#include "runs/ui/BoardDialogs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,7 +13,8 @@
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
-#include "dispatch/ui/uHBDriverTable.h"
+#include "base/handover.h"
+#include "base/ui/WindowHandovers.h"
 
 BoardDialog::BoardDialog(QWidget* parent, const char* objectName, const char* caption, const char* positionKey)
     : QDialog(parent) {
@@ -78,9 +79,10 @@ void SaveIniCheckBox(const QCheckBox* box, const char* section, const char* key)
 }
 
 bool PickDriverInto(QWidget* parent, const QString& startText, TxEdit* name, TxEdit* mobile) {
-  TFormHBDriverTable picker(startText, parent);
-  if (picker.exec() != QDialog::Accepted || picker.choice().recno == 0) return false;
-  name->setText(QString::fromStdString(TrimBlanks(picker.choice().name)));
-  if (mobile) mobile->setText(QString::fromStdString(TrimBlanks(picker.choice().mobile)));
+  if (!handover::available<handover::DriverPicker>()) return false;
+  QString pickedName, pickedMobile;
+  if (!handover::entry<handover::DriverPicker>()(parent, startText, pickedName, pickedMobile)) return false;
+  name->setText(pickedName);
+  if (mobile) mobile->setText(pickedMobile);
   return true;
 }
