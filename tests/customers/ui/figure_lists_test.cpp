@@ -13,7 +13,6 @@
 #include "print/TxDBReport.h"
 #include "codec/codec.h"
 #include "base/handover.h"
-#include "base/gotocustomer.h"
 #include "base/openers.h"
 #include "print/printsetup.h"
 #include "print/printtemplates.h"

@@ -13,7 +13,6 @@
 
 #include "codec/codec.h"
 #include "base/handover.h"
-#include "base/gotocustomer.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"

@@ -15,7 +15,6 @@
 #include "print/TxDBReport.h"
 #include "codec/codec.h"
 #include "base/handover.h"
-#include "base/gotocustomer.h"
 #include "base/openers.h"
 #include "print/printtemplates.h"
 #include "base/sms.h"

@@ -19,7 +19,7 @@ using namespace dispatch;
 
 namespace {
 
-class Records : public DataFolderFixture {
+class BoardDriverFareRecords : public DataFolderFixture {
 protected:
   void SetUp() override {
     registerTables();
@@ -128,7 +128,7 @@ RouteFareRecord fullRoute() {
   return r;
 }
 
-TEST_F(Records, EveryFieldComesBackAsWritten) {
+TEST_F(BoardDriverFareRecords, EveryFieldComesBackAsWritten) {
   const BoardRecord board = fullBoardRow();
   kwd.go(append(kwd, board));
   EXPECT_EQ(BoardRecord::read(kwd), board);
@@ -147,7 +147,7 @@ TEST_F(Records, EveryFieldComesBackAsWritten) {
 }
 
 // A number no writer set reads as no value and is written back blank; zero is a value and is written "0".
-TEST_F(Records, BlankNumbersStayBlankAndZeroStaysZero) {
+TEST_F(BoardDriverFareRecords, BlankNumbersStayBlankAndZeroStaysZero) {
   RouteFareRecord generated;
   generated.origin = "서울";
   generated.destination = "대전";
@@ -171,7 +171,7 @@ TEST_F(Records, BlankNumbersStayBlankAndZeroStaysZero) {
   EXPECT_EQ(rawField(kwa, RouteFareRecord::kFare), std::string(12, ' '));
 }
 
-TEST_F(Records, DriverSearchKeyIsBuiltFromTheStoredFields) {
+TEST_F(BoardDriverFareRecords, DriverSearchKeyIsBuiltFromTheStoredFields) {
   struct Case {
     const char* what;
     DriverRecord driver;
@@ -203,7 +203,7 @@ TEST_F(Records, DriverSearchKeyIsBuiltFromTheStoredFields) {
   EXPECT_NE(kwn.getString(DriverRecord::kSearchKey).find("SEOUL12GA"), std::string::npos);
 }
 
-TEST_F(Records, RouteKeyFindsTheRouteByItsTag) {
+TEST_F(BoardDriverFareRecords, RouteKeyFindsTheRouteByItsTag) {
   append(kwa, fullRoute());
   RouteFareRecord back = fullRoute();
   std::swap(back.origin, back.destination);
@@ -217,7 +217,7 @@ TEST_F(Records, RouteKeyFindsTheRouteByItsTag) {
 
 // The rows as the order save, the driver save and the route import wrote them field by field, next to the
 // same rows written by the records.
-TEST_F(Records, RowsAreByteIdenticalToRowsWrittenFieldByField) {
+TEST_F(BoardDriverFareRecords, RowsAreByteIdenticalToRowsWrittenFieldByField) {
   const BoardRecord board = fullBoardRow();
   kwd.append();
   kwd.setString("KWD00", board.orderNo);
@@ -314,7 +314,7 @@ TEST_F(Records, RowsAreByteIdenticalToRowsWrittenFieldByField) {
 
 // A record read and written back changes nothing; a driver read without its memo leaves the memo entry
 // where it was instead of storing a copy.
-TEST_F(Records, ReadingAndWritingBackChangesNoByte) {
+TEST_F(BoardDriverFareRecords, ReadingAndWritingBackChangesNoByte) {
   kwd.go(append(kwd, fullBoardRow()));
   const std::string board = bytes(kwd);
   kwd.edit();

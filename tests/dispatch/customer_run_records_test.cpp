@@ -31,7 +31,7 @@ std::string rowBytes(const std::filesystem::path& dbf, std::uint32_t recno) {
   return file.substr(headerLength + (recno - 1) * recordLength, recordLength);
 }
 
-class Records : public DataFolderFixture {
+class CustomerRunRecords : public DataFolderFixture {
 protected:
   void SetUp() override {
     registerTables();
@@ -120,7 +120,7 @@ RunRecord everyRunField() {
 
 }  // namespace
 
-TEST_F(Records, EveryCustomerFieldSurvivesAWriteAndARead) {
+TEST_F(CustomerRunRecords, EveryCustomerFieldSurvivesAWriteAndARead) {
   const CustomerRecord written = everyCustomerField();
   const std::uint32_t recno = append(kwm, [&] { written.write(kwm); });
   kwm.close();
@@ -129,7 +129,7 @@ TEST_F(Records, EveryCustomerFieldSurvivesAWriteAndARead) {
   EXPECT_EQ(CustomerRecord::read(kwm), written);
 }
 
-TEST_F(Records, EveryRunFieldSurvivesAWriteAndARead) {
+TEST_F(CustomerRunRecords, EveryRunFieldSurvivesAWriteAndARead) {
   const RunRecord written = everyRunField();
   const std::uint32_t recno = append(kwh, [&] { written.write(kwh); });
   kwh.close();
@@ -139,7 +139,7 @@ TEST_F(Records, EveryRunFieldSurvivesAWriteAndARead) {
 }
 
 // Blank and 0 are different bytes and both occur: a run not yet assigned has no planned payment at all.
-TEST_F(Records, BlankAmountsStayBlankAndZeroStaysZero) {
+TEST_F(CustomerRunRecords, BlankAmountsStayBlankAndZeroStaysZero) {
   RunRecord r;
   r.paid = 0;
   const std::uint32_t recno = append(kwh, [&] { r.write(kwh); });
@@ -151,7 +151,7 @@ TEST_F(Records, BlankAmountsStayBlankAndZeroStaysZero) {
   EXPECT_EQ(back.paid, std::optional<std::int64_t>(0));
 }
 
-TEST_F(Records, TheCustomerSearchKeysAreRebuiltFromTheFields) {
+TEST_F(CustomerRunRecords, TheCustomerSearchKeysAreRebuiltFromTheFields) {
   CustomerRecord c = everyCustomerField();
   c.address = "서울 강남구 abc-12";
   c.detail = "b동 3호";
@@ -171,7 +171,7 @@ TEST_F(Records, TheCustomerSearchKeysAreRebuiltFromTheFields) {
   EXPECT_EQ(kwm.getString(kwm::nameKey), "2024.03.01홍길동한빛상사김과장01012345678,,0311112222,0323334444,0335556666");
 }
 
-TEST_F(Records, TheRunDerivesItsPeriodDateAndCompletionMark) {
+TEST_F(CustomerRunRecords, TheRunDerivesItsPeriodDateAndCompletionMark) {
   struct Case {
     const char* arrival;
     const char* mark;
@@ -227,7 +227,7 @@ TEST(AddressPair, TheReplacedKindIsKeptAndShownAgain) {
   }
 }
 
-TEST_F(Records, ACustomerRecordWritesTheBytesOfTheFieldByFieldWriter) {
+TEST_F(CustomerRunRecords, ACustomerRecordWritesTheBytesOfTheFieldByFieldWriter) {
   // A new card as the register's save wrote it, one field at a time.
   const std::uint32_t old = append(kwm, [&] {
     kwm.setString("QMM01", "홍길동");
@@ -276,7 +276,7 @@ TEST_F(Records, ACustomerRecordWritesTheBytesOfTheFieldByFieldWriter) {
   EXPECT_EQ(bytesOf(kwm, "KWM.DBF", made), bytesOf(kwm, "KWM.DBF", old));
 }
 
-TEST_F(Records, ARunRecordWritesTheBytesOfTheFieldByFieldWriter) {
+TEST_F(CustomerRunRecords, ARunRecordWritesTheBytesOfTheFieldByFieldWriter) {
   // A new order's history row as the order save wrote it: no arrival, no driver, blank amounts stay blank.
   const std::uint32_t old = append(kwh, [&] {
     kwh.setString("KWH00", "240515-0007");
@@ -320,7 +320,7 @@ TEST_F(Records, ARunRecordWritesTheBytesOfTheFieldByFieldWriter) {
 
 // Rows of earlier versions hold blank flags and blank figures; a save that reads and writes the row again
 // changes none of the fields it was not asked to change.
-TEST_F(Records, ReadingAndWritingARowAgainLeavesItsBytes) {
+TEST_F(CustomerRunRecords, ReadingAndWritingARowAgainLeavesItsBytes) {
   const std::uint32_t customer = append(kwm, [&] {
     kwm.setString("QMM01", "  앞 공백");
     kwm.setString("QMM05", "         7");
