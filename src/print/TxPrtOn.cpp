@@ -1,6 +1,8 @@
 // The line printer (see TxPrtOn.h).
 #include "print/TxPrtOn.h"
 
+#include "base/handover.h"
+
 #include "codec/codec.h"
 #include "base/textwidth.h"
 #include "base/textutil.h"
@@ -16,11 +18,6 @@ PrintSetupDialog& setupDialog() {
   static PrintSetupDialog d;
   return d;
 }
-BufferExport& bufferExport() {
-  static BufferExport e;
-  return e;
-}
-
 constexpr char kKinds[] = {'F', 'B', 'U', 'J', 'W'};
 
 using textutil::isDigit;
@@ -259,8 +256,7 @@ void TxPrtOn::WriteExcelRow(std::span<const TemplateEntry> entries) {
 }
 
 PrintSetupDialog SetPrintSetupDialog(PrintSetupDialog dialog) { return std::exchange(setupDialog(), std::move(dialog)); }
-BufferExport SetBufferExport(BufferExport exporter) { return std::exchange(bufferExport(), std::move(exporter)); }
-bool HasBufferExport() { return static_cast<bool>(bufferExport()); }
+bool HasBufferExport() { return handover::available<BufferExport>(); }
 void ExportBuffer(const std::string& reportKey, const std::filesystem::path& bufferFile) {
-  if (bufferExport()) bufferExport()(reportKey, bufferFile);
+  if (HasBufferExport()) handover::entry<BufferExport>()(reportKey, bufferFile);
 }

@@ -137,9 +137,10 @@ private:
 using PrintSetupDialog = std::function<void(TxPrtOn& printer, const std::string& reportKey)>;
 PrintSetupDialog SetPrintSetupDialog(PrintSetupDialog dialog);
 
-// The spreadsheet export of the buffer file, installed by the spreadsheet subsystem; until then the
-// spreadsheet target is not offered.
-using BufferExport = std::function<void(const std::string& reportKey, const std::filesystem::path& bufferFile)>;
-BufferExport SetBufferExport(BufferExport exporter);
+// The spreadsheet export of the buffer file, a hand-over (base/handover.h) that the spreadsheet windows
+// register; until then the spreadsheet target is not offered.
+struct BufferExport : std::function<void(const std::string& reportKey, const std::filesystem::path& bufferFile)> {
+  using function::function;
+};
 bool HasBufferExport();
 void ExportBuffer(const std::string& reportKey, const std::filesystem::path& bufferFile);

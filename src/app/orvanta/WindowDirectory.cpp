@@ -39,6 +39,7 @@
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
+#include "base/ui/WindowHandovers.h"
 
 namespace orvanta {
 namespace {
@@ -133,11 +134,12 @@ QWidget* makeCustomerRegister(TFormMainHB& mainWindow) {
                                                        ShowForward(guest);
                                                        return guest->GotoCustomer(customerNo);
                                                      }});
-  TFormHBDayMenu::setDuplicatePicker([](QWidget* form, const std::string& text) -> std::optional<std::string> {
-    TFormHBGuestDupe list(text, form);
-    if (list.exec() != QDialog::Accepted || list.chosenRecno() == 0) return std::nullopt;
-    return list.chosenNumber();
-  });
+  handOverWhileAlive<handover::CustomerDuplicates>(
+      guest, [](QWidget* form, const std::string& text) -> std::optional<std::string> {
+        TFormHBGuestDupe list(text, form);
+        if (list.exec() != QDialog::Accepted || list.chosenRecno() == 0) return std::nullopt;
+        return list.chosenNumber();
+      });
   return guest;
 }
 

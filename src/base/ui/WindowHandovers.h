@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -12,6 +14,12 @@ namespace handover {
 // The driver picker over `parent`, started with a text: true when a driver was chosen, with its trimmed
 // name and mobile.
 struct DriverPicker : std::function<bool(QWidget* parent, const QString& startText, QString& name, QString& mobile)> {
+  using function::function;
+};
+
+// The order form's list of customers like the one being typed, over the form: the chosen customer's
+// number, or nothing.
+struct CustomerDuplicates : std::function<std::optional<std::string>(QWidget* form, const std::string& text)> {
   using function::function;
 };
 

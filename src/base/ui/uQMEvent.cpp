@@ -1,6 +1,8 @@
 // The change-log window: see uQMEvent.h.
 #include "base/ui/uQMEvent.h"
 
+#include "base/handover.h"
+
 #include "base/openers.h"
 #include "base/startup.h"
 #include "base/ui/FormLayout.h"
@@ -23,11 +25,6 @@
 namespace {
 
 const char* const kLayoutKey = "uQMEvent";
-
-TFormQMEvent::SpreadsheetExport& InstalledExport() {
-  static TFormQMEvent::SpreadsheetExport exporter;
-  return exporter;
-}
 
 std::vector<TableModel::Column> GridColumns() {
   return {{"QMEVENT01", QStringLiteral("작업일자")},   {"QMEVENT02", QStringLiteral("시 간")},
@@ -66,8 +63,6 @@ QPushButton* Button(const QString& text, const char* name) {
 
 }  // namespace
 
-void TFormQMEvent::setSpreadsheetExport(SpreadsheetExport exporter) { InstalledExport() = std::move(exporter); }
-
 TFormQMEvent::TFormQMEvent(QWidget* owner) : QDialog(owner), chooseRange_(AskRange) {
   setObjectName(QStringLiteral("FormQMEvent"));
   setWindowTitle(QStringLiteral(" 이벤트관리자"));
@@ -98,7 +93,7 @@ TFormQMEvent::TFormQMEvent(QWidget* owner) : QDialog(owner), chooseRange_(AskRan
   popup_->addAction(QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
                     this, &TFormQMEvent::resetGridLayout);
   connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    actionExport_->setEnabled(static_cast<bool>(InstalledExport()));
+    actionExport_->setEnabled(handover::available<SpreadsheetExport>());
     popup_->popup(grid_->viewport()->mapToGlobal(at));
   });
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -121,7 +116,7 @@ TFormQMEvent::TFormQMEvent(QWidget* owner) : QDialog(owner), chooseRange_(AskRan
   main->addWidget(grid_);
   main->addLayout(buttons);
   resize(620, 480);
-  actionExport_->setEnabled(static_cast<bool>(InstalledExport()));
+  actionExport_->setEnabled(handover::available<SpreadsheetExport>());
   updateButtons();
 }
 
@@ -210,7 +205,7 @@ void TFormQMEvent::chooseFont() { ChooseGridFont(grid_); }
 void TFormQMEvent::resetGridLayout() { layout_->resetGrids(); }
 
 void TFormQMEvent::exportRange() {
-  const SpreadsheetExport& exporter = InstalledExport();
+  const SpreadsheetExport& exporter = handover::entry<SpreadsheetExport>();
   if (!exporter || !table_.isOpen()) return;
   const std::optional<Range> range = chooseRange_(this);
   if (!range) return;

@@ -38,12 +38,13 @@ public:
     std::string field;
     std::string heading;
   };
-  using SpreadsheetExport = std::function<void(QWidget* owner, xb::Table& table,
-                                               const std::vector<ExportColumn>& columns,
-                                               const std::string& sourceKind, const std::string& name)>;
-  // The table-to-spreadsheet export, installed by the program once it has one; without it the export
-  // entry of the pop-up menu is disabled.
-  static void setSpreadsheetExport(SpreadsheetExport exporter);
+  // The table-to-spreadsheet export, a hand-over (base/handover.h) that the spreadsheet windows register;
+  // without it the export entry of the pop-up menu is disabled.
+  struct SpreadsheetExport
+      : std::function<void(QWidget* owner, xb::Table& table, const std::vector<ExportColumn>& columns,
+                           const std::string& sourceKind, const std::string& name)> {
+    using function::function;
+  };
   // How the range is asked for (the range dialog by default; tests answer it themselves).
   void setRangeChooser(std::function<std::optional<Range>(QWidget*)> chooser) { chooseRange_ = std::move(chooser); }
 

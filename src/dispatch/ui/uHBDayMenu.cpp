@@ -40,6 +40,8 @@
 #include "dispatch/BoardRecord.h"
 #include "dispatch/RouteFareRecord.h"
 #include "base/ui/qtext.h"
+#include "base/ui/WindowHandovers.h"
+#include "base/handover.h"
 
 namespace {
 
@@ -50,11 +52,6 @@ constexpr const char* kSection = "KWDayMenu";
 using qtext::qs;
 using qtext::str;
 using qtext::trimmedStr;
-
-TFormHBDayMenu::DuplicatePicker& duplicatePicker() {
-  static TFormHBDayMenu::DuplicatePicker picker;
-  return picker;
-}
 
 
 }  // namespace
@@ -277,7 +274,6 @@ TFormHBDayMenu::~TFormHBDayMenu() {
   }
 }
 
-void TFormHBDayMenu::setDuplicatePicker(DuplicatePicker picker) { duplicatePicker() = std::move(picker); }
 
 // ---- opening and loading --------------------------------------------------------------------------------
 
@@ -530,11 +526,11 @@ void TFormHBDayMenu::pickDate(TxEdit* box) {
 }
 
 void TFormHBDayMenu::checkDuplicate(TxEdit* box) {
-  if (!mode_.NewCustomer || settings_.DupeOn == "N" || !duplicatePicker()) return;
+  if (!mode_.NewCustomer || settings_.DupeOn == "N" || !handover::available<handover::CustomerDuplicates>()) return;
   const bool telephone = box != name_ && box != info_;
   const std::string text = dispatch::DuplicateSearchText(str(box->text()), telephone);
   if (text.empty() || dispatch::CountCustomersContaining(customers_, text) == 0) return;
-  const std::optional<std::string> chosen = duplicatePicker()(this, text);
+  const std::optional<std::string> chosen = handover::entry<handover::CustomerDuplicates>()(this, text);
   if (!chosen) return;
   inputs_.NewOrder = true;
   inputs_.NewCustomer = false;

@@ -48,12 +48,6 @@ public:
   // F4: asks, and closes without saving on yes.
   void cancelOrder();
 
-  // The customer duplicate list of a new customer: shown with the search text, it answers the chosen
-  // customer's number, or nothing when the user closed it without choosing. Installed by the program
-  // that has the list; without one, the duplicate check moves on.
-  using DuplicatePicker = std::function<std::optional<std::string>(QWidget* form, const std::string& text)>;
-  static void setDuplicatePicker(DuplicatePicker picker);
-
 signals:
   // A save went through: the board shows the order (moving to it when `newOrder`).
   void orderSaved(const QString& orderNo, bool newOrder);

@@ -29,14 +29,14 @@ void InstallSheetWindows() {
     form.exec();
     return form.counts().has_value();
   });
-  SetBufferExport([](const std::string& reportKey, const std::filesystem::path& bufferFile) {
+  handover::install<BufferExport>([](const std::string& reportKey, const std::filesystem::path& bufferFile) {
     TFormDBF2Excel form(QApplication::activeWindow());
     form.SourceMode = "SDF";
     form.SettingsKey = reportKey;
     form.BufferFileName = bufferFile.string();
     form.exec();
   });
-  TFormQMEvent::setSpreadsheetExport([](QWidget* owner, xb::Table& table,
+  handover::install<TFormQMEvent::SpreadsheetExport>([](QWidget* owner, xb::Table& table,
                                         const std::vector<TFormQMEvent::ExportColumn>& columns,
                                         const std::string& sourceKind, const std::string& name) {
     TFormDBF2Excel form(owner);

@@ -27,6 +27,7 @@
 #include "support/Modal.h"
 #include "support/ProcessState.h"
 #include "support/TypeText.h"
+#include "base/ui/WindowHandovers.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
   void TearDown() override {
     for (TFormHBDayMenu* f : order_forms::all()) delete f;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    TFormHBDayMenu::setDuplicatePicker({});
+    handover::install<handover::CustomerDuplicates>({});
     CustomersFolderFixture::TearDown();
   }
 };

@@ -6,6 +6,7 @@
 #include "base/ui/uQMEvent.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
+#include "base/handover.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +52,7 @@ protected:
     log.close();
   }
   void TearDown() override {
-    TFormQMEvent::setSpreadsheetExport(nullptr);
+    handover::install<TFormQMEvent::SpreadsheetExport>({});
     DataFolderFixture::TearDown();
   }
 
@@ -162,7 +163,7 @@ TEST_F(QMEventTest, ExportingAPeriodHandsItsRowsOverAndComesBackToTheSameRow) {
   for (const Case& c : cases) {
     std::vector<std::string> exported;
     std::string name;
-    TFormQMEvent::setSpreadsheetExport([&](QWidget*, xb::Table& t, const std::vector<TFormQMEvent::ExportColumn>& cols,
+    handover::install<TFormQMEvent::SpreadsheetExport>([&](QWidget*, xb::Table& t, const std::vector<TFormQMEvent::ExportColumn>& cols,
                                            const std::string& kind, const std::string& n) {
       EXPECT_EQ(cols.size(), 7u);
       EXPECT_EQ(kind, "DBF");

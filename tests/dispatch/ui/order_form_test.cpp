@@ -44,6 +44,8 @@
 #include "calendar/ui/uQMCalendar.h"
 #include "phrases/ui/uQMTable.h"
 #include "xbase/Table.h"
+#include "base/handover.h"
+#include "base/ui/WindowHandovers.h"
 #include <QTableView>
 
 namespace fs = std::filesystem;
@@ -66,7 +68,7 @@ protected:
     for (TFormHBDayMenu* f : order_forms::all()) delete f;
     // Forms closed by the test delete themselves once the deferred deletions run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    TFormHBDayMenu::setDuplicatePicker({});
+    handover::install<handover::CustomerDuplicates>({});
   }
 
   void settings(const std::function<void(TKWSet&)>& change) {
@@ -332,7 +334,7 @@ TEST_F(OrderFormTest, EnterInTheRouteLooksUpTheFareBothWaysOnlyInTableMode) {
 TEST_F(OrderFormTest, AChosenDuplicateTurnsTheNewCustomerIntoAKnownOne) {
   addCustomer("5", "김철수");
   std::vector<std::string> searched;
-  TFormHBDayMenu::setDuplicatePicker([&](QWidget*, const std::string& text) -> std::optional<std::string> {
+  handover::install<handover::CustomerDuplicates>([&](QWidget*, const std::string& text) -> std::optional<std::string> {
     searched.push_back(text);
     return std::string("5");
   });

@@ -413,8 +413,8 @@ TEST_F(SheetWindows, InstallingEnablesTheReportTargetTheChangeLogEntryAndTheDire
     ~Uninstall() {
       handover::install<sheet::TableExporter>(nullptr);
       handover::install<sheet::SheetImporter>(nullptr);
-      SetBufferExport(nullptr);
-      TFormQMEvent::setSpreadsheetExport(nullptr);
+      handover::install<BufferExport>({});
+      handover::install<TFormQMEvent::SpreadsheetExport>({});
     }
   } uninstall;
   EXPECT_FALSE(HasBufferExport());
