@@ -1,6 +1,8 @@
 // The order board's row as a record: see BoardRecord.h.
 #include "dispatch/BoardRecord.h"
 
+#include "dispatch/RunRecord.h"
+
 #include "base/textwidth.h"
 #include "dispatch/RecordFields.h"
 #include "xbase/Table.h"
@@ -38,6 +40,33 @@ BoardRecord BoardRecord::read(const xb::Table& t) {
   r.vehicleType = t.getString(kVehicleType);
   r.tonnage = t.getString(kTonnage);
   r.callSerial = t.getString(kCallSerial);
+  return r;
+}
+
+BoardRecord BoardRecord::ofRun(const RunRecord& run) {
+  BoardRecord r;
+  r.orderNo = run.orderNo;
+  r.customerNo = run.customerNo;
+  r.name = run.name;
+  r.info = run.info;
+  r.departDate = run.departDate;
+  r.departTime = run.departTime;
+  r.origin = run.origin;
+  r.arrivalTime = run.arrivalTime;
+  r.destination = run.destination;
+  r.elapsed = run.elapsed;
+  r.driver = run.driver;
+  r.fare = run.fare;
+  r.mobile = run.mobile;
+  r.cargo = run.cargo;
+  r.planned = run.due;
+  r.receivedTime = run.receivedTime;
+  r.receivedDate = run.receivedDate;
+  r.paid = run.paid;
+  r.arrivalDue = run.arrivalDate;
+  r.vehicleType = run.vehicleType;
+  r.tonnage = run.tonnage;
+  r.callSerial = run.callSerial;
   return r;
 }
 

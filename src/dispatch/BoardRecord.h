@@ -12,6 +12,8 @@ class Table;
 
 namespace dispatch {
 
+struct RunRecord;
+
 struct BoardRecord {
   // The field names of KWD.DBF. Tags named after a field (KWD00, KWD01, KWD04, KWD78) carry the same name.
   static constexpr const char* kOrderNo = "KWD00";
@@ -75,6 +77,9 @@ struct BoardRecord {
 
   // The current row (or the row being edited or appended).
   static BoardRecord read(const xb::Table& board);
+  // The board row of a run: the fields the board shares with the run history under the same number, the
+  // board's own left empty.
+  static BoardRecord ofRun(const RunRecord& run);
   bool reserved() const;
 
   // Every field into the row being edited or appended; the caller posts.

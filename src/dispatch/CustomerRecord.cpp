@@ -3,22 +3,14 @@
 
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RecordFields.h"
 #include "xbase/Table.h"
 
 namespace dispatch {
 namespace {
 
-std::optional<std::int64_t> readNumber(const xb::Table& t, const char* field) {
-  if (t.getString(field).empty()) return std::nullopt;
-  return t.getInt(field);
-}
-
-void writeNumber(xb::Table& t, const char* field, const std::optional<std::int64_t>& v) {
-  if (v)
-    t.setInt(field, *v);
-  else
-    t.setDecimal(field, "");
-}
+using record::readNumber;
+using record::writeNumber;
 
 CustomerKeyFields keyFields(const CustomerRecord& c) {
   return {c.registered, c.name,   c.info,  c.mobile, c.phone,   c.phone1,

@@ -16,31 +16,12 @@ namespace {
 
 // The board row of a run put back: the run's own fields; the board's fields of its own stay empty.
 BoardRecord boardRowOf(const xb::Table& runs, const std::string& orderNo) {
-  const RunRecord run = RunRecord::read(runs);
-  BoardRecord r;
+  BoardRecord r = BoardRecord::ofRun(RunRecord::read(runs));
   r.orderNo = orderNo;
-  r.customerNo = run.customerNo;
-  r.name = run.name;
-  r.info = run.info;
-  r.departDate = run.departDate;
-  r.departTime = run.departTime;
-  r.origin = run.origin;
-  r.arrivalTime = run.arrivalTime;
-  r.destination = run.destination;
-  r.elapsed = run.elapsed;
-  r.driver = run.driver;
   // A blank amount of the run goes onto the board as 0, as the board has always shown it.
-  r.fare = run.fare.value_or(0);
-  r.mobile = run.mobile;
-  r.cargo = run.cargo;
-  r.planned = run.due.value_or(0);
-  r.receivedTime = run.receivedTime;
-  r.receivedDate = run.receivedDate;
-  r.paid = run.paid.value_or(0);
-  r.arrivalDue = run.arrivalDate;
-  r.vehicleType = run.vehicleType;
-  r.tonnage = run.tonnage;
-  r.callSerial = run.callSerial;
+  r.fare = r.fare.value_or(0);
+  r.planned = r.planned.value_or(0);
+  r.paid = r.paid.value_or(0);
   return r;
 }
 

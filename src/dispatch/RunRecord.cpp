@@ -2,24 +2,12 @@
 #include "dispatch/RunRecord.h"
 
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RecordFields.h"
 #include "xbase/Table.h"
 
 namespace dispatch {
-namespace {
-
-std::optional<std::int64_t> readNumber(const xb::Table& t, const char* field) {
-  if (t.getString(field).empty()) return std::nullopt;
-  return t.getInt(field);
-}
-
-void writeNumber(xb::Table& t, const char* field, const std::optional<std::int64_t>& v) {
-  if (v)
-    t.setInt(field, *v);
-  else
-    t.setDecimal(field, "");
-}
-
-}  // namespace
+using record::readNumber;
+using record::writeNumber;
 
 std::string RunRecord::completionMark() const { return IsArrived(arrivalTime) ? kRunCompleted : ""; }
 

@@ -602,45 +602,6 @@ void writeRoutes(const fs::path& dir, const DemoSet& set) {
   t.commit();
 }
 
-// The board row of a run on the board: the fields it shares with the run history, and its own.
-dispatch::BoardRecord boardRowOf(const DemoSet& set, const Run& r) {
-  const Customer& c = set.customers[r.customer];
-  const Route& route = set.routes[r.route];
-  const Driver* d = r.driver >= 0 ? &set.drivers[r.driver] : nullptr;
-  dispatch::BoardRecord b;
-  b.orderNo = r.orderNo;
-  b.customerNo = c.number;
-  b.name = c.name;
-  b.info = c.info;
-  b.departDate = dateText(r.departs);
-  b.departTime = hhmm(r.departMinute);
-  b.origin = kPlaces[r.reversed ? route.to : route.from].name;
-  b.destination = kPlaces[r.reversed ? route.from : route.to].name;
-  if (r.arriveMinute >= 0) {
-    b.arrivalTime = hhmm(r.arriveMinute);
-    b.elapsed = hhmm(r.arriveMinute - r.departMinute);
-    b.paid = r.paid;
-  }
-  if (d) {
-    b.driver = d->name;
-    b.planned = r.planned;
-    b.driverMobile = d->mobile;
-  }
-  b.fare = r.base + r.extra;
-  b.mobile = c.mobile;
-  b.cargo = r.cargo;
-  b.receivedTime = hhmmss(r.receivedSecond);
-  b.receivedDate = dateText(r.received);
-  b.arrivalDue = dateText(r.departs);
-  const Vehicle& v = d ? *d->vehicle : kVehicles[2];
-  b.vehicleType = v.type;
-  b.tonnage = v.tonnage;
-  b.remark = r.reservation ? dispatch::BoardRecord::kReservedMark : "";
-  b.baseFare = r.base;
-  b.extraFare = r.extra;
-  return b;
-}
-
 // The run as the order save, assignment and arrival leave it in the history.
 dispatch::RunRecord historyRecord(const DemoSet& set, const Run& r) {
   const Customer& c = set.customers[r.customer];
@@ -673,6 +634,16 @@ dispatch::RunRecord historyRecord(const DemoSet& set, const Run& r) {
   h.vehicleType = (d ? *d->vehicle : kVehicles[2]).type;
   h.tonnage = (d ? *d->vehicle : kVehicles[2]).tonnage;
   return h;
+}
+
+// The board row of a run on the board: the fields it shares with the run history, and its own.
+dispatch::BoardRecord boardRowOf(const DemoSet& set, const Run& r) {
+  dispatch::BoardRecord b = dispatch::BoardRecord::ofRun(historyRecord(set, r));
+  if (r.driver >= 0) b.driverMobile = set.drivers[r.driver].mobile;
+  b.remark = r.reservation ? dispatch::BoardRecord::kReservedMark : "";
+  b.baseFare = r.base;
+  b.extraFare = r.extra;
+  return b;
 }
 
 void writeHistory(const fs::path& dir, const DemoSet& set) {
