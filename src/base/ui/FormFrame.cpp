@@ -9,24 +9,24 @@ QFont FormFont() {
   return font;
 }
 
-Qt::WindowFlags FrameWindowFlags(const FrameSpec& spec, bool dialog) {
-  Qt::WindowFlags flags = spec.border == FrameBorder::Dialog ? Qt::Tool : dialog ? Qt::Dialog : Qt::Window;
-  flags |= spec.hints;
-  if (spec.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+Qt::WindowFlags FrameWindowFlags(const FrameLook& look, bool dialog) {
+  Qt::WindowFlags flags = look.border == FrameBorder::Dialog ? Qt::Tool : dialog ? Qt::Dialog : Qt::Window;
+  flags |= look.hints;
+  if (look.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
   return flags;
 }
 
-FormLayout* SetUpFrame(QWidget* window, const FrameSpec& spec) {
-  window->setObjectName(QString::fromLatin1(spec.name));
-  window->setWindowTitle(spec.caption);
-  if (spec.formFont) window->setFont(FormFont());
-  if (spec.onClose == OnClose::Delete) window->setAttribute(Qt::WA_DeleteOnClose);
-  const Border border = spec.border == FrameBorder::Sizeable ? Border::Sizeable : Border::Fixed;
-  if (spec.key.empty()) {
+FormLayout* SetUpFrame(QWidget* window, const FrameLook& look) {
+  window->setObjectName(QString::fromLatin1(look.name));
+  window->setWindowTitle(look.caption);
+  if (look.formFont) window->setFont(FormFont());
+  if (look.onClose == OnClose::Delete) window->setAttribute(Qt::WA_DeleteOnClose);
+  const Border border = look.border == FrameBorder::Sizeable ? Border::Sizeable : Border::Fixed;
+  if (look.key.empty()) {
     SetBorder(window, border);
     return nullptr;
   }
-  return FormLayout::install(window, spec.key, spec.top, spec.left, border);
+  return FormLayout::install(window, look.key, look.top, look.left, border);
 }
 
 void WindowKey(QWidget* window, int key, std::function<void()> act) {

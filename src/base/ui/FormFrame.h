@@ -1,6 +1,6 @@
 // The frame every window and dialog of the program sets up the same way: its name, caption, window kind,
 // stay-on-top, what closing does, the forms' font, and its place kept under its key (FormLayout). A window
-// derives from FormFrame<QWidget> or FormFrame<QDialog> and describes its frame in one FrameSpec; its
+// derives from FormFrame<QWidget> or FormFrame<QDialog> and describes its frame in one FrameLook; its
 // constructor then lists its controls, made with Control() below.
 #pragma once
 
@@ -32,7 +32,7 @@ enum class OnClose {
   Delete,    // the window is destroyed
 };
 
-struct FrameSpec {
+struct FrameLook {
   const char* name = "";  // the object name
   QString caption{};
   // The section of QMPOSITION.INI the window's place (and its size, when sizeable) is kept under, with the
@@ -49,21 +49,21 @@ struct FrameSpec {
   Qt::WindowFlags hints = {};
 };
 
-// The window flags of a frame: its kind (a window, a dialog or a tool window) with the spec's hints.
-Qt::WindowFlags FrameWindowFlags(const FrameSpec& spec, bool dialog);
+// The window flags of a frame: its kind (a window, a dialog or a tool window) with the look's hints.
+Qt::WindowFlags FrameWindowFlags(const FrameLook& look, bool dialog);
 // Everything a frame sets up once it exists; the FormLayout installed, or null without a key.
-FormLayout* SetUpFrame(QWidget* window, const FrameSpec& spec);
+FormLayout* SetUpFrame(QWidget* window, const FrameLook& look);
 
 template <class Base>
 class FormFrame : public Base {
   static_assert(std::is_same_v<Base, QWidget> || std::is_same_v<Base, QDialog>);
 
 public:
-  explicit FormFrame(QWidget* parent, const FrameSpec& spec)
-      : Base(parent, FrameWindowFlags(spec, std::is_same_v<Base, QDialog>)),
-        onClose_(spec.onClose),
-        escCloses_(spec.escCloses),
-        layout_(SetUpFrame(this, spec)) {}
+  explicit FormFrame(QWidget* parent, const FrameLook& look)
+      : Base(parent, FrameWindowFlags(look, std::is_same_v<Base, QDialog>)),
+        onClose_(look.onClose),
+        escCloses_(look.escCloses),
+        layout_(SetUpFrame(this, look)) {}
 
   // The window's remembered place and grids; null for a frame without a key.
   FormLayout* formLayout() const { return layout_; }

@@ -127,20 +127,20 @@ TFormHBGuestAll::TFormHBGuestAll(xb::Table& customers, xb::Table& runs, xb::Tabl
   setObjectName(QStringLiteral("FormHBGuestAll"));
   setWindowTitle(QStringLiteral(" 전체자료보기"));
   grid_ = new RegisterGrid(customers_,
-                           columnsOf({{"QMM05", "고객번호"},
-                                      {"QMM01", "고객성명"},
-                                      {"QMM02", "고객정보"},
-                                      {"QMM04", "고객분류"},
+                           columnsOf({{dispatch::kwm::number, "고객번호"},
+                                      {dispatch::kwm::name, "고객성명"},
+                                      {dispatch::kwm::info, "고객정보"},
+                                      {dispatch::kwm::category, "고객분류"},
                                       {dispatch::kwm::memberNo, "회원번호"},
-                                      {"QMM07", "등록일자"},
-                                      {"QMM27", "전화번호"},
-                                      {"QMM12", "휴대폰"},
-                                      {"QMM28", "기타전화1"},
-                                      {"QMM34", "기타전화2"},
-                                      {"QMM35", "기타전화3"},
-                                      {"QMM21", "우편번호"},
-                                      {"QMM22", "주소"},
-                                      {"QMM23", "상세주소"},
+                                      {dispatch::kwm::registered, "등록일자"},
+                                      {dispatch::kwm::phone, "전화번호"},
+                                      {dispatch::kwm::mobile, "휴대폰"},
+                                      {dispatch::kwm::phone1, "기타전화1"},
+                                      {dispatch::kwm::phone2, "기타전화2"},
+                                      {dispatch::kwm::phone3, "기타전화3"},
+                                      {dispatch::kwm::postCode, "우편번호"},
+                                      {dispatch::kwm::address, "주소"},
+                                      {dispatch::kwm::detail, "상세주소"},
                                       {dispatch::kwm::note1, "기타사항1"},
                                       {dispatch::kwm::note2, "기타사항2"}}),
                            this);
@@ -194,20 +194,20 @@ TFormHBGuestDupe::TFormHBGuestDupe(const std::string& text, QWidget* parent) : Q
   setWindowTitle(QStringLiteral(" 자료중복확인"));
   dispatch::registerTables();
   OpenHBCustomerTable(GetDataPath(), customers, true);
-  customers.setIndexOrder("QMM05");
+  customers.setIndexOrder(dispatch::kwm::number);
   customers.setFilter(customers::CustomerDuplicateListQuery(text));
   customers.first();
-  auto columns = columnsOf({{"QMM05", "고객번호"},
-                            {"QMM01", "고객성명"},
-                            {"QMM02", "고객정보"},
-                            {"QMM07", "등록일자"},
-                            {"QMM27", "전화번호"},
-                            {"QMM12", "휴대폰"},
-                            {"QMM28", "기타전화1"},
-                            {"QMM34", "기타전화2"},
-                            {"QMM35", "기타전화3"},
-                            {"QMM22", "주소"},
-                            {"QMM23", "상세주소"},
+  auto columns = columnsOf({{dispatch::kwm::number, "고객번호"},
+                            {dispatch::kwm::name, "고객성명"},
+                            {dispatch::kwm::info, "고객정보"},
+                            {dispatch::kwm::registered, "등록일자"},
+                            {dispatch::kwm::phone, "전화번호"},
+                            {dispatch::kwm::mobile, "휴대폰"},
+                            {dispatch::kwm::phone1, "기타전화1"},
+                            {dispatch::kwm::phone2, "기타전화2"},
+                            {dispatch::kwm::phone3, "기타전화3"},
+                            {dispatch::kwm::address, "주소"},
+                            {dispatch::kwm::detail, "상세주소"},
                             {dispatch::kwm::note1, "기타사항1"},
                             {dispatch::kwm::note2, "기타사항2"}});
   columns[1].background = fromWindowsColor(16444890);
@@ -229,6 +229,6 @@ TFormHBGuestDupe::~TFormHBGuestDupe() {
 
 void TFormHBGuestDupe::done(int result) {
   chosen_ = customers.recNo();
-  chosenNumber_ = chosen_ != 0 ? customers.getString("QMM05") : std::string();
+  chosenNumber_ = chosen_ != 0 ? customers.getString(dispatch::kwm::number) : std::string();
   QDialog::done(result);
 }

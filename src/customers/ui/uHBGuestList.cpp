@@ -26,6 +26,7 @@
 #include "customers/ui/uHBGuestRep.h"
 #include "customers/ui/uHBGuestSeek.h"
 #include "base/ui/qtext.h"
+#include "dispatch/CustomerRecord.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void TFormHBGuestList::showEvent(QShowEvent* event) {
   rangeCount_ = 0;
   rangeFilter_.clear();
   title_->setText(QString::fromUtf8(kPrompt));
-  customers_.setIndexOrder("QMM05");
+  customers_.setIndexOrder(dispatch::kwm::number);
   customers_.last();
   keys_->update(true, folder);
   refresh();
@@ -187,7 +188,7 @@ void TFormHBGuestList::printByRegion() {
   if (!customers_.isOpen()) return;
   const std::string order = customers_.indexOrderName();
   // The print groups consecutive customers, so it walks them in postal-code order.
-  customers_.setIndexOrder("QMM21");
+  customers_.setIndexOrder(dispatch::kwm::postCode);
   TKWPrt04 print;
   print.Customers = &customers_;
   print.PostCodes = &postCodes_;
@@ -199,17 +200,17 @@ void TFormHBGuestList::printByRegion() {
 
 void TFormHBGuestList::openInRegister() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
-  handover::GotoCustomer(customers_.getString("QMM05"), handover::kCustomerRegisterBusyForLedger);
+  handover::GotoCustomer(customers_.getString(dispatch::kwm::number), handover::kCustomerRegisterBusyForLedger);
 }
 
 void TFormHBGuestList::openRunHistory() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
   TFormHBGuestHistory::Customer customer;
-  customer.name = customers_.getString("QMM01");
-  customer.number = customers_.getString("QMM05");
-  customer.info = customers_.getString("QMM02");
-  customer.phone = customers_.getString("QMM27");
-  customer.mobile = customers_.getString("QMM12");
+  customer.name = customers_.getString(dispatch::kwm::name);
+  customer.number = customers_.getString(dispatch::kwm::number);
+  customer.info = customers_.getString(dispatch::kwm::info);
+  customer.phone = customers_.getString(dispatch::kwm::phone);
+  customer.mobile = customers_.getString(dispatch::kwm::mobile);
   TFormHBGuestHistory history(customer, this);
   history.exec();
   refresh();

@@ -50,7 +50,7 @@ using qtext::qs;
 using qtext::str;
 
 constexpr const char* kLayoutKey = "HBGuestRep";
-constexpr const char* kMarkField = "QMM99";
+constexpr const char* kMarkField = dispatch::kwm::mark;
 const char* const kMenuHint = "마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다";
 
 }  // namespace
@@ -72,22 +72,22 @@ namespace {
 
 // The edit mask of a condition's boxes: dates, the postal code, and counts and amounts.
 QString scopeMask(std::string_view field) {
-  if (field == "QMM07" || field == "KWS06") return QStringLiteral("####.##.##");
-  if (field == "QMM21") return QStringLiteral("999-999");
-  if (field == "KWS07" || field == "KWS08") return QStringLiteral("99,999,999");
+  if (field == dispatch::kwm::registered || field == dispatch::kwm::lastRun) return QStringLiteral("####.##.##");
+  if (field == dispatch::kwm::postCode) return QStringLiteral("999-999");
+  if (field == dispatch::kwm::runCount || field == dispatch::kwm::runAmount) return QStringLiteral("99,999,999");
   return {};
 }
 
 int scopeWidth(std::string_view field) {
-  if (field == "QMM01" || field == "QMM02" || field == dispatch::kwm::note1) return 26;
-  if (field == "QMM22" || field == "QMM27") return 22;
+  if (field == dispatch::kwm::name || field == dispatch::kwm::info || field == dispatch::kwm::note1) return 26;
+  if (field == dispatch::kwm::address || field == dispatch::kwm::phone) return 22;
   return 10;
 }
 
 // Leaving one of these puts the customer numbers back in their stored, right-aligned form.
 bool alignsCustomerNumbers(std::string_view field) {
-  return field == "QMM05" || field == dispatch::kwm::memberNo || field == "QMM21" || field == "KWS07" ||
-         field == "KWS08";
+  return field == dispatch::kwm::number || field == dispatch::kwm::memberNo || field == dispatch::kwm::postCode || field == dispatch::kwm::runCount ||
+         field == dispatch::kwm::runAmount;
 }
 
 constexpr int kNumberRow = 0;  // QMM05
@@ -198,13 +198,13 @@ namespace {
 
 std::vector<TableModel::Column> ledgerColumns(const std::string* code) {
   std::vector<TableModel::Column> out;
-  out.emplace_back("QMM99", QStringLiteral("선택"), [code](const xb::Table& t, int f) {
+  out.emplace_back(dispatch::kwm::mark, QStringLiteral("선택"), [code](const xb::Table& t, int f) {
     return t.getString(f) == *code ? std::string("선택") : std::string();
   });
-  out.emplace_back("QMM39", QStringLiteral("우편"), [](const xb::Table& t, int f) {
+  out.emplace_back(dispatch::kwm::mailing, QStringLiteral("우편"), [](const xb::Table& t, int f) {
     return TrimBlanks(t.getString(f)) == "0" ? std::string("제외") : std::string();
   });
-  out.emplace_back("QMM49", QStringLiteral("문자"), [](const xb::Table& t, int f) {
+  out.emplace_back(dispatch::kwm::sms, QStringLiteral("문자"), [](const xb::Table& t, int f) {
     return TrimBlanks(t.getString(f)) == "0" ? std::string("제외") : std::string();
   });
   for (TableModel::Column& c : CustomerListColumns()) out.push_back(std::move(c));
@@ -427,13 +427,13 @@ void TFormHBGuestRep::printLabels() {
   MailLabelRequest request;
   request.dataSet = &customers_;
   request.filter = "QMM99 = " + xb::quote(markCode_);
-  request.mailFlagField = "QMM39";
-  request.postCodeField = "QMM21";
-  request.addressField = "QMM22";
-  request.detailField = "QMM23";
-  request.nameField = "QMM01";
-  request.secondNameField = "QMM02";
-  request.numberField = "QMM05";
+  request.mailFlagField = dispatch::kwm::mailing;
+  request.postCodeField = dispatch::kwm::postCode;
+  request.addressField = dispatch::kwm::address;
+  request.detailField = dispatch::kwm::detail;
+  request.nameField = dispatch::kwm::name;
+  request.secondNameField = dispatch::kwm::info;
+  request.numberField = dispatch::kwm::number;
   PrintMailLabels(request);
   refresh();
 }
@@ -482,7 +482,7 @@ void TFormHBGuestRep::renumber(bool automatic) {
   TLibProcChange change;
   change.Table = &customers_;
   change.EventTable = &events_;
-  change.KeyField = "QMM05";
+  change.KeyField = dispatch::kwm::number;
   change.OnChange = [&links](const std::string& oldNo, const std::string& newNo) {
     customers::MoveCustomerLinks(links, oldNo, newNo);
   };
@@ -499,5 +499,5 @@ void TFormHBGuestRep::renumber(bool automatic) {
 
 void TFormHBGuestRep::openInRegister() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
-  handover::GotoCustomer(customers_.getString("QMM05"), handover::kCustomerRegisterBusyForLedger);
+  handover::GotoCustomer(customers_.getString(dispatch::kwm::number), handover::kCustomerRegisterBusyForLedger);
 }

@@ -32,13 +32,13 @@ SearchPickDialog::Config seekConfig() {
   c.layoutKey = TFormHBGuestSeek::kLayoutKey;
   c.defaultTop = 230;
   c.defaultLeft = 2;
-  c.columns = {{"QMM05", QStringLiteral("고객번호")},
-               {"QMM01", QStringLiteral("고객성명")},
-               {"QMM02", QStringLiteral("고객정보")},
-               {"QMM27", QStringLiteral("전화번호")},
-               {"QMM12", QStringLiteral("휴대폰")},
-               {"QMM22", QStringLiteral("주소")},
-               {"QMM23", QStringLiteral("상세주소")},
+  c.columns = {{dispatch::kwm::number, QStringLiteral("고객번호")},
+               {dispatch::kwm::name, QStringLiteral("고객성명")},
+               {dispatch::kwm::info, QStringLiteral("고객정보")},
+               {dispatch::kwm::phone, QStringLiteral("전화번호")},
+               {dispatch::kwm::mobile, QStringLiteral("휴대폰")},
+               {dispatch::kwm::address, QStringLiteral("주소")},
+               {dispatch::kwm::detail, QStringLiteral("상세주소")},
                {dispatch::kwm::note1, QStringLiteral("기타사항")},
                {dispatch::kwm::memberNo, QStringLiteral("회원번호")}};
   c.searchText = [](const std::string& s) { return s; };
@@ -161,14 +161,14 @@ bool ShowCustomerSearch(int filterCount, const std::string& filter, CustomerSear
   xb::Table& t = seek.table();
   if (!t.go(seek.chosenRecno())) return false;
   choice.recno = seek.chosenRecno();
-  choice.customerNo = t.getString("QMM05");
-  choice.name = TrimBlanks(t.getString("QMM01"));
-  choice.info = t.getString("QMM02");
-  choice.phone = t.getString("QMM27");
-  choice.otherPhone3 = t.getString("QMM35");
-  choice.mobile = t.getString("QMM12");
-  choice.zipCode = t.getString("QMM21");
-  choice.address = t.getString("QMM22");
-  choice.detail = t.getString("QMM23");
+  choice.customerNo = t.getString(dispatch::kwm::number);
+  choice.name = TrimBlanks(t.getString(dispatch::kwm::name));
+  choice.info = t.getString(dispatch::kwm::info);
+  choice.phone = t.getString(dispatch::kwm::phone);
+  choice.otherPhone3 = t.getString(dispatch::kwm::phone3);
+  choice.mobile = t.getString(dispatch::kwm::mobile);
+  choice.zipCode = t.getString(dispatch::kwm::postCode);
+  choice.address = t.getString(dispatch::kwm::address);
+  choice.detail = t.getString(dispatch::kwm::detail);
   return true;
 }

@@ -31,6 +31,7 @@
 #include "customers/ui/uHBGuestSeek.h"
 #include "dispatch/RunRecord.h"
 #include "base/ui/qtext.h"
+#include "dispatch/CustomerRecord.h"
 
 namespace {
 
@@ -203,13 +204,13 @@ void CustomerFigureList::sort() {
 
 void CustomerFigureList::openInRegister() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
-  handover::GotoCustomer(customers_.getString("QMM05"), handover::kCustomerRegisterBusyForLedger);
+  handover::GotoCustomer(customers_.getString(dispatch::kwm::number), handover::kCustomerRegisterBusyForLedger);
 }
 
 void CustomerFigureList::openRunHistory() {
   if (!customers_.isOpen() || customers_.recNo() == 0) return;
   auto f = [this](const char* field) { return customers_.getString(field); };
-  TFormHBGuestHistory history({f("QMM01"), f("QMM05"), f("QMM02"), f("QMM27"), f("QMM12")}, this);
+  TFormHBGuestHistory history({f(dispatch::kwm::name), f(dispatch::kwm::number), f(dispatch::kwm::info), f(dispatch::kwm::phone), f(dispatch::kwm::mobile)}, this);
   history.exec();
   refresh();
 }
@@ -292,8 +293,8 @@ namespace {
 
 std::vector<TableModel::Column> bestColumns() {
   std::vector<TableModel::Column> out;
-  out.emplace_back("KWS10", QStringLiteral("실적금액"));
-  out.emplace_back("KWS09", QStringLiteral("횟수"));
+  out.emplace_back(dispatch::kwm::periodAmount, QStringLiteral("실적금액"));
+  out.emplace_back(dispatch::kwm::periodRuns, QStringLiteral("횟수"));
   for (TableModel::Column& c : CustomerListColumns()) out.push_back(std::move(c));
   return out;
 }
@@ -301,7 +302,7 @@ std::vector<TableModel::Column> bestColumns() {
 }  // namespace
 
 TFormHBWooSu::TFormHBWooSu(QWidget* owner)
-    : CustomerFigureList(owner, {"FormHBWooSu", " 보고서-우수고객/기간별실적통계", "HBWoosu2", "KWS10"}, bestColumns()) {}
+    : CustomerFigureList(owner, {"FormHBWooSu", " 보고서-우수고객/기간별실적통계", "HBWoosu2", dispatch::kwm::periodAmount}, bestColumns()) {}
 
 void TFormHBWooSu::chooseRange() {
   TFormKWScope38 dialog(this);

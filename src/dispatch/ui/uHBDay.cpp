@@ -158,14 +158,14 @@ TFormHBDay::TFormHBDay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
     }
     grid->addLayout(line, row, col + 1, 1, span);
   };
-  place(0, 0, "고객번호", {"QMM05"});
-  place(0, 2, "등록일자", {"QMM07"});
-  place(0, 4, "거래횟수", {"KWS07"});
-  place(1, 0, "고객성명", {"QMM01"});
-  place(1, 2, "고객정보", {"QMM02"}, 3);
-  place(2, 0, "주    소", {"QMM22", "QMM23"}, 5);
-  place(3, 0, "고객연락처", {"QMM27"});
-  place(3, 2, "고객휴대폰", {"QMM12"});
+  place(0, 0, "고객번호", {dispatch::kwm::number});
+  place(0, 2, "등록일자", {dispatch::kwm::registered});
+  place(0, 4, "거래횟수", {dispatch::kwm::runCount});
+  place(1, 0, "고객성명", {dispatch::kwm::name});
+  place(1, 2, "고객정보", {dispatch::kwm::info}, 3);
+  place(2, 0, "주    소", {dispatch::kwm::address, dispatch::kwm::detail}, 5);
+  place(3, 0, "고객연락처", {dispatch::kwm::phone});
+  place(3, 2, "고객휴대폰", {dispatch::kwm::mobile});
   place(4, 0, "기타사항", {dispatch::kwm::note1, dispatch::kwm::note2}, 5);
   place(0, 6, "기 사 님", {dispatch::BoardRecord::kDriver});
   place(1, 6, "운행요금", {dispatch::BoardRecord::kFare});
@@ -356,7 +356,7 @@ void TFormHBDay::openTables() {
   if (board_.isOpen()) return;
   try {
     OpenHBCustomerTable(folder_, customers_, true);
-    customers_.setIndexOrder("QMM05");
+    customers_.setIndexOrder(dispatch::kwm::number);
     customers_.last();
     OpenHBRunHistoryTable(folder_, history_, true, false, "KWH.DBF");
     history_.setIndexOrder(dispatch::kwh::departDate);
@@ -462,9 +462,9 @@ void TFormHBDay::fillPanel() {
   detail_ = syncCurrentRow() ? dispatch::ReadBoardDetail(board_, customers_) : dispatch::BoardDetail{};
   const dispatch::BoardDetail& d = detail_;
   const std::pair<const char*, std::string> values[] = {
-      {"QMM05", d.customerNo}, {"QMM07", d.registered}, {"QMM01", d.name},     {"QMM02", d.info},
-      {"QMM22", d.address1},   {"QMM23", d.address2},   {"QMM27", d.phone},    {"QMM12", d.mobile},
-      {dispatch::kwm::note1, d.note1},      {dispatch::kwm::note2, d.note2},      {"KWS07", d.runs},     {dispatch::BoardRecord::kDriver, d.driver},
+      {dispatch::kwm::number, d.customerNo}, {dispatch::kwm::registered, d.registered}, {dispatch::kwm::name, d.name},     {dispatch::kwm::info, d.info},
+      {dispatch::kwm::address, d.address1},   {dispatch::kwm::detail, d.address2},   {dispatch::kwm::phone, d.phone},    {dispatch::kwm::mobile, d.mobile},
+      {dispatch::kwm::note1, d.note1},      {dispatch::kwm::note2, d.note2},      {dispatch::kwm::runCount, d.runs},     {dispatch::BoardRecord::kDriver, d.driver},
       {dispatch::BoardRecord::kFare, dispatch::FormatAmount(d.fare)}, {dispatch::BoardRecord::kBaseFare, dispatch::FormatAmount(d.baseFare)},
       {dispatch::BoardRecord::kExtraFare, dispatch::FormatAmount(d.extraFare)},
       {dispatch::BoardRecord::kDriverMobile, d.driverMobile},
@@ -526,7 +526,7 @@ void TFormHBDay::newOrder() {
       case dispatch::LookupResult::Found:
         if (!customers_.go(lookup.recordNumber())) return;
         inputs.NewCustomer = false;
-        inputs.CustomerNo = customers_.getString("QMM05");
+        inputs.CustomerNo = customers_.getString(dispatch::kwm::number);
         break;
       case dispatch::LookupResult::New:
         inputs.NewCustomer = true;

@@ -46,7 +46,7 @@ void lock(QWidget* w, bool locked) {
 }
 
 // The dialog is placed and captioned by its report layout's section.
-FrameSpec pageSetUpFrame(const std::string& section) {
+FrameLook pageSetUpFrame(const std::string& section) {
   std::string upper = section;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   return {.name = "FormPrtPageSetUp",

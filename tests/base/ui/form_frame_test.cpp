@@ -29,17 +29,17 @@ protected:
   ProgramFolder programFolder{dir.path()};
 };
 
-// Shows a frame of either kind made from `spec`; the caller owns it unless it deletes itself on close.
-QWidget* makeFrame(bool dialog, const FrameSpec& spec, QWidget* parent = nullptr) {
-  if (dialog) return new DialogFrame(parent, spec);
-  return new WindowFrame(parent, spec);
+// Shows a frame of either kind made from `look`; the caller owns it unless it deletes itself on close.
+QWidget* makeFrame(bool dialog, const FrameLook& look, QWidget* parent = nullptr) {
+  if (dialog) return new DialogFrame(parent, look);
+  return new WindowFrame(parent, look);
 }
 
 TEST_F(FormFrameTest, TheDescriptionNamesCaptionsAndKindsTheWindow) {
   struct Case {
     const char* what;
     bool dialog;
-    FrameSpec spec;
+    FrameLook look;
     Qt::WindowType type;
   } cases[] = {
       {"window", false, {.name = "FormA", .caption = QStringLiteral(" 접수내역"), .formFont = true}, Qt::Window},
@@ -50,12 +50,12 @@ TEST_F(FormFrameTest, TheDescriptionNamesCaptionsAndKindsTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<QWidget> w(makeFrame(c.dialog, c.spec, nullptr));
-    EXPECT_EQ(w->objectName(), QString::fromLatin1(c.spec.name));
-    EXPECT_EQ(w->windowTitle(), c.spec.caption);
+    std::unique_ptr<QWidget> w(makeFrame(c.dialog, c.look, nullptr));
+    EXPECT_EQ(w->objectName(), QString::fromLatin1(c.look.name));
+    EXPECT_EQ(w->windowTitle(), c.look.caption);
     EXPECT_EQ(w->windowType(), c.type);
-    EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.spec.stayOnTop);
-    if (c.spec.formFont) {
+    EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.look.stayOnTop);
+    if (c.look.formFont) {
       EXPECT_EQ(w->font().family(), QStringLiteral("굴림체"));
       EXPECT_EQ(w->font().pixelSize(), 12);
     } else {
