@@ -2,6 +2,7 @@
 // per direction; ASCII text, the common case in keys and numbers, skips iconv altogether.
 #include "codec/codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -37,7 +38,9 @@ public:
         outLeft = out.size() - used;
         continue;
       }
-      failAt = in.size() - inLeft;
+      // iconv may report a sequence it has already consumed, even the text's last one: the offset is at
+      // most the text's length, and says only that the trouble lies at or before it.
+      failAt = std::min(in.size() - inLeft, in.size());
       out.resize(out.size() - outLeft);
       return false;
     }
@@ -122,38 +125,57 @@ std::string toCp949(std::string_view utf8) {
   std::string out;
   if (isAscii(utf8)) return std::string(utf8);
   std::size_t failAt = 0;
-  std::size_t dropped = firstDroppedCharacter(utf8);
-  bool converted = toCp949Converter().run(utf8, out, failAt);
-  if (dropped != std::string_view::npos && (converted || dropped < failAt)) {
-    failAt = dropped;
-    converted = false;
+  if (firstDroppedCharacter(utf8) == std::string_view::npos && toCp949Converter().run(utf8, out, failAt)) return out;
+  // The refused character is found one character at a time: iconv's offset may lie past it.
+  std::string_view bad;
+  for (std::size_t i = 0; i < utf8.size() && bad.empty(); i += utf8SeqLen(utf8, i)) {
+    const std::string_view one = utf8.substr(i, utf8SeqLen(utf8, i));
+    std::string ignored;
+    if (!tryToCp949(one, ignored)) bad = one;
   }
-  if (converted) return out;
-  std::string_view bad = utf8.substr(failAt, utf8SeqLen(utf8, failAt));
-  bool validUtf8 = bad.size() > 1 || static_cast<unsigned char>(bad[0]) < 0x80;
+  const bool validUtf8 = bad.size() > 1;
   if (validUtf8)
     throw EncodingError("'" + std::string(bad) + "' 문자는 저장할 수 없는 문자입니다. 다른 글자로 바꾸어 주십시오.");
   throw EncodingError("글자가 깨진 텍스트입니다 (잘못된 UTF-8 바이트). 다시 입력해 주십시오.");
 }
 
 namespace {
-// Converts what converts; at each byte that starts no character, `replace(rest)` (rest beginning with that
-// byte) says what stands in its place.
+
+// A byte that may follow a lead byte in a CP949 pair.
+constexpr bool isTrailByte(unsigned char b) {
+  return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+}
+
+// Converts what converts; at each byte or pair that stands for no character, `replace(rest)` (rest
+// beginning with it) says what stands in its place. A lead byte followed by a trail byte is one pair
+// whether or not it has a character, so damage never shifts the reading of the bytes after it.
 template <class Replace>
 std::string decodeCp949(std::string_view cp949, Replace replace) {
   if (isAscii(cp949)) return std::string(cp949);
   std::string result;
-  result.reserve(cp949.size() * 3 / 2 + 4);
+  std::size_t failAt = 0;
+  Converter& converter = toUtf8Converter();
+  if (converter.run(cp949, result, failAt)) return result;
+  // Damaged text. iconv reports some pairs without a character before and others after consuming them,
+  // so its failure offset cannot say which bytes were bad: the text is read one character at a time.
+  result.clear();
   std::string part;
-  while (!cp949.empty()) {
-    std::size_t failAt = 0;
-    if (toUtf8Converter().run(cp949, part, failAt)) {
-      result += part;
-      break;
+  for (std::size_t i = 0; i < cp949.size();) {
+    const auto b = static_cast<unsigned char>(cp949[i]);
+    if (b < 0x80) {
+      std::size_t end = i + 1;
+      while (end < cp949.size() && static_cast<unsigned char>(cp949[end]) < 0x80) ++end;
+      result.append(cp949.substr(i, end - i));
+      i = end;
+      continue;
     }
-    result += part;
-    result += replace(cp949.substr(failAt));
-    cp949.remove_prefix(failAt + 1);
+    const bool pair = isLeadByte(b) && i + 1 < cp949.size() && isTrailByte(static_cast<unsigned char>(cp949[i + 1]));
+    const std::size_t n = pair ? 2 : 1;
+    if (pair && converter.run(cp949.substr(i, 2), part, failAt))
+      result += part;
+    else
+      result += replace(cp949.substr(i));
+    i += n;
   }
   return result;
 }

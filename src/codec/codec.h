@@ -20,13 +20,13 @@ std::string toCp949(std::string_view utf8);
 // UTF-8 to CP949 without throwing: false (and `out` untouched) when the text has no CP949 form.
 bool tryToCp949(std::string_view utf8, std::string& out);
 
-// CP949 to UTF-8. Bytes read from disk may be damaged: an undecodable byte becomes U+FFFD, so reading
-// never fails.
+// CP949 to UTF-8. Bytes read from disk may be damaged: a byte that starts no character, or a pair (lead
+// and trail byte) that has none, becomes one U+FFFD, so reading never fails.
 std::string toUtf8(std::string_view cp949);
 
 // CP949 to UTF-8 for text that may be written back (fields and memos of tables): a lead byte alone at the
-// end, the half of a character cut by a field's width, is dropped, and any other undecodable byte becomes
-// '?', so the result always has a CP949 form.
+// end, the half of a character cut by a field's width, is dropped, and any other undecodable byte or pair
+// becomes '?', so the result always has a CP949 form.
 std::string toUtf8Storable(std::string_view cp949);
 
 // True when every character of the UTF-8 text has a CP949 form.

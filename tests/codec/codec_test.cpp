@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(Codec, RoundTripsKoreanAndAscii) {
   for (std::string text : {"", "abc 123", "홍길동", "가|나~다", "서울특별시 강남구 (주)누리", "똠방각하 뷁"}) {
     std::string cp = codec::toCp949(text);
@@ -33,6 +36,52 @@ TEST(Codec, RefusesCharactersWithoutCp949Form) {
 TEST(Codec, ReadingDamagedBytesNeverFails) {
   EXPECT_EQ(codec::toUtf8("a\xB0"), "a\xEF\xBF\xBD");
   EXPECT_EQ(codec::toUtf8("\xFF" "b\xB0\xA1"), "\xEF\xBF\xBD" "b가");
+}
+
+// Damaged CP949 as fields, memos and templates may hold it: each byte that starts no character and each
+// pair without a character is replaced once, and what follows reads unharmed. Each input is copied into
+// a buffer of its own size, so that the address sanitizer sees any read past it.
+TEST(Codec, BytesAndPairsWithoutACharacterAreReplacedWhereverTheyStand) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes, text, storable;
+  };
+  const Case cases[] = {
+      {"\x41\xA2\xE8", "A" + R, "A?"},              // a pair without a character at the end
+      {"\xA2\xE8", R, "?"},                          // ... as the whole text
+      {"\xA2\xE8\x41", R + "A", "?A"},              // ... at the start
+      {"\xB0\xA1\xA2\xE8\xB3\xAA", "가" + R + "나", "가?나"},  // ... between 가 and 나
+      {"\xA2\xE8\xA2\xE8", R + R, "??"},            // two in a row
+      {"\xC9\xA1" "b", R + "b", "?b"},               // a pair of the user-defined area
+      {"\xA2\xE8\xB0", R + R, "?"},                 // ... followed by a lone lead byte at the end
+      {"A\xB0", "A" + R, "A"},                        // a lone lead byte at the end: the half of a cut
+      {"\xB0", R, ""},
+      {"\xB0 b", R + " b", "? b"},                    // a lead byte before a byte that cannot follow it
+      {"\x80\xFF" "a", R + R + "a", "??a"},          // bytes that start nothing
+      {"\xFF\xA2\xE8\xB0\xA1", R + R + "가", "??가"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<char> exact(c.bytes.begin(), c.bytes.end());
+    const std::string_view in(exact.data(), exact.size());
+    EXPECT_EQ(codec::toUtf8(in), c.text) << testing::PrintToString(c.bytes);
+    const std::string storable = codec::toUtf8Storable(in);
+    EXPECT_EQ(storable, c.storable) << testing::PrintToString(c.bytes);
+    EXPECT_TRUE(codec::isCp949Text(storable)) << testing::PrintToString(c.bytes);
+  }
+
+  // The pair at every position of a text, the end included.
+  const std::string good = codec::toCp949("가A나 다");
+  for (std::size_t at = 0; at <= good.size(); ++at) {
+    if (at > 0 && at < good.size() && codec::isLeadByte(static_cast<unsigned char>(good[at - 1])) &&
+        (at < 2 || !codec::isLeadByte(static_cast<unsigned char>(good[at - 2]))))
+      continue;  // inside a character
+    std::string bytes = good;
+    bytes.insert(at, "\xA2\xE8");
+    const std::vector<char> exact(bytes.begin(), bytes.end());
+    const std::string_view in(exact.data(), exact.size());
+    EXPECT_EQ(codec::toUtf8(in), codec::toUtf8(good.substr(0, at)) + R + codec::toUtf8(good.substr(at))) << at;
+    EXPECT_EQ(codec::toUtf8Storable(in), codec::toUtf8(good.substr(0, at)) + "?" + codec::toUtf8(good.substr(at))) << at;
+  }
 }
 
 TEST(Codec, MalformedUtf8CountsTwoPerByte) {
