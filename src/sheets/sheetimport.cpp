@@ -241,7 +241,7 @@ std::string numberText(double value) {
   return ec == std::errc() ? std::string(buf, p) : std::string();
 }
 
-std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
+std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound, std::size_t columns) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -335,12 +335,13 @@ std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
         if (!parseRef(ref.value(), col, refRow) || refRow != rowIndex || col < nextCol) throw OpenError();
       }
       if (col >= kMaxColumns) throw OpenError();
+      nextCol = col + 1;
+      if (col >= columns) continue;
       auto value = cellText(c, shared, dates, dayOffset);
       if (!value.empty()) {
         if (row.size() <= col) row.resize(col + 1);
         row[col] = std::move(value);
       }
-      nextCol = col + 1;
     }
     nextRow = rowIndex + 1;
   }
@@ -349,7 +350,7 @@ std::vector<Row> readXlsx(std::string_view bytes, std::size_t bound) {
 
 namespace {
 
-std::vector<Row> readXlsHere(const std::filesystem::path& file) {
+std::vector<Row> readXlsHere(const std::filesystem::path& file, std::size_t columns) {
   const void* handle = nullptr;
   struct Closer {
     const void*& h;
@@ -366,10 +367,11 @@ std::vector<Row> readXlsHere(const std::filesystem::path& file) {
   unsigned short colCount = 0;
   if (freexl_worksheet_dimensions(handle, &rowCount, &colCount) != FREEXL_OK) throw OpenError();
   if (rowCount > kMaxRows) throw OpenError();
+  const std::size_t kept = std::min<std::size_t>(colCount, columns);
   std::vector<Row> rows(rowCount);
   for (unsigned int r = 0; r < rowCount; ++r) {
     Row& row = rows[r];
-    for (unsigned short c = 0; c < colCount; ++c) {
+    for (unsigned short c = 0; c < kept; ++c) {
       FreeXL_CellValue v;
       if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) throw OpenError();
       std::string text;
@@ -423,7 +425,7 @@ bool writeAll(int fd, std::string_view data) {
 
 // FreeXL trusts the lengths inside the file: some damaged .xls files make it read past its own buffers.
 // It therefore runs in a child process, and a child that dies or fails means a file that cannot be opened.
-std::vector<Row> readXls(const std::filesystem::path& file) {
+std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns) {
   int fds[2];
   if (::pipe(fds) != 0) throw OpenError();
   const pid_t pid = ::fork();
@@ -439,7 +441,7 @@ std::vector<Row> readXls(const std::filesystem::path& file) {
     if (devnull >= 0) ::dup2(devnull, 2);
     int code = 1;
     try {
-      const auto rows = readXlsHere(file);
+      const auto rows = readXlsHere(file, columns);
       std::string out;
       putNumber(out, static_cast<std::uint32_t>(rows.size()));
       for (const auto& row : rows) {
@@ -480,7 +482,7 @@ std::vector<Row> readXls(const std::filesystem::path& file) {
   std::vector<Row> rows(rowCount);
   for (auto& row : rows) {
     std::uint32_t cells = 0;
-    if (!takeNumber(in, cells) || cells > kMaxColumns) throw OpenError();
+    if (!takeNumber(in, cells) || cells > std::min(columns, kMaxColumns)) throw OpenError();
     row.resize(cells);
     for (auto& cell : row) {
       std::uint32_t len = 0;
@@ -492,7 +494,7 @@ std::vector<Row> readXls(const std::filesystem::path& file) {
   return rows;
 }
 
-std::vector<Row> readSheet(const std::filesystem::path& file) {
+std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t columns) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw OpenError();
   char magic[4] = {};
@@ -505,9 +507,10 @@ std::vector<Row> readSheet(const std::filesystem::path& file) {
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<std::size_t>(in.gcount()) != bytes.size()) throw OpenError();
-    return readXlsx(bytes);
+    return readXlsx(bytes, kMaxPartBytes, columns);
   }
-  if (in.gcount() == 4 && std::string_view(magic, 4) == std::string_view("\xD0\xCF\x11\xE0", 4)) return readXls(file);
+  if (in.gcount() == 4 && std::string_view(magic, 4) == std::string_view("\xD0\xCF\x11\xE0", 4))
+    return readXls(file, columns);
   throw OpenError();
 }
 

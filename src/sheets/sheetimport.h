@@ -26,16 +26,21 @@ public:
   OpenError() : std::runtime_error(std::string(kCannotOpen)) {}
 };
 
+// The columns the readers keep, A to CV: the most any register takes (see RowCells). Cells to the right
+// are passed over as they are read, so that a cell at the sheet's last column costs nothing.
+inline constexpr std::size_t kSheetColumns = 100;
+
 // The first sheet of an .xlsx workbook given as bytes: shared and inline strings (rich-text runs joined),
 // numbers in their shortest text, dates as "YYYY.MM.DD", cached formula results, and blank cells that keep
-// their column. Rows missing from the sheet come back empty, so row n is sheet row n+1. A part that
-// unpacks beyond `maxPartBytes` is refused.
-std::vector<Row> readXlsx(std::string_view bytes, std::size_t maxPartBytes = kMaxPartBytes);
+// their column. Rows missing from the sheet come back empty, so row n is sheet row n+1. A row ends at its
+// last non-empty cell among the first `columns`. A part that unpacks beyond `maxPartBytes` is refused.
+std::vector<Row> readXlsx(std::string_view bytes, std::size_t maxPartBytes = kMaxPartBytes,
+                          std::size_t columns = kSheetColumns);
 // The first sheet of an .xls (BIFF) file, read by FreeXL in a child process so that a damaged file cannot
 // harm this one. FreeXL gives no formula results: such cells come back empty.
-std::vector<Row> readXls(const std::filesystem::path& file);
+std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns = kSheetColumns);
 // Either of the two, chosen by the file's first bytes, not its name.
-std::vector<Row> readSheet(const std::filesystem::path& file);
+std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t columns = kSheetColumns);
 
 // The shortest text that reads back as `value`: "1550000", "12.5".
 std::string numberText(double value);
@@ -57,6 +62,7 @@ std::string_view policyOf(int index);
 // The 101 cells handed to a register: entry i is sheet column A+i (0..99); entry 100 is always empty.
 inline constexpr std::size_t kRowCells = 101;
 using RowCells = std::array<std::string, kRowCells>;
+static_assert(kRowCells == kSheetColumns + 1);
 // A register's per-row procedure: takes the policy and the cells, writes the record itself, and answers
 // "E" (left out: blank key), "D" (left out: present) or "N" (written); any other answer counts as written.
 using RowHandler = std::function<std::string(std::string_view policy, const RowCells& cells)>;

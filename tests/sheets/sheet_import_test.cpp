@@ -130,6 +130,40 @@ TEST(SheetRead, XlwtFixtureReadsTextNumbersAndDates) {
   EXPECT_EQ(rows[2], (Row{"", "007"}));
 }
 
+// A cell at the sheet's last column (XFD) in every row: only the columns a register takes are kept, and a
+// row holds no more cells than it keeps.
+TEST(SheetRead, CellsBeyondTheRegistersColumnsAreLeftOut) {
+  TempDir dir;
+  const std::size_t rowCount = 3000;
+  std::string sheet = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+  // The title row has a cell in the last column kept (CV) and in the first one left out (CW).
+  sheet += R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="CV1" t="inlineStr"><is><t>끝</t></is></c>)"
+           R"(<c r="CW1" t="inlineStr"><is><t>넘침</t></is></c><c r="XFD1"><v>1</v></c></row>)";
+  for (std::size_t r = 2; r <= rowCount; ++r) {
+    const std::string n = std::to_string(r);
+    sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n + "\" t=\"s\"><v>1</v></c>" +
+             "<c r=\"XFD" + n + "\" t=\"inlineStr\"><is><t>멀리</t></is></c></row>";
+  }
+  sheet += "</sheetData></worksheet>";
+  makePackage(dir / "far.xlsx", {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels},
+                                 {"xl/sharedStrings.xml", kShared}, {"xl/worksheets/sheet2.xml", sheet}});
+
+  const auto rows = sheet::readSheet(dir / "far.xlsx");
+  ASSERT_EQ(rows.size(), rowCount);
+  ASSERT_EQ(rows[0].size(), sheet::kSheetColumns);
+  EXPECT_EQ(rows[0].front(), "성명");
+  EXPECT_EQ(rows[0].back(), "끝");
+  std::size_t slots = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r], (Row{std::to_string(r + 1), "홍길동 "})) << "row " << r + 1;
+    slots += rows[r].capacity();
+  }
+  EXPECT_EQ(slots, 2 * (rowCount - 1));
+
+  // The .xls reader keeps no more columns than asked for either.
+  EXPECT_EQ(sheet::readSheet(fixtures() / "basic.xls", 2)[1], (Row{"홍길동", "1550000"}));
+}
+
 TEST(SheetRead, TheContentNotTheNameDecidesTheReader) {
   TempDir dir;
   sheet::writeXlsx(dir / "named.XLS", {{"가", "나"}});
