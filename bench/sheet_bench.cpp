@@ -1,7 +1,7 @@
 // The spreadsheet exchange on a large register: 200,000 records of 16 text fields exported to .xlsx through
 // the table walk and the constant-memory writer, the file read back into the import window's grid model, a 65,530-row .xls (made by
-// python3-xlwt when it is installed) read the same way, and the rows walked through an import handler that
-// writes nothing. Prints rows per second and peak resident memory, then
+// python3-xlwt when it is installed) read the same way, the rows walked through an import handler that
+// writes nothing, and a sheet with a cell at its last column in every row read. Prints rows per second and peak resident memory, then
 // "BENCH <figure> ours_ns=<ns per row>"; --quick runs on a tenth of the rows.
 #include <chrono>
 #include <cstdio>
@@ -121,6 +121,31 @@ int main(int argc, char** argv) {
     std::printf("python3-xlwt is not installed: the .xls figures are left out\n");
   }
 
+  // A sheet with a cell at the last column (XFD) in every row, read as an import reads it.
+  const int farRows = quick ? 2'000 : 20'000;
+  const auto farFile = dir / "far.xlsx";
+  {
+    sheet::XlsxWriter writer(farFile);
+    sheet::Row row(16384);
+    for (int r = 0; r < farRows; ++r) {
+      row[0] = std::to_string(r);
+      row[1] = "홍길동";
+      row[16383] = "멀리";
+      writer.addRow(row);
+    }
+    writer.close();
+  }
+  resetPeak();
+  const long farBaseMb = peakMb();
+  t = Clock::now();
+  std::size_t farCells = 0;
+  {
+    const auto far = sheet::readSheet(farFile);
+    for (const auto& r : far) farCells += r.size();
+  }
+  const long long farReadNs = since(t);
+  const long farMb = peakMb() - farBaseMb;
+
   std::printf("%-28s %10s %12s\n", "figure", "rows", "seconds");
   std::printf("%-28s %10d %12.2f\n", "export 16 columns", rows, exportNs / 1e9);
   std::printf("%-28s %10zu %12.2f\n", "read .xlsx into the grid", back.size(), readNs / 1e9);
@@ -129,11 +154,15 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10zu %12.2f\n", "read .xls into the grid", xlsRead, xlsReadNs / 1e9);
     std::printf("%-28s %10d %12.2f\n", "walk .xls rows", xlsRows, xlsWalkNs / 1e9);
   }
+  std::printf("%-28s %10d %12.2f\n", "read .xlsx, cell at XFD", farRows, farReadNs / 1e9);
   std::printf("peak memory: %ld MB after making the table, %ld MB after the export, %ld MB after reading; file %.1f MB\n",
               baseMb, exportMb, readMb, fs::file_size(file) / 1e6);
+  std::printf("the sheet with a cell at XFD: %zu cells kept, %ld MB more at the peak of its read; file %.1f MB\n",
+              farCells, farMb, fs::file_size(farFile) / 1e6);
   std::printf("BENCH xlsx_export_row ours_ns=%lld\n", exportNs / rows);
   std::printf("BENCH xlsx_read_row ours_ns=%lld\n", readNs / rows);
   std::printf("BENCH import_walk_row ours_ns=%lld\n", walkNs / rows);
+  std::printf("BENCH xlsx_far_column_read_row ours_ns=%lld\n", farReadNs / farRows);
   if (xlsReadNs >= 0) {
     std::printf("BENCH xls_read_row ours_ns=%lld\n", xlsReadNs / xlsRows);
     std::printf("BENCH xls_walk_row ours_ns=%lld\n", xlsWalkNs / xlsRows);
