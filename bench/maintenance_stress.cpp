@@ -67,7 +67,7 @@ void resetTo(const fs::path& root, const Files& files) {
 
 struct Counts {
   long runs = 0, kills = 0, finishedUnkilled = 0, recoveries = 0, rolledBack = 0, rolledForward = 0,
-       recoveriesKilled = 0, backupRuns = 0, backupKills = 0, temporariesCleared = 0, failures = 0;
+       recoveriesKilled = 0, backupRuns = 0, backupKills = 0, backupsReplaced = 0, temporariesCleared = 0, failures = 0;
 };
 
 void failure(Counts& c, const std::string& what) {
@@ -241,16 +241,16 @@ int main(int argc, char** argv) {
           backup::MakeArchive(data, backup::CollectFiles(data), target, {}, &error);
         },
         backupDelay, false);
-    if (backupKilled) {
-      ++c.backupKills;
-      if (readFile(target) != earlier)
-        failure(c, "backup " + std::to_string(c.backupRuns) + ": the earlier archive changed under a killed backup");
-    } else {
-      // Finished before the kill: a complete archive of the same files (libzip's bytes may differ).
+    if (backupKilled) ++c.backupKills;
+    // The target holds the earlier archive byte for byte, or (a backup that got as far as its rename before
+    // the kill or the end) a whole new archive of the same files; libzip's bytes may differ from run to run.
+    const std::string nowThere = readFile(target);
+    if (nowThere != earlier) {
       const auto listing = restore::ReadArchive(target);
       if (!listing.ok || listing.entries.size() != oldFiles.size())
-        failure(c, "backup " + std::to_string(c.backupRuns) + ": a finished backup left no whole archive");
-      earlier = readFile(target);
+        failure(c, "backup " + std::to_string(c.backupRuns) + ": neither the earlier archive nor a whole new one");
+      earlier = nowThere;
+      ++c.backupsReplaced;
     }
     // Every tenth round a backup runs through: it must clear the temporaries of the killed ones.
     if (c.backupRuns % 10 == 0) {
@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
   std::printf("restores: %ld runs, %ld kills (%ld finished before the kill), %ld recoveries (%ld rolled back, "
               "%ld finished), %ld recoveries killed\n",
               c.runs, c.kills, c.finishedUnkilled, c.recoveries, c.rolledBack, c.rolledForward, c.recoveriesKilled);
-  std::printf("backups: %ld runs, %ld kills, %ld clean-ups checked\n", c.backupRuns, c.backupKills,
-              c.temporariesCleared);
+  std::printf("backups: %ld runs, %ld kills, %ld replaced the earlier archive whole, %ld clean-ups checked\n",
+              c.backupRuns, c.backupKills, c.backupsReplaced, c.temporariesCleared);
   std::printf("failures: %ld\n", c.failures);
   if (!keep) fs::remove_all(root);
   else std::printf("folder kept: %s\n", root.c_str());

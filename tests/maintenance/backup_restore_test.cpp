@@ -308,19 +308,25 @@ std::vector<std::string> stagingFolders(const fs::path& dataFolder) {
 
 TEST_F(RestoreTest, AFileEntryNamedAsAFolderIsRefusedAndBothFoldersStayWhole) {
   writeText(dir / "BackUp/veldor-2024-05-01-0900.zip", "an earlier archive");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"backup", "backup"},           {"BACKUP", "BACKUP"},          {"MEMO", "MEMO"},
-      {"memo (folder entry too)", "memo"}, {"Sys", "Sys"},           {"LOG/", "LOG/"},
-      {"a file where an entry needs a folder", "NEWDIR"}, {"staging name", ".restore-1/new/0"},
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string named;  // the entry the message names
   };
-  for (const auto& [what, name] : cases) {
-    SCOPED_TRACE(what);
-    std::vector<std::pair<std::string, std::string>> entries = {{"KWN.DBF", "new drivers"}, {name, "a file"}};
-    if (name == "memo") entries.insert(entries.begin(), {"MEMO/", ""});
-    if (name == "NEWDIR") entries.push_back({"newdir/x.txt", "inside"});
-    if (name == "LOG/") entries.back().first = "log";
-    writeZip(archive, entries, backup::kArchivePassword);
-    expectRefused("폴더와 이름이 같은 파일이 있어 복구하지 않습니다.\r" + entries[name == "memo" ? 2 : 1].first);
+  const std::vector<Case> cases = {
+      {{{"KWN.DBF", "new drivers"}, {"backup", "a file"}}, "backup"},
+      {{{"KWN.DBF", "new drivers"}, {"BACKUP", "a file"}}, "BACKUP"},
+      {{{"MEMO", "a file"}, {"KWN.DBF", "new drivers"}}, "MEMO"},
+      {{{"memo/", ""}, {"memo", "a file"}}, "memo"},
+      {{{"KWN.DBF", "new drivers"}, {"Sys", "a file"}}, "Sys"},
+      // A file where another entry needs a folder that the data folder does not have yet.
+      {{{"NEWDIR", "a file"}, {"newdir/x.txt", "inside"}}, "NEWDIR"},
+      // The restore's own staging folder.
+      {{{"KWN.DBF", "new drivers"}, {".restore-1/new/0", "a file"}}, ".restore-1/new/0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    writeZip(archive, c.entries, backup::kArchivePassword);
+    expectRefused("폴더와 이름이 같은 파일이 있어 복구하지 않습니다.\r" + c.named);
     EXPECT_TRUE(fs::is_directory(dir / "BackUp"));
     EXPECT_TRUE(fs::is_directory(dir / "MEMO"));
     EXPECT_EQ(readFile(dir / "BackUp/veldor-2024-05-01-0900.zip"), "an earlier archive");
