@@ -175,9 +175,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   resetTo(data, oldFiles);
-  t0 = Clock::now();
-  makeArchiveOf(data, oldFiles, target);
-  const auto backupTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0);
+  // The shortest of three, so that most kills land before the end rather than after it.
+  auto backupTime = std::chrono::microseconds::max();
+  for (int k = 0; k < 3; ++k) {
+    t0 = Clock::now();
+    makeArchiveOf(data, oldFiles, target);
+    backupTime = std::min(backupTime, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0));
+  }
   std::string earlier = readFile(target);
   std::printf("a restore takes %.1f ms (%d points in its move phase), a backup %.1f ms\n",
               restoreTime.count() / 1000.0, points, backupTime.count() / 1000.0);

@@ -464,7 +464,8 @@ TEST_F(BackupTest, ABackupKilledWhileWritingLeavesTheEarlierArchiveAndTheNextRem
       backup::RunBackup(r);
     });
     ASSERT_EQ(code, 100 + SIGKILL);
-    EXPECT_EQ(readFile(first.archive), earlier);
+    // Compared whole, without printing megabytes of archive on a difference.
+    EXPECT_TRUE(readFile(first.archive) == earlier) << "the earlier archive changed";
   }
   const auto leftovers = [&] {
     int n = 0;
