@@ -5,9 +5,12 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/textwidth.h"
+#include "maintenance/leftovers.h"
 #include "xbase/Table.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -60,6 +63,40 @@ std::string computerName() {
 // Swallows what the server sends back (the size query's header lines), which libcurl would print.
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+// An archive is written under a name of its own beside the target ("<target>.~<host>-<pid>", and libzip
+// writes that through "<that>.XXXXXX"), and only renamed over the target when complete: the earlier archive
+// stays whole until the new one is.
+std::string temporaryMark(const std::string& host) { return ".~" + host + "-"; }
+
+// Removes the temporaries that killed backups of this workstation left in `folder`.
+void removeDeadTemporaries(const fs::path& folder) {
+  const std::string mark = temporaryMark(leftovers::ThisHost());
+  std::error_code ec;
+  std::vector<fs::path> gone;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t at = name.rfind(mark);
+    if (at == std::string::npos) continue;
+    std::string digits = name.substr(at + mark.size());
+    const std::size_t dot = digits.find('.');
+    if (dot != std::string::npos) {
+      if (digits.size() - dot - 1 != 6) continue;  // libzip's six random letters
+      digits.resize(dot);
+    }
+    const long pid = leftovers::ParsePid(digits);
+    if (pid > 0 && pid != static_cast<long>(::getpid()) && leftovers::ProcessIsGone(pid)) gone.push_back(it->path());
+  }
+  for (const fs::path& p : gone) fs::remove(p, ec);
+}
+
+bool flushToDisk(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 struct ZipState {
   const ProgressFn* progress;
   bool stopped = false;
@@ -106,17 +143,19 @@ std::vector<std::string> CollectFiles(const fs::path& dataFolder, bool includePi
 
 bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& files, const fs::path& target,
                  const ProgressFn& progress, std::string* error) {
+  const fs::path temp = target.string() + temporaryMark(leftovers::ThisHost()) + std::to_string(::getpid());
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     std::error_code ec;
-    fs::remove(target, ec);
+    fs::remove(temp, ec);
     return false;
   };
   std::error_code ec;
   if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-  fs::remove(target, ec);
+  removeDeadTemporaries(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  fs::remove(temp, ec);
   int zerr = 0;
-  zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
   if (za == nullptr) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, zerr);
@@ -161,13 +200,16 @@ bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& fil
   if (files.empty()) {
     // libzip writes no file for an empty archive; an empty archive is still an archive.
     static const char kEmptyZip[22] = {'P', 'K', 5, 6};
-    std::FILE* f = std::fopen(target.c_str(), "wb");
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (f == nullptr || std::fwrite(kEmptyZip, 1, sizeof kEmptyZip, f) != sizeof kEmptyZip) {
       if (f) std::fclose(f);
-      return fail("cannot write " + target.string());
+      return fail("cannot write " + temp.string());
     }
     std::fclose(f);
   }
+  if (!flushToDisk(temp)) return fail("cannot write " + temp.string());
+  fs::rename(temp, target, ec);
+  if (ec) return fail(ec.message());
   return true;
 }
 
@@ -285,7 +327,8 @@ void AppendLogRow(const fs::path& dataFolder, const LogRow& row) {
   table.setString("QMBACK02", row.time);
   table.setString("QMBACK03", row.computer);
   table.setString("QMBACK04", row.place);
-  table.setString("QMBACK05", row.sizeMb);
+  // The size stands right-aligned in its column, as every row of the log has it.
+  table.setString("QMBACK05", PadLeft(row.sizeMb, 8));
   table.setInt("QMBACK11", row.masterCount);
   table.post();
   table.commit();

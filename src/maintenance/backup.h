@@ -23,9 +23,10 @@ using ProgressFn = std::function<bool(double fraction)>;
 // its memo file). Only files that exist are listed.
 std::vector<std::string> CollectFiles(const std::filesystem::path& dataFolder, bool includePictures = true);
 
-// Writes the archive at `target` (its folder is created, a file there replaced) with every file encrypted
-// with the archive password. False, with nothing left at `target`, on any failure or a stop; `error` then
-// says why.
+// Writes the archive at `target` (its folder is created, a file there replaced once the new archive is
+// complete) with every file encrypted with the archive password. False on any failure or a stop, with the
+// earlier file at `target` as it was; `error` then says why. Temporaries that killed backups of this
+// workstation left in the folder are removed first.
 bool MakeArchive(const std::filesystem::path& dataFolder, const std::vector<std::string>& files,
                  const std::filesystem::path& target, const ProgressFn& progress, std::string* error = nullptr);
 

@@ -3,10 +3,13 @@
 
 #include "codec/codec.h"
 #include "base/paths.h"
+#include "maintenance/leftovers.h"
 #include "maintenance/tablehold.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -14,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -92,14 +97,198 @@ void openArchive(const fs::path& archive, Opened& out) {
     out.error = "백업파일이 손상되었거나 ZIP 파일이 아닙니다.\r" + archive.string() + "\r(" + zipErrorText(code) + ")";
 }
 
-// Removes the staging folder whatever happens.
+std::string foldCase(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+constexpr const char* kStagingPrefix = ".restore-";
+constexpr const char* kJournalHead = "ORVANTA-RESTORE 1";
+
+std::function<void(int)>& moveHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+// The journal of one restore, in its staging folder. Phases: "extract" (nothing in the data folder touched
+// yet), "move" (files are being moved; an interrupted restore is rolled back) and "done" (every file moved;
+// an interrupted restore is finished). `items` are the targets relative to the data folder in move order,
+// each with whether a file stood there before.
+struct Journal {
+  std::string host;
+  long pid = 0;
+  std::string phase;
+  struct Item {
+    std::string path;
+    bool existed = false;
+  };
+  std::vector<Item> items;
+};
+
+// Paths go on one line each: control bytes, blanks and "%" as %XX.
+std::string escape(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c <= 0x20 || c == '%' || c == 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto hex = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+fs::path journalFile(const fs::path& staging) { return staging / "journal"; }
+
+// Replaces the journal in one step (a temporary written and flushed to the disk, then renamed), so that a
+// kill or a power cut leaves either the earlier phase or the new one.
+bool writeJournal(const fs::path& staging, const Journal& j) {
+  std::string text = std::string(kJournalHead) + "\nhost " + escape(j.host) + "\npid " + std::to_string(j.pid) +
+                     "\nphase " + j.phase + "\n";
+  for (const auto& item : j.items) text += std::string("item ") + (item.existed ? "1 " : "0 ") + escape(item.path) + "\n";
+  const fs::path temp = staging / "journal.new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), journalFile(staging).c_str()) == 0;
+  if (ok) {
+    const int dir = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
+  return ok;
+}
+
+// False when there is no journal or it is not one of ours.
+bool readJournal(const fs::path& staging, Journal& j) {
+  std::ifstream in(journalFile(staging), std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line) || line != kJournalHead) return false;
+  while (std::getline(in, line)) {
+    const auto blank = line.find(' ');
+    if (blank == std::string::npos) return false;
+    const std::string key = line.substr(0, blank);
+    const std::string value = line.substr(blank + 1);
+    if (key == "host") {
+      j.host = unescape(value);
+    } else if (key == "pid") {
+      j.pid = leftovers::ParsePid(value);
+    } else if (key == "phase") {
+      j.phase = value;
+    } else if (key == "item") {
+      if (value.size() < 3 || (value[0] != '0' && value[0] != '1') || value[1] != ' ') return false;
+      j.items.push_back({unescape(value.substr(2)), value[0] == '1'});
+    }
+  }
+  return j.pid > 0 && !j.phase.empty();
+}
+
+fs::path movedAside(const fs::path& staging, std::size_t k) { return staging / "old" / std::to_string(k); }
+fs::path extracted(const fs::path& staging, std::size_t k) { return staging / "new" / std::to_string(k); }
+
+bool present(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Puts back what stood in the data folder before the moves, from whatever point they reached: each step
+// is decided by what is still in the staging folder, so it may run again after being interrupted itself.
+bool rollBack(const fs::path& staging, const fs::path& dataFolder, const Journal& j) {
+  bool ok = true;
+  for (std::size_t k = j.items.size(); k-- > 0;) {
+    const fs::path target = dataFolder / j.items[k].path;
+    std::error_code ec;
+    if (j.items[k].existed) {
+      if (present(movedAside(staging, k))) fs::rename(movedAside(staging, k), target, ec);
+    } else if (!present(extracted(staging, k))) {
+      fs::remove(target, ec);
+    }
+    if (ec) ok = false;
+  }
+  return ok;
+}
+
+// Makes the moves that an interrupted restore had left after its commit.
+bool rollForward(const fs::path& staging, const fs::path& dataFolder, const Journal& j) {
+  bool ok = true;
+  for (std::size_t k = 0; k < j.items.size(); ++k) {
+    if (!present(extracted(staging, k))) continue;
+    const fs::path target = dataFolder / j.items[k].path;
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    fs::rename(extracted(staging, k), target, ec);
+    if (ec) ok = false;
+  }
+  return ok;
+}
+
+// Removes the journal last, so that a removal cut short leaves either a journal that still tells the truth
+// (its files were moved already or are no longer needed) or a folder holding nothing of worth.
+void removeStaging(const fs::path& staging) {
+  std::error_code ec;
+  std::vector<fs::path> parts;
+  for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename() != "journal") parts.push_back(it->path());
+  for (const fs::path& p : parts) fs::remove_all(p, ec);
+  fs::remove(journalFile(staging), ec);
+  fs::remove(staging, ec);
+}
+
+// The staging folder of the running restore; the lock file in it is held (flock) for the restore's whole
+// run, so that a recovery on this workstation never takes a live restore's folder, whatever its process id.
+// It is kept when a roll-back could not put everything back: the next start tries again.
 struct Staging {
   fs::path dir;
+  int lockFd = -1;
+  bool keep = false;
   ~Staging() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
+    if (!dir.empty() && !keep) removeStaging(dir);
+    if (lockFd >= 0) ::close(lockFd);
   }
 };
+
+// Whether a staging folder without a journal holds nothing but what a restore makes before its journal
+// exists, or what its removal leaves last.
+bool holdsNothingOfWorth(const fs::path& staging) {
+  std::error_code ec;
+  for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name != "journal.new" && name != "lock") return false;
+  }
+  return !ec;
+}
+
+// Takes the staging folder's lock when no live process holds it; -1 when one does.
+int takeLock(const fs::path& staging) {
+  const int fd = ::open((staging / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
@@ -160,6 +349,7 @@ std::string EntryLine(const ArchiveEntry& e) {
 
 Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const backup::ProgressFn& progress) {
   Result r;
+  FinishInterruptedRestores(dataFolder);
   Opened z;
   openArchive(archive, z);
   if (!z.za) {
@@ -167,13 +357,15 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     return r;
   }
   const zip_int64_t n = zip_get_num_entries(z.za, 0);
-  // 1. Every name must stay inside the data folder before anything is written.
+  // 1. Every name must stay inside the data folder, and no file may take the place of a folder (one there
+  // now, or one that another entry needs), before anything is written.
   struct Item {
     zip_uint64_t index;
     std::string path;
     std::uint64_t size;
   };
   std::vector<Item> items;
+  std::set<std::string> foldersNeeded;  // case-folded, as the data folder's names are matched
   std::uint64_t totalBytes = 0;
   for (zip_int64_t i = 0; i < n; ++i) {
     const auto idx = static_cast<zip_uint64_t>(i);
@@ -182,6 +374,10 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
       r.error = "자료폴더 밖을 가리키는 파일이 있어 복구하지 않습니다.\r" + name;
       return r;
     }
+    const auto parts = partsOf(name);
+    std::string folder;
+    for (std::size_t k = 0; k + (name.back() == '/' ? 0 : 1) < parts.size(); ++k)
+      foldersNeeded.insert(foldCase(folder += (k ? "/" : "") + parts[k]));
     if (name.back() == '/') continue;
     zip_stat_t st;
     zip_stat_init(&st);
@@ -190,13 +386,29 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     items.push_back({idx, name, size});
     totalBytes += size;
   }
+  for (const Item& item : items) {
+    std::string joined;
+    for (const std::string& part : partsOf(item.path)) joined += (joined.empty() ? "" : "/") + part;
+    std::error_code ec;
+    if (foldersNeeded.count(foldCase(joined)) || fs::is_directory(paths::join(dataFolder, item.path), ec) ||
+        foldCase(partsOf(item.path).front()).rfind(kStagingPrefix, 0) == 0) {
+      r.error = "폴더와 이름이 같은 파일이 있어 복구하지 않습니다.\r" + item.path;
+      return r;
+    }
+  }
   // 2. Test and extract into a staging folder on the data folder's own file system.
   Staging staging;
-  staging.dir = dataFolder / (".restore-" + std::to_string(::getpid()));
+  const fs::path stagingDir = dataFolder / (kStagingPrefix + std::to_string(::getpid()));
   std::error_code ec;
-  fs::remove_all(staging.dir, ec);
-  if (!fs::create_directories(staging.dir / "new", ec) || ec) {
-    r.error = "복구할 임시폴더를 만들 수 없습니다.\r" + staging.dir.string();
+  Journal journal{leftovers::ThisHost(), static_cast<long>(::getpid()), "extract", {}};
+  if (!fs::create_directory(stagingDir, ec) || ec) {
+    r.error = "복구할 임시폴더를 만들 수 없습니다.\r" + stagingDir.string();
+    return r;
+  }
+  staging.dir = stagingDir;
+  if (!writeJournal(stagingDir, journal) || (staging.lockFd = takeLock(stagingDir)) < 0 ||
+      !fs::create_directories(stagingDir / "new", ec) || ec) {
+    r.error = "복구할 임시폴더를 만들 수 없습니다.\r" + stagingDir.string();
     return r;
   }
   std::uint64_t doneBytes = 0;
@@ -211,7 +423,7 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
                 item.path;
       return r;
     }
-    const fs::path out = staging.dir / "new" / std::to_string(k);
+    const fs::path out = extracted(stagingDir, k);
     std::ofstream file(out, std::ios::binary);
     zip_int64_t got = 0;
     while ((got = zip_fread(zf, buf.data(), buf.size())) > 0) {
@@ -251,37 +463,69 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     r.error = "복구작업을 취소하였습니다.";
     return r;
   }
-  // 4. Move into place; on any failure move back what was there.
-  fs::create_directories(staging.dir / "old", ec);
-  struct Moved {
-    fs::path target;
-    fs::path old;  // empty: there was no file
-  };
-  std::vector<Moved> moved;
+  // 4. Move into place; on any failure move back what was there. The journal names every target first, so
+  // that a kill at any point of the moves is rolled back by the next start or restore.
+  const std::string moveFailed = "복구한 파일을 제자리에 옮기지 못하여 원래대로 되돌렸습니다.\r";
+  fs::create_directories(stagingDir / "old", ec);
+  journal.phase = "move";
+  std::set<fs::path> willExist;  // targets an earlier entry of the same name puts in place
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const fs::path rel = targets[k].lexically_relative(dataFolder);
+    if (rel.empty() || *rel.begin() == "..") {
+      r.error = moveFailed + items[k].path;
+      return r;
+    }
+    const bool existed = present(targets[k]) || willExist.count(targets[k]);
+    willExist.insert(targets[k]);
+    journal.items.push_back({rel.string(), existed});
+  }
+  if (ec || !writeJournal(stagingDir, journal)) {
+    r.error = "복구할 임시폴더를 만들 수 없습니다.\r" + stagingDir.string();
+    return r;
+  }
   std::string failure;
+  int rename = 0;
+  auto step = [&] {
+    if (moveHook()) moveHook()(rename);
+    ++rename;
+  };
   for (std::size_t k = 0; k < items.size() && failure.empty(); ++k) {
     const fs::path& target = targets[k];
     fs::create_directories(target.parent_path(), ec);
-    Moved m{target, {}};
-    if (fs::exists(fs::symlink_status(target, ec))) {
-      m.old = staging.dir / "old" / std::to_string(k);
-      fs::rename(target, m.old, ec);
+    // What stands there now must be what the journal says, or the roll-back would put back the wrong thing.
+    if (present(target) != journal.items[k].existed) {
+      failure = items[k].path;
+      break;
+    }
+    if (journal.items[k].existed) {
+      step();
+      fs::rename(target, movedAside(stagingDir, k), ec);
       if (ec) {
         failure = items[k].path;
         break;
       }
     }
-    fs::rename(staging.dir / "new" / std::to_string(k), target, ec);
-    moved.push_back(m);
+    step();
+    fs::rename(extracted(stagingDir, k), target, ec);
     if (ec) failure = items[k].path;
   }
+  // The commit: from here on an interrupted restore is finished rather than rolled back.
+  if (failure.empty()) {
+    step();
+    journal.phase = "done";
+    if (!writeJournal(stagingDir, journal)) failure = items.empty() ? archive.filename().string() : items.back().path;
+    if (failure.empty()) step();
+  }
   if (!failure.empty()) {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-      std::error_code ignore;
-      fs::remove(it->target, ignore);
-      if (!it->old.empty()) fs::rename(it->old, it->target, ignore);
+    if (rollBack(stagingDir, dataFolder, journal)) {
+      // Everything is back: the folder's removal needs no journal to be safe.
+      journal.phase = "extract";
+      journal.items.clear();
+      writeJournal(stagingDir, journal);
+    } else {
+      staging.keep = true;
     }
-    r.error = "복구한 파일을 제자리에 옮기지 못하여 원래대로 되돌렸습니다.\r" + failure;
+    r.error = moveFailed + failure;
     return r;
   }
   if (progress) progress(1.0);
@@ -289,5 +533,51 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
   r.files = static_cast<int>(items.size());
   return r;
 }
+
+Recovery FinishInterruptedRestores(const fs::path& dataFolder) {
+  Recovery done;
+  const std::string host = leftovers::ThisHost();
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kStagingPrefix, 0) == 0 && it->is_directory(ec)) folders.push_back(it->path());
+  }
+  for (const fs::path& staging : folders) {
+    Journal j;
+    const bool journalled = readJournal(staging, j);
+    if (journalled && j.host != host) continue;  // only that workstation can tell whether its restore lives
+    if (!journalled) {
+      // Made by a restore killed before its journal was written or while its folder was being removed, or by
+      // a program that kept no journal: only the first two are harmless to remove.
+      const long pid = leftovers::ParsePid(staging.filename().string().substr(std::string(kStagingPrefix).size()));
+      if (pid > 0 && (pid == ::getpid() || leftovers::ProcessIsGone(pid)) && holdsNothingOfWorth(staging)) {
+        removeStaging(staging);
+        ++done.removed;
+      }
+      continue;
+    }
+    if (j.pid != ::getpid() && !leftovers::ProcessIsGone(j.pid)) continue;
+    const int lock = takeLock(staging);
+    if (lock < 0) continue;  // a live restore, or another program recovering it right now
+    bool ok = true;
+    if (j.phase == "move") {
+      ok = rollBack(staging, dataFolder, j);
+      if (ok) ++done.rolledBack;
+    } else if (j.phase == "done") {
+      ok = rollForward(staging, dataFolder, j);
+      if (ok) ++done.finished;
+    }
+    // A step that failed (a file in use, no room) is tried again at the next start.
+    if (ok) {
+      removeStaging(staging);
+      ++done.removed;
+    }
+    ::close(lock);
+  }
+  return done;
+}
+
+void SetMoveHook(std::function<void(int rename)> hook) { moveHook() = std::move(hook); }
 
 }  // namespace restore

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,28 @@ struct Result {
   std::string error;  // why nothing was restored (Korean); empty when restored
 };
 
-// Tests every entry (password, CRC, path), extracts into a staging folder in the data folder, holds every
-// table it replaces exclusively and only then moves the files into place; any failure puts back what was
-// there. `progress` may stop the work before anything is moved.
+// Tests every entry (password, CRC, path, no file where a folder is), extracts into the staging folder
+// ".restore-<pid>" of the data folder, holds every table it replaces exclusively and only then moves the
+// files into place; any failure puts back what was there. A journal in the staging folder says how far the
+// moves came, so that a restore killed half-way is put back whole by FinishInterruptedRestores (which runs
+// first). `progress` may stop the work before anything is moved.
 Result RestoreArchive(const std::filesystem::path& archive, const std::filesystem::path& dataFolder,
                       const backup::ProgressFn& progress = {});
+
+// What FinishInterruptedRestores did.
+struct Recovery {
+  int rolledBack = 0;  // restores killed while moving: every file as before the restore
+  int finished = 0;    // restores killed after their last move: every file as in the archive
+  int removed = 0;     // staging folders removed (these and those of restores killed before moving)
+};
+
+// Puts right the restores of this workstation whose process is gone: by each staging folder's journal every
+// file goes back to what it was, or on to the archive's, and the staging folder is removed. Staging folders
+// of live restores and of other workstations are left alone. Both programs call it as they start.
+Recovery FinishInterruptedRestores(const std::filesystem::path& dataFolder);
+
+// For crash tests: called at each point of the move phase with its number (from 0): before each rename, then
+// before and after the commit that makes the restore count as done.
+void SetMoveHook(std::function<void(int rename)> hook);
 
 }  // namespace restore

@@ -4,10 +4,13 @@
 #include "base/openers.h"
 #include "maintenance/restore.h"
 #include "maintenance/systemcheck.h"
+#include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
 #include "xbase/Table.h"
 
+#include <signal.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -24,7 +27,7 @@ void writeText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// Every regular file under `root` (but the given folder) with its bytes, by "/" relative path.
+// Every regular file under `root` with its bytes, by "/" relative path.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root))
@@ -115,6 +118,14 @@ TEST_F(BackupTest, LastLocationWritesTheDatedArchiveUnderBackUpAndLogsOneRow) {
   EXPECT_EQ(std::system(("unzip -qq -P 90815063 -t '" + expected.string() + "' >/dev/null 2>&1").c_str()), 0);
   // Without the password the entries cannot be read.
   EXPECT_NE(std::system(("unzip -qq -P wrong -t '" + expected.string() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST_F(BackupTest, TheLoggedSizeStandsRightAlignedInItsColumn) {
+  backup::AppendLogRow(dir.path(), {"2024.05.15", "09:41", "PC", "/b.zip", "1.5", 3});
+  xb::Table log;
+  OpenBackupLogTable(dir.path(), log, false);
+  log.first();
+  EXPECT_EQ(log.getString("QMBACK05"), "     1.5");
 }
 
 TEST_F(BackupTest, SizesAndWebNames) {
@@ -279,4 +290,193 @@ TEST_F(BackupTest, IndexFilesGoOnlyWhileTheirTablesAreHeldAndNoneAfterTheFirstIn
   EXPECT_EQ(readFile(dir / "QMEVENT.NSX"), eventIndex);
   EXPECT_TRUE(fs::exists(dir / "QMWITH.NSX"));
   EXPECT_FALSE(fs::exists(dir / "KWN.NSX"));
+}
+
+// What a killed process leaves must never cost the data folder or the earlier archive: a file entry never
+// replaces a folder, a restore killed while moving is put back whole, a backup killed while writing leaves
+// the earlier archive as it was.
+namespace {
+
+std::vector<std::string> stagingFolders(const fs::path& dataFolder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dataFolder))
+    if (e.path().filename().string().rfind(".restore-", 0) == 0) out.push_back(e.path().filename().string());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(RestoreTest, AFileEntryNamedAsAFolderIsRefusedAndBothFoldersStayWhole) {
+  writeText(dir / "BackUp/veldor-2024-05-01-0900.zip", "an earlier archive");
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string named;  // the entry the message names
+  };
+  const std::vector<Case> cases = {
+      {{{"KWN.DBF", "new drivers"}, {"backup", "a file"}}, "backup"},
+      {{{"KWN.DBF", "new drivers"}, {"BACKUP", "a file"}}, "BACKUP"},
+      {{{"MEMO", "a file"}, {"KWN.DBF", "new drivers"}}, "MEMO"},
+      {{{"memo/", ""}, {"memo", "a file"}}, "memo"},
+      {{{"KWN.DBF", "new drivers"}, {"Sys", "a file"}}, "Sys"},
+      // A file where another entry needs a folder that the data folder does not have yet.
+      {{{"NEWDIR", "a file"}, {"newdir/x.txt", "inside"}}, "NEWDIR"},
+      // The restore's own staging folder.
+      {{{"KWN.DBF", "new drivers"}, {".restore-1/new/0", "a file"}}, ".restore-1/new/0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    writeZip(archive, c.entries, backup::kArchivePassword);
+    expectRefused("폴더와 이름이 같은 파일이 있어 복구하지 않습니다.\r" + c.named);
+    EXPECT_TRUE(fs::is_directory(dir / "BackUp"));
+    EXPECT_TRUE(fs::is_directory(dir / "MEMO"));
+    EXPECT_EQ(readFile(dir / "BackUp/veldor-2024-05-01-0900.zip"), "an earlier archive");
+    EXPECT_EQ(readFile(dir / "MEMO/00001.TXT"), "a memo");
+    EXPECT_FALSE(fs::exists(dir / "NEWDIR"));
+    EXPECT_TRUE(stagingFolders(dir.path()).empty());
+  }
+}
+
+class InterruptedRestoreTest : public RestoreTest {
+protected:
+  void SetUp() override {
+    RestoreTest::SetUp();
+    // Replaced files, a new file in an existing folder and one in a new folder: every kind of move.
+    entries = {{"KWN.DBF", "new drivers"},
+               {"MEMO/00001.TXT", "new memo"},
+               {"MEMO/00002.TXT", "added memo"},
+               {"NEWDIR/n.txt", "in a new folder"},
+               {"MONTH/whatever.xyz", "new month file"}};
+    writeZip(archive, entries, backup::kArchivePassword);
+    before = snapshot(dir.path());
+    after = before;
+    for (const auto& [name, content] : entries) after[name] = content;
+  }
+  // Runs the restore in a child killed at point `stop` of its move phase; -1 when the restore never got
+  // there.
+  int restoreKilledAt(int stop) {
+    return killWhenReady([&](const std::function<void()>& ready) {
+      restore::SetMoveHook([&, stop](int point) {
+        if (point != stop) return;
+        ready();
+        standStill();
+      });
+      restore::RestoreArchive(archive, dir.path());
+    });
+  }
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::map<std::string, std::string> before, after;
+};
+
+TEST_F(InterruptedRestoreTest, AKillAtAnyPointOfTheMovesLeavesAllOldOrAllNewAfterTheNextStart) {
+  // Seven renames (two for each replaced file, one for each new one), then the commit: points 0..7 come
+  // before a rename, 8 before the commit, 9 after it.
+  for (int stop = 0; stop <= 9; ++stop) {
+    SCOPED_TRACE("killed at point " + std::to_string(stop));
+    ASSERT_EQ(restoreKilledAt(stop), 100 + SIGKILL);
+    ASSERT_EQ(stagingFolders(dir.path()).size(), 1u);
+    const auto recovery = restore::FinishInterruptedRestores(dir.path());
+    EXPECT_EQ(recovery.rolledBack, stop <= 8 ? 1 : 0);
+    EXPECT_EQ(recovery.finished, stop <= 8 ? 0 : 1);
+    EXPECT_EQ(recovery.removed, 1);
+    EXPECT_EQ(snapshot(dir.path()), stop <= 8 ? before : after);
+    EXPECT_TRUE(stagingFolders(dir.path()).empty());
+    // Put the old files back for the next point.
+    for (const auto& [name, content] : before) writeText(dir / name, content);
+    for (const auto& [name, content] : after)
+      if (!before.count(name)) fs::remove(dir / name);
+  }
+  // Those are all the points there are.
+  int points = 0;
+  restore::SetMoveHook([&](int) { ++points; });
+  EXPECT_TRUE(restore::RestoreArchive(archive, dir.path()).restored);
+  restore::SetMoveHook({});
+  EXPECT_EQ(points, 10);
+  EXPECT_EQ(snapshot(dir.path()), after);
+}
+
+TEST_F(InterruptedRestoreTest, TheNextRestoreRollsBackAKilledOneFirst) {
+  ASSERT_EQ(restoreKilledAt(4), 100 + SIGKILL);
+  writeZip(archive, {{"KWN.DBF", "other drivers"}}, backup::kArchivePassword);
+  const auto result = restore::RestoreArchive(archive, dir.path());
+  ASSERT_TRUE(result.restored) << result.error;
+  auto expected = before;
+  expected["KWN.DBF"] = "other drivers";
+  EXPECT_EQ(snapshot(dir.path()), expected);
+  EXPECT_TRUE(stagingFolders(dir.path()).empty());
+}
+
+TEST_F(InterruptedRestoreTest, ALiveRestoreAndAnotherWorkstationsAreLeftAlone) {
+  int toParent[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    restore::SetMoveHook([&](int point) {
+      if (point != 3) return;
+      (void)!write(toParent[1], "r", 1);
+      standStill();
+    });
+    restore::RestoreArchive(archive, dir.path());
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  // Another workstation's journal: only that workstation can tell whether its restore still runs.
+  const fs::path foreign = dir / ".restore-1";
+  writeText(foreign / "journal", "ORVANTA-RESTORE 1\nhost some-other-host\npid 1\nphase move\nitem 1 KWN.DBF\n");
+  writeText(foreign / "old/0", "whatever");
+  const auto whileRunning = restore::FinishInterruptedRestores(dir.path());
+  EXPECT_EQ(whileRunning.rolledBack + whileRunning.finished + whileRunning.removed, 0);
+  EXPECT_EQ(stagingFolders(dir.path()).size(), 2u);
+  kill(child, SIGKILL);
+  EXPECT_EQ(exitCode(child), 100 + SIGKILL);
+  close(toParent[0]);
+  close(toParent[1]);
+  const auto afterKill = restore::FinishInterruptedRestores(dir.path());
+  EXPECT_EQ(afterKill.rolledBack, 1);
+  EXPECT_EQ(stagingFolders(dir.path()), std::vector<std::string>{".restore-1"});
+  fs::remove_all(foreign);
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(BackupTest, ABackupKilledWhileWritingLeavesTheEarlierArchiveAndTheNextRemovesItsTemporaries) {
+  // Enough data that the archive is written in several steps.
+  std::string noise(3 << 20, '\0');
+  unsigned state = 7;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  writeText(dir / "MEMO/big.TXT", noise);
+  const auto first = runLocal();
+  ASSERT_EQ(first.kind, backup::Outcome::Done) << first.message;
+  const std::string earlier = readFile(first.archive);
+  writeText(dir / "MEMO/00001.TXT", "changed after the first backup");
+  for (const double at : {0.0, 0.5}) {
+    SCOPED_TRACE(at);
+    const int code = killWhenReady([&](const std::function<void()>& ready) {
+      backup::Request r;
+      r.dataFolder = dir.path();
+      r.useLastLocation = true;
+      r.progress = [&](double done) {
+        if (done >= at) {
+          ready();
+          standStill();
+        }
+        return true;
+      };
+      backup::RunBackup(r);
+    });
+    ASSERT_EQ(code, 100 + SIGKILL);
+    // Compared whole, without printing megabytes of archive on a difference.
+    EXPECT_TRUE(readFile(first.archive) == earlier) << "the earlier archive changed";
+  }
+  const auto leftovers = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir / "BackUp")) n += e.path() != first.archive;
+    return n;
+  };
+  EXPECT_GT(leftovers(), 0);
+  const auto next = runLocal();
+  ASSERT_EQ(next.kind, backup::Outcome::Done) << next.message;
+  EXPECT_EQ(next.archive, first.archive);
+  EXPECT_EQ(leftovers(), 0);
+  const auto listing = restore::ReadArchive(next.archive);
+  ASSERT_TRUE(listing.ok) << listing.error;
 }

@@ -23,6 +23,7 @@
 #include "base/ui/WindowsColor.h"
 #include "calendar/ui/uQMCalendar.h"
 #include "base/openers.h"
+#include "maintenance/restore.h"
 #include "maintenance/ui/uQMServer.h"
 #include "dispatch/BoardMaintenance.h"
 #include "dispatch/OrderFormRules.h"
@@ -248,6 +249,8 @@ void TFormMainHB::showEvent(QShowEvent* event) {
   if (!firstShow_) return;
   firstShow_ = false;
   applyStartupSettings();
+  // A restore killed half-way leaves its files moved only in part: put back whole before any table opens.
+  restore::FinishInterruptedRestores(dataFolder());
 }
 
 void TFormMainHB::closeEvent(QCloseEvent* event) {

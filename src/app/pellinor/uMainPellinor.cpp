@@ -24,6 +24,7 @@
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
+#include "maintenance/restore.h"
 
 const char* const TFormMainPellinor::kBalloonTitle = "도움말";
 const char* const TFormMainPellinor::kBalloonText =
@@ -219,6 +220,8 @@ void TFormMainPellinor::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   dataFolder_ = GetDataPath();
+  // A restore killed half-way leaves its files moved only in part: put back whole before any table opens.
+  restore::FinishInterruptedRestores(dataFolder_);
   StartCallerService();
 }
 
