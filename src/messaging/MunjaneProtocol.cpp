@@ -123,8 +123,11 @@ int codeOf(std::string_view text, int fallback) {
 // 0 for a blank field or a negative figure; nothing for any other text or a figure of kMaxFigure or more
 // ("1e300", "inf", "nan", twenty digits), which only a broken or hostile peer sends.
 std::optional<double> decimalOf(std::string_view text) {
+  // Blanks, tabs and the line end an answer may close with are no part of the figure.
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
   std::string plain;
-  for (char c : TrimBlanks(text))
+  for (char c : text)
     if (c != ',') plain += c;
   if (plain.empty()) return 0.0;
   // A negative figure (an account in debt) counts as nothing left, as it always has.

@@ -81,7 +81,7 @@ LoginAnswer ParseLogin(std::string_view answer);
 std::string LoginCodeText(int code, std::string_view answer);
 
 // The bound of the balance answer's figures: a thousand trillion won, far beyond any account, and below
-// 2^53, so every figure under it is a whole number a double holds exactly and an int64_t takes.
+// 2^53, so a double holds every whole won under it exactly and its conversion to int64_t is always defined.
 inline constexpr double kMaxFigure = 1e15;
 
 struct BalanceAnswer {

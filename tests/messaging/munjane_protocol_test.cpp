@@ -127,6 +127,7 @@ TEST(MunjaneAnswersTest, BalanceFieldsCountOnlyWhenTheirBarIsThere) {
   EXPECT_DOUBLE_EQ(b.smsPrice, 0);
   EXPECT_EQ(ParseBalance("garbage").code, 0);
   EXPECT_EQ(ParseBalance("1|-1,000|18").balance, 0);
+  EXPECT_EQ(ParseBalance("1|12,345|18|45|200|3\r\n").freeCount, 3);
   EXPECT_EQ(AffordableCount(500, 0), 0);
   EXPECT_EQ(AffordableCount(500, 18), 27);
   EXPECT_EQ(AffordableCount(999'999'999'999'999, 1e-300), static_cast<std::int64_t>(kMaxFigure));
