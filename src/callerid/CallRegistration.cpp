@@ -69,7 +69,8 @@ TCallerData CallRegistrar::lookup(std::string_view number, std::string& error) {
 
 CallRegistration CallRegistrar::registerCall(const IncomingCall& call) {
   CallRegistration r;
-  const std::string n = TrimBlanks(call.number);
+  // A number the log cannot hold would lose the call: what cannot be part of a number goes first.
+  const std::string n = TrimBlanks(ReceivedNumber(call.number));
   std::string serial;
   if (!call.deviceSerial.empty()) {
     serial = call.deviceSerial;
@@ -174,6 +175,40 @@ void CallRegistrar::append(CallRegistration& r) {
     r.error = r.error.empty() ? cause : r.error + "\r" + cause;
     row.position = 0;
   }
+}
+
+std::string ReceivedNumber(std::string_view received) {
+  const bool restriction = received.starts_with("발신자");
+  std::string kept;
+  kept.reserve(received.size());
+  for (std::size_t i = 0; i < received.size();) {
+    const auto b = static_cast<unsigned char>(received[i]);
+    if (b >= 0x20 && b < 0x7F) {
+      kept.push_back(received[i++]);
+      continue;
+    }
+    // The length of a well-formed UTF-8 character starting here (no overlong forms, no surrogates), 0 for none.
+    std::size_t length = 0;
+    if (restriction && b >= 0xC2 && b <= 0xF4) {
+      length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      if (i + length > received.size()) length = 0;
+      for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(received[i + k]) & 0xC0) != 0x80) length = 0;
+      if (length != 0) {
+        const auto second = static_cast<unsigned char>(received[i + 1]);
+        if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) || (b == 0xF0 && second < 0x90) ||
+            (b == 0xF4 && second > 0x8F))
+          length = 0;
+      }
+    }
+    if (length == 0) {
+      ++i;  // not part of a number: dropped
+      continue;
+    }
+    kept.append(received.substr(i, length));
+    i += length;
+  }
+  return kept;
 }
 
 bool IsRestrictedNumber(std::string_view received) {

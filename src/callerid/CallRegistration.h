@@ -72,6 +72,11 @@ private:
   std::mt19937 random_;
 };
 
+// The received number without the bytes that cannot be part of one, which a noisy line or a box adds
+// (a stray byte above 0x7F after the digits, a control byte): printable ASCII is kept, blanks included. A
+// carrier's restriction text (beginning with "발신자") keeps its well-formed UTF-8 characters too.
+std::string ReceivedNumber(std::string_view received);
+
 // Whether the received number counts as hidden: empty, "?", or beginning with "발신자".
 bool IsRestrictedNumber(std::string_view received);
 

@@ -26,7 +26,7 @@ FrameEvent callEvent(int port, int line, std::string number, std::string dateTim
   e.port = port;
   e.call.port = port;
   e.call.line = line;
-  e.call.number = std::move(number);
+  e.call.number = ReceivedNumber(number);
   e.call.dateTime = std::move(dateTime);
   e.call.bufferFlag = std::move(bufferFlag);
   return e;

@@ -12,6 +12,7 @@
 #include "customers/CustomerRules.h"
 #include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/OrderSave.h"
 #include "dispatch/RunRecord.h"
 #include "dispatch/BoardRecord.h"
 #include "xbase/CursorGuard.h"
@@ -19,6 +20,7 @@
 #include "xbase/Table.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 namespace customers {
@@ -213,6 +215,11 @@ std::vector<sheet::TableColumn> GuestRepExportColumns() {
 std::string ImportGuestRow(xb::Table& customers, std::string_view policy, const sheet::RowCells& cells) {
   if (IsBlank(cells[0])) return "E";
   const std::string number = PadLeft(TrimBlanks(cells[0]), 10);
+  // The test and the append are one step under the customer numbering lock (on the run history beside the
+  // customer table), so two imports, or an import and a card save, never store one number twice.
+  dispatch::NumberingLock numbering(std::filesystem::path(customers.path()).parent_path() / "KWH.DBF",
+                                    customers.lockWait());
+  customers.refresh();
   const bool present = dispatch::SeekExact(customers, "QMM05", "QMM05", number);
   if (present && policy != "over") return "D";
   if (present)

@@ -2,6 +2,7 @@
 #include "dispatch/DriverRules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/MessageBox.h"
 #include "base/dates.h"
@@ -9,6 +10,7 @@
 #include "base/textutil.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/DriverRecord.h"
+#include "dispatch/OrderSave.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
 #include "xbase/Expr.h"
@@ -124,8 +126,15 @@ DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSave
     drivers.clearFilter();
     if (drivers.go(self)) stored = drivers.getString(DriverRecord::kNumber);
   }
+  // The number is tested again under the numbering lock right before the row takes it, so that two
+  // workstations never store one number; the lock is let go while the operator reads the question.
+  std::optional<NumberingLock> numbering;
   if (kind == DriverSaveKind::New || card.number != stored) {
-    while (DriverNumberHolder(drivers, card.number, self) != 0) {
+    for (;;) {
+      numbering.emplace(drivers.path(), drivers.lockWait());
+      drivers.refresh();
+      if (DriverNumberHolder(drivers, card.number, self) == 0) break;
+      numbering.reset();
       if (!AskYesNo(kDuplicateDriverNumber)) {
         result.outcome = DriverSaveResult::Outcome::Declined;
         return result;
@@ -196,6 +205,9 @@ std::string ImportDriverRow(xb::Table& drivers, const std::vector<std::string>& 
     }
     memo = std::move(withCr);
   }
+  // The test and the write are one step, so two imports of one sheet store each driver once.
+  NumberingLock numbering(drivers.path(), drivers.lockWait());
+  drivers.refresh();
   const std::uint32_t stored = DriverNumberHolder(drivers, number, 0);
   if (stored != 0 && policy != DriverImportPolicy::Over) return "D";
   if (stored != 0) {

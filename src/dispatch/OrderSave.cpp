@@ -171,11 +171,11 @@ void cancelPending(xb::Table& t) {
 
 }  // namespace
 
-NumberingLock::NumberingLock(const fs::path& historyFile, std::chrono::milliseconds wait) {
-  fd_ = ::open(historyFile.c_str(), O_RDWR | O_CLOEXEC);
+NumberingLock::NumberingLock(const fs::path& tableFile, std::chrono::milliseconds wait) {
+  fd_ = ::open(tableFile.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0)
-    throw OrderSaveError("접수번호를 부여할 수 없습니다: " + historyFile.string() +
-                         "\r자료폴더의 운행내역 파일에 쓸 수 있는지 확인하세요.");
+    throw OrderSaveError("번호를 부여할 수 없습니다: " + tableFile.string() +
+                         "\r자료폴더의 이 파일에 쓸 수 있는지 확인하세요.");
   if (!xb::lockRange(fd_, xb::kSectionLock, 1, xb::LockKind::Write, wait)) {
     ::close(fd_);
     fd_ = -1;

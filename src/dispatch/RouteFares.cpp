@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "base/textnumber.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/OrderSave.h"
 #include "dispatch/RouteFareRecord.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Error.h"
@@ -147,6 +148,9 @@ sheet::RowHandler RouteFareRowHandler(xb::Table& fares) {
   return [&fares](std::string_view policy, const sheet::RowCells& cells) -> std::string {
     if (TrimBlanks(cells[0] + cells[1]).empty()) return "E";
     const std::string from = TrimBlanks(cells[0]), to = TrimBlanks(cells[1]);
+    // The test and the append are one step, so simultaneous imports of one sheet store each route once.
+    NumberingLock numbering(fares.path(), fares.lockWait());
+    fares.refresh();
     const bool found = seekRoute(fares, from, to);
     if (found && (policy == "skip" || policy == "init")) return "D";
     if (found) {
@@ -154,14 +158,19 @@ sheet::RowHandler RouteFareRowHandler(xb::Table& fares) {
     } else {
       fares.append();
     }
-    RouteFareRecord r = RouteFareRecord::read(fares);
-    r.origin = from;
-    r.destination = to;
-    r.fare = StrToIntSafe(cells[2]);
-    r.distance = StrToIntSafe(cells[3]);
-    r.minutes = StrToIntSafe(cells[4]);
-    r.write(fares);
-    fares.post();
+    try {
+      RouteFareRecord r = RouteFareRecord::read(fares);
+      r.origin = from;
+      r.destination = to;
+      r.fare = StrToIntSafe(cells[2]);
+      r.distance = StrToIntSafe(cells[3]);
+      r.minutes = StrToIntSafe(cells[4]);
+      r.write(fares);
+      fares.post();
+    } catch (...) {
+      fares.cancel();
+      throw;
+    }
     fares.commit();
     return "N";
   };

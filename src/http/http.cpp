@@ -16,9 +16,22 @@ void initOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Where an answer's body goes, up to kMaxAnswerBytes: a peer that sends more (with or without announcing
+// its length) ends the exchange.
+struct Sink {
+  std::string* body = nullptr;
+  bool tooLarge = false;
+};
+
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<Sink*>(target);
+  const std::size_t n = size * count;
+  if (n > kMaxAnswerBytes - sink->body->size()) {
+    sink->tooLarge = true;
+    return 0;  // anything but n makes libcurl stop with a write error
+  }
+  sink->body->append(data, n);
+  return n;
 }
 
 struct EasyDeleter {
@@ -33,7 +46,7 @@ struct MimeDeleter {
 
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
-Easy newHandle(const std::string& url, const Options& options, Response& response) {
+Easy newHandle(const std::string& url, const Options& options, Sink& sink) {
   initOnce();
   Easy curl(curl_easy_init());
   if (!curl) return curl;
@@ -49,17 +62,25 @@ Easy newHandle(const std::string& url, const Options& options, Response& respons
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.requestTimeoutMs);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   if (!options.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
   return curl;
 }
 
-void perform(CURL* c, Response& response) {
+void perform(CURL* c, Response& response, const Sink& sink) {
   char detail[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
   const CURLcode rc = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    response.body.clear();
+    response.body.shrink_to_fit();
+    response.error = kAnswerTooLarge;
+    return;
+  }
   if (rc != CURLE_OK) {
+    response.body.clear();
     response.error = detail[0] ? detail : curl_easy_strerror(rc);
     return;
   }
@@ -75,7 +96,8 @@ void perform(CURL* c, Response& response) {
 Response postForm(const std::string& url, const std::string& body, const std::string& contentType,
                   const Options& options) {
   Response response;
-  Easy curl = newHandle(url, options, response);
+  Sink sink{&response.body};
+  Easy curl = newHandle(url, options, sink);
   if (!curl) {
     response.error = "HTTP client could not start";
     return response;
@@ -86,7 +108,7 @@ Response postForm(const std::string& url, const std::string& body, const std::st
   curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  perform(curl.get(), response);
+  perform(curl.get(), response, sink);
   return response;
 }
 
@@ -99,7 +121,8 @@ Response postFile(const std::string& url, const std::string& field, const std::f
     return response;
   }
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Easy curl = newHandle(url, options, response);
+  Sink sink{&response.body};
+  Easy curl = newHandle(url, options, sink);
   if (!curl) {
     response.error = "HTTP client could not start";
     return response;
@@ -111,7 +134,7 @@ Response postFile(const std::string& url, const std::string& field, const std::f
   curl_mime_type(part, partType.c_str());
   curl_mime_data(part, data.data(), data.size());
   curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get());
-  perform(curl.get(), response);
+  perform(curl.get(), response, sink);
   return response;
 }
 

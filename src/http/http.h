@@ -3,10 +3,17 @@
 // certificates verified, and time limits. No failure text ever carries the request's body.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace http {
+
+// The largest answer kept. The gateways answer with a line of a few dozen bytes and an upload with a file
+// name; anything near this size is a wrong address or a hostile peer, which must not take the memory.
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t(1) << 20;
+// The failure text of a longer answer (nothing of it is kept).
+inline constexpr const char* kAnswerTooLarge = "서버의 응답이 너무 큽니다(1MB 초과). 접속할 주소가 맞는지 확인하세요.";
 
 struct Options {
   std::string userAgent;
@@ -17,7 +24,8 @@ struct Options {
 struct Response {
   bool ok = false;       // the exchange completed and the status is 2xx
   long status = 0;       // 0 when no answer came
-  std::string body;      // the answer's body as received (bytes)
+  std::string body;      // the answer's body as received (bytes), at most kMaxAnswerBytes; empty when the
+                         // exchange broke off
   std::string error;     // why it failed: the transport's text or the status; empty when ok
 };
 

@@ -1,7 +1,9 @@
 // The Munjane gateway's wire format: see MunjaneProtocol.h.
 #include "messaging/MunjaneProtocol.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "codec/codec.h"
@@ -59,11 +61,13 @@ const char* kindName(Kind kind) {
 }
 
 // The fields of a send in the order the gateway's table gives for each kind; `recv` is already on the wire.
+// Every value is encoded, the session id and the file name the gateway handed back too: an answer of
+// "x&sRecv=..." must stay one value.
 std::vector<Field> sendFields(const Account& a, const Message& m, const std::string& recv, bool group) {
   const Field sid{"sid", FormEncode(a.id)}, spw{"spw", FormEncode(a.password)}, sRecv{"sRecv", recv},
-      sSend{"sSend", FormEncode(m.sender)}, date{"dSendDate", m.sendDate}, cid{"cid", m.cid},
+      sSend{"sSend", FormEncode(m.sender)}, date{"dSendDate", FormEncode(m.sendDate)}, cid{"cid", FormEncode(m.cid)},
       kind{"sKind", kindName(m.kind)}, title{"sTitle", m.kind == Kind::SMS ? std::string() : FormEncode(m.subject)},
-      content{"sContent", FormEncode(m.content)}, file{"sFile", m.file};
+      content{"sContent", FormEncode(m.content)}, file{"sFile", FormEncode(m.file)};
   switch (m.kind) {
     case Kind::SMS:
       if (group) return {sid, spw, {"sTitle", ""}, sRecv, sSend, date, cid, kind, content};
@@ -115,15 +119,31 @@ int codeOf(std::string_view text, int fallback) {
   return n < -1000000 || n > 1000000 ? fallback : static_cast<int>(n);
 }
 
-// A price or balance as the gateway writes it ("1,234.50"); 0 when it is no number.
-double decimalOf(std::string_view text) {
+// A price or balance as the gateway writes it ("1,234.50": digits with commas, a decimal point and digits):
+// 0 for a blank field or a negative figure; nothing for any other text or a figure of kMaxFigure or more
+// ("1e300", "inf", "nan", twenty digits), which only a broken or hostile peer sends.
+std::optional<double> decimalOf(std::string_view text) {
+  // Blanks, tabs and the line end an answer may close with are no part of the figure.
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
   std::string plain;
-  for (char c : TrimBlanks(text))
+  for (char c : text)
     if (c != ',') plain += c;
-  if (plain.empty()) return 0;
-  char* end = nullptr;
-  const double v = std::strtod(plain.c_str(), &end);
-  return end && *end == '\0' && v >= 0 ? v : 0;
+  if (plain.empty()) return 0.0;
+  // A negative figure (an account in debt) counts as nothing left, as it always has.
+  const bool negative = plain.front() == '-';
+  if (negative) plain.erase(0, 1);
+  const auto point = plain.find('.');
+  const std::string whole = plain.substr(0, point);
+  const std::string fraction = point == std::string::npos ? std::string() : plain.substr(point + 1);
+  const auto digits = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(fraction) || (point != std::string::npos && fraction.empty()))
+    return std::nullopt;
+  const double v = std::strtod(plain.c_str(), nullptr);
+  if (!(v < kMaxFigure)) return std::nullopt;
+  return negative ? 0.0 : v;
 }
 
 }  // namespace
@@ -132,9 +152,15 @@ LoginAnswer ParseLogin(std::string_view answer) {
   LoginAnswer out;
   const auto bar = answer.find('|');
   if (bar == std::string_view::npos) return out;
+  out.cid = std::string(answer.substr(bar + 1));
+  // The session id goes back in every request and the account pages' address, which carry CP949 only: one
+  // without a CP949 form (bytes the code page does not know) makes the answer a failure.
+  if (!codec::isCp949Text(out.cid)) {
+    out.cid.clear();
+    return out;
+  }
   out.code = codeOf(answer.substr(0, bar), 0);
   out.hasCid = true;
-  out.cid = std::string(answer.substr(bar + 1));
   return out;
 }
 
@@ -160,12 +186,17 @@ BalanceAnswer ParseBalance(std::string_view answer) {
     rest.remove_prefix(bar + 1);
   }
   if (fields.size() == 5) fields.push_back(rest);
+  std::optional<double> figures[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  for (std::size_t i = 1; i < fields.size(); ++i) {
+    figures[i - 1] = decimalOf(fields[i]);
+    if (!figures[i - 1]) return BalanceAnswer{};  // a figure out of range makes the whole answer a failure
+  }
   if (fields.size() > 0) out.code = codeOf(fields[0], 0);
-  if (fields.size() > 1) out.balance = static_cast<std::int64_t>(decimalOf(fields[1]));
-  if (fields.size() > 2) out.smsPrice = decimalOf(fields[2]);
-  if (fields.size() > 3) out.lmsPrice = decimalOf(fields[3]);
-  if (fields.size() > 4) out.mmsPrice = decimalOf(fields[4]);
-  if (fields.size() > 5) out.freeCount = static_cast<std::int64_t>(decimalOf(fields[5]));
+  out.balance = static_cast<std::int64_t>(*figures[0]);
+  out.smsPrice = *figures[1];
+  out.lmsPrice = *figures[2];
+  out.mmsPrice = *figures[3];
+  out.freeCount = static_cast<std::int64_t>(*figures[4]);
   return out;
 }
 
@@ -206,8 +237,10 @@ std::string SendCodeText(const SendAnswer& a, Kind kind) {
 }
 
 std::int64_t AffordableCount(std::int64_t balance, double price) {
-  if (price <= 0) return 0;
-  return static_cast<std::int64_t>(static_cast<double>(balance) / price);
+  if (!(price > 0)) return 0;
+  const double count = static_cast<double>(balance) / price;
+  // A price of a tiny fraction of a won would give a count no whole number holds.
+  return count < kMaxFigure ? static_cast<std::int64_t>(count) : static_cast<std::int64_t>(kMaxFigure);
 }
 
 std::string SendDate(std::string_view date, std::string_view time) {

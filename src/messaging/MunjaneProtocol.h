@@ -72,13 +72,17 @@ std::string GroupBody(const Account& account, const Message& message, const std:
 std::int64_t ParseCode(std::string_view text, std::int64_t fallback);
 
 struct LoginAnswer {
-  int code = 0;        // 0 when the answer holds no "|"
+  int code = 0;        // 0 when the answer holds no "|", or a session id without a CP949 form
   bool hasCid = false;
-  std::string cid;     // everything after the first "|"
+  std::string cid;     // everything after the first "|"; empty when refused
 };
 LoginAnswer ParseLogin(std::string_view answer);
 // The failure text of a login code (the whole answer goes into code 0's text).
 std::string LoginCodeText(int code, std::string_view answer);
+
+// The bound of the balance answer's figures: a thousand trillion won, far beyond any account, and below
+// 2^53, so a double holds every whole won under it exactly and its conversion to int64_t is always defined.
+inline constexpr double kMaxFigure = 1e15;
 
 struct BalanceAnswer {
   int code = 0;
@@ -86,6 +90,8 @@ struct BalanceAnswer {
   double smsPrice = 0, lmsPrice = 0, mmsPrice = 0;
   std::int64_t freeCount = 0;
 };
+// A field that is no figure, or a figure of kMaxFigure or more, makes the whole answer a failure (code 0,
+// all figures 0); a blank or missing field is 0.
 BalanceAnswer ParseBalance(std::string_view answer);
 
 struct SendAnswer {

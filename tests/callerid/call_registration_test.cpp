@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/textphone.h"
 #include "base/textwidth.h"
+#include "callerid/CallerIdFrames.h"
 #include "callerid/CallerService.h"
 #include "support/CallerRows.h"
 
@@ -65,6 +66,42 @@ TEST_F(RegistrationTest, OnlyNumbersLongerThanSevenAreLookedUp) {
   setOption("NOLEN", "Y");
   EXPECT_EQ(call("12").outcome, CallRegistration::Outcome::Dropped);
   EXPECT_EQ(call("123").row.memo, "스팸");
+}
+
+// Frames whose number carries bytes a noisy line or a box adds: the call is logged under the number
+// without them, and looked up. A restriction text keeps its characters.
+TEST_F(RegistrationTest, NoisyNumbersAreLoggedAndLookedUpWithoutTheirStrayBytes) {
+  addCustomer("5", "잡음고객", "0212345678", "");
+  struct Case {
+    const char* name;
+    const char* kind;
+    std::string frame;
+  };
+  const Case cases[] = {
+      {"UsbHighByteAfterTheDigits", "8", "\x02" "1I0212345678\xB0" "       \x03"},
+      {"UsbHighBytesAmongTheDigits", "8", "\x02" "1I02123\xFF\xFE" "45678\x03"},
+      {"UsbWellFormedPairAfterTheDigits", "8", "\x02" "1I0212345678\xC2\xB0\x03"},
+      {"UsbControlByteBeforeTheDigits", "8", "\x02" "1I\x1B" "0212345678\x03"},
+      {"CallstarCp949PairAfterTheDigits", "7", "SI103151425" "0212345678\xB0\xA1" "   E"},
+      {"KeyPhoneHighByte", "9", "\x07" "003   0212345678\xC3\n"},
+      {"BureumiControlByte", "4", "\x10" "0212345678\x05\x1F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameReceiver receiver(DeviceKindOf(c.kind));
+    std::vector<FrameEvent> events = receiver.feed(1, c.frame, clock_::now());
+    std::erase_if(events, [](const FrameEvent& e) { return e.type != FrameEvent::Type::Call; });
+    ASSERT_EQ(events.size(), 1u);
+    const CallRegistration r = call(events[0].call.number);
+    ASSERT_EQ(r.outcome, CallRegistration::Outcome::Logged);
+    EXPECT_EQ(r.error, "");
+    ASSERT_NE(r.row.position, 0u);
+    ASSERT_TRUE(service.callLog.go(r.row.position));
+    EXPECT_EQ(TrimBlanks(service.callLog.getString("CIDDATA")), "0212345678");
+    EXPECT_EQ(TrimBlanks(service.callLog.getString("CIDSERI")), "5");
+  }
+  EXPECT_EQ(ReceivedNumber("발신자표시제한\xFF"), "발신자표시제한");
+  EXPECT_EQ(ReceivedNumber("\xED\xA0\x80" "02\xE0\x80\x80" "1"), "021");
 }
 
 TEST_F(RegistrationTest, LineLabels) {

@@ -106,9 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"KeeperOneByteFrameIsNoCall", "5", {keeperFrame("A")}, {}},
         Case{"KeeperWrongSecondByte", "5", {bytes({0x80, 0x82, 3}) + UnscrambleCallKeeperBody(bytes({2, 1, '5'}))}, {}},
         Case{"KeeperLengthOutOfRange", "5", {bytes({0x80, 0x81, 0}), bytes({0x80, 0x81, 0x44, 2, 1, '5'})}, {}},
-        // The body byte equal to the key's byte arrives as NUL and must not be dropped.
-        Case{"KeeperKeepsNulBytes", "5", {keeperFrame(bytes({0x02, 2}) + kKey.substr(2, 1) + "7")},
-             {"call p1 l1 [" + kKey.substr(2, 1) + "7] 2024.05.15 10:30"}},
+        // The body byte equal to the key's byte arrives as NUL and must not be dropped (at body position 5
+        // the key's byte is "Z").
+        Case{"KeeperKeepsNulBytes", "5", {keeperFrame(bytes({0x02, 4}) + "123" + kKey.substr(0, 1))},
+             {"call p1 l1 [123Z] 2024.05.15 10:30"}},
         // Kind 7: 'S' .. 'E', every 'E' answered.
         Case{"CallstarLive", "7", {callstar('I', '1', "03151425", kNumber15)},
              {"send p1 SIE", "call p1 l1 [" + kNumber15 + "] 2024.03.15 14:25"}},

@@ -11,8 +11,10 @@
 #include "base/textphone.h"
 #include "base/textwidth.h"
 #include "support/BoardRowBuilder.h"
+#include "support/ChildRace.h"
 
 #include <fstream>
+#include <map>
 
 using namespace customers;
 
@@ -147,6 +149,30 @@ TEST_F(GuestLedger, ImportRefusesBlankNumbersAndSkipsPresentOnes) {
   EXPECT_EQ(ImportGuestRow(customers, "skip", row({"7", "2024.01.01", "", "다른이름"})), "D");
   EXPECT_EQ(ImportGuestRow(customers, "init", row({" 7 ", "2024.01.01", "", "다른이름"})), "D");
   EXPECT_EQ(customers.recordCount(), 1u);
+}
+
+// Four imports of one sheet under "skip" at once, and one more killed wherever it stands: each customer
+// number is stored once.
+TEST_F(GuestLedger, SimultaneousImportsStoreEachNumberOnce) {
+  constexpr int kImports = 4, kKilled = 1, kCustomers = 60;
+  const auto codes = raceChildren(kImports, kKilled, [&](int, bool endless) {
+    xb::Table t;
+    OpenHBCustomerTable(dir.path(), t, false);
+    t.setIndexOrder("QMM05");
+    do {
+      for (int i = 1; i <= kCustomers; ++i)
+        if (ImportGuestRow(t, "skip", row({std::to_string(i), "2024.01.01", "", "고객"})) == "E") return false;
+    } while (endless);
+    return true;
+  });
+  EXPECT_EQ(codes, raceFinished(kImports, kKilled));
+
+  customers.refresh();
+  std::map<std::string, int> rows;
+  customers.setIndexOrder(0);
+  for (customers.first(); !customers.eof(); customers.next()) ++rows[TrimBlanks(customers.getString("QMM05"))];
+  EXPECT_EQ(rows.size(), std::size_t(kCustomers));
+  for (const auto& [number, n] : rows) EXPECT_EQ(n, 1) << number;
 }
 
 TEST_F(GuestLedger, ImportOverwritesAndKeepsWhatTheSheetDoesNotHold) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/openers.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
+#include "support/ChildRace.h"
 #include "support/DataFolderFixture.h"
 #include "support/DriverBuilder.h"
 #include "xbase/Table.h"
@@ -251,6 +254,62 @@ TEST_F(DriverRules, ImportRowsAreEmptyExistingOrWritten) {
   ASSERT_TRUE(kwn.seek(RightAlignNumber("7")));
   EXPECT_EQ(TrimBlanks(kwn.getString("KWN03")), "덮어쓰기");
   EXPECT_EQ(TrimBlanks(kwn.getString("KWN06")), "010-5555-6666");
+}
+
+// Workstations saving new drivers at once, each under the number its card proposed when it opened (which
+// another may be taking meanwhile), and two more killed wherever a save stands: no number is stored twice,
+// and every driver the finished workstations saved is there.
+TEST_F(DriverRules, WorkstationsSavingAtOnceNeverStoreANumberTwice) {
+  constexpr int kSavers = 4, kKilled = 2, kDrivers = 25;
+  answerYes = true;
+  const auto codes = raceChildren(kSavers, kKilled, [&](int who, bool endless) {
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, false);
+    for (int i = 0; endless || i < kDrivers; ++i) {
+      t.refresh();
+      const std::string name = (endless ? "중단" : "완료") + std::to_string(who) + "-" + std::to_string(i);
+      DriverCard next = card(NextDriverNumber(t), name);
+      if (SaveDriverCard(t, next, DriverSaveKind::New, DriverFields::Dialog).outcome != DriverSaveResult::Outcome::Saved)
+        return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(codes, raceFinished(kSavers, kKilled));
+
+  kwn.refresh();
+  std::map<std::string, int> holders;
+  int finished = 0;
+  kwn.setIndexOrder(0);
+  for (kwn.first(); !kwn.eof(); kwn.next()) {
+    ++holders[kwn.getString("KWN01")];
+    if (TrimBlanks(kwn.getString("KWN03")).starts_with("완료")) ++finished;
+  }
+  EXPECT_EQ(finished, kSavers * kDrivers);
+  for (const auto& [number, rows] : holders) EXPECT_EQ(rows, 1) << "number " << number;
+}
+
+// Four imports of one sheet under "skip" at once, and one more killed wherever it stands: each driver is
+// stored once.
+TEST_F(DriverRules, SimultaneousImportsStoreEachDriverOnce) {
+  constexpr int kImports = 4, kKilled = 1, kDrivers = 40;
+  const auto codes = raceChildren(kImports, kKilled, [&](int, bool endless) {
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, false);
+    do {
+      for (int i = 1; i <= kDrivers; ++i)
+        if (ImportDriverRow(t, {std::to_string(i), "2024.01.01", "기사"}, DriverImportPolicy::Skip) == "E")
+          return false;
+    } while (endless);
+    return true;
+  });
+  EXPECT_EQ(codes, raceFinished(kImports, kKilled));
+
+  kwn.refresh();
+  std::map<std::string, int> rows;
+  kwn.setIndexOrder(0);
+  for (kwn.first(); !kwn.eof(); kwn.next()) ++rows[TrimBlanks(kwn.getString("KWN01"))];
+  EXPECT_EQ(rows.size(), std::size_t(kDrivers));
+  for (const auto& [number, n] : rows) EXPECT_EQ(n, 1) << number;
 }
 
 }  // namespace

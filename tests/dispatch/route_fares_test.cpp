@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/openers.h"
 #include "sheets/sheetentry.h"
 #include "sheets/sheetexport.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
+#include "support/ChildRace.h"
 #include "support/DataFolderFixture.h"
 #include "support/RouteFareBuilder.h"
 #include "support/SourceTree.h"
@@ -179,6 +182,37 @@ TEST_F(RouteFares, ImportRowsFollowTheDuplicatePolicy) {
   EXPECT_EQ(handle("skip", row({"대전", "", "5"})), "N");
   EXPECT_TRUE(LookUpRouteFare(kwa, "대전", "").found) << "an origin without a destination is stored";
   EXPECT_EQ(kwa.count(), 2u);
+}
+
+// Four imports of one sheet under "skip" at once, and one more killed wherever it stands: each route is
+// stored once.
+TEST_F(RouteFares, SimultaneousImportsStoreEachRouteOnce) {
+  constexpr int kImports = 4, kKilled = 1, kRoutes = 60;
+  const auto codes = raceChildren(kImports, kKilled, [&](int, bool endless) {
+    xb::Table t;
+    OpenHBRouteFareTable(dir.path(), t, false, false, "KWA.DBF");
+    t.setIndexOrder("KWA12");
+    const sheet::RowHandler handle = RouteFareRowHandler(t);
+    do {
+      for (int i = 0; i < kRoutes; ++i) {
+        sheet::RowCells cells{};
+        cells[0] = "출발" + std::to_string(i % 7);
+        cells[1] = "도착" + std::to_string(i);
+        cells[2] = "1000";
+        if (handle("skip", cells) == "E") return false;
+      }
+    } while (endless);
+    return true;
+  });
+  EXPECT_EQ(codes, raceFinished(kImports, kKilled));
+
+  kwa.refresh();
+  std::map<std::string, int> rows;
+  kwa.setIndexOrder(0);
+  for (kwa.first(); !kwa.eof(); kwa.next())
+    ++rows[TrimBlanks(kwa.getString("KWA12")) + ">" + TrimBlanks(kwa.getString("KWA22"))];
+  EXPECT_EQ(rows.size(), std::size_t(kRoutes));
+  for (const auto& [route, n] : rows) EXPECT_EQ(n, 1) << route;
 }
 
 // The export's five columns come back through THBAimport into a table that changed meanwhile; the walk runs

@@ -143,6 +143,87 @@ TEST_F(MunjaneGatewayTest, FailuresSilenceAndMalformedAnswersAreReportedAsFailur
   EXPECT_EQ(allOutput().find(kPassword), std::string::npos);
 }
 
+// A peer that answers the login with fields of its own, a balance no account has, an answer beyond the
+// client's cap (announced or not), or a session id the code page cannot hold: the send goes to the one
+// recipient or not at all, the balance is a failure, and the account page's address is made without a throw.
+TEST_F(MunjaneGatewayTest, HostileAnswersNeverAddRecipientsOrBreakTheForm) {
+  REQUIRE_FAKE(fake);
+  const std::string huge = std::to_string(http::kMaxAnswerBytes + 1) + "*1";
+  const struct {
+    const char* what;
+    FakeAnswer login, balance;
+    bool loggedIn;
+    const char* cid;
+    bool balanceRead;
+  } cases[] = {
+      {"fields in the session id", {kLogin, "200", "1|X&sRecv=01099999999&sContent=evil"}, {kBalance, "200", "1|100|18|45|200|0"},
+       true, "X&sRecv=01099999999&sContent=evil", true},
+      {"a balance of 1e300", {kLogin, "200", "1|CID7"}, {kBalance, "200", "1|1e300|18|45|200|0"}, true, "CID7", false},
+      {"a balance of inf", {kLogin, "200", "1|CID7"}, {kBalance, "200", "1|inf|18|45|200|0"}, true, "CID7", false},
+      {"a balance beyond 64 bits", {kLogin, "200", "1|CID7"}, {kBalance, "200", "1|99999999999999999999|18|45|200|0"},
+       true, "CID7", false},
+      {"a login answer beyond the cap", {kLogin, "200", huge}, {kBalance, "200", "1|100|18|45|200|0"}, false, "", true},
+      {"an unannounced answer beyond the cap", {kLogin, "NOLENGTH", huge}, {kBalance, "200", "1|100|18|45|200|0"},
+       false, "", true},
+      {"a balance answer beyond the cap", {kLogin, "200", "1|CID7"}, {kBalance, "NOLENGTH", huge},
+       true, "CID7", false},
+      {"a session id without a CP949 form", {kLogin, "200", "HEX:317c41ff"}, {kBalance, "200", "1|100|18|45|200|0"}, false,
+       "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MunjaneGateway fresh{view};
+    fresh.transport = gateway.transport;
+    fake.script({c.login, c.balance, {kSend, "200", "1|1|ok"}});
+    const std::size_t sendsBefore = fake.requestsTo(kSend).size();
+    view.messages.clear();
+    EXPECT_EQ(fresh.Login(false), c.loggedIn);
+    EXPECT_EQ(fresh.cid(), c.cid);
+    EXPECT_NO_THROW(fresh.AccountPage("/csmember/MyPage.asp"));
+    fresh.RefreshBalance();
+    EXPECT_EQ(fresh.balance().code == 1, c.balanceRead);
+    EXPECT_GE(fresh.balance().smsPrice, 1);
+    fresh.Send(single());
+    const auto sends = fake.requestsTo(kSend);
+    ASSERT_EQ(sends.size(), sendsBefore + (c.loggedIn ? 1 : 0));
+    if (!c.loggedIn) continue;
+    const std::string& body = sends.back().body;
+    EXPECT_EQ(body.find("sRecv="), body.rfind("sRecv=")) << body;
+    EXPECT_EQ(body.find("sContent="), body.rfind("sContent=")) << body;
+    EXPECT_NE(body.find("&sRecv=010-1234-5678&"), std::string::npos) << body;
+  }
+}
+
+// The client keeps an answer up to its cap and fails beyond it, announced or not, with its Korean text
+// and nothing of the answer kept.
+TEST_F(MunjaneGatewayTest, TheHttpClientCapsTheAnswersSize) {
+  REQUIRE_FAKE(fake);
+  const struct {
+    const char* status;
+    std::size_t size;
+    bool ok;
+  } cases[] = {
+      {"200", http::kMaxAnswerBytes, true},
+      {"NOLENGTH", http::kMaxAnswerBytes, true},
+      {"200", http::kMaxAnswerBytes + 1, false},
+      {"NOLENGTH", http::kMaxAnswerBytes + 1, false},
+      {"NOLENGTH", 8 * http::kMaxAnswerBytes, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.status) + " " + std::to_string(c.size));
+    fake.script({{kLogin, c.status, std::to_string(c.size) + "*a"}});
+    const http::Response r = http::postForm(fake.host() + kLogin, "sid=a", "text/plain", gateway.transport);
+    EXPECT_EQ(r.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(r.body.size(), c.size);
+      EXPECT_EQ(r.error, "");
+    } else {
+      EXPECT_EQ(r.body, "");
+      EXPECT_EQ(r.error, http::kAnswerTooLarge);
+    }
+  }
+}
+
 TEST_F(MunjaneGatewayTest, WithoutAGatewayAddressNothingIsPosted) {
   REQUIRE_FAKE(fake);
   setSms("User5Host", "");
