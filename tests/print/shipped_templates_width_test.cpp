@@ -145,11 +145,14 @@ TEST(ShippedTemplates, EveryColumnKeepsABlankBeforeTheNextAndHoldsItsValueWhole)
         const bool markerNext = line[blanksEnd] == '.' && blanksEnd + 1 < line.size() && markerChar(line[blanksEnd + 1]);
         const auto known = valueWidths().find(upper);
         if (known == valueWidths().end()) {
-          if (markerNext) EXPECT_GE(blanks, 1) << "line " << n + 1 << ": " << upper << " runs into the next column";
+          if (markerNext) {
+            EXPECT_GE(blanks, 1) << "line " << n + 1 << ": " << upper << " runs into the next column";
+          }
         } else {
           EXPECT_LE(known->second, marker + std::max(0, blanks - 1)) << "line " << n + 1 << ": " << upper << " is cut";
-          if (markerNext && blanks == 0)
+          if (markerNext && blanks == 0) {
             EXPECT_LT(known->second, marker) << "line " << n + 1 << ": " << upper << " runs into the next column";
+          }
         }
       }
     }

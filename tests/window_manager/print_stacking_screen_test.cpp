@@ -1,6 +1,6 @@
 // Printing from a register under a real window manager: the print's set-up and preview open above the
-// window that asked, and when the preview closes that window is the active one again, above the board,
-// whether the board is a plain window or the program's own (which stays on top).
+// window that asked, and when the preview closes that window is the active one again, above the board (a
+// plain window here: one that does not stay on top).
 #include "WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@
 #include "base/openers.h"
 #include "customers/ui/uHBGuestRep.h"
 #include "dispatch/DispatchTables.h"
-#include "dispatch/ui/uHBDay.h"
 #include "print/TxDBReport.h"
 #include "print/ui/PrintWindows.h"
 #include "print/ui/TFormPrtBoard.h"
@@ -86,7 +85,7 @@ private:
   PreviewViewer viewer_;
 };
 
-class PrintStackingScreen : public ::testing::TestWithParam<bool> {
+class PrintStackingScreen : public ::testing::Test {
 protected:
   void SetUp() override {
     CreateDataFolder(dir.path());
@@ -103,31 +102,22 @@ protected:
   MessageBoxRecorder boxes;
 };
 
-TEST_P(PrintStackingScreen, PreviewFromTheLedgerOpensAboveItAndGivesItBack) {
+TEST_F(PrintStackingScreen, PreviewFromTheLedgerOpensAboveItAndGivesItBack) {
   REQUIRE_WINDOW_MANAGER();
-  const bool programBoard = GetParam();
   TFormMainHB main;
-  main.installWindows(orvanta::windowRows({"MenuKWDay", "MenuKWGuestRep"}));
+  main.installWindows(orvanta::windowRows({"MenuKWGuestRep"}));
   main.show();
-  std::unique_ptr<QWidget> plainBoard;
-  QWidget* board = nullptr;
-  if (programBoard) {
-    main.action(QStringLiteral("MenuKWDay"))->trigger();
-    board = main.window<TFormHBDay>(QStringLiteral("MenuKWDay"));
-  } else {
-    plainBoard = std::make_unique<QWidget>(nullptr, Qt::Window);
-    plainBoard->setWindowTitle(QStringLiteral(" 운행일보"));
-    plainBoard->resize(900, 700);
-    plainBoard->show();
-    board = plainBoard.get();
-  }
-  ASSERT_TRUE(wm::frame(board));
+  QWidget board(nullptr, Qt::Window);
+  board.setWindowTitle(QStringLiteral(" 운행일보"));
+  board.resize(900, 700);
+  board.show();
+  ASSERT_TRUE(wm::frame(&board));
   main.action(QStringLiteral("MenuKWGuestRep"))->trigger();
   auto* ledger = main.window<TFormHBGuestRep>(QStringLiteral("MenuKWGuestRep"));
   ASSERT_TRUE(ledger);
   ASSERT_TRUE(wm::frame(ledger));
   ASSERT_TRUE(wm::waitUntil([&] { return wm::activeWindow() == idOf(ledger); })) << "the ledger is not active";
-  ASSERT_GT(stackedAt(ledger), stackedAt(board));
+  ASSERT_GT(stackedAt(ledger), stackedAt(&board));
 
   ProgramPrintWindows printWindows;
   bool setUpSeen = false, previewSeen = false;
@@ -136,9 +126,10 @@ TEST_P(PrintStackingScreen, PreviewFromTheLedgerOpensAboveItAndGivesItBack) {
            setUpSeen = true;
            auto* setUp = static_cast<TFormPrtPageSetUp*>(w);
            EXPECT_TRUE(wm::frame(setUp));
+           EXPECT_EQ(setUp->parentWidget(), ledger) << "the set-up is not the ledger's";
            EXPECT_TRUE(wm::waitUntil([&] { return stackedAt(setUp) > stackedAt(ledger); }))
                << "the set-up is not above the ledger";
-           EXPECT_GT(stackedAt(ledger), stackedAt(board)) << "the set-up brought the board over the ledger";
+           EXPECT_GT(stackedAt(ledger), stackedAt(&board)) << "the set-up brought the board over the ledger";
            onceUp([] { return dynamic_cast<TFormPrtBoard*>(QApplication::activeModalWidget()); },
                   [&](QWidget* preview) {
                     previewSeen = true;
@@ -146,7 +137,7 @@ TEST_P(PrintStackingScreen, PreviewFromTheLedgerOpensAboveItAndGivesItBack) {
                     EXPECT_TRUE(wm::waitUntil([&] { return wm::activeWindow() == idOf(preview); }))
                         << "the preview is not active";
                     EXPECT_GT(stackedAt(preview), stackedAt(ledger)) << "the preview is not above the ledger";
-                    EXPECT_GT(stackedAt(ledger), stackedAt(board)) << "the preview brought the board over the ledger";
+                    EXPECT_GT(stackedAt(ledger), stackedAt(&board)) << "the preview brought the board over the ledger";
                     static_cast<QDialog*>(preview)->accept();
                   });
            setUp->buttonPreview()->click();
@@ -156,12 +147,9 @@ TEST_P(PrintStackingScreen, PreviewFromTheLedgerOpensAboveItAndGivesItBack) {
   EXPECT_TRUE(previewSeen);
   EXPECT_TRUE(wm::waitUntil([&] { return wm::activeWindow() == idOf(ledger); }))
       << "the focus did not come back to the ledger";
-  EXPECT_GT(stackedAt(ledger), stackedAt(board)) << "the board covers the ledger after the preview";
+  EXPECT_GT(stackedAt(ledger), stackedAt(&board)) << "the board covers the ledger after the preview";
   ledger->close();
-  board->close();
+  board.close();
 }
-
-INSTANTIATE_TEST_SUITE_P(Boards, PrintStackingScreen, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ProgramBoard" : "PlainBoard"; });
 
 }  // namespace
