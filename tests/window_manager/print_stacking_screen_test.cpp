@@ -116,7 +116,11 @@ TEST_F(PrintStackingScreen, PreviewFromTheLedgerOpensAboveItAndGivesItBack) {
   auto* ledger = main.window<TFormHBGuestRep>(QStringLiteral("MenuKWGuestRep"));
   ASSERT_TRUE(ledger);
   ASSERT_TRUE(wm::frame(ledger));
-  ASSERT_TRUE(wm::waitUntil([&] { return wm::activeWindow() == idOf(ledger); })) << "the ledger is not active";
+  // The operator's keys go to the active window: the print key is pressed once the ledger is active for the
+  // program too, not only for the window manager.
+  ASSERT_TRUE(wm::waitUntil([&] {
+    return wm::activeWindow() == idOf(ledger) && QApplication::activeWindow() == ledger;
+  })) << "the ledger is not active";
   ASSERT_GT(stackedAt(ledger), stackedAt(&board));
 
   ProgramPrintWindows printWindows;
