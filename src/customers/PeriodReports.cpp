@@ -64,8 +64,13 @@ DepartureRange DepartureRangeOf(std::string_view startDate, std::string_view sta
 
 std::string DepartureRangeTitle(std::string_view startDate, std::string_view startTime, std::string_view endDate,
                                 std::string_view endTime) {
-  return "기간별 운행현황 (  " + orBlank(startDate, kBlankDate) + "/" + orBlank(startTime, kBlankTime) + " ~ " +
-         orBlank(endDate, kBlankDate) + "/" + orBlank(endTime, kBlankTime) + " )";
+  // A box left empty is left out of the title rather than printed as its mask: a range open at the start
+  // (no start date, as DepartureRangeOf reads it) runs from the first run.
+  const auto end = [](std::string_view date, std::string_view time) {
+    if (!hasDigit(date)) return std::string();
+    return std::string(date) + (hasDigit(time) ? "/" + std::string(time) : std::string());
+  };
+  return "기간별 운행현황 (  " + end(startDate, startTime) + " ~ " + end(endDate, endTime) + " )";
 }
 
 std::string CustomerRunsFilter(std::string_view customerNo, const PeriodChoice& choice) {

@@ -8,6 +8,7 @@
 #include "base/textwidth.h"
 #include "base/textutil.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -117,35 +118,65 @@ bool LoadPrintForm(std::string_view key, std::vector<std::string>& lines, int la
 }
 
 std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut) {
-  std::string current(line);
+  // Every marker is found in the template line as written, so the columns are the template's own: a value
+  // put in earlier can neither move a later marker nor be taken for one.
+  struct Claim {
+    std::size_t at;
+    std::size_t length;
+    const TemplateEntry* entry;
+  };
+  std::vector<Claim> claims;
+  auto overlaps = [&](std::size_t at, std::size_t length) {
+    for (const Claim& c : claims)
+      if (at < c.at + c.length && c.at < at + length) return true;
+    return false;
+  };
   for (const TemplateEntry& e : entries) {
     if (e.name.empty()) continue;
-    const int markerWidth = TextWidth(e.name);
-    const int valueWidth = TextWidth(e.value);
-    std::string out;
-    std::size_t pos = 0;
-    for (std::size_t p; (p = findNoCase(current, e.name, pos)) != std::string::npos;) {
-      out.append(current, pos, p - pos);
-      std::size_t replaced = e.name.size();
-      std::string value;
-      if (valueWidth > markerWidth) {
-        const std::size_t extra = static_cast<std::size_t>(valueWidth - markerWidth);
-        const std::size_t after = p + e.name.size();
-        if (after + extra <= current.size() && current.compare(after, extra, std::string(extra, ' ')) == 0)
-          replaced += extra;
-        value = e.value;
-      } else {
-        value = PadRight(e.value, markerWidth);
+    for (std::size_t p = 0; (p = findNoCase(line, e.name, p)) != std::string_view::npos;) {
+      if (overlaps(p, e.name.size())) {
+        ++p;
+        continue;
       }
-      if (blankOut) value = Spaces(TextWidth(std::string_view(current).substr(p, replaced)));
-      out += value;
-      pos = p + replaced;
+      claims.push_back({p, e.name.size(), &e});
+      p += e.name.size();
     }
-    if (pos == 0) continue;  // marker absent
-    out.append(current, pos, std::string::npos);
-    current = std::move(out);
   }
-  return current;
+  std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) { return a.at < b.at; });
+
+  std::string out;
+  std::size_t pos = 0;
+  for (const Claim& c : claims) {
+    out.append(line, pos, c.at - pos);
+    const std::size_t after = c.at + c.length;
+    std::size_t blanksEnd = after;
+    while (blanksEnd < line.size() && line[blanksEnd] == ' ') ++blanksEnd;
+    const bool lastOnLine = blanksEnd == line.size();
+    // The blanks after the marker belong to its column, except the last one before the next text: that one
+    // keeps the columns apart.
+    const std::size_t room = blanksEnd == after ? 0 : blanksEnd - after - (lastOnLine ? 0 : 1);
+    const int markerWidth = TextWidth(line.substr(c.at, c.length));
+    const int columnWidth = markerWidth + static_cast<int>(room);
+    const std::string& value = c.entry->value;
+    const int valueWidth = TextWidth(value);
+    std::size_t replaced = c.length;
+    std::string put;
+    if (valueWidth <= markerWidth) {
+      put = PadRight(value, markerWidth);
+    } else if (valueWidth <= columnWidth || lastOnLine) {
+      // The last column on a line has nothing to push: a longer value there runs on.
+      replaced += std::min(static_cast<std::size_t>(valueWidth - markerWidth), room);
+      put = value;
+    } else {
+      replaced += room;
+      put = CutText(value, columnWidth);
+    }
+    if (blankOut) put = Spaces(TextWidth(line.substr(c.at, replaced)));
+    out += put;
+    pos = c.at + replaced;
+  }
+  out.append(line, pos, std::string_view::npos);
+  return out;
 }
 
 std::vector<std::string> InstallPrintTemplates(const fs::path& from, const fs::path& dataFolder) {

@@ -34,12 +34,16 @@ bool LoadPrintForm(std::string_view key, std::vector<std::string>& lines, int la
 // The message of a missing template.
 std::string MissingPrintFormText(const std::filesystem::path& file);
 
-// The line with each entry's marker replaced by its value, markers matched without regard to ASCII case.
-// A value narrower than its marker is padded with blanks to the marker's width; a wider one also covers
-// the blanks after the marker when there are enough of them, else it pushes the rest of the line right.
-// Widths count CP949 bytes. Each occurrence in the template is replaced once: a value holding its own
-// marker is not scanned again. Entries with an empty marker are skipped. With `blankOut` every replaced
-// stretch becomes blanks of its width.
+// The line with each entry's marker replaced by its value, markers matched without regard to ASCII case in
+// the template line as written. A marker's column is the marker and the blanks after it up to the next text
+// of the line, less the last of those blanks, which keeps the columns apart; so every value stands where its
+// marker stands whatever the other values are. A value narrower than its marker is padded with blanks to
+// the marker's width (the blanks after it stay), a wider one covers as many of the following blanks as it
+// needs, and one wider than its column is cut at the column, never inside a character. Only the last
+// column of a line, with nothing after it, may run past its blanks. Widths count CP949 bytes (Hangul 2).
+// Where markers overlap the earlier entry wins, so a marker that begins a longer one is listed after it.
+// Entries with an empty marker are skipped. With `blankOut` every replaced stretch becomes blanks of its
+// width.
 std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut = false);
 
 // Copies every file of `from` that the data folder's sys folder lacks (names compared without regard to

@@ -8,7 +8,9 @@
 #include "base/paths.h"
 #include "customers/GuestLedger.h"
 #include "customers/uHBPrt02.h"
+#include "base/textnumber.h"
 #include "base/textphone.h"
+#include "codec/codec.h"
 #include "base/textwidth.h"
 #include "support/BoardRowBuilder.h"
 #include "support/ChildRace.h"
@@ -274,4 +276,70 @@ TEST_F(GuestLedger, CustomerListPrintsEveryCustomerWithFormattedFigures) {
   // The shorter marker does not eat the longer one that begins with it.
   const auto filled = FillTemplate(".KWS11_ .KWS11", LongestMarkersFirst(print.CustomerEntries()));
   EXPECT_EQ(filled, "7" + std::string(12, ' ') + "7");
+}
+
+TEST_F(GuestLedger, CustomerListKeepsEveryValueInItsColumn) {
+  // Blank, over-long and Hangul values in every column, to the text file: each value starts where its
+  // marker stands in the template, with a blank before it, and nothing after it moves.
+  installTemplate("HBPRT#02.TXT");
+  struct Row {
+    std::string number, date, name, firm, tel, mobile, postal, address;
+    std::int64_t runs, amount;
+  };
+  const Row rows[] = {
+      {"1", "", "", "", "", "", "", "", 0, 0},
+      {"2", "2024.01.02", "홍길동전우치", "한국물류주식회사", "02  -555-0199", "010-1234-5678", "135-080",
+       "서울특별시 강남구 역삼동 일이삼번지 가나다라", 12, 345000},
+      {"1234567890", "2024.12.31", "아주아주긴이름의고객님입니다", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "031 -4563-5098",
+       "010-6124-2847", "123-456", std::string(40, 'A'), 999999, 99999999},
+  };
+  for (const Row& r : rows) {
+    CustomerBuilder(r.number).name(r.name).info(r.firm).registered(r.date).phone(r.tel).mobile(r.mobile)
+        .postCode(r.postal).address(r.address).runs(r.runs, r.amount).appendTo(customers);
+    customers.commit();
+  }
+  customers.first();  // in number order, as the rows are listed
+  target = "TXT";
+  THBPrt02 print;
+  print.Customers = &customers;
+  print.Run("고 객 관 리 대 장");
+  std::ifstream in(dir / "out.txt", std::ios::binary);
+  std::vector<std::string> detail;  // CP949, as printed
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("    1 ") || line.starts_with("    2 ") || line.starts_with("    3 ")) detail.push_back(line);
+  }
+  ASSERT_EQ(detail.size(), 3u);
+
+  std::vector<std::string> lines;
+  ASSERT_TRUE(LoadPrintForm(dir.path(), "HBPRT#02", lines, 12));
+  const std::string templ = codec::toCp949(lines[7]);
+  auto at = [&](const char* marker) { return templ.find(marker); };
+  const auto entries = [&](std::size_t i) {
+    const Row& r = rows[i];
+    return std::vector<std::pair<const char*, std::string>>{
+        {".QMM05 ", r.number}, {".QMM07", r.date}, {".QMM01", r.name}, {".QMM02", r.firm},
+        {".QMM27", r.tel},     {".QMM12", r.mobile}, {".QMM21", r.postal}, {".QMM22", r.address}};
+  };
+  for (std::size_t i = 0; i < detail.size(); ++i) {
+    const std::string& line = detail[i];
+    SCOPED_TRACE(codec::toUtf8(line));
+    for (const auto& [marker, value] : entries(i)) {
+      const std::size_t column = at(marker);
+      ASSERT_NE(column, std::string::npos) << marker;
+      ASSERT_GT(line.size(), column) << marker;
+      EXPECT_EQ(line[column - 1], ' ') << marker << ": runs into the column before";
+      const std::string head = codec::toCp949(TrimBlanksRight(CutText(value, 8)));
+      EXPECT_EQ(line.substr(column, head.size()), head) << marker;
+    }
+    // The run count and the total stand at their own columns whatever came before them.
+    const std::size_t runsAt = at(".KWS07_"), amountAt = at(".KWS08_");
+    EXPECT_EQ(line.substr(runsAt, 7), codec::toCp949(FormatNumberMask(std::to_string(rows[i].runs), "999,999")));
+    EXPECT_EQ(line.substr(amountAt, 10), FormatNumberMask(std::to_string(rows[i].amount), "99,999,999"));
+  }
+  // The telephone and the mobile number no longer run together.
+  EXPECT_NE(detail[2].find("031 -4563-5098 010-6124-2847"), std::string::npos);
+  // A long Hangul name is cut at its column on a syllable: "홍길동전우" fits its 11 places, "치" does not.
+  EXPECT_NE(detail[1].find(codec::toCp949("홍길동전우 ")), std::string::npos);
+  EXPECT_EQ(detail[1].find(codec::toCp949("홍길동전우치")), std::string::npos);
 }

@@ -80,8 +80,11 @@ TEST_F(PeriodSelections, MonthDayAndPeriodSelectTheirRuns) {
 TEST_F(PeriodSelections, RunListFromTheFirstRunThroughTheEndMinute) {
   PeriodReportInput in{{}, "    .  .  ", "  :  ", "2024.03.31", "24:00", "", ""};
   const PeriodSelection s = SelectPeriodRuns(report(31), in);
-  EXPECT_EQ(s.title, "기간별 운행현황 (      .  .  /  :   ~ 2024.03.31/24:00 )");
+  // An open start is left out of the title, not printed as the empty boxes' masks.
+  EXPECT_EQ(s.title, "기간별 운행현황 (   ~ 2024.03.31/24:00 )");
   EXPECT_EQ(SelectPeriodRuns(report(31), {{}, "", "", "2024.03.31", "24:00", "", ""}).title, s.title);
+  EXPECT_EQ(SelectPeriodRuns(report(31), {{}, "2024.03.01", "", "2024.03.31", "24:00", "", ""}).title,
+            "기간별 운행현황 (  2024.03.01 ~ 2024.03.31/24:00 )");
   const auto keys = visible(report(31), in);
   // The run without a date is the first run; 23:59 of the last day is in, the next day is not.
   ASSERT_EQ(keys.size(), 5u);

@@ -100,7 +100,8 @@ TEST_F(PrintTemplates, CutMarkersMoveDownAndOnesBeyondTheLastLineAreDropped) {
   }
 }
 
-TEST(FillTemplate, ValuesTakeTheMarkersWidth) {
+TEST(FillTemplate, EveryValueStandsInItsColumn) {
+  // A column is the marker and the blanks after it, up to the next text of the line less one blank.
   const struct {
     std::string line;
     TemplateEntry entry;
@@ -108,14 +109,45 @@ TEST(FillTemplate, ValuesTakeTheMarkersWidth) {
   } cases[] = {
       {"Page: .PG|", {".PG", "  3", ""}, "Page:   3|"},
       {"[.KWM02]", {".KWM02", "ab", ""}, "[ab    ]"},
-      {"[.KWM02          ]", {".KWM02", "123456789012", ""}, "[123456789012    ]"},  // covers 6 blanks
-      {"[.KWM02  ]", {".KWM02", "123456789012", ""}, "[123456789012  ]"},          // too few: line grows by 4
-      {"[.KWM02   ]", {".KWM02", "홍길동전", ""}, "[홍길동전 ]"},                       // 8 CP949 bytes over 6 + 2
-      {"[.kwm02][.KWM02]", {".KWM02", "x", ""}, "[x     ][x     ]"},              // without regard to case
-      {"[.SEQ]", {".SEQ", ".SEQ.SEQ", ""}, "[.SEQ.SEQ]"},                          // its own marker: put in once
-      {"[.PG]", {"", "zz", ""}, "[.PG]"},                                          // empty marker skipped
+      {"[.KWM02    ]", {".KWM02", "", ""}, "[          ]"},                                 // blank: the column's blanks
+      {"[.KWM02          ]", {".KWM02", "123456789012", ""}, "[123456789012    ]"},   // covers 6 blanks
+      {"[.KWM02  ]", {".KWM02", "123456789012", ""}, "[1234567 ]"},                   // too long: cut at the column
+      {"[.KWM02   ]", {".KWM02", "홍길동전", ""}, "[홍길동전 ]"},                        // 8 CP949 bytes over 6 + 2
+      {"[.KWM02    ]", {".KWM02", "홍길동전", ""}, "[홍길동전  ]"},                      // Hangul is two wide
+      {"[.KWM02  ]", {".KWM02", "홍길동전", ""}, "[홍길동  ]"},                           // never half a syllable
+      {"[.KWM02.KWM03]", {".KWM02", "1234567", ""}, "[123456.KWM03]"},              // no blank after: the marker's width
+      {"[.kwm02][.KWM02]", {".KWM02", "x", ""}, "[x     ][x     ]"},               // without regard to case
+      {"[.SEQ", {".SEQ", ".SEQ.SEQ", ""}, "[.SEQ.SEQ"},                            // the last column may run on, once
+      {".HEAD  ", {".HEAD", "  기간: 2024.01.01  ", ""}, "  기간: 2024.01.01  "},      // ... over its blanks
+      {"[.PG]", {"", "zz", ""}, "[.PG]"},                                           // empty marker skipped
   };
   for (const auto& c : cases) EXPECT_EQ(FillTemplate(c.line, std::span(&c.entry, 1)), c.filled) << c.line;
+}
+
+TEST(FillTemplate, NoValueMovesAnotherColumn) {
+  // One template line, filled with blank, long and Hangul values in turn: every column starts where its
+  // marker starts, and the text after the last column stays in place.
+  const std::string line = " .SEQ .NAME     .TEL          .MOB          |끝";
+  const int nameAt = 6, telAt = 16, mobAt = 30, endAt = 44;
+  const std::vector<std::vector<TemplateEntry>> rows = {
+      {{".SEQ", "   1", ""}, {".NAME", "", ""}, {".TEL", "", ""}, {".MOB", "", ""}},
+      {{".SEQ", "   2", ""}, {".NAME", "아주아주긴고객이름입니다", ""}, {".TEL", "031 -4563-50981234", ""},
+       {".MOB", "010-6124-2847-99", ""}},
+      {{".SEQ", "   3", ""}, {".NAME", "홍길동", ""}, {".TEL", "02  -555-0199", ""}, {".MOB", "010-1234-5678", ""}},
+      {{".SEQ", "   4", ""}, {".NAME", "a홍길동전", ""}, {".TEL", "전화없음전화없음", ""}, {".MOB", "없음", ""}},
+  };
+  for (const auto& row : rows) {
+    const std::string filled = FillTemplate(line, row);
+    SCOPED_TRACE(filled);
+    EXPECT_EQ(TextWidth(filled), TextWidth(line));
+    const std::string bytes = codec::toCp949(filled);
+    EXPECT_EQ(bytes.substr(endAt), codec::toCp949("|끝"));
+    for (const auto& [at, entry] : {std::pair{nameAt, row[1]}, {telAt, row[2]}, {mobAt, row[3]}}) {
+      EXPECT_EQ(bytes[at - 1], ' ') << entry.name << ": the column before runs into it";
+      const std::string head = codec::toCp949(TrimBlanksRight(CutText(entry.value, 4)));
+      EXPECT_EQ(bytes.substr(at, head.size()), head) << entry.name;
+    }
+  }
 }
 
 TEST(FillTemplate, KoreanTextAroundMarkersStaysWhole) {

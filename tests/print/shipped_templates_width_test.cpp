@@ -28,7 +28,7 @@ struct ShippedTemplate {
 // (C2: its eleven columns need 102 even one blank apart) and the weekday reception report (35: four cells of
 // date, weekday and amount need 95). They are narrowed to fit at 15 an inch.
 constexpr ShippedTemplate kTemplates[] = {
-    {"HBPRT#02", true, 12},  {"HBPRT#52", true, 12},      {"HBPRT#53", true, 12},  {"HBPRT#A0", false, 12},
+    {"HBPRT#01", true, 12},  {"HBPRT#02", true, 12},  {"HBPRT#52", true, 12},      {"HBPRT#53", true, 12},  {"HBPRT#A0", false, 12},
     {"HBPRT#B1", false, 12}, {"HBPRT#B2", false, 12},     {"HBPRT#B3", false, 12}, {"HBPRT#C1", false, 12},
     {"HBPRT#C2", false, 12, 15}, {"HBPRT#C3", false, 12}, {"KWPRT#04", false, 12}, {"KWPRT#06", false, 12},
     {"KWPRT#31", true, 15},  {"KWPRT#35", false, 12, 15}, {"KWPRT#36", false, 12}, {"KWPRT#37", false, 12},
@@ -55,6 +55,10 @@ const std::map<std::string, int>& valueWidths() {
       {".TOT", 21}, {".SUM1", 10}, {".SUM2", 10}, {".SUM3", 10}, {".SUM4", 10},
       {".DATE1", 10}, {".DATE2", 10}, {".DATE3", 10}, {".DATE4", 10},
       {".CNT1", 6}, {".CNT2", 6}, {".COST1", 11}, {".COST2", 11}, {".CNTS", 6}, {".COSTS", 11},
+      {".D1", 2}, {".D2", 2}, {".D3", 2}, {".D4", 2}, {".EA1", 4}, {".EA2", 4}, {".EA3", 4},
+      // telephone numbers "9999-9999-9999" as the telephone boxes store them, postal codes "999-999"
+      {".QMM27", 14}, {".QMM12", 14}, {".QMM28", 14}, {".QMM34", 14}, {".QMM35", 14}, {".KWH12", 14},
+      {".KWN06", 14}, {".KWN34", 14}, {".QMM21", 7}, {".KWN31", 7},
   };
   return widths;
 }
@@ -113,6 +117,44 @@ TEST(ShippedTemplates, EveryLineFitsItsReportsDefaultPage) {
     // A layout made to fit its default page no longer needs another pitch.
     if (t.fitsAtCpi > 0) {
       EXPECT_GT(widest, LineColumns(t.landscape, t.cpi));
+    }
+  }
+}
+
+TEST(ShippedTemplates, EveryColumnKeepsABlankBeforeTheNextAndHoldsItsValueWhole) {
+  // A value is cut at its column (the marker and its blanks less the one before the next text), so a
+  // formatted value must fit it whole, and free text, of any length, needs that blank to stand apart.
+  for (const ShippedTemplate& t : kTemplates) {
+    SCOPED_TRACE(t.file);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(LoadPrintForm(SourceTree() / "data", t.file, lines, 40));
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      const std::string& line = lines[n];
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '.' || i + 1 >= line.size() || !markerChar(line[i + 1])) continue;
+        std::size_t end = i + 1;
+        while (end < line.size() && markerChar(line[end])) ++end;
+        std::string upper = line.substr(i, end - i);
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::size_t blanksEnd = end;
+        while (blanksEnd < line.size() && line[blanksEnd] == ' ') ++blanksEnd;
+        i = end - 1;
+        if (blanksEnd == line.size()) continue;  // the last column runs on
+        const int marker = static_cast<int>(upper.size());
+        const int blanks = static_cast<int>(blanksEnd - end);
+        const bool markerNext = line[blanksEnd] == '.' && blanksEnd + 1 < line.size() && markerChar(line[blanksEnd + 1]);
+        const auto known = valueWidths().find(upper);
+        if (known == valueWidths().end()) {
+          if (markerNext) {
+            EXPECT_GE(blanks, 1) << "line " << n + 1 << ": " << upper << " runs into the next column";
+          }
+        } else {
+          EXPECT_LE(known->second, marker + std::max(0, blanks - 1)) << "line " << n + 1 << ": " << upper << " is cut";
+          if (markerNext && blanks == 0) {
+            EXPECT_LT(known->second, marker) << "line " << n + 1 << ": " << upper << " runs into the next column";
+          }
+        }
+      }
     }
   }
 }

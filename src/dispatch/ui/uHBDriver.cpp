@@ -35,6 +35,7 @@
 #include "dispatch/ui/uHBDriverHistory.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "dispatch/ui/uKWDriverSort.h"
+#include "dispatch/uHBPrt01.h"
 #include "dispatch/DriverRecord.h"
 #include "base/ui/qtext.h"
 
@@ -148,6 +149,7 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
   // SMS goes through the messaging subsystem; without its sender the button stays off.
   if (handover::available<handover::SmsForm>()) keys_->setAction("ButtonSms", [this] { sendSms(); });
+  keys_->setAction("ButtonPrint", [this] { printList(); });
   keys_->setAction("ButtonHistory", [this] { runHistory(); });
   keys_->setAction("ButtonSave", [this] { saveCard(); });
   keys_->setAction("ButtonCancel", [this] { cancelOrClose(); });
@@ -270,6 +272,18 @@ void TFormHBDriver::sortOrder() {
   if (!drivers_.isOpen()) return;
   TFormKWDriverSort dialog(drivers_, this);
   dialog.exec();
+  grid_->reload();
+  if (state_->browsing()) displayCard();
+}
+
+void TFormHBDriver::printList() {
+  if (!drivers_.isOpen()) return;
+  // The list walks the data set; the register comes back to the driver it was on.
+  const std::uint32_t here = drivers_.recNo();
+  THBPrt01 print;
+  print.Drivers = &drivers_;
+  print.Run(THBPrt01::kTitle);
+  if (here != 0) drivers_.go(here);
   grid_->reload();
   if (state_->browsing()) displayCard();
 }

@@ -40,6 +40,7 @@ public:
   void deleteDriver();
   void searchDriver();
   void sortOrder();
+  void printList();
   void sendSms();
   void runHistory();
   void saveCard();

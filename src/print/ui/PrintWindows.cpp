@@ -8,6 +8,7 @@
 #include "print/ui/TFormPrtStat.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPrinter>
 #include <cmath>
 
@@ -34,20 +35,72 @@ void TakePrintSetup(const TFormPrtPageSetUp& d, TxPrtOn& p) {
   }
 }
 
+namespace {
+
+// The window a print was asked from. The set-up, status and preview windows are its children, so the
+// window manager keeps them above it (a parentless dialog is placed above the whole program, and closing it
+// raises whichever window the manager likes); when they close, the focus goes back to it.
+QPointer<QWidget>& askingWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+bool isPrintWindow(const QWidget* w) {
+  return qobject_cast<const TFormPrtPageSetUp*>(w) || qobject_cast<const TFormPrtStat*>(w) ||
+         qobject_cast<const TFormPrtBoard*>(w);
+}
+
+// The active window when a print's set-up opens; while the print's own windows are active (the set-up
+// coming back after a preview), the window that started it.
+QWidget* takeAskingWindow() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && !isPrintWindow(active)) askingWindow() = active;
+  if (askingWindow() && !askingWindow()->isVisible()) askingWindow() = nullptr;
+  return askingWindow();
+}
+
+void returnFocus() {
+  if (QWidget* w = askingWindow()) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+// The status window for the runners, removed with the run; its asking window may go first and take it along.
+class StatusWindow : public PrintStatus {
+public:
+  explicit StatusWindow(TFormPrtStat* window) : window_(window) {}
+  ~StatusWindow() override {
+    delete window_.data();
+    returnFocus();
+  }
+  void ShowStatus(const std::string& text) override {
+    if (window_) window_->ShowStatus(text);
+  }
+  bool Cancelled() const override { return window_ && window_->Cancelled(); }
+
+private:
+  QPointer<TFormPrtStat> window_;
+};
+
+}  // namespace
+
 void InstallPrintWindows() {
   SetPrintSetupDialog([](TxPrtOn& p, const std::string& key) {
-    TFormPrtPageSetUp dialog(key, p);
+    TFormPrtPageSetUp dialog(key, p, takeAskingWindow());
     dialog.exec();
     TakePrintSetup(dialog, p);
+    returnFocus();
     QApplication::processEvents();
   });
   SetPrintStatusFactory([](const std::string& title) -> std::unique_ptr<PrintStatus> {
-    auto window = std::make_unique<TFormPrtStat>(QString::fromStdString(title));
+    auto* window = new TFormPrtStat(QString::fromStdString(title), askingWindow());
     window->show();
-    return window;
+    return std::make_unique<StatusWindow>(window);
   });
   SetPreviewViewer([](const std::filesystem::path& file, int pages) {
-    TFormPrtBoard board(file, pages);
+    TFormPrtBoard board(file, pages, askingWindow());
     board.exec();
+    returnFocus();
   });
 }

@@ -60,8 +60,8 @@ FrameLook pageSetUpFrame(const std::string& section) {
 
 }  // namespace
 
-TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn& presets)
-    : DialogFrame(nullptr, pageSetUpFrame(PrintSetupSection(reportKey))),
+TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn& presets, QWidget* parent)
+    : DialogFrame(parent, pageSetUpFrame(PrintSetupSection(reportKey))),
       key_(PrintSetupSection(reportKey)),
       presets_(presets) {
 

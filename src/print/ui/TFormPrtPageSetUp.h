@@ -23,7 +23,8 @@ class TFormPrtPageSetUp : public DialogFrame {
   Q_OBJECT
 public:
   // `presets`: the running report's line printer (its presets win over the stored settings).
-  TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn& presets);
+  // `parent`: the window that asked for the print; the dialog stands above it.
+  TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn& presets, QWidget* parent = nullptr);
   ~TFormPrtPageSetUp() override;
 
   // The outcome, read after the dialog has closed.

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TFormPrtStat::TFormPrtStat(const QString& jobTitle) {
+TFormPrtStat::TFormPrtStat(const QString& jobTitle, QWidget* parent) : QDialog(parent) {
   setObjectName("FormPrtStat");
   setWindowTitle(QStringLiteral(" 인쇄중"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);

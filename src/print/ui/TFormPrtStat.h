@@ -13,7 +13,8 @@ class QPushButton;
 class TFormPrtStat : public QDialog, public PrintStatus {
   Q_OBJECT
 public:
-  explicit TFormPrtStat(const QString& jobTitle);
+  // `parent`: the window that asked for the print; the status stands above it.
+  explicit TFormPrtStat(const QString& jobTitle, QWidget* parent = nullptr);
 
   void ShowStatus(const std::string& text) override;
   bool Cancelled() const override { return cancelled_; }

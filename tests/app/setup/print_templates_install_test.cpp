@@ -28,6 +28,7 @@ TEST(PrintTemplatesInstall, NewDataFolderGetsEveryShippedTemplate) {
   }
   EXPECT_GT(shipped, 0);
   EXPECT_TRUE(fs::exists(dir / "sys" / "KWPRT#31.TXT"));
+  EXPECT_TRUE(fs::exists(dir / "sys" / "HBPRT#01.TXT"));  // the driver list
 }
 
 TEST(PrintTemplatesInstall, ExistingFolderKeepsItsEditedTemplates) {

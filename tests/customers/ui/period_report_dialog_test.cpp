@@ -163,7 +163,8 @@ TEST_F(PeriodDialogs, RunListFromTheFirstRunThroughTheLastMinute) {
   type(d->toEdit(), "2024.03.31");
   QTest::keyClick(d.get(), Qt::Key_F12);
   const auto lines = previewLines();
-  EXPECT_TRUE(contains(lines, "기간별 운행현황 (      .  .  /  :   ~ 2024.03.31/24:00 )"));
+  EXPECT_TRUE(contains(lines, "기간별 운행현황 (   ~ 2024.03.31/24:00 )"));
+  for (const auto& line : lines) EXPECT_EQ(line.find("    .  ."), std::string::npos) << line;
   EXPECT_TRUE(contains(lines, "첫손님"));
   EXPECT_TRUE(contains(lines, "늦은손님"));
   EXPECT_FALSE(contains(lines, "다음달손님"));

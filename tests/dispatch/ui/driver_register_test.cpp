@@ -30,6 +30,8 @@
 #include "support/Modal.h"
 #include "support/TypeText.h"
 #include "support/DriverBuilder.h"
+#include "support/SourceTree.h"
+#include "print/TxPrtOn.h"
 
 namespace {
 
@@ -74,7 +76,20 @@ TEST_F(DriverWindows, RegisterShowsColumnsLeaveInRedBrowseCaptionAndCounter) {
   EXPECT_TRUE(w.leaveBox()->isChecked());
   // The sort column (KWN01) is yellow, the vehicle type light blue.
   EXPECT_EQ(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
-  EXPECT_FALSE(w.keys()->button("ButtonPrint")->isEnabled());
+  // 출력[F7] prints the driver list over the register's drivers, and the register stays on its driver.
+  ASSERT_TRUE(w.keys()->button("ButtonPrint")->isEnabled());
+  std::filesystem::create_directories(dir / "sys");
+  std::filesystem::copy_file(SourceTree() / "data/sys/HBPRT#01.TXT", dir / "sys" / "HBPRT#01.TXT");
+  std::vector<std::string> asked;
+  const PrintSetupDialog previous = SetPrintSetupDialog([&](TxPrtOn& p, const std::string& key) {
+    asked.push_back(key);
+    p.Target = "EXIT";
+  });
+  QTest::keyClick(&w, Qt::Key_F7);
+  SetPrintSetupDialog(previous);
+  EXPECT_EQ(asked, std::vector<std::string>{"HBPRT#01"});
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
   w.close();
 }
 
