@@ -117,6 +117,31 @@ bool LoadPrintForm(std::string_view key, std::vector<std::string>& lines, int la
   return LoadPrintForm(GetDataPath(), key, lines, lastIndex);
 }
 
+namespace {
+// A formatted amount or count: digits with their separators and sign, perhaps padded with blanks.
+bool isFigure(std::string_view value) {
+  bool digit = false;
+  for (char ch : value) {
+    if (ch >= '0' && ch <= '9') digit = true;
+    else if (ch != ',' && ch != '.' && ch != '-' && ch != ' ') return false;
+  }
+  return digit;
+}
+
+// A figure (an amount, a count, a telephone number) cut at its column would read as another figure: its
+// padding gives way first, keeping the side it leans to, and one that still does not fit fills its column
+// with '#', the sign every spreadsheet gives for it.
+std::string tooWideFigure(std::string_view value, int columnWidth) {
+  const auto width = static_cast<std::size_t>(columnWidth);
+  std::string_view bare = value;
+  while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
+  if (bare.size() <= width) return std::string(bare) + std::string(width - bare.size(), ' ');
+  while (!bare.empty() && bare.front() == ' ') bare.remove_prefix(1);
+  if (bare.size() <= width) return std::string(width - bare.size(), ' ') + std::string(bare);
+  return std::string(width, '#');
+}
+}  // namespace
+
 std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut) {
   // Every marker is found in the template line as written, so the columns are the template's own: a value
   // put in earlier can neither move a later marker nor be taken for one.
@@ -169,7 +194,7 @@ std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> e
       put = value;
     } else {
       replaced += room;
-      put = CutText(value, columnWidth);
+      put = isFigure(value) ? tooWideFigure(value, columnWidth) : CutText(value, columnWidth);
     }
     if (blankOut) put = Spaces(TextWidth(line.substr(c.at, replaced)));
     out += put;

@@ -111,11 +111,14 @@ TEST(FillTemplate, EveryValueStandsInItsColumn) {
       {"[.KWM02]", {".KWM02", "ab", ""}, "[ab    ]"},
       {"[.KWM02    ]", {".KWM02", "", ""}, "[          ]"},                                 // blank: the column's blanks
       {"[.KWM02          ]", {".KWM02", "123456789012", ""}, "[123456789012    ]"},   // covers 6 blanks
-      {"[.KWM02  ]", {".KWM02", "123456789012", ""}, "[1234567 ]"},                   // too long: cut at the column
+      {"[.KWM02  ]", {".KWM02", "abcdefghijkl", ""}, "[abcdefg ]"},                   // too long: cut at the column
+      {"[.KWM02  ]", {".KWM02", "123,456,789", ""}, "[####### ]"},                    // a figure is never cut
+      {"[.KWM02  ]", {".KWM02", "     123,456", ""}, "[123,456 ]"},                   // ... its padding gives way
+      {"[.KWM02  ]", {".KWM02", "02-555-0199", ""}, "[####### ]"},                    // nor a telephone number
       {"[.KWM02   ]", {".KWM02", "홍길동전", ""}, "[홍길동전 ]"},                        // 8 CP949 bytes over 6 + 2
       {"[.KWM02    ]", {".KWM02", "홍길동전", ""}, "[홍길동전  ]"},                      // Hangul is two wide
       {"[.KWM02  ]", {".KWM02", "홍길동전", ""}, "[홍길동  ]"},                           // never half a syllable
-      {"[.KWM02.KWM03]", {".KWM02", "1234567", ""}, "[123456.KWM03]"},              // no blank after: the marker's width
+      {"[.KWM02.KWM03]", {".KWM02", "abcdefg", ""}, "[abcdef.KWM03]"},              // no blank after: the marker's width
       {"[.kwm02][.KWM02]", {".KWM02", "x", ""}, "[x     ][x     ]"},               // without regard to case
       {"[.SEQ", {".SEQ", ".SEQ.SEQ", ""}, "[.SEQ.SEQ"},                            // the last column may run on, once
       {".HEAD  ", {".HEAD", "  기간: 2024.01.01  ", ""}, "  기간: 2024.01.01  "},      // ... over its blanks
@@ -144,7 +147,10 @@ TEST(FillTemplate, NoValueMovesAnotherColumn) {
     EXPECT_EQ(bytes.substr(endAt), codec::toCp949("|끝"));
     for (const auto& [at, entry] : {std::pair{nameAt, row[1]}, {telAt, row[2]}, {mobAt, row[3]}}) {
       EXPECT_EQ(bytes[at - 1], ' ') << entry.name << ": the column before runs into it";
-      const std::string head = codec::toCp949(TrimBlanksRight(CutText(entry.value, 4)));
+      // A telephone number too long for its column never prints cut (another number): its column fills
+      // with '#'.
+      const bool tooWide = TextWidth(entry.value) > 13 && entry.value[0] >= '0' && entry.value[0] <= '9';
+      const std::string head = tooWide ? std::string("####") : codec::toCp949(TrimBlanksRight(CutText(entry.value, 4)));
       EXPECT_EQ(bytes.substr(at, head.size()), head) << entry.name;
     }
   }
