@@ -212,6 +212,15 @@ std::vector<sheet::TableColumn> GuestRepExportColumns() {
 
 std::string ImportGuestRow(xb::Table& customers, std::string_view policy, const sheet::RowCells& cells) {
   if (IsBlank(cells[0])) return "E";
+  dispatch::CustomerRecord who;
+  who.name = cells[3];
+  who.info = cells[4];
+  who.phone = cells[9];
+  who.mobile = cells[10];
+  who.phone1 = cells[11];
+  who.phone2 = cells[12];
+  who.phone3 = cells[13];
+  if (!who.namesSomeone()) return "E";
   const std::string number = PadLeft(TrimBlanks(cells[0]), 10);
   const bool present = dispatch::SeekExact(customers, "QMM05", "QMM05", number);
   if (present && policy != "over") return "D";

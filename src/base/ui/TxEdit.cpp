@@ -3,6 +3,8 @@
 #include "base/ui/TxEdit.h"
 
 #include "base/MessageBox.h"
+#include "base/textnumber.h"
+#include "base/textphone.h"
 #include "codec/codec.h"
 #include "base/ui/qtext.h"
 
@@ -221,6 +223,7 @@ void TxEdit::keyPressEvent(QKeyEvent* e) {
       e->accept();
       return;
     }
+    noteTelephoneTyping(t, hasSelectedText() ? selectionStart() : cursorPosition());
     if (t != e->text()) {
       insert(t);
       modified_ = true;
@@ -240,6 +243,11 @@ bool TxEdit::admitPlainText(QString& text) {
     return false;
   }
   text = applyCase(text);
+  if (mode_ == editformat::Mode::Number && editformat::holdsZeroAmount(str(QLineEdit::text())) &&
+      text.contains(QRegularExpression(QStringLiteral("[0-9-]")))) {
+    // A figure typed into a box that shows 0 is the amount: it replaces the 0 wherever the cursor stands.
+    selectAll();
+  }
   if (mode_ == editformat::Mode::Number) {
     // An amount takes no more digits than its mask has places and no sign the mask does not show.
     QString kept = QLineEdit::text();
@@ -275,6 +283,7 @@ void TxEdit::typeText(const QString& text) {
     return;
   }
   takeProgramSelection();
+  noteTelephoneTyping(text, pattern_->shownSelection().start);
   const std::string before = pattern_->display();
   for (int i = 0; i < text.size();) {
     int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -494,6 +503,11 @@ void TxEdit::focusInEvent(QFocusEvent* e) {
     restore_ = text();
     modified_ = false;
   }
+  if (!backFromElsewhere && !reentry_) {
+    phoneTyping_ = false;
+    phoneKept_.clear();
+    phoneTyped_.clear();
+  }
   QLineEdit::focusInEvent(e);
   if (mode_ == editformat::Mode::Pattern) {
     reentry_ = false;
@@ -510,6 +524,7 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (shownColor_ == kYellow) applyBackground(kWhite);
   const bool toElsewhere =
       e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+  if (!toElsewhere) settleTelephone();
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
   if (mode_ == editformat::Mode::Number && !toElsewhere) {
     const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), str(format_)));
@@ -521,6 +536,32 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) showPattern();
   emit exited();
+}
+
+// ---- telephone boxes -------------------------------------------------------------------------------
+
+// Keeps what a telephone box needs to tell a whole number typed over its preset from the preset's rest:
+// the digits ahead of the point where typing began, and every digit typed since.
+void TxEdit::noteTelephoneTyping(const QString& typed, int insertAt) {
+  if (!telephone_) return;
+  if (!phoneTyping_) {
+    phoneTyping_ = true;
+    phoneKept_ = DigitsOnly(str(QLineEdit::text().left(insertAt)), false);
+    phoneTyped_.clear();
+  }
+  phoneTyped_ += DigitsOnly(str(typed), false);
+}
+
+void TxEdit::settleTelephone() {
+  if (!telephone_ || !phoneTyping_) return;
+  phoneTyping_ = false;
+  // Only when the box holds exactly the kept digits and the typed ones: any other edit leaves it alone.
+  if (DigitsOnly(str(text()), false) != phoneKept_ + phoneTyped_) return;
+  const std::string whole = WholeNumberOverPreset(phoneKept_, phoneTyped_);
+  if (whole.empty()) return;
+  setText(qs(FormatPhoneNo(whole)));
+  modified_ = true;
+  emit textEdited(QLineEdit::text());
 }
 
 // ---- restore and validation --------------------------------------------------------------------------
@@ -547,6 +588,17 @@ bool TxEdit::validateText(const QString& value, int& position) const {
 void TxEdit::validateError() {
   QApplication::beep();
   ShowMessageBox("Invalid input value.  Use escape key to abandon changes");
+}
+
+bool TxEdit::confirmDateTime(std::string_view caption) {
+  const editformat::Calendar kind = editformat::calendarOf(str(format_));
+  if (kind == editformat::Calendar::None) return true;
+  const std::string value = str(text());
+  if (editformat::impossibleDateTimeAt(value, kind) < 0) return true;
+  ShowMessageBox(editformat::impossibleDateTimeMessage(caption, value, kind));
+  setFocus(Qt::OtherFocusReason);
+  selectAll();
+  return false;
 }
 
 void TxEdit::validateEdit() {

@@ -109,6 +109,11 @@ void TFormQMScope92::showMode() {
 }
 
 void TFormQMScope92::confirm() {
+  // A day typed and confirmed with F12 inside its box was never left, so it is checked here.
+  if (radioDay_->isChecked() && !editDay_->confirmDateTime("일자")) return;
+  if (radioPeriod_->isChecked() &&
+      (!editFrom_->confirmDateTime("시작일자") || !editTo_->confirmDateTime("종료일자")))
+    return;
   if (radioDay_->isChecked()) {
     mode_ = 1;
     first_ = editDay_->text().toStdString();

@@ -303,6 +303,7 @@ void TFormHBGuest::buildCard() {
 
   edits_[dispatch::kwm::number]->setCharCase(TxEdit::CharCase::Upper);
   connect(edits_[dispatch::kwm::number], &TxEdit::exited, this, [this] { leaveNumber(); });
+  for (const char* phone : kTelephones) edits_[phone]->setTelephone(true);
   for (const char* phone : kTelephones)
     connect(edits_[phone], &TxEdit::exited, this, [this, phone] {
       const std::string formatted = FormatPhoneNo(str(edits_[phone]->text()));
@@ -599,6 +600,7 @@ void TFormHBGuest::saveCard() {
   edits_[dispatch::kwm::number]->setText(qs(c.number));
   if (r.outcome != customers::CustomerSaveResult::Outcome::Saved) {
     if (r.outcome == customers::CustomerSaveResult::Outcome::BlankNumber) edits_[dispatch::kwm::number]->setFocus();
+    if (r.outcome == customers::CustomerSaveResult::Outcome::NamesNobody) edits_[dispatch::kwm::name]->setFocus();
     return;
   }
   SaveEditedMemo(memoLines(memo_), MemoFilePath(folder_, kCustomerMemoPrefix, c.number));

@@ -190,7 +190,10 @@ void TFormHBGuestScope::done(int result) {
 
 std::vector<TableModel::Column> CustomerListColumns() {
   std::vector<TableModel::Column> out;
-  for (const auto& [field, heading] : customers::kGuestGridFields) out.emplace_back(field, QString::fromUtf8(heading));
+  for (const auto& [field, heading] : customers::kGuestGridFields) {
+    const bool figure = std::string_view(field) == dispatch::kwm::runCount || std::string_view(field) == dispatch::kwm::runAmount;
+    out.emplace_back(field, QString::fromUtf8(heading), figure ? TableModel::amountText() : TableModel::CellText{});
+  }
   return out;
 }
 

@@ -78,8 +78,8 @@ std::vector<TableModel::Column> dormantColumns() {
   std::vector<TableModel::Column> out;
   for (TableModel::Column& c : CustomerListColumns())
     if (c.field != dispatch::kwm::note1) out.push_back(std::move(c));
-  out.emplace_back("KWS09", QStringLiteral("횟수"));
-  out.emplace_back("KWS10", QStringLiteral("실적금액"));
+  out.emplace_back("KWS09", QStringLiteral("횟수"), TableModel::amountText());
+  out.emplace_back("KWS10", QStringLiteral("실적금액"), TableModel::amountText());
   return out;
 }
 

@@ -293,8 +293,8 @@ namespace {
 
 std::vector<TableModel::Column> bestColumns() {
   std::vector<TableModel::Column> out;
-  out.emplace_back(dispatch::kwm::periodAmount, QStringLiteral("실적금액"));
-  out.emplace_back(dispatch::kwm::periodRuns, QStringLiteral("횟수"));
+  out.emplace_back(dispatch::kwm::periodAmount, QStringLiteral("실적금액"), TableModel::amountText());
+  out.emplace_back(dispatch::kwm::periodRuns, QStringLiteral("횟수"), TableModel::amountText());
   for (TableModel::Column& c : CustomerListColumns()) out.push_back(std::move(c));
   return out;
 }

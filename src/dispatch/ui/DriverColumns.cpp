@@ -63,11 +63,13 @@ const std::vector<CardField>& cardFields() {
 std::string fieldValue(const TxEdit* edit, const std::string& field) {
   const std::string text = edit->text().toStdString();
   if (!edit->textFormat().isEmpty() && text.find_first_of("0123456789") == std::string::npos) return {};
+  if (field == dispatch::DriverRecord::kMobile && OnlyMobilePreset(text)) return {};
   if (field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone) return FormatPhoneNo(text);
   return text;
 }
 
 void selectOnEntry(TxEdit* edit, const std::string& field) {
+  edit->setTelephone(field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone);
   if (field == dispatch::DriverRecord::kPhone) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] {
       if (!edit->text().startsWith(QLatin1Char(' '))) edit->setSelection(4, 10);

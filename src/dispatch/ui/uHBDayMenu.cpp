@@ -260,6 +260,7 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent)
   for (const BoxField& f : boxFields()) {
     if (!(f.flags & BoxField::Telephone)) continue;
     TxEdit* e = this->*f.box;
+    e->setTelephone(true);
     connect(e, &TxEdit::entered, this, [this, e] { telephoneEntered(e); });
     connect(e, &TxEdit::exited, this, [this, e] { telephoneLeft(e); });
   }
@@ -414,7 +415,13 @@ bool TFormHBDayMenu::save() {
     return false;
   }
   adoptStoredRows(result);
-  if (result.outcome != dispatch::OrderSaveResult::Outcome::Saved) return false;
+  if (result.outcome != dispatch::OrderSaveResult::Outcome::Saved) {
+    if (TxEdit* box = boxOf(result.stopField)) {
+      box->setFocus(Qt::OtherFocusReason);
+      box->selectAll();
+    }
+    return false;
+  }
   emit orderSaved(qs(result.orderNo), result.newOrder);
   close();
   return true;
