@@ -60,15 +60,6 @@ std::string formatNumberField(std::string_view value, std::string_view mask) {
 
 int numberPlaces(std::string_view mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), '9')); }
 
-bool holdsZeroAmount(std::string_view shown) {
-  bool digit = false;
-  for (char c : shown) {
-    if (c == '0') digit = true;
-    else if (isDigit(c)) return false;
-  }
-  return digit;
-}
-
 std::string admitNumberTyping(std::string_view kept, std::string_view typed, std::string_view mask, bool& refused) {
   refused = false;
   int room = numberPlaces(mask) - static_cast<int>(std::count_if(kept.begin(), kept.end(), isDigit));
@@ -100,15 +91,6 @@ Calendar calendarOf(std::string_view textFormat) {
   if (shape == "dd:dd") return Calendar::Time;
   if (shape == "dd:dd:dd") return Calendar::TimeWithSeconds;
   return Calendar::None;
-}
-
-std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, Calendar kind) {
-  const bool date = kind == Calendar::Date;
-  std::string shown(text);
-  const auto first = shown.find_first_not_of(' ');
-  shown = first == std::string::npos ? std::string() : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
-  return std::string(caption) + (date ? "의 날짜가" : "의 시간이") + " 올바르지 않습니다 (" + shown + ").\r\r" +
-         (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요.";
 }
 
 int impossibleDateTimeAt(std::string_view text, Calendar kind) {

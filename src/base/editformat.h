@@ -25,8 +25,6 @@ std::string formatNumberField(std::string_view value, std::string_view mask);
 // `refused` tells whether anything was dropped. Program-written values are not limited (see above).
 std::string admitNumberTyping(std::string_view kept, std::string_view typed, std::string_view mask, bool& refused);
 int numberPlaces(std::string_view mask);
-// An amount field that shows a value of zero ("0", "    0", "-0"): typing a figure into it replaces it.
-bool holdsZeroAmount(std::string_view shown);
 
 // Pattern fields that hold a calendar date ("9999.99.99"), a clock time ("99:99") or a time with seconds
 // ("99:99:99"), whatever their digit classes.
@@ -36,9 +34,6 @@ Calendar calendarOf(std::string_view textFormat);
 // in error, or -1 when the text is a real date or time or holds no digit at all (an empty field). A part
 // with no digit in a field that has some is in error; blanks around a part's digits are allowed (" 9:30").
 int impossibleDateTimeAt(std::string_view text, Calendar kind);
-// The message that refuses such a text in the box captioned `caption` ("출발일자의 날짜가 올바르지
-// 않습니다 (2026.02.30). ..."), the same in every form.
-std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, Calendar kind);
 
 // Width of a UTF-8 text in CP949 bytes, and the longest head of `text` that fits in `width` bytes
 // without splitting a character.

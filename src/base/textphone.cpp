@@ -25,16 +25,6 @@ std::string FormatPhoneNo(std::string_view text) {
   return part(1, 4) + " -" + part(5, 8) + "-" + part(9, len);
 }
 
-bool OnlyMobilePreset(std::string_view mobile) { return DigitsOnly(mobile, false) == "01"; }
-
-std::string WholeNumberOverPreset(std::string_view keptDigits, std::string_view typedDigits) {
-  if (keptDigits.empty() || !typedDigits.starts_with(keptDigits)) return {};
-  if (typedDigits.size() >= 10) return std::string(typedDigits);
-  if (typedDigits.size() == 9 && !keptDigits.starts_with("01") && !typedDigits.starts_with("01"))
-    return std::string(typedDigits);
-  return {};
-}
-
 bool IsValidBizNo(std::string_view text) {
   if (text == "000-00-00000") return true;
   std::string s;

@@ -3,7 +3,7 @@
 
 #include "base/text.h"
 #include "base/textnumber.h"
-#include "base/textphone.h"
+#include "base/boxrules.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RecordFields.h"
 #include "xbase/Table.h"
@@ -90,12 +90,12 @@ const char* const CustomerRecord::kNamesNobody =
 bool CustomerRecord::namesSomeone() const {
   const auto holdsDigits = [](std::string_view text) { return !DigitsOnly(text, false).empty(); };
   return !TrimBlanks(name).empty() || !TrimBlanks(info).empty() || holdsDigits(phone) ||
-         (holdsDigits(mobile) && !OnlyMobilePreset(mobile)) || holdsDigits(phone1) || holdsDigits(phone2) ||
+         (holdsDigits(mobile) && !boxrules::OnlyMobilePreset(mobile)) || holdsDigits(phone1) || holdsDigits(phone2) ||
          holdsDigits(phone3);
 }
 
 void CustomerRecord::write(xb::Table& t) const {
-  if (!mobile.empty() && OnlyMobilePreset(mobile)) {
+  if (!mobile.empty() && boxrules::OnlyMobilePreset(mobile)) {
     CustomerRecord stored = *this;
     stored.mobile.clear();
     stored.write(t);

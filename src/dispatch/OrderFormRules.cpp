@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "codec/codec.h"
 #include "base/dates.h"
+#include "base/boxrules.h"
 #include "base/editformat.h"
 #include "base/memofiles.h"
 #include "base/text.h"
@@ -282,7 +283,7 @@ bool holdsDigits(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool onlyMobilePrefix(std::string_view mobile) { return OnlyMobilePreset(mobile); }
+bool onlyMobilePrefix(std::string_view mobile) { return boxrules::OnlyMobilePreset(mobile); }
 
 }  // namespace
 
@@ -314,7 +315,7 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
                           Moment{BoardRecord::kReceivedDate, "접수일자", v.receivedDate, kDateMask}}) {
     const editformat::Calendar kind = editformat::calendarOf(m.mask);
     if (editformat::impossibleDateTimeAt(m.text, kind) < 0) continue;
-    return OrderFormProblem{m.field, editformat::impossibleDateTimeMessage(m.caption, m.text, kind)};
+    return OrderFormProblem{m.field, boxrules::impossibleDateTimeMessage(m.caption, m.text, kind)};
   }
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "base/MessageBox.h"
 #include "base/textnumber.h"
 #include "base/textphone.h"
+#include "base/boxrules.h"
 #include "codec/codec.h"
 #include "base/ui/qtext.h"
 
@@ -243,7 +244,7 @@ bool TxEdit::admitPlainText(QString& text) {
     return false;
   }
   text = applyCase(text);
-  if (mode_ == editformat::Mode::Number && editformat::holdsZeroAmount(str(QLineEdit::text())) &&
+  if (mode_ == editformat::Mode::Number && boxrules::holdsZeroAmount(str(QLineEdit::text())) &&
       text.contains(QRegularExpression(QStringLiteral("[0-9-]")))) {
     // A figure typed into a box that shows 0 is the amount: it replaces the 0 wherever the cursor stands.
     selectAll();
@@ -557,7 +558,7 @@ void TxEdit::settleTelephone() {
   phoneTyping_ = false;
   // Only when the box holds exactly the kept digits and the typed ones: any other edit leaves it alone.
   if (DigitsOnly(str(text()), false) != phoneKept_ + phoneTyped_) return;
-  const std::string whole = WholeNumberOverPreset(phoneKept_, phoneTyped_);
+  const std::string whole = boxrules::WholeNumberOverPreset(phoneKept_, phoneTyped_);
   if (whole.empty()) return;
   setText(qs(FormatPhoneNo(whole)));
   modified_ = true;
@@ -595,7 +596,7 @@ bool TxEdit::confirmDateTime(std::string_view caption) {
   if (kind == editformat::Calendar::None) return true;
   const std::string value = str(text());
   if (editformat::impossibleDateTimeAt(value, kind) < 0) return true;
-  ShowMessageBox(editformat::impossibleDateTimeMessage(caption, value, kind));
+  ShowMessageBox(boxrules::impossibleDateTimeMessage(caption, value, kind));
   setFocus(Qt::OtherFocusReason);
   selectAll();
   return false;

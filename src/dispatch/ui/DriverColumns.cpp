@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "base/boxrules.h"
 #include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
@@ -63,7 +64,7 @@ const std::vector<CardField>& cardFields() {
 std::string fieldValue(const TxEdit* edit, const std::string& field) {
   const std::string text = edit->text().toStdString();
   if (!edit->textFormat().isEmpty() && text.find_first_of("0123456789") == std::string::npos) return {};
-  if (field == dispatch::DriverRecord::kMobile && OnlyMobilePreset(text)) return {};
+  if (field == dispatch::DriverRecord::kMobile && boxrules::OnlyMobilePreset(text)) return {};
   if (field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone) return FormatPhoneNo(text);
   return text;
 }
