@@ -5,7 +5,6 @@
 #include <QTableView>
 
 #include "base/MessageBox.h"
-#include "base/text.h"
 #include "base/textnumber.h"
 #include "base/ui/FormLayout.h"
 #include "xbase/Table.h"
@@ -32,20 +31,6 @@ int TableModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 
 int TableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
-}
-
-TableModel::CellText TableModel::amountText() {
-  return [](const xb::Table& t, int field) -> std::string {
-    if (TrimBlanks(t.getString(field)).empty()) return {};
-    const std::int64_t value = t.getInt(field);
-    const std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-      if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-      out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-  };
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {

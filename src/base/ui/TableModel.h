@@ -22,10 +22,6 @@ public:
   // A cell's text from the data set's current row; `field` is the column's field index.
   using CellText = std::function<std::string(const xb::Table& table, int field)>;
 
-  // The cell text of an amount or a count: the whole number with thousands commas ("1,234,500"), a blank
-  // field blank. Every grid shows its amounts this way.
-  static CellText amountText();
-
   struct Column {
     Column(std::string field, QString heading, CellText text = {}, QColor background = {})
         : field(std::move(field)), heading(std::move(heading)), text(std::move(text)), background(background) {}

@@ -48,6 +48,36 @@ QString firstNotStorable(const QString& text) {
   return {};
 }
 
+// A telephone box (BoxRules.h) keeps, while typed into, the digits ahead of where the typing began and
+// every digit typed since: enough to tell a whole number typed over its preset from the preset's rest.
+const char* const kTelephone = "orvTelephoneBox";
+const char* const kPhoneKept = "orvPhoneKept";
+const char* const kPhoneTyped = "orvPhoneTyped";
+
+void notePhoneTyping(QObject* box, const QString& shown, const QString& typed, int insertAt) {
+  if (!box->property(kTelephone).toBool()) return;
+  if (!box->property(kPhoneKept).isValid())
+    box->setProperty(kPhoneKept, qs(DigitsOnly(str(shown.left(insertAt)), false)));
+  box->setProperty(kPhoneTyped, box->property(kPhoneTyped).toString() + qs(DigitsOnly(str(typed), false)));
+}
+
+void forgetPhoneTyping(QObject* box) {
+  box->setProperty(kPhoneKept, QVariant());
+  box->setProperty(kPhoneTyped, QVariant());
+}
+
+// The number the box takes on leaving, or an empty text when it keeps what it holds: only a box that holds
+// exactly the kept digits and the typed ones, so any other edit leaves it alone.
+QString settledPhone(QObject* box, const QString& text) {
+  if (!box->property(kTelephone).toBool() || !box->property(kPhoneKept).isValid()) return {};
+  const std::string kept = str(box->property(kPhoneKept).toString());
+  const std::string typed = str(box->property(kPhoneTyped).toString());
+  forgetPhoneTyping(box);
+  if (DigitsOnly(str(text), false) != kept + typed) return {};
+  const std::string whole = boxrules::WholeNumberOverPreset(kept, typed);
+  return whole.empty() ? QString() : qs(FormatPhoneNo(whole));
+}
+
 }  // namespace
 
 TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent) {
@@ -224,7 +254,7 @@ void TxEdit::keyPressEvent(QKeyEvent* e) {
       e->accept();
       return;
     }
-    noteTelephoneTyping(t, hasSelectedText() ? selectionStart() : cursorPosition());
+    notePhoneTyping(this, QLineEdit::text(), t, hasSelectedText() ? selectionStart() : cursorPosition());
     if (t != e->text()) {
       insert(t);
       modified_ = true;
@@ -284,7 +314,7 @@ void TxEdit::typeText(const QString& text) {
     return;
   }
   takeProgramSelection();
-  noteTelephoneTyping(text, pattern_->shownSelection().start);
+  notePhoneTyping(this, QLineEdit::text(), text, pattern_->shownSelection().start);
   const std::string before = pattern_->display();
   for (int i = 0; i < text.size();) {
     int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -504,11 +534,7 @@ void TxEdit::focusInEvent(QFocusEvent* e) {
     restore_ = text();
     modified_ = false;
   }
-  if (!backFromElsewhere && !reentry_) {
-    phoneTyping_ = false;
-    phoneKept_.clear();
-    phoneTyped_.clear();
-  }
+  if (!backFromElsewhere && !reentry_) forgetPhoneTyping(this);
   QLineEdit::focusInEvent(e);
   if (mode_ == editformat::Mode::Pattern) {
     reentry_ = false;
@@ -525,7 +551,13 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (shownColor_ == kYellow) applyBackground(kWhite);
   const bool toElsewhere =
       e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
-  if (!toElsewhere) settleTelephone();
+  if (!toElsewhere) {
+    if (const QString whole = settledPhone(this, text()); !whole.isEmpty()) {
+      setText(whole);
+      modified_ = true;
+      emit textEdited(QLineEdit::text());
+    }
+  }
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
   if (mode_ == editformat::Mode::Number && !toElsewhere) {
     const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), str(format_)));
@@ -537,32 +569,6 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) showPattern();
   emit exited();
-}
-
-// ---- telephone boxes -------------------------------------------------------------------------------
-
-// Keeps what a telephone box needs to tell a whole number typed over its preset from the preset's rest:
-// the digits ahead of the point where typing began, and every digit typed since.
-void TxEdit::noteTelephoneTyping(const QString& typed, int insertAt) {
-  if (!telephone_) return;
-  if (!phoneTyping_) {
-    phoneTyping_ = true;
-    phoneKept_ = DigitsOnly(str(QLineEdit::text().left(insertAt)), false);
-    phoneTyped_.clear();
-  }
-  phoneTyped_ += DigitsOnly(str(typed), false);
-}
-
-void TxEdit::settleTelephone() {
-  if (!telephone_ || !phoneTyping_) return;
-  phoneTyping_ = false;
-  // Only when the box holds exactly the kept digits and the typed ones: any other edit leaves it alone.
-  if (DigitsOnly(str(text()), false) != phoneKept_ + phoneTyped_) return;
-  const std::string whole = boxrules::WholeNumberOverPreset(phoneKept_, phoneTyped_);
-  if (whole.empty()) return;
-  setText(qs(FormatPhoneNo(whole)));
-  modified_ = true;
-  emit textEdited(QLineEdit::text());
 }
 
 // ---- restore and validation --------------------------------------------------------------------------
@@ -589,17 +595,6 @@ bool TxEdit::validateText(const QString& value, int& position) const {
 void TxEdit::validateError() {
   QApplication::beep();
   ShowMessageBox("Invalid input value.  Use escape key to abandon changes");
-}
-
-bool TxEdit::confirmDateTime(std::string_view caption) {
-  const editformat::Calendar kind = editformat::calendarOf(str(format_));
-  if (kind == editformat::Calendar::None) return true;
-  const std::string value = str(text());
-  if (editformat::impossibleDateTimeAt(value, kind) < 0) return true;
-  ShowMessageBox(boxrules::impossibleDateTimeMessage(caption, value, kind));
-  setFocus(Qt::OtherFocusReason);
-  selectAll();
-  return false;
 }
 
 void TxEdit::validateEdit() {

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QString>
 #include <memory>
-#include <string_view>
 
 class TxEdit : public QLineEdit {
   Q_OBJECT
@@ -48,11 +47,6 @@ public:
   QColor color() const { return shownColor_; }
   void setColor(const QColor& color);
 
-  // A telephone box: a whole number typed over the part of a number it held (the "01" a mobile box starts
-  // with, an area code) takes that part's place when the box is left, instead of being added behind it.
-  bool telephone() const { return telephone_; }
-  void setTelephone(bool on) { telephone_ = on; }
-
   CharCase charCase() const { return charCase_; }
   void setCharCase(CharCase c) { charCase_ = c; }
 
@@ -71,9 +65,6 @@ public:
   // time; `position` then names it (0-based).
   virtual bool validateText(const QString& value, int& position) const;
   virtual void validateError();
-  // A date or time box whose text no calendar or clock has: the message naming the box by `caption`, shown,
-  // and the focus back in the box; false then. True for every other box and text (an empty one too).
-  bool confirmDateTime(std::string_view caption);
   virtual void validateEdit();
 
   // The message shown when a character cannot be stored in the tables' code page.
@@ -104,8 +95,6 @@ private:
   QString applyCase(const QString& text) const;
   void applyBackground(const QColor& c);
   void deleteSelection();
-  void noteTelephoneTyping(const QString& typed, int insertAt);
-  void settleTelephone();
 
   bool keyEnter_ = true;
   bool keyArrow_ = true;
@@ -120,8 +109,4 @@ private:
   bool reentry_ = false;
   qreal mouseDownX_ = 0;
   QString restore_;
-  bool telephone_ = false;
-  bool phoneTyping_ = false;  // digits have been typed since the box was entered
-  std::string phoneKept_;     // the digits ahead of where the typing began
-  std::string phoneTyped_;    // the digits typed since
 };

@@ -5,6 +5,7 @@
 
 #include "base/boxrules.h"
 #include "base/text.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "dispatch/DriverRecord.h"
@@ -70,7 +71,7 @@ std::string fieldValue(const TxEdit* edit, const std::string& field) {
 }
 
 void selectOnEntry(TxEdit* edit, const std::string& field) {
-  edit->setTelephone(field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone);
+  MarkTelephoneBox(edit, field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone);
   if (field == dispatch::DriverRecord::kPhone) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] {
       if (!edit->text().startsWith(QLatin1Char(' '))) edit->setSelection(4, 10);

@@ -26,6 +26,7 @@
 #include "address/zipcode.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/CaptionButton.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "address/ui/TxZipCode.h"
 #include "base/ui/WindowsColor.h"
@@ -260,7 +261,7 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent)
   for (const BoxField& f : boxFields()) {
     if (!(f.flags & BoxField::Telephone)) continue;
     TxEdit* e = this->*f.box;
-    e->setTelephone(true);
+    MarkTelephoneBox(e);
     connect(e, &TxEdit::entered, this, [this, e] { telephoneEntered(e); });
     connect(e, &TxEdit::exited, this, [this, e] { telephoneLeft(e); });
   }

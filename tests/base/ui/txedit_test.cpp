@@ -1,6 +1,7 @@
 // The form edit field driven by keys offscreen: typing into masks, focus moves by Enter and arrows,
 // the yellow focus cue, Esc, amounts, byte limits, refused characters and checking on leaving.
 #include "base/MessageBox.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 
 #include <QApplication>
@@ -423,7 +424,7 @@ TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
     auto* next = new TxEdit(&form);
     form.layout()->addWidget(field);
     form.layout()->addWidget(next);
-    field->setTelephone(c.telephone);
+    MarkTelephoneBox(field, c.telephone);
     field->setTextFormat(QString::fromUtf8(c.format));
     field->setText(QString::fromUtf8(c.written));
     focus(field);
