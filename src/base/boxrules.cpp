@@ -1,7 +1,6 @@
 // The rules every box of a kind follows: see boxrules.h.
 #include "base/boxrules.h"
 
-#include "base/textnumber.h"
 
 namespace boxrules {
 
@@ -23,7 +22,14 @@ std::string impossibleDateTimeMessage(std::string_view caption, std::string_view
          (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요.";
 }
 
-bool OnlyMobilePreset(std::string_view mobile) { return DigitsOnly(mobile, false) == "01"; }
+std::string Digits(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
+bool OnlyMobilePreset(std::string_view mobile) { return Digits(mobile) == "01"; }
 
 std::string WholeNumberOverPreset(std::string_view keptDigits, std::string_view typedDigits) {
   if (keptDigits.empty() || !typedDigits.starts_with(keptDigits)) return {};

@@ -17,6 +17,9 @@ bool holdsZeroAmount(std::string_view shown);
 // ("출발일자의 날짜가 올바르지 않습니다 (2026.02.30). ..."), the same in every form.
 std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind);
 
+// The digits of a text in order, empty when it has none.
+std::string Digits(std::string_view text);
+
 // A mobile box that still holds only the "01" a new card starts it with: it stands for no number.
 bool OnlyMobilePreset(std::string_view mobile);
 

@@ -88,7 +88,7 @@ const char* const CustomerRecord::kNamesNobody =
     "고객성명, 고객정보, 전화번호, 휴대폰 중 하나 이상을 입력하세요.";
 
 bool CustomerRecord::namesSomeone() const {
-  const auto holdsDigits = [](std::string_view text) { return !DigitsOnly(text, false).empty(); };
+  const auto holdsDigits = [](std::string_view text) { return !boxrules::Digits(text).empty(); };
   return !TrimBlanks(name).empty() || !TrimBlanks(info).empty() || holdsDigits(phone) ||
          (holdsDigits(mobile) && !boxrules::OnlyMobilePreset(mobile)) || holdsDigits(phone1) || holdsDigits(phone2) ||
          holdsDigits(phone3);

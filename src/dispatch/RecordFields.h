@@ -20,7 +20,7 @@ inline std::optional<std::int64_t> readNumber(const xb::Table& t, std::string_vi
 // stored blank then, as a row written without it, never as the bare punctuation.
 inline void writeMoment(xb::Table& t, std::string_view field, std::string_view text) {
   const bool digits = text.find_first_of("0123456789") != std::string_view::npos;
-  t.setString(field, digits ? text : std::string_view());
+  t.setString(field, digits ? text : std::string_view(""));
 }
 
 inline void writeNumber(xb::Table& t, std::string_view field, const std::optional<std::int64_t>& value) {

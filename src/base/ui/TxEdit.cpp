@@ -57,8 +57,8 @@ const char* const kPhoneTyped = "orvPhoneTyped";
 void notePhoneTyping(QObject* box, const QString& shown, const QString& typed, int insertAt) {
   if (!box->property(kTelephone).toBool()) return;
   if (!box->property(kPhoneKept).isValid())
-    box->setProperty(kPhoneKept, qs(DigitsOnly(str(shown.left(insertAt)), false)));
-  box->setProperty(kPhoneTyped, box->property(kPhoneTyped).toString() + qs(DigitsOnly(str(typed), false)));
+    box->setProperty(kPhoneKept, qs(boxrules::Digits(str(shown.left(insertAt)))));
+  box->setProperty(kPhoneTyped, box->property(kPhoneTyped).toString() + qs(boxrules::Digits(str(typed))));
 }
 
 void forgetPhoneTyping(QObject* box) {
@@ -73,7 +73,7 @@ QString settledPhone(QObject* box, const QString& text) {
   const std::string kept = str(box->property(kPhoneKept).toString());
   const std::string typed = str(box->property(kPhoneTyped).toString());
   forgetPhoneTyping(box);
-  if (DigitsOnly(str(text), false) != kept + typed) return {};
+  if (boxrules::Digits(str(text)) != kept + typed) return {};
   const std::string whole = boxrules::WholeNumberOverPreset(kept, typed);
   return whole.empty() ? QString() : qs(FormatPhoneNo(whole));
 }
