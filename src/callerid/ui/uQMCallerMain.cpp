@@ -717,11 +717,10 @@ void TFormQMCallerMain::ShowCallInfo(const std::string& event, const callerid::C
     setTextColor(current, Qt::black);
   current->setPlainText(memoText(text));
 
-  if (event != "C" || row.buff == "B") return;
+  if (event != "C" || row.stat == "S" || row.buff == "B") return;
   // A new call makes any earlier caller stale: the main button hands on this caller or nobody.
   lastCaller_ = {};
   if (callerButton_) callerButton_->setText(QString::fromUtf8(TFormQMCallerMain::kCallerButtonCaption));
-  if (row.stat == "S") return;
   if (options_.on("SCRON")) ShowForward(this);
   if (options_.on("COLON")) {
     const bool blue = current->palette().color(QPalette::Text) == QColor(Qt::blue);

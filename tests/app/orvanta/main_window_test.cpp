@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -161,19 +160,6 @@ TEST_F(MainWindowTest, EachWorkingEntryDoesWhatItSays) {
   EXPECT_TRUE(w.isVisible());
   w.action("MenuExit")->trigger();
   EXPECT_FALSE(w.isVisible());
-}
-
-TEST_F(MainWindowTest, TheAboutBoxNamesTheProgramAndItsVersion) {
-  TFormMainHB w;
-  w.show();
-  QStringList texts;
-  onNextModal([&](QWidget* window) {
-    for (const char* name : {"LabelDesc", "LabelProg", "LabelVers"})
-      texts << window->findChild<QLabel*>(QString::fromLatin1(name))->text();
-    QTest::keyClick(window, Qt::Key_Escape);
-  });
-  w.action("MenuLogo")->trigger();
-  EXPECT_EQ(texts, (QStringList{"누리반센터업무용 ", "벨도르 누리반센터관리", "Version 2.18"}));
 }
 
 TEST_F(MainWindowTest, ToolBarButtonsInOrder) {

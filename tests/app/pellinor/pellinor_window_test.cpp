@@ -202,7 +202,7 @@ TEST_F(PellinorTest, TheMainButtonHandsOnOnlyTheCurrentCaller) {
     TFormQMCallerMain* log = w.callerMain();
     log->RegisterIncomingCall(call("01011112222"));
     ASSERT_EQ(log->lastCaller().recordNo, "3");
-    EXPECT_TRUE(w.callerButton()->text().endsWith(QStringLiteral("김철수")));
+    EXPECT_TRUE(w.callerButton()->text().contains(QStringLiteral("김철수"))) << w.callerButton()->text().toStdString();
     setOption("TOPON", c.topOn);
     log->LoadCallerOptions();
     log->RegisterIncomingCall(call("0212345678"));

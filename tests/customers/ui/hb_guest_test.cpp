@@ -178,7 +178,8 @@ TEST_F(GuestWindows, ACardNamingNobodyIsRefusedAndAnUntouchedMobileIsStoredEmpty
     answerYes = false;
     TFormHBGuest w;
     w.show();
-    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_F2);
     ASSERT_EQ(w.edit("QMM12")->text(), "01");
     type(w.edit("QMM01"), QString::fromUtf8(c.typedName));
@@ -186,7 +187,7 @@ TEST_F(GuestWindows, ACardNamingNobodyIsRefusedAndAnUntouchedMobileIsStoredEmpty
     if (c.typedMobile) {
       w.edit("QMM27")->setFocus(Qt::TabFocusReason);
       QTest::keyClick(w.edit("QMM27"), Qt::Key_Return);
-      ASSERT_TRUE(w.edit("QMM12")->hasFocus());
+      ASSERT_EQ(w.focusWidget(), w.edit("QMM12"));
       type(w.edit("QMM12"), QString::fromUtf8(c.typedMobile));
       QTest::keyClick(w.edit("QMM12"), Qt::Key_Return);
     }
@@ -197,12 +198,12 @@ TEST_F(GuestWindows, ACardNamingNobodyIsRefusedAndAnUntouchedMobileIsStoredEmpty
       EXPECT_TRUE(messages.empty()) << messages.front();
       xb::Table m;
       OpenHBCustomerTable(dir.path(), m, false);
-      m.last();
+      ASSERT_TRUE(m.go(static_cast<std::uint32_t>(m.recordCount())));  // the row this save appended
       EXPECT_EQ(TrimBlanks(m.getString("QMM12")), c.storedMobile);
     } else {
       EXPECT_EQ(w.mode(), "입력");
       EXPECT_EQ(messages, std::vector<std::string>{dispatch::CustomerRecord::kNamesNobody});
-      EXPECT_TRUE(w.edit("QMM01")->hasFocus());
+      EXPECT_EQ(w.focusWidget(), w.edit("QMM01"));
       answerYes = true;
     }
     EXPECT_EQ(storedNumbers().size(), static_cast<std::size_t>(saved));

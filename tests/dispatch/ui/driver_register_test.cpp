@@ -120,12 +120,13 @@ TEST_F(DriverWindows, AMobileTypedAfterTheNameIsStoredAsTheNumberTyped) {
     SCOPED_TRACE(c.name);
     TFormHBDriver w;
     w.show();
-    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(w.grid()->view(), Qt::Key_F2);
     w.edit("KWN03")->setFocus(Qt::TabFocusReason);
     type(w.edit("KWN03"), QStringLiteral("박민수"));
     QTest::keyClick(w.edit("KWN03"), Qt::Key_Return);
-    ASSERT_TRUE(w.edit("KWN06")->hasFocus());
+    ASSERT_EQ(w.focusWidget(), w.edit("KWN06"));
     EXPECT_EQ(w.edit("KWN06")->text().trimmed(), QStringLiteral("01 -"));
     type(w.edit("KWN06"), QString::fromUtf8(c.typed));
     QTest::keyClick(w.edit("KWN06"), Qt::Key_Return);
