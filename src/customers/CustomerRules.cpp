@@ -173,6 +173,19 @@ CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, 
                                     std::uint32_t own, std::chrono::milliseconds lockWait) {
   CustomerSaveResult result;
   xb::Table& customers = tables.customers;
+  dispatch::CustomerRecord who;
+  who.name = card.name;
+  who.info = card.info;
+  who.phone = card.phone;
+  who.mobile = card.mobile;
+  who.phone1 = card.phone1;
+  who.phone2 = card.phone2;
+  who.phone3 = card.phone3;
+  if (!who.namesSomeone()) {
+    ShowMessageBox(dispatch::CustomerRecord::kNamesNobody);
+    result.outcome = CustomerSaveResult::Outcome::NamesNobody;
+    return result;
+  }
   card.number = dispatch::RightAlignNumber(card.number);
   if (TrimBlanks(card.number).empty()) {
     ShowMessageBox(kCustomerNumberMissing);

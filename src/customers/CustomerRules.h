@@ -65,12 +65,14 @@ struct CustomerTables {
 enum class CustomerSaveKind { New, Existing };
 
 struct CustomerSaveResult {
-  enum class Outcome { Saved, Declined, BlankNumber };
+  enum class Outcome { Saved, Declined, BlankNumber, NamesNobody };
   Outcome outcome = Outcome::Declined;
   std::uint32_t recno = 0;
 };
 
-// Saves the card. The number is right-aligned first; a blank one is refused with kCustomerNumberMissing.
+// Saves the card. A card that names nobody (no name, information or telephone) is refused with
+// CustomerRecord::kNamesNobody and nothing is written. The number is right-aligned first; a blank one is
+// refused with kCustomerNumberMissing.
 // A new card's number that a live customer holds asks kDuplicateCustomerNumber until the answer is no
 // (nothing written) or the number is free (yes proposes the next one); the seek and the append run under the
 // numbering lock of the order save, so two workstations never store one number. A new customer is appended

@@ -214,6 +214,15 @@ std::vector<sheet::TableColumn> GuestRepExportColumns() {
 
 std::string ImportGuestRow(xb::Table& customers, std::string_view policy, const sheet::RowCells& cells) {
   if (IsBlank(cells[0])) return "E";
+  dispatch::CustomerRecord who;
+  who.name = cells[3];
+  who.info = cells[4];
+  who.phone = cells[9];
+  who.mobile = cells[10];
+  who.phone1 = cells[11];
+  who.phone2 = cells[12];
+  who.phone3 = cells[13];
+  if (!who.namesSomeone()) return "E";
   const std::string number = PadLeft(TrimBlanks(cells[0]), 10);
   // The test and the append are one step under the customer numbering lock (on the run history beside the
   // customer table), so two imports, or an import and a card save, never store one number twice.

@@ -10,6 +10,7 @@
 namespace dispatch {
 
 using record::readNumber;
+using record::writeMoment;
 using record::writeNumber;
 
 BoardRecord BoardRecord::read(const xb::Table& t) {
@@ -77,10 +78,10 @@ void BoardRecord::write(xb::Table& t) const {
   t.setString(kCustomerNo, customerNo);
   t.setString(kName, name);
   t.setString(kInfo, info);
-  t.setString(kDepartDate, departDate);
-  t.setString(kDepartTime, departTime);
+  writeMoment(t, kDepartDate, departDate);
+  writeMoment(t, kDepartTime, departTime);
   t.setString(kOrigin, origin);
-  t.setString(kArrivalTime, arrivalTime);
+  writeMoment(t, kArrivalTime, arrivalTime);
   t.setString(kDestination, destination);
   t.setString(kElapsed, elapsed);
   t.setString(kDriver, driver);
@@ -88,14 +89,14 @@ void BoardRecord::write(xb::Table& t) const {
   t.setString(kMobile, mobile);
   t.setString(kCargo, cargo);
   writeNumber(t, kPlanned, planned);
-  t.setString(kReceivedTime, receivedTime);
-  t.setString(kReceivedDate, receivedDate);
+  writeMoment(t, kReceivedTime, receivedTime);
+  writeMoment(t, kReceivedDate, receivedDate);
   writeNumber(t, kPaid, paid);
   t.setString(kDriverMobile, driverMobile);
   t.setString(kReservation, remark);
   writeNumber(t, kBaseFare, baseFare);
   writeNumber(t, kExtraFare, extraFare);
-  t.setString(kArrivalDue, arrivalDue);
+  writeMoment(t, kArrivalDue, arrivalDue);
   t.setString(kVehicleType, vehicleType);
   t.setString(kTonnage, tonnage);
   t.setString(kCallSerial, callSerial);

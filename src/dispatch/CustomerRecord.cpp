@@ -2,6 +2,8 @@
 #include "dispatch/CustomerRecord.h"
 
 #include "base/text.h"
+#include "base/textnumber.h"
+#include "base/boxrules.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RecordFields.h"
 #include "xbase/Table.h"
@@ -10,6 +12,7 @@ namespace dispatch {
 namespace {
 
 using record::readNumber;
+using record::writeMoment;
 using record::writeNumber;
 
 CustomerKeyFields keyFields(const CustomerRecord& c) {
@@ -80,12 +83,29 @@ CustomerRecord CustomerRecord::read(const xb::Table& t) {
   return c;
 }
 
+const char* const CustomerRecord::kNamesNobody =
+    "고객성명, 고객정보(상호), 전화번호가 모두 없어서 저장할 수 없습니다.\r\r"
+    "고객성명, 고객정보, 전화번호, 휴대폰 중 하나 이상을 입력하세요.";
+
+bool CustomerRecord::namesSomeone() const {
+  const auto holdsDigits = [](std::string_view text) { return !boxrules::Digits(text).empty(); };
+  return !TrimBlanks(name).empty() || !TrimBlanks(info).empty() || holdsDigits(phone) ||
+         (holdsDigits(mobile) && !boxrules::OnlyMobilePreset(mobile)) || holdsDigits(phone1) || holdsDigits(phone2) ||
+         holdsDigits(phone3);
+}
+
 void CustomerRecord::write(xb::Table& t) const {
+  if (!mobile.empty() && boxrules::OnlyMobilePreset(mobile)) {
+    CustomerRecord stored = *this;
+    stored.mobile.clear();
+    stored.write(t);
+    return;
+  }
   t.setString(kwm::name, name);
   t.setString(kwm::info, info);
   t.setString(kwm::category, category);
   t.setString(kwm::number, number);
-  t.setString(kwm::registered, registered);
+  writeMoment(t, kwm::registered, registered);
   t.setString(kwm::mobile, mobile);
   t.setString(kwm::postCode, postCode);
   t.setString(kwm::address, address);
@@ -107,7 +127,7 @@ void CustomerRecord::write(xb::Table& t) const {
   t.setString(kwm::note1, note1);
   t.setString(kwm::note2, note2);
   t.setString(kwm::memberNo, memberNo);
-  t.setString(kwm::lastRun, lastRun);
+  writeMoment(t, kwm::lastRun, lastRun);
   writeNumber(t, kwm::runCount, runCount);
   writeNumber(t, kwm::runAmount, runAmount);
   writeNumber(t, kwm::periodRuns, periodRuns);

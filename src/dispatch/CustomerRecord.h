@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/addresspair.h"
 
@@ -92,9 +93,16 @@ struct CustomerRecord {
   std::string noteKey() const;
   std::string addressKey() const;
 
+  // Whether the customer can be told apart at all: a name, an information (firm) text, or a telephone or
+  // mobile number (a preset "01" is none). A customer naming nobody is never stored.
+  bool namesSomeone() const;
+  // The message that refuses such a customer, naming what is missing.
+  static const char* const kNamesNobody;
+
   // The record buffer's row, also one being appended.
   static CustomerRecord read(const xb::Table& customers);
-  // Every field into the record being edited or appended, the search keys rebuilt from the members.
+  // Every field into the record being edited or appended, the search keys rebuilt from the members; a
+  // mobile holding only its preset is written empty.
   void write(xb::Table& customers) const;
 
   bool operator==(const CustomerRecord&) const = default;

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "codec/codec.h"
 #include "base/dates.h"
+#include "base/boxrules.h"
 #include "base/editformat.h"
 #include "base/memofiles.h"
 #include "base/text.h"
@@ -282,8 +283,7 @@ bool holdsDigits(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A mobile box still holding the "01" a new customer's card starts with.
-bool onlyMobilePrefix(std::string_view mobile) { return withoutChars(mobile, " -") == "01"; }
+bool onlyMobilePrefix(std::string_view mobile) { return boxrules::OnlyMobilePreset(mobile); }
 
 }  // namespace
 
@@ -315,11 +315,12 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& v) {
                           Moment{BoardRecord::kReceivedDate, "접수일자", v.receivedDate, kDateMask}}) {
     const editformat::Calendar kind = editformat::calendarOf(m.mask);
     if (editformat::impossibleDateTimeAt(m.text, kind) < 0) continue;
-    const bool date = kind == editformat::Calendar::Date;
-    return OrderFormProblem{m.field, std::string(m.caption) + (date ? "의 날짜가" : "의 시간이") +
-                                         " 올바르지 않습니다 (" + TrimBlanks(m.text) + ").\r\r" +
-                                         (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요."};
+    return OrderFormProblem{m.field, boxrules::impossibleDateTimeMessage(m.caption, m.text, kind)};
   }
+  return std::nullopt;
+}
+
+std::optional<OrderFormProblem> CheckOrderNamesSomeone(const OrderFormValues& v) {
   const bool named = !TrimBlanks(v.name).empty() || !TrimBlanks(v.info).empty();
   const bool reachable = holdsDigits(v.phone) || (holdsDigits(v.mobile) && !onlyMobilePrefix(v.mobile)) ||
                          holdsDigits(v.phone1) || holdsDigits(v.phone2) || holdsDigits(v.phone3);

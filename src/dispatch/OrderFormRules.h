@@ -99,14 +99,17 @@ std::optional<ShownAddress> AddressAfterRoadNameClick(const LoadedOrderForm& loa
                                                       bool districtBlank);
 
 // What keeps the form from being saved, as a message for the operator that names the box, and the box's
-// field (QMM07, KWD36, ...) to go back to: an amount beyond its box's places or below zero, a date or time no
-// calendar or clock has (an empty one is allowed), or an order that names nobody: no customer name or
-// information and no telephone, mobile or other number. Nothing when the form may be saved.
+// field (QMM07, KWD36, ...) to go back to: an amount beyond its box's places or below zero, or a date or time no
+// calendar or clock has (an empty one is allowed). Nothing when the form may be saved.
 struct OrderFormProblem {
   std::string field;
   std::string message;
 };
 std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& values);
+// An order that names nobody: no customer name or information and no telephone, mobile or other number.
+// The save asks it only after its own checks of the customer (a known customer's row must exist), so that
+// their messages come first.
+std::optional<OrderFormProblem> CheckOrderNamesSomeone(const OrderFormValues& values);
 
 // The values as the save writes them: a mobile box holding only the "01" it was given is empty.
 OrderFormValues ValuesToSave(OrderFormValues values);

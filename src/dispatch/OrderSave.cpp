@@ -23,6 +23,7 @@
 #include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderFormRules.h"
+#include "dispatch/RecordFields.h"
 #include "dispatch/RunRecord.h"
 #include "dispatch/BoardRecord.h"
 #include "dispatch/RouteFareRecord.h"
@@ -53,6 +54,7 @@ bool liveHistoryRowHolds(xb::Table& history, const std::string& number) {
 // A stop of the save: the message shown to the operator; nothing after it is written.
 struct Stop {
   std::string message;
+  std::string field;  // the box it is about, when one is
 };
 
 void writeCustomer(xb::Table& customers, const std::string& number, const OrderFormValues& v, bool newRow) {
@@ -81,16 +83,16 @@ void writeOrderFields(xb::Table& t, char prefix, const std::string& customerNo, 
   t.setString(f("01"), customerNo);
   t.setString(f("02"), v.name);
   t.setString(f("03"), v.info);
-  t.setString(f("04"), v.departDate);
-  t.setString(f("05"), v.departTime);
+  record::writeMoment(t, f("04"), v.departDate);
+  record::writeMoment(t, f("05"), v.departTime);
   t.setString(f("06"), v.origin);
   t.setString(f("08"), v.destination);
   t.setInt(f("11"), StrToIntSafe(v.fare));
   t.setString(f("12"), v.mobile);
   t.setString(f("13"), v.cargo);
-  t.setString(f("15"), v.receivedTime);
-  t.setString(f("16"), v.receivedDate);
-  t.setString(f("41"), v.arrivalDue);
+  record::writeMoment(t, f("15"), v.receivedTime);
+  record::writeMoment(t, f("16"), v.receivedDate);
+  record::writeMoment(t, f("41"), v.arrivalDue);
   t.setString(f("42"), v.vehicleType);
   t.setString(f("43"), v.tonnage);
 }
@@ -276,6 +278,7 @@ OrderSaveResult OrderSaver::run() {
   findBoardRow();
   try {
     const std::string customerNo = chooseCustomerNumber();
+    if (const auto nobody = CheckOrderNamesSomeone(values_)) throw Stop{nobody->message, nobody->field};
     writeCustomerRow(customerNo);
     saveMemo(customerNo);
     const std::string orderNo = chooseOrderNumber();
@@ -286,6 +289,7 @@ OrderSaveResult OrderSaver::run() {
     result_.outcome = OrderSaveResult::Outcome::Saved;
   } catch (const Stop& stop) {
     result_.messages.push_back(stop.message);
+    result_.stopField = stop.field;
     result_.outcome = OrderSaveResult::Outcome::Stopped;
   } catch (const OrderSaveError& e) {
     numbering_.reset();

@@ -105,6 +105,7 @@ struct OrderSaveResult {
   bool newOrder = false;   // a board row was appended
   std::uint32_t boardRecord = 0;
   std::vector<std::string> messages;  // shown to the operator, in order, after the save let go of its locks
+  std::string stopField;              // the box a stop is about (QMM01 for an order naming nobody), or empty
 };
 
 // A failure after part of the order was stored: the message says what was saved and what was not, and what

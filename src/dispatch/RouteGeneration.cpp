@@ -153,6 +153,7 @@ const std::vector<GyeonggiCity>& GyeonggiCities() {
 
 std::optional<std::string> CheckGeneration(const GenerationChoice& choice) {
   if (TrimBlanks(choice.origin).empty()) return std::string(kOriginRequired);
+  if (choice.provinces.empty() && choice.cityPrefixes.empty()) return std::string(kRegionRequired);
   return std::nullopt;
 }
 

@@ -17,6 +17,8 @@ class Table;
 namespace dispatch {
 
 inline constexpr const char* kOriginRequired = "출발지는 반드시 입력하셔야만 합니다.";
+inline constexpr const char* kRegionRequired =
+    "선택된 지역이 없습니다.\r\r도착지로 만들 시/도나 경기도의 시/군을 하나 이상 선택하세요.";
 inline constexpr const char* kGyeonggi = "경기";
 
 // The province boxes in the order the dialog shows them and the province list takes them: the short
@@ -38,7 +40,7 @@ struct GenerationChoice {
   std::string origin;
 };
 
-// The refusal of a run before it starts (a blank origin), or nothing.
+// The refusal of a run before it starts (a blank origin, no region ticked), or nothing.
 std::optional<std::string> CheckGeneration(const GenerationChoice& choice);
 
 // Whether a postal-code row of this province and district is among the chosen regions.

@@ -7,6 +7,7 @@
 
 namespace dispatch {
 using record::readNumber;
+using record::writeMoment;
 using record::writeNumber;
 
 std::string RunRecord::completionMark() const { return IsArrived(arrivalTime) ? kRunCompleted : ""; }
@@ -43,10 +44,10 @@ void RunRecord::write(xb::Table& t) const {
   t.setString(kwh::customerNo, customerNo);
   t.setString(kwh::name, name);
   t.setString(kwh::info, info);
-  t.setString(kwh::departDate, departDate);
-  t.setString(kwh::departTime, departTime);
+  writeMoment(t, kwh::departDate, departDate);
+  writeMoment(t, kwh::departTime, departTime);
   t.setString(kwh::origin, origin);
-  t.setString(kwh::arrivalTime, arrivalTime);
+  writeMoment(t, kwh::arrivalTime, arrivalTime);
   t.setString(kwh::destination, destination);
   t.setString(kwh::elapsed, elapsed);
   t.setString(kwh::driver, driver);
@@ -54,11 +55,11 @@ void RunRecord::write(xb::Table& t) const {
   t.setString(kwh::mobile, mobile);
   t.setString(kwh::cargo, cargo);
   writeNumber(t, kwh::due, due);
-  t.setString(kwh::receivedTime, receivedTime);
-  t.setString(kwh::receivedDate, receivedDate);
+  writeMoment(t, kwh::receivedTime, receivedTime);
+  writeMoment(t, kwh::receivedDate, receivedDate);
   writeNumber(t, kwh::paid, paid);
   t.setString(kwh::completed, completionMark());
-  t.setString(kwh::arrivalDate, arrivalDate);
+  writeMoment(t, kwh::arrivalDate, arrivalDate);
   t.setString(kwh::vehicleType, vehicleType);
   t.setString(kwh::tonnage, tonnage);
   t.setString(kwh::periodDate, periodDate());

@@ -93,4 +93,25 @@ std::string Toggle(int field, const std::string& text) {
 
 bool IsOn(const std::string& text) { return text == kAllowed || text == kInUse; }
 
+std::string CheckCredentials(const Users& users, int& row, int& field) {
+  const auto sound = [](const std::string& text) {
+    for (char c : text) {
+      const bool latin = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+      if (!latin) return false;
+    }
+    return true;
+  };
+  for (int r = 0; r < kUserCount; ++r)
+    for (int f : {1, 2}) {
+      if (sound(users.rows[r][f])) continue;
+      row = r;
+      field = f;
+      return std::string(f == 1 ? "아이디" : "패스워드") + "는 알파벳과 숫자만 가능합니다 ( " +
+             std::to_string(r + 1) + "번째 사용자: " + users.rows[r][f] +
+             " ).\r\r한글이나 기호를 지우고 다시 저장하세요.";
+    }
+  row = field = -1;
+  return {};
+}
+
 }  // namespace users

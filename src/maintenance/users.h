@@ -34,6 +34,11 @@ Users OnScreen(Users users);
 // stopped.
 void Save(const std::filesystem::path& dataFolder, const Users& users);
 
+// IDs and passwords are letters and digits of the Latin alphabet: the first ID or password holding any other
+// character (a Hangul syllable, a symbol) as the message that refuses the list; empty when every one is
+// sound. `row` and `field` then name the cell.
+std::string CheckCredentials(const Users& users, int& row, int& field);
+
 // A click on a cell of rows 2-30: a right toggles "불가" <-> "가능", the in-use cell "중지" <-> "사용".
 std::string Toggle(int field, const std::string& text);
 // Cells shown blue (else red).

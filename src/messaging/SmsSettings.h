@@ -15,15 +15,17 @@ inline constexpr std::array<const char*, 10> kAccountKeys = {"User5ID", "User5PA
                                                              "UserNID", "UserNPASS"};
 
 struct SmsSettings {
-  std::string gateway = "1";              // SMS as the accounts form reads it (default "1")
+  std::string gateway = "5";              // SMS as the accounts form reads it (default "5", as a send takes it)
   std::array<std::string, 10> accounts;   // kAccountKeys' values, "_" when absent
+  std::string host5;                      // User5Host: the default gateway's address ("https://...")
   std::string userTele = "0";
   bool okTele = false;
   bool answ = false;
   bool dupe = true;
 };
 
-// The section as the accounts form shows it; a gateway value outside "1".."5" reads as "1".
+// The section as the accounts form shows it; a gateway value outside "1".."5" reads as "5", the gateway a
+// send uses then.
 SmsSettings ReadSmsSettings();
 
 // Stores the section as the accounts form's OK does: every value as given, the switches as "Y"/"N", and

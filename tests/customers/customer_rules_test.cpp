@@ -2,7 +2,9 @@
 // road-name address and log row, the duplicate question under the numbering lock (also between processes),
 // deleting a customer with its runs only, the member-number check and the quick search in every mode.
 #include "customers/CustomerRules.h"
+#include "dispatch/CustomerRecord.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -141,6 +143,45 @@ TEST_F(CustomerRules, BlankNumberIsRefusedWithAMessageAndNothingWritten) {
   EXPECT_EQ(messages[0], kCustomerNumberMissing);
   EXPECT_EQ(kwm.count(), 0u);
   EXPECT_EQ(events.count(), 0u);
+}
+
+// Whatever path saves a card, one that names nobody is refused before anything is written; the mobile's
+// preset "01" is no number, and is stored empty when the card names someone else.
+TEST_F(CustomerRules, ACardNamingNobodyIsRefusedAndAPresetMobileIsStoredEmpty) {
+  struct Case {
+    const char* name;
+    std::function<void(CustomerCard&)> fill;
+    bool saved;
+    const char* storedMobile;
+  } cases[] = {
+      {"nothing but the preset", [](CustomerCard&) {}, false, ""},
+      {"a preset with its dash", [](CustomerCard& c) { c.mobile = "01 -"; }, false, ""},
+      {"a name", [](CustomerCard& c) { c.name = "홍길동"; }, true, ""},
+      {"a firm", [](CustomerCard& c) { c.info = "(주)한빛"; }, true, ""},
+      {"a telephone", [](CustomerCard& c) { c.phone = "02  -555-1234"; }, true, ""},
+      {"another telephone", [](CustomerCard& c) { c.phone3 = "031-777-8888"; }, true, ""},
+      {"a mobile", [](CustomerCard& c) { c.mobile = "010-1234-5678"; }, true, "010-1234-5678"},
+  };
+  std::size_t rows = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    CustomerCard card = NewCustomerCard(true);
+    card.number = ProposeCustomerNumber(kwm).proposal;
+    c.fill(card);
+    const CustomerSaveResult r = save(card);
+    if (!c.saved) {
+      EXPECT_EQ(r.outcome, CustomerSaveResult::Outcome::NamesNobody);
+      EXPECT_EQ(messages, std::vector<std::string>{dispatch::CustomerRecord::kNamesNobody});
+      EXPECT_EQ(kwm.count(), rows);
+      EXPECT_EQ(events.count(), rows);
+      continue;
+    }
+    ++rows;
+    ASSERT_EQ(r.outcome, CustomerSaveResult::Outcome::Saved);
+    ASSERT_TRUE(kwm.go(r.recno));
+    EXPECT_EQ(TrimBlanks(kwm.getString("QMM12")), c.storedMobile);
+  }
 }
 
 TEST_F(CustomerRules, DuplicateNumberAsksAndNoWritesNothingYesTakesTheNext) {

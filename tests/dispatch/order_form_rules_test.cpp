@@ -434,7 +434,8 @@ TEST(OrderFormCheck, RefusesWhatTheTablesCannotHoldOrThatNamesNobody) {
     SCOPED_TRACE(c.name);
     OrderFormValues v = good;
     c.change(v);
-    const auto problem = CheckOrderForm(v);
+    auto problem = CheckOrderForm(v);
+    if (!problem) problem = CheckOrderNamesSomeone(v);
     if (!c.field) {
       EXPECT_FALSE(problem) << problem->message;
       continue;

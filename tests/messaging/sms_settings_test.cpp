@@ -16,16 +16,17 @@ protected:
   std::string value(const char* key) { return ini::readString(paths::logFile("QMUSER.INI"), "SMS", key, "<none>"); }
 };
 
-TEST_F(SmsSettingsTest, AFreshWorkstationStoresTheDefaultsWithSureMChosen) {
+TEST_F(SmsSettingsTest, AFreshWorkstationStoresTheDefaultsWithTheWorkingGatewayChosen) {
   const SmsSettings s = ReadSmsSettings();
-  EXPECT_EQ(s.gateway, "1");
+  EXPECT_EQ(s.gateway, "5");
+  EXPECT_EQ(s.host5, "");
   for (const auto& a : s.accounts) EXPECT_EQ(a, "_");
   EXPECT_EQ(s.userTele, "0");
   EXPECT_FALSE(s.okTele);
   EXPECT_FALSE(s.answ);
   EXPECT_TRUE(s.dupe);
   StoreSmsSettings(s);
-  EXPECT_EQ(value("SMS"), "1");
+  EXPECT_EQ(value("SMS"), "5");
   EXPECT_EQ(value("User5PASS"), "_");
   EXPECT_EQ(value("UserTele"), "0");
   EXPECT_EQ(value("OKTele"), "N");
@@ -34,11 +35,11 @@ TEST_F(SmsSettingsTest, AFreshWorkstationStoresTheDefaultsWithSureMChosen) {
   EXPECT_EQ(value("UserCash"), "N");
 }
 
-TEST_F(SmsSettingsTest, AnUnknownGatewayReadsAsSureMAndUserCashYesSurvives) {
+TEST_F(SmsSettingsTest, AnUnknownGatewayReadsAsTheDefaultAndUserCashYesSurvives) {
   ini::writeString(paths::logFile("QMUSER.INI"), "SMS", "SMS", "7");
   ini::writeString(paths::logFile("QMUSER.INI"), "SMS", "UserCash", "Y");
   SmsSettings s = ReadSmsSettings();
-  EXPECT_EQ(s.gateway, "1");
+  EXPECT_EQ(s.gateway, "5");
   s.accounts[0] = "me";
   StoreSmsSettings(s);
   EXPECT_EQ(value("UserCash"), "Y");

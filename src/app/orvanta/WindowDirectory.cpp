@@ -185,8 +185,9 @@ void checkSystem(TFormMainHB& mainWindow) {
 
 void showAbout(TFormMainHB& mainWindow) {
   TFormLogoVer about(&mainWindow);
-  about.setTexts(QStringLiteral("화물운송 콜센터 관리 프로그램"), QString::fromStdString(mainWindow.startup().title),
-                 QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+  // The program's own name and release, whatever the installation calls its main window.
+  about.setTexts(QStringLiteral("누리반센터업무용 "), QStringLiteral("벨도르 누리반센터관리"),
+                 QStringLiteral("Version 2.18"));
   about.exec();
 }
 

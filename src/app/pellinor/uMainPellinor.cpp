@@ -32,7 +32,7 @@ const char* const TFormMainPellinor::kBalloonText =
 
 namespace {
 
-constexpr const char* kCallerCaption = "발신자표시";
+constexpr const char* kCallerCaption = TFormQMCallerMain::kCallerButtonCaption;
 
 QIcon trayIcon() {
   QPixmap pixmap(32, 32);

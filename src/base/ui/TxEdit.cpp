@@ -3,6 +3,9 @@
 #include "base/ui/TxEdit.h"
 
 #include "base/MessageBox.h"
+#include "base/textnumber.h"
+#include "base/textphone.h"
+#include "base/boxrules.h"
 #include "codec/codec.h"
 #include "base/ui/qtext.h"
 
@@ -43,6 +46,36 @@ QString firstNotStorable(const QString& text) {
     i += n;
   }
   return {};
+}
+
+// A telephone box (BoxRules.h) keeps, while typed into, the digits ahead of where the typing began and
+// every digit typed since: enough to tell a whole number typed over its preset from the preset's rest.
+const char* const kTelephone = "orvTelephoneBox";
+const char* const kPhoneKept = "orvPhoneKept";
+const char* const kPhoneTyped = "orvPhoneTyped";
+
+void notePhoneTyping(QObject* box, const QString& shown, const QString& typed, int insertAt) {
+  if (!box->property(kTelephone).toBool()) return;
+  if (!box->property(kPhoneKept).isValid())
+    box->setProperty(kPhoneKept, qs(boxrules::Digits(str(shown.left(insertAt)))));
+  box->setProperty(kPhoneTyped, box->property(kPhoneTyped).toString() + qs(boxrules::Digits(str(typed))));
+}
+
+void forgetPhoneTyping(QObject* box) {
+  box->setProperty(kPhoneKept, QVariant());
+  box->setProperty(kPhoneTyped, QVariant());
+}
+
+// The number the box takes on leaving, or an empty text when it keeps what it holds: only a box that holds
+// exactly the kept digits and the typed ones, so any other edit leaves it alone.
+QString settledPhone(QObject* box, const QString& text) {
+  if (!box->property(kTelephone).toBool() || !box->property(kPhoneKept).isValid()) return {};
+  const std::string kept = str(box->property(kPhoneKept).toString());
+  const std::string typed = str(box->property(kPhoneTyped).toString());
+  forgetPhoneTyping(box);
+  if (boxrules::Digits(str(text)) != kept + typed) return {};
+  const std::string whole = boxrules::WholeNumberOverPreset(kept, typed);
+  return whole.empty() ? QString() : qs(FormatPhoneNo(whole));
 }
 
 }  // namespace
@@ -221,6 +254,7 @@ void TxEdit::keyPressEvent(QKeyEvent* e) {
       e->accept();
       return;
     }
+    notePhoneTyping(this, QLineEdit::text(), t, hasSelectedText() ? selectionStart() : cursorPosition());
     if (t != e->text()) {
       insert(t);
       modified_ = true;
@@ -240,6 +274,11 @@ bool TxEdit::admitPlainText(QString& text) {
     return false;
   }
   text = applyCase(text);
+  if (mode_ == editformat::Mode::Number && boxrules::holdsZeroAmount(str(QLineEdit::text())) &&
+      text.contains(QRegularExpression(QStringLiteral("[0-9-]")))) {
+    // A figure typed into a box that shows 0 is the amount: it replaces the 0 wherever the cursor stands.
+    selectAll();
+  }
   if (mode_ == editformat::Mode::Number) {
     // An amount takes no more digits than its mask has places and no sign the mask does not show.
     QString kept = QLineEdit::text();
@@ -275,6 +314,7 @@ void TxEdit::typeText(const QString& text) {
     return;
   }
   takeProgramSelection();
+  notePhoneTyping(this, QLineEdit::text(), text, pattern_->shownSelection().start);
   const std::string before = pattern_->display();
   for (int i = 0; i < text.size();) {
     int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -494,6 +534,7 @@ void TxEdit::focusInEvent(QFocusEvent* e) {
     restore_ = text();
     modified_ = false;
   }
+  if (!backFromElsewhere && !reentry_) forgetPhoneTyping(this);
   QLineEdit::focusInEvent(e);
   if (mode_ == editformat::Mode::Pattern) {
     reentry_ = false;
@@ -510,6 +551,13 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (shownColor_ == kYellow) applyBackground(kWhite);
   const bool toElsewhere =
       e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+  if (!toElsewhere) {
+    if (const QString whole = settledPhone(this, text()); !whole.isEmpty()) {
+      setText(whole);
+      modified_ = true;
+      emit textEdited(QLineEdit::text());
+    }
+  }
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
   if (mode_ == editformat::Mode::Number && !toElsewhere) {
     const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), str(format_)));

@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "base/dates.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 
 #include <QGroupBox>
@@ -109,6 +110,11 @@ void TFormQMScope92::showMode() {
 }
 
 void TFormQMScope92::confirm() {
+  // A day typed and confirmed with F12 inside its box was never left, so it is checked here.
+  if (radioDay_->isChecked() && !ConfirmDateTime(editDay_, "일자")) return;
+  if (radioPeriod_->isChecked() &&
+      (!ConfirmDateTime(editFrom_, "시작일자") || !ConfirmDateTime(editTo_, "종료일자")))
+    return;
   if (radioDay_->isChecked()) {
     mode_ = 1;
     first_ = editDay_->text().toStdString();

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,6 +97,7 @@ TFormQMCallerBig::TFormQMCallerBig(std::filesystem::path dataFolder, QWidget* pa
           [this] { chooseFont(panelTime_, dateText()); });
   memoCID_ = Control<QTextEdit>("MemoCID", {}, panelCid);
   memoCID_->setReadOnly(true);
+  memoCID_->setWordWrapMode(QTextOption::WordWrap);  // lines break between words only, never inside the number
   memoCID_->setAcceptRichText(false);
   memoCID_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memoCID_, &QWidget::customContextMenuRequested, this,
@@ -304,15 +306,47 @@ void TFormQMCallerBig::ShowCaller(const QString& numberText, const QString& desc
 }
 
 void TFormQMCallerBig::ComposeCallerText() {
-  memoCID_->setPlainText(QString::fromStdString(callerid::ComposeCallerText(
-      topText_, infoLine_, Call.address, checkInf_->isChecked(), checkAdr_->isChecked())));
+  QString text = QString::fromStdString(callerid::ComposeCallerText(topText_, infoLine_, Call.address,
+                                                                     checkInf_->isChecked(), checkAdr_->isChecked()));
+  // The number is one word: its blanks do not break ("02  -555-0199" never starts a line with "-555").
+  const QString number = QString::fromStdString(topText_).section(QLatin1Char('\n'), 0, 0);
+  if (!number.isEmpty()) {
+    QString joined = number;
+    joined.replace(QLatin1Char(' '), QChar(0x00A0));
+    text.replace(text.indexOf(number), number.size(), joined);
+  }
+  memoCID_->setPlainText(text);
   QTextCursor all(memoCID_->document());
   all.select(QTextCursor::Document);
   QTextBlockFormat centred;
   centred.setAlignment(Qt::AlignHCenter);
   all.mergeBlockFormat(centred);
+  fitNumberLine();
   loadMemo();
   setMemoIdle();
+}
+
+// A number wider than the pane is shown smaller rather than over two lines.
+void TFormQMCallerBig::fitNumberLine() {
+  const QString number = QString::fromStdString(topText_).section(QLatin1Char('\n'), 0, 0);
+  if (number.isEmpty()) return;
+  QString joined = number;
+  joined.replace(QLatin1Char(' '), QChar(0x00A0));
+  QTextDocument* doc = memoCID_->document();
+  const qreal room = memoCID_->viewport()->width() - 2 * doc->documentMargin() - 4;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    if (block.text() != joined) continue;
+    QFont font = memoCID_->font();
+    while (font.pointSize() > 6 && QFontMetricsF(font).horizontalAdvance(joined) > room)
+      font.setPointSize(font.pointSize() - 1);
+    QTextCursor line(block);
+    line.movePosition(QTextCursor::StartOfBlock);
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat size;
+    size.setFontPointSize(font.pointSize());
+    line.mergeCharFormat(size);
+    return;
+  }
 }
 
 void TFormQMCallerBig::loadMemo() {
@@ -352,6 +386,7 @@ void TFormQMCallerBig::startMemoEdit(bool addLines) {
 }
 
 bool TFormQMCallerBig::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memoCID_ && event->type() == QEvent::Resize) QTimer::singleShot(0, this, [this] { fitNumberLine(); });
   if (watched == memoCID_ && event->type() == QEvent::KeyPress) {
     const int k = static_cast<QKeyEvent*>(event)->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {

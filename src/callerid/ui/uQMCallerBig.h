@@ -41,6 +41,7 @@ public:
 
   // The caller text in the large letters, and the memo loaded again.
   void ComposeCallerText();
+  void fitNumberLine();
   // The right panel, the picture area and the caller's picture as the check boxes ask.
   void ShowCallerPicture();
 

@@ -718,6 +718,9 @@ void TFormQMCallerMain::ShowCallInfo(const std::string& event, const callerid::C
   current->setPlainText(memoText(text));
 
   if (event != "C" || row.stat == "S" || row.buff == "B") return;
+  // A new call makes any earlier caller stale: the main button hands on this caller or nobody.
+  lastCaller_ = {};
+  if (callerButton_) callerButton_->setText(QString::fromUtf8(TFormQMCallerMain::kCallerButtonCaption));
   if (options_.on("SCRON")) ShowForward(this);
   if (options_.on("COLON")) {
     const bool blue = current->palette().color(QPalette::Text) == QColor(Qt::blue);

@@ -51,7 +51,10 @@ public:
   };
 
 
-  // The caller the main button hands on (option TOPON).
+  // The main button's caption while it holds no caller.
+  static constexpr const char* kCallerButtonCaption = "발신자표시";
+
+  // The caller the main button hands on (option TOPON); cleared by every new call.
   struct LastCaller {
     std::string tele, recordNo, kind, line, serial;
   };

@@ -35,6 +35,7 @@ struct Switch {
   const char* saveKey;  // the spelling the form writes
   const char* name;
   const char* caption;
+  // What reception does while the key is absent, so that a box left as shown saves what is in force.
   const char* formDefault;
 };
 
@@ -51,9 +52,9 @@ const Switch kSwitches[] = {
     {0, "DDDNO", "DDDNo", "CheckBoxDDDNo",
      "6. 전화번호 검색시에 지역번호(DDD)를 무시하고 검색합니다. 고객등록시에 지역번호를 넣지 않은 경우에만 선택하세요.", "Y"},
     {0, "CurGo", "CurGO", "CheckBoxCurGo",
-     "7. 동일한 전화번호의 고객자료가 여러개인 경우 최근 등록일자 고객정보로 표시합니다.", "N"},
+     "7. 동일한 전화번호의 고객자료가 여러개인 경우 최근 등록일자 고객정보로 표시합니다.", "Y"},
     {0, "TOPON", "TopOn", "CheckBoxTopOn",
-     "8. 발신자표시 메인화면에 발신자정보를 표시합니다 ( 3. 화면복구와 동시에 선택할 수 없습니다 )", "N"},
+     "8. 발신자표시 메인화면에 발신자정보를 표시합니다 ( 3. 화면복구와 동시에 선택할 수 없습니다 )", "Y"},
     {1, "PRTON", "PRTON", "CheckBoxPrtOn",
      " 1. 접수입력 마감과 동시에 자동으로 프린터로 라벨을 출력합니다. 이 기능은 별도로 의뢰하셔야만 동작합니다.", "N"},
     {1, "ADDNO", "ADDNO", "CheckBoxAddNo",
@@ -70,14 +71,14 @@ const Switch kSwitches[] = {
     {1, "TIMON", "TIMON", "CheckBoxTimOn", "10. 복사작업에서 수신일시를 현재로 지정합니다. ( 비선택시 원본과 동일한 일시 )", "N"},
     {1, "DAYON", "DAYON", "CheckBoxDayOn",
      "11. 수신일자를 오더 접수일자로 지정합니다 ( 비선택시 금일날짜로, 일별접수가 있는 프로그램만 해당 )", "N"},
-    {3, "CIDP1", "CIDP1", "CheckBoxCIDP1", "COM1", "N"},
+    {3, "CIDP1", "CIDP1", "CheckBoxCIDP1", "COM1", "Y"},
     {3, "CIDP2", "CIDP2", "CheckBoxCIDP2", "COM2", "N"},
     {3, "CIDP3", "CIDP3", "CheckBoxCIDP3", "COM3", "N"},
     {3, "CIDP4", "CIDP4", "CheckBoxCIDP4", "COM4", "N"},
     {3, "CIDP5", "CIDP5", "CheckBoxCIDP5", "COM5", "N"},
     {6, "NOBAL", "NOBAL", "CheckBoxNoBal", "1. 발신표시제한인 경우 수신내역에 저장하지 않습니다", "N"},
     {6, "NOLEN", "NOLEN", "CheckBoxNoLen", "2. 전화번호가 2자리 미만이면 수신내역에 저장하지 않습니다", "N"},
-    {6, "SPMON", "SpmOn", "CheckBoxSpmOn", "3. 전화번호가 7자리 미만이면 스팸전화로 처리합니다", "Y"},
+    {6, "SPMON", "SpmOn", "CheckBoxSpmOn", "3. 전화번호가 7자리 미만이면 스팸전화로 처리합니다", "N"},
     {7, "OKCALL", "OKCALL", "CheckBoxMyCall", " 1. 지금부터 외출하므로 전화가 걸려오면 ", "N"},
     {8, "CHKNA", "CHKNA", "CheckBoxChkNA", " 신규A【 F2 】", "N"},
     {8, "CHKNB", "CHKNB", "CheckBoxChkNB", " 신규B【 F3 】", "N"},
@@ -173,8 +174,14 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent)
     }
   }
   // The boxes that exclude one another, also while the form fills itself.
-  connect(boxes_["TOPON"], &QCheckBox::toggled, this, [this](bool on) { if (on) boxes_["SCRON"]->setChecked(false); });
-  connect(boxes_["SCRON"], &QCheckBox::toggled, this, [this](bool on) { if (on) boxes_["TOPON"]->setChecked(false); });
+  // Only the operator's ticks exclude: the form shows what the file holds, and reception runs both while the
+  // file has neither.
+  connect(boxes_["TOPON"], &QCheckBox::toggled, this, [this](bool on) {
+    if (on && !filling_) boxes_["SCRON"]->setChecked(false);
+  });
+  connect(boxes_["SCRON"], &QCheckBox::toggled, this, [this](bool on) {
+    if (on && !filling_) boxes_["TOPON"]->setChecked(false);
+  });
 
   // 3: the device kind.
   note(page[2], "사용하는 단말기의 모델명을 선택하십시오. ");
@@ -228,7 +235,9 @@ TFormQMCallerSet::TFormQMCallerSet(QWidget* parent)
   myCall->addWidget(new QLabel(QStringLiteral("로 발신자의 고객정보를 문자로 알려줍니다.")));
   page[7]->addLayout(myCall);
   page[7]->addStretch();
-  connect(boxes_["OKCALL"], &QCheckBox::toggled, this, [this](bool on) { if (on) boxes_["BIGON"]->setChecked(false); });
+  connect(boxes_["OKCALL"], &QCheckBox::toggled, this, [this](bool on) {
+    if (on && !filling_) boxes_["BIGON"]->setChecked(false);
+  });
   texts_["FLDNA"] = edit(QStringLiteral("xEditFldNA"), 8);
   texts_["FLDNB"] = edit(QStringLiteral("xEditFldNB"), 8);
   note(page[8], "1. 화면에 표시되는 단축키의 내용을 다음과 같이 변경합니다 ");
@@ -466,6 +475,7 @@ QCheckBox* TFormQMCallerSet::addBox(QWidget*, const char* key, const char* name,
 
 void TFormQMCallerSet::fill() {
   const auto file = settingsFile();
+  filling_ = true;
   for (const Switch& s : kSwitches)
     boxes_[s.readKey]->setChecked(ini::readString(file, "SET", s.readKey, s.formDefault) == "Y");
   const auto& defaults = callerid::CallerOptionDefaults();
@@ -473,8 +483,18 @@ void TFormQMCallerSet::fill() {
   for (int p = 0; p < 5; ++p)
     devices_[p]->setText(QString::fromStdString(
         ini::readString(file, "PORT", "COM" + std::to_string(p + 1), callerid::DefaultComDevice(p + 1))));
-  const auto kind = kinds_.find(ini::readString(file, "SET", "CIDIS", "7"));
-  if (kind != kinds_.end()) kind->second->setChecked(true);
+  // Reception knows no kind until one is stored: no button is checked then, and saving keeps that.
+  storedKind_ = ini::readString(file, "SET", "CIDIS", callerid::CallerOptionDefaults().at("CIDIS"));
+  const auto kind = kinds_.find(storedKind_);
+  if (kind != kinds_.end()) {
+    kind->second->setChecked(true);
+  } else {
+    for (auto& [value, button] : kinds_) {
+      button->setAutoExclusive(false);
+      button->setChecked(false);
+      button->setAutoExclusive(true);
+    }
+  }
   (ini::readString(file, "SET", "SCRIS", "1") == "2" ? narrow_ : standard_)->setChecked(true);
   (ini::readString(file, "SET", "LINIS", "11") == "11" ? ten_ : six_)->setChecked(true);
 
@@ -495,6 +515,7 @@ void TFormQMCallerSet::fill() {
     r.start->setText(QString::fromStdString(ini::readString(user, "LGCEN", "FD" + n, "_")));
     r.kind->setCurrentIndex(static_cast<int>(ini::readInt(user, "LGCEN", "FW" + n, 0)));
   }
+  filling_ = false;
   filled_ = true;
 }
 
@@ -505,7 +526,7 @@ void TFormQMCallerSet::showEvent(QShowEvent* event) {
 
 void TFormQMCallerSet::save() {
   const auto file = settingsFile();
-  std::string kind = "7";
+  std::string kind = storedKind_;
   for (const auto& [value, r] : kinds_)
     if (r->isChecked()) kind = value;
   ini::writeString(file, "SET", "CIDIS", kind);

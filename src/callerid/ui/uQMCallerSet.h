@@ -78,6 +78,8 @@ private:
               *lgForward_ = nullptr;
   std::unique_ptr<callerid::InternetPhonePanel> phone_;
   bool filled_ = false;
+  bool filling_ = false;    // the boxes that exclude one another leave each other alone while filled
+  std::string storedKind_;  // CIDIS as read: kept when no kind button is checked
 };
 
 class TFormQMCallerPortSet : public DialogFrame {

@@ -36,6 +36,7 @@
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormQMImage.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "address/ui/TxZipCode.h"
 #include "customers/uHBPrtA0.h"
@@ -303,6 +304,7 @@ void TFormHBGuest::buildCard() {
 
   edits_[dispatch::kwm::number]->setCharCase(TxEdit::CharCase::Upper);
   connect(edits_[dispatch::kwm::number], &TxEdit::exited, this, [this] { leaveNumber(); });
+  for (const char* phone : kTelephones) MarkTelephoneBox(edits_[phone]);
   for (const char* phone : kTelephones)
     connect(edits_[phone], &TxEdit::exited, this, [this, phone] {
       const std::string formatted = FormatPhoneNo(str(edits_[phone]->text()));
@@ -599,6 +601,7 @@ void TFormHBGuest::saveCard() {
   edits_[dispatch::kwm::number]->setText(qs(c.number));
   if (r.outcome != customers::CustomerSaveResult::Outcome::Saved) {
     if (r.outcome == customers::CustomerSaveResult::Outcome::BlankNumber) edits_[dispatch::kwm::number]->setFocus();
+    if (r.outcome == customers::CustomerSaveResult::Outcome::NamesNobody) edits_[dispatch::kwm::name]->setFocus();
     return;
   }
   SaveEditedMemo(memoLines(memo_), MemoFilePath(folder_, kCustomerMemoPrefix, c.number));

@@ -30,6 +30,7 @@
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormFontChange.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "phrases/ui/uQMTable.h"
@@ -190,7 +191,10 @@ void TFormHBGuestScope::done(int result) {
 
 std::vector<TableModel::Column> CustomerListColumns() {
   std::vector<TableModel::Column> out;
-  for (const auto& [field, heading] : customers::kGuestGridFields) out.emplace_back(field, QString::fromUtf8(heading));
+  for (const auto& [field, heading] : customers::kGuestGridFields) {
+    const bool figure = std::string_view(field) == dispatch::kwm::runCount || std::string_view(field) == dispatch::kwm::runAmount;
+    out.emplace_back(field, QString::fromUtf8(heading), figure ? AmountCellText() : TableModel::CellText{});
+  }
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "customers/uHBPrt53.h"
 #include "customers/ui/uHBGuestRep.h"
@@ -78,8 +79,8 @@ std::vector<TableModel::Column> dormantColumns() {
   std::vector<TableModel::Column> out;
   for (TableModel::Column& c : CustomerListColumns())
     if (c.field != dispatch::kwm::note1) out.push_back(std::move(c));
-  out.emplace_back("KWS09", QStringLiteral("횟수"));
-  out.emplace_back("KWS10", QStringLiteral("실적금액"));
+  out.emplace_back("KWS09", QStringLiteral("횟수"), AmountCellText());
+  out.emplace_back("KWS10", QStringLiteral("실적금액"), AmountCellText());
   return out;
 }
 

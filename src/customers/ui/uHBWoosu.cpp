@@ -22,6 +22,7 @@
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormFontChange.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "customers/CustomerRules.h"
 #include "customers/uHBPrt52.h"
@@ -293,8 +294,8 @@ namespace {
 
 std::vector<TableModel::Column> bestColumns() {
   std::vector<TableModel::Column> out;
-  out.emplace_back(dispatch::kwm::periodAmount, QStringLiteral("실적금액"));
-  out.emplace_back(dispatch::kwm::periodRuns, QStringLiteral("횟수"));
+  out.emplace_back(dispatch::kwm::periodAmount, QStringLiteral("실적금액"), AmountCellText());
+  out.emplace_back(dispatch::kwm::periodRuns, QStringLiteral("횟수"), AmountCellText());
   for (TableModel::Column& c : CustomerListColumns()) out.push_back(std::move(c));
   return out;
 }

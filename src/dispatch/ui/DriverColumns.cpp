@@ -3,7 +3,9 @@
 
 #include <map>
 
+#include "base/boxrules.h"
 #include "base/text.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "dispatch/DriverRecord.h"
@@ -63,11 +65,13 @@ const std::vector<CardField>& cardFields() {
 std::string fieldValue(const TxEdit* edit, const std::string& field) {
   const std::string text = edit->text().toStdString();
   if (!edit->textFormat().isEmpty() && text.find_first_of("0123456789") == std::string::npos) return {};
+  if (field == dispatch::DriverRecord::kMobile && boxrules::OnlyMobilePreset(text)) return {};
   if (field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone) return FormatPhoneNo(text);
   return text;
 }
 
 void selectOnEntry(TxEdit* edit, const std::string& field) {
+  MarkTelephoneBox(edit, field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone);
   if (field == dispatch::DriverRecord::kPhone) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] {
       if (!edit->text().startsWith(QLatin1Char(' '))) edit->setSelection(4, 10);

@@ -569,10 +569,26 @@ void TFormHBDay::searchOrder() {
   search.exec();
 }
 
-void TFormHBDay::showSavedOrder(const QString&, bool isNew) {
+void TFormHBDay::showSavedOrder(const QString& orderNo, bool isNew) {
   if (!board_.isOpen()) return;
   board_.refresh();
-  reRead(isNew);
+  if (!isNew) {
+    reRead(false);
+    return;
+  }
+  // The board is in departure order: a new order is found by its number, wherever its departure puts it.
+  std::uint32_t recno = 0;
+  {
+    const std::string order = board_.indexOrderName();
+    if (dispatch::SeekExact(board_, dispatch::BoardRecord::kOrderNo, dispatch::BoardRecord::kOrderNo,
+                            orderNo.toStdString()))
+      recno = board_.recNo();
+    board_.setIndexOrder(order);
+  }
+  if (recno != 0)
+    reReadAt(recno);
+  else
+    reRead(true);
 }
 
 void TFormHBDay::customerInfo() {

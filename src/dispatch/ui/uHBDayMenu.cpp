@@ -26,6 +26,7 @@
 #include "address/zipcode.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/CaptionButton.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "address/ui/TxZipCode.h"
 #include "base/ui/WindowsColor.h"
@@ -260,6 +261,7 @@ TFormHBDayMenu::TFormHBDayMenu(QWidget* parent)
   for (const BoxField& f : boxFields()) {
     if (!(f.flags & BoxField::Telephone)) continue;
     TxEdit* e = this->*f.box;
+    MarkTelephoneBox(e);
     connect(e, &TxEdit::entered, this, [this, e] { telephoneEntered(e); });
     connect(e, &TxEdit::exited, this, [this, e] { telephoneLeft(e); });
   }
@@ -414,7 +416,13 @@ bool TFormHBDayMenu::save() {
     return false;
   }
   adoptStoredRows(result);
-  if (result.outcome != dispatch::OrderSaveResult::Outcome::Saved) return false;
+  if (result.outcome != dispatch::OrderSaveResult::Outcome::Saved) {
+    if (TxEdit* box = boxOf(result.stopField)) {
+      box->setFocus(Qt::OtherFocusReason);
+      box->selectAll();
+    }
+    return false;
+  }
   emit orderSaved(qs(result.orderNo), result.newOrder);
   close();
   return true;

@@ -157,7 +157,10 @@ void TFormKWCostAutoMake::run() {
   const dispatch::GenerationChoice c = choice();
   if (const auto refused = dispatch::CheckGeneration(c)) {
     ShowMessageBox(*refused);
-    origin_->setFocus();
+    if (*refused == dispatch::kRegionRequired && !provinces_.empty())
+      provinces_.front()->setFocus();
+    else
+      origin_->setFocus();
     return;
   }
   std::unique_ptr<TFormProgressTerm> progress;

@@ -138,6 +138,13 @@ void TFormQMPass21::Save() {
   if (!buttonSave_->isEnabled()) return;
   // An edit still open holds the last typed text.
   if (auto* editor = grid_->focusWidget(); editor && editor != grid_) grid_->setFocus();
+  int row = -1, field = -1;
+  if (const std::string refused = users::CheckCredentials(values(), row, field); !refused.empty()) {
+    ShowMessageBox(refused);
+    grid_->setCurrentCell(row, field);
+    grid_->setFocus();
+    return;
+  }
   try {
     users::Save(GetDataPath(), values());
   } catch (const std::exception& e) {

@@ -84,7 +84,15 @@ TFormQMSmsHelp::TFormQMSmsHelp(QWidget* owner)
     grid->addWidget(signUp, row, 5);
     ++row;
   }
-  radios_[0]->setChecked(true);
+  // The default gateway works only with its server's address, which the operator sets here.
+  xEditHost5_ = new TxEdit;
+  xEditHost5_->setObjectName(QStringLiteral("xEditSMS_5Host"));
+  xEditHost5_->setMaxLength(120);
+  grid->addWidget(new QLabel(QStringLiteral("서버주소")), row, 1);
+  grid->addWidget(xEditHost5_, row, 2, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("(https://...)")), row, 5);
+  ++row;
+  radios_[4]->setChecked(true);
   tabs_->addTab(join, QStringLiteral(" 1.회원가입 및 로그인 "));
 
   auto* options = new QWidget;
@@ -129,6 +137,7 @@ void TFormQMSmsHelp::showEvent(QShowEvent* e) {
   const messaging::SmsSettings s = messaging::ReadSmsSettings();
   radio(s.gateway[0])->setChecked(true);
   for (std::size_t i = 0; i < accounts_.size(); ++i) accounts_[i]->setText(qs(s.accounts[i]));
+  xEditHost5_->setText(qs(s.host5));
   xEditUserTele_->setText(qs(s.userTele));
   CheckBoxOKTele_->setChecked(s.okTele);
   CheckBoxAnsw_->setChecked(s.answ);
@@ -145,6 +154,7 @@ messaging::SmsSettings TFormQMSmsHelp::shown() const {
       break;
     }
   for (std::size_t i = 0; i < accounts_.size(); ++i) s.accounts[i] = accounts_[i]->text().toStdString();
+  s.host5 = xEditHost5_->text().trimmed().toStdString();
   s.userTele = xEditUserTele_->text().toStdString();
   s.okTele = CheckBoxOKTele_->isChecked();
   s.answ = CheckBoxAnsw_->isChecked();

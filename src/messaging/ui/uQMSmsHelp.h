@@ -24,6 +24,7 @@ public:
   // The account edits in kAccountKeys order.
   TxEdit* accountEdit(std::size_t index) const { return accounts_[index]; }
   TxEdit* editUserTele() const { return xEditUserTele_; }
+  TxEdit* editHost5() const { return xEditHost5_; }
   QCheckBox* checkOKTele() const { return CheckBoxOKTele_; }
   QCheckBox* checkAnsw() const { return CheckBoxAnsw_; }
   QCheckBox* checkDupe() const { return CheckBoxDupe_; }
@@ -42,6 +43,7 @@ private:
   std::array<QRadioButton*, 5> radios_{};  // "1".."5"
   std::array<TxEdit*, 10> accounts_{};
   TxEdit* xEditUserTele_;
+  TxEdit* xEditHost5_;
   QCheckBox* CheckBoxOKTele_;
   QCheckBox* CheckBoxAnsw_;
   QCheckBox* CheckBoxDupe_;

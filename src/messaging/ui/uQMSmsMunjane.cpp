@@ -37,6 +37,11 @@
 
 namespace {
 
+const char* const kHostWhere =
+    "문자메시지 서버 주소가 설정되어 있지 않습니다.\r\r"
+    "{ 부가서비스-문자메시지 회원가입 및 이용안내 }의 [ 5. 문자네2012 ] 서버주소에\r"
+    "서버 주소(https://...)를 입력하세요";
+
 using qtext::qs;
 using qtext::str;
 
@@ -462,7 +467,14 @@ void TFormQMSmsMunjane::closeEvent(QCloseEvent* e) {
   WindowFrame::closeEvent(e);
 }
 
-void TFormQMSmsMunjane::showMessage(const std::string& text) { ShowMessageBox(text); }
+void TFormQMSmsMunjane::showMessage(const std::string& text) {
+  // The address is set in the accounts form, not by editing a settings file: the notice says where.
+  if (text == messaging::kMunjaneHostMissing) {
+    ShowMessageBox(kHostWhere);
+    return;
+  }
+  ShowMessageBox(text);
+}
 bool TFormQMSmsMunjane::ask(const std::string& question) { return AskYesNo(question); }
 
 void TFormQMSmsMunjane::setAccountButtons(bool enabled) {

@@ -1,6 +1,8 @@
 // The maintenance entries of the main window: their rows enable the users, system check, backup,
 // restore and about entries and the about box's tool button; a non-supervisor is refused before any opens.
 #include "app/orvanta/WindowDirectory.h"
+#include "support/Modal.h"
+#include <QLabel>
 
 #include <QAction>
 #include <QToolButton>
@@ -32,4 +34,19 @@ TEST(MaintenanceEntries, InstallingEnablesTheEntriesAndTheRightStillGuardsThem) 
   WriteStringIni("PASS", "SUP", "N");
   ASSERT_TRUE(main.runEntry(QStringLiteral("MenuBackHard")));
   ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST(MaintenanceEntries, TheAboutBoxNamesTheProgramAndItsVersion) {
+  TempDir dir;
+  const ProgramFolder programFolder(dir.path());
+  CreateDataFolder(dir.path());
+  TFormMainHB main;
+  main.installWindows(orvanta::windowRows({"MenuLogo"}));
+  QStringList texts;
+  onNextModal([&](QWidget* window) {
+    for (const char* name : {"LabelDesc", "LabelProg", "LabelVers"})
+      texts << window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+  });
+  ASSERT_TRUE(main.runEntry(QStringLiteral("MenuLogo")));
+  EXPECT_EQ(texts, (QStringList{"누리반센터업무용 ", "벨도르 누리반센터관리", "Version 2.18"}));
 }

@@ -182,6 +182,44 @@ TEST_F(PellinorTest, SavingTheCallsOrderMarksItsRow) {
   EXPECT_EQ(TrimBlanks(calls.getString("CIDADDR")), "서울▷부산");
 }
 
+// A known customer calls, then an unknown number: whether or not the button shows callers, it never offers
+// the earlier customer, and clicking it opens an order form only for the caller it shows.
+TEST_F(PellinorTest, TheMainButtonHandsOnOnlyTheCurrentCaller) {
+  struct Case {
+    const char* name;
+    const char* topOn;  // option TOPON for the second call
+    QString caption;    // the button after the unknown call
+  } cases[] = {
+      {"callers no longer shown", "N", QStringLiteral("발신자표시")},
+      {"callers shown", "Y", QStringLiteral("02  -1234-5678\n")},
+  };
+  addCustomer("3", "김철수", "02-555-1234", "010-1111-2222");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setOption("TOPON", "Y");
+    TFormMainPellinor w;
+    w.show();
+    TFormQMCallerMain* log = w.callerMain();
+    log->RegisterIncomingCall(call("01011112222"));
+    ASSERT_EQ(log->lastCaller().recordNo, "3");
+    EXPECT_TRUE(w.callerButton()->text().contains(QStringLiteral("김철수"))) << w.callerButton()->text().toStdString();
+    setOption("TOPON", c.topOn);
+    log->LoadCallerOptions();
+    log->RegisterIncomingCall(call("0212345678"));
+    EXPECT_EQ(w.callerButton()->text(), c.caption);
+    EXPECT_TRUE(TrimBlanks(log->lastCaller().recordNo).empty());
+    w.SpeedButtonCallerClick();
+    if (std::string(c.topOn) == "Y") {
+      ASSERT_EQ(order_forms::all().size(), 1u);
+      EXPECT_EQ(TrimBlanks(order_forms::all()[0]->findChild<TxEdit*>(QStringLiteral("EditQMM01"))->text().toStdString()), "");
+    } else {
+      EXPECT_TRUE(order_forms::all().empty());
+      EXPECT_TRUE(log->isVisible());
+    }
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(PellinorTest, DriversGoToTheDriverRegisterAndPartnersAreNotYetOffered) {
   addDriver("5", "박기사", "010-3333-4444");
   TFormMainPellinor w;

@@ -122,3 +122,41 @@ TEST_F(QMScope92Test, PositionIsKeptUnderItsKey) {
   }
   EXPECT_FALSE(ini::readString(ini, "QMScope92", "TOP", "").empty());
 }
+
+// A day no calendar has, typed and confirmed with F12 in its box: refused with the message every date box
+// gives, the dialog stays open and the focus is back in the box; a real day then closes it.
+TEST_F(QMScope92Test, AnImpossibleDayIsRefusedWithItsMessageAndTheFocusBack) {
+  struct Case {
+    const char* name;
+    bool period;
+    int box;  // 0 the day or from box, 1 the to box
+    const char* message;
+  } cases[] = {
+      {"a day", false, 0, "일자의 날짜가 올바르지 않습니다 (2026.02.30).\r\r날짜를 고친후 다시 저장하세요."},
+      {"the first day of a period", true, 0,
+       "시작일자의 날짜가 올바르지 않습니다 (2026.02.30).\r\r날짜를 고친후 다시 저장하세요."},
+      {"the last day of a period", true, 1,
+       "종료일자의 날짜가 올바르지 않습니다 (2026.02.30).\r\r날짜를 고친후 다시 저장하세요."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageBoxRecorder boxes;
+    TFormQMScope92 dlg;
+    show(dlg);
+    if (c.period) dlg.radioPeriod()->setChecked(true);
+    TxEdit* box = !c.period ? dlg.editDay() : c.box == 0 ? dlg.editFrom() : dlg.editTo();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClicks(box, QStringLiteral("20260230"));
+    QTest::keyClick(box, Qt::Key_F12);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{c.message});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.scopeMode(), 0);
+    EXPECT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClicks(box, QStringLiteral("20260228"));
+    QTest::keyClick(box, Qt::Key_F12);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  }
+}

@@ -1,6 +1,7 @@
 // The form edit field driven by keys offscreen: typing into masks, focus moves by Enter and arrows,
 // the yellow focus cue, Esc, amounts, byte limits, refused characters and checking on leaving.
 #include "base/MessageBox.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 
 #include <QApplication>
@@ -360,6 +361,88 @@ TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
     delete field;
     delete next;
   }
+}
+
+// A box showing 0 unselected, the cursor anywhere in it: the figure typed is the amount, never the 0 with
+// the figure behind it.
+TEST_F(TxEditForm, AFigureTypedIntoAnAmountShowingZeroReplacesTheZero) {
+  struct Case {
+    const char* name;
+    const char* format;
+    const char* written;
+    bool cursorAtStart;
+    const char* typed;
+    const char* readBack;
+  } cases[] = {
+      {"cursor behind the 0", "9,999,999", "0", false, "100000", "100,000"},
+      {"cursor before the 0", "9,999,999", "0", true, "100000", "100,000"},
+      {"a sign first", "-9,999,999", "0", false, "-500", "-500"},
+      {"a zero typed stays one zero", "9,999,999", "0", false, "0", "0"},
+      {"a non-zero amount is added to", "9,999,999", "12", false, "3", "123"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edits[0]->setTextFormat(QString::fromUtf8(c.format));
+    edits[0]->setText(QString::fromUtf8(c.written));
+    focus(edits[0]);
+    edits[0]->deselect();
+    edits[0]->setCursorPosition(c.cursorAtStart ? 0 : static_cast<int>(edits[0]->text().size()));
+    for (QChar ch : QString::fromUtf8(c.typed)) QTest::keyClicks(edits[0], QString(ch));
+    QTest::keyClick(edits[0], Qt::Key_Return);
+    EXPECT_EQ(edits[0]->text().trimmed().toStdString(), c.readBack);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A telephone box that starts with part of a number: the whole number typed over that part takes its place
+// on leaving, the rest of the number typed behind it completes it, and a box not marked as a telephone is
+// left as typed.
+TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
+  struct Case {
+    const char* name;
+    const char* format;
+    const char* written;
+    int selectFrom;  // -1: the cursor at the end
+    const char* typed;
+    bool telephone;
+    const char* readBack;
+  } cases[] = {
+      {"whole number after the 01 of a mobile mask", "###-##########", "01", 2, "01012345678", true, "010-1234-5678"},
+      {"whole number after the 0 of a mobile mask", "###-##########", "01", 1, "01012345678", true, "010-1234-5678"},
+      {"whole number with its dashes", "", "01", -1, "010-1234-5678", true, "010-1234-5678"},
+      {"the rest after the 01 of a mobile mask", "###-##########", "01", 2, "012345678", true, "010-12345678"},
+      {"whole number over a stored one", "###-##########", "010-1111-2222", 1, "01033334444", true, "010-3333-4444"},
+      {"whole number behind a plain 01", "", "01", -1, "01012345678", true, "010-1234-5678"},
+      {"the rest behind a plain 01", "", "01", -1, "098765432", true, "01098765432"},
+      {"a Seoul number over its area code", "", "02", -1, "021234567", true, "02  -123-4567"},
+      {"an area code's rest", "####-#########", "031", 4, "1234567", true, "031 -1234567"},
+      {"not a telephone box", "", "01", -1, "01012345678", false, "0101012345678"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* field = new TxEdit(&form);
+    auto* next = new TxEdit(&form);
+    form.layout()->addWidget(field);
+    form.layout()->addWidget(next);
+    MarkTelephoneBox(field, c.telephone);
+    field->setTextFormat(QString::fromUtf8(c.format));
+    field->setText(QString::fromUtf8(c.written));
+    focus(field);
+    if (c.selectFrom >= 0) {
+      field->setSelection(c.selectFrom, 12);
+    } else {
+      field->deselect();
+      field->setCursorPosition(static_cast<int>(field->text().size()));
+    }
+    for (QChar ch : QString::fromUtf8(c.typed)) typeText(field, QString(ch));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(field->text().trimmed().toStdString(), c.readBack);
+    delete field;
+    delete next;
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 // A card shows each stored value from its start; the box being typed in keeps its cursor at the end.

@@ -21,6 +21,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -168,6 +171,34 @@ TEST_F(CallerPopupWindow, CustomerCallWithClockPictureAndTheRecordEntry) {
   EXPECT_FALSE(popup->panelTime()->isVisible());
   popup->checkHideRight()->click();
   EXPECT_FALSE(popup->panelMemoImage()->isVisible());
+}
+
+// A Seoul number with the blanks of its layout, in a pane too narrow for it at the large size: it stays on
+// one line, smaller, and never breaks at its blanks.
+TEST_F(CallerPopupWindow, TheNumberAlwaysFitsItsLine) {
+  struct Case {
+    const char* name;
+    int width;  // of the window
+  } cases[] = {{"a wide window", 800}, {"a narrow window", 330}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    big("FormWidth", std::to_string(c.width).c_str());
+    popup->Present(call(""), QStringLiteral("02  -555-0199"), QString());
+    popup->resize(c.width, popup->height());
+    QApplication::processEvents();
+    popup->ComposeCallerText();
+    QTextDocument* doc = popup->memoCID()->document();
+    doc->setTextWidth(popup->memoCID()->viewport()->width());
+    bool found = false;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      if (b.text().trimmed().isEmpty() || !b.text().contains(QStringLiteral("555"))) continue;
+      found = true;
+      ASSERT_NE(b.layout(), nullptr);
+      EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(popup->memoCID()->toPlainText().section(QLatin1Char('\n'), 1, 1), QStringLiteral("02  -555-0199"));
+  }
 }
 
 TEST_F(CallerPopupWindow, LookIsKeptOnTheScreenAndWrittenAtClose) {

@@ -33,16 +33,19 @@ protected:
   static bool ticked(QWidget* w, const char* name) { return child<QCheckBox>(w, name)->isChecked(); }
 };
 
-TEST_F(CallerSettingsTest, WithoutAFileTheFormAndTheReceptionHaveTheirOwnDefaults) {
+TEST_F(CallerSettingsTest, WithoutAFileTheFormShowsWhatReceptionDoes) {
   TFormQMCallerSet f;
   EXPECT_EQ(f.windowTitle(), QStringLiteral(" 환경설정"));
   EXPECT_EQ(f.pages()->count(), 9);
   EXPECT_EQ(f.pages()->tabText(2), QStringLiteral(" 3.단말기 모델 "));
-  EXPECT_TRUE(child<QRadioButton>(&f, "RadioButtonF7")->isChecked());
-  EXPECT_FALSE(ticked(&f, "CheckBoxCIDP1"));
-  EXPECT_FALSE(ticked(&f, "CheckBoxTopOn"));
-  EXPECT_FALSE(ticked(&f, "CheckBoxCurGo"));
-  EXPECT_TRUE(ticked(&f, "CheckBoxSpmOn"));
+  // Reception knows no device kind yet: none is checked.
+  for (const char* kind : {"RadioButtonF4", "RadioButtonF5", "RadioButtonF7", "RadioButtonF8", "RadioButtonF9"})
+    EXPECT_FALSE(child<QRadioButton>(&f, kind)->isChecked()) << kind;
+  EXPECT_TRUE(ticked(&f, "CheckBoxCIDP1"));
+  EXPECT_TRUE(ticked(&f, "CheckBoxTopOn"));
+  EXPECT_TRUE(ticked(&f, "CheckBoxScrOn"));
+  EXPECT_TRUE(ticked(&f, "CheckBoxCurGo"));
+  EXPECT_FALSE(ticked(&f, "CheckBoxSpmOn"));
   EXPECT_EQ(child<QLineEdit>(&f, "xEditCOM1")->text(), QStringLiteral("/dev/ttyS0"));
   EXPECT_EQ(child<QLineEdit>(&f, "xEditCOM5")->text(), QStringLiteral("/dev/ttyS4"));
 
@@ -54,6 +57,40 @@ TEST_F(CallerSettingsTest, WithoutAFileTheFormAndTheReceptionHaveTheirOwnDefault
   EXPECT_EQ(o.comDevices[0], "/dev/ttyS0");
 }
 
+// Every control of the form, saved untouched with F12, leaves what reception acts on as it was: with no file
+// (each key's default in force) and with a file holding the other value of every key.
+TEST_F(CallerSettingsTest, SavingUntouchedControlsChangesNothing) {
+  struct Key {
+    const char* key;
+    const char* inForce;  // reception's value while the key is absent
+    const char* other;
+  } keys[] = {
+      {"CIDNO", "N", "Y"},  {"CIDSH", "Y", "N"},  {"SCRON", "Y", "N"},  {"AUTGO", "N", "Y"},
+      {"BIGON", "N", "Y"},  {"DDDNO", "Y", "N"},  {"CurGo", "Y", "N"},  {"TOPON", "Y", "N"},
+      {"PRTON", "N", "Y"},  {"ADDNO", "N", "Y"},  {"CLPON", "N", "Y"},  {"MOSON", "N", "Y"},
+      {"COPON", "N", "Y"},  {"MEMON", "N", "Y"},  {"MEMGO", "N", "Y"},  {"COLON", "Y", "N"},
+      {"ENTON", "Y", "N"},  {"TIMON", "N", "Y"},  {"DAYON", "N", "Y"},  {"CIDP1", "Y", "N"},
+      {"CIDP2", "N", "Y"},  {"CIDP3", "N", "Y"},  {"CIDP4", "N", "Y"},  {"CIDP5", "N", "Y"},
+      {"NOBAL", "N", "Y"},  {"NOLEN", "N", "Y"},  {"SPMON", "N", "Y"},  {"OKCALL", "N", "Y"},
+      {"CHKNA", "N", "Y"},  {"CHKNB", "N", "Y"},  {"MEMOFF", "N", "Y"}, {"CIDIS", "3", "9"},
+      {"SCRIS", "1", "2"},  {"LINIS", "11", "06"}, {"MYCALL", "010-", "010-9999-8888"},
+      {"FLDNA", "신규A", "화물"}, {"FLDNB", "신규B", "상담"}, {"CIDN11", "회선1x1", "대표"},
+      {"CIDN55", "회선5x5", "야간"},
+  };
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "every key stored with its other value" : "no file");
+    std::filesystem::remove(settings());
+    if (stored)
+      for (const Key& k : keys) set(k.key, k.other);
+    TFormQMCallerSet f;
+    f.show();
+    QTest::keyClick(&f, Qt::Key_F12);
+    ASSERT_EQ(f.result(), QDialog::Accepted);
+    for (const Key& k : keys)
+      EXPECT_EQ(ini::readString(settings(), "SET", k.key, k.inForce), stored ? k.other : k.inForce) << k.key;
+    EXPECT_EQ(callerid::LoadCallerOptions().comDevices[0], "/dev/ttyS0");
+  }
+}
 TEST_F(CallerSettingsTest, EveryPageCaptionIsShownWhole) {
   TFormQMCallerSet f;
   f.show();
@@ -65,15 +102,19 @@ TEST_F(CallerSettingsTest, EveryPageCaptionIsShownWhole) {
   }
 }
 
-TEST_F(CallerSettingsTest, ExcludingBoxesActWhileTheFormFillsItself) {
+TEST_F(CallerSettingsTest, ExcludingBoxesActOnTheOperatorsTicksNotOnWhatTheFileHolds) {
   for (const char* key : {"SCRON", "TOPON", "OKCALL", "BIGON"}) set(key, "Y");
   TFormQMCallerSet f;
-  EXPECT_TRUE(ticked(&f, "CheckBoxTopOn"));
-  EXPECT_FALSE(ticked(&f, "CheckBoxScrOn"));
-  EXPECT_TRUE(ticked(&f, "CheckBoxMyCall"));
-  EXPECT_FALSE(ticked(&f, "CheckBoxBigOn"));
+  for (const char* box : {"CheckBoxTopOn", "CheckBoxScrOn", "CheckBoxMyCall", "CheckBoxBigOn"})
+    EXPECT_TRUE(ticked(&f, box)) << box;
+  child<QCheckBox>(&f, "CheckBoxScrOn")->setChecked(false);
   child<QCheckBox>(&f, "CheckBoxScrOn")->setChecked(true);
   EXPECT_FALSE(ticked(&f, "CheckBoxTopOn"));
+  child<QCheckBox>(&f, "CheckBoxTopOn")->setChecked(true);
+  EXPECT_FALSE(ticked(&f, "CheckBoxScrOn"));
+  child<QCheckBox>(&f, "CheckBoxMyCall")->setChecked(false);
+  child<QCheckBox>(&f, "CheckBoxMyCall")->setChecked(true);
+  EXPECT_FALSE(ticked(&f, "CheckBoxBigOn"));
 }
 
 TEST_F(CallerSettingsTest, OkWritesTheShownValuesAndTheDevices) {
@@ -91,8 +132,8 @@ TEST_F(CallerSettingsTest, OkWritesTheShownValuesAndTheDevices) {
   EXPECT_EQ(f.result(), QDialog::Accepted);
   EXPECT_EQ(ini::readString(settings(), "SET", "CIDIS", ""), "8");
   EXPECT_EQ(ini::readString(settings(), "SET", "CIDP2", ""), "Y");
-  EXPECT_EQ(ini::readString(settings(), "SET", "CIDP1", ""), "N");
-  EXPECT_EQ(ini::readString(settings(), "SET", "SpmOn", ""), "Y");
+  EXPECT_EQ(ini::readString(settings(), "SET", "CIDP1", ""), "Y");
+  EXPECT_EQ(ini::readString(settings(), "SET", "SpmOn", ""), "N");
   EXPECT_EQ(ini::readString(settings(), "SET", "CIDN11", ""), "대표 번호");
   EXPECT_EQ(ini::readString(settings(), "SET", "SCRIS", ""), "2");
   EXPECT_EQ(ini::readString(settings(), "SET", "LINIS", ""), "06");

@@ -110,7 +110,8 @@ TEST_F(FigureListWindow, BestListComputesAMonthThroughTheRangeDialogAndListsTheT
   EXPECT_EQ(column(w, 5), (std::vector<std::string>{"김철수", "이영희"}));
   w.computeRange({customers::DatePeriodKind::Month, "2024.02", ""}, {1, 0, 0, 0, 0});
   EXPECT_EQ(column(w, 5), (std::vector<std::string>{"홍두깨", "홍길동", "김철수", "이영희"}));
-  EXPECT_EQ(column(w, 0).front(), "700000");
+  // Amounts with thousands commas, as in every grid.
+  EXPECT_EQ(column(w, 0).front(), "700,000");
 
   w.computeRange({customers::DatePeriodKind::Month, "2024.02", ""}, {2, 1, 1, 0, 0});
   QTest::keyClick(w.grid()->view(), Qt::Key_F12);
@@ -143,7 +144,7 @@ TEST_F(FigureListWindow, DormantListShowsEveryCustomerRegisteredByTheEndWithTheP
   // In number order; customer 4 registered after the last day; the count and total in the last columns.
   EXPECT_EQ(column(w, 3), (std::vector<std::string>{"홍길동", "김철수", "홍두깨"}));
   EXPECT_EQ(column(w, 18), (std::vector<std::string>{"3", "0", "1"}));
-  EXPECT_EQ(column(w, 19), (std::vector<std::string>{"100000", "0", "700000"}));
+  EXPECT_EQ(column(w, 19), (std::vector<std::string>{"100,000", "0", "700,000"}));
   EXPECT_EQ(counter(w), "3");
 
   QTest::keyClick(w.grid()->view(), Qt::Key_F12);

@@ -27,6 +27,7 @@
 #include "base/ui/WindowsColor.h"
 #include "phrases/ui/uQMTable.h"
 #include "customers/CustomerRules.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "support/RunBuilder.h"
 #include "support/AddressRows.h"
@@ -142,6 +143,7 @@ TEST_F(GuestWindows, BlankNumberIsRefusedAndTheModeKept) {
   TFormHBGuest w;
   w.show();
   QTest::keyClick(&w, Qt::Key_F2);
+  w.edit("QMM01")->setText("새손님");
   w.edit("QMM05")->setText("");
   QTest::keyClick(&w, Qt::Key_F12);
   EXPECT_EQ(w.mode(), "입력");
@@ -149,6 +151,64 @@ TEST_F(GuestWindows, BlankNumberIsRefusedAndTheModeKept) {
   EXPECT_EQ(messages.back(), customers::kCustomerNumberMissing);
   EXPECT_TRUE(storedNumbers().empty());
   w.close();
+}
+
+// A new card saved with F12: one naming nobody is refused with the message naming what is missing and nothing
+// written; a mobile box left at its "01" stores no mobile; a whole number typed into it after Enter is stored
+// as that number.
+TEST_F(GuestWindows, ACardNamingNobodyIsRefusedAndAnUntouchedMobileIsStoredEmpty) {
+  struct Case {
+    const char* name;
+    const char* typedName;
+    const char* typedInfo;
+    const char* typedMobile;  // after Enter from the telephone box; nullptr: left as it is
+    bool saved;
+    const char* storedMobile;
+  } cases[] = {
+      {"nothing typed", "", "", nullptr, false, ""},
+      {"only the mobile's 01", "", "", "", false, ""},
+      {"a name, the mobile left at 01", "새손님", "", nullptr, true, ""},
+      {"only a firm", "", "한빛물류", nullptr, true, ""},
+      {"only a whole mobile number", "", "", "01012345678", true, "010-1234-5678"},
+  };
+  int saved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    answerYes = false;
+    TFormHBGuest w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_EQ(w.edit("QMM12")->text(), "01");
+    type(w.edit("QMM01"), QString::fromUtf8(c.typedName));
+    type(w.edit("QMM02"), QString::fromUtf8(c.typedInfo));
+    if (c.typedMobile) {
+      w.edit("QMM27")->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w.edit("QMM27"), Qt::Key_Return);
+      ASSERT_EQ(w.focusWidget(), w.edit("QMM12"));
+      type(w.edit("QMM12"), QString::fromUtf8(c.typedMobile));
+      QTest::keyClick(w.edit("QMM12"), Qt::Key_Return);
+    }
+    QTest::keyClick(&w, Qt::Key_F12);
+    if (c.saved) {
+      ++saved;
+      EXPECT_EQ(w.mode(), "조회");
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      xb::Table m;
+      OpenHBCustomerTable(dir.path(), m, false);
+      ASSERT_TRUE(m.go(static_cast<std::uint32_t>(m.recordCount())));  // the row this save appended
+      EXPECT_EQ(TrimBlanks(m.getString("QMM12")), c.storedMobile);
+    } else {
+      EXPECT_EQ(w.mode(), "입력");
+      EXPECT_EQ(messages, std::vector<std::string>{dispatch::CustomerRecord::kNamesNobody});
+      EXPECT_EQ(w.focusWidget(), w.edit("QMM01"));
+      answerYes = true;
+    }
+    EXPECT_EQ(storedNumbers().size(), static_cast<std::size_t>(saved));
+    w.close();
+  }
 }
 
 TEST_F(GuestWindows, HandOverRespectsTheUserAndNeverLosesATypedCard) {

@@ -177,6 +177,38 @@ TEST_F(BoardAssignmentTest, AssignArriveAndLeaveTheBoardFromTheKeys) {
   expectRoadDone("240515-0001");
 }
 
+// F5, the driver picked from the name box with Enter: the planned payment shows 0 with the cursor behind it,
+// and the figure typed there is the payment, not ten times it.
+TEST_F(BoardAssignmentTest, APlannedPaymentTypedOverItsZeroIsTheFigureTyped) {
+  TFormHBDay board;
+  show(board);
+  onNextModal([](QWidget* dialog) {
+    TxEdit* name = edit(dialog, "EditKWD10");
+    onNextModal([](QWidget* w) {
+      auto* picker = static_cast<TFormHBDriverTable*>(w);
+      QTest::keyClick(picker->searchBox(), Qt::Key_Return);
+      QTest::keyClick(picker->grid()->view(), Qt::Key_Return);
+    });
+    name->setFocus();
+    type(name, QStringLiteral("김철"));
+    QTest::keyClick(name, Qt::Key_Return);
+    TxEdit* planned = edit(dialog, "EditKWD14");
+    EXPECT_EQ(planned->text().trimmed(), QStringLiteral("0"));
+    planned->setFocus();
+    planned->deselect();
+    planned->end(false);
+    type(planned, QStringLiteral("100000"));
+    EXPECT_EQ(planned->text().trimmed(), QStringLiteral("100000"));
+    QTest::keyClick(planned, Qt::Key_F12);
+  });
+  press(board, Qt::Key_F5);
+  EXPECT_EQ(run().getInt("KWH14"), 100000);
+  xb::Table kwd;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  kwd.first();
+  EXPECT_EQ(kwd.getInt("KWD14"), 100000);
+}
+
 // The whole road from the keys: Space takes a new customer's order through the lookup and the order form,
 // F5 assigns it, and F8 records the arrival and takes it off the board; the other order stays.
 TEST_F(BoardAssignmentTest, TheWholeRoadFromSpaceToOffTheBoard) {

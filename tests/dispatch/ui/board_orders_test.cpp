@@ -238,6 +238,41 @@ TEST_F(BoardOrdersTest, SpaceForAKnownCustomerOpensTheFormOnThatCustomer) {
   EXPECT_TRUE(order_forms::all().empty());
 }
 
+// The board is in departure order: a new order departing before those on it is saved at the top, and the
+// cursor goes there, not to the last row.
+TEST_F(BoardOrdersTest, AfterANewOrderIsSavedTheCursorIsOnIt) {
+  addCustomer("1", "한빛상사");
+  addCustomer("2", "대한물류");
+  addOrder("250314-0001", "1", "한빛상사", "2025.03.20", "인천", 90000);
+  addOrder("250314-0002", "1", "한빛상사", "2025.03.21", "인천", 90000);
+  TFormHBDay board;
+  show(board);
+  ASSERT_EQ(board.rowCount(), 2);
+  EXPECT_EQ(board.currentRow(), 1);
+  onNextModal([](QWidget* lookup) {
+    TxEdit* search = box(lookup, "EditSearch");
+    search->selectAll();
+    type(search, QStringLiteral("대한"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QTest::keyClick(lookup->focusWidget(), Qt::Key_Return);
+  });
+  QTest::keyClick(board.grid(), Qt::Key_Space);
+  TFormHBDayMenu* form = order_forms::find(QStringLiteral("DayFormNew"));
+  ASSERT_TRUE(form);
+  QApplication::setActiveWindow(form);
+  fill(form, "EditKWD06", QStringLiteral("서울"));
+  fill(form, "EditKWD08", QStringLiteral("대전"));
+  box(form, "EditKWD08")->setFocus();
+  QTest::keyClick(box(form, "EditKWD08"), Qt::Key_F12);
+  ASSERT_TRUE(shown.empty()) << shown.front();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(board.rowCount(), 3);
+  EXPECT_EQ(board.currentRow(), 0);
+  ASSERT_TRUE(board.syncCurrentRow());
+  EXPECT_EQ(trimmed(board.board().getString("KWD02")), "대한물류");
+  EXPECT_EQ(trimmed(board.board().getString("KWD04")), "2025.03.14");
+}
+
 TEST_F(BoardOrdersTest, ChangeOpensOneFormPerOrderAndTheSavedChangeShowsInPlace) {
   addCustomer("1", "한빛상사");
   addOrder("250313-0001", "1", "한빛상사", "2025.03.13", "인천", 90000);

@@ -118,6 +118,42 @@ TEST_F(DriverWindows, NewCardFromTheKeysIsOnDiskWithItsSearchKey) {
   w.close();
 }
 
+// A new driver's name, Enter, and the mobile box that shows "01 -": the whole number typed over it, the rest
+// of the number typed behind it, or nothing.
+TEST_F(DriverWindows, AMobileTypedAfterTheNameIsStoredAsTheNumberTyped) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"the whole number", "01012345678", "010-1234-5678"},
+      {"the rest behind the 0", "1012345678", "010-1234-5678"},
+      {"nothing typed", "", ""},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormHBDriver w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+    w.edit("KWN03")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN03"), QStringLiteral("박민수"));
+    QTest::keyClick(w.edit("KWN03"), Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.edit("KWN06"));
+    EXPECT_EQ(w.edit("KWN06")->text().trimmed(), QStringLiteral("01 -"));
+    type(w.edit("KWN06"), QString::fromUtf8(c.typed));
+    QTest::keyClick(w.edit("KWN06"), Qt::Key_Return);
+    QTest::keyClick(w.edit("KWN03"), Qt::Key_F12);
+    EXPECT_EQ(w.card()->title(), "자료조회");
+    const auto rows = stored();
+    ASSERT_EQ(rows.count(std::to_string(++number)), 1u);
+    EXPECT_EQ(rows.at(std::to_string(number))[1], c.stored);
+    w.close();
+  }
+}
+
 // The vehicle type comes from its phrase list: by the caption, or by Enter while the box is empty; Enter in a
 // filled box moves on as in any other box.
 TEST_F(DriverWindows, VehicleTypeCaptionAndEnterInTheEmptyBoxPickAPhrase) {

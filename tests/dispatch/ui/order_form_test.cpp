@@ -186,6 +186,22 @@ TEST_F(OrderFormTest, NewCustomerFromTheLookupToTheFilesOnDisk) {
   EXPECT_EQ(readFile(dir.path() / "MEMO" / "HBM-1.TXT"), codec::toCp949("현금 결제") + "\r\n");
 }
 
+// A known customer's number whose row has gone, and nothing typed that names anyone: the customer check
+// speaks first, the check for an order naming nobody only for what it lets through.
+TEST_F(OrderFormTest, AMissingCustomerRowIsReportedBeforeAnOrderNamingNobody) {
+  dispatch::OrderFormInputs in;
+  in.CustomerNo = "77";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  for (const char* name : {"EditQMM01", "EditQMM02", "EditQMM27", "EditQMM12"}) box(form, name)->clear();
+  press(Qt::Key_F12);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "해당 관리번호의 고객자료가 존재하지않습니다.\r\r자료상의 결함이 생겼으므로 확인후 다시 작업바랍니다.\r");
+  EXPECT_TRUE(form->isVisible());
+  xb::Table kwd;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  EXPECT_EQ(kwd.count(), 0u);
+}
+
 TEST_F(OrderFormTest, ASaveThatStopsLeavesTheFormOpenWithEverythingTyped) {
   dispatch::OrderFormInputs in;
   in.CustomerNo = "77";  // a known customer whose row has gone
@@ -576,6 +592,29 @@ TEST_F(OrderFormTest, F12RefusesWhatCannotBeSavedNamingTheBoxAndWritesNothing) {
   EXPECT_EQ(kwm.count(), 0u);
   EXPECT_EQ(kwd.count(), 0u);
   EXPECT_EQ(kwh.count(), 0u);
+}
+
+// A new order saved with F12 and no 도착예정일 typed: the board row and the run store the arrival date blank,
+// not the box's dots.
+TEST_F(OrderFormTest, AnOrderWithoutAnArrivalDateStoresItBlank) {
+  dispatch::OrderFormInputs in;
+  in.NewCustomer = true;
+  in.SearchText = "홍길동";
+  TFormHBDayMenu* form = open(QStringLiteral("DayFormNew"), in);
+  type(box(form, "EditQMM01"), QStringLiteral("홍길동"));
+  EXPECT_EQ(box(form, "EditKWD41")->text(), QStringLiteral("    .  .  "));
+  press(Qt::Key_F12);
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  xb::Table kwd, kwh;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  OpenHBRunHistoryTable(dir.path(), kwh, false);
+  ASSERT_EQ(kwd.count(), 1u);
+  ASSERT_EQ(kwh.count(), 1u);
+  kwd.first();
+  kwh.first();
+  EXPECT_EQ(kwd.getString("KWD41"), "");
+  EXPECT_EQ(kwh.getString("KWH41"), "");
+  EXPECT_FALSE(kwd.getString("KWD04").empty());
 }
 
 TEST_F(OrderFormTest, TheMobileBoxTakesTheRestOfTheNumberAndAnUntouched01IsSavedEmpty) {

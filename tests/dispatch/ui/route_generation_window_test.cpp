@@ -20,6 +20,7 @@
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "dispatch/RouteGeneration.h"
 #include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
@@ -75,17 +76,35 @@ TEST_F(RouteGenerationWindow, ShowsEveryRegionBoxAndTheOriginItKept) {
   EXPECT_EQ(again.origin()->text(), "창고");
 }
 
-TEST_F(RouteGenerationWindow, ABlankOriginIsRefusedAndTheDialogWaitsForOne) {
+// F12 without an origin or without a region: the message says which, the dialog stays open with the focus
+// where the choice is missing, and nothing is generated or kept.
+TEST_F(RouteGenerationWindow, ABlankOriginOrNoRegionIsRefusedAndTheDialogWaits) {
   AddPostCodeRow(dir.path(), "100-391", "서울", "중구", "신당1동");
-  TFormKWCostAutoMake w;
-  w.show();
-  w.provinceBoxes().front()->setChecked(true);
-  w.origin()->clear();
-  QTest::keyClick(&w, Qt::Key_F12);
-  EXPECT_EQ(messages, (std::vector<std::string>{"출발지는 반드시 입력하셔야만 합니다."}));
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.focusWidget(), w.origin());
-  EXPECT_EQ(ReadStringIni("KWCostAutoMake", "SELSTART", "사무실"), "사무실");
+  struct Case {
+    const char* name;
+    bool region;
+    bool origin;
+    const char* message;
+  } cases[] = {
+      {"no origin", true, false, "출발지는 반드시 입력하셔야만 합니다."},
+      {"no region", false, true, dispatch::kRegionRequired},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    TFormKWCostAutoMake w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.provinceBoxes().front()->setChecked(c.region);
+    if (!c.origin) w.origin()->clear();
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_EQ(messages, (std::vector<std::string>{c.message}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.focusWidget(), c.origin ? static_cast<QWidget*>(w.provinceBoxes().front()) : w.origin());
+    EXPECT_EQ(ReadStringIni("KWCostAutoMake", "SELSTART", "사무실"), "사무실");
+    w.reject();
+  }
 }
 
 TEST_F(RouteGenerationWindow, F12InTheProgressWindowStopsTheRunAndTheDialogStillEndsWithOk) {

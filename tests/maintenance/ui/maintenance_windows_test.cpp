@@ -109,6 +109,43 @@ TEST_F(MaintenanceWindowTest, ARefusedRestoreNamesTheEntryAndDoesNotCloseWithOk)
   EXPECT_FALSE(fs::exists(dir / "../x.txt"));
 }
 
+// An ID or password typed with a Hangul syllable or a symbol is refused on F12: the message names the user and
+// the cell is current again; nothing is written until it is mended.
+TEST_F(MaintenanceWindowTest, UsersGridRefusesAnIdOrPasswordThatIsNotLettersAndDigits) {
+  struct Case {
+    const char* name;
+    int column;
+    const char* typed;
+    const char* refusal;  // nullptr: saved
+  } cases[] = {
+      {"a Hangul ID", 1, "김철수", "아이디는 알파벳과 숫자만 가능합니다 ( 5번째 사용자: 김철수 )."},
+      {"a Hangul password", 2, "비밀1", "패스워드는 알파벳과 숫자만 가능합니다 ( 5번째 사용자: 비밀1 )."},
+      {"a symbol in an ID", 1, "kim!", "아이디는 알파벳과 숫자만 가능합니다 ( 5번째 사용자: kim! )."},
+      {"letters and digits", 1, "kim01", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    TFormQMPass21 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTableWidget* grid = form.grid();
+    grid->item(4, c.column)->setText(QString::fromUtf8(c.typed));
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(&form, Qt::Key_F12);
+    if (c.refusal) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].substr(0, std::string(c.refusal).size()), c.refusal);
+      EXPECT_NE(form.result(), QDialog::Accepted);
+      EXPECT_EQ(grid->currentRow(), 4);
+      EXPECT_EQ(grid->currentColumn(), c.column);
+    } else {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+  }
+}
+
 TEST_F(MaintenanceWindowTest, UsersGridShowsDefaultsTogglesCellsAndSavesThirtyRows) {
   {
     xb::Table t;

@@ -55,8 +55,12 @@ TEST_F(SmsFormsTest, WithoutAGatewaySettingARequestFillsAndShowsTheMunjaneForm) 
   EXPECT_EQ(form().listNames()->item(0)->text(), qs("     1)  010-1234-5678   홍길동"));
   EXPECT_FALSE(form().panelRight()->isVisible());
   EXPECT_TRUE(form().windowFlags() & Qt::WindowStaysOnTopHint);
-  // Without the gateway's address the form says so rather than posting anywhere.
-  EXPECT_EQ(messages, (std::vector<std::string>{messaging::kMunjaneHostMissing}));
+  // Without the gateway's address the form says so, and where it is set, rather than posting anywhere.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("서버 주소가 설정되어 있지 않습니다"), std::string::npos);
+  EXPECT_NE(messages[0].find("{ 부가서비스-문자메시지 회원가입 및 이용안내 }의 [ 5. 문자네2012 ] 서버주소"),
+            std::string::npos);
+  EXPECT_EQ(messages[0].find("QMUSER.INI"), std::string::npos);
   form().close();
   EXPECT_FALSE(form().isVisible());
 }
@@ -192,7 +196,9 @@ TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
   TFormQMSmsHelp help;
   help.show();
   EXPECT_EQ(help.windowTitle(), qs(" 문자메시지 회원가입 "));
-  EXPECT_TRUE(help.radio('1')->isChecked());
+  // The gateway that works on this system is the one chosen.
+  EXPECT_TRUE(help.radio('5')->isChecked());
+  EXPECT_EQ(help.editHost5()->text(), qs(""));
   for (std::size_t i = 0; i < messaging::kAccountKeys.size(); ++i) EXPECT_EQ(help.accountEdit(i)->text(), qs("_"));
   for (std::size_t i = 1; i < messaging::kAccountKeys.size(); i += 2) {
     EXPECT_EQ(help.accountEdit(i)->echoMode(), QLineEdit::Password);
@@ -209,10 +215,26 @@ TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
   QTest::keyClick(&help, Qt::Key_Escape);
   EXPECT_EQ(help.result(), QDialog::Accepted);
   const auto file = paths::logFile("QMUSER.INI");
-  EXPECT_EQ(ini::readString(file, "SMS", "SMS", ""), "1");
+  EXPECT_EQ(ini::readString(file, "SMS", "SMS", ""), "5");
   EXPECT_EQ(ini::readString(file, "SMS", "User5ID", ""), "_");
   EXPECT_EQ(ini::readString(file, "SMS", "Dupe", ""), "Y");
   EXPECT_EQ(ini::readString(file, "SMS", "OKTele", ""), "N");
+}
+
+// The default gateway's address typed into the accounts form is the one the send form then uses.
+TEST_F(SmsFormsTest, TheAccountsFormSetsTheDefaultGatewaysAddress) {
+  {
+    TFormQMSmsHelp help;
+    help.show();
+    help.editHost5()->setFocus();
+    QTest::keyClicks(help.editHost5(), QStringLiteral(" https://sms.example.test "));
+    QTest::keyClick(&help, Qt::Key_Escape);
+  }
+  EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "User5Host", ""), "https://sms.example.test");
+  EXPECT_EQ(messaging::ReadMunjaneAccount().host, "https://sms.example.test");
+  TFormQMSmsHelp again;
+  again.show();
+  EXPECT_EQ(again.editHost5()->text(), qs("https://sms.example.test"));
 }
 
 TEST_F(SmsFormsTest, ClosingTheAccountsFormByItsFrameDiscardsTheEdits) {

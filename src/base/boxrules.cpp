@@ -1,0 +1,42 @@
+// The rules every box of a kind follows: see boxrules.h.
+#include "base/boxrules.h"
+
+
+namespace boxrules {
+
+bool holdsZeroAmount(std::string_view shown) {
+  bool zero = false;
+  for (char c : shown) {
+    if (c == '0') zero = true;
+    else if (c >= '1' && c <= '9') return false;
+  }
+  return zero;
+}
+
+std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind) {
+  const bool date = kind == editformat::Calendar::Date;
+  std::string shown(text);
+  const auto first = shown.find_first_not_of(' ');
+  shown = first == std::string::npos ? std::string() : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+  return std::string(caption) + (date ? "의 날짜가" : "의 시간이") + " 올바르지 않습니다 (" + shown + ").\r\r" +
+         (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요.";
+}
+
+std::string Digits(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
+bool OnlyMobilePreset(std::string_view mobile) { return Digits(mobile) == "01"; }
+
+std::string WholeNumberOverPreset(std::string_view keptDigits, std::string_view typedDigits) {
+  if (keptDigits.empty() || !typedDigits.starts_with(keptDigits)) return {};
+  if (typedDigits.size() >= 10) return std::string(typedDigits);
+  if (typedDigits.size() == 9 && !keptDigits.starts_with("01") && !typedDigits.starts_with("01"))
+    return std::string(typedDigits);
+  return {};
+}
+
+}  // namespace boxrules

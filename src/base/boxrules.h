@@ -1,0 +1,34 @@
+// Rules that every edit box of a kind follows beyond its mask, kept free of windows: a zero amount that a
+// typed figure replaces, the message that refuses an impossible date or time, and the telephone box's preset
+// ("01" of a mobile) with a whole number typed over it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/editformat.h"
+
+namespace boxrules {
+
+// An amount box that shows a value of zero ("0", "    0", "-0"): typing a figure into it replaces it.
+bool holdsZeroAmount(std::string_view shown);
+
+// The message that refuses a date or time no calendar or clock has, in the box captioned `caption`
+// ("출발일자의 날짜가 올바르지 않습니다 (2026.02.30). ..."), the same in every form.
+std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind);
+
+// The digits of a text in order, empty when it has none.
+std::string Digits(std::string_view text);
+
+// A mobile box that still holds only the "01" a new card starts it with: it stands for no number.
+bool OnlyMobilePreset(std::string_view mobile);
+
+// A box that starts with part of a number ("01" of a mobile, an area code) and is then typed into from
+// behind that part: the digits kept ahead of the typing and the digits typed. When the typed digits are a
+// whole number of their own that begins with the kept ones (the operator typed the number over the preset
+// rather than its rest), that number; otherwise empty. A rest is never longer than nine digits (the "0" of
+// "010" and eight more), so ten or more typed digits are always a whole number; nine are one only after an
+// area code ("02" and seven), not after the mobile "01", where they are the rest.
+std::string WholeNumberOverPreset(std::string_view keptDigits, std::string_view typedDigits);
+
+}  // namespace boxrules
