@@ -67,6 +67,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
     put32(d + 8, L + 1 < nLeaves ? uint32_t(firstPage + L + 1) : 0);
     put32(d + 12, L > 0 ? uint32_t(firstPage + L - 1) : 0);
     for (size_t i = from; i < to; ++i) std::memcpy(d + kPageHeader + (i - from) * t.esz, sorted[i], t.esz);
+    sealPage(d, t.esz);
     level.push_back({sorted[from], uint32_t(firstPage + L), to - from});
   }
   pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
@@ -91,6 +92,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
         put32(e + t.esz + 4, uint32_t(level[i].count));
         sum += level[i].count;
       }
+      sealPage(d, t.esz);
       up.push_back({level[from].first, uint32_t(firstPage + N), sum});
     }
     pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
