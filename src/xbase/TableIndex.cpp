@@ -3,6 +3,7 @@
 
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
+#include "xbase/Leftovers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -148,7 +149,7 @@ std::unique_ptr<TableIndex> TableIndex::build(const std::string& indexPath, cons
                                               std::vector<TagSpec> tags, uint32_t count, const RecordSource& read) {
   auto compiled = compile(tags, fields);
   for (size_t i = 0; i < tags.size(); ++i) tags[i].keyWidth = widthOf(compiled[i].key);
-  std::string tmp = indexPath + ".new";
+  std::string tmp = indexPath + ".new" + leftoverMark();  // a build killed half-way is known by its name
   try {
     auto f = IndexFile::create(tmp, tags);
     f->setExclusive(true);
