@@ -448,7 +448,10 @@ void Table::settle(std::uint32_t recno) {
 std::uint32_t Table::scanMapped(std::uint32_t r) {
   auto* natural = dynamic_cast<NaturalOrder*>(order_.get());
   const std::uint32_t end = std::min(count_, diskCount_);
-  if (!natural || cipher_ || r > end || !mappedRecord(end)) return r;
+  // Without a filter the walk reads the rows in large chunks instead (readRecord): a page of the mapping
+  // touched for the first time costs a fault, and on a virtual machine's shadow page tables several
+  // microseconds, where a chunk read costs the copy of its bytes.
+  if (!natural || cipher_ || !filterScan_ || r > end || !mappedRecord(end)) return r;
   // The chunk cache may hold older bytes of these rows: the row the walk stops on is read as it was tested.
   cacheFirst_ = cacheN_ = 0;
   const std::size_t len = header_.recordLength;
