@@ -1,7 +1,8 @@
-// The wall clock and the peak memory the benchmark programs report their figures in.
+// The wall clock, the process's CPU time and the peak memory the benchmark programs report their figures in.
 #pragma once
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,27 @@ using Clock = std::chrono::steady_clock;
 inline long long since(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
 }
+
+// The CPU time of the whole process (every thread, user and system) so far, in nanoseconds. Beside a
+// wall-clock figure it tells what the work itself cost when other work shares the machine.
+inline long long cpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// The wall-clock and CPU time of one stretch of work.
+struct Timed {
+  Clock::duration wall{};
+  long long cpuNs = 0;
+};
+
+// Started where the work starts; elapsed() is the work's wall and CPU time so far.
+struct Stopwatch {
+  Clock::time_point wall = Clock::now();
+  long long cpu = cpuNs();
+  Timed elapsed() const { return {Clock::now() - wall, cpuNs() - cpu}; }
+};
 
 // The process's peak resident memory since the start or the last resetPeak(), in MB. The kernel keeps a
 // resettable high-water mark (VmHWM) beside the lifetime one, so that a figure measured after a large fill

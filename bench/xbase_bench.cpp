@@ -9,7 +9,9 @@
 //   with the three equivalent indexes), on a table already holding a tenth of the rows.
 // Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
 // After Google Benchmark's table come the lines "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and
-// "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append.
+// "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append; each with the process's CPU
+// time of the same work ("ours_cpu_ns=.. sqlite_cpu_ns=.. cpu_speedup=.."), which holds on a busy machine.
+#include "BenchClock.h"
 #include "xbase/Table.h"
 
 #include <benchmark/benchmark.h>
@@ -27,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kTextFields = 36, kNumberFields = 4;
 
@@ -144,9 +144,14 @@ void check(int rc, sqlite3* db, const char* what) {
 
 // ---- the run's settings, files and figures
 
+// Nanoseconds per operation, by the wall clock and in the process's CPU time.
+struct PerOp {
+  double ns = 0, cpuNs = 0;
+};
+
 struct Figure {
   std::string name;
-  double ours = 0, peer = 0, limit = 0;
+  PerOp ours, peer, limit;
 };
 
 struct Run {
@@ -161,7 +166,7 @@ struct Run {
   Figure& figure(const std::string& name) {
     for (Figure& f : figures)
       if (f.name == name) return f;
-    figures.push_back({name});
+    figures.push_back(Figure{name, {}, {}, {}});
     return figures.back();
   }
 };
@@ -169,19 +174,21 @@ struct Run {
 Run run;
 
 // Records one timed pass of `ops` operations as the benchmark's time and as the figure's ns per operation.
-double finish(benchmark::State& state, Clock::duration took, std::uint64_t ops) {
-  const double seconds = std::chrono::duration<double>(took).count();
+PerOp finish(benchmark::State& state, Timed took, std::uint64_t ops) {
+  const double seconds = std::chrono::duration<double>(took.wall).count();
   state.SetIterationTime(seconds);
   state.SetItemsProcessed(std::int64_t(ops));
-  const double ns = seconds * 1e9 / double(ops ? ops : 1);
-  state.counters["ns_per_op"] = ns;
-  return ns;
+  const double per = double(ops ? ops : 1);
+  const PerOp p{seconds * 1e9 / per, double(took.cpuNs) / per};
+  state.counters["ns_per_op"] = p.ns;
+  state.counters["cpu_ns_per_op"] = p.cpuNs;
+  return p;
 }
 
 // Appends rows first..last of the history and commits them.
-Clock::duration appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last) {
+Timed appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last) {
   RowValues v;
-  auto start = Clock::now();
+  Stopwatch start;
   for (std::uint32_t i = first; i <= last; ++i) {
     makeRow(i, v);
     t.append();
@@ -190,10 +197,10 @@ Clock::duration appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last
     t.post();
   }
   t.commit();
-  return Clock::now() - start;
+  return start.elapsed();
 }
 
-Clock::duration appendOurs(const std::string& path, xb::OpenMode mode) {
+Timed appendOurs(const std::string& path, xb::OpenMode mode) {
   std::filesystem::remove(path);
   std::filesystem::remove(std::filesystem::path(path).replace_extension(".NSX"));
   xb::Table::create(path, benchFields());
@@ -211,7 +218,7 @@ void needOurs() {
 }
 
 // Inserts rows first..last of the history in one transaction.
-Clock::duration insertRows(std::uint32_t first, std::uint32_t last) {
+Timed insertRows(std::uint32_t first, std::uint32_t last) {
   sqlite3* db = run.db;
   std::string insert = "INSERT INTO runs VALUES(?";
   for (int f = 1; f < kTextFields + kNumberFields; ++f) insert += ",?";
@@ -219,7 +226,7 @@ Clock::duration insertRows(std::uint32_t first, std::uint32_t last) {
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
   RowValues v;
-  auto start = Clock::now();
+  Stopwatch start;
   check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
   for (std::uint32_t i = first; i <= last; ++i) {
     makeRow(i, v);
@@ -230,12 +237,12 @@ Clock::duration insertRows(std::uint32_t first, std::uint32_t last) {
     sqlite3_reset(st);
   }
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-  auto took = Clock::now() - start;
+  auto took = start.elapsed();
   sqlite3_finalize(st);
   return took;
 }
 
-Clock::duration appendPeer() {
+Timed appendPeer() {
   if (run.db) sqlite3_close(run.db);
   std::filesystem::remove(run.sql);
   std::filesystem::remove(run.sql + "-wal");
@@ -293,7 +300,7 @@ void BM_AppendExclusiveOurs(benchmark::State& state) {
 
 void BM_AppendSqlite(benchmark::State& state) {
   for (auto _ : state) {
-    double ns = finish(state, appendPeer(), run.rows);
+    const PerOp ns = finish(state, appendPeer(), run.rows);
     run.figure("append").peer = ns;
     run.figure("append_exclusive").peer = ns;
   }
@@ -304,9 +311,9 @@ void BM_ScanOurs(benchmark::State& state) {
   for (auto _ : state) {
     xb::Table t;
     t.open(run.dbf);
-    auto start = Clock::now();
+    Stopwatch start;
     for (t.first(); !t.eof(); t.next()) touched += t.getBytes(4).size();
-    run.figure("scan").ours = finish(state, Clock::now() - start, run.rows);
+    run.figure("scan").ours = finish(state, start.elapsed(), run.rows);
   }
 }
 
@@ -315,9 +322,9 @@ void BM_ScanSqlite(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT F05 FROM runs", -1, &st, nullptr), db, "prepare");
-    auto start = Clock::now();
+    Stopwatch start;
     while (sqlite3_step(st) == SQLITE_ROW) touched += std::size_t(sqlite3_column_bytes(st, 0));
-    run.figure("scan").peer = finish(state, Clock::now() - start, run.rows);
+    run.figure("scan").peer = finish(state, start.elapsed(), run.rows);
     sqlite3_finalize(st);
   }
 }
@@ -328,10 +335,10 @@ void BM_ScanReadLimit(benchmark::State& state) {
   std::vector<char> buf(1 << 20);
   for (auto _ : state) {
     int fd = ::open(run.dbf.c_str(), O_RDONLY);
-    auto start = Clock::now();
+    Stopwatch start;
     ssize_t r;
     while ((r = ::read(fd, buf.data(), buf.size())) > 0) touched += std::size_t(buf[0] == 'x');
-    run.figure("scan").limit = finish(state, Clock::now() - start, run.rows);
+    run.figure("scan").limit = finish(state, start.elapsed(), run.rows);
     ::close(fd);
   }
 }
@@ -341,10 +348,10 @@ void BM_ContainsCountOurs(benchmark::State& state) {
   for (auto _ : state) {
     xb::Table t;
     t.open(run.dbf);
-    auto start = Clock::now();
+    Stopwatch start;
     t.setFilter("\"XYZ\" $ F05");
     std::uint32_t n = t.count();
-    run.figure("contains_count").ours = finish(state, Clock::now() - start, run.rows);
+    run.figure("contains_count").ours = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = n;
   }
 }
@@ -355,10 +362,10 @@ void BM_ContainsCountSqlite(benchmark::State& state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT count(*) FROM runs WHERE instr(F05, 'XYZ') > 0", -1, &st, nullptr), db,
           "prepare");
-    auto start = Clock::now();
+    Stopwatch start;
     check(sqlite3_step(st), db, "count");
     std::int64_t n = sqlite3_column_int64(st, 0);
-    run.figure("contains_count").peer = finish(state, Clock::now() - start, run.rows);
+    run.figure("contains_count").peer = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = double(n);
     sqlite3_finalize(st);
   }
@@ -370,12 +377,12 @@ void BM_GotoRandomOurs(benchmark::State& state) {
   for (auto _ : state) {
     xb::Table t;
     t.open(run.dbf);
-    auto start = Clock::now();
+    Stopwatch start;
     for (std::uint32_t r : targets) {
       t.go(r);
       touched += t.getBytes(0).size();
     }
-    run.figure("goto_random").ours = finish(state, Clock::now() - start, targets.size());
+    run.figure("goto_random").ours = finish(state, start.elapsed(), targets.size());
   }
 }
 
@@ -385,13 +392,13 @@ void BM_GotoRandomSqlite(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT F01 FROM runs WHERE rowid = ?", -1, &st, nullptr), db, "prepare");
-    auto start = Clock::now();
+    Stopwatch start;
     for (std::uint32_t r : targets) {
       sqlite3_bind_int64(st, 1, r);
       if (sqlite3_step(st) == SQLITE_ROW) touched += std::size_t(sqlite3_column_bytes(st, 0));
       sqlite3_reset(st);
     }
-    run.figure("goto_random").peer = finish(state, Clock::now() - start, targets.size());
+    run.figure("goto_random").peer = finish(state, start.elapsed(), targets.size());
     sqlite3_finalize(st);
   }
 }
@@ -462,40 +469,40 @@ std::uint32_t appendCount() { return run.rows / 50; }
 // then read the table's row too, not answer from a covering index, and both sides do the same work.
 
 // Soft seeks of each key in the tag, reading the row each lands on; `found` counts the keys found.
-Clock::duration seekOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& found) {
+Timed seekOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& found) {
   xb::Table t;
   t.open(run.dbf);
   t.setIndexOrder(tag);
   found = 0;
-  auto start = Clock::now();
+  Stopwatch start;
   for (const std::string& k : keys) {
     found += t.seek(k);
     touched += t.getBytes(kNote).size();
   }
-  return Clock::now() - start;
+  return start.elapsed();
 }
 
 // For each key, bounds the tag to the keys beginning with it and walks every row of that range.
-Clock::duration walkOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& rows) {
+Timed walkOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& rows) {
   xb::Table t;
   t.open(run.dbf);
   t.setIndexOrder(tag);
   rows = 0;
-  auto start = Clock::now();
+  Stopwatch start;
   for (const std::string& k : keys) {
     t.setRange(k, k);
     for (; !t.eof(); t.next(), ++rows) touched += t.getBytes(kNote).size();
   }
-  return Clock::now() - start;
+  return start.elapsed();
 }
 
 // Runs one prepared query for each key, fetching every row it gives; `rows` counts them.
-Clock::duration queryPeer(const char* sql, const std::vector<std::string>& keys, std::uint64_t& rows) {
+Timed queryPeer(const char* sql, const std::vector<std::string>& keys, std::uint64_t& rows) {
   sqlite3* db = run.db;
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, "prepare");
   rows = 0;
-  auto start = Clock::now();
+  Stopwatch start;
   for (const std::string& k : keys) {
     sqlite3_bind_text(st, 1, k.data(), int(k.size()), SQLITE_STATIC);
     int rc;
@@ -506,7 +513,7 @@ Clock::duration queryPeer(const char* sql, const std::vector<std::string>& keys,
     check(rc, db, "query");
     sqlite3_reset(st);
   }
-  auto took = Clock::now() - start;
+  auto took = start.elapsed();
   sqlite3_finalize(st);
   return took;
 }
@@ -514,9 +521,9 @@ Clock::duration queryPeer(const char* sql, const std::vector<std::string>& keys,
 void BM_BuildTagsOurs(benchmark::State& state) {
   needOurs();
   for (auto _ : state) {
-    auto start = Clock::now();
+    Stopwatch start;
     buildOurs(kThreeTags);
-    run.figure("build_three_tags").ours = finish(state, Clock::now() - start, 1);
+    run.figure("build_three_tags").ours = finish(state, start.elapsed(), 1);
   }
 }
 
@@ -525,9 +532,9 @@ void BM_BuildTagsSqlite(benchmark::State& state) {
   for (auto _ : state) {
     exec("DROP INDEX IF EXISTS runs_customer; DROP INDEX IF EXISTS runs_departure; DROP INDEX IF EXISTS "
          "runs_orderno; DROP INDEX IF EXISTS runs_driver; DROP INDEX IF EXISTS runs_settled;");
-    auto start = Clock::now();
+    Stopwatch start;
     exec(kThreeIndexes);
-    run.figure("build_three_tags").peer = finish(state, Clock::now() - start, 1);
+    run.figure("build_three_tags").peer = finish(state, start.elapsed(), 1);
     run.peerTags = 3;
   }
 }
@@ -681,7 +688,7 @@ void BM_DurableAppendSqlite(benchmark::State& state) {
     check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
     RowValues v;
     const std::uint32_t first = durableBase() + 1, n = durableCount();
-    auto start = Clock::now();
+    Stopwatch start;
     for (std::uint32_t i = first; i < first + n; ++i) {  // autocommit: each insert is its own transaction
       makeRow(i, v);
       for (int f = 0; f < kTextFields; ++f)
@@ -690,7 +697,7 @@ void BM_DurableAppendSqlite(benchmark::State& state) {
       check(sqlite3_step(st), db, "insert");
       sqlite3_reset(st);
     }
-    run.figure("durable_append_three_tags").peer = finish(state, Clock::now() - start, n);
+    run.figure("durable_append_three_tags").peer = finish(state, start.elapsed(), n);
     sqlite3_finalize(st);
     sqlite3_close(db);
     run.db = keep;
@@ -760,10 +767,14 @@ int main(int argc, char** argv) {
 
   std::printf("%u rows of %u bytes%s\n", run.rows, 600u, quick ? " (quick)" : "");
   for (const Figure& f : run.figures) {
-    if (f.ours <= 0) continue;
-    std::printf("BENCH %s ours_ns=%.1f", f.name.c_str(), f.ours);
-    if (f.peer > 0) std::printf(" sqlite_ns=%.1f speedup=%.2f", f.peer, f.peer / f.ours);
-    if (f.limit > 0) std::printf(" limit_ns=%.1f", f.limit);
+    if (f.ours.ns <= 0) continue;
+    std::printf("BENCH %s ours_ns=%.1f", f.name.c_str(), f.ours.ns);
+    if (f.peer.ns > 0) std::printf(" sqlite_ns=%.1f speedup=%.2f", f.peer.ns, f.peer.ns / f.ours.ns);
+    if (f.limit.ns > 0) std::printf(" limit_ns=%.1f", f.limit.ns);
+    std::printf(" ours_cpu_ns=%.1f", f.ours.cpuNs);
+    if (f.peer.ns > 0)
+      std::printf(" sqlite_cpu_ns=%.1f cpu_speedup=%.2f", f.peer.cpuNs, f.ours.cpuNs > 0 ? f.peer.cpuNs / f.ours.cpuNs : 0.0);
+    if (f.limit.ns > 0) std::printf(" limit_cpu_ns=%.1f", f.limit.cpuNs);
     std::printf("\n");
   }
   if (touched == 0) std::puts("");

@@ -4,13 +4,13 @@
 #include "codec/codec.h"
 #include "base/paths.h"
 #include "base/textwidth.h"
+#include "xbase/Leftovers.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -33,33 +33,6 @@ void WriteAll(int fd, const std::string& bytes, const fs::path& file) {
       WriteFailed(file, errno);
     }
     done += static_cast<std::size_t>(n);
-  }
-}
-
-// This host's name as it appears in the temporary files' names.
-std::string HostName() {
-  char host[64] = {};
-  ::gethostname(host, sizeof host - 1);
-  return host;
-}
-
-bool ProcessIsGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
-// A save killed between creating its temporary file and renaming it leaves "<memo>.~<host>-<pid>" behind
-// for good. Only this host can tell whether the process is gone, so other hosts' files are left alone.
-void RemoveStaleTemporaries(const fs::path& folder, const std::string& host) {
-  const std::string mark = ".~" + host + "-";
-  std::error_code ec;
-  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const std::size_t at = name.rfind(mark);
-    if (at == std::string::npos) continue;
-    const std::string digits = name.substr(at + mark.size());
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const long pid = std::stol(digits);
-    if (pid == static_cast<long>(::getpid()) || !ProcessIsGone(pid)) continue;
-    std::error_code ignored;
-    fs::remove(it->path(), ignored);
   }
 }
 
@@ -106,12 +79,11 @@ bool SaveMemoToFile(const std::vector<std::string>& lines, const fs::path& fileN
     if (ec) WriteFailed(fileName, ec.value());
   }
   // A memo is shared by every workstation: the new text reaches the file whole or not at all.
-  // Workstations share the MEMO folder, so a process id alone could name another machine's temporary file:
-  // the host name joins it.
-  const std::string host = HostName();
-  RemoveStaleTemporaries(folder, host);
+  // A save killed between creating its temporary file and renaming it leaves "<memo>.~<host>-<pid>"
+  // behind: the next save in the folder removes those of dead processes.
+  xb::removeDeadLeftovers(folder.string());
   fs::path temp = fileName;
-  temp += ".~" + host + "-" + std::to_string(::getpid());
+  temp += xb::leftoverMark();
   ::unlink(temp.c_str());  // a leftover of this host's crashed process of the same id
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) WriteFailed(fileName, errno);

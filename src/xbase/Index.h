@@ -2,6 +2,8 @@
 // entries with per-page entry counts, shared between processes under OFD byte-range locks.
 #pragma once
 
+#include "xbase/Error.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,6 +142,10 @@ private:
 
   // Locking and header.
   struct RetryRead {};
+  // A page or link found impossible while reading: what the reading run meets is mended, not trusted.
+  struct Damage : Error {
+    using Error::Error;
+  };
   // Runs a reading operation; one that met a writer's change half-way runs again under the lock. Every
   // read of the trees goes through here: RetryRead never leaves it. A reading nested in another lets it
   // through to the outer one, whose pages are the ones that went stale.
@@ -153,6 +159,7 @@ private:
       } nested(*this);
       return f();
     }
+    bool mendedInReading = false;
     for (int attempt = 0;; ++attempt) {
       forceLock_ = attempt > 0;
       try {
@@ -165,6 +172,12 @@ private:
       } catch (const RetryRead&) {
         // Under the lock nothing moves: a second retry means the file is not what it claims to be.
         if (attempt > 0) damaged("읽는 중 바뀜");
+      } catch (const Damage&) {
+        // Damage met half-way (a page that cannot be, a walk that ends before the last leaf) is never
+        // answered from: the trees are built afresh, once, and the reading runs again on them.
+        if (mendedInReading || !rebuilder_ || readOnly_) throw;
+        mendedInReading = true;
+        mendFoundDamage(counter_);
       }
     }
   }
@@ -181,6 +194,12 @@ private:
   // With the write lock held: a header saying interrupted, or unsound trees, are built afresh.
   void rebuildInPlace();
   void mendUnderWriteLock();
+  // Builds the trees afresh after a reading found them damaged, unless the file changed since the state
+  // `seen` (another process mended it first).
+  void mendFoundDamage(uint64_t seen);
+  // Whether a page read from the file can be a page of tree `treeId` (level < 0: any level): its check
+  // bytes, kind, entry count, entries in order, children inside the file.
+  bool pageSound(const uint8_t* d, int treeId, int level) const;
   void mendAbandoned();
   void verifyTrees();
   void writeFixedHeader();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace xb {
@@ -57,9 +58,14 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
   // Leaves, written in one run of pages.
   size_t nLeaves = (sorted.size() + t.leafCap - 1) / t.leafCap;
   uint32_t firstPage = pageCount_;
-  std::vector<uint8_t> buf(nLeaves * kPageSize, 0);
+  // Written a batch of pages at a time from one buffer, not from one as large as every leaf.
+  constexpr size_t kBatch = 256;
+  std::vector<uint8_t> buf(std::min(nLeaves, kBatch) * kPageSize);
   for (size_t L = 0; L < nLeaves; ++L) {
-    uint8_t* d = &buf[L * kPageSize];
+    if (L % kBatch == 0 && L > 0)
+      pwriteAll(fd_, buf.data(), kBatch * kPageSize, off_t(firstPage + L - kBatch) * kPageSize, path_);
+    uint8_t* d = &buf[(L % kBatch) * kPageSize];
+    std::memset(d, 0, kPageSize);
     size_t from = L * t.leafCap, to = std::min(sorted.size(), from + t.leafCap);
     d[0] = kLeaf; d[1] = 0;
     put16(d + 2, uint16_t(to - from));
@@ -67,9 +73,11 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
     put32(d + 8, L + 1 < nLeaves ? uint32_t(firstPage + L + 1) : 0);
     put32(d + 12, L > 0 ? uint32_t(firstPage + L - 1) : 0);
     for (size_t i = from; i < to; ++i) std::memcpy(d + kPageHeader + (i - from) * t.esz, sorted[i], t.esz);
+    sealPage(d, t.esz);
     level.push_back({sorted[from], uint32_t(firstPage + L), to - from});
   }
-  pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
+  const size_t lastBatch = (nLeaves - 1) / kBatch * kBatch;
+  pwriteAll(fd_, buf.data(), (nLeaves - lastBatch) * kPageSize, off_t(firstPage + lastBatch) * kPageSize, path_);
   pageCount_ += uint32_t(nLeaves);
   for (int lv = 1; level.size() > 1; ++lv) {
     if (lv > kMaxDepth) damaged("트리 깊이");
@@ -91,6 +99,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
         put32(e + t.esz + 4, uint32_t(level[i].count));
         sum += level[i].count;
       }
+      sealPage(d, t.esz);
       up.push_back({level[from].first, uint32_t(firstPage + N), sum});
     }
     pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
@@ -105,7 +114,8 @@ void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_
   const TagInfo& t = tags_[size_t(ti)];
   const size_t w = size_t(t.definition.keyWidth), n = recnos.size();
   if (keys.size() != n * w) throw Error("색인 만들기: 키의 수가 레코드 수와 다릅니다: " + t.definition.name);
-  std::vector<uint8_t> ents(n * t.esz);
+  // Written over before they are read: no zeroing of what may be hundreds of megabytes.
+  std::unique_ptr<uint8_t[]> ents(new uint8_t[n * t.esz + 1]);
   for (size_t i = 0; i < n; ++i) {
     uint8_t* e = &ents[i * t.esz];
     std::memcpy(e, keys.data() + i * w, w);
@@ -116,8 +126,8 @@ void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_
   // The entries are sorted where they lie, by their bytes (key, then big-endian record number).
   const uint32_t esz = t.esz;
   {
-    std::vector<uint8_t> scratch(n * esz);
-    sortEntries(ents.data(), scratch.data(), n, esz, 0);
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[n * esz + 1]);
+    sortEntries(ents.get(), scratch.get(), n, esz, 0);
   }
   std::vector<const uint8_t*> sorted;
   sorted.reserve(n);

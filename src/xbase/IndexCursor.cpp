@@ -54,7 +54,13 @@ bool IndexCursor::step(bool forward) {
     if (forward) {
       if (slot_ + 1 < p.n()) return settle(p, slot_ + 1);
       uint32_t nx = p.next();
-      if (nx == 0) { state_ = State::End; return false; }
+      if (nx == 0) {
+        // The end of the chain has to be the tree's last leaf: a walk never ends early on a broken link.
+        uint32_t lastLeaf = 0; int lastSlot = 0;
+        if (!file_.treeEdge(idx_, which_, true, lastLeaf, lastSlot) || lastLeaf != leaf_) file_.damaged("잎 페이지 연결");
+        state_ = State::End;
+        return false;
+      }
       IndexFile::Page& q = file_.page(nx, treeId, 0);
       // Each page must carry the order forward; this also ends any cycle in the page links.
       if (std::memcmp(q.leafEntry(0, t.esz), entry_.data(), t.esz) <= 0) file_.damaged("잎 페이지 연결");
@@ -62,7 +68,12 @@ bool IndexCursor::step(bool forward) {
     }
     if (slot_ > 0) return settle(p, slot_ - 1);
     uint32_t pv = p.prev();
-    if (pv == 0) { state_ = State::Start; return false; }
+    if (pv == 0) {
+      uint32_t firstLeaf = 0; int firstSlot = 0;
+      if (!file_.treeEdge(idx_, which_, false, firstLeaf, firstSlot) || firstLeaf != leaf_) file_.damaged("잎 페이지 연결");
+      state_ = State::Start;
+      return false;
+    }
     IndexFile::Page& q = file_.page(pv, treeId, 0);
     if (std::memcmp(q.leafEntry(q.n() - 1, t.esz), entry_.data(), t.esz) >= 0) file_.damaged("잎 페이지 연결");
     return settle(q, q.n() - 1);

@@ -148,7 +148,7 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
     put16(w, uint16_t(expr.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), expr.begin(), expr.end());
     put16(w, uint16_t(cond.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), cond.begin(), cond.end());
   }
-  size_t headerBytes = kFixedHeader + 8 * tags.size() + dir.size();
+  size_t headerBytes = kFixedHeader + 8 * tags.size() + dir.size() + 8;  // the directory, then its check
   uint32_t headerPages = uint32_t((headerBytes + kPageSize - 1) / kPageSize);
   std::vector<uint8_t> head(size_t(headerPages) * kPageSize, 0);
   std::memcpy(head.data(), kMagic, 8);
@@ -160,6 +160,7 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   put32(&head[40], uint32_t(tags.size()));
   put32(&head[44], uint32_t(dir.size()));
   std::memcpy(&head[kFixedHeader + 8 * tags.size()], dir.data(), dir.size());
+  put64(&head[kFixedHeader + 8 * tags.size() + dir.size()], checkBytes(dir.data(), dir.size(), tags.size()));
 
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw Error(sysError("색인 파일을 만들 수 없습니다", path));
@@ -223,7 +224,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
   bool interrupted = get32(&p0[32]) != 0;
   if (interrupted && !mendable) return say(IndexOpenStatus::Interrupted);
   if (headerPages < 1 || tagCount < 1 || tagCount > uint32_t(kMaxTags) ||
-      kFixedHeader + 8ull * tagCount + dirBytes > uint64_t(headerPages) * kPageSize ||
+      kFixedHeader + 8ull * tagCount + dirBytes + 8 > uint64_t(headerPages) * kPageSize ||
       uint64_t(headerPages) * kPageSize > uint64_t(st.st_size))
     return say(IndexOpenStatus::Damaged);
   static const uint8_t kNone[16] = {};
@@ -257,6 +258,8 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
   preadAll(fd, head.data(), head.size(), 0, path);
   const uint8_t* q = head.data() + kFixedHeader + 8 * tagCount;
   const uint8_t* end = q + dirBytes;
+  // A flag or a width changed in the directory reads as another tag: the directory carries its own check.
+  if (get64(end) != checkBytes(q, dirBytes, tagCount)) return say(IndexOpenStatus::Damaged);
   auto need = [&](size_t n) { return size_t(end - q) >= n; };
   for (uint32_t i = 0; i < tagCount; ++i) {
     TagInfo ti;
@@ -316,7 +319,7 @@ int IndexFile::tagIndex(int number) const {
 }
 
 void IndexFile::damaged(const std::string& what) const {
-  throw Error("색인 파일이 손상되었습니다(" + what + "). 색인을 다시 만드십시오: " + path_);
+  throw Damage("색인 파일이 손상되었습니다(" + what + "). 색인을 다시 만드십시오: " + path_);
 }
 
 // ---- locks and header -----------------------------------------------------------------------------
@@ -588,6 +591,8 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
     std::unique_ptr<Page> np(new Page);  // no zeroing: the page is read over it
     np->no = no;
     readPage(no, np->d);
+    // Checked once as it comes from the file; the cache holds only pages found sound.
+    if (!pageSound(np->d, treeId, level)) damaged("페이지 " + std::to_string(no));
     p = np.get();
     cache_.emplace(no, std::move(np));
   }
@@ -611,10 +616,12 @@ IndexFile::Page& IndexFile::newPage(int treeId, int level) {
     if (no < headerPages_ || no >= pageCount_) damaged("빈 페이지 목록");
     // A page freed in this same update is only in the cache so far: the file still holds its old bytes.
     auto cached = cache_.find(no);
-    if (cached != cache_.end())
+    if (cached != cache_.end()) {
       std::memcpy(np->d, cached->second->d, kPageSize);
-    else
+    } else {
       readPage(no, np->d);
+      if (!pageSealed(np->d, 0)) damaged("빈 페이지 목록");
+    }
     if (np->d[0] != kFree) damaged("빈 페이지 목록");
     freeHead_ = np->next();
   } else {
@@ -679,6 +686,9 @@ void IndexFile::flushDirty() {
   for (uint32_t no : dirty_) {
     auto it = cache_.find(no);
     if (it == cache_.end()) continue;
+    uint8_t* d = it->second->d;
+    const size_t tag = get16(d + 4) / 2u;
+    sealPage(d, d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz);
     if (uint8_t* m = mappedPage(no)) {
       // Only the changed bytes: the rest of the mapped page already holds what the cache holds (the
       // cache is dropped whenever the file moved under it).
@@ -728,23 +738,44 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
 
 // ---- mending --------------------------------------------------------------------------------------
 
-// Cheap checks of what a damaged file most often gets wrong, made under the lock where the header is
-// read at open: the header's page numbers inside the file, each tree's top page of the right kind and
-// tree with a sane number of entries, the counts it keeps of the pages below it (where the file is mapped),
-// and a file with all its trees empty holding only free pages. Pages are read past the cache, which is left as it was found.
+bool IndexFile::pageSound(const uint8_t* d, int treeId, int level) const {
+  if (treeId < 0 || size_t(treeId / 2) >= tags_.size()) return false;
+  const TagInfo& t = tags_[size_t(treeId / 2)];
+  const uint32_t esz = t.esz;
+  const int n = get16(d + 2);
+  const bool leaf = d[0] == kLeaf;
+  if (!(leaf || d[0] == kNode) || get16(d + 4) != treeId || leaf != (d[1] == 0) || d[1] > kMaxDepth || n < 1 ||
+      uint32_t(n) > (leaf ? t.leafCap : t.nodeCap) || (level >= 0 && d[1] != level) || !pageSealed(d, esz))
+    return false;
+  const uint8_t* e = d + kPageHeader;
+  if (leaf) {
+    for (int i = 0; i < n; ++i, e += esz)
+      if (getBE32(e + esz - 4) == 0 || (i > 0 && std::memcmp(e - esz, e, esz) >= 0)) return false;
+    return true;
+  }
+  // The first separator of an inner page is never compared (a descent starts at child 0), so the order
+  // holds from the second on.
+  const size_t nsz = esz + 8;
+  for (int i = 0; i < n; ++i, e += nsz) {
+    const uint32_t child = get32(e + esz);
+    if (child < headerPages_ || child >= pageCount_ || get32(e + esz + 4) == 0) return false;
+    if (i > 1 && std::memcmp(e - nsz, e, esz) >= 0) return false;
+  }
+  return true;
+}
+
+// The checks made under the lock where the header is read at open: the header's page numbers inside the
+// file; each tree's top page, and (where the file is mapped) the pages just below it, sound pages of
+// the right tree and level whose stored counts add up; the edges of each tree reached from its top end
+// its leaf chain; and a file with all its trees empty holding only free pages. Pages are read past the
+// cache, which is left as it was found.
 bool IndexFile::structureSound() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path_));
   if (pageCount_ < headerPages_ || uint64_t(pageCount_) * kPageSize > uint64_t(st.st_size)) return false;
   if (freeHead_ != 0 && (freeHead_ < headerPages_ || freeHead_ >= pageCount_)) return false;
   sizeChecked_ = false;
-  std::vector<uint8_t> top(kPageSize), below(kPageSize);  // the root, and a free page
-  auto sane = [&](const uint8_t* d, const TagInfo& t, int treeId) {
-    const int n = get16(d + 2);
-    const bool leaf = d[0] == kLeaf;
-    return (leaf || d[0] == kNode) && get16(d + 4) == treeId && leaf == (d[1] == 0) && d[1] <= kMaxDepth &&
-           n >= 1 && uint32_t(n) <= (leaf ? t.leafCap : t.nodeCap);
-  };
+  std::vector<uint8_t> top(kPageSize), below(kPageSize);  // the root, and a page under it
   auto inFile = [&](uint32_t no) { return no >= headerPages_ && no < pageCount_; };
   bool anyTree = false;
   for (size_t ti = 0; ti < tags_.size(); ++ti) {
@@ -759,28 +790,42 @@ bool IndexFile::structureSound() {
       if (!inFile(root)) return false;
       readPage(root, top.data());
       const int treeId = int(ti) * 2 + w;
-      if (!sane(top.data(), t, treeId)) return false;
+      if (!pageSound(top.data(), treeId, -1)) return false;
       const int n = get16(top.data() + 2);
       if (top[1] == 0) {
+        if (get32(top.data() + 8) != 0 || get32(top.data() + 12) != 0) return false;  // a root leaf is the only one
         counts[w] = uint64_t(n);
         continue;
       }
       for (int i = 0; i < n; ++i) {
         const uint8_t* e = top.data() + kPageHeader + size_t(i) * (t.esz + 8);
         const uint32_t child = get32(e + t.esz), stored = get32(e + t.esz + 4);
-        if (!inFile(child) || child == root) return false;
+        if (child == root) return false;
         counts[w] += stored;
         // Looked at where the file is mapped; on a share every page read is a round trip, and there the
         // top page's own fields are all that is checked.
         const uint8_t* c = mappedPage(child);
         if (!c) continue;
-        if (!sane(c, t, treeId) || c[1] != top[1] - 1) return false;
+        if (!pageSound(c, treeId, top[1] - 1)) return false;
         const int cn = get16(c + 2);
         uint64_t sum = 0;
         if (c[1] == 0) sum = uint64_t(cn);
         else
           for (int j = 0; j < cn; ++j) sum += get32(c + kPageHeader + size_t(j) * (t.esz + 8) + t.esz + 4);
         if (sum != stored) return false;
+      }
+      // Down both edges: the first leaf has nothing before it and the last nothing after, so a walk
+      // that ends at a leaf without a next one has seen the whole tree.
+      for (int side = 0; side < 2 && header_; ++side) {
+        std::memcpy(below.data(), top.data(), kPageSize);
+        for (int guard = 0; below[1] != 0; ++guard) {
+          const int bn = get16(below.data() + 2);
+          const uint32_t child = get32(below.data() + kPageHeader + size_t(side ? bn - 1 : 0) * (t.esz + 8) + t.esz);
+          const uint8_t* c = mappedPage(child);
+          if (guard > kMaxDepth || !c || !pageSound(c, treeId, below[1] - 1)) return false;
+          std::memcpy(below.data(), c, kPageSize);
+        }
+        if (get32(below.data() + (side ? 8 : 12)) != 0) return false;
       }
     }
     if (counts[1] > counts[0]) return false;
@@ -791,7 +836,7 @@ bool IndexFile::structureSound() {
     for (uint32_t no = freeHead_; no != 0; ++free) {
       if (!inFile(no) || free > pageCount_) return false;
       readPage(no, below.data());
-      if (below[0] != kFree) return false;
+      if (below[0] != kFree || !pageSealed(below.data(), 0)) return false;
       no = get32(below.data() + 8);
     }
     if (free != pageCount_ - headerPages_) return false;
@@ -836,6 +881,21 @@ void IndexFile::mendUnderWriteLock() {
   setLock(F_WRLCK);
   try {
     if (!readHeader()) rebuildInPlace();
+  } catch (...) {
+    setLock(F_UNLCK);
+    throw;
+  }
+  setLock(F_UNLCK);
+}
+
+void IndexFile::mendFoundDamage(uint64_t seen) {
+  if (exclusive_) {
+    rebuildInPlace();
+    return;
+  }
+  setLock(F_WRLCK);
+  try {
+    if (!readHeader() || counter_ == seen) rebuildInPlace();
   } catch (...) {
     setLock(F_UNLCK);
     throw;

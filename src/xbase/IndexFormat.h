@@ -5,6 +5,7 @@
 #include "xbase/Bytes.h"
 #include "xbase/Index.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ namespace xb {
 namespace nsx {
 
 inline constexpr char kMagic[8] = {'O', 'R', 'V', 'N', 'S', 'X', '\x1a', '\0'};
-inline constexpr uint32_t kVersion = 1;
+inline constexpr uint32_t kVersion = 2;  // 2: pages and the tag directory carry check bytes
 inline constexpr uint32_t kFixedHeader = 64;
 inline constexpr uint32_t kPageHeader = 16;
 static_assert(kPageHeader == IndexFile::kPageHeaderBytes);
@@ -28,6 +29,7 @@ inline constexpr size_t kCacheLimit = 8192;  // pages kept per open index; beyon
 inline constexpr uint8_t kLeaf = 'L';
 inline constexpr uint8_t kNode = 'N';
 inline constexpr uint8_t kFree = 'F';
+inline constexpr uint32_t kCheckAt = 6;  // two bytes of every page header: the check of the page's used bytes
 
 inline uint16_t get16(const uint8_t* p) { return le16(p); }
 inline uint32_t get32(const uint8_t* p) { return le32(p); }
@@ -37,6 +39,62 @@ inline void put32(uint8_t* p, uint32_t v) { putLe32(p, v); }
 inline void put64(uint8_t* p, uint64_t v) { put32(p, uint32_t(v)); put32(p + 4, uint32_t(v >> 32)); }
 inline void putBE32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v); }
 inline uint32_t getBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The check of `len` bytes: two sums per lane of 8-byte words (each word's value and place count), mixed.
+// It finds what a damaged disk or a stray write changes, not what someone forges; cheap enough for every
+// page written and every page read from the file.
+inline uint64_t checkBytes(const uint8_t* p, size_t len, uint64_t seed) {
+  uint64_t a[4] = {seed, seed ^ 0x9e3779b97f4a7c15ull, 1, 2}, b[4] = {0, 0, 0, 0};
+  size_t i = 0;
+  for (; i + 32 <= len; i += 32)
+    for (int l = 0; l < 4; ++l) {
+      uint64_t w;
+      __builtin_memcpy(&w, p + i + 8 * size_t(l), 8);
+      a[l] += w;
+      b[l] += a[l];
+    }
+  uint8_t tail[32] = {};
+  __builtin_memcpy(tail, p + i, len - i);
+  for (int l = 0; l < 4; ++l) {
+    uint64_t w;
+    __builtin_memcpy(&w, tail + 8 * l, 8);
+    a[l] += w;
+    b[l] += a[l];
+  }
+  uint64_t h = len;
+  for (int l = 0; l < 4; ++l) {
+    h = (h ^ a[l]) * 0xff51afd7ed558ccdull;
+    h = (h ^ b[l] ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
+  }
+  return h ^ (h >> 32);
+}
+
+// The bytes of a page its check covers: the header and the entries it holds (none for a free page).
+inline size_t usedBytes(const uint8_t* d, uint32_t esz) {
+  const size_t n = size_t(d[2]) | size_t(d[3]) << 8;
+  const size_t each = d[0] == kLeaf ? esz : d[0] == kNode ? esz + 8 : 0;
+  return std::min<size_t>(kPageHeader + n * each, 4096);
+}
+
+inline uint16_t pageCheck(const uint8_t* d, uint32_t esz) {
+  uint8_t head[kPageHeader];
+  __builtin_memcpy(head, d, kPageHeader);
+  head[kCheckAt] = head[kCheckAt + 1] = 0;
+  const size_t used = usedBytes(d, esz);
+  uint64_t h = checkBytes(head, kPageHeader, 0x4e5358);
+  h = checkBytes(d + kPageHeader, used - kPageHeader, h);
+  return uint16_t(h ^ (h >> 16) ^ (h >> 48));
+}
+
+inline void sealPage(uint8_t* d, uint32_t esz) {
+  const uint16_t c = pageCheck(d, esz);
+  d[kCheckAt] = uint8_t(c);
+  d[kCheckAt + 1] = uint8_t(c >> 8);
+}
+
+inline bool pageSealed(const uint8_t* d, uint32_t esz) {
+  return pageCheck(d, esz) == uint16_t(d[kCheckAt] | d[kCheckAt + 1] << 8);
+}
 
 std::string sysError(const std::string& what, const std::string& path);
 void preadAll(int fd, void* buf, size_t len, off_t at, const std::string& path);

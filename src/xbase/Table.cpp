@@ -10,6 +10,7 @@
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
 #include "xbase/FileSystemKind.h"
+#include "xbase/Leftovers.h"
 #include "xbase/Lock.h"
 #include "xbase/Memo.h"
 
@@ -164,6 +165,13 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   today_[2] = static_cast<char>(tm.tm_mday);
   state_ = State::Browse;
   order_ = std::make_unique<NaturalOrder>(*this);
+  if (!readOnly_) {
+    // A pack or an index build killed half-way leaves its temporary beside the table for good.
+    const std::filesystem::path table(path_);
+    removeDeadLeftovers(table.parent_path().string(),
+                        {table.filename().string() + ".pack",
+                         std::filesystem::path(TableIndex::pathFor(path_)).filename().string() + ".new"});
+  }
   attachIndex();
   first();
 }
@@ -440,7 +448,10 @@ void Table::settle(std::uint32_t recno) {
 std::uint32_t Table::scanMapped(std::uint32_t r) {
   auto* natural = dynamic_cast<NaturalOrder*>(order_.get());
   const std::uint32_t end = std::min(count_, diskCount_);
-  if (!natural || cipher_ || r > end || !mappedRecord(end)) return r;
+  // Without a filter the walk reads the rows in large chunks instead (readRecord): a page of the mapping
+  // touched for the first time costs a fault, and on a virtual machine's shadow page tables several
+  // microseconds, where a chunk read costs the copy of its bytes.
+  if (!natural || cipher_ || !filterScan_ || r > end || !mappedRecord(end)) return r;
   // The chunk cache may hold older bytes of these rows: the row the walk stops on is read as it was tested.
   cacheFirst_ = cacheN_ = 0;
   const std::size_t len = header_.recordLength;
@@ -1090,7 +1101,7 @@ void Table::pack() {
   if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 압축하려면 단독으로 열어야 합니다.");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   flushPending();
-  std::string tmp = path_ + ".pack";
+  std::string tmp = path_ + ".pack" + leftoverMark();  // a packer killed half-way is known by its name
   int out = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) ioError("압축용 임시 파일을 만들 수 없습니다.");
   auto fail = [&](const char* what) {

@@ -3,6 +3,7 @@
 
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
+#include "xbase/Leftovers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -126,6 +127,12 @@ bool TableIndex::rowsAgree(IndexFile& file) {
 void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint32_t count, const RecordSource& read) {
   std::vector<std::vector<uint32_t>> recnos(compiled.size());
   std::vector<std::string> keys(compiled.size());
+  // Room for every row at once: growing a buffer of millions of keys copies it over and over into memory
+  // touched for the first time.
+  for (size_t t = 0; t < compiled.size(); ++t) {
+    recnos[t].reserve(count);
+    keys[t].reserve(size_t(count) * size_t(widthOf(compiled[t].key)));
+  }
   std::string k;
   for (uint32_t r = 1; r <= count; ++r) {
     const char* rec = read(r);
@@ -148,7 +155,7 @@ std::unique_ptr<TableIndex> TableIndex::build(const std::string& indexPath, cons
                                               std::vector<TagSpec> tags, uint32_t count, const RecordSource& read) {
   auto compiled = compile(tags, fields);
   for (size_t i = 0; i < tags.size(); ++i) tags[i].keyWidth = widthOf(compiled[i].key);
-  std::string tmp = indexPath + ".new";
+  std::string tmp = indexPath + ".new" + leftoverMark();  // a build killed half-way is known by its name
   try {
     auto f = IndexFile::create(tmp, tags);
     f->setExclusive(true);

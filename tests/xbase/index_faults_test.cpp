@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -88,6 +89,39 @@ std::string tagsDisagree(Table& t) {
   }
   t.setIndexOrder(keep);
   return out;
+}
+
+// Empty when a seek in each tag for every live row's key stops on a row holding that key; else the first miss.
+std::string seeksMiss(Table& t) {
+  const int keep = t.indexOrder();
+  t.setIndexOrder(0);
+  std::vector<std::string> codes;
+  for (t.first(); !t.eof(); t.next()) codes.push_back(t.getString("CODE"));
+  std::string out;
+  for (const char* tag : {"CODE", "DOWN"}) {
+    t.setIndexOrder(tag);
+    for (const auto& code : codes)
+      if (!t.seek(code) || t.getString("CODE") != code) {
+        out = std::string(tag) + ": seek of " + code + " misses";
+        break;
+      }
+  }
+  t.setIndexOrder(keep);
+  return out;
+}
+
+// The file as bytes, and written back.
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void writeAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+uint32_t u32At(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(s[at + size_t(i)]);
+  return v;
 }
 
 // A writer of the table stopped by SIGKILL in the middle of an update of the index, as a workstation
@@ -380,6 +414,16 @@ TEST(IndexFaults, DamagedIndexFilesAreFoundAtOpenAndBuiltAfresh) {
       {"a stored count one too many", [&](std::string& s) { put32(s, firstCount, u32(firstCount) + 1); }},
       {"page count beyond the file", [&](std::string& s) { put32(s, 20, pages + 50); }},
       {"free list past the pages", [&](std::string& s) { put32(s, 36, pages + 9); }},
+      // Inside the pages below the root: what only the page's own bytes tell.
+      {"a leaf entry's record number changed", [&](std::string& s) { put32(s, size_t(firstChild) * 4096 + 16 + 5 * esz + 8, 0x01000000); }},
+      {"a key byte of a leaf changed, order kept", [&](std::string& s) { s[size_t(firstChild) * 4096 + 16 + 5 * esz + 7] ^= 1; }},
+      {"two leaf entries swapped", [&](std::string& s) {
+         const size_t a = size_t(firstChild) * 4096 + 16 + 3 * esz;
+         for (size_t i = 0; i < esz; ++i) std::swap(s[a + i], s[a + esz + i]);
+       }},
+      {"a leaf's next link cut", [&](std::string& s) { put32(s, size_t(firstChild) * 4096 + 8, 0); }},
+      {"a leaf's entry count one short", [&](std::string& s) { s[size_t(firstChild) * 4096 + 2] = char(s[size_t(firstChild) * 4096 + 2] - 1); }},
+      {"the second tag's direction flag flipped", [&](std::string& s) { s[good.find("DOWN") - 4] ^= 2; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -397,6 +441,86 @@ TEST(IndexFaults, DamagedIndexFilesAreFoundAtOpenAndBuiltAfresh) {
   std::ofstream(nsxOf(path), std::ios::binary | std::ios::trunc) << good;
   EXPECT_TRUE(Table::indexUsable(path));
   EXPECT_FALSE(Table::ensureIndex(path, kTags));
+}
+
+// Damage inside a page below the root, met by the table's users rather than by the open: on a share the
+// open reads only the top pages. Walks, counts and seeks that meet the page build the index afresh and go
+// on with tags that agree with the table, never stopping early or answering from the damaged page.
+TEST_P(IndexFaultsProcesses, DamageAWalkMeetsIsBuiltAfreshNotWalkedPast) {
+  struct Case {
+    const char* what;
+    size_t at;  // within the first leaf below the first tag's root
+    uint32_t value;
+  };
+  const std::vector<Case> cases = {
+      {"next link cut", 8, 0},
+      {"record number changed", 16 + 7 * 12 + 8, 0x02000000},
+      {"entry count one short", 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = makeTable(dir, "WK.DBF", 2000);
+    std::string bytes = readAll(nsxOf(path));
+    const uint32_t root = u32At(bytes, 64), firstLeaf = u32At(bytes, size_t(root) * 4096 + 16 + 12);  // entry 0: key 8, record 4, then its child
+    const size_t at = size_t(firstLeaf) * 4096 + c.at;
+    if (c.at == 2) bytes[at] = char(bytes[at] - 1);
+    else for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(c.value >> (8 * i));
+    writeAll(nsxOf(path), bytes);
+    Table t;
+    t.open(path);
+    ASSERT_TRUE(t.hasIndex());
+    EXPECT_EQ(tagsDisagree(t), "");
+    EXPECT_EQ(seeksMiss(t), "");
+  }
+}
+
+// Bytes damaged at random all over a small table's index: every damaged file either opens with tags that
+// agree with the table - each walks exactly the live rows in order, counts them, and finds every key - or
+// is found damaged and built afresh.
+TEST(IndexFaults, RandomlyDamagedIndexesAgreeWithTheTableOrAreBuiltAfresh) {
+  TempDir dir;
+  const std::string path = makeTable(dir, "RD.DBF", 48);
+  {
+    Table t;
+    t.open(path);
+    t.go(7);
+    t.remove();  // a deleted row the tags leave out
+  }
+  const std::string good = readAll(nsxOf(path));
+  std::mt19937 rng(20261213);
+  int rebuilt = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string bad = good;
+    // Mostly where the file holds something: the header's first bytes and each page's entries.
+    const int hits = 1 + int(rng() % 3);
+    for (int h = 0; h < hits; ++h) {
+      const size_t page = rng() % (good.size() / 4096);
+      const size_t at = page * 4096 + rng() % (rng() % 4 == 0 ? 4096 : 16 + 48 * 12 + 24);
+      bad[at] = char(bad[at] ^ char(1 + rng() % 255));
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    writeAll(nsxOf(path), bad);
+    bool opened = false;
+    {
+      Table t;
+      t.open(path);
+      opened = t.hasIndex();
+      if (opened) {
+        ASSERT_EQ(tagsDisagree(t), "");
+        ASSERT_EQ(seeksMiss(t), "");
+      }
+    }
+    if (!opened) {
+      ++rebuilt;
+      ASSERT_TRUE(Table::ensureIndex(path, kTags));
+      Table t;
+      t.open(path);
+      ASSERT_TRUE(t.hasIndex());
+      ASSERT_EQ(tagsDisagree(t), "");
+    }
+  }
+  EXPECT_GT(rebuilt, 0);
 }
 
 // A data folder on a file system mounted read-only (a share mounted so): indexed tables open for reading

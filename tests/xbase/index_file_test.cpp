@@ -2,6 +2,7 @@
 // damaged files, and several processes reading and writing one file at once.
 #include "xbase/Error.h"
 #include "xbase/Index.h"
+#include "xbase/IndexFormat.h"
 
 #include "support/FileKindParam.h"
 #include "support/ChildProcess.h"
@@ -260,32 +261,50 @@ TEST(IndexFile, OpenTellsWhyAFileCannotBeUsed) {
 
 TEST(IndexFile, CyclicPageLinksAreReportedNotWalkedForever) {
   TempDir dir;
-  std::string p = makeIndex(dir, 400);
-  // Point the last leaf back at the first leaf.
-  int fd = ::open(p.c_str(), O_RDWR);
-  off_t size = lseek(fd, 0, SEEK_END);
-  uint32_t firstLeaf = 0, lastLeaf = 0;
-  for (uint32_t no = 1; no < uint32_t(size / 4096); ++no) {
-    uint8_t h[16];
-    ASSERT_EQ(pread(fd, h, 16, off_t(no) * 4096), 16);
-    if (h[0] != 'L') continue;
-    uint32_t prev, next;
-    std::memcpy(&next, h + 8, 4);
-    std::memcpy(&prev, h + 12, 4);
-    if (prev == 0) firstLeaf = no;
-    if (next == 0) lastLeaf = no;
-  }
-  ASSERT_NE(firstLeaf, lastLeaf);
-  ASSERT_EQ(pwrite(fd, &firstLeaf, 4, off_t(lastLeaf) * 4096 + 8), 4);
-  ::close(fd);
-  auto f = IndexFile::open(p);
-  ASSERT_TRUE(f);
-  EXPECT_THROW(walk(*f, 1), Error);
-  EXPECT_THROW(f->verify(), Error);
+  // A leaf pointed back at the first leaf: as the bytes were left (the page's check no longer fits), with
+  // the check made to fit again (a writer's own fault), at the last leaf and at one in the middle.
+  for (const bool middle : {false, true})
+    for (const bool resealed : {false, true}) {
+      SCOPED_TRACE(std::string(middle ? "a middle leaf" : "the last leaf") + (resealed ? ", check fitted" : ""));
+      std::string p = makeIndex(dir, 400);
+      int fd = ::open(p.c_str(), O_RDWR);
+      off_t size = lseek(fd, 0, SEEK_END);
+      uint32_t firstLeaf = 0, lastLeaf = 0, middleLeaf = 0;
+      for (uint32_t no = 1; no < uint32_t(size / 4096); ++no) {
+        uint8_t h[16];
+        ASSERT_EQ(pread(fd, h, 16, off_t(no) * 4096), 16);
+        if (h[0] != 'L' || h[4] != 0 || h[5] != 0) continue;  // the first tag's leaves
+        uint32_t prev, next;
+        std::memcpy(&next, h + 8, 4);
+        std::memcpy(&prev, h + 12, 4);
+        if (prev == 0) firstLeaf = no;
+        else if (next == 0) lastLeaf = no;
+        else if (middleLeaf == 0) middleLeaf = no;
+      }
+      ASSERT_NE(firstLeaf, lastLeaf);
+      ASSERT_NE(middleLeaf, 0u);
+      const uint32_t bent = middle ? middleLeaf : lastLeaf;
+      uint8_t d[4096];
+      ASSERT_EQ(pread(fd, d, 4096, off_t(bent) * 4096), 4096);
+      std::memcpy(d + 8, &firstLeaf, 4);
+      if (resealed) nsx::sealPage(d, 100 + 4);  // makeIndex: keys of 100 bytes
+      ASSERT_EQ(pwrite(fd, d, 4096, off_t(bent) * 4096), 4096);
+      ::close(fd);
+      IndexOpenStatus st = IndexOpenStatus::Ok;
+      auto f = IndexFile::open(p, &st);
+      if (!f) {
+        // Found as the file opens: only where the open reads the bent page or reaches the last leaf.
+        EXPECT_EQ(st, IndexOpenStatus::Damaged);
+        EXPECT_TRUE(!middle || !resealed);
+        continue;
+      }
+      EXPECT_THROW(walk(*f, 1), Error);
+      EXPECT_THROW(f->verify(), Error);
+    }
 
   // A child pointer of the root aimed beyond the file is found as the file opens.
-  p = makeIndex(dir, 400);
-  fd = ::open(p.c_str(), O_RDWR);
+  std::string p = makeIndex(dir, 400);
+  int fd = ::open(p.c_str(), O_RDWR);
   uint32_t root;
   ASSERT_EQ(pread(fd, &root, 4, 64), 4);
   uint32_t bogus = 999999;

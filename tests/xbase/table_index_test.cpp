@@ -6,12 +6,14 @@
 #include "codec/codec.h"
 #include "xbase/Error.h"
 #include "xbase/Index.h"
+#include "xbase/IndexFormat.h"
 #include "xbase/Table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -489,8 +491,15 @@ TEST(TableIndex, TextWithoutCp949FormFailsAsAnEngineError) {
     std::string bytes((std::istreambuf_iterator<char>(f)), {});
     std::size_t at = bytes.find("DOWN");
     ASSERT_NE(at, std::string::npos);
-    f.seekp(static_cast<std::streamoff>(at + 1));
-    f.put('\xFF');
+    bytes[at + 1] = '\xFF';
+    // With the directory's check fitted to it, as a faulty writer would leave it.
+    auto u32 = [&](std::size_t i) { uint32_t v; std::memcpy(&v, bytes.data() + i, 4); return v; };
+    const uint32_t tags = u32(40), dirBytes = u32(44);
+    const std::size_t dirAt = 64 + 8 * std::size_t(tags);
+    const uint64_t check = nsx::checkBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + dirAt, dirBytes, tags);
+    std::memcpy(bytes.data() + dirAt + dirBytes, &check, 8);
+    f.seekp(0);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   Table t;
   t.open(path, OpenMode::Exclusive);

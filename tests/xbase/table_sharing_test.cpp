@@ -1,11 +1,14 @@
 // Sharing a table between data sets and processes: concurrent appends, record locks with a wait, shared and
 // exclusive opens, and processes killed in the middle of appends and of a pack.
+#include "support/ChildProcess.h"
 #include "support/FileKindParam.h"
 #include "support/TempDir.h"
 #include "xbase/Error.h"
 #include "xbase/Table.h"
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -56,6 +59,16 @@ int waitExit(pid_t pid) {
 // Processes sharing the files, on local disks and on a network share.
 class TableSharingProcesses : public OnLocalAndNetworkFiles {};
 INSTANTIATE_FILE_KINDS(TableSharingProcesses);
+
+namespace {
+// Files of `dir` whose names begin with `start`.
+int filesNamed(const TempDir& dir, const std::string& start) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind(start, 0) == 0) ++n;
+  return n;
+}
+}  // namespace
 
 TEST_P(TableSharingProcesses, FourProcessesAppendingAtOnceLoseAndDuplicateNothing) {
   TempDir dir;
@@ -252,6 +265,7 @@ TEST_P(TableSharingProcesses, AKillDuringPackLeavesTheOldTableOrTheNew) {
 
     Table t;
     t.open(path, OpenMode::Exclusive);
+    EXPECT_EQ(filesNamed(dir, "P.DBF.pack"), 0) << "delay " << delayUs << ": the killed pack's file stays";
     std::uint32_t n = t.recordCount();
     ASSERT_TRUE(n == kRows || n == kRows / 2) << "delay " << delayUs << ": " << n << " records";
     int seq = -1;
@@ -265,4 +279,49 @@ TEST_P(TableSharingProcesses, AKillDuringPackLeavesTheOldTableOrTheNew) {
     t.pack();  // a temporary file left by the killed pack is no obstacle
     EXPECT_EQ(t.recordCount(), std::uint32_t(kRows / 2));
   }
+}
+
+// A pack or an index build killed half-way leaves its temporary file beside the table, named with its host
+// and process: the next open removes those of this host's dead processes, and keeps a live process's and
+// another host's (which only that host can judge), and another table's.
+TEST(TableSharing, LeftoversOfDeadPackersAndBuildersGoAtTheNextOpen) {
+  TempDir dir;
+  const std::string path = (dir / "L.DBF").string();
+  Table::create(path, rowFields());
+  Table::ensureIndex(path, {{"SEQ", "SEQ", ""}});
+  const pid_t dead = spawn([] { return true; });
+  ASSERT_EQ(exitCode(dead), 0);  // reaped: the id names no process now
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  const pid_t live = spawn([&] {
+    close(gate[1]);
+    char c;
+    return read(gate[0], &c, 1) >= 0;
+  });
+  close(gate[0]);
+  char host[64] = {};
+  gethostname(host, sizeof host - 1);
+  auto named = [&](const std::string& base, const std::string& who, pid_t pid) {
+    return base + ".~" + who + "-" + std::to_string(pid);
+  };
+  struct Leftover {
+    std::string name;
+    bool stays;
+  };
+  const std::vector<Leftover> leftovers = {
+      {named("L.DBF.pack", host, dead), false},
+      {named("L.NSX.new", host, dead), false},
+      {named("L.DBF.pack", host, live), true},
+      {named("L.NSX.new", host, live), true},
+      {named("L.DBF.pack", std::string(host) + "x", dead), true},
+      {named("M.DBF.pack", host, dead), true},
+  };
+  for (const auto& l : leftovers) std::ofstream(dir / l.name) << "half";
+  {
+    Table t;
+    t.open(path);
+  }
+  for (const auto& l : leftovers) EXPECT_EQ(std::filesystem::exists(dir / l.name), l.stays) << l.name;
+  close(gate[1]);
+  EXPECT_EQ(exitCode(live), 0);
 }

@@ -263,7 +263,8 @@ TEST_F(TableTest, PackAndZapNeedExclusiveUse) {
   t.pack();
   EXPECT_EQ(t.recordCount(), 3u);
   EXPECT_EQ(walk(t), (std::vector<std::string>{"         1", "         3", "         5"}));
-  EXPECT_FALSE(std::filesystem::exists(path + ".pack"));
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".pack"), std::string::npos) << e.path();
   t.zap();
   EXPECT_EQ(t.recordCount(), 0u);
   t.close();
