@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const xb::FieldDef& f : fields()) {
     const std::string text = xb::readText(record.data(), f);
     if (!codec::isCp949Text(text)) __builtin_trap();
-    // Written back into a fresh record, it fits uncut and reads the same, except for blanks before a half
-    // character cut off at the end: the text read keeps them (and NULs), the field written ends before them.
+    // Written back into a fresh record, it fits uncut and reads the same.
     std::vector<char> again(recordLength(), ' ');
     try {
       xb::writeText(again.data(), f, text);
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
     const std::string reread = xb::readText(again.data(), f);
-    if (reread != text.substr(0, text.find_last_not_of(std::string_view(" \0", 2)) + 1)) __builtin_trap();
+    if (reread != text) __builtin_trap();
     std::vector<char> third(recordLength(), ' ');
     xb::writeText(third.data(), f, reread);
     if (xb::readText(third.data(), f) != reread) __builtin_trap();

@@ -210,7 +210,10 @@ std::string storableCp949(std::string_view utf8) {
 std::string readText(const char* rec, const FieldDef& f) {
   std::string_view raw = trimRight(std::string_view(rec + f.offset, f.width));
   if (codec::isAscii(raw)) return std::string(raw);
-  return codec::toUtf8Storable(raw);
+  // A half character cut off at the end reads as nothing, so the blanks before it are trailing blanks too.
+  std::string text = codec::toUtf8Storable(raw);
+  text.erase(trimRight(text).size());
+  return text;
 }
 
 void writeBytes(char* rec, const FieldDef& f, std::string_view cp949) {

@@ -125,6 +125,7 @@ TEST_F(TableTest, DamagedTextReadsAsTextThatWritesBack) {
   } cases[] = {
       {codec::toCp949("홍길") + "\xC8", "홍길"},  // the last character cut in half
       {"\xC8", ""},
+      {codec::toCp949("홍길") + "   \xC8", "홍길"},  // ... after blanks, which then trail
       {"\xFF" + codec::toCp949("홍") + "a", "?홍a"},  // a byte that starts no character
       {"a\xC8 b", "a? b"},                           // a lead byte without its trail byte
   };
