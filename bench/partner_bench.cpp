@@ -112,10 +112,11 @@ int main(int argc, char** argv) {
   shown /= shows;
 
   // New partners saved at the normal commit level, each with its change-log row, call link and memo.
-  xb::Table reg, events;
+  xb::Table reg, events, callLog;
   OpenPartnerTable(dir, reg, false);
   OpenEventLogTable(dir, events, false);
-  partners::PartnerTables tables{reg, events};
+  // The card keeps its call-log data set from the first link on.
+  partners::PartnerTables tables{reg, events, &callLog};
   long long saved = 0;
   for (int i = 0; i < saves; ++i) {
     partners::PartnerCard c = partnerCard(count + i);
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     r.dataFolder = dir;
     r.callSerial = "c240515-0930" + std::to_string(100000 + 5 * i + 2) + "-00001";
     r.memo = {"새 업체 메모", "두번째 줄"};
+    r.autoSave = false;
     auto t = Clock::now();
     if (partners::SavePartnerCard(tables, c, r).outcome != partners::PartnerSaveResult::Outcome::Saved) {
       std::fprintf(stderr, "a save was refused\n");
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
 
   reg.close();
   events.close();
+  callLog.close();
   own.close();
   fs::remove_all(dir);
   return 0;

@@ -253,24 +253,38 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
   }
   result.recno = partners.recNo();
   WriteEventLog("QMC", request.newPartner ? "입력" : "수정", card[qmc::number], "", tables.events);
-  if (!IsBlank(request.callSerial))
-    LinkCallToPartner(request.dataFolder, request.callSerial, card[qmc::number], card[qmc::name],
-                      card[qmc::siteAddress], card[qmc::siteDetail]);
+  if (!IsBlank(request.callSerial)) {
+    if (tables.callLog) {
+      if (!tables.callLog->isOpen()) OpenCallLogTable(request.dataFolder, *tables.callLog, request.autoSave);
+      LinkCallToPartner(*tables.callLog, request.callSerial, card[qmc::number], card[qmc::name],
+                        card[qmc::siteAddress], card[qmc::siteDetail]);
+    } else {
+      LinkCallToPartner(request.dataFolder, request.callSerial, card[qmc::number], card[qmc::name],
+                        card[qmc::siteAddress], card[qmc::siteDetail], request.autoSave);
+    }
+  }
   const std::filesystem::path memo = MemoFilePath(request.dataFolder, kPartnerMemoPrefix, card[qmc::number]);
   if (request.newPartner)
     SaveMemoToFile(request.memo, memo);
   else
     SaveEditedMemo(request.memo, memo);
-  WriteFoundIni("QMC", StrToIntSafe(DirectMailValue(card.siteMail, card.headMail)));
+  const std::int64_t mail = StrToIntSafe(DirectMailValue(card.siteMail, card.headMail));
+  if (DirectMailDefault() != mail) WriteFoundIni("QMC", mail);
   result.outcome = PartnerSaveResult::Outcome::Saved;
   return result;
 }
 
 bool LinkCallToPartner(const std::filesystem::path& dataFolder, const std::string& callSerial,
                        const std::string& number, const std::string& name, const std::string& address,
-                       const std::string& detail) {
+                       const std::string& detail, bool autoSave) {
   xb::Table calls;
-  OpenCallLogTable(dataFolder, calls, true);
+  OpenCallLogTable(dataFolder, calls, autoSave);
+  return LinkCallToPartner(calls, callSerial, number, name, address, detail);
+}
+
+bool LinkCallToPartner(xb::Table& calls, const std::string& callSerial, const std::string& number,
+                       const std::string& name, const std::string& address, const std::string& detail) {
+  calls.refresh();
   calls.setIndexOrder("CIDSNUM");
   const std::string serial = TrimBlanks(callSerial);
   if (!calls.seek(serial) || TrimBlanks(calls.getString("CIDSNUM")) != serial) return false;

@@ -112,10 +112,13 @@ struct NumberProposal {
 };
 NumberProposal ProposePartnerNumber(xb::Table& partners);
 
-// The card's data sets: QMC and the change log QMEVENT.
+// The card's data sets: QMC and the change log QMEVENT, and optionally a data set over the call log QMCIDT
+// that the card keeps for linking calls (opened by the first save that links one); without it every link
+// opens and closes a data set of its own.
 struct PartnerTables {
   xb::Table& partners;
   xb::Table& events;
+  xb::Table* callLog = nullptr;
 };
 
 struct PartnerSaveRequest {
@@ -124,6 +127,7 @@ struct PartnerSaveRequest {
   std::filesystem::path dataFolder;
   std::string callSerial;          // a pending call to link to the partner, blank for none
   std::vector<std::string> memo;   // the memo box's lines
+  bool autoSave = true;            // the call log is written at full commit when automatic saving is on
   std::chrono::milliseconds lockWait = xb::Table::kDefaultLockWait;
 };
 
@@ -143,7 +147,7 @@ extern const char* const kPartnerNumberMissing;
 // the new row is appended with every field in one post. A change is written in place (row `own`). Then
 // follow the change-log row ("QMC", "입력"/"수정", the number), the pending call's row, the memo file (a new
 // partner's empty memo writes nothing; a change's emptied memo removes the file) and the direct-mail
-// default. Afterwards the data set stands on the saved row (or, declined, where it was).
+// default (written only when it changes). Afterwards the data set stands on the saved row (or, declined, where it was).
 PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, const PartnerSaveRequest& request);
 
 // Links the call-log row of the serial (QMCIDT, tag CIDSNUM) to the partner: CIDSERI the number, CIDNAME
@@ -151,7 +155,10 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
 // deleted is left alone (false).
 bool LinkCallToPartner(const std::filesystem::path& dataFolder, const std::string& callSerial,
                        const std::string& number, const std::string& name, const std::string& address,
-                       const std::string& detail);
+                       const std::string& detail, bool autoSave = true);
+// The same on an open data set over QMCIDT, which is read afresh first; its order is left on CIDSNUM.
+bool LinkCallToPartner(xb::Table& calls, const std::string& callSerial, const std::string& number,
+                       const std::string& name, const std::string& address, const std::string& detail);
 
 // The text a duplicate test looks for: the box's text without blanks and "-".
 std::string DuplicateSearchText(const std::string& typed);

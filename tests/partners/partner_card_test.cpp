@@ -221,6 +221,30 @@ TEST_F(PartnerCardTest, PendingCallIsLinkedToTheSavedPartner) {
   EXPECT_EQ(calls.getString("CIDMODE"), "");
   // A serial without its row is passed over.
   EXPECT_FALSE(LinkCallToPartner(dir.path(), "c240501-000000000-00000", "         5", "", "", ""));
+
+  // The card's own call-log data set, kept open from its first link on, sees calls logged since.
+  xb::Table held;
+  PartnerTables tables{partners, events, &held};
+  PartnerSaveRequest r;
+  r.newPartner = true;
+  r.dataFolder = dir.path();
+  r.callSerial = "c240501-093100123-00043";
+  PartnerCard second = NewPartnerCard(0);
+  second[qmc::number] = "6";
+  ASSERT_EQ(SavePartnerCard(tables, second, r).outcome, PartnerSaveResult::Outcome::Saved);
+  ASSERT_TRUE(held.isOpen());
+  calls.append();
+  calls.setString("CIDSNUM", "c240501-093200123-00044");
+  calls.post();
+  calls.commit();
+  r.callSerial = "c240501-093200123-00044";
+  second[qmc::number] = "7";
+  ASSERT_EQ(SavePartnerCard(tables, second, r).outcome, PartnerSaveResult::Outcome::Saved);
+  calls.refresh();
+  calls.setIndexOrder("CIDSNUM");
+  std::vector<std::string> linked;
+  for (calls.first(); !calls.eof(); calls.next()) linked.push_back(calls.getString("CIDSERI"));
+  EXPECT_EQ(linked, (std::vector<std::string>{"         5", "         6", "         7"}));
 }
 
 TEST_F(PartnerCardTest, MemoFileOfNewAndChangedPartners) {

@@ -251,7 +251,7 @@ TFormCorpMain::TFormCorpMain(QWidget* parent)
 }
 
 TFormCorpMain::~TFormCorpMain() {
-  for (xb::Table* t : {&partners_, &events_, &documents_})
+  for (xb::Table* t : {&partners_, &events_, &documents_, &calls_})
     if (t->isOpen()) t->close();
 }
 
@@ -459,7 +459,7 @@ void TFormCorpMain::closeEvent(QCloseEvent* event) {
   }
   if (partners_.isOpen()) partners::StoreSortOrder(partners_.indexOrder() == 0 ? 1 : partners_.indexOrder());
   state_->enter(CardState::State::Browse);
-  for (xb::Table* t : {&partners_, &events_, &documents_})
+  for (xb::Table* t : {&partners_, &events_, &documents_, &calls_})
     if (t->isOpen()) t->close();
   grid_->model()->reload();
   WindowFrame::closeEvent(event);
@@ -617,7 +617,7 @@ bool TFormCorpMain::saveCard() {
   request.dataFolder = folder_;
   request.callSerial = callSerial_;
   request.memo = MemoBoxLines(memo_);
-  partners::PartnerTables tables{partners_, events_};
+  partners::PartnerTables tables{partners_, events_, &calls_};
   QApplication::setOverrideCursor(Qt::WaitCursor);
   partners::PartnerSaveResult r;
   try {

@@ -96,7 +96,7 @@ private:
   void applySideRights();
 
   std::filesystem::path folder_;
-  xb::Table partners_, events_, documents_;
+  xb::Table partners_, events_, documents_, calls_;
   QGroupBox* card_ = nullptr;
   QGroupBox* site_ = nullptr;
   QGroupBox* head_ = nullptr;
