@@ -22,7 +22,10 @@
 #include "base/text.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/TxEdit.h"
+#include "base/ui/TFormQMImage.h"
 #include "base/ui/WindowsColor.h"
+#include "base/ui/uQMMemo.h"
+#include "base/layout.h"
 #include "dispatch/DispatchTables.h"
 #include "partners/PartnerCard.h"
 #include "support/DataFolderFixture.h"
@@ -284,6 +287,65 @@ TEST_F(CorpMainWindow, SettingsChangeCaptionsPostalFormatAndTests) {
   EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("StaticTextQMM07"))->text(), "*가입일자");
   EXPECT_EQ(w.edit(qmc::sitePostCode)->textFormat(), "");
   EXPECT_EQ(w.caption(qmc::name)->palette().color(QPalette::WindowText), QColor(Qt::black));
+  w.close();
+}
+
+TEST_F(CorpMainWindow, PagingNeedsTheAddRight) {
+  add("1", "가");
+  add("2", "나");
+  ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+  WriteStringIni("PASS", "ADD", "N");
+  TFormCorpMain w;
+  w.show();
+  EXPECT_EQ(w.edit(qmc::name)->text(), "나");
+  QTest::keyClick(&w, Qt::Key_PageUp);
+  EXPECT_EQ(w.edit(qmc::name)->text(), "나");
+  QTest::keyClick(&w, Qt::Key_F2);
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_TRUE(w.keys()->button("SpeedButtonRep")->isEnabled());
+  w.close();
+}
+
+TEST_F(CorpMainWindow, AltMOpensANewMemoLineAtTheEndOrAtTheTop) {
+  add("1", "하나");
+  SaveMemoToFile({"첫 줄", "끝 줄"}, MemoFilePath(dir.path(), kPartnerMemoPrefix, "1"));
+  for (const bool top : {false, true}) {
+    ini::writeString(paths::logFile("CORPMAIN.INI"), "SET", "GoMemo", top ? "Y" : "N");
+    TFormCorpMain w;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F3);
+    QTest::keyClick(w.edit(qmc::name), Qt::Key_M, Qt::AltModifier);
+    type(w.memo(), QStringLiteral("새"));
+    EXPECT_EQ(w.memo()->toPlainText(), top ? "새\n첫 줄\n끝 줄" : "첫 줄\n끝 줄\n새") << top;
+    answerYes = true;
+    QTest::keyClick(&w, Qt::Key_Escape);
+    w.close();
+  }
+}
+
+TEST_F(CorpMainWindow, MemoPadAndPictureWindowFollowTheSettings) {
+  add("1", "가");
+  add("2", "나");
+  ini::writeString(paths::logFile("CORPMAIN.INI"), "SET", "GoMemo", "Y");
+  ini::writeString(paths::logFile("CORPMAIN.INI"), "SET", "AddPic", "Y");
+  TFormCorpMain w;
+  w.show();
+  ASSERT_TRUE(w.sideButton("SpeedButtonMEM")->isEnabled());
+  onNextModal([this](QWidget* window) {
+    auto* pad = dynamic_cast<TFormQMMemo*>(window);
+    ASSERT_TRUE(pad);
+    EXPECT_TRUE(pad->CaretAtTop);
+    EXPECT_EQ(pad->MemoFileName, MemoFilePath(dir.path(), kPartnerMemoPrefix, "2"));
+  });
+  w.sideButton("SpeedButtonMEM")->click();
+  // The picture window follows every partner shown.
+  auto* picture = w.findChild<TFormQMImage*>();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->RecordNo, "C2");
+  QTest::keyClick(&w, Qt::Key_PageUp);
+  EXPECT_EQ(picture->RecordNo, "C1");
+  EXPECT_EQ(picture->RecordName, "가");
+  EXPECT_EQ(w.sideButton("SpeedButtonIMG")->text(), "그림참조");
   w.close();
 }
 
