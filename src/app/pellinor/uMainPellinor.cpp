@@ -100,20 +100,20 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
 
   // The long-lived windows, in the order of the program's start; each opens its tables when shown.
   callerMain_ = new TFormQMCallerMain;
+  partners_ = new TFormCorpMain;
+  if (const auto wording = ReadPartnerWording())
+    partners_->setWindowTitle(QString::fromStdString(wording->corpMainCaption));
   picture_ = new TFormQMImage(GetDataPath());
   board_ = new TFormHBDay;
   drivers_ = new TFormHBDriver;
-  partners_ = new TFormCorpMain;
-  if (const auto wording = LoadStartupSettings().partnerWording)
-    partners_->setWindowTitle(QString::fromStdString(wording->corpMainCaption));
 }
 
 TFormMainPellinor::~TFormMainPellinor() {
   for (TFormHBDayMenu* form : order_forms::all()) delete form;
-  delete partners_;
   delete drivers_;
   delete board_;
   delete picture_;
+  delete partners_;
   delete callerMain_;
 }
 

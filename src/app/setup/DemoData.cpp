@@ -337,7 +337,8 @@ const char* const kPositions[] = {"대리", "과장", "차장", "부장", "실�
 const char* const kPartnerGroups[] = {"AA", "AB", "BA", "CC"};
 
 // Partners: firms with a representative and a contact, the business site in one of the districts and, for
-// one in three, a head office in another.
+// one in three, a head office as well. They come after the customers and drivers from the same stream, so
+// those stay as they were.
 void makePartners(DemoSet& set, Dice& dice, PhoneBook& phones, Day today) {
   namespace qmc = partners::qmc;
   std::set<std::string> names;

@@ -224,6 +224,17 @@ TEST_F(PellinorTest, DriversGoToTheDriverRegisterAndPartnersToThePartnerCard) {
   w.driverRegister()->close();
 }
 
+TEST_F(PellinorTest, ThePartnerWordingTitlesThePartnerCard) {
+  {
+    TFormMainPellinor w;
+    EXPECT_EQ(w.partnerCard()->windowTitle(), " 업체 자료관리");
+  }
+  ini::writeString(paths::logFile("CORPMAIN.INI"), "SET", "CCorpMode", "Y");
+  ini::writeString(paths::logFile("CORPMAIN.INI"), "SET", "FCorpMode", "협력사");
+  TFormMainPellinor w;
+  EXPECT_EQ(w.partnerCard()->windowTitle(), " 협력사 자료관리");
+}
+
 TEST_F(PellinorTest, ACallArrivingDuringARegistrationIsRegisteredAfterIt) {
   setOption("OKCALL", "Y");
   TFormMainPellinor w;
