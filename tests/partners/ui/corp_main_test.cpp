@@ -28,6 +28,7 @@
 #include "base/layout.h"
 #include "dispatch/DispatchTables.h"
 #include "partners/PartnerCard.h"
+#include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
@@ -346,6 +347,71 @@ TEST_F(CorpMainWindow, MemoPadAndPictureWindowFollowTheSettings) {
   EXPECT_EQ(picture->RecordNo, "C1");
   EXPECT_EQ(picture->RecordName, "가");
   EXPECT_EQ(w.sideButton("SpeedButtonIMG")->text(), "그림참조");
+  w.close();
+}
+
+// Enter in the head office's postal code, with no address yet, looks the code up and gives the block's three
+// telephones its area code; Enter in an address that has its code moves on without a search.
+TEST_F(CorpMainWindow, PostalCodeEnterFillsTheBlockAndItsThreeTelephones) {
+  AddPostCodeRow(dir.path(), "135-080", "서울", "강남구", "역삼동");
+  TFormCorpMain w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  for (const char* phone : {qmc::headPhone, qmc::headPhone2, qmc::headFax})
+    w.edit(phone)->setText(QStringLiteral("031 -555-1234"));
+  w.edit(qmc::headDetail)->setText(QStringLiteral("12번지"));
+  w.edit(qmc::headPostCode)->setText(QStringLiteral("135-080"));
+  QTest::keyClick(w.edit(qmc::headPostCode), Qt::Key_Return);
+  EXPECT_EQ(w.edit(qmc::headAddress)->text(), QStringLiteral("서울 강남구 역삼동 "));
+  EXPECT_EQ(w.edit(qmc::headDetail)->text(), QStringLiteral("12번지"));
+  for (const char* phone : {qmc::headPhone, qmc::headPhone2, qmc::headFax})
+    EXPECT_EQ(w.edit(phone)->text(), QStringLiteral("02  -555-1234")) << phone;
+  EXPECT_EQ(w.edit(qmc::siteAddress)->text(), "");
+  EXPECT_EQ(w.edit(qmc::sitePhone)->text(), "");
+  w.edit(qmc::headAddress)->setFocus();
+  QTest::keyClick(w.edit(qmc::headAddress), Qt::Key_Return);  // has its code: no search window opens
+  EXPECT_EQ(w.edit(qmc::headAddress)->text(), QStringLiteral("서울 강남구 역삼동 "));
+  answerYes = true;
+  QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}
+
+// A head office stored in road-name form: in change mode, unticking "도로명" shows the lot-number address
+// kept at the switch, ticking it again the road-name address in force.
+TEST_F(CorpMainWindow, RoadNameBoxSwitchesBetweenTheTwoStoredAddresses) {
+  {
+    xb::Table t, e;
+    OpenPartnerTable(dir.path(), t, true);
+    OpenEventLogTable(dir.path(), e, true);
+    partners::PartnerTables tables{t, e};
+    partners::PartnerCard c = partners::NewPartnerCard(0);
+    c[qmc::number] = "1";
+    c[qmc::headPostCode] = "135-080";
+    c[qmc::headAddress] = "서울 강남구 역삼동";
+    c[qmc::headDetail] = "12번지";
+    partners::PartnerSaveRequest r;
+    r.newPartner = true;
+    r.dataFolder = dir.path();
+    ASSERT_EQ(partners::SavePartnerCard(tables, c, r).outcome, partners::PartnerSaveResult::Outcome::Saved);
+    c[qmc::headPostCode] = "06234";
+    c[qmc::headAddress] = "서울 강남구 테헤란로";
+    c[qmc::headDetail] = "1";
+    c.headRoadName = true;
+    r.newPartner = false;
+    r.own = t.recNo();
+    ASSERT_EQ(partners::SavePartnerCard(tables, c, r).outcome, partners::PartnerSaveResult::Outcome::Saved);
+  }
+  TFormCorpMain w;
+  w.show();
+  EXPECT_TRUE(w.check("CheckBoxQMM90")->isChecked());
+  QTest::keyClick(&w, Qt::Key_F3);
+  w.check("CheckBoxQMM90")->click();
+  EXPECT_EQ(w.edit(qmc::headAddress)->text(), QStringLiteral("서울 강남구 역삼동"));
+  EXPECT_EQ(w.edit(qmc::headDetail)->text(), QStringLiteral("12번지"));
+  w.check("CheckBoxQMM90")->click();
+  EXPECT_EQ(w.edit(qmc::headAddress)->text(), QStringLiteral("서울 강남구 테헤란로"));
+  answerYes = true;
+  QTest::keyClick(&w, Qt::Key_Escape);
   w.close();
 }
 
