@@ -173,8 +173,10 @@ TFormCorpMain::TFormCorpMain(QWidget* parent)
                            .onClose = OnClose::Hide,
                            .formFont = true}) {
   resize(984, 591);
+  // Rows close together, so that the whole card fits the window of the designed size.
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);
+  root->setSpacing(3);
 
   // The header: the navigator and the counter over QMC (the grid stays hidden: the card is the view), and
   // the two texts of the order or of the last number.
@@ -259,6 +261,7 @@ void TFormCorpMain::buildCard(QLayout* into) {
   card_ = Control<QGroupBox>("GroupBoxBase", {}, this);
   auto* rows = new QHBoxLayout(card_);
   auto* fields = new QGridLayout;
+  fields->setVerticalSpacing(2);
   QWidget* previous = nullptr;
   for (const CardBox& box : kBaseBoxes) {
     auto* e = new TxEdit(card_);
@@ -317,6 +320,7 @@ QGroupBox* TFormCorpMain::buildAddressBlock(const char* name, const QString& tit
   const AddressBlock& b = headOffice ? kHeadBlock : kSiteBlock;
   auto* group = Control<QGroupBox>(name, title, this);
   auto* grid = new QGridLayout(group);
+  grid->setVerticalSpacing(2);
   auto box = [this, group](const char* field, int maxLength, bool hangul) {
     auto* e = new TxEdit(group);
     e->setObjectName(QStringLiteral("xEdit") + QString::fromLatin1(field));
