@@ -132,14 +132,17 @@ StartupSettings LoadStartupSettings() {
   s.caption += "   사용자명: " + business + " / " + GetCurrentUserName();
 
   s.maximised = dispFull == "1";
+  s.partnerWording = ReadPartnerWording();
+  return s;
+}
 
+std::optional<PartnerWording> ReadPartnerWording() {
   const auto corpFile = paths::logFile("CORPMAIN.INI");
   std::error_code ec;
   if (std::filesystem::is_regular_file(corpFile, ec) &&
-      ini::readString(corpFile, "SET", "CCorpMode", "N") == "Y") {
-    s.partnerWording = MakePartnerWording(ini::readString(corpFile, "SET", "FCorpMode", "거래처"));
-  }
-  return s;
+      ini::readString(corpFile, "SET", "CCorpMode", "N") == "Y")
+    return MakePartnerWording(ini::readString(corpFile, "SET", "FCorpMode", "거래처"));
+  return std::nullopt;
 }
 
 ServerSettings ReadServerSettings(const std::string& currentTitle) {

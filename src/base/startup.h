@@ -46,6 +46,9 @@ struct PartnerWording {
   std::string corpRepCaption;   // the partner ledger window
 };
 PartnerWording MakePartnerWording(const std::string& word);
+// The wording of LOG/CORPMAIN.INI: only when the file exists and [SET] CCorpMode is "Y", with the word of
+// FCorpMode ("거래처" when missing). Pellinor reads it alone for the partner card's title.
+std::optional<PartnerWording> ReadPartnerWording();
 
 // What the main window shows after start-up and after the settings dialog, system check, backup or restore.
 struct StartupSettings {

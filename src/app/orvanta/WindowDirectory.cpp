@@ -39,6 +39,7 @@
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
+#include "partners/ui/uCorpMain.h"
 #include "base/ui/WindowHandovers.h"
 
 namespace orvanta {
@@ -143,6 +144,14 @@ QWidget* makeCustomerRegister(TFormMainHB& mainWindow) {
   return guest;
 }
 
+// The partner card: the partner card of every caller, titled with the partner wording.
+QWidget* makePartnerCard(TFormMainHB& mainWindow) {
+  auto* card = new TFormCorpMain(&mainWindow);
+  if (const auto& wording = mainWindow.startup().partnerWording)
+    card->setWindowTitle(QString::fromStdString(wording->corpMainCaption));
+  return card;
+}
+
 // The SMS gateways' send forms, the program's SMS send form as long as the main window lives; the entry's
 // window is the Munjane form.
 class Gateways : public QObject {
@@ -218,6 +227,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuKWDriver", .make = makeDriverRegister, .atStart = true},
       {.entry = "MenuKWGuest", .make = makeCustomerRegister, .atStart = true},
       {.entry = "MenuKWGuestRep", .make = owned<TFormHBGuestRep>},
+      {.entry = "MenuCorpMain", .make = makePartnerCard, .atStart = true},
       {.entry = "MenuKWWooSu", .run = modal<TFormHBWooSu>},
       {.entry = "MenuKWHuman", .run = modal<TFormKWHuman>},
       {.entry = "MenuKWGuestList", .make = owned<TFormHBGuestList>},

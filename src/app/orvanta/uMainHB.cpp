@@ -29,6 +29,7 @@
 #include "dispatch/OrderFormRules.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
+#include "partners/ui/uCorpMain.h"
 
 namespace {
 
@@ -230,6 +231,8 @@ void TFormMainHB::applyStartupSettings() {
     if (auto* a = action(QStringLiteral("MenuCorpRep"))) a->setText(QString::fromStdString(w.menuEntryLedger));
     if (auto* b = findChild<QToolButton*>(QStringLiteral("SpeedButtonCorp")))
       b->setText(QString::fromStdString(w.toolButton));
+    if (QWidget* card = madeWindow(QStringLiteral("MenuCorpMain")))
+      card->setWindowTitle(QString::fromStdString(w.corpMainCaption));
   }
   // A window state changed in the settings dialog takes effect at once, not only at the next start.
   if (isVisible()) {
@@ -284,7 +287,7 @@ void TFormMainHB::CloseBoardRange(const std::string& mode, const std::string& fr
   dispatch::CloseBoardRange(dataFolder(), mode, fromDate, toDate);
 }
 
-bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber, const std::string& recordNo,
+bool TFormMainHB::OpenRecordForCaller(QWidget* caller, const std::string& callingNumber, const std::string& recordNo,
                                       const std::string& kind, const std::string&, const std::string& callSerial) {
   const QString name = QString::fromStdString(dispatch::CallOrderFormName(callSerial));
   // An order form already open for this call comes forward whatever record is asked for.
@@ -292,8 +295,12 @@ bool TFormMainHB::OpenRecordForCaller(QWidget*, const std::string& callingNumber
     ShowForward(open);
   }
   if (kind == "C") {
-    // The partner register is not part of this program yet.
-    ShowMessageBox("업체자료 관리 화면은 아직 제공되지 않습니다.");
+    if (auto* card = window<TFormCorpMain>(QStringLiteral("MenuCorpMain"))) {
+      ShowForward(card);
+      card->GotoPartner(caller, callingNumber, callSerial, recordNo);
+    } else {
+      ShowMessageBox("업체자료 관리 화면은 아직 제공되지 않습니다.");
+    }
     return true;
   }
   if (kind == "D") {

@@ -25,6 +25,7 @@
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
 #include "maintenance/restore.h"
+#include "partners/ui/uCorpMain.h"
 
 const char* const TFormMainPellinor::kBalloonTitle = "도움말";
 const char* const TFormMainPellinor::kBalloonText =
@@ -100,6 +101,9 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
 
   // The long-lived windows, in the order of the program's start; each opens its tables when shown.
   callerMain_ = new TFormQMCallerMain;
+  partners_ = new TFormCorpMain;
+  if (const auto wording = ReadPartnerWording())
+    partners_->setWindowTitle(QString::fromStdString(wording->corpMainCaption));
   picture_ = new TFormQMImage(GetDataPath());
   board_ = new TFormHBDay;
   drivers_ = new TFormHBDriver;
@@ -110,6 +114,7 @@ TFormMainPellinor::~TFormMainPellinor() {
   delete drivers_;
   delete board_;
   delete picture_;
+  delete partners_;
   delete callerMain_;
 }
 
@@ -123,6 +128,9 @@ bool TFormMainPellinor::StartCallerService() {
   };
   handOffs.openNewOrder = [this](const std::string& tele, const std::string& line, const std::string& serial) {
     OpenNewOrder(tele, line, serial);
+  };
+  handOffs.openNewPartner = [this](const std::string& tele, const std::string& line, const std::string& serial) {
+    OpenNewPartner(tele, line, serial);
   };
   handOffs.recordExists = [this](const std::string& recordNo, const std::string& kind) {
     return CallerRecordExists(recordNo, kind);
@@ -156,7 +164,8 @@ bool TFormMainPellinor::OpenCallerRecord(const std::string&, const std::string& 
   TFormHBDayMenu* open = order_forms::find(name);
   if (open) ShowForward(open);
   if (kind == "C") {
-    ShowMessageBox("업체자료 관리 화면은 아직 제공되지 않습니다.");
+    ShowForward(partners_);
+    partners_->GotoPartner(callerMain_, tele, serial, recordNo);
     return true;
   }
   if (kind == "D") {
@@ -169,6 +178,12 @@ bool TFormMainPellinor::OpenCallerRecord(const std::string&, const std::string& 
 
 bool TFormMainPellinor::OpenNewOrder(const std::string& tele, const std::string&, const std::string& serial) {
   handover::entry<handover::OrderForm>()(serial, {}, tele);
+  return true;
+}
+
+bool TFormMainPellinor::OpenNewPartner(const std::string& tele, const std::string&, const std::string& serial) {
+  ShowForward(partners_);
+  partners_->NewPartnerFromCaller(tele, serial);
   return true;
 }
 

@@ -17,6 +17,7 @@ class QAction;
 class QPushButton;
 class QSystemTrayIcon;
 class TFormHBDay;
+class TFormCorpMain;
 class TFormHBDriver;
 class TFormQMCallerMain;
 class TFormQMImage;
@@ -36,6 +37,7 @@ public:
   bool OpenCallerRecord(const std::string& date, const std::string& tele, const std::string& recordNo,
                         const std::string& kind, const std::string& line, const std::string& serial);
   bool OpenNewOrder(const std::string& tele, const std::string& line, const std::string& serial);
+  bool OpenNewPartner(const std::string& tele, const std::string& line, const std::string& serial);
   bool CallerRecordExists(const std::string& recordNo, const std::string& kind);
   std::vector<std::string> LoadCallerMemo(const std::string& recordNo, const std::string& kind);
   void SaveCallerMemo(const std::vector<std::string>& lines, const std::string& recordNo, const std::string& kind);
@@ -52,6 +54,7 @@ public:
   QSystemTrayIcon* tray() const { return tray_; }
   TFormQMCallerMain* callerMain() const { return callerMain_; }
   TFormHBDriver* driverRegister() const { return drivers_; }
+  TFormCorpMain* partnerCard() const { return partners_; }
   callerid::CallerService& service() { return service_; }
 
   // The balloon shown when the window goes into the tray.
@@ -75,6 +78,7 @@ private:
   TFormQMImage* picture_ = nullptr;
   TFormHBDay* board_ = nullptr;
   TFormHBDriver* drivers_ = nullptr;
+  TFormCorpMain* partners_ = nullptr;
   bool closing_ = false;
   // The program has no customer register: the customer card stays unavailable, as the board shows.
   handover::Registration<handover::OrderForm> orderForm_;

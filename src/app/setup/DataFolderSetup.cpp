@@ -164,7 +164,7 @@ int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostre
     } else {
       const DemoSummary s = CreateDemoDataFolder(dir);
       out << "예제 자료: 고객 " << s.customers << "명, 기사 " << s.drivers << "명(휴가 " << s.driversOnLeave
-          << "명), 구간요금 " << s.routeFares << "건, 지난 운행 " << s.pastRuns << "건, 오늘의 접수 "
+          << "명), 업체 " << s.partners << "곳, 구간요금 " << s.routeFares << "건, 지난 운행 " << s.pastRuns << "건, 오늘의 접수 "
           << s.openOrders << "건, 전화 수신내역 " << s.loggedCalls << "건\n"
           << "고객검색에서 찾아볼 휴대폰번호: " << s.exampleMobile << '\n';
     }

@@ -26,6 +26,7 @@
 #include "dispatch/BoardRecord.h"
 #include "dispatch/DriverRecord.h"
 #include "dispatch/RouteFareRecord.h"
+#include "partners/PartnerCard.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -286,12 +287,14 @@ struct Run {
 };
 
 struct DemoSet {
+  std::vector<partners::PartnerCard> partners;
   std::vector<Customer> customers;
   std::vector<Driver> drivers;
   std::vector<Route> routes;
   std::vector<Run> runs;  // past runs and today's board
 };
 
+constexpr int kPartners = 100;
 constexpr int kCustomers = 200, kDrivers = 30, kDriversOnLeave = 2, kRoutes = 300, kPastRuns = 3000;
 constexpr int kHistoryDays = 182;
 
@@ -326,6 +329,52 @@ void makeCustomers(DemoSet& set, Dice& dice, PhoneBook& phones, Day today) {
     if (!c.info.empty() && dice.chance(20)) c.phone1 = phones.landline(d.areaCode);
     c.note1 = dice.pick(kNotes);
     set.customers.push_back(std::move(c));
+  }
+}
+
+const char* const kPartnerClasses[] = {"매입처", "매출처", "협력업체", "운송사", "거래처"};
+const char* const kPositions[] = {"대리", "과장", "차장", "부장", "실장", "팀장"};
+const char* const kPartnerGroups[] = {"AA", "AB", "BA", "CC"};
+
+// Partners: firms with a representative and a contact, the business site in one of the districts and, for
+// one in three, a head office as well. They come after the customers and drivers from the same stream, so
+// those stay as they were.
+void makePartners(DemoSet& set, Dice& dice, PhoneBook& phones, Day today) {
+  namespace qmc = partners::qmc;
+  std::set<std::string> names;
+  for (int i = 0; i < kPartners; ++i) {
+    partners::PartnerCard c = partners::NewPartnerCard(1);
+    c[qmc::number] = partners::AlignPartnerNumber(std::to_string(i + 1));
+    std::string name;
+    do name = std::string(dice.chance(30) ? "(주)" : "") + dice.pick(kFirmHeads) + dice.pick(kFirmTails) +
+              (dice.chance(40) ? "" : std::string(" ") + dice.pick(kGarages));
+    while (!names.insert(name).second);
+    c[qmc::name] = name;
+    c[qmc::date] = dateText(today - chr::days(dice.between(30, 5 * 365)));
+    c[qmc::category] = dice.pick(kPartnerClasses);
+    c[qmc::groupCode] = dice.pick(kPartnerGroups);
+    c[qmc::representative] = personName(dice);
+    c[qmc::representativeMobile] = phones.mobile();
+    c[qmc::contact] = personName(dice);
+    c[qmc::contactMobile] = phones.mobile();
+    c[qmc::position] = dice.pick(kPositions);
+    c[qmc::email] = "partner" + std::to_string(i + 1) + "@example.co.kr";
+    const District& site = dice.pick(kDistricts);
+    c[qmc::sitePostCode] = site.postCode;
+    c[qmc::siteAddress] = site.district;
+    c[qmc::siteDetail] = std::to_string(dice.between(1, 999)) + "-" + std::to_string(dice.between(1, 60)) +
+                         dice.pick(kBuildings);
+    c[qmc::sitePhone] = phones.landline(site.areaCode);
+    c[qmc::siteFax] = phones.landline(site.areaCode);
+    if (dice.chance(33)) {
+      const District& head = dice.pick(kDistricts);
+      c[qmc::headPostCode] = head.postCode;
+      c[qmc::headAddress] = head.district;
+      c[qmc::headDetail] = std::to_string(dice.between(1, 999)) + dice.pick(kBuildings);
+      c[qmc::headPhone] = phones.landline(head.areaCode);
+    }
+    c[qmc::remark1] = dice.pick(kNotes);
+    set.partners.push_back(std::move(c));
   }
 }
 
@@ -527,6 +576,17 @@ void writeCustomers(const fs::path& dir, const DemoSet& set) {
     r.runAmount = c.paid;
     t.append();
     r.write(t);
+    t.post();
+  }
+  t.commit();
+}
+
+void writePartners(const fs::path& dir, const DemoSet& set) {
+  xb::Table t;
+  OpenPartnerTable(dir, t, false);
+  for (const partners::PartnerCard& c : set.partners) {
+    t.append();
+    partners::WritePartnerCard(t, c, true);
     t.post();
   }
   t.commit();
@@ -750,6 +810,10 @@ int writeCallLog(const fs::path& dir, const DemoSet& set, Dice& dice, Day today)
     for (const std::string* n : {&c.mobile, &c.phone, &c.phone1})
       if (!n->empty()) known.insert(dialled(*n));
   for (const Driver& r : set.drivers) known.insert(dialled(r.mobile));
+  for (const partners::PartnerCard& p : set.partners)
+    for (const char* field : {partners::qmc::representativeMobile, partners::qmc::contactMobile,
+                              partners::qmc::sitePhone, partners::qmc::siteFax, partners::qmc::headPhone})
+      if (!p[field].empty()) known.insert(dialled(p[field]));
 
   const clock_::Civil now = clock_::toCivil(clock_::now());
   const int nowMinute = now.hour * 60 + now.minute;
@@ -818,6 +882,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   PhoneBook phones(people);
   makeCustomers(set, people, phones, today);
   makeDrivers(set, people, phones, today);
+  makePartners(set, people, phones, today);
   makeRoutes(set, routes);
   makePastRuns(set, runs, today);
   makeBoard(set, runs, today);
@@ -826,6 +891,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
 
   writeCustomers(dir, set);
   writeDrivers(dir, set, today);
+  writePartners(dir, set);
   writeRoutes(dir, set);
   writeHistory(dir, set);
   writeBoard(dir, set);
@@ -837,6 +903,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   s.loggedCalls = loggedCalls;
   s.customers = static_cast<int>(set.customers.size());
   s.drivers = static_cast<int>(set.drivers.size());
+  s.partners = static_cast<int>(set.partners.size());
   s.driversOnLeave = kDriversOnLeave;
   s.routeFares = static_cast<int>(set.routes.size());
   for (const Run& r : set.runs) (r.onBoard ? s.openOrders : s.pastRuns)++;

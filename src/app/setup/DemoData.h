@@ -1,4 +1,4 @@
-// The demo data set of a new data folder: customers, drivers, route fares, six months of runs, today's open
+// The demo data set of a new data folder: customers, drivers, partners, route fares, six months of runs, today's open
 // orders and the caller-ID call log of the last days, generated from a fixed seed and dated from the program
 // clock's today.
 #pragma once
@@ -11,6 +11,7 @@
 struct DemoSummary {
   int customers = 0;
   int drivers = 0;
+  int partners = 0;
   int driversOnLeave = 0;
   int routeFares = 0;
   int pastRuns = 0;    // arrived runs before today, in the run history only

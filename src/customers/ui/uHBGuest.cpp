@@ -32,6 +32,7 @@
 #include "base/text.h"
 #include "address/zipcode.h"
 #include "base/ui/CaptionButton.h"
+#include "base/ui/CardText.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -130,24 +131,6 @@ std::vector<TableModel::Column> runColumns() {
   out[0].background = out[2].background = QColor(Qt::yellow);
   out[4].background = fromWindowsColor(16444890);
   return out;
-}
-
-// A masked box left without a digit stores nothing, not its fixed characters.
-std::string boxValue(const TxEdit* e) {
-  const std::string text = str(e->text());
-  return text.find_first_of("0123456789") == std::string::npos && !e->textFormat().isEmpty() ? std::string() : text;
-}
-
-QString memoText(const std::vector<std::string>& lines) {
-  QStringList text;
-  for (const std::string& line : lines) text << QString::fromStdString(line);
-  return text.join(QLatin1Char('\n'));
-}
-
-std::vector<std::string> memoLines(const QPlainTextEdit* memo) {
-  std::vector<std::string> lines;
-  for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
-  return lines;
 }
 
 }  // namespace
@@ -440,7 +423,7 @@ void TFormHBGuest::showCardValues(const customers::CustomerCard& c) {
 
 customers::CustomerCard TFormHBGuest::cardFromBoxes() const {
   customers::CustomerCard c;
-  auto v = [this](const char* field) { return boxValue(edits_.at(field)); };
+  auto v = [this](const char* field) { return StoredBoxText(edits_.at(field)); };
   c.number = v(dispatch::kwm::number);
   c.date = v(dispatch::kwm::registered);
   c.name = v(dispatch::kwm::name);
@@ -480,7 +463,7 @@ void TFormHBGuest::ShowCustomerCard() {
   const std::vector<std::string> lines =
       customers_.recNo() == 0 ? std::vector<std::string>{}
                               : LoadMemoFromFile(MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
-  memo_->setPlainText(memoText(lines));
+  memo_->setPlainText(MemoBoxText(lines));
   showSortCaptions();
   const bool picture = customers_.recNo() != 0 &&
                        std::filesystem::exists(record_picture::pictureFile(folder_, TrimBlanks(c.number)));
@@ -604,7 +587,7 @@ void TFormHBGuest::saveCard() {
     if (r.outcome == customers::CustomerSaveResult::Outcome::NamesNobody) edits_[dispatch::kwm::name]->setFocus();
     return;
   }
-  SaveEditedMemo(memoLines(memo_), MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
+  SaveEditedMemo(MemoBoxLines(memo_), MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
   customers_.go(r.recno);
   customers_grid_->reload();
   enter(CardState::State::Browse);

@@ -12,9 +12,11 @@
 
 #include "base/handover.h"
 #include "base/ini.h"
+#include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
 #include "base/sms.h"
+#include "base/text.h"
 #include "base/textwidth.h"
 #include "base/ui/Application.h"
 #include "base/ui/TxEdit.h"
@@ -23,6 +25,8 @@
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
+#include "partners/PartnerCard.h"
+#include "partners/ui/uCorpMain.h"
 #include "app/pellinor/PellinorFixture.h"
 #include "support/SkipReason.h"
 
@@ -51,8 +55,8 @@ TEST_F(PellinorTest, StartShowsTheCallLogWithItsGridAndButtons) {
   EXPECT_EQ(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Esc"))->text(), QStringLiteral("  닫기"));
   EXPECT_EQ(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton2Esc"))->text(), QStringLiteral(" 닫기"));
   EXPECT_EQ(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1"))->text(), QStringLiteral(" 라벨[F11]"));
-  // No new-partner hand-off yet: New B stays off.
-  EXPECT_FALSE(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Cop"))->isEnabled());
+  // The new-partner hand-off is assigned: New B is on.
+  EXPECT_TRUE(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Cop"))->isEnabled());
   EXPECT_EQ(log->size(), QSize(922, 520));
   QTest::mouseClick(log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Esc")), Qt::LeftButton);
   EXPECT_FALSE(log->isVisible());
@@ -220,17 +224,53 @@ TEST_F(PellinorTest, TheMainButtonHandsOnOnlyTheCurrentCaller) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(PellinorTest, DriversGoToTheDriverRegisterAndPartnersAreNotYetOffered) {
+TEST_F(PellinorTest, DriversGoToTheDriverRegisterAndPartnersToThePartnerCard) {
   addDriver("5", "박기사", "010-3333-4444");
+  {
+    xb::Table t, e;
+    OpenPartnerTable(dir.path(), t, true);
+    OpenEventLogTable(dir.path(), e, true);
+    partners::PartnerCard c = partners::NewPartnerCard(0);
+    c[partners::qmc::number] = "7";
+    c[partners::qmc::name] = "부산상사";
+    c[partners::qmc::sitePhone] = "051-222-3333";
+    partners::PartnerTables tables{t, e};
+    partners::PartnerSaveRequest r;
+    r.newPartner = true;
+    r.dataFolder = dir.path();
+    ASSERT_EQ(partners::SavePartnerCard(tables, c, r).outcome, partners::PartnerSaveResult::Outcome::Saved);
+  }
   TFormMainPellinor w;
   w.show();
   w.OpenCallerRecord("", "01033334444", "         5", "D", "", "c1");
   EXPECT_TRUE(w.driverRegister()->isVisible());
   EXPECT_EQ(TrimBlanks(w.driverRegister()->drivers().getString("KWN01")), "5");
   w.OpenCallerRecord("", "0512223333", "         7", "C", "", "c2");
-  EXPECT_EQ(messages, std::vector<std::string>{"업체자료 관리 화면은 아직 제공되지 않습니다."});
+  TFormCorpMain* card = w.partnerCard();
+  ASSERT_TRUE(card->isVisible());
+  EXPECT_EQ(card->edit(partners::qmc::name)->text(), "부산상사");
+  EXPECT_EQ(card->pendingCallSerial(), "c2");
+  EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(order_forms::all().empty());
+  // New B: a new partner for the caller.
+  w.OpenNewPartner("01055556666", "1", "c3");
+  EXPECT_EQ(card->mode(), "입력");
+  EXPECT_EQ(card->edit(partners::qmc::contactMobile)->text().toStdString(), FormatPhoneNo("01055556666"));
+  EXPECT_EQ(card->pendingCallSerial(), "c3");
+  answerYes = true;
+  card->close();
   w.driverRegister()->close();
+}
+
+TEST_F(PellinorTest, ThePartnerWordingTitlesThePartnerCard) {
+  {
+    TFormMainPellinor w;
+    EXPECT_EQ(w.partnerCard()->windowTitle(), " 업체 자료관리");
+  }
+  ini::writeString(paths::logFile("CORPMAIN.INI"), "SET", "CCorpMode", "Y");
+  ini::writeString(paths::logFile("CORPMAIN.INI"), "SET", "FCorpMode", "협력사");
+  TFormMainPellinor w;
+  EXPECT_EQ(w.partnerCard()->windowTitle(), " 협력사 자료관리");
 }
 
 TEST_F(PellinorTest, ACallArrivingDuringARegistrationIsRegisteredAfterIt) {

@@ -71,6 +71,9 @@ std::map<std::string, std::vector<std::string>> tablesOf(const fs::path& dir) {
   OpenHBOrderBoardTable(dir, t, false, false, "KWD.DBF");
   all["KWD"] = rowsOf(t);
   t.close();
+  OpenPartnerTable(dir, t, false);
+  all["QMC"] = rowsOf(t);
+  t.close();
   OpenCallLogTable(dir, t, false);
   all["QMCIDT"] = rowsOf(t);
   return all;
@@ -113,12 +116,14 @@ TEST_F(DemoFolder, EveryTableOpensThroughItsOpenerWithTheRowsOfTheSummary) {
   EXPECT_EQ(summary_.customers, 200);
   EXPECT_EQ(summary_.drivers, 30);
   EXPECT_EQ(summary_.driversOnLeave, 2);
+  EXPECT_EQ(summary_.partners, 100);
   EXPECT_EQ(summary_.routeFares, 300);
   EXPECT_EQ(summary_.pastRuns, 3000);
   EXPECT_EQ(summary_.openOrders, 15);
   const auto tables = tablesOf(folder());
   EXPECT_EQ(tables.at("KWM").size(), 200u);
   EXPECT_EQ(tables.at("KWN").size(), 30u);
+  EXPECT_EQ(tables.at("QMC").size(), 100u);
   EXPECT_EQ(tables.at("KWA").size(), 300u);
   EXPECT_EQ(tables.at("KWH").size(), 3015u);
   EXPECT_EQ(tables.at("KWD").size(), 15u);
