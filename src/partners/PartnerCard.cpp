@@ -228,7 +228,8 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
     // the number is sought again under the lock before the row is appended.
     std::optional<dispatch::NumberingLock> numbering;
     if (request.newPartner) {
-      const std::filesystem::path lockFile = paths::join(request.dataFolder, "KWH.DBF");
+      // The register's own table: partner numbers are chosen by no save of another register.
+      const std::filesystem::path lockFile = partners.path();
       for (;;) {
         numbering.emplace(lockFile, request.lockWait);
         partners.refresh();
