@@ -79,8 +79,8 @@ std::vector<TableModel::Column> dormantColumns() {
   std::vector<TableModel::Column> out;
   for (TableModel::Column& c : CustomerListColumns())
     if (c.field != dispatch::kwm::note1) out.push_back(std::move(c));
-  out.emplace_back("KWS09", QStringLiteral("횟수"), AmountCellText());
-  out.emplace_back("KWS10", QStringLiteral("실적금액"), AmountCellText());
+  out.emplace_back(dispatch::kwm::periodRuns, QStringLiteral("횟수"), AmountCellText());
+  out.emplace_back(dispatch::kwm::periodAmount, QStringLiteral("실적금액"), AmountCellText());
   return out;
 }
 

@@ -710,6 +710,11 @@ bool TFormCorpMain::NewPartnerFromCaller(const std::string& telephone, const std
 
 // ---- choosers and addresses -------------------------------------------------------------------------------
 
+namespace {
+// The phrase list of staff positions, named after the field it was first kept for.
+constexpr char kPositionPhrases[] = "QMM26";
+}  // namespace
+
 void TFormCorpMain::pickInto(TxEdit* box) {
   if (state_->browsing()) return;
   if (box == edits_[qmc::date]) {
@@ -718,7 +723,7 @@ void TFormCorpMain::pickInto(TxEdit* box) {
   } else {
     TxTable table;
     const bool position = box == edits_[qmc::position];
-    if (table.Execute(position ? "QMM26" : "QMM04", this))
+    if (table.Execute(position ? kPositionPhrases : qmc::category, this))
       box->setText(qs(position ? CutText(table.ResultText, 10) : table.ResultText));
   }
   box->setFocus();
