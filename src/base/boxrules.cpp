@@ -13,13 +13,24 @@ bool holdsZeroAmount(std::string_view shown) {
   return zero;
 }
 
-std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind) {
-  const bool date = kind == editformat::Calendar::Date;
+namespace {
+std::string TrimmedShown(std::string_view text) {
   std::string shown(text);
   const auto first = shown.find_first_not_of(' ');
-  shown = first == std::string::npos ? std::string() : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
-  return std::string(caption) + (date ? "의 날짜가" : "의 시간이") + " 올바르지 않습니다 (" + shown + ").\r\r" +
+  return first == std::string::npos ? std::string() : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind) {
+  const bool date = kind == editformat::Calendar::Date;
+  return std::string(caption) + (date ? "의 날짜가" : "의 시간이") + " 올바르지 않습니다 (" + TrimmedShown(text) + ").\r\r" +
          (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요.";
+}
+
+std::string impossibleDateTimeEntryMessage(std::string_view text, editformat::Calendar kind) {
+  const bool date = kind == editformat::Calendar::Date;
+  return std::string(date ? "입력한 날짜가" : "입력한 시간이") + " 올바르지 않습니다 (" + TrimmedShown(text) + ").\r\r" +
+         (date ? "날짜를" : "시간을") + " 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요.";
 }
 
 std::string Digits(std::string_view text) {

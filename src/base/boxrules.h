@@ -17,6 +17,9 @@ bool holdsZeroAmount(std::string_view shown);
 // ("출발일자의 날짜가 올바르지 않습니다 (2026.02.30). ..."), the same in every form.
 std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind);
 
+// The same refusal said by the box itself when the focus leaves it, where no save is under way.
+std::string impossibleDateTimeEntryMessage(std::string_view text, editformat::Calendar kind);
+
 // The digits of a text in order, empty when it has none.
 std::string Digits(std::string_view text);
 

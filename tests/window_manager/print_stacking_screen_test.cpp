@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "customers/ui/uHBGuestRep.h"
 #include "dispatch/DispatchTables.h"
 #include "print/TxDBReport.h"
+#include "print/TxPrtOn.h"
 #include "print/ui/PrintWindows.h"
 #include "print/ui/TFormPrtBoard.h"
 #include "print/ui/TFormPrtPageSetUp.h"
@@ -154,6 +156,49 @@ TEST_F(PrintStackingScreen, PreviewFromTheLedgerOpensAboveItAndGivesItBack) {
   EXPECT_GT(stackedAt(ledger), stackedAt(&board)) << "the board covers the ledger after the preview";
   ledger->close();
   board.close();
+}
+
+// A register that asks for a range first: the range dialog closes just before the print's set-up opens,
+// while the window manager has not yet given the focus back. The set-up still belongs to the register.
+TEST_F(PrintStackingScreen, SetUpAfterARangeDialogBelongsToTheRegisterUnderIt) {
+  REQUIRE_WINDOW_MANAGER();
+  QWidget board(nullptr, Qt::Window);
+  board.setWindowTitle(QStringLiteral(" 운행일보"));
+  board.resize(900, 700);
+  board.show();
+  ASSERT_TRUE(wm::frame(&board));
+  QWidget history(nullptr, Qt::Window);
+  history.setWindowTitle(QStringLiteral(" 운행이력"));
+  history.resize(800, 600);
+  history.show();
+  ASSERT_TRUE(wm::frame(&history));
+  history.activateWindow();
+  ASSERT_TRUE(wm::waitUntil([&] { return QApplication::activeWindow() == &history; }));
+
+  ProgramPrintWindows printWindows;
+  bool setUpSeen = false;
+  onceUp([] { return dynamic_cast<TFormPrtPageSetUp*>(QApplication::activeModalWidget()); },
+         [&](QWidget* w) {
+           setUpSeen = true;
+           EXPECT_EQ(w->parentWidget(), &history) << "the set-up is not the history's";
+           EXPECT_TRUE(wm::frame(w));
+           EXPECT_TRUE(wm::waitUntil([&] { return stackedAt(w) > stackedAt(&history); }))
+               << "the set-up is not above the history";
+           EXPECT_GT(stackedAt(&history), stackedAt(&board)) << "the set-up brought the board over the history";
+           static_cast<QDialog*>(w)->reject();
+         });
+  {
+    QDialog range(&history);
+    range.setWindowTitle(QStringLiteral(" 범위설정"));
+    QTimer::singleShot(300, &range, &QDialog::accept);
+    range.exec();
+  }
+  TxPrtOn printer;
+  printer.ShowPrintSetup("HBPRT#C1");
+  EXPECT_TRUE(setUpSeen);
+  EXPECT_TRUE(wm::waitUntil([&] { return wm::activeWindow() == idOf(&history); }))
+      << "the focus did not come back to the history";
+  EXPECT_GT(stackedAt(&history), stackedAt(&board)) << "the board covers the history after the set-up";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "base/recordmarking.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/RadioGroupKeys.h"
 #include "base/ui/uQMMessage.h"
 #include "base/ui/uQMMessageYN.h"
 
@@ -29,6 +30,7 @@ Application::Application(int& argc, char** argv, const QString& programName) : Q
   installQtTranslation();
   installMessageBoxes();
   InstallStayOnTopOwnership(this);
+  InstallRadioGroupKeys(this);
   // A marking started from a register lets the screen catch up before the register repaints its list.
   SetMarkingEventPump([] { QCoreApplication::processEvents(); });
 }

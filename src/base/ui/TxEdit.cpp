@@ -602,11 +602,21 @@ void TxEdit::validateEdit() {
   int position = 0;
   if (validateText(text(), position)) return;
   reentry_ = true;
-  auto refuse = [this, position] {
+  // A filled mask that names no real day or time is told in words the operator reads; an unfilled mask
+  // keeps the edit control's own message.
+  const editformat::Calendar kind = editformat::calendarOf(str(format_));
+  const bool impossible = kind != editformat::Calendar::None &&
+                          editformat::impossibleDateTimeAt(str(text()), kind) == position;
+  auto refuse = [this, position, impossible, kind] {
     if (!hasFocus()) setFocus(Qt::OtherFocusReason);
     pattern_->setCursor(position);
     showPattern();
-    validateError();
+    if (impossible) {
+      QApplication::beep();
+      ShowMessageBox(boxrules::impossibleDateTimeEntryMessage(str(text()), kind));
+    } else {
+      validateError();
+    }
   };
   // Leaving cannot be refused while the focus is moving, so the field takes it back right after.
   if (hasFocus())

@@ -44,8 +44,7 @@ const std::vector<FunctionKey>& listKeys() {
   using N = FunctionKey::Need;
   static const std::vector<FunctionKey> keys = {
       {Qt::Key_F5, "고객검색[F5]", "ButtonSearch"},
-      // The caption names F5 as it always has; the key is F6.
-      {Qt::Key_F6, "정렬순서[F5]", "ButtonSort"},
+      {Qt::Key_F6, "정렬순서[F6]", "ButtonSort"},
       {Qt::Key_F7, "고객정보[F7]", "ButtonGuest"},
       {Qt::Key_F8, "과거거래내역[F8]", "ButtonHistory"},
       {Qt::Key_F9, "보고서[F9]", "ButtonPrint", W::Always, N::Print, true},

@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWindow>
 #include <QPrinter>
 #include <cmath>
+#include <vector>
 
 void TakePrintSetup(const TFormPrtPageSetUp& d, TxPrtOn& p) {
   const PrintSetupSettings& s = d.settings();
@@ -50,12 +52,36 @@ bool isPrintWindow(const QWidget* w) {
          qobject_cast<const TFormPrtBoard*>(w);
 }
 
+// The windows that held the focus last, newest first. A range dialog closed a moment before its print
+// starts leaves no active window until the manager gives the focus back; the print then belongs to the
+// newest of them still on screen (the register under the dialog), not to whatever the manager picks.
+std::vector<QPointer<QWidget>>& recentWindows() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+void noteFocus(QWidget* now) {
+  if (!now) return;
+  QWidget* w = now->window();
+  if (isPrintWindow(w)) return;
+  auto& recent = recentWindows();
+  std::erase_if(recent, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+  recent.insert(recent.begin(), w);
+  if (recent.size() > 16) recent.pop_back();
+}
+
+QWidget* newestVisibleWindow() {
+  for (const QPointer<QWidget>& w : recentWindows())
+    if (w && w->isVisible()) return w;
+  return nullptr;
+}
+
 // The active window when a print's set-up opens; while the print's own windows are active (the set-up
 // coming back after a preview), the window that started it.
 QWidget* takeAskingWindow() {
   QWidget* active = QApplication::activeWindow();
   if (active && !isPrintWindow(active)) askingWindow() = active;
-  if (askingWindow() && !askingWindow()->isVisible()) askingWindow() = nullptr;
+  if (!active || !askingWindow() || !askingWindow()->isVisible()) askingWindow() = newestVisibleWindow();
   return askingWindow();
 }
 
@@ -86,6 +112,17 @@ private:
 }  // namespace
 
 void InstallPrintWindows() {
+  static bool watching = false;
+  if (!watching && qApp) {
+    watching = true;
+    if (QWidget* w = QApplication::activeWindow()) noteFocus(w);
+    // Window activation, not widget focus: a window with nothing focusable in it is active all the same.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
+      if (!window) return;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return noteFocus(w);
+    });
+  }
   SetPrintSetupDialog([](TxPrtOn& p, const std::string& key) {
     TFormPrtPageSetUp dialog(key, p, takeAskingWindow());
     dialog.exec();

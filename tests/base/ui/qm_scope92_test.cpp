@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/uQMScope92.h"
+#include "base/ui/RadioGroupKeys.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
 
@@ -159,4 +160,20 @@ TEST_F(QMScope92Test, AnImpossibleDayIsRefusedWithItsMessageAndTheFocusBack) {
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
   }
+}
+
+// From the keyboard alone: Shift+Tab out of the date lands on the chosen kind, not on the last radio
+// button, and the arrows then choose the kind they move to.
+TEST_F(QMScope92Test, TabLandsOnTheChosenKindAndArrowsChoose) {
+  InstallRadioGroupKeys(QCoreApplication::instance());
+  TFormQMScope92 dlg;
+  show(dlg);
+  ASSERT_TRUE(dlg.editDay()->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.radioDay()->hasFocus(); }, 2000)) << "Shift+Tab did not land on the chosen kind";
+  QTest::keyClick(dlg.radioDay(), Qt::Key_Down);
+  EXPECT_TRUE(dlg.radioMonth()->isChecked());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_TRUE(dlg.radioPeriod()->isChecked());
+  EXPECT_TRUE(dlg.editFrom()->isVisible());
 }

@@ -317,20 +317,20 @@ TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
     int selectLength;
     const char* typed;
     const char* readBack;
-    bool refusedOnLeaving;
+    const char* refusal;  // the message that keeps the focus, or none
   } cases[] = {
-      {"digits beyond the mask", "9,999,999", "", -1, 0, "123456789012", "1,234,567", false},
-      {"more digits into a full amount", "9,999,999", "1234567", 9, 0, "89", "1,234,567", false},
-      {"a minus sign", "9,999,999", "", -1, 0, "-5000", "    5,000", false},
-      {"an impossible date", "9999.99.99", "", -1, 0, "20261345", "2026.13.45", true},
-      {"the 29th of a common February", "9999.99.99", "", -1, 0, "20230229", "2023.02.29", true},
-      {"a real date", "9999.99.99", "", -1, 0, "20240229", "2024.02.29", false},
-      {"an empty date", "9999.99.99", "", -1, 0, "", "    .  .  ", false},
-      {"an impossible time", "99:99", "", -1, 0, "2599", "25:99", true},
-      {"a real time", "99:99", "", -1, 0, "2359", "23:59", false},
-      {"seconds past the minute", "99:99:99", "", -1, 0, "103061", "10:30:61", true},
-      {"the rest of a mobile number", "###-##########", "01", 2, 10, "012345678", "010-12345678  ", false},
-      {"the untouched 01", "###-##########", "01", 2, 10, "", "01 -          ", false},
+      {"digits beyond the mask", "9,999,999", "", -1, 0, "123456789012", "1,234,567", nullptr},
+      {"more digits into a full amount", "9,999,999", "1234567", 9, 0, "89", "1,234,567", nullptr},
+      {"a minus sign", "9,999,999", "", -1, 0, "-5000", "    5,000", nullptr},
+      {"an impossible date", "9999.99.99", "", -1, 0, "20261345", "2026.13.45", "입력한 날짜가 올바르지 않습니다 (2026.13.45).\r\r날짜를 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
+      {"the 29th of a common February", "9999.99.99", "", -1, 0, "20230229", "2023.02.29", "입력한 날짜가 올바르지 않습니다 (2023.02.29).\r\r날짜를 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
+      {"a real date", "9999.99.99", "", -1, 0, "20240229", "2024.02.29", nullptr},
+      {"an empty date", "9999.99.99", "", -1, 0, "", "    .  .  ", nullptr},
+      {"an impossible time", "99:99", "", -1, 0, "2599", "25:99", "입력한 시간이 올바르지 않습니다 (25:99).\r\r시간을 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
+      {"a real time", "99:99", "", -1, 0, "2359", "23:59", nullptr},
+      {"seconds past the minute", "99:99:99", "", -1, 0, "103061", "10:30:61", "입력한 시간이 올바르지 않습니다 (10:30:61).\r\r시간을 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
+      {"the rest of a mobile number", "###-##########", "01", 2, 10, "012345678", "010-12345678  ", nullptr},
+      {"the untouched 01", "###-##########", "01", 2, 10, "", "01 -          ", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,9 +348,9 @@ TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
     QTest::keyClick(field, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(field->text().trimmed().toStdString(), QString::fromUtf8(c.readBack).trimmed().toStdString());
-    if (c.refusedOnLeaving) {
+    if (c.refusal) {
       EXPECT_TRUE(field->hasFocus());
-      EXPECT_EQ(messages, std::vector<std::string>{"Invalid input value.  Use escape key to abandon changes"});
+      EXPECT_EQ(messages, std::vector<std::string>{c.refusal});
       QTest::keyClick(field, Qt::Key_Escape);  // abandoning brings back the text of entry, and leaving works
       EXPECT_EQ(field->text(), entered);
       focus(next);

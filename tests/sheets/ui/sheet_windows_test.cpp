@@ -277,7 +277,7 @@ TEST_F(SheetImportWindow, OpensTheFileAtOnceAndCountsUnderSkipAndOver) {
   importForm(f, t);
   EXPECT_FALSE(f.buttonSave()->isEnabled());
   f.show();
-  QTRY_COMPARE(f.sheetRows()->rowCount(), 11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.sheetRows()->rowCount() == 11; }, 5000)) << f.sheetRows()->rowCount();
   EXPECT_EQ(f.windowTitle(), QStringLiteral(" XLS 관리"));
   EXPECT_EQ(f.titleLine()->text(), QStringLiteral("표준 엑셀포맷을 지원합니다."));
   EXPECT_TRUE(f.buttonSave()->isEnabled());
