@@ -184,6 +184,8 @@ PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportKind& kind, 
     previous = w;
   }
   showMode();
+  // The operator types the period at once: the first period edit holds the focus, never the print button.
+  if (!day_ && from_) from_->setFocus(Qt::OtherFocusReason);
   FormLayout::install(this, kind.positionKey, 290, 260);
 }
 

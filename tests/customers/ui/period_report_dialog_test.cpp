@@ -69,6 +69,10 @@ TEST_F(PeriodDialogs, EachReportHasItsCaptionPeriodAndOptions) {
       EXPECT_EQ(d->dayEdit()->text(), QStringLiteral("2024.05.15"));
       EXPECT_FALSE(d->fromEdit()->isVisible());
     }
+    if (kind.number != 33) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+      EXPECT_EQ(QApplication::focusWidget(), radios ? d->dayEdit() : d->fromEdit()) << "typing goes elsewhere";
+    }
     if (kind.number == 31) {
       EXPECT_EQ(d->toEdit()->text(), QStringLiteral("2024.05.15"));
       EXPECT_EQ(d->toTimeEdit()->text(), QStringLiteral("24:00"));
