@@ -5,6 +5,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RunRecord.h"
 #include "xbase/Expr.h"
+#include "xbase/RecordListOrder.h"
 #include "xbase/Table.h"
 
 #include <algorithm>
@@ -159,7 +160,18 @@ PeriodSelection SelectPeriodRuns(const PeriodReportKind& kind, const PeriodRepor
       s.filter = CustomerRunsFilter(in.customerNo, in.period);
       s.title = name;  // the period is not part of this report's title
       break;
-    case RS::DriverRuns: s.filter = DriverRunsFilter(in.period, in.driverName); break;
+    case RS::DriverRuns:
+      s.filter = DriverRunsFilter(in.period, in.driverName);
+      // The driver tag holds every run of a driver together: the month's runs are taken through the
+      // departure tag instead and put in the driver tag's order.
+      if (in.period.mode != PeriodMode::All) {
+        s.ranged = true;
+        s.range = {in.period.from, in.period.mode == PeriodMode::Period ? in.period.to : in.period.from};
+        s.rangeTag = dispatch::kwh::departDate;
+        s.walkTag = kind.runsTag;
+        s.orderFields = {dispatch::kwh::driver, dispatch::kwh::departDate, dispatch::kwh::departTime};
+      }
+      break;
     case RS::CompletedRuns:
       s.filter = CompletedRunsFilter(in.period);
       if (kind.controls == PC::FromTo) s.title = name + " ( 기간: " + in.period.from + " ~ " + in.period.to + " )";
@@ -168,7 +180,63 @@ PeriodSelection SelectPeriodRuns(const PeriodReportKind& kind, const PeriodRepor
   return s;
 }
 
+namespace {
+
+// The rows of the range on `selection.rangeTag` that pass the filter, in the order of the table's tag whose
+// key is `selection.orderFields` (record number last, as the tag breaks ties).
+std::vector<std::uint32_t> RangeRowsInTagOrder(xb::Table& table, const PeriodSelection& selection) {
+  std::vector<int> fields;
+  std::vector<std::size_t> widths;
+  for (const char* name : selection.orderFields) {
+    fields.push_back(table.fieldIndex(name));
+    widths.push_back(std::size_t(table.field(fields.back()).width));
+  }
+  struct Row {
+    std::string key;
+    std::uint32_t recno;
+  };
+  std::vector<Row> rows;
+  for (table.first(); !table.eof(); table.next()) {
+    Row row{{}, table.recNo()};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string_view bytes = table.getBytes(fields[i]);
+      row.key.append(bytes);
+      row.key.append(widths[i] - std::min(widths[i], bytes.size()), ' ');
+    }
+    rows.push_back(std::move(row));
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+  });
+  std::vector<std::uint32_t> recnos;
+  recnos.reserve(rows.size());
+  for (const Row& r : rows) recnos.push_back(r.recno);
+  return recnos;
+}
+
+}  // namespace
+
 void ApplySelection(xb::Table& table, const PeriodSelection& selection) {
+  if (selection.rangeTag) {
+    const std::string_view walkTag = selection.walkTag;
+    table.setIndexOrder(std::string_view(selection.rangeTag));
+    table.setRange(selection.range.from, selection.range.to);
+    std::vector<std::uint32_t> recnos;
+    try {
+      if (selection.filter.empty())
+        table.clearFilter();
+      else
+        table.setFilter(selection.filter);
+      recnos = RangeRowsInTagOrder(table, selection);
+    } catch (...) {
+      table.setIndexOrder(walkTag);
+      throw;
+    }
+    table.setIndexOrder(walkTag);
+    table.setOrder(std::make_unique<xb::RecordListOrder>(std::move(recnos)));
+    table.first();
+    return;
+  }
   if (selection.ranged) table.setRange(selection.range.from, selection.range.to);
   if (selection.filter.empty())
     table.clearFilter();
@@ -178,6 +246,11 @@ void ApplySelection(xb::Table& table, const PeriodSelection& selection) {
 }
 
 void ClearSelectionRange(xb::Table& table, const PeriodSelection& selection) {
+  if (selection.rangeTag) {
+    // Back to the tag the list stood in for.
+    table.setIndexOrder(std::string_view(selection.walkTag));
+    return;
+  }
   if (selection.ranged) table.clearRange();
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xb {
 class Table;
@@ -95,6 +96,11 @@ struct PeriodSelection {
   bool ranged = false;
   DepartureRange range;
   std::string title;
+  // Rows picked through the range on this tag (the period field's) and then walked in the order of the
+  // table's current tag, whose key is these fields: the period's rows only are read, not every run.
+  const char* rangeTag = nullptr;
+  const char* walkTag = nullptr;
+  std::vector<const char*> orderFields;
 };
 PeriodSelection SelectPeriodRuns(const PeriodReportKind& kind, const PeriodReportInput& input);
 

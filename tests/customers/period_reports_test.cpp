@@ -135,6 +135,34 @@ TEST_F(PeriodSelections, DriverNameKeepsItsPrefixMeaningAndIsQuoted) {
   }
 }
 
+// A month of report 37 is read through the departure tag and put in the driver tag's order: the runs of
+// other months stay out, equal drivers go by departure, and afterwards the table walks the driver tag again.
+TEST_F(PeriodSelections, DriverMonthInTheDriverTagsOrderThroughTheDepartureRange) {
+  AddPeriodRuns(runs, {{"3", "2024.03.15", "12:00", "김철수", 10},
+                       {"3", "2024.03.15", "07:00", "가나다", 20},
+                       {"4", "2024.03.15", "12:00", "김철수", 30}});
+  PeriodReportInput in;
+  in.period = {PeriodMode::Month, "2024.03", ""};
+  runs.setIndexOrder(report(37).runsTag);
+  const PeriodSelection s = SelectPeriodRuns(report(37), in);
+  ApplySelection(runs, s);
+  std::vector<std::string> rows;
+  for (; !runs.eof(); runs.next())
+    rows.push_back(runs.getString("KWH10") + " " + runs.getString("KWH04") + " " + runs.getString("KWH05") + " " +
+                   runs.getString("KWH11"));
+  EXPECT_EQ(rows, (std::vector<std::string>{"가나다 2024.03.15 07:00 20", "김영희 2024.03.01 08:00 2000",
+                                            "김철수 2024.03.15 12:00 10", "김철수 2024.03.15 12:00 30",
+                                            "박민수 2024.03.31 23:59 4000", "이김 2024.03.01 09:30 3000"}));
+  runs.last();
+  EXPECT_EQ(runs.getString("KWH10"), "이김");
+  runs.prior();
+  EXPECT_EQ(runs.getString("KWH10"), "박민수");
+  ClearSelectionRange(runs, s);
+  runs.clearFilter();
+  EXPECT_EQ(runs.indexOrderName(), "KWH10");
+  EXPECT_EQ(runs.count(), 9u);
+}
+
 TEST_F(PeriodSelections, CompletedRunsOfABusinessDatePeriod) {
   PeriodReportInput in;
   in.period = {PeriodMode::Period, "2024.03.01", "2024.03.31"};
