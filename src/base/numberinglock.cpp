@@ -6,6 +6,8 @@
 
 #include "xbase/Lock.h"
 
+namespace numbering {
+
 NumberingLock::NumberingLock(const std::filesystem::path& tableFile, std::chrono::milliseconds wait,
                              const std::string& busyMessage) {
   fd_ = ::open(tableFile.c_str(), O_RDWR | O_CLOEXEC);
@@ -22,3 +24,5 @@ NumberingLock::NumberingLock(const std::filesystem::path& tableFile, std::chrono
 NumberingLock::~NumberingLock() {
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor lets go of its lock
 }
+
+}  // namespace numbering

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace numbering {
+
 // The reason a numbering lock was not had, worded for the user by the caller.
 class NumberingLockError : public std::runtime_error {
 public:
@@ -28,3 +30,5 @@ public:
 private:
   int fd_ = -1;
 };
+
+}  // namespace numbering

@@ -172,9 +172,9 @@ void cancelPending(xb::Table& t) {
 }  // namespace
 
 NumberingLock::NumberingLock(const fs::path& tableFile, std::chrono::milliseconds wait) try
-    : ::NumberingLock(tableFile, wait,
+    : numbering::NumberingLock(tableFile, wait,
                       "다른 컴퓨터에서 번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.") {
-} catch (const NumberingLockError& e) {
+} catch (const numbering::NumberingLockError& e) {
   throw OrderSaveError(e.what());
 }
 

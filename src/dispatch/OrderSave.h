@@ -85,7 +85,7 @@ OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board = nullptr);
 // The numbering lock of base (numberinglock.h) with the dispatch registers' wording, failing with
 // OrderSaveError. Orders and customers (card saves and imports) share the run history's, since one order
 // save numbers both; the driver register and the route-fare import lock their own table's.
-class NumberingLock : public ::NumberingLock {
+class NumberingLock : public numbering::NumberingLock {
 public:
   NumberingLock(const std::filesystem::path& tableFile, std::chrono::milliseconds wait);
 };

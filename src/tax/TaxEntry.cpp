@@ -240,12 +240,12 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
   {
     // The lock is let go while the user reads the question, so no other workstation waits on it; the
     // number is tested again under the lock before the row takes it.
-    std::optional<NumberingLock> numbering;
+    std::optional<numbering::NumberingLock> lock;
     for (;;) {
-      numbering.emplace(headers.path(), request.lockWait, kTaxNumberingBusy);
+      lock.emplace(headers.path(), request.lockWait, kTaxNumberingBusy);
       headers.refresh();
       if (!numberHeld(headers, h.number, request.newDocument ? 0 : request.own)) break;
-      numbering.reset();
+      lock.reset();
       if (!request.newDocument) {
         ShowMessageBox(kDuplicateTaxNumber);
         result.outcome = TaxSaveResult::Outcome::Duplicate;

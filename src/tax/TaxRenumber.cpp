@@ -38,7 +38,7 @@ TaxRenumberResult RenumberTaxDocuments(xb::Table& headers, xb::Table& lines, int
     return result;
   }
 
-  NumberingLock numbering(headers.path(), lockWait, kTaxNumberingBusy);
+  numbering::NumberingLock lock(headers.path(), lockWait, kTaxNumberingBusy);
   headers.refresh();
   xb::CursorGuard keepHeaders(headers, xb::CursorGuard::Order | xb::CursorGuard::Row | xb::CursorGuard::Filter);
   xb::CursorGuard keepLines(lines, xb::CursorGuard::Order);
