@@ -29,6 +29,7 @@
 #include "base/ui/qtext.h"
 #include "tax/TaxEntry.h"
 #include "tax/TaxTables.h"
+#include "tax/ui/TaxDialogKeys.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSeek.h"
 #include "tax/ui/uQMTaxSet.h"
@@ -372,14 +373,7 @@ TFormQMScope45::TFormQMScope45(QWidget* parent)
   root->addWidget(group);
   const int choice = static_cast<int>(StrToIntSafe(ReadStringIni(kScopeKey, "SCOPE", "1")));
   choices_[choice >= 1 && choice <= 3 ? choice - 1 : 0]->setChecked(true);
-  auto* keys = new FunctionKeys(this, {{Qt::Key_F12, "설정[F12]", "ButtonOK"}, {Qt::Key_Escape, "취소[Esc]", "ButtonCancel"}});
-  auto* buttons = new QGridLayout;
-  keys->placeButtons(buttons, 2);
-  root->addLayout(buttons);
-  keys->setAction("ButtonOK", [this] { accept(); });
-  keys->setAction("ButtonCancel", [this] { reject(); });
-  keys->update(true, {});
-  keys->watch();
+  AddConfirmKeys(this, root, "설정[F12]");
   modes_[0]->setChecked(true);
   showMode();
 }
@@ -425,14 +419,7 @@ TFormQMStatGet::TFormQMStatGet(const QString& caption, const QString& label, con
   root->addWidget(new QLabel(label));
   edit_ = Control<QLineEdit>("EditText", text);
   root->addWidget(edit_);
-  auto* keys = new FunctionKeys(this, {{Qt::Key_F12, "확인[F12]", "ButtonOK"}, {Qt::Key_Escape, "취소[Esc]", "ButtonCancel"}});
-  auto* buttons = new QGridLayout;
-  keys->placeButtons(buttons, 2);
-  root->addLayout(buttons);
-  keys->setAction("ButtonOK", [this] { accept(); });
-  keys->setAction("ButtonCancel", [this] { reject(); });
-  keys->update(true, {});
-  keys->watch();
+  AddConfirmKeys(this, root, "확인[F12]");
   connect(edit_, &QLineEdit::returnPressed, this, [this] { accept(); });
 }
 

@@ -17,6 +17,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "tax/TaxSettings.h"
+#include "tax/ui/TaxDialogKeys.h"
 
 using qtext::qs;
 using qtext::str;
@@ -176,14 +177,7 @@ TFormQMTaxSet::TFormQMTaxSet(QWidget* parent)
           [this] { subError_->setVisible(!IsValidBizNo(str(edits_["SGS_FRNOJONG"]->text()))); });
   pages_->setCurrentIndex(0);
 
-  auto* keys = new FunctionKeys(this, {{Qt::Key_F12, "저장[F12]", "ButtonSave"}, {Qt::Key_Escape, "취소[Esc]", "ButtonCancel"}});
-  auto* buttons = new QGridLayout;
-  keys->placeButtons(buttons, 2);
-  root->addLayout(buttons);
-  keys->setAction("ButtonSave", [this] { save(); });
-  keys->setAction("ButtonCancel", [this] { reject(); });
-  keys->update(true, {});
-  keys->watch();
+  AddConfirmKeys(this, root, "저장[F12]", [this] { save(); });
 }
 
 void TFormQMTaxSet::save() {

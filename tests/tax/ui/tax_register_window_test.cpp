@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QCheckBox>
 #include <QTest>
 
 #include "base/openers.h"
@@ -20,6 +21,7 @@
 #include "support/TypeText.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxItem.h"
+#include "tax/ui/uQMTaxSet.h"
 
 using namespace tax;
 
@@ -110,6 +112,30 @@ TEST_F(TaxRegisterWindow, AllDocumentsDropsEarlierMarksAndTheScope) {
   EXPECT_EQ(window.scopeCount(), 0);
   ASSERT_EQ(view->model()->rowCount(), 2);
   for (int row = 0; row < 2; ++row) EXPECT_EQ(view->model()->index(row, 0).data().toString(), QString()) << row;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TaxRegisterWindow, SettingsDialogShowsItsDefaultsAndOneSaveMakesTheRegisterAgree) {
+  TFormQMTaxMain window;
+  window.show();
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "한빛화물운송(주)");
+  EXPECT_EQ(window.taxSettings().SGS_SLINE, "_");
+  onNextModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<TFormQMTaxSet*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->edit("SGS_FRCOMP")->text(), QStringLiteral("업체명"));
+    EXPECT_EQ(dialog->edit("SGS_SLINE")->text(), QStringLiteral("하단여백"));
+    EXPECT_FALSE(dialog->check("SGS_SLINEOK")->isChecked());
+    QTest::keyClick(dialog, Qt::Key_F12);
+  });
+  window.settings();
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "업체명");
+  EXPECT_EQ(window.taxSettings().SGS_SLINE, "하단여백");
+  EXPECT_EQ(window.taxSettings().SGS_SLINEOK, "N");
+  EXPECT_EQ(window.taxSettings().SGS_FRTEL1, "전화번호1");
 }
 
 }  // namespace
