@@ -83,7 +83,9 @@ std::string numberFits(const xb::Table& t, const char* field, std::int64_t value
 }
 
 std::string headerRefusal(const xb::Table& t, const TaxRecord& h) {
+  const std::string number = TrimBlanksRight(h.number);
   const std::pair<const char*, const std::string*> texts[] = {
+      {qmtax::number, &number},
       {qmtax::issueDate, &h.issueDate}, {qmtax::partnerNo, &h.partnerNo},     {qmtax::bizNo, &h.bizNo},
       {qmtax::firm, &h.firm},           {qmtax::representative, &h.representative},
       {qmtax::address1, &h.address1},   {qmtax::address2, &h.address2},       {qmtax::businessType, &h.businessType},
