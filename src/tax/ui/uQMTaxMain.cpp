@@ -185,7 +185,7 @@ void TFormQMTaxMain::showEvent(QShowEvent* event) {
 
 void TFormQMTaxMain::hideEvent(QHideEvent* event) {
   WindowFrame::hideEvent(event);
-  grid_->model()->reload();
+  // The tables go with the window; the grid then shows no rows until the next showing reopens them.
   closeTables();
   grid_->model()->reload();
 }
