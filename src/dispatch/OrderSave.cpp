@@ -8,8 +8,6 @@
 // a board row whose history row could not be written never shares its number.
 #include "dispatch/OrderSave.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -173,20 +171,11 @@ void cancelPending(xb::Table& t) {
 
 }  // namespace
 
-NumberingLock::NumberingLock(const fs::path& tableFile, std::chrono::milliseconds wait) {
-  fd_ = ::open(tableFile.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ < 0)
-    throw OrderSaveError("번호를 부여할 수 없습니다: " + tableFile.string() +
-                         "\r자료폴더의 이 파일에 쓸 수 있는지 확인하세요.");
-  if (!xb::lockRange(fd_, xb::kSectionLock, 1, xb::LockKind::Write, wait)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw OrderSaveError("다른 컴퓨터에서 번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.");
-  }
-}
-
-NumberingLock::~NumberingLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the descriptor lets go of its lock
+NumberingLock::NumberingLock(const fs::path& tableFile, std::chrono::milliseconds wait) try
+    : numbering::NumberingLock(tableFile, wait,
+                      "다른 컴퓨터에서 번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.") {
+} catch (const numbering::NumberingLockError& e) {
+  throw OrderSaveError(e.what());
 }
 
 void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored) {

@@ -2,6 +2,8 @@
 // run-history row, the learned route fare and the call-log mark, in that order, on the form's data sets.
 #pragma once
 
+#include "base/numberinglock.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -80,21 +82,12 @@ struct OrderNumber {
 };
 OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board = nullptr);
 
-// Serialises the choice of a row's number (or the test that a row is not yet stored) and the append that
-// takes it between data sets, forms and workstations of one data folder: while held, no other save of the
-// same register can choose. The lock is an OFD write lock on the section byte of the table file `tableFile`,
-// which no read or write of the table itself waits for. Orders and customers (card saves and imports) share
-// the run history's, since one order save numbers both; the driver register and the route-fare import lock
-// their own table's. Throws OrderSaveError with a message for the user when it is not had within `wait`.
-class NumberingLock {
+// The numbering lock of base (numberinglock.h) with the dispatch registers' wording, failing with
+// OrderSaveError. Orders and customers (card saves and imports) share the run history's, since one order
+// save numbers both; the driver register and the route-fare import lock their own table's.
+class NumberingLock : public numbering::NumberingLock {
 public:
   NumberingLock(const std::filesystem::path& tableFile, std::chrono::milliseconds wait);
-  ~NumberingLock();
-  NumberingLock(const NumberingLock&) = delete;
-  NumberingLock& operator=(const NumberingLock&) = delete;
-
-private:
-  int fd_ = -1;
 };
 
 struct OrderSaveResult {

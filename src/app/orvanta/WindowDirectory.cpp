@@ -40,6 +40,7 @@
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
 #include "partners/ui/uCorpMain.h"
+#include "tax/ui/uQMTaxMain.h"
 #include "base/ui/WindowHandovers.h"
 
 namespace orvanta {
@@ -241,6 +242,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuBackDiskette", .run = backUp},
       {.entry = "MenuBackHard", .run = restore},
       {.entry = "MenuKWCostAuto", .make = owned<TFormHBCostAuto>},
+      {.entry = "MenuQMTaxMain", .make = owned<TFormQMTaxMain>},
   };
   // The report menu: each period report opens its dialog.
   for (const customers::PeriodReportKind& kind : customers::kPeriodReports) {

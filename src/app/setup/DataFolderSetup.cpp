@@ -14,6 +14,7 @@
 #include "base/schema.h"
 #include "dispatch/DispatchTables.h"
 #include "messaging/SendForm.h"
+#include "tax/TaxTables.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +84,7 @@ void RegisterAllTables() {
   schema::registerBaseTables();
   dispatch::registerTables();
   messaging::registerTables();
+  tax::registerTables();
 }
 
 fs::path DefaultTemplateFolder() {

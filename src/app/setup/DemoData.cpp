@@ -898,6 +898,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writePhrases(dir);
   writePostCodes(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
+  WriteDemoTaxDocuments(dir, seed);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;

@@ -32,3 +32,6 @@ DemoSummary FillDemoData(const std::filesystem::path& dir, std::uint32_t seed = 
 // CreateDataFolder, then FillDemoData. When the filling fails, everything this call made in `dir` is removed
 // again (so `./run` tries afresh next time) and std::runtime_error is raised with a Korean message.
 DemoSummary CreateDemoDataFolder(const std::filesystem::path& dir, std::uint32_t seed = kDemoSeed);
+
+// The demo's tax documents (DemoTax.cpp), written into the empty QMTAX and QMTAXB tables.
+void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed);

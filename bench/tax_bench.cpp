@@ -1,0 +1,215 @@
+// The tax-document register with 100,000 documents over three years and 300,000 lines: opening it (both
+// tables, the stored order, the last row with its record label, the 28-column grid model), a quick text
+// search with its count, a month scope with its count, saving a 20-line document with the numbering lock at
+// the normal commit level, and renumbering every document to 10 digits. Prints "BENCH <figure>
+// ours_ns=<ns>"; --quick runs on a tenth of the rows.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BenchClock.h"
+#include "app/setup/DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/renumbering.h"
+#include "base/ui/TableModel.h"
+#include "tax/TaxEntry.h"
+#include "tax/TaxRegister.h"
+#include "tax/TaxRenumber.h"
+#include "tax/TaxTables.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+using namespace tax;
+
+namespace {
+
+const char* const kFirms[] = {"한빛상사", "대성물산", "동해산업", "삼진정밀", "우성유통",
+                              "세진식품", "금강기계", "태양물류", "신흥상사", "제일산업"};
+
+struct Quiet : RenumberProgress {
+  void start(const std::string&, int, int) override {}
+  void advance() override {}
+  bool stopRequested() override { return false; }
+  void hide() override {}
+  void letEventsThrough() override {}
+};
+
+std::string dateOf(int i, int count) {
+  // Spread over 2022-2024, oldest first.
+  const int day = i * (3 * 360) / count;
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d.%02d.%02d", 2022 + day / 360, 1 + (day % 360) / 30, 1 + day % 30 % 28);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int count = quick ? 10000 : 100000;
+
+  const fs::path dir = fs::temp_directory_path() / ("tax-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  paths::setProgramDir(dir);
+  CreateDataFolder(dir);
+  message_box::install({});
+
+  {
+    xb::Table h, l;
+    OpenTaxInvoiceTable(dir, h, false);
+    OpenTaxInvoiceItemTable(dir, l, false);
+    for (int i = 0; i < count; ++i) {
+      TaxRecord r;
+      r.number = TaxNumberText(std::to_string(i + 1));
+      r.issueDate = dateOf(i, count);
+      r.partnerNo = TaxPartnerText(std::to_string(1 + i % 5000));
+      r.bizNo = "1" + std::to_string(10 + i % 89) + "-8" + std::to_string(i % 10) + "-" + std::to_string(10000 + i % 90000);
+      r.firm = kFirms[i % 10];
+      r.issueKind = i % 7 == 0 ? kIssueNone : kIssueClaim;
+      r.state = i % 3 == 0 ? kStateIssued : kStatePlanned;
+      r.supply = 100000;
+      r.vat = 10000;
+      r.total = 110000;
+      r.searchText = TaxSearchText(r.number, r.bizNo, r.firm);
+      h.append();
+      r.write(h);
+      h.post();
+      for (int n = 1; n <= 3; ++n) {
+        TaxLineRecord line;
+        line.number = r.number;
+        line.code = std::string(1, LineCode(n));
+        line.date = r.issueDate;
+        line.item = "운송료";
+        line.price = 33000;
+        line.quantity = 1;
+        line.amount = 33000;
+        line.vat = 3300;
+        l.append();
+        line.write(l);
+        l.post();
+      }
+    }
+    h.commit();
+    l.commit();
+  }
+
+  // Opening the register.
+  const int opens = 10;
+  long long opened = 0;
+  std::string label;
+  for (int i = 0; i < opens; ++i) {
+    auto t = Clock::now();
+    xb::Table h, l;
+    OpenTaxInvoiceTable(dir, h, true);
+    h.setIndexOrder(1);
+    h.last();
+    OpenTaxInvoiceItemTable(dir, l, true);
+    l.setIndexOrder(qmtaxb::number);
+    std::vector<TableModel::Column> columns;
+    for (const char* f : {"QMTAX99", "QMTAX01", "QMTAX02", "QMTAX29", "QMTAX27", "QMTAX21", "QMTAX03", "QMTAX04",
+                          "QMTAX05", "QMTAX13", "QMTAX14", "QMTAX15", "QMTAX23", "QMTAX16", "QMTAX17", "QMTAX18",
+                          "QMTAX09", "QMTAX10", "QMTAX08", "QMTAX07", "QMTAX19", "QMTAX20", "QMTAX06", "QMTAX24",
+                          "QMTAX25", "QMTAX26", "QMTAX28", "QMTAX34"})
+      columns.emplace_back(f, QString::fromLatin1(f));
+    TableModel model(h, columns);
+    (void)model.rowCount();
+    (void)model.data(model.index(model.currentRow(), 1));
+    label = TaxRecordLabel(h.recNo(), h.recordCount(), 0);
+    opened += since(t);
+  }
+  opened /= opens;
+
+  xb::Table h, l;
+  OpenTaxInvoiceTable(dir, h, false);
+  OpenTaxInvoiceItemTable(dir, l, false);
+
+  // A text search with its count.
+  const int searches = 20;
+  long long searched = 0;
+  std::uint32_t hits = 0;
+  for (int i = 0; i < searches; ++i) {
+    const std::string typed = "1" + std::to_string(10 + (i * 7) % 89) + "-8";
+    auto t = Clock::now();
+    h.setFilter(TaxSearchFilter(typed, false));
+    hits += h.count();
+    h.first();
+    searched += since(t);
+  }
+  searched /= searches;
+  h.clearFilter();
+
+  // A month scope with its count.
+  const int scopes = 12;
+  long long scoped = 0;
+  std::uint32_t inMonth = 0;
+  for (int i = 0; i < scopes; ++i) {
+    TaxScope s;
+    s.mode = ScopeMode::Month;
+    char m[16];
+    std::snprintf(m, sizeof m, "2023.%02d", 1 + i);
+    s.month = m;
+    auto t = Clock::now();
+    h.setFilter(TaxScopeFilter(s));
+    inMonth += h.count();
+    h.last();
+    scoped += since(t);
+  }
+  scoped /= scopes;
+  h.clearFilter();
+
+  // Saving a 20-line document, the numbering lock included.
+  const int saves = 100;
+  long long saved = 0;
+  for (int i = 0; i < saves; ++i) {
+    TaxDocument doc;
+    doc.header.number = "S-" + std::to_string(10000 + i);
+    doc.header.issueDate = "2024.12.01";
+    doc.header.firm = "한빛상사";
+    doc.header.issueKind = kIssueClaim;
+    doc.header.state = kStatePlanned;
+    for (auto& r : doc.rows) {
+      r.item = "운송료";
+      r.price = 50000;
+      r.amount = 50000;
+      r.vat = 5000;
+    }
+    TaxSaveRequest request;
+    auto t = Clock::now();
+    if (SaveTaxDocument(h, l, doc, request).outcome != TaxSaveResult::Outcome::Saved) {
+      std::fprintf(stderr, "a save was refused\n");
+      return 1;
+    }
+    saved += since(t);
+  }
+  saved /= saves;
+
+  // Renumbering every document to 10 digits.
+  Quiet quiet;
+  auto t = Clock::now();
+  const TaxRenumberResult r = RenumberTaxDocuments(h, l, 10, quiet);
+  const long long renumbered = since(t);
+
+  std::printf("%d documents, %d lines (label %s, %u search hits, %u in a month, %d renumbered)\n", count, 3 * count,
+              label.c_str(), hits / searches, inMonth / scopes, r.changed);
+  std::printf("%-32s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
+  std::printf("%-32s %14.3f %10s\n", "open the register", opened / 1e6, "100");
+  std::printf("%-32s %14.3f %10s\n", "text search with count", searched / 1e6, "100");
+  std::printf("%-32s %14.3f %10s\n", "month scope with count", scoped / 1e6, "200");
+  std::printf("%-32s %14.3f %10s\n", "save a 20-line document", saved / 1e6, "20");
+  std::printf("%-32s %14.3f %10s\n", "renumber to 10 digits", renumbered / 1e6, "30000");
+  std::printf("BENCH tax_register_open ours_ns=%lld\n", opened);
+  std::printf("BENCH tax_text_search ours_ns=%lld\n", searched);
+  std::printf("BENCH tax_month_scope ours_ns=%lld\n", scoped);
+  std::printf("BENCH tax_save_20_lines ours_ns=%lld\n", saved);
+  std::printf("BENCH tax_renumber_10 ours_ns=%lld\n", renumbered);
+
+  h.close();
+  l.close();
+  fs::remove_all(dir);
+  return 0;
+}

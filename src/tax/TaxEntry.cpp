@@ -1,0 +1,327 @@
+// The entry form's rules and the document save: see TaxEntry.h.
+#include "tax/TaxEntry.h"
+
+#include <optional>
+
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/dates.h"
+#include "base/numberinglock.h"
+#include "base/textnumber.h"
+#include "base/textwidth.h"
+#include "xbase/CursorGuard.h"
+#include "xbase/Table.h"
+
+namespace tax {
+namespace {
+
+// Half to the even neighbour, as the VAT of a line is rounded; the sign is kept apart so that a credit
+// line rounds as its debit would.
+std::int64_t divideHalfEven(std::int64_t numerator, std::int64_t divisor) {
+  const bool negative = numerator < 0;
+  const std::int64_t n = negative ? -numerator : numerator;
+  std::int64_t q = n / divisor;
+  const std::int64_t r = n % divisor;
+  if (r * 2 > divisor || (r * 2 == divisor && (q % 2) == 1)) ++q;
+  return negative ? -q : q;
+}
+
+// Whether a visible row other than `own` holds the padded number, whatever the data set's filter.
+bool numberHeld(xb::Table& headers, const std::string& padded, std::uint32_t own) {
+  xb::CursorGuard keep(headers, xb::CursorGuard::Order | xb::CursorGuard::Row | xb::CursorGuard::Filter);
+  if (!headers.filter().empty()) headers.clearFilter();
+  headers.setIndexOrder(qmtax::number);
+  const std::string wanted = TrimBlanksRight(padded);
+  headers.seek(padded);
+  for (; !headers.eof() && TrimBlanksRight(headers.getString(qmtax::number)) == wanted; headers.next())
+    if (headers.recNo() != own && !headers.isDeleted()) return true;
+  return false;
+}
+
+// The stored line `key`, made current; false when there is none.
+bool seekLine(xb::Table& lines, const std::string& key) {
+  if (!lines.seek(key)) return false;
+  return TaxNumberText(lines.getString(qmtaxb::number)) + lines.getString(qmtaxb::code) == key &&
+         !lines.isDeleted();
+}
+
+const char* captionOf(std::string_view field) {
+  static const std::pair<const char*, const char*> captions[] = {
+      {qmtax::number, "문서번호"},       {qmtax::issueDate, "발행일자"},     {qmtax::partnerNo, "업체번호"},
+      {qmtax::bizNo, "사업자번호"},      {qmtax::firm, "업체상호"},          {qmtax::representative, "대표자명"},
+      {qmtax::address1, "사업장주소1"},  {qmtax::address2, "주소2"},         {qmtax::businessType, "업태"},
+      {qmtax::businessItem, "종목"},     {qmtax::supply, "공급가"},          {qmtax::vat, "부가세"},
+      {qmtax::total, "합계"},            {qmtax::owedBefore, "이전미수"},    {qmtax::received, "입금금액"},
+      {qmtax::balance, "결제잔액"},      {qmtax::remark1, "기타1"},          {qmtax::remark2, "기타2"},
+      {qmtax::issueKind, "발행구분"},    {qmtax::payment, "결제구분"},       {qmtax::contact, "담당자명"},
+      {qmtax::mobile, "휴대폰"},         {qmtax::email, "이메일"},           {qmtax::state, "전자발행상태"},
+      {qmtax::subPlace, "종사업장번호"}, {qmtaxb::date, "거래일자"},         {qmtaxb::item, "품목"},
+      {qmtaxb::spec, "규격"},            {qmtaxb::price, "단가"},            {qmtaxb::quantity, "수량"},
+      {qmtaxb::amount, "공급가액"},      {qmtaxb::vat, "부가세액"},
+  };
+  for (const auto& [name, caption] : captions)
+    if (field == name) return caption;
+  return "";
+}
+
+// The refusal for a value its field cannot hold, or empty. Checked against the open table's own field,
+// since an older data folder may have narrower fields than a new one.
+std::string textFits(const xb::Table& t, const char* field, std::string_view value, int row = 0) {
+  const int width = t.field(field).width;
+  if (TextWidth(value) <= width) return {};
+  std::string where = row ? std::to_string(row) + "번째 줄의 " : std::string();
+  return "저장할 수 없습니다.\r" + where + captionOf(field) + "은(는) " + std::to_string(width) +
+         "자(한글 " + std::to_string(width / 2) + "자)까지 저장됩니다.\r내용을 줄인 후 다시 저장하세요.";
+}
+
+std::string numberFits(const xb::Table& t, const char* field, std::int64_t value, int row = 0) {
+  const int width = t.field(field).width;
+  if (static_cast<int>(std::to_string(value).size()) <= width) return {};
+  std::string where = row ? std::to_string(row) + "번째 줄의 " : std::string();
+  return "저장할 수 없습니다.\r" + where + captionOf(field) + " " + FormatByMask(std::to_string(value), "9,999,999,999,999") +
+         "은(는) 이 자료에 저장할 수 없는 크기입니다.\r금액을 확인한 후 다시 저장하세요.";
+}
+
+std::string headerRefusal(const xb::Table& t, const TaxRecord& h) {
+  const std::string number = TrimBlanksRight(h.number);
+  const std::pair<const char*, const std::string*> texts[] = {
+      {qmtax::number, &number},
+      {qmtax::issueDate, &h.issueDate}, {qmtax::partnerNo, &h.partnerNo},     {qmtax::bizNo, &h.bizNo},
+      {qmtax::firm, &h.firm},           {qmtax::representative, &h.representative},
+      {qmtax::address1, &h.address1},   {qmtax::address2, &h.address2},       {qmtax::businessType, &h.businessType},
+      {qmtax::businessItem, &h.businessItem}, {qmtax::remark1, &h.remark1},   {qmtax::remark2, &h.remark2},
+      {qmtax::issueKind, &h.issueKind}, {qmtax::payment, &h.payment},         {qmtax::contact, &h.contact},
+      {qmtax::mobile, &h.mobile},       {qmtax::email, &h.email},             {qmtax::state, &h.state},
+      {qmtax::subPlace, &h.subPlace},
+  };
+  for (const auto& [field, value] : texts)
+    if (auto refusal = textFits(t, field, *value); !refusal.empty()) return refusal;
+  const std::pair<const char*, std::int64_t> amounts[] = {
+      {qmtax::supply, h.supply},         {qmtax::vat, h.vat},           {qmtax::total, h.total},
+      {qmtax::owedBefore, h.owedBefore}, {qmtax::received, h.received}, {qmtax::balance, h.balance},
+  };
+  for (const auto& [field, value] : amounts)
+    if (auto refusal = numberFits(t, field, value); !refusal.empty()) return refusal;
+  return {};
+}
+
+std::string lineRefusal(const xb::Table& t, const TaxEntryRow& r, int row) {
+  const std::pair<const char*, const std::string*> texts[] = {
+      {qmtaxb::date, &r.date}, {qmtaxb::item, &r.item}, {qmtaxb::spec, &r.spec}};
+  for (const auto& [field, value] : texts)
+    if (auto refusal = textFits(t, field, *value, row); !refusal.empty()) return refusal;
+  const std::pair<const char*, std::int64_t> numbers[] = {
+      {qmtaxb::price, r.price}, {qmtaxb::quantity, r.quantity}, {qmtaxb::amount, r.amount}, {qmtaxb::vat, r.vat}};
+  for (const auto& [field, value] : numbers)
+    if (auto refusal = numberFits(t, field, value, row); !refusal.empty()) return refusal;
+  return {};
+}
+
+// A date box left at its empty mask is stored blank.
+std::string storedDate(std::string_view text) {
+  return text.find_first_of("0123456789") == std::string_view::npos ? std::string() : std::string(text);
+}
+
+void postOrCancel(xb::Table& t, const auto& write) {
+  try {
+    write();
+    t.post();
+  } catch (...) {
+    t.cancel();
+    throw;
+  }
+  t.commit();
+}
+
+}  // namespace
+
+LimitedValue LimitPrice(std::int64_t price) {
+  if (price > kPriceLimit) return {0, kPriceTooLarge};
+  return {price, nullptr};
+}
+
+LimitedValue LimitQuantity(std::int64_t quantity) {
+  if (quantity > kQuantityLimit) return {0, kQuantityTooLarge};
+  return {quantity, nullptr};
+}
+
+LimitedValue RowAmount(std::int64_t price, std::int64_t quantity) {
+  const std::int64_t product = price * quantity;  // both within their limits: no 64-bit overflow
+  if (product > kAmountLimit) return {1, kAmountTooLarge};
+  return {product, nullptr};
+}
+
+std::int64_t RowVat(std::int64_t amount, bool vatIncluded, const TSGSet& settings) {
+  if (settings.SGS_BUGAOK == "N") return 0;
+  if (vatIncluded) return VatOfGross(amount);
+  return divideHalfEven(amount * StrToIntSafe(settings.SGS_BUGAPER), 100);
+}
+
+TaxTotals ComputeTotals(const std::array<TaxEntryRow, kMaxLines>& rows) {
+  TaxTotals t;
+  for (const TaxEntryRow& r : rows) {
+    t.supply += r.vatIncluded ? r.amount - r.vat : r.amount;
+    t.vat += r.vat;
+  }
+  t.total = t.supply + t.vat;
+  return t;
+}
+
+std::int64_t RecomputeBalance(std::int64_t total, std::int64_t owedBefore, std::int64_t received,
+                              std::int64_t balance) {
+  return owedBefore > 0 ? total + owedBefore - received : balance;
+}
+
+TaxDocument LoadTaxDocument(xb::Table& headers, xb::Table& lines) {
+  TaxDocument doc;
+  doc.header = TaxRecord::read(headers);
+  for (std::string* text : {&doc.header.number, &doc.header.partnerNo, &doc.header.firm,
+                            &doc.header.representative, &doc.header.address1, &doc.header.address2,
+                            &doc.header.businessType, &doc.header.businessItem, &doc.header.remark1,
+                            &doc.header.remark2, &doc.header.contact, &doc.header.mobile, &doc.header.email})
+    *text = TrimBlanks(*text);
+  xb::CursorGuard keep(lines, xb::CursorGuard::Order | xb::CursorGuard::Row);
+  lines.setIndexOrder(qmtaxb::number);
+  std::size_t row = 0;
+  for (int n = 1; n <= kMaxLines; ++n) {
+    if (!seekLine(lines, TaxLineKey(doc.header.number, LineCode(n)))) continue;
+    const TaxLineRecord l = TaxLineRecord::read(lines);
+    TaxEntryRow& r = doc.rows[row++];
+    r.date = l.date;
+    r.item = TrimBlanks(l.item);
+    r.spec = TrimBlanks(l.spec);
+    r.price = l.price;
+    r.quantity = l.quantity;
+    r.unit = TrimBlanks(l.unit);
+    r.amount = l.amount;
+    r.vatIncluded = l.vatIncluded;
+    r.vat = l.vat;
+  }
+  return doc;
+}
+
+TaxDocument NewTaxDocument(xb::Table& headers) {
+  TaxDocument doc;
+  doc.header.number = ProposeTaxNumber(headers);
+  doc.header.issueDate = DateToText(clock_::now());
+  doc.header.issueKind = kIssueClaim;
+  doc.header.state = kStatePlanned;
+  doc.header.partnerKind = kPartnerNumberKind;
+  return doc;
+}
+
+TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument& doc, const TaxSaveRequest& request) {
+  TaxSaveResult result;
+  if (TrimBlanks(doc.header.number).empty()) {
+    ShowMessageBox(kBlankTaxNumber);
+    result.outcome = TaxSaveResult::Outcome::BlankNumber;
+    return result;
+  }
+  TaxRecord h = doc.header;
+  h.number = TaxNumberText(h.number);
+  h.issueDate = storedDate(h.issueDate);
+  h.partnerNo = TaxPartnerText(h.partnerNo);
+  h.partnerKind = h.partnerKind == kManagementNumberKind ? kManagementNumberKind : kPartnerNumberKind;
+  std::array<TaxEntryRow, kMaxLines> rows = doc.rows;
+  for (TaxEntryRow& r : rows) {
+    r.date = storedDate(r.date);
+    r.unit = CutText(r.unit, lines.field(qmtaxb::unit).width);
+  }
+  // Nothing is written unless every value fits its field.
+  std::string refusal = headerRefusal(headers, h);
+  for (int n = 1; refusal.empty() && n <= kMaxLines; ++n)
+    if (!IsBlank(rows[n - 1].item)) refusal = lineRefusal(lines, rows[n - 1], n);
+  if (!refusal.empty()) {
+    ShowMessageBox(refusal);
+    result.outcome = TaxSaveResult::Outcome::TooWide;
+    result.message = refusal;
+    return result;
+  }
+
+  const std::string oldNumber = request.newDocument ? std::string() : TaxNumberText(request.oldNumber);
+  {
+    // The lock is let go while the user reads the question, so no other workstation waits on it; the
+    // number is tested again under the lock before the row takes it.
+    std::optional<numbering::NumberingLock> lock;
+    for (;;) {
+      lock.emplace(headers.path(), request.lockWait, kTaxNumberingBusy);
+      headers.refresh();
+      if (!numberHeld(headers, h.number, request.newDocument ? 0 : request.own)) break;
+      lock.reset();
+      if (!request.newDocument) {
+        ShowMessageBox(kDuplicateTaxNumber);
+        result.outcome = TaxSaveResult::Outcome::Duplicate;
+        return result;
+      }
+      if (!AskYesNo(kDuplicateTaxNumberAsk)) return result;
+      h.number = TaxNumberText(ProposeTaxNumber(headers));
+    }
+    h.searchText = CutText(TaxSearchText(h.number, h.bizNo, h.firm), headers.field(qmtax::searchText).width);
+    if (request.newDocument) {
+      headers.append();
+    } else {
+      if (!headers.go(request.own))
+        throw xb::Error("저장할 세금계산서 자료를 찾을 수 없습니다. 다른 곳에서 삭제되었습니다.");
+      headers.edit();
+      // The electronic-issue fields are the issue window's; the form does not show them.
+      const TaxRecord stored = TaxRecord::read(headers);
+      h.sendResult = stored.sendResult;
+      h.linkKey = stored.linkKey;
+    }
+    postOrCancel(headers, [&] { h.write(headers); });
+  }
+  result.recno = headers.recNo();
+  doc.header.number = TrimBlanksRight(h.number);
+
+  const std::string storedUnder = request.newDocument ? h.number : oldNumber;
+  xb::CursorGuard keep(lines, xb::CursorGuard::Order);
+  lines.setIndexOrder(qmtaxb::number);
+  int k = 0;
+  for (int n = 1; n <= kMaxLines; ++n) {
+    const TaxEntryRow& r = rows[n - 1];
+    const bool stored = seekLine(lines, TaxLineKey(storedUnder, LineCode(n)));
+    if (IsBlank(r.item)) {
+      if (stored) {
+        lines.remove();
+        lines.commit();
+      }
+      continue;
+    }
+    // A kept line moves to a code no greater than its row, so no line is overwritten before it is read.
+    if (stored)
+      lines.edit();
+    else
+      lines.append();
+    ++k;
+    TaxLineRecord l;
+    l.number = h.number;
+    l.code = std::string(1, LineCode(k));
+    l.date = r.date;
+    l.item = r.item;
+    l.spec = r.spec;
+    l.price = r.price;
+    l.quantity = r.quantity;
+    l.amount = r.amount;
+    l.vatIncluded = r.vatIncluded;
+    l.vat = r.vat;
+    l.unit = r.unit;
+    postOrCancel(lines, [&] { l.write(lines); });
+  }
+  result.outcome = TaxSaveResult::Outcome::Saved;
+  return result;
+}
+
+void DeleteTaxDocument(xb::Table& headers, xb::Table& lines) {
+  const std::string number = TaxNumberText(headers.getString(qmtax::number));
+  headers.remove();
+  headers.commit();
+  xb::CursorGuard keep(lines, xb::CursorGuard::Order);
+  lines.setIndexOrder(qmtaxb::number);
+  for (int n = 1; n <= kMaxLines; ++n) {
+    if (!seekLine(lines, TaxLineKey(number, LineCode(n)))) continue;
+    lines.remove();
+    lines.commit();
+  }
+}
+
+}  // namespace tax

@@ -1,0 +1,109 @@
+// The entry form's rules without its window: the limits of a row's price, quantity and amount, the VAT
+// rule, the totals and the balance, all in 64-bit arithmetic; and the save of a document (header and up to
+// 20 lines) with its checks: blank number, duplicate number under the numbering lock, every value against
+// its field before the first write.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tax/TaxSettings.h"
+#include "tax/TaxTables.h"
+
+namespace xb {
+class Table;
+}
+
+namespace tax {
+
+inline constexpr std::int64_t kPriceLimit = 2'140'000'000;
+inline constexpr std::int64_t kAmountLimit = 2'140'000'000;
+inline constexpr std::int64_t kQuantityLimit = 9'999'999;
+
+inline constexpr const char* kPriceTooLarge = "단가의 최대범위(21억)를 넘어섰습니다.";
+inline constexpr const char* kQuantityTooLarge = "수량의 최대범위(9,999,999)를 넘어섰습니다.";
+inline constexpr const char* kAmountTooLarge = "공급가액의 최대범위(21억)를 넘어섰습니다.";
+inline constexpr const char* kBlankTaxNumber = "문서번호가\r공백이면 안됩니다.!";
+inline constexpr const char* kDuplicateTaxNumber = "문서번호는\r중복되어서는 안됩니다.!";
+inline constexpr const char* kDuplicateTaxNumberAsk =
+    "문서번호는\r중복되어서는 안됩니다.!\r\r새로운 문서번호를 자동으로 부여한 후\r저장하겠습니까 ?";
+inline constexpr const char* kTaxNumberingBusy =
+    "다른 컴퓨터에서 세금계산서 문서번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.";
+
+// One of the 20 rows of the entry form.
+struct TaxEntryRow {
+  std::string date, item, spec;
+  std::int64_t price = 0;
+  std::int64_t quantity = 1;
+  std::string unit;
+  std::int64_t amount = 0;
+  bool vatIncluded = false;
+  std::int64_t vat = 0;
+};
+
+// A value after its limit: the value kept, or the replacement with the message to show.
+struct LimitedValue {
+  std::int64_t value = 0;
+  const char* message = nullptr;
+};
+// A price above 2,140,000,000 becomes 0; a quantity above 9,999,999 becomes 0.
+LimitedValue LimitPrice(std::int64_t price);
+LimitedValue LimitQuantity(std::int64_t quantity);
+// Price times quantity; a product above 2,140,000,000 becomes 1.
+LimitedValue RowAmount(std::int64_t price, std::int64_t quantity);
+
+// The VAT of a row: 0 with SGS_BUGAOK "N"; VatOfGross for an amount that includes it; otherwise amount ×
+// SGS_BUGAPER / 100 rounded to the nearest won, halves to the even neighbour.
+std::int64_t RowVat(std::int64_t amount, bool vatIncluded, const TSGSet& settings);
+
+struct TaxTotals {
+  std::int64_t supply = 0, vat = 0, total = 0;
+};
+TaxTotals ComputeTotals(const std::array<TaxEntryRow, kMaxLines>& rows);
+
+// The balance after leaving the total, earlier outstanding or received box: total + owed − received while
+// something is owed, else the balance as it stands.
+std::int64_t RecomputeBalance(std::int64_t total, std::int64_t owedBefore, std::int64_t received,
+                              std::int64_t balance);
+
+// A document as the entry form holds it. The header's texts as typed: the save pads the number, aligns the
+// partner number and makes the search text.
+struct TaxDocument {
+  TaxRecord header;
+  std::array<TaxEntryRow, kMaxLines> rows;
+};
+
+// The entry form's document filled from the current header and its lines (rows from 1 without gaps);
+// `oldNumber` is the number the lines are stored under.
+TaxDocument LoadTaxDocument(xb::Table& headers, xb::Table& lines);
+// A new document: the proposed number, today, amounts 0, kind "청구", state "연동예정", a partner number.
+TaxDocument NewTaxDocument(xb::Table& headers);
+
+struct TaxSaveRequest {
+  bool newDocument = true;
+  std::uint32_t own = 0;     // change mode: the header's record number
+  std::string oldNumber;     // change mode: the number its lines are stored under
+  std::chrono::milliseconds lockWait{60000};
+};
+
+struct TaxSaveResult {
+  enum class Outcome { Saved, BlankNumber, Duplicate, Declined, TooWide } outcome = Outcome::Declined;
+  std::uint32_t recno = 0;
+  std::string message;  // the refusal shown (TooWide)
+};
+
+// Saves the document: blank number refused; in new mode a stored number asks kDuplicateTaxNumberAsk (yes:
+// the next number is proposed and tested again; no: nothing written); in change mode a number held by
+// another row is refused. The test and the append or rewrite of the number run under the numbering lock
+// of QMTAX.DBF. Every value is checked against its field before the first write. Lines: the rows with an
+// item, compacted to codes "1".."K" under the new number; the lines of emptied rows deleted; kept lines
+// carried to a changed number. doc.header.number holds the number saved afterwards.
+TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument& doc, const TaxSaveRequest& request);
+
+// Deletes the current document and its lines (codes "1".."K").
+void DeleteTaxDocument(xb::Table& headers, xb::Table& lines);
+
+}  // namespace tax

@@ -1,0 +1,426 @@
+// The tax-document register and its scope and prompt dialogs: see uQMTaxMain.h.
+#include "tax/ui/uQMTaxMain.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/dates.h"
+#include "base/layout.h"
+#include "base/openers.h"
+#include "base/recordmarking.h"
+#include "base/rights.h"
+#include "base/startup.h"
+#include "base/textnumber.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/HelpPage.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TFormFontChange.h"
+#include "base/ui/TxEdit.h"
+#include "base/ui/qtext.h"
+#include "tax/TaxEntry.h"
+#include "tax/TaxTables.h"
+#include "tax/ui/TaxDialogKeys.h"
+#include "tax/ui/uQMTaxItem.h"
+#include "tax/ui/uQMTaxSeek.h"
+#include "tax/ui/uQMTaxSet.h"
+
+using qtext::qs;
+using qtext::str;
+using namespace tax;
+
+namespace {
+
+std::string amountCell(const xb::Table& t, int field) {
+  return FormatByMask(std::to_string(t.getInt(field)), "999,999,999,999");
+}
+
+const std::vector<FunctionKey>& registerKeys() {
+  using W = FunctionKey::When;
+  using N = FunctionKey::Need;
+  // The prints, the issue lists and the electronic issue are not offered yet: their buttons have no action
+  // and stay disabled.
+  static const std::vector<FunctionKey> keys = {
+      {Qt::Key_F2, "신규입력[F2]", "ButtonNew", W::Always, N::Add, true},
+      {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
+      {Qt::Key_F5, "자료검색[F5]", "ButtonSeek", W::Always, N::Nothing, true},
+      {Qt::Key_F6, "정렬순서[F6]", "ButtonSort", W::Always, N::Nothing, true},
+      {Qt::Key_F7, "세금계산서 인쇄[F7]", "ButtonPrintInvoice", W::Always, N::Print, true},
+      {Qt::Key_F8, "거래명세서 인쇄[F8]", "ButtonPrintStatement", W::Always, N::Print, true},
+      {Qt::Key_F9, "기간별 발행내역[F9]", "ButtonPeriodList", W::Always, N::Print, true},
+      {Qt::Key_F10, "업체별 발행내역[F10]", "ButtonFirmList", W::Always, N::Print, true},
+      {Qt::Key_F11, "범위설정[F11]", "ButtonScope", W::Always, N::Nothing, true},
+      {Qt::Key_F12, "전체자료[F12]", "ButtonAll", W::Always, N::Nothing, true},
+      {0, "전자세금계산서", "ButtonElectronic"},
+      {0, "개별발행이력", "ButtonHistory"},
+      {0, "환경설정", "ButtonSettings"},
+      {Qt::Key_Escape, "완료[Esc]", "ButtonClose"},
+  };
+  return keys;
+}
+
+}  // namespace
+
+TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
+    : WindowFrame(parent, {.name = "FormQMTaxMain",
+                           .caption = QStringLiteral(" 세금계산서/거래명세서 관리"),
+                           .key = kRegisterKey,
+                           .top = 130,
+                           .left = 12,
+                           .border = FrameBorder::Sizeable,
+                           .stayOnTop = true,
+                           .onClose = OnClose::Hide,
+                           .formFont = true}) {
+  registerTables();
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다")));
+
+  std::vector<TableModel::Column> columns;
+  columns.emplace_back(qmtax::mark, QStringLiteral("선택"), [this](const xb::Table& t, int field) {
+    return t.getString(field) == markCode_ ? std::string("선택") : std::string();
+  });
+  const std::pair<const char*, const char*> fields[] = {
+      {"QMTAX01", "영수증번호"}, {"QMTAX02", "발행일자"},   {"QMTAX29", "발행상태"},   {"QMTAX27", "전송결과"},
+      {"QMTAX21", " 발행"},      {"QMTAX03", "업체번호"},   {"QMTAX04", "사업자번호"}, {"QMTAX05", "업체상호"},
+      {"QMTAX13", "공급가"},     {"QMTAX14", "부가세"},     {"QMTAX15", "합계금액"},   {"QMTAX23", "결제"},
+      {"QMTAX16", "이전미수"},   {"QMTAX17", "입금금액"},   {"QMTAX18", "결제잔액"},   {"QMTAX09", "업태"},
+      {"QMTAX10", "종목"},       {"QMTAX08", "주소2"},      {"QMTAX07", "주소1"},      {"QMTAX19", "기타사항1"},
+      {"QMTAX20", "기타사항2"},  {"QMTAX06", "대표자명"},   {"QMTAX24", "담당자명"},   {"QMTAX25", "휴대폰"},
+      {"QMTAX26", "이메일"},     {"QMTAX28", "연동문서번호"}, {"QMTAX34", "종사업장"},
+  };
+  for (const auto& [field, heading] : fields) {
+    const std::string_view f(field);
+    const bool amount = f == "QMTAX13" || f == "QMTAX14" || f == "QMTAX15" || f == "QMTAX16" || f == "QMTAX17" ||
+                        f == "QMTAX18";
+    columns.emplace_back(field, QString::fromUtf8(heading), amount ? TableModel::CellText(amountCell) : nullptr);
+  }
+  grid_ = new RegisterGrid(headers_, std::move(columns), this);
+  grid_->view()->setObjectName(QStringLiteral("GridTax"));
+  grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_->view()->installEventFilter(this);
+  connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
+  connect(grid_->view(), &QTableView::doubleClicked, this, [this] {
+    if (keys_->button("ButtonChange")->isEnabled()) changeDocument();
+  });
+  // State colours: blue for every state but "발행완료", red for "삭제완료"; the amounts keep their own.
+  grid_->setRowColour(
+      [](int column, const TableModel::RowTexts& row) -> QColor {
+        if (column >= 9 && column <= 16 && column != 12) return {};
+        switch (RowColourOf(str(row.at(3)))) {
+          case TaxRowColour::Red: return QColor(255, 0, 0);
+          case TaxRowColour::Blue: return QColor(0, 0, 255);
+          case TaxRowColour::Normal: return {};
+        }
+        return {};
+      },
+      QColor(0x80, 0xff, 0xff));
+  grid_->onCurrentChanged([this] { updateLabel(); });
+  root->addWidget(grid_->view(), 1);
+  auto* counterRow = grid_->counterRow();
+  recordLabel_ = grid_->counter();
+  root->addLayout(counterRow);
+
+  keys_ = new FunctionKeys(this, registerKeys());
+  auto* buttons = new QGridLayout;
+  keys_->placeButtons(buttons, 7);
+  root->addLayout(buttons);
+  keys_->setAction("ButtonNew", [this] { newDocument(); });
+  keys_->setAction("ButtonChange", [this] { changeDocument(); });
+  keys_->setAction("ButtonSeek", [this] { seekDocument(); });
+  keys_->setAction("ButtonSort", [this] { sortOrder(); });
+  keys_->setAction("ButtonScope", [this] { setScope(); });
+  keys_->setAction("ButtonAll", [this] { allDocuments(); });
+  keys_->setAction("ButtonSettings", [this] { settings(); });
+  keys_->setAction("ButtonClose", [this] { close(); });
+  keys_->watch();
+  if (FormLayout* layout = formLayout()) layout->addGrid(grid_->view());
+}
+
+TFormQMTaxMain::~TFormQMTaxMain() { closeTables(); }
+
+void TFormQMTaxMain::openTables() {
+  folder_ = GetDataPath();
+  OpenTaxInvoiceTable(folder_, headers_, true);
+  const int order = static_cast<int>(StrToIntSafe(ReadStringIni(kRegisterKey, "SORT", "1")));
+  headers_.setIndexOrder(order >= 1 && order <= headers_.tagCount() ? order : 1);
+  headers_.last();
+  OpenTaxInvoiceItemTable(folder_, lines_, true);
+  lines_.setIndexOrder(qmtaxb::number);
+}
+
+void TFormQMTaxMain::closeTables() {
+  if (headers_.isOpen()) {
+    WriteStringIni(kRegisterKey, "SORT", std::to_string(headers_.indexOrder()));
+    headers_.close();
+  }
+  if (lines_.isOpen()) lines_.close();
+}
+
+void TFormQMTaxMain::showEvent(QShowEvent* event) {
+  WindowFrame::showEvent(event);
+  if (headers_.isOpen()) return;
+  openTables();
+  markCode_ = DrawMarkCode(headers_, kMarkField);
+  markCount_ = 0;
+  scopeCount_ = 0;
+  scoped_ = false;
+  scopeFilter_.clear();
+  keys_->update(true, folder_);
+  // Not yet offered: the prints, the issue lists, the issue history and the electronic issue.
+  for (const char* name : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList",
+                           "ButtonElectronic", "ButtonHistory"})
+    keys_->button(name)->setEnabled(false);
+  LoadTaxSettings();
+  refresh();
+}
+
+void TFormQMTaxMain::hideEvent(QHideEvent* event) {
+  WindowFrame::hideEvent(event);
+  // The tables go with the window; the grid then shows no rows until the next showing reopens them.
+  closeTables();
+  grid_->model()->reload();
+}
+
+void TFormQMTaxMain::LoadTaxSettings() { settings_ = tax::LoadTaxSettings(); }
+
+void TFormQMTaxMain::refresh() {
+  grid_->reload();
+  updateLabel();
+}
+
+void TFormQMTaxMain::updateLabel() {
+  if (!headers_.isOpen()) return;
+  recordLabel_->setText(qs(TaxRecordLabel(headers_.recNo(), headers_.recordCount(), scoped_ ? scopeCount_ : 0)));
+}
+
+void TFormQMTaxMain::newDocument() {
+  TFormQMTaxItem form(headers_, lines_, settings_, "신규", this);
+  form.exec();
+  refresh();
+}
+
+void TFormQMTaxMain::changeDocument() {
+  if (headers_.recNo() == 0) return;
+  TFormQMTaxItem form(headers_, lines_, settings_, "수정", this);
+  form.exec();
+  refresh();
+}
+
+void TFormQMTaxMain::seekDocument() {
+  TFormQMTaxSeek seek(scoped_ ? scopeCount_ : 0, scopeFilter_, this);
+  if (seek.exec() != QDialog::Accepted) return;
+  const std::uint32_t recno = seek.foundRecNo();
+  // A text search looks through the whole table: a document outside the scope lifts the scope first, so
+  // the register can stand on it.
+  if (!headers_.go(recno)) {
+    headers_.clearFilter();
+    scoped_ = false;
+    scopeCount_ = 0;
+    headers_.go(recno);
+  }
+  refresh();
+}
+
+void TFormQMTaxMain::sortOrder() {
+  TFormQMTaxSort dialog(headers_, this);
+  dialog.exec();
+  refresh();
+}
+
+void TFormQMTaxMain::setScope() {
+  TFormQMScope45 dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QCoreApplication::processEvents();
+  applyScope(dialog.scope());
+}
+
+void TFormQMTaxMain::applyScope(const TaxScope& scope) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  scopeFilter_ = TaxScopeFilter(scope);
+  headers_.setFilter(scopeFilter_);
+  scopeCount_ = static_cast<int>(headers_.count());
+  scoped_ = scopeCount_ > 0;
+  headers_.last();
+  QApplication::restoreOverrideCursor();
+  refresh();
+}
+
+void TFormQMTaxMain::allDocuments() {
+  bool filterActive = scoped_;
+  StartMarking(headers_, kMarkField, markCode_, markCount_, filterActive);
+  scoped_ = false;
+  scopeCount_ = 0;
+  refresh();
+}
+
+void TFormQMTaxMain::toggleMark() {
+  if (!headers_.isOpen() || headers_.recNo() == 0) return;
+  ToggleMark(headers_, kMarkField, markCode_, markCount_);
+  refresh();
+}
+
+void TFormQMTaxMain::deleteDocument() {
+  if (!headers_.isOpen() || headers_.recNo() == 0 || headers_.count() == 0) {
+    ShowMessageBox(kDeleteNothing);
+    return;
+  }
+  if (!AskYesNo(kDeleteAsk)) return;
+  DeleteTaxDocument(headers_, lines_);
+  refresh();
+}
+
+void TFormQMTaxMain::renumber() {
+  TFormQMTaxChange dialog(headers_, lines_, this);
+  dialog.exec();
+  refresh();
+}
+
+void TFormQMTaxMain::settings() {
+  TFormQMTaxSet dialog(this);
+  if (dialog.exec() == QDialog::Accepted) LoadTaxSettings();
+}
+
+void TFormQMTaxMain::showMenu(const QPoint& at) {
+  QMenu menu(this);
+  QAction* cancelRow = menu.addAction(QStringLiteral("&1. 연동취소 - 현재위치의 자료를 연동취소합니다 "));
+  QAction* cancelKey = menu.addAction(QStringLiteral("&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다"));
+  // The cancel goes through the electronic-issue window, which is not offered yet.
+  cancelRow->setEnabled(false);
+  cancelKey->setEnabled(false);
+  QAction* del = menu.addAction(QStringLiteral("&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다"), this,
+                                [this] { deleteDocument(); });
+  del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  del->setEnabled(CanDelete(folder_));
+  QAction* renumberAction = menu.addAction(QStringLiteral("&4. 문서번호정리 - 세금계산서 문서번호를 새로 부여합니다"),
+                                           this, [this] { renumber(); });
+  renumberAction->setEnabled(CanEdit(folder_));
+  menu.addAction(QStringLiteral("&5. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
+    ChooseGridFont(grid_->view());
+  });
+  menu.addAction(QStringLiteral("&6. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                 [this] {
+                   if (FormLayout* layout = formLayout()) layout->resetGrids();
+                 });
+  menu.addAction(QStringLiteral("&7. 도움말 - 세금계산서/거래명세서에 대한 도움말을 제공합니다"), this,
+                 [] { OpenHelpPage("u_diz102", "u"); });
+  menu.exec(grid_->view()->viewport()->mapToGlobal(at));
+}
+
+bool TFormQMTaxMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->view() && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+      toggleMark();
+      return true;
+    }
+    if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier && CanDelete(folder_)) {
+      deleteDocument();
+      return true;
+    }
+  }
+  return WindowFrame::eventFilter(watched, event);
+}
+
+TFormQMScope45::TFormQMScope45(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormQMScope45",
+                           .caption = QStringLiteral(" 범위설정"),
+                           .key = kScopeKey,
+                           .top = 240,
+                           .left = 110,
+                           .border = FrameBorder::Dialog,
+                           .formFont = true}) {
+  auto* root = new QVBoxLayout(this);
+  auto* dates = new QGridLayout;
+  root->addLayout(dates);
+  const char* modeCaptions[] = {"일  별", "월  별", "기간별", "지정안함"};
+  for (int i = 0; i < 4; ++i) {
+    modes_[i] = Control<QRadioButton>(QStringLiteral("RadioMode%1").arg(i + 1), QString::fromUtf8(modeCaptions[i]));
+    dates->addWidget(modes_[i], i, 0);
+    connect(modes_[i], &QRadioButton::toggled, this, [this] { showMode(); });
+  }
+  const std::string today = DateToText(clock_::now());
+  auto box = [](const char* name, const char* mask, const std::string& value) {
+    auto* e = Control<TxEdit>(name);
+    e->setTextFormat(QString::fromLatin1(mask));
+    e->setText(qs(value));
+    return e;
+  };
+  day_ = box("EditDay", "9999.99.99", today);
+  month_ = box("EditMonth", "9999.99", today.substr(0, 7));
+  from_ = box("EditFrom", "9999.99.99", today.substr(0, 8) + "01");
+  to_ = box("EditTo", "9999.99.99", today);
+  dates->addWidget(day_, 0, 1);
+  dates->addWidget(month_, 1, 1);
+  dates->addWidget(from_, 2, 1);
+  dates->addWidget(to_, 2, 2);
+  auto* group = new QGroupBox(this);
+  auto* rows = new QVBoxLayout(group);
+  const char* choiceCaptions[] = {"전체자료를 대상으로 합니다", "전자세금계산서 발행안한 자료만으로 합니다",
+                                  "전자세금계산서를 발행한 자료만으로 합니다"};
+  for (int i = 0; i < 3; ++i) {
+    choices_[i] = Control<QRadioButton>(QStringLiteral("RadioChoice%1").arg(i + 1), QString::fromUtf8(choiceCaptions[i]));
+    rows->addWidget(choices_[i]);
+  }
+  root->addWidget(group);
+  const int choice = static_cast<int>(StrToIntSafe(ReadStringIni(kScopeKey, "SCOPE", "1")));
+  choices_[choice >= 1 && choice <= 3 ? choice - 1 : 0]->setChecked(true);
+  AddConfirmKeys(this, root, "설정[F12]");
+  modes_[0]->setChecked(true);
+  showMode();
+}
+
+void TFormQMScope45::showMode() {
+  day_->setVisible(modes_[0]->isChecked());
+  month_->setVisible(modes_[1]->isChecked());
+  from_->setVisible(modes_[2]->isChecked());
+  to_->setVisible(modes_[2]->isChecked());
+  if (modes_[0]->isChecked()) day_->setFocus();
+  if (modes_[1]->isChecked()) month_->setFocus();
+  if (modes_[2]->isChecked()) from_->setFocus();
+}
+
+TaxScope TFormQMScope45::scope() const {
+  TaxScope s;
+  s.mode = modes_[0]->isChecked()   ? ScopeMode::Day
+           : modes_[1]->isChecked() ? ScopeMode::Month
+           : modes_[2]->isChecked() ? ScopeMode::Period
+                                    : ScopeMode::None;
+  s.day = str(day_->text());
+  s.month = str(month_->text());
+  s.from = str(from_->text());
+  s.to = str(to_->text());
+  s.issueChoice = choices_[2]->isChecked() ? 3 : choices_[1]->isChecked() ? 2 : 1;
+  return s;
+}
+
+void TFormQMScope45::done(int result) {
+  WriteStringIni(kScopeKey, "SCOPE", std::to_string(scope().issueChoice));
+  DialogFrame::done(result);
+}
+
+TFormQMStatGet::TFormQMStatGet(const QString& caption, const QString& label, const QString& text, QWidget* parent)
+    : DialogFrame(parent, {.name = "FormQMStatGet",
+                           .caption = QStringLiteral(" ") + caption,
+                           .key = "QMStatGet",
+                           .top = 200,
+                           .left = 200,
+                           .border = FrameBorder::Dialog,
+                           .formFont = true}) {
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(new QLabel(label));
+  edit_ = Control<QLineEdit>("EditText", text);
+  root->addWidget(edit_);
+  AddConfirmKeys(this, root, "확인[F12]");
+  connect(edit_, &QLineEdit::returnPressed, this, [this] { accept(); });
+}
+
+QString TFormQMStatGet::text() const { return edit_->text(); }

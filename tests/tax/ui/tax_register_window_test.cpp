@@ -1,0 +1,141 @@
+// The tax-document register and its entry form as the user meets them: F2, one row typed, F12 storing
+// the header and its line with the register standing on it; Space marking a row and "전체자료[F12]"
+// dropping every earlier mark and the scope; the buttons of what is not offered yet disabled.
+#include "tax/ui/uQMTaxMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QCheckBox>
+#include <QTest>
+
+#include "base/openers.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/TypeText.h"
+#include "tax/TaxTables.h"
+#include "tax/ui/uQMTaxItem.h"
+#include "tax/ui/uQMTaxSet.h"
+
+using namespace tax;
+
+namespace {
+
+class TaxRegisterWindow : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    registerTables();
+    DataFolderFixture::SetUp();
+  }
+};
+
+TEST_F(TaxRegisterWindow, NewDocumentWithOneRowIsStoredAndShown) {
+  TFormQMTaxMain window;
+  window.show();
+  ASSERT_TRUE(window.keys()->button("ButtonNew")->isEnabled());
+  for (const char* off : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList",
+                          "ButtonElectronic", "ButtonHistory"})
+    EXPECT_FALSE(window.keys()->button(off)->isEnabled()) << off;
+
+  onNextModal([](QWidget* w) {
+    auto* form = dynamic_cast<TFormQMTaxItem*>(w);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" 거래내역"));
+    EXPECT_EQ(form->edit(qmtax::number)->text().trimmed(), QStringLiteral("1000-00001"));
+    QApplication::setActiveWindow(form);
+    const TFormQMTaxItem::Row& r = form->row(1);
+    r.item->setFocus();
+    type(r.item, QStringLiteral("운송료"));
+    r.price->setFocus();
+    QTest::keyClicks(r.price, "100000");
+    r.quantity->setFocus();  // leaving the price computes the row
+    EXPECT_EQ(form->edit(qmtax::vat)->text().remove(',').trimmed(), QStringLiteral("10000"));
+    QTest::keyClick(form, Qt::Key_F12);
+  });
+  QTest::keyClick(&window, Qt::Key_F2);
+
+  xb::Table t, l;
+  OpenTaxInvoiceTable(dir.path(), t, false);
+  OpenTaxInvoiceItemTable(dir.path(), l, false);
+  ASSERT_EQ(t.count(), 1u);
+  t.first();
+  EXPECT_EQ(t.getInt(qmtax::supply), 100000);
+  EXPECT_EQ(t.getInt(qmtax::vat), 10000);
+  EXPECT_EQ(t.getInt(qmtax::total), 110000);
+  EXPECT_EQ(t.getString(qmtax::issueKind), "청구");
+  EXPECT_EQ(t.getString(qmtax::state), "연동예정");
+  l.first();
+  ASSERT_FALSE(l.eof());
+  EXPECT_EQ(l.getString(qmtaxb::code), "1");
+  EXPECT_EQ(l.getString(qmtaxb::item), "운송료");
+  EXPECT_EQ(window.taxTable().recNo(), t.recNo());
+  EXPECT_EQ(window.recordLabel()->text(), QStringLiteral("1 / 1"));
+}
+
+TEST_F(TaxRegisterWindow, AllDocumentsDropsEarlierMarksAndTheScope) {
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    for (const char* n : {"1000-00001", "1000-00002"}) {
+      t.append();
+      t.setString(qmtax::number, n);
+      t.setString(qmtax::issueDate, "2024.05.02");
+      t.setString(qmtax::issueKind, "제외");
+      t.post();
+      t.commit();
+    }
+  }
+  TFormQMTaxMain window;
+  window.show();
+  QTableView* view = window.grid()->view();
+  EXPECT_EQ(view->model()->columnCount(), 28);
+  window.grid()->goToRow(0);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Space);
+  EXPECT_EQ(window.markCount(), 1);
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("선택"));
+
+  TaxScope none;
+  none.mode = ScopeMode::None;
+  window.applyScope(none);  // every document is "제외": the scope shows none
+  EXPECT_EQ(window.scopeFilter(), "( QMTAX21 <> \"제외\" )");
+  EXPECT_EQ(view->model()->rowCount(), 0);
+
+  QTest::keyClick(&window, Qt::Key_F12);
+  EXPECT_EQ(window.markCount(), 0);
+  EXPECT_EQ(window.scopeCount(), 0);
+  ASSERT_EQ(view->model()->rowCount(), 2);
+  for (int row = 0; row < 2; ++row) EXPECT_EQ(view->model()->index(row, 0).data().toString(), QString()) << row;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TaxRegisterWindow, SettingsDialogShowsItsDefaultsAndOneSaveMakesTheRegisterAgree) {
+  TFormQMTaxMain window;
+  window.show();
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "한빛화물운송(주)");
+  EXPECT_EQ(window.taxSettings().SGS_SLINE, "_");
+  onNextModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<TFormQMTaxSet*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->edit("SGS_FRCOMP")->text(), QStringLiteral("업체명"));
+    EXPECT_EQ(dialog->edit("SGS_SLINE")->text(), QStringLiteral("하단여백"));
+    EXPECT_FALSE(dialog->check("SGS_SLINEOK")->isChecked());
+    QTest::keyClick(dialog, Qt::Key_F12);
+  });
+  window.settings();
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "업체명");
+  EXPECT_EQ(window.taxSettings().SGS_SLINE, "하단여백");
+  EXPECT_EQ(window.taxSettings().SGS_SLINEOK, "N");
+  EXPECT_EQ(window.taxSettings().SGS_FRTEL1, "전화번호1");
+}
+
+}  // namespace
