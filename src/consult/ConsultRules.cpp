@@ -204,6 +204,24 @@ std::optional<std::string> SeekExpression(int scope, std::string_view text, std:
   return expr;
 }
 
+SeekResult RunConsultSeek(xb::Table& table, int scope, std::string_view text, std::uint32_t filterCount,
+                          std::string_view filterText) {
+  if (const auto expr = SeekExpression(scope, text, filterCount, filterText)) table.setFilter(*expr);
+  SeekResult r;
+  r.count = table.count();
+  table.first();
+  if (r.count == 0) {
+    r.message = kSeekNoneMessage;
+  } else if (r.count == 1) {
+    r.outcome = SeekResult::Outcome::One;
+    r.recno = table.recNo();
+  } else {
+    r.outcome = SeekResult::Outcome::Many;
+    r.message = SeekFoundMessage(r.count);
+  }
+  return r;
+}
+
 // ---- multiple-condition filter ----------------------------------------------------------------------
 
 const std::array<ScopeCondition, kScopeConditions> kScope{{

@@ -108,6 +108,17 @@ std::string SeekFoundMessage(std::uint32_t count);
 std::optional<std::string> SeekExpression(int scope, std::string_view text, std::uint32_t filterCount,
                                           std::string_view filterText);
 
+// One search of the quick search's own data set: the filter set (a blank text keeps the one in force), then
+// the count decides: none, exactly one (its record then current) or many, with the label's text.
+struct SeekResult {
+  enum class Outcome { None, One, Many } outcome = Outcome::None;
+  std::uint32_t count = 0;
+  std::uint32_t recno = 0;
+  std::string message;
+};
+SeekResult RunConsultSeek(xb::Table& table, int scope, std::string_view text, std::uint32_t filterCount,
+                          std::string_view filterText);
+
 // ---- multiple-condition filter ----------------------------------------------------------------------
 
 struct ScopeCondition {

@@ -57,7 +57,7 @@ int WriteDemoConsultations(const std::filesystem::path& dir, std::uint32_t seed)
   const clock_::Civil now = clock_::toCivil(clock_::now());
   const int kRows = 120;
   for (int i = 0; i < kRows; ++i) {
-    const int daysBack = 30 - i / 4;  // four a day, the newest today
+    const int daysBack = 29 - i / 4;  // four a day, the newest today
     const clock_::Civil day = clock_::toCivil(clock_::fromCivil(now.year, now.month, now.day - daysBack, 12));
     consult::ConsultRecord r;
     r.date = DateToText(clock_::fromCivil(day.year, day.month, day.day));
