@@ -16,46 +16,26 @@ std::string ConsultRecord::searchKey() const {
   return key;
 }
 
+const std::vector<ConsultRecord::TextField>& ConsultRecord::textFields() {
+  using C = ConsultRecord;
+  static const std::vector<TextField> fields{
+      {kDate, &C::date},           {kTime, &C::time},         {kConsultant, &C::consultant}, {kCustomer, &C::customer},
+      {kPhone, &C::phone},         {kSubject, &C::subject},   {kDoneDate, &C::doneDate},     {kDoneTime, &C::doneTime},
+      {kHandler, &C::handler},     {kCustomerNo, &C::customerNo}, {kNote1, &C::note1},       {kMobile, &C::mobile},
+      {kNote2, &C::note2},         {kNote3, &C::note3},       {kNote4, &C::note4},           {kNote5, &C::note5}};
+  return fields;
+}
+
 ConsultRecord ConsultRecord::read(const xb::Table& t) {
   ConsultRecord r;
-  r.date = t.getString(kDate);
-  r.time = t.getString(kTime);
-  r.consultant = t.getString(kConsultant);
-  r.customer = t.getString(kCustomer);
-  r.phone = t.getString(kPhone);
-  r.subject = t.getString(kSubject);
-  r.doneDate = t.getString(kDoneDate);
-  r.doneTime = t.getString(kDoneTime);
-  r.handler = t.getString(kHandler);
-  r.customerNo = t.getString(kCustomerNo);
-  r.note1 = t.getString(kNote1);
-  r.mobile = t.getString(kMobile);
-  r.note2 = t.getString(kNote2);
-  r.note3 = t.getString(kNote3);
-  r.note4 = t.getString(kNote4);
-  r.note5 = t.getString(kNote5);
+  for (const TextField& f : textFields()) r.*f.member = t.getString(f.field);
   r.done = TrimBlanks(t.getString(kState)) == kDoneMark;
   r.content = t.getMemo(kContent);
   return r;
 }
 
 void ConsultRecord::write(xb::Table& t) const {
-  t.setString(kDate, date);
-  t.setString(kTime, time);
-  t.setString(kConsultant, consultant);
-  t.setString(kCustomer, customer);
-  t.setString(kPhone, phone);
-  t.setString(kSubject, subject);
-  t.setString(kDoneDate, doneDate);
-  t.setString(kDoneTime, doneTime);
-  t.setString(kHandler, handler);
-  t.setString(kCustomerNo, customerNo);
-  t.setString(kNote1, note1);
-  t.setString(kMobile, mobile);
-  t.setString(kNote2, note2);
-  t.setString(kNote3, note3);
-  t.setString(kNote4, note4);
-  t.setString(kNote5, note5);
+  for (const TextField& f : textFields()) t.setString(f.field, this->*f.member);
   t.setString(kState, done ? kDoneMark : "");
   t.setString(kSaved, kSavedMark);
   t.setString(kSearchKey, searchKey());

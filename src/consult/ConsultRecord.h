@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace xb {
 class Table;
@@ -41,6 +42,13 @@ struct ConsultRecord {
   std::string note1, mobile, note2, note3, note4, note5;
   bool done = false;
   std::string content;  // several lines, CR LF between them
+
+  // The sixteen text fields QMFRONT01-16 with their members, in field-number order.
+  struct TextField {
+    const char* field;
+    std::string ConsultRecord::*member;
+  };
+  static const std::vector<TextField>& textFields();
 
   // QMFRONT65: customer, subject, telephone, "," and mobile, each padded to its width, then every blank and
   // "-" removed.

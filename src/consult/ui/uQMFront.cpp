@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
@@ -207,6 +208,11 @@ TFormQMFront::TFormQMFront(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
   keys_->setAction("BitBtnSaveCancel", [this] { cancelOrClose(); });
 
   buildMenu();
+  // F7 opens the customer like the menu's first item, wherever the focus is while browsing.
+  auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
+  connect(f7, &QShortcut::activated, this, [this] {
+    if (state_->browsing()) openCustomer();
+  });
 
   state_ = std::make_unique<CardState>(panel_);
   for (const auto& [field, e] : edits_) state_->addEdit(e);
@@ -435,49 +441,30 @@ void TFormQMFront::updateCounter() {
 }
 
 void TFormQMFront::writePanel(const consult::ConsultRecord& r) {
-  const std::map<std::string, const std::string*> values = {
-      {R::kDate, &r.date},       {R::kTime, &r.time},         {R::kConsultant, &r.consultant}, {R::kCustomer, &r.customer},
-      {R::kPhone, &r.phone},     {R::kSubject, &r.subject},   {R::kDoneDate, &r.doneDate},     {R::kDoneTime, &r.doneTime},
-      {R::kHandler, &r.handler}, {R::kCustomerNo, &r.customerNo}, {R::kNote1, &r.note1},       {R::kMobile, &r.mobile},
-      {R::kNote2, &r.note2},     {R::kNote3, &r.note3},       {R::kNote4, &r.note4},           {R::kNote5, &r.note5}};
-  for (const auto& [field, value] : values) {
+  for (const auto& f : R::textFields()) {
+    const std::string field = f.field;
     // A number as a caller hands it ("01012345678") takes the layout every telephone box shows.
     const bool phone = field == R::kPhone || field == R::kMobile;
-    edits_[field]->setText(qs(phone ? FormatPhoneNo(*value) : *value));
+    edits_[field]->setText(qs(phone ? FormatPhoneNo(r.*f.member) : r.*f.member));
   }
   done_->setChecked(r.done);
   memo_->setPlainText(qs(r.content));
 }
 
 consult::ConsultRecord TFormQMFront::readPanel() const {
-  auto value = [this](const char* field) {
-    const TxEdit* e = edits_.at(field);
-    const std::string text = str(e->text());
-    if (!e->textFormat().isEmpty() && emptyMask(e->text())) return std::string();
-    if (std::string_view(field) == R::kMobile && boxrules::OnlyMobilePreset(text)) return std::string();
-    if (std::string_view(field) == R::kPhone || std::string_view(field) == R::kMobile) return FormatPhoneNo(text);
-    return text;
-  };
   consult::ConsultRecord r;
-  r.date = value(R::kDate);
-  r.time = value(R::kTime);
-  r.consultant = value(R::kConsultant);
-  r.customer = value(R::kCustomer);
-  r.phone = value(R::kPhone);
-  r.subject = value(R::kSubject);
-  r.doneDate = value(R::kDoneDate);
-  r.doneTime = value(R::kDoneTime);
-  r.handler = value(R::kHandler);
-  r.customerNo = str(edits_.at(R::kCustomerNo)->text());
-  r.note1 = value(R::kNote1);
-  r.mobile = value(R::kMobile);
-  r.note2 = value(R::kNote2);
-  r.note3 = value(R::kNote3);
-  r.note4 = value(R::kNote4);
-  r.note5 = value(R::kNote5);
+  for (const auto& f : R::textFields()) {
+    const std::string field = f.field;
+    const TxEdit* e = edits_.at(field);
+    std::string text = str(e->text());
+    // A pattern left without a digit is a blank field; the mobile box's "01" alone is no number.
+    if (!e->textFormat().isEmpty() && emptyMask(e->text())) text.clear();
+    if (field == R::kMobile && boxrules::OnlyMobilePreset(text)) text.clear();
+    if ((field == R::kPhone || field == R::kMobile) && !text.empty()) text = FormatPhoneNo(text);
+    r.*f.member = text;
+  }
   r.done = done_->isChecked();
-  std::string content = str(memo_->toPlainText());
-  r.content = ReplaceTextAll(content, "\n", "\r\n");
+  r.content = ReplaceTextAll(str(memo_->toPlainText()), "\n", "\r\n");
   return r;
 }
 
@@ -535,7 +522,7 @@ void TFormQMFront::cancelOrClose() {
 
 void TFormQMFront::deleteConsultation() {
   if (!table_.isOpen()) return;
-  if (table_.recNo() == 0 || table_.count() == 0) {
+  if (table_.recNo() == 0 || grid_->model()->rowCount() == 0) {
     ShowMessageBox(consult::kNothingToDeleteMessage);
     return;
   }
@@ -593,10 +580,6 @@ bool TFormQMFront::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (key->key() == Qt::Key_F7 && state_->browsing()) {
-      openCustomer();
-      return true;
-    }
     for (const auto& [field, e] : edits_) {
       if (watched != e || !enter) continue;
       if (isDate(field) && emptyMask(e->text())) {
