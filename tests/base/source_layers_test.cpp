@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, SourceLayers, ::testing::ValuesIn(kLayers),
 
 // A subsystem's windows reach another subsystem's windows only through the hand-over directory.
 TEST(SourceLayers, NoSubsystemWindowIncludesAnotherSubsystemsWindows) {
-  const std::vector<std::string> subsystems = {"dispatch", "customers", "partners", "callerid",
+  const std::vector<std::string> subsystems = {"dispatch", "customers", "partners", "consult", "callerid",
                                                "messaging", "tax", "books"};
   for (const std::string& s : subsystems) {
     if (!fs::exists(SourceTree() / "src" / s / "ui")) continue;

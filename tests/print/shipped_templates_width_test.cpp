@@ -33,6 +33,7 @@ constexpr ShippedTemplate kTemplates[] = {
     {"HBPRT#C2", false, 12, 15}, {"HBPRT#C3", false, 12}, {"KWPRT#04", false, 12}, {"KWPRT#06", false, 12},
     {"KWPRT#31", true, 15},  {"KWPRT#35", false, 12, 15}, {"KWPRT#36", false, 12}, {"KWPRT#37", false, 12},
     {"KWPRT#38", false, 12}, {"KWPRT#40", false, 12},     {"KWPRT#41", false, 12}, {"KWPRT#42", true, 12},
+    {"QMPRT#F1", false, 12}, {"QMPRT#F2", false, 12},
 };
 
 // How wide the print classes make a formatted value (page, sequence, dates, amounts at their masks). Free

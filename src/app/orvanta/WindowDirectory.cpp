@@ -25,11 +25,13 @@
 #include "maintenance/ui/uQMSystem.h"
 #include "address/ui/uZipMain.h"
 #include "address/zipcode.h"
+#include "consult/ui/uQMFront.h"
 #include "customers/ui/PeriodReportDialog.h"
 #include "customers/ui/uHBGuest.h"
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestList.h"
 #include "customers/ui/uHBGuestRep.h"
+#include "customers/ui/uHBGuestSeek.h"
 #include "customers/ui/uHBHuman.h"
 #include "customers/ui/uHBWoosu.h"
 #include "dispatch/ui/uHBCostAuto.h"
@@ -153,6 +155,22 @@ QWidget* makePartnerCard(TFormMainHB& mainWindow) {
   return card;
 }
 
+// The consultation register: its customer search is the customer quick search, and its customer opens an
+// order form through the main window's record opener.
+QWidget* makeConsultRegister(TFormMainHB& mainWindow) {
+  auto* front = new TFormQMFront(&mainWindow);
+  front->CustomerSearch = [](TFormQMFront::CustomerPick& chosen, QWidget* parent) {
+    CustomerSearchChoice c;
+    if (!ShowCustomerSearch(0, {}, c, parent)) return false;
+    chosen = {c.customerNo, c.name, c.info, c.phone, c.mobile};
+    return true;
+  };
+  front->OpenRecord = [&mainWindow](QWidget* caller, const std::string& customerNo) {
+    mainWindow.OpenRecordForCaller(caller, {}, customerNo, {}, {}, {});
+  };
+  return front;
+}
+
 // The SMS gateways' send forms, the program's SMS send form as long as the main window lives; the entry's
 // window is the Munjane form.
 class Gateways : public QObject {
@@ -229,6 +247,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuKWGuest", .make = makeCustomerRegister, .atStart = true},
       {.entry = "MenuKWGuestRep", .make = owned<TFormHBGuestRep>},
       {.entry = "MenuCorpMain", .make = makePartnerCard, .atStart = true},
+      {.entry = "MenuQMFront", .make = makeConsultRegister, .atStart = true},
       {.entry = "MenuKWWooSu", .run = modal<TFormHBWooSu>},
       {.entry = "MenuKWHuman", .run = modal<TFormKWHuman>},
       {.entry = "MenuKWGuestList", .make = owned<TFormHBGuestList>},

@@ -25,6 +25,7 @@
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
 #include "maintenance/restore.h"
+#include "consult/ui/uQMFront.h"
 #include "partners/ui/uCorpMain.h"
 
 const char* const TFormMainPellinor::kBalloonTitle = "도움말";
@@ -101,6 +102,7 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
 
   // The long-lived windows, in the order of the program's start; each opens its tables when shown.
   callerMain_ = new TFormQMCallerMain;
+  front_ = new TFormQMFront;
   partners_ = new TFormCorpMain;
   if (const auto wording = ReadPartnerWording())
     partners_->setWindowTitle(QString::fromStdString(wording->corpMainCaption));
@@ -115,6 +117,7 @@ TFormMainPellinor::~TFormMainPellinor() {
   delete board_;
   delete picture_;
   delete partners_;
+  delete front_;
   delete callerMain_;
 }
 
@@ -131,6 +134,11 @@ bool TFormMainPellinor::StartCallerService() {
   };
   handOffs.openNewPartner = [this](const std::string& tele, const std::string& line, const std::string& serial) {
     OpenNewPartner(tele, line, serial);
+  };
+  // The consultation register on the caller: F2 there starts a consultation with the caller's data.
+  handOffs.openNewConsultation = [this](const std::string& recordNo, const std::string& name, const std::string& tele) {
+    ShowForward(front_);
+    front_->SetCaller(recordNo, name, tele);
   };
   handOffs.recordExists = [this](const std::string& recordNo, const std::string& kind) {
     return CallerRecordExists(recordNo, kind);

@@ -18,6 +18,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class TFormHBDay;
 class TFormCorpMain;
+class TFormQMFront;
 class TFormHBDriver;
 class TFormQMCallerMain;
 class TFormQMImage;
@@ -55,6 +56,7 @@ public:
   TFormQMCallerMain* callerMain() const { return callerMain_; }
   TFormHBDriver* driverRegister() const { return drivers_; }
   TFormCorpMain* partnerCard() const { return partners_; }
+  TFormQMFront* consultations() const { return front_; }
   callerid::CallerService& service() { return service_; }
 
   // The balloon shown when the window goes into the tray.
@@ -79,6 +81,7 @@ private:
   TFormHBDay* board_ = nullptr;
   TFormHBDriver* drivers_ = nullptr;
   TFormCorpMain* partners_ = nullptr;
+  TFormQMFront* front_ = nullptr;
   bool closing_ = false;
   // The program has no customer register: the customer card stays unavailable, as the board shows.
   handover::Registration<handover::OrderForm> orderForm_;

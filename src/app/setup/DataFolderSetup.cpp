@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "print/printtemplates.h"
 #include "base/schema.h"
+#include "consult/ConsultRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "messaging/SendForm.h"
 #include "tax/TaxTables.h"
@@ -85,6 +86,7 @@ void RegisterAllTables() {
   dispatch::registerTables();
   messaging::registerTables();
   tax::registerTables();
+  consult::registerTables();
 }
 
 fs::path DefaultTemplateFolder() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/setup/DataFolderSetup.h"
+#include "app/setup/DemoConsult.h"
 #include "base/clock.h"
 #include "base/openers.h"
 #include "phrases/phrases.h"
@@ -899,6 +900,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writePostCodes(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
+  WriteDemoConsultations(dir, seed + 4);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;

@@ -27,6 +27,8 @@
 #include "dispatch/ui/uHBDriver.h"
 #include "partners/PartnerCard.h"
 #include "partners/ui/uCorpMain.h"
+#include "consult/ConsultRecord.h"
+#include "consult/ui/uQMFront.h"
 #include "app/pellinor/PellinorFixture.h"
 #include "support/SkipReason.h"
 
@@ -260,6 +262,28 @@ TEST_F(PellinorTest, DriversGoToTheDriverRegisterAndPartnersToThePartnerCard) {
   answerYes = true;
   card->close();
   w.driverRegister()->close();
+}
+
+TEST_F(PellinorTest, TheConsultationButtonHandsTheCallerToTheConsultationRegister) {
+  consult::registerTables();
+  // The data folder was made before the register put its table into the layouts, unless an earlier test did.
+  if (!std::filesystem::exists(dir.path() / "QMFRONT.DBF"))
+    xb::Table::create((dir.path() / "QMFRONT.DBF").string(), schema::find("QMFRONT.DBF")->fields);
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  log->RegisterIncomingCall(call("0212345678"));
+  QPushButton* button = log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Fro"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled());
+  QTest::mouseClick(button, Qt::LeftButton);
+  TFormQMFront* front = w.consultations();
+  ASSERT_TRUE(front->isVisible());
+  front->newConsultation();
+  EXPECT_EQ(front->edit(consult::ConsultRecord::kPhone)->text().toStdString(), FormatPhoneNo("0212345678"));
+  front->cancelOrClose();
+  front->close();
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PellinorTest, ThePartnerWordingTitlesThePartnerCard) {

@@ -1,0 +1,42 @@
+// The receipt printer the consultation receipts go to. Windows names it by the parallel port "LPT1"; here it
+// is a device file (a USB or parallel printer's /dev/usb/lp0, or any file) named by the workstation's own
+// setting LOG/QMFRONT.INI [RECEIPT] LPT1. Every write reaches the device before the next one, and a device
+// that cannot be opened or written is reported in a message that names it.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr const char* kReceiptDeviceDefault = "/dev/usb/lp0";
+
+// The device file of "LPT1" on this workstation.
+std::filesystem::path ReceiptDevice();
+
+// A failed open or write; what() is the user's Korean message naming the device.
+class ReceiptPrinterError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class ReceiptPort {
+public:
+  // Opens the device for writing; a plain file (a spool, a test's) is written on at its end, so that every
+  // receipt of a run stays in it. Throws ReceiptPrinterError.
+  explicit ReceiptPort(const std::filesystem::path& device);
+  ~ReceiptPort();
+  ReceiptPort(const ReceiptPort&) = delete;
+  ReceiptPort& operator=(const ReceiptPort&) = delete;
+
+  // Writes the bytes through to the device; throws ReceiptPrinterError.
+  void write(std::string_view bytes);
+
+private:
+  std::filesystem::path device_;
+  int fd_ = -1;
+};
+
+}  // namespace platform

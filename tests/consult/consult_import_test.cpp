@@ -1,0 +1,100 @@
+// The import of consultation rows from a sheet: the cells' treatment, the blank row, and the duplicate test
+// on the whole converted key under each policy.
+#include "ConsultFixture.h"
+
+#include "base/textphone.h"
+#include "consult/ConsultRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace consult;
+using R = ConsultRecord;
+
+namespace {
+
+class ConsultImport : public ConsultFixture {
+protected:
+  void SetUp() override {
+    ConsultFixture::SetUp();
+    table.setIndexOrder(R::kDate);
+  }
+  static sheet::RowCells row(const std::string& date, const std::string& time, const std::string& consultant,
+                             const std::string& content = "") {
+    sheet::RowCells cells{};
+    cells[0] = date;
+    cells[1] = time;
+    cells[2] = consultant;
+    cells[3] = " 123 ";
+    cells[4] = " 가나 상사 ";
+    cells[5] = "0212345678";
+    cells[6] = "01012345678";
+    cells[7] = "배차 문의";
+    cells[14] = "\"11:30:00";
+    cells[16] = "완료";
+    cells[17] = content;
+    return cells;
+  }
+};
+
+TEST_F(ConsultImport, ARowIsStoredConvertedWithItsSearchKey) {
+  EXPECT_EQ(ImportConsultRow(table, "skip", row("2009-01-01", "\"10:00:00", "김", "첫 줄\n둘째 줄")), "N");
+  table.first();
+  const ConsultRecord r = ConsultRecord::read(table);
+  EXPECT_EQ(r.date, "2009.01.01");
+  EXPECT_EQ(r.time, "10:00");
+  EXPECT_EQ(r.doneTime, "11:30");
+  EXPECT_EQ(table.getString(R::kCustomerNo), "       123");
+  EXPECT_EQ(r.customer, "가나 상사");
+  EXPECT_EQ(r.phone, FormatPhoneNo("0212345678"));
+  EXPECT_EQ(r.mobile, "010-1234-5678");
+  EXPECT_TRUE(r.done);
+  EXPECT_EQ(r.content, "첫 줄\r\n둘째 줄");
+  EXPECT_EQ(table.getString(R::kSearchKey), r.searchKey());
+  EXPECT_EQ(table.getString(R::kSaved), "good");
+}
+
+TEST_F(ConsultImport, ContentWithCrLfIsKeptAsItIs) {
+  ImportConsultRow(table, "skip", row("2009.01.01", "10:00", "김", "a\r\nb\nc"));
+  table.first();
+  EXPECT_EQ(table.getMemo(R::kContent), "a\r\nb\nc");
+}
+
+TEST_F(ConsultImport, BlankDateAndTimeLeaveTheRowOut) {
+  EXPECT_EQ(ImportConsultRow(table, "skip", row("", " ", "김")), "E");
+  EXPECT_EQ(table.recordCount(), 0u);
+}
+
+TEST_F(ConsultImport, DuplicatesAreTheWholeKeyUnderEachPolicy) {
+  ImportConsultRow(table, "skip", row("2009.01.01", "10:00", "김철수"));
+  struct Case {
+    const char* policy;
+    const char *date, *time, *consultant;
+    const char* answer;
+    std::uint32_t rows;
+  } cases[] = {
+      {"skip", "2009.01.01", "10:00", "김철수", "D", 1},
+      {"init", "2009.01.01", "10:00", "김철수", "D", 1},
+      {"skip", "2009-01-01", "10:00", "김철수", "D", 1},  // the dashed date is the stored one
+      {"over", "2009-01-01", "10:00", "김철수", "N", 1},
+      {"skip", "2009.01.01", "10:00", "김", "N", 2},      // a shorter consultant is another key
+      {"skip", "2009.01.01", "10:0", "김철수", "N", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ImportConsultRow(table, c.policy, row(c.date, c.time, c.consultant, c.policy)), c.answer)
+        << c.policy << " " << c.date << " " << c.consultant;
+    EXPECT_EQ(table.recordCount(), c.rows) << c.policy << " " << c.date << " " << c.consultant;
+  }
+  table.setIndexOrder(R::kDate);
+  ASSERT_TRUE(table.seek("2009.01.0110:00김철수"));
+  EXPECT_EQ(table.getMemo(R::kContent), "over");  // overwritten in place
+}
+
+TEST_F(ConsultImport, ExportColumnsAreTheImportsOrder) {
+  const auto& columns = ExportColumns();
+  ASSERT_EQ(columns.size(), 18u);
+  EXPECT_EQ(columns[3].field, "QMFRONT10");
+  EXPECT_EQ(columns[6].caption, "휴 대 폰");
+  EXPECT_EQ(columns[17].field, "QMFRONT88");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The consultation list in both layouts, printed to a text file, and the receipt's bytes on a device file:
+// control sequences, the 13 lines, feeds and cut, copies, and a device that cannot be written.
+#include "ConsultFixture.h"
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "codec/codec.h"
+#include "consult/ConsultPrints.h"
+#include "consult/ConsultRules.h"
+#include "platform/ReceiptPrinter.h"
+#include "support/FileText.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace consult;
+
+namespace {
+
+class ConsultPrints : public ConsultFixture {
+protected:
+  void SetUp() override {
+    ConsultFixture::SetUp();
+    previousDialog = SetPrintSetupDialog([this](TxPrtOn& p, const std::string&) {
+      p.Target = shown++ == 0 ? target : "EXIT";
+      p.RangeChoice = range;
+      p.Copies = copies;
+      p.TextFileName = (dir.path() / "out.txt").string();
+      p.LoopMenu = "Y";
+      p.PageHeightPx = p.PageWidthPx = 1000;
+      p.LinesPerPage = p.CharsPerLine = 100;
+      p.BodyEndLine = 60;
+    });
+  }
+  void TearDown() override {
+    SetPrintSetupDialog(previousDialog);
+    ConsultFixture::TearDown();
+  }
+  void writeTemplate(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += codec::toCp949(l) + "\r\n";
+    std::ofstream(dir.path() / "sys" / name, std::ios::binary) << text;
+  }
+  void addWithMemo(const std::string& consultant, const std::string& memo) {
+    ConsultRecord r;
+    r.date = "2024.05.15";
+    r.consultant = consultant;
+    r.content = memo;
+    SaveConsultation(table, r, true);
+  }
+  std::vector<std::string> printedLines() {
+    std::string text = codec::toUtf8(readFile(dir.path() / "out.txt"));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string l = text.substr(start, end - start);
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      while (!l.empty() && l.back() == ' ') l.pop_back();
+      if (!l.empty()) lines.push_back(l);
+    }
+    return lines;
+  }
+
+  PrintSetupDialog previousDialog;
+  std::string target = "TXT";
+  std::string range = "처음부터";
+  int copies = 1;
+  int shown = 0;
+};
+
+TEST_F(ConsultPrints, MemoLinesAreCutAndCounted) {
+  std::string memo;
+  for (int i = 0; i < 120; ++i) memo += "line" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(MemoLines(memo).size(), 100u);
+  EXPECT_EQ(MemoLines(std::string(80, 'x'))[0], std::string(67, 'x'));
+  EXPECT_EQ(MemoLines("가\n나"), (std::vector<std::string>{"가", "나"}));
+}
+
+TEST_F(ConsultPrints, LayoutFollowsTheSetting) {
+  for (auto [layout, name] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"1", "QMPRT#F1"}, {"2", "QMPRT#F2"}, {"x", "QMPRT#F2"}, {"", "QMPRT#F2"}}) {
+    TQMPrt3F print;
+    print.ReportLayout = layout;
+    EXPECT_EQ(print.TemplateName(), name) << layout;
+  }
+}
+
+TEST_F(ConsultPrints, LayoutOnePrintsSeparatorsBetweenRecordsAndContinuesLongMemos) {
+  std::vector<std::string> lines(19);
+  lines[0] = "HEAD .PG";
+  lines[10] = "SEP";
+  lines[11] = ".SEQ .F03";
+  lines[16] = "M6 .MEMO6";
+  lines[17] = "FOOT";
+  lines[18] = "END";
+  writeTemplate("QMPRT#F1.TXT", lines);
+  addWithMemo("김", "m1\r\nm2\r\nm3\r\nm4\r\nm5\r\nm6\r\nm7\r\nm8");
+  addWithMemo("이", "only");
+  table.first();
+  TQMPrt3F print;
+  print.Consults = &table;
+  print.DataFolder = dir.path();
+  print.Execute(TQMPrt3F::kTitle);
+  EXPECT_EQ(printedLines(), (std::vector<std::string>{"HEAD   1", "   1 김", "M6 m6", "M6 m6", "M6 m7", "M6 m8", "SEP",
+                                                      "   2 이", "M6", "FOOT", "END"}));
+}
+
+TEST_F(ConsultPrints, MissingTemplateIsReportedAndNothingPrinted) {
+  fs::remove(dir.path() / "sys" / "QMPRT#F2.TXT");
+  TQMPrt3F print;
+  print.Consults = &table;
+  print.DataFolder = dir.path();
+  print.ReportLayout = "2";
+  print.Execute(TQMPrt3F::kTitle);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("QMPRT#F2"), std::string::npos);
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(ConsultPrints, ReceiptLineTurnsSizeMarkersIntoControlBytes) {
+  const std::string expected = std::string("\x20\x1D\x21\x12", 4) + codec::toCp949("고객") + std::string("\x20\x1D\x21\x00", 4);
+  EXPECT_EQ(TQMPrt3L::ReceiptLine(" .R2C2고객 .R1C1", {}), expected);
+  EXPECT_EQ(TQMPrt3L::ReceiptLine(".r2c1.R1c2", {}), std::string("\x1D\x21\x02\x1D\x21\x10"));
+}
+
+TEST_F(ConsultPrints, CurrentRecordWithTwoCopiesSendsTwoWholeReceipts) {
+  writeTemplate("QMPRT#L1.TXT", {" .R2C2고객 .R1C1", ".F03"});
+  addWithMemo("김", "");
+  addWithMemo("이", "");
+  table.first();
+  range = "현재위치";
+  copies = 2;
+  target = "PRT";
+  TQMPrt3L print;
+  print.Consults = &table;
+  print.DataFolder = dir.path();
+  print.Device = dir.path() / "lp0";
+  print.Execute(TQMPrt3L::kTitle);
+
+  std::string one = "\x1B\x47\x01\x1B\x4D\x30";
+  one += std::string("\x20\x1D\x21\x12", 4) + codec::toCp949("고객") + std::string("\x20\x1D\x21\x00", 4) + "\r\n";
+  one += codec::toCp949("김") + "  \r\n";  // the marker's width
+  for (int n = 3; n <= 13; ++n) one += "\r\n";
+  one += "\r\n\r\n\r\n\r\n\r\n\x1D\x56\x01";
+  EXPECT_EQ(readFile(dir.path() / "lp0"), one + one);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConsultPrints, DeviceThatCannotBeOpenedOrWrittenIsNamedOnce) {
+  writeTemplate("QMPRT#L1.TXT", {"x"});
+  addWithMemo("김", "");
+  addWithMemo("이", "");
+  target = "PRT";
+  for (const fs::path device : {dir.path() / "no" / "lp0", fs::path("/dev/full")}) {
+    if (device == "/dev/full" && !fs::exists(device)) continue;
+    messages.clear();
+    shown = 0;
+    table.first();
+    TQMPrt3L print;
+    print.Consults = &table;
+    print.DataFolder = dir.path();
+    print.Device = device;
+    print.Execute(TQMPrt3L::kTitle);
+    ASSERT_EQ(messages.size(), 1u) << device;
+    EXPECT_NE(messages[0].find("영수증프린터(LPT1)"), std::string::npos);
+    EXPECT_NE(messages[0].find(device.string()), std::string::npos);
+  }
+}
+
+TEST_F(ConsultPrints, DeviceComesFromTheWorkstationSetting) {
+  EXPECT_EQ(platform::ReceiptDevice(), fs::path("/dev/usb/lp0"));
+  ini::writeString(paths::logFile("QMFRONT.INI"), "RECEIPT", "LPT1", "/tmp/receipt");
+  EXPECT_EQ(platform::ReceiptDevice(), fs::path("/tmp/receipt"));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The consultation register's rules on a real table: the save with its derived fields, a new consultation
+// with and without a caller, the lists, the clock and the re-read, the settings, the quick search and the
+// multiple-condition filter, and the bulk deletion by dates.
+#include "ConsultFixture.h"
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "consult/ConsultRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace consult;
+using R = ConsultRecord;
+
+namespace {
+
+class ConsultRules : public ConsultFixture {};
+
+TEST_F(ConsultRules, SaveStoresTheSearchKeyTheSavedMarkAndTheDoneMarkOnlyWhenTicked) {
+  for (bool done : {true, false}) {
+    ConsultRecord r;
+    r.customer = "가나 상사/본점";
+    r.subject = "배차 문의";
+    r.phone = "02-000-0000";
+    r.mobile = "010-0000-0000";
+    r.done = done;
+    r.content = "첫 줄\r\n둘째 줄";
+    SaveConsultation(table, r, true);
+    EXPECT_EQ(table.getString(R::kSearchKey), "가나상사/본점배차문의020000000,01000000000");
+    EXPECT_EQ(table.getString(R::kSaved), "good");
+    EXPECT_EQ(table.getString(R::kState), done ? "완료" : "");
+    EXPECT_EQ(ConsultRecord::read(table), r);
+  }
+  EXPECT_EQ(table.recordCount(), 2u);
+  EXPECT_EQ(countOf(ListFilter(ListKind::Open)), 1u);
+  EXPECT_EQ(countOf(ListFilter(ListKind::Done)), 1u);
+}
+
+TEST_F(ConsultRules, ChangeRewritesTheCurrentRowInPlace) {
+  add("2024.05.14", "10:00", "김");
+  add("2024.05.15", "11:00", "이");
+  table.first();
+  ConsultRecord r = ConsultRecord::read(table);
+  r.handler = "박";
+  r.done = true;
+  SaveConsultation(table, r, false);
+  EXPECT_EQ(table.recordCount(), 2u);
+  table.first();
+  EXPECT_EQ(table.getString(R::kHandler), "박");
+  EXPECT_EQ(table.getString(R::kState), "완료");
+}
+
+TEST_F(ConsultRules, NewConsultationTakesTheLastConsultantAndTheCallersNumber) {
+  struct Case {
+    Caller caller;
+    std::string phone, mobile;
+  } cases[] = {
+      {{}, "", "01"},
+      {{"       123", "가나상사", "01012345678"}, "", "01012345678"},
+      {{"", "", "0212345678"}, "0212345678", "01"},
+  };
+  for (const auto& c : cases) {
+    const ConsultRecord r = PrepareNewConsultation(LoadRegisterState().lastConsultant, c.caller);
+    EXPECT_EQ(r.date, "2024.05.15");
+    EXPECT_EQ(r.time, "09:41");
+    EXPECT_EQ(r.consultant, "_");
+    EXPECT_EQ(r.customer, c.caller.info);
+    EXPECT_EQ(r.customerNo, c.caller.customerNo);
+    EXPECT_EQ(r.phone, c.phone) << c.caller.phone;
+    EXPECT_EQ(r.mobile, c.mobile) << c.caller.phone;
+    EXPECT_TRUE(r.handler.empty() && r.doneDate.empty() && !r.done);
+  }
+  SaveRegisterState({3, ListKind::Done, "홍길동"});
+  EXPECT_EQ(PrepareNewConsultation(LoadRegisterState().lastConsultant, {}).consultant, "홍길동");
+  const RegisterState state = LoadRegisterState();
+  EXPECT_EQ(state.sortTag, 3);
+  EXPECT_EQ(state.list, ListKind::Done);
+}
+
+TEST_F(ConsultRules, ClockShowsTheDateOfEachTickSoItFollowsMidnight) {
+  EXPECT_EQ(ClockText(clock_::fromCivil(2024, 5, 15, 9, 41, 7)), "【 2024.05.15/수 】 09:41:07");
+  EXPECT_EQ(ClockText(clock_::fromCivil(2024, 5, 16, 0, 0, 2)), "【 2024.05.16/목 】 00:00:02");
+  EXPECT_EQ(ClockText(clock_::fromCivil(2024, 5, 19, 23, 59, 59)), "【 2024.05.19/일 】 23:59:59");
+}
+
+TEST_F(ConsultRules, RereadSeesAnotherDataSetsAppendAndMovesToIt) {
+  add("2024.05.14", "10:00", "김");
+  table.commit();
+  table.first();
+  std::uint32_t known = table.recordCount();
+  EXPECT_FALSE(RereadAppends(table, known));
+  xb::Table other;
+  OpenConsultationTable(dir.path(), other, false);
+  other.append();
+  ConsultRecord r;
+  r.date = "2024.05.15";
+  r.consultant = "이";
+  r.write(other);
+  other.post();
+  other.commit();
+  EXPECT_TRUE(RereadAppends(table, known));
+  EXPECT_EQ(known, 2u);
+  EXPECT_EQ(table.getString(R::kConsultant), "이");
+  EXPECT_FALSE(RereadAppends(table, known));
+}
+
+TEST_F(ConsultRules, SameCustomerNeedsANumberAndFindsItsConsultations) {
+  EXPECT_EQ(SameCustomerFilter("          "), std::nullopt);
+  EXPECT_EQ(kNoCustomerNoMessage, std::string("현재 위치의 고객번호가 공백이므로 동일한 고객번호의\r이전 상담자료를 "
+                                               "찾을수 가 없습니다\r고객번호가 있는 위치에서만 이 작업을 할 수 있습니다."));
+  add("2024.05.14", "10:00", "김", "       123");
+  add("2024.05.15", "10:00", "김", "       123");
+  add("2024.05.15", "11:00", "김", "      1234");
+  EXPECT_EQ(countOf(*SameCustomerFilter("       123")), 2u);
+}
+
+TEST_F(ConsultRules, SameTelephoneTakesTheTelephoneElseTheMobileAndComparesBothFields) {
+  struct Case {
+    const char *phone, *mobile;
+    std::optional<std::string> number;
+  } cases[] = {
+      {"02-123-4567", "010-1111-2222", "02-123-4567"},
+      {"", "010-1111-2222", "010-1111-2222"},
+      {"02-12", "010-1111-2222", "010-1111-2222"},
+      {"", "01", std::nullopt},
+      {"123-456", "01", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SamePhoneNumber(c.phone, c.mobile), c.number) << c.phone << "|" << c.mobile;
+
+  add("2024.05.13", "10:00", "김", "", "", "010-1111-2222");
+  add("2024.05.14", "10:00", "김", "", "010-1111-2222", "");
+  add("2024.05.15", "10:00", "김", "", "02-123-4567", "01");
+  EXPECT_EQ(countOf(SamePhoneFilter(*SamePhoneNumber("", "010-1111-2222"))), 2u);
+}
+
+TEST_F(ConsultRules, WidthIsClampedAndSettingsAreReadBack) {
+  for (auto [stored, width] : std::initializer_list<std::pair<const char*, int>>{
+           {"800", 1022}, {"1300", 1154}, {"1100", 1100}, {" 1100 ", 1100}, {"x", 1022}})
+    EXPECT_EQ(ClampWidth(stored), width) << stored;
+  EXPECT_EQ(LoadRegisterSettings().reportLayout, "1");
+  SaveWidth(1100);
+  SaveReportLayout("2");
+  EXPECT_EQ(LoadRegisterSettings().width, 1100);
+  EXPECT_EQ(LoadRegisterSettings().reportLayout, "2");
+}
+
+TEST_F(ConsultRules, QuickSearchExpressionsByScopeKeepTheListAndQuoteTheText) {
+  EXPECT_EQ(SeekExpression(0, "가나-다 라", 0, ""), "\"가나다라\" $ QMFRONT65");
+  EXPECT_EQ(SeekExpression(1, " 2024.05 ", 0, ""), "\"2024.05\" $ QMFRONT01");
+  EXPECT_EQ(SeekExpression(2, "김 철", 3, "QMFRONT77 = \"완료\""), "\"김철\" $ QMFRONT03 .and. QMFRONT77 = \"완료\"");
+  EXPECT_EQ(SeekExpression(3, "배 차", 0, ""), "\"배차\" $ QMFRONT88");
+  EXPECT_EQ(SeekExpression(0, "   ", 0, ""), std::nullopt);
+
+  ConsultRecord r;
+  r.customer = "\"큰\" 상사";
+  SaveConsultation(table, r, true);
+  add("2024.05.15", "10:00", "김");
+  EXPECT_EQ(countOf(*SeekExpression(0, "\"큰\"", 0, "")), 1u);
+}
+
+TEST_F(ConsultRules, FilterOfTheTickedConditionsAndItsKeys) {
+  ScopeSettings none = ScopeSettings::read();
+  EXPECT_EQ(none.from[1], "_");
+  EXPECT_EQ(none.expression(), ".T.");
+
+  ScopeSettings s;
+  s.ticked[1] = true;
+  s.from[1] = "김";
+  EXPECT_EQ(s.expression(), " ( QMFRONT03 = \"김\" )");
+
+  s.ticked[0] = true;
+  s.from[0] = "2024.05.01";
+  s.to[0] = "2024.05.31";
+  s.ticked[6] = true;
+  s.from[6] = "배차";
+  EXPECT_EQ(s.expression(),
+            " ( QMFRONT01 >= \"2024.05.01\" ) .and. ( QMFRONT01 <= \"2024.05.31\") .and. ( QMFRONT03 = \"김\" ) "
+            ".and. ( \"배차\" $ QMFRONT88 )");
+  s.write();
+  const ScopeSettings back = ScopeSettings::read();
+  EXPECT_EQ(back.ticked, s.ticked);
+  EXPECT_EQ(back.from[0], "2024.05.01");
+  EXPECT_EQ(back.to[0], "2024.05.31");
+  EXPECT_EQ(ini::readString(paths::logFile("QMFRONT.INI"), "QMFront", "CF03", ""), "Y");
+
+  add("2024.05.15", "10:00", "김");
+  add("2024.05.15", "10:00", "김철수");
+  add("2024.04.15", "10:00", "김");
+  s.ticked[6] = false;
+  EXPECT_EQ(countOf(s.expression()), 2u);  // "김" begins "김철수"
+}
+
+TEST_F(ConsultRules, BulkDeletionTakesTheDaysOfTheRangeAndAnEmptyToDateMeansTheFromDate) {
+  auto fill = [&] {
+    for (const char* d : {"2008.12.31", "2009.01.01", "2009.01.01", "2009.01.02", "2009.01.03"}) add(d, "10:00", "김");
+  };
+  fill();
+  table.setIndexOrder(R::kConsultant);
+  EXPECT_EQ(ToDateAfterFrom("2009.01.01", "    .  .  "), "2009.01.01");
+  EXPECT_EQ(DeleteConsultationRange(table, "2009.01.01", "    .  .  "), 2u);
+  EXPECT_EQ(table.indexOrderName(), "QMFRONT03");
+  EXPECT_EQ(countOf(""), 3u);
+  EXPECT_EQ(DeleteConsultationRange(table, "2009.01.01", "2009.01.02"), 1u);
+  EXPECT_EQ(countOf("QMFRONT01 = \"2008.12.31\" .or. QMFRONT01 = \"2009.01.03\""), 2u);
+  EXPECT_EQ(table.count(), 2u);
+}
+
+}  // namespace

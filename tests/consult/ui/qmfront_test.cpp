@@ -1,0 +1,167 @@
+// The consultation register as the operator meets it: shown on its last consultation with the counter and
+// the running clock, a new one with the last consultant and a caller's number saved from F12, Esc
+// discarding a new one, the same-customer list refused on a record without a customer number, the clock
+// that stops the re-read, the width and list kept on close, and the quick search choosing its one hit.
+#include "consult/ui/uQMFront.h"
+#include "consult/ui/uQMFrontTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "base/openers.h"
+#include "base/textphone.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "consult/ConsultRules.h"
+#include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+
+namespace {
+
+using R = consult::ConsultRecord;
+
+class QMFrontWindow : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    consult::registerTables();
+    DataFolderFixture::SetUp();
+  }
+  void add(const std::string& date, const std::string& consultant, const std::string& customer,
+           const std::string& customerNo = "") {
+    xb::Table t;
+    OpenConsultationTable(dir.path(), t, false);
+    consult::ConsultRecord r;
+    r.date = date;
+    r.time = "10:00";
+    r.consultant = consultant;
+    r.customer = customer;
+    r.customerNo = customerNo;
+    consult::SaveConsultation(t, r, true);
+  }
+  std::string text(TFormQMFront& w, const char* field) { return w.edit(field)->text().toStdString(); }
+};
+
+TEST_F(QMFrontWindow, ShowsTheLastConsultationWithCounterAndClock) {
+  add("2024.05.14", "김", "가나상사");
+  add("2024.05.15", "이", "다라상사");
+  TFormQMFront w;
+  w.show();
+  EXPECT_EQ(text(w, R::kConsultant), "이");
+  EXPECT_EQ(text(w, R::kCustomer), "다라상사");
+  EXPECT_EQ(w.counter()->text(), QStringLiteral("2 / 2"));
+  EXPECT_EQ(w.clockButton()->text().toStdString(), "【 2024.05.15/수 】 09:41:07");
+  EXPECT_TRUE(w.listButton(consult::ListKind::All)->isChecked());
+  EXPECT_EQ(w.width(), 1022);
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  w.close();
+}
+
+TEST_F(QMFrontWindow, NewConsultationFromACallerIsSavedWithF12) {
+  TFormQMFront w;
+  w.SetCaller("       123", "가나상사", "01012345678");
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(w.cardState().state(), CardState::State::NewEntry);
+  EXPECT_EQ(text(w, R::kConsultant), "_");
+  EXPECT_EQ(text(w, R::kDate), "2024.05.15");
+  w.edit(R::kConsultant)->setText(QStringLiteral("홍길동"));
+  w.edit(R::kSubject)->setText(QStringLiteral("배차 문의"));
+  w.doneBox()->setChecked(true);
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_TRUE(w.cardState().browsing());
+  EXPECT_EQ(w.consults().recordCount(), 1u);
+  EXPECT_EQ(w.consults().getString(R::kMobile), FormatPhoneNo("01012345678"));
+  EXPECT_EQ(w.consults().getString(R::kCustomerNo), "       123");
+  EXPECT_EQ(w.consults().getString(R::kState), "완료");
+  EXPECT_EQ(w.consults().getString(R::kSearchKey), "가나상사배차문의,01012345678");
+  w.close();
+  EXPECT_EQ(consult::LoadRegisterState().lastConsultant, "홍길동");
+}
+
+TEST_F(QMFrontWindow, EscDiscardsANewConsultation) {
+  add("2024.05.14", "김", "가나상사");
+  TFormQMFront w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F2);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_TRUE(w.cardState().browsing());
+  EXPECT_EQ(w.consults().recordCount(), 1u);
+  EXPECT_EQ(text(w, R::kConsultant), "김");
+  w.close();
+}
+
+TEST_F(QMFrontWindow, SameCustomerWithoutNumberStaysOnTheRecord) {
+  add("2024.05.13", "김", "가", "       123");
+  add("2024.05.14", "이", "나");
+  add("2024.05.15", "박", "다", "       123");
+  TFormQMFront w;
+  w.show();
+  w.grid()->goToRow(1);
+  const std::uint32_t here = w.consults().recNo();
+  w.sameCustomerButton()->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], consult::kNoCustomerNoMessage);
+  EXPECT_EQ(w.consults().recNo(), here);
+  EXPECT_TRUE(w.listButton(consult::ListKind::All)->isChecked());
+  w.grid()->goToRow(2);
+  w.sameCustomerButton()->click();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(w.consults().count(), 2u);
+  w.close();
+}
+
+TEST_F(QMFrontWindow, StoppedClockStopsTheReread) {
+  add("2024.05.14", "김", "가");
+  TFormQMFront w;
+  w.show();
+  w.clockButton()->click();
+  EXPECT_FALSE(w.clockRunning());
+  add("2024.05.15", "이", "나");
+  w.TimerFrontTimer();
+  EXPECT_EQ(text(w, R::kConsultant), "김");
+  w.clockButton()->click();
+  w.TimerFrontTimer();
+  EXPECT_EQ(text(w, R::kConsultant), "이");
+  EXPECT_EQ(w.counter()->text(), QStringLiteral("2 / 2"));
+  w.close();
+}
+
+TEST_F(QMFrontWindow, CloseKeepsTheListAndTheWidth) {
+  consult::SaveWidth(1300);
+  {
+    TFormQMFront w;
+    w.show();
+    EXPECT_EQ(w.width(), 1154);
+    w.listButton(consult::ListKind::Done)->click();
+    w.close();
+  }
+  EXPECT_EQ(consult::LoadRegisterState().list, consult::ListKind::Done);
+  EXPECT_EQ(consult::LoadRegisterSettings().width, 1154);
+}
+
+TEST_F(QMFrontWindow, QuickSearchWithOneHitChoosesIt) {
+  add("2024.05.13", "김", "가나 상사");
+  add("2024.05.14", "이", "다라 상사");
+  add("2024.05.15", "박", "마바 상사");
+  TFormQMFront w;
+  w.show();
+  onNextModal([](QWidget* window) {
+    auto* seek = dynamic_cast<TFormQMFrontSeek*>(window);
+    ASSERT_NE(seek, nullptr);
+    seek->selectScope(0);
+    seek->search(QStringLiteral("다라-상 사"));
+  });
+  QTest::keyClick(&w, Qt::Key_F5);
+  EXPECT_EQ(text(w, R::kConsultant), "이");
+  w.close();
+}
+
+}  // namespace
