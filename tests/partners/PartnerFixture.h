@@ -36,10 +36,15 @@ protected:
     card[partners::qmc::number] = partners::AlignPartnerNumber(number);
     card[partners::qmc::name] = name;
     for (const auto& [field, value] : boxes) card[field] = value;
+    // The direct-mail choice and the SMS consent come from the card's boxes where they can.
+    const std::string mail = boxes.count("QMM39") ? boxes.at("QMM39") : "1";
+    card.siteMail = mail == "1" || mail == "3";
+    card.headMail = mail == "2" || mail == "3";
+    card.sms = !boxes.count("QMM49") || boxes.at("QMM49") != "0";
     partners.append();
     partners::WritePartnerCard(partners, card, true);
-    for (const auto& [field, value] : boxes)
-      if (field == "QMM39" || field == "QMM49" || field == "QMM99") partners.setString(field, value);
+    if (mail.size() != 1 || mail[0] < '0' || mail[0] > '3') partners.setString("QMM39", mail);
+    if (boxes.count("QMM99")) partners.setString("QMM99", boxes.at("QMM99"));
     partners.post();
     partners.commit();
     return partners.recNo();
