@@ -23,50 +23,42 @@ std::filesystem::path logFile(const char* name) {
 
 }  // namespace
 
+namespace {
+
+// The sixteen keys: each condition's switch and its value or values.
+struct ScopeKey {
+  const char* key;
+  std::string PartnerScope::*text;
+  bool trimmed;  // the name and the addresses are stored trimmed
+};
+constexpr std::pair<const char*, bool PartnerScope::*> kSwitches[] = {
+    {"CQMM05", &PartnerScope::useNumber},   {"CQMM01", &PartnerScope::useName},
+    {"CQMM04", &PartnerScope::useCategory}, {"CQMC06", &PartnerScope::useGroup},
+    {"CQMM07", &PartnerScope::useDate},     {"CQMM22", &PartnerScope::useSiteAddress},
+    {"CQMM32", &PartnerScope::useHeadAddress}};
+const ScopeKey kTexts[] = {
+    {"FQMM05", &PartnerScope::numberFrom, false}, {"TQMM05", &PartnerScope::numberTo, false},
+    {"FQMM01", &PartnerScope::name, true},        {"FQMM04", &PartnerScope::category, false},
+    {"FQMC06", &PartnerScope::group, false},      {"FQMM07", &PartnerScope::dateFrom, false},
+    {"TQMM07", &PartnerScope::dateTo, false},     {"FQMM22", &PartnerScope::siteAddress, true},
+    {"FQMM32", &PartnerScope::headAddress, true}};
+
+}  // namespace
+
 PartnerScope ReadPartnerScope() {
   const auto file = logFile("QMSCOPE.INI");
-  auto text = [&file](const char* key) { return ini::readString(file, kSection, key, "_"); };
-  auto ticked = [&file](const char* key) { return ini::readString(file, kSection, key, "N") == "Y"; };
   PartnerScope s;
-  s.useNumber = ticked("CQMM05");
-  s.numberFrom = PadLeft(TrimBlanks(text("FQMM05")), 10);
-  s.numberTo = PadLeft(TrimBlanks(text("TQMM05")), 10);
-  s.useName = ticked("CQMM01");
-  s.name = text("FQMM01");
-  s.useCategory = ticked("CQMM04");
-  s.category = text("FQMM04");
-  s.useGroup = ticked("CQMC06");
-  s.group = text("FQMC06");
-  s.useDate = ticked("CQMM07");
-  s.dateFrom = text("FQMM07");
-  s.dateTo = text("TQMM07");
-  s.useSiteAddress = ticked("CQMM22");
-  s.siteAddress = text("FQMM22");
-  s.useHeadAddress = ticked("CQMM32");
-  s.headAddress = text("FQMM32");
+  for (const auto& [key, on] : kSwitches) s.*on = ini::readString(file, kSection, key, "N") == "Y";
+  for (const ScopeKey& k : kTexts) s.*k.text = ini::readString(file, kSection, k.key, "_");
+  s.numberFrom = PadLeft(TrimBlanks(s.numberFrom), 10);
+  s.numberTo = PadLeft(TrimBlanks(s.numberTo), 10);
   return s;
 }
 
 void WritePartnerScope(const PartnerScope& s) {
   const auto file = logFile("QMSCOPE.INI");
-  auto put = [&file](const char* key, const std::string& value) { ini::writeString(file, kSection, key, value); };
-  auto tick = [&put](const char* key, bool on) { put(key, on ? "Y" : "N"); };
-  tick("CQMM05", s.useNumber);
-  put("FQMM05", s.numberFrom);
-  put("TQMM05", s.numberTo);
-  tick("CQMM01", s.useName);
-  put("FQMM01", TrimBlanks(s.name));
-  tick("CQMM04", s.useCategory);
-  put("FQMM04", s.category);
-  tick("CQMC06", s.useGroup);
-  put("FQMC06", s.group);
-  tick("CQMM07", s.useDate);
-  put("FQMM07", s.dateFrom);
-  put("TQMM07", s.dateTo);
-  tick("CQMM22", s.useSiteAddress);
-  put("FQMM22", TrimBlanks(s.siteAddress));
-  tick("CQMM32", s.useHeadAddress);
-  put("FQMM32", TrimBlanks(s.headAddress));
+  for (const auto& [key, on] : kSwitches) ini::writeString(file, kSection, key, s.*on ? "Y" : "N");
+  for (const ScopeKey& k : kTexts) ini::writeString(file, kSection, k.key, k.trimmed ? TrimBlanks(s.*k.text) : s.*k.text);
 }
 
 std::string BuildScopeFilter(const PartnerScope& s) {
