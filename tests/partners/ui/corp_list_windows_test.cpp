@@ -176,4 +176,37 @@ TEST_F(CorpListWindows, CardSearchKeyGoesToThePickedPartner) {
   card.close();
 }
 
+TEST_F(CorpListWindows, DeletingLeavesNoChangeLogRow) {
+  TFormCorpRep list;
+  list.show();
+  list.grid()->goToRow(0);
+  answerYes = true;
+  list.deleteCurrent();
+  EXPECT_EQ(list.grid()->view()->model()->rowCount(), 3);
+  xb::Table events;
+  OpenEventLogTable(dir.path(), events, false);
+  EXPECT_EQ(events.count(), 0u);
+  list.close();
+}
+
+TEST_F(CorpListWindows, NewCardNameAlreadyHeldOpensTheDuplicateList) {
+  TFormCorpMain card;
+  card.show();
+  card.newPartner();
+  TxEdit* name = card.edit(qmc::name);
+  name->setFocus();
+  name->setText(QStringLiteral("다라 통운"));
+  bool listed = false;
+  onNextModal([&listed](QWidget* w) {
+    auto* dupe = dynamic_cast<TFormCorpDupe*>(w);
+    ASSERT_NE(dupe, nullptr);
+    listed = true;
+    EXPECT_EQ(dupe->grid()->view()->model()->rowCount(), 1);
+  });
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(card.mode(), "입력");
+  card.close();
+}
+
 }  // namespace
