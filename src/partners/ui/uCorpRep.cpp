@@ -239,8 +239,11 @@ void TFormCorpRep::markByConditions(const std::string& scopeFilter) {
   try {
     MarkAll(partners_, kMarkField, scopeFilter, count, filterText, markCount_, markCode_);
   } catch (const std::exception& e) {
+    // The marking stopped half-way: the list shows every partner again and nothing counts as marked.
     ShowMessageBox(e.what());
     partners_.clearFilter();
+    scopeCount_ = 0;
+    markCount_ = 0;
     refresh();
     return;
   }
