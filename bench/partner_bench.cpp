@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "PartnerBenchRows.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/RecordPicture.h"
@@ -26,14 +27,9 @@ namespace qmc = partners::qmc;
 
 namespace {
 
-const char* const kHeads[] = {"한빛", "대성", "동해", "삼진", "우성", "세진", "금강", "태양", "신흥", "제일"};
-const char* const kTails[] = {"상사", "물산", "산업", "정밀", "유통", "식품", "기계", "물류", "철강", "전자"};
-
-std::string phone(const char* area, int i) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%s-%04d-%04d", area, 2000 + i % 8000, (i * 7919) % 10000);
-  return b;
-}
+using partner_rows::kHeads;
+using partner_rows::kTails;
+using partner_rows::phone;
 
 partners::PartnerCard partnerCard(int i) {
   partners::PartnerCard c = partners::NewPartnerCard(1);

@@ -43,6 +43,7 @@
 #include "messaging/ui/uQMSmsMunjane.h"
 #include "partners/ui/uCorpMain.h"
 #include "tax/ui/uQMTaxMain.h"
+#include "partners/ui/uCorpRep.h"
 #include "base/ui/WindowHandovers.h"
 
 namespace orvanta {
@@ -171,6 +172,15 @@ QWidget* makeConsultRegister(TFormMainHB& mainWindow) {
   return front;
 }
 
+// The partner register list, handing partners to the partner card and titled with the partner wording.
+QWidget* makePartnerList(TFormMainHB& mainWindow) {
+  auto* list = new TFormCorpRep(&mainWindow);
+  list->setCard([&mainWindow] { return mainWindow.window<TFormCorpMain>(QStringLiteral("MenuCorpMain")); });
+  if (const auto& wording = mainWindow.startup().partnerWording)
+    list->setWindowTitle(QString::fromStdString(wording->corpRepCaption));
+  return list;
+}
+
 // The SMS gateways' send forms, the program's SMS send form as long as the main window lives; the entry's
 // window is the Munjane form.
 class Gateways : public QObject {
@@ -248,6 +258,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuKWGuestRep", .make = owned<TFormHBGuestRep>},
       {.entry = "MenuCorpMain", .make = makePartnerCard, .atStart = true},
       {.entry = "MenuQMFront", .make = makeConsultRegister, .atStart = true},
+      {.entry = "MenuCorpRep", .make = makePartnerList, .atStart = true},
       {.entry = "MenuKWWooSu", .run = modal<TFormHBWooSu>},
       {.entry = "MenuKWHuman", .run = modal<TFormKWHuman>},
       {.entry = "MenuKWGuestList", .make = owned<TFormHBGuestList>},

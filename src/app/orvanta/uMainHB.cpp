@@ -233,6 +233,7 @@ void TFormMainHB::applyStartupSettings() {
       b->setText(QString::fromStdString(w.toolButton));
     if (QWidget* card = madeWindow(QStringLiteral("MenuCorpMain")))
       card->setWindowTitle(QString::fromStdString(w.corpMainCaption));
+    if (QWidget* list = madeWindow(QStringLiteral("MenuCorpRep"))) list->setWindowTitle(QString::fromStdString(w.corpRepCaption));
   }
   // A window state changed in the settings dialog takes effect at once, not only at the next start.
   if (isVisible()) {

@@ -40,7 +40,10 @@
 #include "base/ui/qtext.h"
 #include "base/ui/uQMMemo.h"
 #include "calendar/ui/uQMCalendar.h"
+#include "partners/PartnerListPrint.h"
+#include "partners/PartnerSearch.h"
 #include "partners/ui/uCorpMainSet.h"
+#include "partners/ui/uCorpSeek.h"
 #include "phrases/ui/uQMTable.h"
 
 namespace {
@@ -226,6 +229,10 @@ TFormCorpMain::TFormCorpMain(QWidget* parent)
   keys_->setAction("BitBtnExit", [this] { close(); });
   keys_->setAction("ButtonPrior", [this] { pagePartner(-1); });
   keys_->setAction("ButtonNext", [this] { pagePartner(1); });
+  keys_->setAction("SpeedButtonSeek", [this] { seekPartner(); });
+  keys_->setAction("SpeedButtonSort", [this] { sortPartners(); });
+  keys_->setAction("SpeedButtonAll", [this] { showAllPartners(); });
+  keys_->setAction("SpeedButtonPRT", [this] { printCard(); });
 
   state_ = std::make_unique<CardState>(card_, CardState::shortCaptions());
   for (const auto& [field, e] : edits_) state_->addEdit(e);
@@ -801,6 +808,7 @@ bool TFormCorpMain::eventFilter(QObject* watched, QEvent* event) {
         focusNextChild();
         return true;
       }
+      if (state_->state() == CardState::State::NewEntry && checkDuplicate(watched)) return true;
       const bool emptyDate = watched == edits_[qmc::date] && StoredBoxText(edits_[qmc::date]).empty();
       const bool emptyPick = (watched == edits_[qmc::category] || watched == edits_[qmc::position]) &&
                              static_cast<TxEdit*>(watched)->text().trimmed().isEmpty();
@@ -811,6 +819,64 @@ bool TFormCorpMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return WindowFrame::eventFilter(watched, event);
+}
+
+// ---- finding partners -------------------------------------------------------------------------------------
+
+void TFormCorpMain::seekPartner() {
+  partners::PartnerPick pick;
+  if (ShowPartnerSearch(0, "", pick, this)) {
+    partners_.refresh();
+    partners_.go(pick.recno);
+  }
+  ShowRecord();
+}
+
+void TFormCorpMain::sortPartners() {
+  TFormCorpSort dialog(partners_, this);
+  dialog.exec();
+  grid_->reload();
+  ShowRecord();
+}
+
+void TFormCorpMain::showAllPartners() {
+  TFormCorpAll dialog(partners_, this);
+  dialog.exec();
+  grid_->reload();
+  ShowRecord();
+}
+
+void TFormCorpMain::printCard() {
+  if (!partners_.isOpen() || partners_.recNo() == 0) return;
+  partners::TQMPrt21 print;
+  print.Partners = &partners_;
+  print.RangeSelectable = false;  // the range is preset to the current partner
+  print.Run("업체카드 인쇄");
+  ShowRecord();
+}
+
+bool TFormCorpMain::checkDuplicate(QObject* watched) {
+  for (const std::string& field : settings_.duplicateTested) {
+    if (watched != edits_[field]) continue;
+    const std::string typed = str(edits_[field]->text());
+    if (IsBlank(typed)) return false;
+    const std::string text = partners::DuplicateSearchText(typed);
+    xb::Table own;
+    OpenPartnerTable(folder_, own, false);
+    const std::uint32_t found = partners::CountPartnersContaining(own, text);
+    own.close();
+    if (found == 0) return false;
+    TFormCorpDupe list(text, this);
+    if (list.exec() != QDialog::Accepted || list.PickRecNo() == 0) return false;
+    // Going to the partner found drops the entry when the operator confirms the cancel.
+    if (!AskYesNo(kAskCancel)) return true;
+    partners_.refresh();
+    partners_.go(list.PickRecNo());
+    editing_ = list.PickRecNo();
+    enter(CardState::State::Browse);
+    return true;
+  }
+  return false;
 }
 
 // ---- side windows -----------------------------------------------------------------------------------------

@@ -58,6 +58,10 @@ public:
   void openPicture();
   void sendSms();
   void openSettings();
+  void seekPartner();
+  void sortPartners();
+  void showAllPartners();
+  void printCard();
 
   // The card's state by its caption: "조회", "입력", "수정".
   QString mode() const;
@@ -90,6 +94,9 @@ private:
   partners::PartnerCard cardFromBoxes() const;
   void leaveNumber();
   void leaveTelephone(TxEdit* box);
+  // In a new card, Enter in a box under the duplicate test lists the partners already holding its text;
+  // true when the key was used.
+  bool checkDuplicate(QObject* watched);
   void pickInto(TxEdit* box);
   bool lookUpAddress(TxEdit* box);
   void roadNameClicked(bool headOffice);

@@ -101,8 +101,8 @@ TEST_F(CorpMainWindow, ShowsTheLastPartnerOfItsOrderInBrowseMode) {
     EXPECT_TRUE(w.sideButton(on)->isEnabled()) << on;
   for (const char* off : {"SpeedButtonSAW", "SpeedButtonLST", "SpeedButtonASD", "SpeedButtonMAL"})
     EXPECT_FALSE(w.sideButton(off)->isEnabled()) << off;
-  for (const char* off : {"SpeedButtonSeek", "SpeedButtonSort", "SpeedButtonAll", "SpeedButtonPRT"})
-    EXPECT_FALSE(w.keys()->button(off)->isEnabled()) << off;
+  for (const char* on : {"SpeedButtonSeek", "SpeedButtonSort", "SpeedButtonAll", "SpeedButtonPRT"})
+    EXPECT_TRUE(w.keys()->button(on)->isEnabled()) << on;
   QTest::keyClick(&w, Qt::Key_PageUp);
   EXPECT_EQ(w.edit(qmc::name)->text(), "가나물산");
   EXPECT_EQ(header(w, "StaticTextRec"), "1 / 2");

@@ -1,0 +1,212 @@
+// The partner search, filter and register list windows as the operator meets them: the quick search's
+// messages, its pick at once and its focus on several hits; the filter window's built condition and
+// stored keys; the register list's computed columns, marking by hand and by conditions, and the card
+// reached from the list and from the card's own search key.
+#include "partners/ui/uCorpRep.h"
+#include "partners/ui/uCorpScope.h"
+#include "partners/ui/uCorpSeek.h"
+#include "partners/ui/uCorpMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "base/ini.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "dispatch/DispatchTables.h"
+#include "partners/PartnerCard.h"
+#include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/TypeText.h"
+
+namespace {
+
+namespace qmc = partners::qmc;
+
+class CorpListWindows : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    dispatch::registerTables();
+    DataFolderFixture::SetUp();
+    xb::Table t;
+    OpenPartnerTable(dir.path(), t, true);
+    const std::pair<const char*, const char*> rows[] = {
+        {"12", "가나물류"}, {"13", "가나상사"}, {"14", "가나운수"}, {"20", "다라통운"}};
+    for (const auto& [number, name] : rows) {
+      partners::PartnerCard c = partners::NewPartnerCard(1);
+      c[qmc::number] = partners::AlignPartnerNumber(number);
+      c[qmc::name] = name;
+      c[qmc::siteAddress] = "서울시 강남구";
+      if (std::string(number) == "20") c.sms = false;
+      t.append();
+      partners::WritePartnerCard(t, c, true);
+      t.post();
+      t.commit();
+    }
+  }
+  static QString cell(QTableView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+  }
+};
+
+TEST_F(CorpListWindows, QuickSearchCountsPicksAndRemembers) {
+  {
+    TFormCorpSeek seek(0, "");
+    seek.show();
+    type(seek.searchBox(), QStringLiteral("가나"));
+    QTest::keyClick(seek.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(seek.message()->text(), "해당자료가 3개 존재합니다.");
+    EXPECT_EQ(seek.focusWidget(), seek.grid()->view());
+    EXPECT_TRUE(seek.isVisible());
+    seek.searchBox()->setText(QStringLiteral("/99"));
+    QTest::keyClick(seek.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(seek.message()->text(), "관리번호가 없습니다. 찾을 자료를 다시 입력하세요");
+    EXPECT_TRUE(seek.isVisible());
+    seek.searchBox()->setText(QStringLiteral("/12"));
+    QTest::keyClick(seek.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(seek.result(), QDialog::Accepted);
+    EXPECT_EQ(seek.pick().number, "        12");
+    EXPECT_EQ(seek.pick().name, "가나물류");
+  }
+  {
+    TFormCorpSeek seek(0, "");
+    seek.show();
+    seek.searchBox()->setText(QStringLiteral("다라"));
+    QTest::keyClick(seek.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(seek.result(), QDialog::Accepted);
+    EXPECT_EQ(seek.pick().number, "        20");
+  }
+  // The text of the last search comes back, as typed.
+  TFormCorpSeek again(0, "");
+  EXPECT_EQ(again.searchBox()->text(), "다라");
+}
+
+TEST_F(CorpListWindows, FilterWindowBuildsItsConditionAndKeepsEveryKey) {
+  TFormCorpScope scope;
+  scope.show();
+  scope.check("QMM05")->setChecked(true);
+  scope.edit("xEditFQMM05")->setText(QStringLiteral("5"));
+  scope.edit("xEditTQMM05")->setText(QStringLiteral("20"));
+  scope.done(QDialog::Accepted);
+  EXPECT_EQ(scope.ScopeFilter(), " ( QMM05 >= \"         5\" ) .and. ( QMM05 <= \"        20\")");
+  const auto file = paths::logFile("QMSCOPE.INI");
+  EXPECT_EQ(ini::readString(file, "CORPSCOPE", "CQMM05", ""), "Y");
+  EXPECT_EQ(ini::readString(file, "CORPSCOPE", "CQMM01", ""), "N");
+  EXPECT_EQ(ini::readString(file, "CORPSCOPE", "TQMM05", ""), "20");  // the settings file keeps no leading blanks
+  TFormCorpScope cancelled;
+  cancelled.check("QMM05")->setChecked(false);
+  cancelled.done(QDialog::Rejected);
+  EXPECT_EQ(cancelled.ScopeFilter(), ".T.");
+  EXPECT_EQ(ini::readString(file, "CORPSCOPE", "CQMM05", ""), "N");
+}
+
+TEST_F(CorpListWindows, RegisterListMarksByHandAndByConditions) {
+  TFormCorpRep list;
+  list.show();
+  QTableView* view = list.grid()->view();
+  ASSERT_EQ(view->model()->rowCount(), 4);
+  EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "선택");
+  EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "우편");
+  EXPECT_EQ(view->model()->headerData(2, Qt::Horizontal).toString(), "문자");
+  EXPECT_EQ(cell(view, 0, 1), "사업");
+  // Partner number order? The list opens in name order (tag 1): 가나물류, 가나상사, 가나운수, 다라통운.
+  EXPECT_EQ(cell(view, 3, 2), "제외");
+  list.grid()->goToRow(0);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Space);
+  QTest::keyClick(view, Qt::Key_Space);
+  EXPECT_EQ(list.MarkCount(), 2);
+  EXPECT_EQ(cell(view, 0, 0), "선택");
+  EXPECT_EQ(cell(view, 1, 0), "선택");
+  EXPECT_EQ(cell(view, 2, 0), "");
+
+  list.markByConditions(" ( \"가나\" $ QMM01 )");
+  EXPECT_EQ(list.ScopeCount(), 3);
+  EXPECT_EQ(list.MarkCount(), 3);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "전체 4개중에\r\r3개의 자료가 선택되었습니다.\r");
+  EXPECT_EQ(view->model()->rowCount(), 3);
+  EXPECT_EQ(list.grid()->counter()->text(), "3");
+  list.liftFilter();
+  EXPECT_EQ(view->model()->rowCount(), 4);
+  EXPECT_EQ(list.MarkCount(), 0);
+  EXPECT_EQ(cell(view, 0, 0), "");
+  list.close();
+}
+
+TEST_F(CorpListWindows, ListHandsThePartnerToTheCardUnlessTheCardIsBusy) {
+  TFormCorpMain card;
+  TFormCorpRep list;
+  list.setCard([&card] { return &card; });
+  list.show();
+  list.grid()->goToRow(3);
+  list.openCard();
+  EXPECT_TRUE(card.isVisible());
+  EXPECT_EQ(card.edit(qmc::name)->text(), "다라통운");
+  EXPECT_TRUE(messages.empty());
+  card.close();
+  card.show();  // opened for ordinary work
+  list.grid()->goToRow(0);
+  list.openCard();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].starts_with("{ 업체관리-업체자료 고객관리 }"));
+  card.close();
+  list.close();
+}
+
+TEST_F(CorpListWindows, CardSearchKeyGoesToThePickedPartner) {
+  TFormCorpMain card;
+  card.show();
+  onNextModal([](QWidget* w) {
+    auto* seek = dynamic_cast<TFormCorpSeek*>(w);
+    ASSERT_NE(seek, nullptr);
+    seek->searchBox()->setText(QStringLiteral("/13"));
+    QTest::keyClick(seek->searchBox(), Qt::Key_Return);
+  });
+  QTest::keyClick(&card, Qt::Key_F5);
+  EXPECT_EQ(card.edit(qmc::name)->text(), "가나상사");
+  card.close();
+}
+
+TEST_F(CorpListWindows, DeletingLeavesNoChangeLogRow) {
+  TFormCorpRep list;
+  list.show();
+  list.grid()->goToRow(0);
+  answerYes = true;
+  list.deleteCurrent();
+  EXPECT_EQ(list.grid()->view()->model()->rowCount(), 3);
+  xb::Table events;
+  OpenEventLogTable(dir.path(), events, false);
+  EXPECT_EQ(events.count(), 0u);
+  list.close();
+}
+
+TEST_F(CorpListWindows, NewCardNameAlreadyHeldOpensTheDuplicateList) {
+  TFormCorpMain card;
+  card.show();
+  card.newPartner();
+  TxEdit* name = card.edit(qmc::name);
+  name->setFocus();
+  name->setText(QStringLiteral("다라 통운"));
+  bool listed = false;
+  onNextModal([&listed](QWidget* w) {
+    auto* dupe = dynamic_cast<TFormCorpDupe*>(w);
+    ASSERT_NE(dupe, nullptr);
+    listed = true;
+    EXPECT_EQ(dupe->grid()->view()->model()->rowCount(), 1);
+  });
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(card.mode(), "입력");
+  card.close();
+}
+
+}  // namespace
