@@ -74,17 +74,17 @@ std::string LunarDateOf(std::string_view solarDate) {
   return ShowCalendarFor(solarDate, leap, "N");
 }
 
-void OrderSlots(std::array<PlannerSlot, kSlotCount>& slots) {
-  std::stable_sort(slots.begin(), slots.end(), [](const PlannerSlot& a, const PlannerSlot& b) {
+void OrderSlots(std::array<PlannerSlot, kSlotCount>& daySlots) {
+  std::stable_sort(daySlots.begin(), daySlots.end(), [](const PlannerSlot& a, const PlannerSlot& b) {
     const bool ea = IsEmptySlotTime(a.time), eb = IsEmptySlotTime(b.time);
     if (ea != eb) return eb;
     return !ea && a.time < b.time;
   });
 }
 
-int SlotOfTime(const std::array<PlannerSlot, kSlotCount>& slots, std::string_view time) {
+int SlotOfTime(const std::array<PlannerSlot, kSlotCount>& daySlots, std::string_view time) {
   for (int i = 0; i < kSlotCount; ++i)
-    if (slots[i].time == time) return i + 1;
+    if (daySlots[i].time == time) return i + 1;
   return 0;
 }
 
@@ -118,16 +118,16 @@ std::string MergeEventLine(std::string_view memo, std::string_view line) {
   return out + std::string(line);
 }
 
-void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> slots) {
-  OrderSlots(slots);
+void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> daySlots) {
+  OrderSlots(daySlots);
   PlannerDayRecord day;
-  day.slots = slots;
+  day.daySlots = daySlots;
   writeCurrent(planner, [&] { day.writeSlots(planner); });
 }
 
-void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& slots) {
+void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& daySlots) {
   PlannerDayRecord day;
-  day.slots = slots;
+  day.daySlots = daySlots;
   writeCurrent(planner, [&] { day.writeSlotTexts(planner); });
 }
 
@@ -143,7 +143,7 @@ void GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view
   PlannerDayRecord day;
   day.date = std::string(date);
   day.lunar = std::string(lunar);
-  for (PlannerSlot& s : day.slots) s.time = std::string(kEmptySlotTime);
+  for (PlannerSlot& s : day.daySlots) s.time = std::string(kEmptySlotTime);
   planner.append();
   day.write(planner);
   planner.post();

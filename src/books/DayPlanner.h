@@ -28,10 +28,10 @@ bool IsRealDate(std::string_view dateText);
 // The lunar date of a solar "YYYY.MM.DD" as the planner stores it ("0000.00.00" outside the calendar).
 std::string LunarDateOf(std::string_view solarDate);
 
-// Filled slots in ascending time order, the empty ones after them; equal times keep their order.
-void OrderSlots(std::array<PlannerSlot, kSlotCount>& slots);
+// Filled daySlots in ascending time order, the empty ones after them; equal times keep their order.
+void OrderSlots(std::array<PlannerSlot, kSlotCount>& daySlots);
 // The slot (1-based) whose time is `time` after ordering, 0 when none is.
-int SlotOfTime(const std::array<PlannerSlot, kSlotCount>& slots, std::string_view time);
+int SlotOfTime(const std::array<PlannerSlot, kSlotCount>& daySlots, std::string_view time);
 
 // STR1 for a memo: its trimmed non-empty lines joined with ",", cut to the field's width at a character
 // boundary.
@@ -41,9 +41,9 @@ std::string MemoSummary(std::string_view memo);
 // goes, every other line stays as it was.
 std::string MergeEventLine(std::string_view memo, std::string_view line);
 
-// Writes the current day's slots (ordered first) or only their texts, the memo with its summary.
-void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> slots);
-void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& slots);
+// Writes the current day's daySlots (ordered first) or only their texts, the memo with its summary.
+void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> daySlots);
+void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& daySlots);
 void SaveMemo(xb::Table& planner, std::string_view memo);
 
 // Adding a day: month and day as typed. A day already in the year is not added again: the table stands on
@@ -58,7 +58,7 @@ AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthT
 // Stands on the day `date`, appending it with its lunar date when the year does not hold it yet.
 void GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view lunar);
 
-// The current day removed (with its slots and memo). False in an empty year.
+// The current day removed (with its daySlots and memo). False in an empty year.
 bool DeletePlannerDay(xb::Table& planner);
 // The question asked before a day is removed.
 std::string DeleteDayQuestion(std::string_view date);

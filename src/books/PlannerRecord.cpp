@@ -27,7 +27,7 @@ PlannerDayRecord PlannerDayRecord::read(const xb::Table& t) {
   r.summary = t.getString(kSummary);
   r.memo = t.getMemo(kMemo);
   for (int i = 1; i <= kSlotCount; ++i) {
-    PlannerSlot& s = r.slots[i - 1];
+    PlannerSlot& s = r.daySlots[i - 1];
     s.time = t.getString(timeField(i));
     if (IsEmptySlotTime(s.time)) s.time = std::string(kEmptySlotTime);
     s.text = t.getString(textField(i));
@@ -37,14 +37,14 @@ PlannerDayRecord PlannerDayRecord::read(const xb::Table& t) {
 
 void PlannerDayRecord::writeSlots(xb::Table& t) const {
   for (int i = 1; i <= kSlotCount; ++i) {
-    const PlannerSlot& s = slots[i - 1];
+    const PlannerSlot& s = daySlots[i - 1];
     t.setString(timeField(i), IsEmptySlotTime(s.time) ? kEmptySlotTime : std::string_view(s.time));
   }
   writeSlotTexts(t);
 }
 
 void PlannerDayRecord::writeSlotTexts(xb::Table& t) const {
-  for (int i = 1; i <= kSlotCount; ++i) t.setString(textField(i), slots[i - 1].text);
+  for (int i = 1; i <= kSlotCount; ++i) t.setString(textField(i), daySlots[i - 1].text);
 }
 
 void PlannerDayRecord::write(xb::Table& t) const {

@@ -36,7 +36,7 @@ struct PlannerDayRecord {
   std::string lunar;    // "YYYY.MM.DD"
   std::string summary;  // STR1
   std::string memo;     // MEMO1
-  std::array<PlannerSlot, kSlotCount> slots;
+  std::array<PlannerSlot, kSlotCount> daySlots;
 
   // A slot time without any digit reads as kEmptySlotTime, however many of its blanks the field kept.
   static PlannerDayRecord read(const xb::Table& planner);

@@ -26,7 +26,7 @@ TEST_F(DayPlanner, AddingADayPadsItStoresItsLunarDateAndNeverAddsItTwice) {
   EXPECT_EQ(r.kind, AddDayResult::Kind::Added);
   EXPECT_EQ(planner.getString("DATE"), "2024.03.05");
   EXPECT_EQ(planner.getString("LUNAR"), "2024.01.25");
-  EXPECT_EQ(PlannerDayRecord::read(planner).slots[0].time, kEmptySlotTime);
+  EXPECT_EQ(PlannerDayRecord::read(planner).daySlots[0].time, kEmptySlotTime);
 
   AddPlannerDay(planner, 2024, "1", "1");
   r = AddPlannerDay(planner, 2024, "03", "05");
@@ -67,18 +67,18 @@ struct SlotCase {
 class SlotOrder : public ::testing::TestWithParam<SlotCase> {};
 
 TEST_P(SlotOrder, FilledSlotsComeByTimeAndEmptyOnesAfter) {
-  std::array<PlannerSlot, kSlotCount> slots;
-  for (auto& s : slots) s.time = std::string(kEmptySlotTime);
+  std::array<PlannerSlot, kSlotCount> daySlots;
+  for (auto& s : daySlots) s.time = std::string(kEmptySlotTime);
   const SlotCase& c = GetParam();
-  for (std::size_t i = 0; i < c.times.size(); ++i) slots[i] = {c.times[i], "text " + c.times[i]};
-  OrderSlots(slots);
+  for (std::size_t i = 0; i < c.times.size(); ++i) daySlots[i] = {c.times[i], "text " + c.times[i]};
+  OrderSlots(daySlots);
   for (std::size_t i = 0; i < c.expected.size(); ++i) {
-    EXPECT_EQ(slots[i].time, c.expected[i]) << "slot " << i + 1;
+    EXPECT_EQ(daySlots[i].time, c.expected[i]) << "slot " << i + 1;
     if (!IsEmptySlotTime(c.expected[i])) {
-      EXPECT_EQ(slots[i].text, "text " + c.expected[i]);
+      EXPECT_EQ(daySlots[i].text, "text " + c.expected[i]);
     }
   }
-  for (std::size_t i = c.expected.size(); i < kSlotCount; ++i) EXPECT_TRUE(IsEmptySlotTime(slots[i].time));
+  for (std::size_t i = c.expected.size(); i < kSlotCount; ++i) EXPECT_TRUE(IsEmptySlotTime(daySlots[i].time));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,19 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DayPlanner, SavedSlotsAreOrderedAndTheFocusGoesToTheTypedTime) {
   openYear(2024);
   AddPlannerDay(planner, 2024, "5", "15");
-  std::array<PlannerSlot, kSlotCount> slots;
-  for (auto& s : slots) s.time = std::string(kEmptySlotTime);
-  slots[0] = {"09:00", "회의"};
-  slots[1] = {"13:00", "점심"};
-  slots[4] = {"08:30", "출근"};
-  SaveSlots(planner, slots);
+  std::array<PlannerSlot, kSlotCount> daySlots;
+  for (auto& s : daySlots) s.time = std::string(kEmptySlotTime);
+  daySlots[0] = {"09:00", "회의"};
+  daySlots[1] = {"13:00", "점심"};
+  daySlots[4] = {"08:30", "출근"};
+  SaveSlots(planner, daySlots);
   const PlannerDayRecord day = PlannerDayRecord::read(planner);
-  EXPECT_EQ(day.slots[0], (PlannerSlot{"08:30", "출근"}));
-  EXPECT_EQ(day.slots[1], (PlannerSlot{"09:00", "회의"}));
-  EXPECT_EQ(day.slots[2], (PlannerSlot{"13:00", "점심"}));
-  EXPECT_EQ(day.slots[3].time, kEmptySlotTime);
-  EXPECT_EQ(SlotOfTime(day.slots, "08:30"), 1);
-  EXPECT_EQ(SlotOfTime(day.slots, "07:00"), 0);
+  EXPECT_EQ(day.daySlots[0], (PlannerSlot{"08:30", "출근"}));
+  EXPECT_EQ(day.daySlots[1], (PlannerSlot{"09:00", "회의"}));
+  EXPECT_EQ(day.daySlots[2], (PlannerSlot{"13:00", "점심"}));
+  EXPECT_EQ(day.daySlots[3].time, kEmptySlotTime);
+  EXPECT_EQ(SlotOfTime(day.daySlots, "08:30"), 1);
+  EXPECT_EQ(SlotOfTime(day.daySlots, "07:00"), 0);
 }
 
 TEST_F(DayPlanner, TheMemoSummaryJoinsLinesAndCutsAtACharacterBoundary) {

@@ -36,6 +36,7 @@
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
+#include "books/ui/uYearMain.h"
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
@@ -241,6 +242,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuBackDiskette", .run = backUp},
       {.entry = "MenuBackHard", .run = restore},
       {.entry = "MenuKWCostAuto", .make = owned<TFormHBCostAuto>},
+      {.entry = "MenuYearMain", .make = owned<TFormYearMain>, .atStart = true},
   };
   // The report menu: each period report opens its dialog.
   for (const customers::PeriodReportKind& kind : customers::kPeriodReports) {

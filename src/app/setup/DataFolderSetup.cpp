@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "print/printtemplates.h"
 #include "base/schema.h"
+#include "books/AnnualEventRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "messaging/SendForm.h"
 #include "xbase/Table.h"
@@ -83,6 +84,7 @@ void RegisterAllTables() {
   schema::registerBaseTables();
   dispatch::registerTables();
   messaging::registerTables();
+  books::registerTables();
 }
 
 fs::path DefaultTemplateFolder() {

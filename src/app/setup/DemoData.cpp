@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/setup/DataFolderSetup.h"
+#include "app/setup/DemoPlanner.h"
 #include "base/clock.h"
 #include "base/openers.h"
 #include "phrases/phrases.h"
@@ -897,6 +898,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writeBoard(dir, set);
   writePhrases(dir);
   writePostCodes(dir);
+  WriteDemoPlanner(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
 
   DemoSummary s;
