@@ -43,8 +43,10 @@ std::vector<TableModel::Column> plannerColumns() {
   return {
       {books::PlannerDayRecord::kDate, QStringLiteral("양력일자"), {}, Qt::yellow},
       {books::PlannerDayRecord::kLunar, QStringLiteral("음력일자")},
-      {books::PlannerDayRecord::kDate, QStringLiteral("요"),
-       [](const xb::Table& t, int field) { return DayOfWeekName(StrToDateSafe(t.getString(field))); },
+      // The weekday is computed from DATE; the column names another field so that only the date column
+      // takes the colour of the order in use.
+      {"QMM99", QStringLiteral("요"),
+       [](const xb::Table& t, int) { return DayOfWeekName(StrToDateSafe(t.getString(books::PlannerDayRecord::kDate))); },
        fromWindowsColor(kLightBlue)},
   };
 }
@@ -102,6 +104,8 @@ TFormYearMain::TFormYearMain(QWidget* parent)
   grid_->onCurrentChanged([this] {
     if (!memoMode_) ShowCurrentDay();
   });
+  grid_->navigator()->hide();
+  grid_->counter()->hide();
   body->addWidget(grid_->view(), 2);
 
   // The day panel: the heading, thirty daySlots and the memo.
