@@ -36,6 +36,7 @@
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
+#include "books/ui/uYearData.h"
 #include "books/ui/uYearMain.h"
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
@@ -243,6 +244,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuBackHard", .run = restore},
       {.entry = "MenuKWCostAuto", .make = owned<TFormHBCostAuto>},
       {.entry = "MenuYearMain", .make = owned<TFormYearMain>, .atStart = true},
+      {.entry = "MenuYearData", .make = owned<TFormYearData>, .atStart = true},
   };
   // The report menu: each period report opens its dialog.
   for (const customers::PeriodReportKind& kind : customers::kPeriodReports) {
