@@ -44,6 +44,7 @@ FindNextDialog::FindNextDialog(FindNextDesign design, QWidget* parent)
   connect(text_, &QLineEdit::textEdited, this, [this] { fromStart_->setChecked(true); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   WindowKey(this, Qt::Key_F8, [this] { text_->setFocus(); });
+  text_->setFocus();
 }
 
 void FindNextDialog::findNext() {
