@@ -125,6 +125,7 @@ std::vector<EventDay> EventDaysInYear(const AnnualEventRecord& event, int year) 
 
 CopyResult CopyAnnualEvents(xb::Table& events, xb::Table& planner, int year) {
   CopyResult result;
+  BulkWrites bulk(planner);
   for (events.first(); !events.eof(); events.next()) {
     const AnnualEventRecord event = AnnualEventRecord::read(events);
     if (!event.isActive()) continue;

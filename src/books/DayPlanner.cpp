@@ -50,6 +50,19 @@ void writeCurrent(xb::Table& planner, Fill fill) {
 
 }  // namespace
 
+BulkWrites::BulkWrites(xb::Table& table) : table_(table), level_(static_cast<int>(table.commitLevel())) {
+  table_.setCommitLevel(xb::CommitLevel::Normal);
+}
+
+BulkWrites::~BulkWrites() {
+  try {
+    table_.setCommitLevel(static_cast<xb::CommitLevel>(level_));
+    table_.commit();
+  } catch (...) {
+    // The walk's own error, if any, is the one to report.
+  }
+}
+
 void OpenPlannerDays(const std::filesystem::path& dataFolder, xb::Table& planner, int year) {
   OpenPlannerYear(dataFolder, planner, true, year);
   planner.setIndexOrder(PlannerDayRecord::kDate);
@@ -196,6 +209,7 @@ std::string AddMonthlyEvent(xb::Table& planner, int year, std::string_view dayTe
   if (text.empty()) return "행사내용을 입력바랍니다.";
   const MonthlyDays days = MonthlyEventDays(year, dayText);
   if (!days.message.empty()) return days.message;
+  BulkWrites bulk(planner);
   for (const std::string& date : days.dates) AddEventLine(planner, date, LunarDateOf(date), text);
   return {};
 }
@@ -208,6 +222,7 @@ void AddEventLine(xb::Table& planner, std::string_view date, std::string_view lu
 }
 
 void RecomputeLunarDates(xb::Table& planner) {
+  BulkWrites bulk(planner);
   for (planner.first(); !planner.eof(); planner.next()) {
     const std::string lunar = LunarDateOf(planner.getString(PlannerDayRecord::kDate));
     if (planner.getString(PlannerDayRecord::kLunar) == lunar) continue;

@@ -19,6 +19,20 @@ class Table;
 
 namespace books {
 
+// For a walk that writes many days: the table commits at the normal level meanwhile and syncs what was
+// written once, at its own level, when the walk ends (however it ends).
+class BulkWrites {
+public:
+  explicit BulkWrites(xb::Table& table);
+  ~BulkWrites();
+  BulkWrites(const BulkWrites&) = delete;
+  BulkWrites& operator=(const BulkWrites&) = delete;
+
+private:
+  xb::Table& table_;
+  int level_;
+};
+
 // Opens the year's table (creating TIME\ and the table when missing) in DATE order.
 void OpenPlannerDays(const std::filesystem::path& dataFolder, xb::Table& planner, int year);
 
