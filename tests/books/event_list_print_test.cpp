@@ -28,6 +28,15 @@ protected:
     });
   }
   void TearDown() override { SetPrintSetupDialog(previousDialog); }
+  // The list of the events the register shows, as its print key runs it.
+  void printList() {
+    xb::Table events;
+    books::OpenActiveEvents(dir.path(), events);
+    TQMPrt31 print;
+    print.Events = &events;
+    print.DataFolder = dir.path();
+    print.Run();
+  }
   std::vector<std::string> printed() {
     std::vector<std::string> out;
     std::ifstream in(dir / "out.txt", std::ios::binary);
@@ -48,13 +57,7 @@ TEST_F(EventListPrint, PrintsTheShownEventsWithTheirCalendarMarks) {
   addEvent("01.01", "음", "설날");
   addEvent("03.03", "  ", "생일", "홍길동", "모름");
   addEvent("02.02", "양", "지난행사", "", "", "N");
-  xb::Table events;
-  books::OpenActiveEvents(dir.path(), events);
-
-  TQMPrt31 print;
-  print.Events = &events;
-  print.DataFolder = dir.path();
-  print.Run();
+  printList();
   EXPECT_EQ(keys, std::vector<std::string>{"QMPRT#31"});
 
   const auto lines = printed();
@@ -74,12 +77,7 @@ TEST_F(EventListPrint, PrintsTheShownEventsWithTheirCalendarMarks) {
 
 TEST_F(EventListPrint, AMissingLayoutPrintsNothing) {
   addEvent("05.05", "양", "어린이날");
-  xb::Table events;
-  books::OpenActiveEvents(dir.path(), events);
-  TQMPrt31 print;
-  print.Events = &events;
-  print.DataFolder = dir.path();
-  print.Run();
+  printList();
   EXPECT_TRUE(keys.empty());
   EXPECT_FALSE(fs::exists(dir / "out.txt"));
   EXPECT_EQ(messages.size(), 1u);
