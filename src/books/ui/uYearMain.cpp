@@ -238,7 +238,8 @@ void TFormYearMain::ShowCurrentDay() {
   }
   monthLabel_->setText(qs(day.date.size() >= 7 ? day.date.substr(5, 2) : ""));
   dayLabel_->setText(qs(day.date.size() >= 10 ? day.date.substr(8, 2) : ""));
-  memo_->setPlainText(qs(day.memo));
+  // The memo keeps CR LF on disk; the memo box works with bare line feeds.
+  memo_->setPlainText(qs(day.memo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TFormYearMain::EnterMemoMode() {
