@@ -38,6 +38,8 @@
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
+#include "books/ui/uYearData.h"
+#include "books/ui/uYearMain.h"
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
@@ -273,6 +275,8 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuBackHard", .run = restore},
       {.entry = "MenuKWCostAuto", .make = owned<TFormHBCostAuto>},
       {.entry = "MenuQMTaxMain", .make = owned<TFormQMTaxMain>},
+      {.entry = "MenuYearMain", .make = owned<TFormYearMain>, .atStart = true},
+      {.entry = "MenuYearData", .make = owned<TFormYearData>, .atStart = true},
   };
   // The report menu: each period report opens its dialog.
   for (const customers::PeriodReportKind& kind : customers::kPeriodReports) {

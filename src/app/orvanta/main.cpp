@@ -5,6 +5,7 @@
 #include "base/ui/Application.h"
 #include "print/ui/PrintWindows.h"
 #include "sheets/ui/SheetWindows.h"
+#include "books/AnnualEventRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/uHBDriverTable.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   // The system check reports a missing table only when a part of the program registers it.
   schema::registerBaseTables();
   dispatch::registerTables();
+  books::registerTables();
   TFormMainHB mainWindow;
   mainWindow.installWindows(orvanta::windowDirectory());
   mainWindow.show();

@@ -13,6 +13,7 @@
 #include "print/printtemplates.h"
 #include "base/schema.h"
 #include "consult/ConsultRecord.h"
+#include "books/AnnualEventRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "messaging/SendForm.h"
 #include "tax/TaxTables.h"
@@ -87,6 +88,7 @@ void RegisterAllTables() {
   messaging::registerTables();
   tax::registerTables();
   consult::registerTables();
+  books::registerTables();
 }
 
 fs::path DefaultTemplateFolder() {

@@ -14,6 +14,7 @@
 
 #include "app/setup/DataFolderSetup.h"
 #include "app/setup/DemoConsult.h"
+#include "app/setup/DemoPlanner.h"
 #include "base/clock.h"
 #include "base/openers.h"
 #include "phrases/phrases.h"
@@ -898,6 +899,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writeBoard(dir, set);
   writePhrases(dir);
   writePostCodes(dir);
+  WriteDemoPlanner(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoConsultations(dir, seed + 4);

@@ -1,0 +1,382 @@
+// The day planner window: see uYearMain.h.
+#include "books/ui/uYearMain.h"
+
+#include "base/MessageBox.h"
+#include "base/dates.h"
+#include "base/startup.h"
+#include "base/textwidth.h"
+#include "base/openers.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TFormFontChange.h"
+#include "base/ui/TableModel.h"
+#include "base/ui/TxEdit.h"
+#include "base/ui/WindowsColor.h"
+#include "base/ui/qtext.h"
+#include "books/AnnualEvents.h"
+#include "books/DayPlanner.h"
+#include "books/ui/uYearMonth.h"
+#include "books/ui/xDateAdd.h"
+#include "calendar/ui/uQMCalendar.h"
+#include "sheets/sheetentry.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using qtext::qs;
+using qtext::str;
+
+namespace {
+
+constexpr quint32 kLightBlue = 16444890;
+
+std::vector<TableModel::Column> plannerColumns() {
+  return {
+      {books::PlannerDayRecord::kDate, QStringLiteral("양력일자"), {}, Qt::yellow},
+      {books::PlannerDayRecord::kLunar, QStringLiteral("음력일자")},
+      // The weekday is computed from DATE; the column names another field so that only the date column
+      // takes the colour of the order in use.
+      {"QMM99", QStringLiteral("요"),
+       [](const xb::Table& t, int) { return DayOfWeekName(StrToDateSafe(t.getString(books::PlannerDayRecord::kDate))); },
+       fromWindowsColor(kLightBlue)},
+  };
+}
+
+std::vector<FunctionKey> plannerKeys() {
+  using W = FunctionKey::When;
+  return {
+      {Qt::Key_F2, "일자추가[F2]", "BitBtnAdd", W::Browse},
+      {Qt::Key_F4, "일자삭제[F4]", "BitBtnDelete", W::Browse},
+      {0, "행사등록", "BitBtnYearData", W::Browse},
+      {0, "월간행사", "BitBtnMonth", W::Browse},
+      {0, "메모저장", "BitBtnMemoSave", W::Editing},
+      {0, "저장취소", "BitBtnMemoCancel", W::Editing},
+      {0, "엑셀저장", "BitBtnExcel", W::Browse},
+      {Qt::Key_Escape, "완료[Esc]", "BitBtnClose", W::Browse, FunctionKey::Need::Nothing, true},
+  };
+}
+
+}  // namespace
+
+TFormYearMain::TFormYearMain(QWidget* parent)
+    : WindowFrame(parent, {.name = "FormYearMain", .caption = QStringLiteral(" 일정계획관리"), .key = "YearMain",
+                           .top = 120, .left = 12, .border = FrameBorder::Sizeable, .stayOnTop = true,
+                           .formFont = true, .hints = Qt::Tool}) {
+  resize(980, 700);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(4, 4, 4, 4);
+
+  auto* yearRow = new QHBoxLayout;
+  yearLabel_ = Control<QLabel>("LabelYear", {}, this);
+  QFont big = yearLabel_->font();
+  big.setPixelSize(20);
+  big.setBold(true);
+  yearLabel_->setFont(big);
+  yearRow->addWidget(yearLabel_);
+  for (auto [name, caption, step] : {std::tuple{"BitBtnPrior", "이전해", -1}, {"BitBtnNext", "다음해", 1},
+                                     {"BitBtnThisYear", "올해", 0}}) {
+    auto* b = Control<QPushButton>(name, QString::fromUtf8(caption), this);
+    connect(b, &QPushButton::clicked, this, [this, step = step] {
+      changeYear(step == 0 ? clock_::toCivil(clock_::now()).year : year_ + step);
+    });
+    yearRow->addWidget(b);
+  }
+  auto* calendar = Control<QPushButton>("BitBtnCalendar", QStringLiteral("달력"), this);
+  connect(calendar, &QPushButton::clicked, this, [this] { pickDate(); });
+  yearRow->addWidget(calendar);
+  yearRow->addStretch(1);
+  root->addLayout(yearRow);
+
+  auto* body = new QHBoxLayout;
+  grid_ = new RegisterGrid(planner_, plannerColumns(), this);
+  grid_->view()->setObjectName(QStringLiteral("DBGridYear"));
+  grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
+  grid_->onCurrentChanged([this] {
+    if (!memoMode_) ShowCurrentDay();
+  });
+  grid_->navigator()->hide();
+  grid_->counter()->hide();
+  body->addWidget(grid_->view(), 2);
+
+  // The day panel: the heading, thirty daySlots and the memo.
+  auto* day = new QVBoxLayout;
+  auto* heading = new QHBoxLayout;
+  monthLabel_ = Control<QLabel>("LabelMonth", {}, this);
+  dayLabel_ = Control<QLabel>("LabelDay", {}, this);
+  heading->addWidget(new QLabel(QStringLiteral("금일일정("), this));
+  heading->addWidget(monthLabel_);
+  heading->addWidget(new QLabel(QStringLiteral("월"), this));
+  heading->addWidget(dayLabel_);
+  heading->addWidget(new QLabel(QStringLiteral("일"), this));
+  heading->addWidget(new QLabel(QStringLiteral(")"), this));
+  heading->addStretch(1);
+  position_ = Control<QLabel>("LabelPosition", {}, this);
+  heading->addWidget(position_);
+  day->addLayout(heading);
+
+  auto* slotsAndMemo = new QHBoxLayout;
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  auto* slotPanel = new QWidget(scroll);
+  auto* slotGrid = new QGridLayout(slotPanel);
+  slotGrid->setVerticalSpacing(1);
+  for (int i = 1; i <= books::kSlotCount; ++i) {
+    auto* time = Control<TxEdit>(QString::asprintf("xEditH%02d", i), {}, slotPanel);
+    time->setTextFormat(QStringLiteral("##:##"));
+    time->setMaxLength(5);
+    time->setFixedWidth(52);
+    auto* text = Control<TxEdit>(QString::asprintf("xEditT%02d", i), {}, slotPanel);
+    text->setMaxLength(40);
+    connect(time, &TxEdit::exited, this, [this, i] { leaveTime(i); });
+    connect(text, &TxEdit::exited, this, [this] { leaveText(); });
+    slotGrid->addWidget(new QLabel(QString::number(i), slotPanel), i - 1, 0);
+    slotGrid->addWidget(time, i - 1, 1);
+    slotGrid->addWidget(text, i - 1, 2);
+    times_[i - 1] = time;
+    texts_[i - 1] = text;
+  }
+  scroll->setWidget(slotPanel);
+  slotsAndMemo->addWidget(scroll, 3);
+  memo_ = Control<QPlainTextEdit>("MemoYear", {}, this);
+  memo_->installEventFilter(this);
+  slotsAndMemo->addWidget(memo_, 2);
+  day->addLayout(slotsAndMemo, 1);
+  body->addLayout(day, 3);
+  root->addLayout(body, 1);
+
+  keys_ = new FunctionKeys(this, plannerKeys());
+  auto* buttons = new QGridLayout;
+  keys_->placeButtons(buttons, 8);
+  root->addLayout(buttons);
+  keys_->setAction("BitBtnAdd", [this] { AddDay(); });
+  keys_->setAction("BitBtnDelete", [this] { DeleteDay(); });
+  keys_->setAction("BitBtnYearData", [this] { BitBtnYearDataClick(); });
+  keys_->setAction("BitBtnMonth", [this] { MonthlyEvent(); });
+  keys_->setAction("BitBtnMemoSave", [this] { SaveMemo(); });
+  keys_->setAction("BitBtnMemoCancel", [this] { LeaveMemoMode(); });
+  keys_->setAction("BitBtnExcel", [this] { ExportYear(); });
+  keys_->setAction("BitBtnClose", [this] { close(); });
+  keys_->button("BitBtnAdd")->setToolTip(QStringLiteral("새로운  일자를 추가합니다."));
+  keys_->button("BitBtnDelete")->setToolTip(QStringLiteral("현재 위치의 일자를 삭제합니다."));
+  keys_->button("BitBtnYearData")->setToolTip(QStringLiteral("연중행사에 등록된 행사를 가져옵니다."));
+  keys_->button("BitBtnMonth")->setToolTip(QStringLiteral("매월 같은날에 행해지는 행사를 등록합니다."));
+  keys_->button("BitBtnMemoSave")->setToolTip(QStringLiteral("메모란의 내용을 일정관리에 저장합니다."));
+  keys_->button("BitBtnMemoCancel")->setToolTip(QStringLiteral("메모란의 내용을 저장하지 않습니다."));
+  keys_->button("BitBtnExcel")->setToolTip(QStringLiteral("화면의 내용을 외부의 엑셀파일로 저장합니다"));
+  keys_->watch();
+  formLayout()->addGrid(grid_->view());
+}
+
+TFormYearMain::~TFormYearMain() = default;
+
+void TFormYearMain::showEvent(QShowEvent* event) {
+  WindowFrame::showEvent(event);
+  if (showing_) return;
+  showing_ = true;
+  folder_ = GetDataPath();
+  const bool haveEvents = books::AnnualEventTableExists(folder_);
+  if (haveEvents) OpenAnnualEventTable(folder_, events_, true);
+  year_ = clock_::toCivil(clock_::now()).year;
+  OpenShownYear(DateToText(clock_::now()));
+  LeaveMemoMode();
+  if (!haveEvents) {
+    keys_->button("BitBtnYearData")->setEnabled(false);
+    ShowMessageBox(books::AnnualEventTableMissing());
+  }
+}
+
+void TFormYearMain::closeEvent(QCloseEvent* event) {
+  WindowFrame::closeEvent(event);
+  showing_ = false;
+  if (events_.isOpen()) events_.close();
+  if (planner_.isOpen()) planner_.close();
+  grid_->reload();
+}
+
+void TFormYearMain::OpenShownYear(const std::string& date) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  yearLabel_->setText(QString::number(year_) + QStringLiteral("년"));
+  QApplication::beep();
+  planner_.close();
+  books::OpenPlannerDays(folder_, planner_, year_);
+  planner_.first();
+  if (!IsBlank(date)) planner_.seek(date);
+  const std::uint32_t here = planner_.eof() ? 0 : planner_.recNo();
+  reloadOn(here);
+  QApplication::restoreOverrideCursor();
+}
+
+void TFormYearMain::reloadOn(std::uint32_t recno) {
+  grid_->reload();
+  if (recno) ShowRecno(grid_->view(), grid_->model(), recno, 0);
+  ShowCurrentDay();
+}
+
+bool TFormYearMain::hasDay() {
+  return planner_.isOpen() && planner_.recNo() != 0 && !planner_.eof() && !planner_.isDeleted();
+}
+
+void TFormYearMain::ShowCurrentDay() {
+  const int count = planner_.isOpen() ? static_cast<int>(planner_.count()) : 0;
+  const int row = grid_->model()->currentRow();
+  position_->setText(QString::number(count ? row + 1 : 0) + QStringLiteral(" / ") + QString::number(count));
+  const books::PlannerDayRecord day = hasDay() ? books::PlannerDayRecord::read(planner_) : books::PlannerDayRecord{};
+  for (int i = 0; i < books::kSlotCount; ++i) {
+    const std::string& time = day.daySlots[i].time;
+    times_[i]->setText(qs(time.empty() ? std::string(books::kEmptySlotTime) : time));
+    texts_[i]->setText(qs(TrimBlanks(day.daySlots[i].text)));
+  }
+  monthLabel_->setText(qs(day.date.size() >= 7 ? day.date.substr(5, 2) : ""));
+  dayLabel_->setText(qs(day.date.size() >= 10 ? day.date.substr(8, 2) : ""));
+  // The memo keeps CR LF on disk; the memo box works with bare line feeds.
+  memo_->setPlainText(qs(day.memo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TFormYearMain::EnterMemoMode() {
+  if (memoMode_ || !hasDay()) return;
+  memoMode_ = true;
+  grid_->view()->setEnabled(false);
+  for (const char* b : {"BitBtnPrior", "BitBtnNext", "BitBtnThisYear", "BitBtnCalendar"})
+    findChild<QPushButton*>(QString::fromLatin1(b))->setEnabled(false);
+  keys_->update(false, folder_);
+}
+
+void TFormYearMain::LeaveMemoMode() {
+  memoMode_ = false;
+  grid_->view()->setEnabled(true);
+  for (const char* b : {"BitBtnPrior", "BitBtnNext", "BitBtnThisYear", "BitBtnCalendar"})
+    findChild<QPushButton*>(QString::fromLatin1(b))->setEnabled(true);
+  keys_->update(true, folder_);
+  if (!events_.isOpen()) keys_->button("BitBtnYearData")->setEnabled(false);
+  if (planner_.isOpen()) grid_->model()->refresh();
+}
+
+bool TFormYearMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memo_ && event->type() == QEvent::FocusIn) EnterMemoMode();
+  return WindowFrame::eventFilter(watched, event);
+}
+
+void TFormYearMain::SaveMemo() {
+  if (hasDay()) books::SaveMemo(planner_, str(memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+  LeaveMemoMode();
+  grid_->view()->setFocus();
+}
+
+std::array<books::PlannerSlot, books::kSlotCount> TFormYearMain::slotsOnScreen() const {
+  std::array<books::PlannerSlot, books::kSlotCount> daySlots;
+  for (int i = 0; i < books::kSlotCount; ++i) daySlots[i] = {str(times_[i]->text()), str(texts_[i]->text())};
+  return daySlots;
+}
+
+void TFormYearMain::leaveTime(int slot) {
+  if (!hasDay()) return;
+  const std::string typed = str(times_[slot - 1]->text());
+  auto daySlots = slotsOnScreen();
+  books::OrderSlots(daySlots);
+  books::SaveSlots(planner_, daySlots);
+  for (int i = 0; i < books::kSlotCount; ++i) {
+    times_[i]->setText(qs(daySlots[i].time));
+    texts_[i]->setText(qs(daySlots[i].text));
+  }
+  if (books::IsEmptySlotTime(typed)) return;
+  if (const int at = books::SlotOfTime(daySlots, typed)) texts_[at - 1]->setFocus();
+}
+
+void TFormYearMain::leaveText() {
+  if (hasDay()) books::SaveSlotTexts(planner_, slotsOnScreen());
+}
+
+void TFormYearMain::changeYear(int year, const std::string& date) {
+  if (year < 1 || year > 9999) return;
+  year_ = year;
+  OpenShownYear(date);
+}
+
+void TFormYearMain::pickDate() {
+  std::string date;
+  if (!SelectDate(date)) return;
+  changeYear(std::atoi(date.substr(0, 4).c_str()), date);
+}
+
+void TFormYearMain::AddDay() {
+  if (!planner_.isOpen()) return;
+  if (memoMode_) LeaveMemoMode();
+  TFormDateAdd dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const books::AddDayResult r = books::AddPlannerDay(planner_, year_, dialog.month(), dialog.day());
+  if (r.kind == books::AddDayResult::Kind::Refused) {
+    ShowMessageBox(r.message);
+    return;
+  }
+  reloadOn(planner_.recNo());
+}
+
+void TFormYearMain::DeleteDay() {
+  if (!planner_.isOpen()) return;
+  if (memoMode_) LeaveMemoMode();
+  if (planner_.count() == 0 || !hasDay()) {
+    ShowMessageBox("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+    return;
+  }
+  if (!AskYesNo(books::DeleteDayQuestion(planner_.getString(books::PlannerDayRecord::kDate)))) return;
+  books::DeletePlannerDay(planner_);
+  reloadOn(planner_.eof() ? 0 : planner_.recNo());
+}
+
+void TFormYearMain::BitBtnYearDataClick() {
+  if (!planner_.isOpen()) return;
+  if (!events_.isOpen()) {
+    ShowMessageBox(books::AnnualEventTableMissing());
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const books::CopyResult r = books::CopyAnnualEvents(events_, planner_, year_);
+  const std::uint32_t here = planner_.eof() ? 0 : planner_.recNo();
+  QApplication::restoreOverrideCursor();
+  reloadOn(here);
+  ShowMessageBox(books::CopyResultMessage(r));
+}
+
+void TFormYearMain::MonthlyEvent() {
+  if (!planner_.isOpen()) return;
+  TFormYearMonth dialog(year_, planner_, this);
+  const std::uint32_t before = hasDay() ? planner_.recNo() : 0;
+  dialog.exec();
+  reloadOn(before);
+}
+
+void TFormYearMain::RecomputeLunar() {
+  if (!planner_.isOpen()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::uint32_t here = hasDay() ? planner_.recNo() : 0;
+  books::RecomputeLunarDates(planner_);
+  QApplication::restoreOverrideCursor();
+  reloadOn(here);
+}
+
+void TFormYearMain::ExportYear() {
+  if (!planner_.isOpen()) return;
+  sheet::ExportTable({&planner_, books::PlannerExportColumns(), "YearMain", {}});
+  reloadOn(hasDay() ? planner_.recNo() : 0);
+}
+
+void TFormYearMain::showMenu(const QPoint& at) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("&1. 음력일자 다시계산 - 전체 일정의 음력일자를 다시 계산합니다"), this,
+                 [this] { RecomputeLunar(); });
+  menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
+                 [this] { ChooseGridFont(grid_->view()); });
+  menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                 [this] { formLayout()->resetGrids(); });
+  menu.exec(grid_->view()->viewport()->mapToGlobal(at));
+}

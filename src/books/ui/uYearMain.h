@@ -1,0 +1,77 @@
+// The day planner " 일정계획관리": the days of one year with their lunar dates, the thirty timed daySlots and the
+// memo of the current day, adding and deleting days, monthly events, the copy of the annual events, the
+// lunar recomputation and the export of the year.
+#pragma once
+
+#include "base/ui/FormFrame.h"
+#include "books/PlannerRecord.h"
+#include "xbase/Table.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+class FunctionKeys;
+class QLabel;
+class QPlainTextEdit;
+class RegisterGrid;
+class TxEdit;
+
+class TFormYearMain : public WindowFrame {
+public:
+  explicit TFormYearMain(QWidget* parent = nullptr);
+  ~TFormYearMain() override;
+
+  int shownYear() const { return year_; }
+  xb::Table& table() { return planner_; }
+  RegisterGrid* grid() const { return grid_; }
+  FunctionKeys* keys() const { return keys_; }
+  TxEdit* timeEdit(int slot) const { return times_[slot - 1]; }
+  TxEdit* textEdit(int slot) const { return texts_[slot - 1]; }
+  QPlainTextEdit* memo() const { return memo_; }
+  bool memoMode() const { return memoMode_; }
+
+  void OpenShownYear(const std::string& date = {});
+  void ShowCurrentDay();
+  void EnterMemoMode();
+  void LeaveMemoMode();
+
+  void AddDay();
+  void DeleteDay();
+  void SaveMemo();
+  void BitBtnYearDataClick();
+  void MonthlyEvent();
+  void RecomputeLunar();
+  void ExportYear();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void changeYear(int year, const std::string& date = {});
+  void pickDate();
+  void leaveTime(int slot);
+  void leaveText();
+  std::array<books::PlannerSlot, books::kSlotCount> slotsOnScreen() const;
+  bool hasDay();
+  void reloadOn(std::uint32_t recno);
+  void showMenu(const QPoint& at);
+
+  xb::Table planner_;
+  xb::Table events_;
+  std::filesystem::path folder_;
+  int year_ = 0;
+  bool memoMode_ = false;
+  bool showing_ = false;
+  RegisterGrid* grid_;
+  FunctionKeys* keys_;
+  QLabel* yearLabel_;
+  QLabel* monthLabel_;
+  QLabel* dayLabel_;
+  QLabel* position_;
+  std::array<TxEdit*, books::kSlotCount> times_{};
+  std::array<TxEdit*, books::kSlotCount> texts_{};
+  QPlainTextEdit* memo_;
+};

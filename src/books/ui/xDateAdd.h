@@ -1,0 +1,21 @@
+// The planner's " 날짜추가" dialog: month and day of the day to add, preset to today.
+#pragma once
+
+#include "base/ui/FormFrame.h"
+
+#include <string>
+
+class TxEdit;
+
+class TFormDateAdd : public DialogFrame {
+public:
+  explicit TFormDateAdd(QWidget* parent = nullptr);
+  std::string month() const;
+  std::string day() const;
+  TxEdit* editMonth() const { return month_; }
+  TxEdit* editDay() const { return day_; }
+
+private:
+  TxEdit* month_;
+  TxEdit* day_;
+};

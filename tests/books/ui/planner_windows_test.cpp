@@ -1,0 +1,146 @@
+// The planner and annual-event windows as the operator meets them: the planner opening on today with a
+// new year's table, a typed slot time ordered in and the focus on its text, the memo mode, and the
+// register showing only active events with its count, refusing an impossible date, saving an active one.
+#include "books/ui/uYearData.h"
+#include "books/ui/uYearMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "base/openers.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/TxEdit.h"
+#include "books/AnnualEventRecord.h"
+#include "books/DayPlanner.h"
+#include "support/DataFolderFixture.h"
+#include "support/TypeText.h"
+
+#include <filesystem>
+
+namespace {
+
+class PlannerWindows : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    books::registerTables();
+    DataFolderFixture::SetUp();
+  }
+  void addEvent(const char* md, const char* cal, const char* text, const char* active = "Y") {
+    xb::Table events;
+    OpenAnnualEventTable(dir.path(), events, true);
+    events.append();
+    books::AnnualEventRecord{md, cal, text, active, "", ""}.write(events);
+    events.post();
+    events.commit();
+  }
+};
+
+TEST_F(PlannerWindows, ThePlannerOpensOnTodayAndOrdersATypedSlotTime) {
+  {
+    xb::Table planner;
+    books::OpenPlannerDays(dir.path(), planner, 2024);
+    books::AddPlannerDay(planner, 2024, "5", "15");
+    std::array<books::PlannerSlot, books::kSlotCount> daySlots;
+    for (auto& s : daySlots) s.time = std::string(books::kEmptySlotTime);
+    daySlots[0] = {"09:00", "회의"};
+    daySlots[1] = {"13:00", "점심"};
+    books::SaveSlots(planner, daySlots);
+  }
+  TFormYearMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.shownYear(), 2024);
+  EXPECT_EQ(w.table().getString("DATE"), "2024.05.15");
+  EXPECT_EQ(w.timeEdit(1)->text(), QStringLiteral("09:00"));
+
+  w.timeEdit(5)->setFocus();
+  QTest::keyClicks(w.timeEdit(5), QStringLiteral("0830"));
+  w.textEdit(5)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(w.timeEdit(1)->text(), QStringLiteral("08:30"));
+  EXPECT_EQ(w.timeEdit(2)->text(), QStringLiteral("09:00"));
+  EXPECT_EQ(w.timeEdit(3)->text(), QStringLiteral("13:00"));
+  EXPECT_EQ(QApplication::focusWidget(), w.textEdit(1));
+  const auto day = books::PlannerDayRecord::read(w.table());
+  EXPECT_EQ(day.daySlots[0].time, "08:30");
+  EXPECT_EQ(day.daySlots[1].text, "회의");
+  w.close();
+}
+
+TEST_F(PlannerWindows, TheMemoModeSavesTheMemoWithItsSummary) {
+  {
+    xb::Table planner;
+    books::OpenPlannerDays(dir.path(), planner, 2024);
+    books::AddPlannerDay(planner, 2024, "5", "15");
+  }
+  TFormYearMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.memo()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.memoMode());
+  EXPECT_FALSE(w.keys()->button("BitBtnAdd")->isEnabled());
+  EXPECT_TRUE(w.keys()->button("BitBtnMemoSave")->isEnabled());
+  w.memo()->setPlainText(QStringLiteral("거래처 방문\n선물 준비"));
+  w.keys()->button("BitBtnMemoSave")->click();
+  EXPECT_FALSE(w.memoMode());
+  EXPECT_EQ(w.table().getString("STR1"), "거래처 방문,선물 준비");
+  EXPECT_EQ(w.table().getMemo("MEMO1"), "거래처 방문\r\n선물 준비");
+  w.close();
+}
+
+TEST_F(PlannerWindows, WithoutTheEventTableThePlannerSaysSoAndWorksWithoutTheCopy) {
+  std::filesystem::remove(dir.path() / "QMMS.DBF");
+  std::filesystem::remove(dir.path() / "QMMS.NSX");
+  TFormYearMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("QMMS.DBF"), std::string::npos);
+  EXPECT_FALSE(w.keys()->button("BitBtnYearData")->isEnabled());
+  EXPECT_TRUE(w.keys()->button("BitBtnMonth")->isEnabled());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "TIME" / "QM2024.DBF"));
+  w.close();
+
+  TFormYearData events;
+  events.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&events));
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_FALSE(events.keys()->button("BitBtnNew")->isEnabled());
+  events.close();
+}
+
+TEST_F(PlannerWindows, TheRegisterShowsActiveEventsRefusesImpossibleDatesAndSavesActiveOnes) {
+  addEvent("12.25", "양", "성탄절");
+  addEvent("01.01", "음", "설날");
+  addEvent("06.01", "양", "지난행사", "N");
+  TFormYearData w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.countLabel()->text(), QStringLiteral("연중행사 2건"));
+  EXPECT_EQ(w.edit("QMMS02M")->text(), QStringLiteral("01.01"));
+
+  w.keys()->press(Qt::Key_F2);
+  EXPECT_EQ(w.card()->title(), QStringLiteral("신규입력"));
+  w.edit("QMMS02M")->setText(QStringLiteral("02.30"));
+  w.edit("QMMS03")->setText(QStringLiteral("양"));
+  w.edit("QMMS04")->setText(QStringLiteral("없는날"));
+  w.keys()->press(Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(w.card()->title(), QStringLiteral("신규입력"));
+  w.edit("QMMS02M")->setText(QStringLiteral("05.05"));
+  w.edit("QMMS04")->setText(QStringLiteral("어린이날"));
+  w.keys()->press(Qt::Key_F12);
+  EXPECT_EQ(w.card()->title(), QStringLiteral("자료조회"));
+  EXPECT_EQ(w.countLabel()->text(), QStringLiteral("연중행사 3건"));
+  EXPECT_EQ(w.table().getString("QMMS04"), "어린이날");
+  EXPECT_EQ(w.table().getString("QMMS05"), "Y");
+  w.close();
+}
+
+}  // namespace
