@@ -157,6 +157,8 @@ QWidget* TFormQMLstMain::buildDataTab() {
   v->addWidget(ownerName_);
   grid_ = new RegisterGrid(rows_, gridColumns(), this);
   grid_->view()->setObjectName(QStringLiteral("DBGrid1"));
+  // Amounts of thirteen digits fit their columns until the operator's saved layout says otherwise.
+  for (int c = 3; c <= 9; ++c) grid_->view()->setColumnWidth(c, c >= 6 ? 130 : 90);
   grid_->onCurrentChanged([this] {
     if (state_ && state_->browsing()) ShowTransaction();
   });
