@@ -66,6 +66,14 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
       rows.next();
     }
   }
+  // The walk is written at the normal level and synced once at its end, not once a row.
+  const xb::CommitLevel level = rows.commitLevel();
+  rows.setCommitLevel(xb::CommitLevel::Normal);
+  struct Restore {
+    xb::Table& rows;
+    xb::CommitLevel level;
+    ~Restore() { rows.setCommitLevel(level); }
+  } restore{rows, level};
   bool wrote = false;
   for (; !rows.eof(); rows.next()) {
     const std::int64_t receivable = rows.getInt(R::kReceivable);
@@ -79,6 +87,7 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
       wrote = true;
     }
   }
+  rows.setCommitLevel(level);
   if (wrote) rows.commit();
 }
 
