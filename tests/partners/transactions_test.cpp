@@ -20,6 +20,7 @@
 #include "print/printsetup.h"
 #include "print/printtemplates.h"
 #include "support/DataFolderFixture.h"
+#include "support/PreviewLines.h"
 #include "support/SourceTree.h"
 #include "xbase/Table.h"
 
@@ -341,12 +342,7 @@ protected:
     report.Rows = &rows;
     report.DataFolder = dir.path();
     report.Execute(title);
-    std::vector<std::string> all;
-    preview::Reader reader;
-    if (!reader.open(preview::OutputFilePath())) return all;
-    for (int n = 1; n <= reader.pages(); ++n)
-      for (auto& line : reader.pageLines(n)) all.push_back(line);
-    return all;
+    return PreviewLines();
   }
 
   PrintSetupDialog previous;

@@ -217,32 +217,13 @@ QWidget* TFormQMLstMain::buildDataTab() {
   keys_->setAction("BitBtnSaveCancel", [this] { cancelRow(); });
   keys_->setAction("BitBtnExit", [this] { close(); });
 
-  // Leaving the price, VAT or quantity and clicking the two boxes apply the amount rules.
-  connect(edits_[R::kUnitPrice], &TxEdit::exited, this, [this] {
-    auto a = amounts();
-    partners::ApplyVatRule(a, boxes_["LST12"]->isChecked());
-    partners::ComputeTradeAmount(a, boxes_["LST06"]->isChecked());
-    showAmounts(a);
-  });
+  // Leaving the price (or clicking the VAT box) applies the VAT rule and the trade amount; leaving VAT or
+  // quantity (or clicking the deposit box) the trade amount alone.
+  connect(edits_[R::kUnitPrice], &TxEdit::exited, this, [this] { applyAmountRules(true); });
   for (const char* f : {R::kVat, R::kQuantity})
-    connect(edits_[f], &TxEdit::exited, this, [this] {
-      auto a = amounts();
-      partners::ComputeTradeAmount(a, boxes_["LST06"]->isChecked());
-      showAmounts(a);
-    });
-  connect(boxes_["LST12"], &QCheckBox::clicked, this, [this] {
-    if (state_->browsing()) return;
-    auto a = amounts();
-    partners::ApplyVatRule(a, boxes_["LST12"]->isChecked());
-    partners::ComputeTradeAmount(a, boxes_["LST06"]->isChecked());
-    showAmounts(a);
-  });
-  connect(boxes_["LST06"], &QCheckBox::clicked, this, [this] {
-    if (state_->browsing()) return;
-    auto a = amounts();
-    partners::ComputeTradeAmount(a, boxes_["LST06"]->isChecked());
-    showAmounts(a);
-  });
+    connect(edits_[f], &TxEdit::exited, this, [this] { applyAmountRules(false); });
+  connect(boxes_["LST12"], &QCheckBox::clicked, this, [this] { applyAmountRules(true); });
+  connect(boxes_["LST06"], &QCheckBox::clicked, this, [this] { applyAmountRules(false); });
 
   state_ = std::make_unique<CardState>(entry_);
   for (const auto& [field, e] : edits_) state_->addEdit(e);
@@ -405,6 +386,14 @@ partners::TransactionAmounts TFormQMLstMain::amounts() const {
   const std::string receivable = str(edits_.at(R::kReceivable)->text());
   if (!IsBlank(receivable)) a.receivable = StrToIntSafe(receivable);
   return a;
+}
+
+void TFormQMLstMain::applyAmountRules(bool withVat) {
+  if (state_->browsing()) return;
+  auto a = amounts();
+  if (withVat) partners::ApplyVatRule(a, boxes_["LST12"]->isChecked());
+  partners::ComputeTradeAmount(a, boxes_["LST06"]->isChecked());
+  showAmounts(a);
 }
 
 void TFormQMLstMain::showAmounts(const partners::TransactionAmounts& a) {

@@ -77,6 +77,7 @@ private:
   void enter(CardState::State state);
   partners::TransactionAmounts amounts() const;
   void showAmounts(const partners::TransactionAmounts& a);
+  void applyAmountRules(bool withVat);
   void pickDate(TxEdit* into);
   void pickContent();
   void fillList(int which);
