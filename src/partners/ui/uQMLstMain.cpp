@@ -207,11 +207,22 @@ QWidget* TFormQMLstMain::buildDataTab() {
   lower->addLayout(buttons);
   v->addLayout(lower);
 
-  keys_->setAction("SpeedButtonNew", [this] { newRow(); });
-  keys_->setAction("SpeedButtonRep", [this] { changeRow(); });
-  keys_->setAction("SpeedButtonDel", [this] { deleteRow(); });
-  keys_->setAction("SpeedButtonCal", [this] { recalc(); });
-  keys_->setAction("SpeedButtonPrt", [this] { printStatement(); });
+  // The data tab's keys act only while it is shown; F4 on a list tab fills that list again.
+  auto onDataTab = [this](void (TFormQMLstMain::*act)()) {
+    return [this, act] {
+      if (tabs_->currentIndex() == 0) (this->*act)();
+    };
+  };
+  keys_->setAction("SpeedButtonNew", onDataTab(&TFormQMLstMain::newRow));
+  keys_->setAction("SpeedButtonRep", onDataTab(&TFormQMLstMain::changeRow));
+  keys_->setAction("SpeedButtonDel", [this] {
+    if (tabs_->currentIndex() == 0)
+      deleteRow();
+    else
+      fillList(tabs_->currentIndex() - 1);
+  });
+  keys_->setAction("SpeedButtonCal", onDataTab(&TFormQMLstMain::recalc));
+  keys_->setAction("SpeedButtonPrt", onDataTab(&TFormQMLstMain::printStatement));
   keys_->setAction("SpeedButtonSet", [this] { openSettings(); });
   keys_->setAction("BitBtnSaveOk", [this] { saveRow(); });
   keys_->setAction("BitBtnSaveCancel", [this] { cancelRow(); });

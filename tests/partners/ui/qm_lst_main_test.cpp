@@ -113,6 +113,10 @@ TEST_F(QMLstMainWindow, ReceivablesTabListsThePartner) {
   EXPECT_EQ(w.receivables()->columnCount(), 18);
   EXPECT_EQ(w.receivables()->item(0, 2)->text(), QStringLiteral("가나상사"));
   EXPECT_EQ(w.receivables()->item(0, 4)->text().trimmed(), QStringLiteral("50,000"));
+  // F4 on the list tab fills it again and deletes nothing on the data tab.
+  w.keys()->press(Qt::Key_F4);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(w.receivables()->rowCount(), 1);
   w.tabs()->setCurrentIndex(2);
   EXPECT_EQ(w.periodList()->columnCount(), 26);
   w.tabs()->setCurrentIndex(0);
