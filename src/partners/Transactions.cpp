@@ -195,22 +195,28 @@ std::vector<ListRow> FillPeriodList(xb::Table& partners, xb::Table& transactions
   transactions.clearFilter();
   transactions.setIndexOrder(R::kDateTag);
   transactions.setRange(std::string(from), std::string(to));
-  // One partner is met on many rows of a period: its columns are read once.
+  // One partner is met on many rows of a period: its columns are read once. The fields are found by name
+  // once, not on every row.
   std::unordered_map<std::string, ListRow> cards;
+  auto at = [&](const char* f) { return transactions.fieldIndex(f); };
+  const int fKind = at(R::kKind), fOwner = at(R::kOwner), fDate = at(R::kDate), fContent = at(R::kContent),
+            fRemark = at(R::kRemark), fPrice = at(R::kUnitPrice), fVat = at(R::kVat), fQuantity = at(R::kQuantity),
+            fTrade = at(R::kTrade), fDeposit = at(R::kDeposit), fReceivable = at(R::kReceivable),
+            fBalance = at(R::kBalance);
   for (; !transactions.eof(); transactions.next()) {
-    if (transactions.getString(R::kKind) == kind) {
-      const std::string owner = transactions.getString(R::kOwner);
+    if (transactions.getString(fKind) == kind) {
+      const std::string owner = transactions.getString(fOwner);
       ListRow row{PadLeft(std::to_string(out.size() + 1), 4),
-                  transactions.getString(R::kDate),
-                  TrimBlanks(transactions.getString(R::kContent)),
-                  TrimBlanks(transactions.getString(R::kRemark)),
-                  amount(transactions.getInt(R::kUnitPrice), "999,999,999"),
-                  amount(transactions.getInt(R::kVat), "99,999,999"),
-                  amount(transactions.getInt(R::kQuantity), "99,999,999"),
-                  amount(transactions.getInt(R::kTrade), kBalanceMask),
-                  amount(transactions.getInt(R::kDeposit), kBalanceMask),
-                  amount(transactions.getInt(R::kReceivable), kBalanceMask),
-                  amount(transactions.getInt(R::kBalance), kBalanceMask),
+                  transactions.getString(fDate),
+                  TrimBlanks(transactions.getString(fContent)),
+                  TrimBlanks(transactions.getString(fRemark)),
+                  amount(transactions.getInt(fPrice), "999,999,999"),
+                  amount(transactions.getInt(fVat), "99,999,999"),
+                  amount(transactions.getInt(fQuantity), "99,999,999"),
+                  amount(transactions.getInt(fTrade), kBalanceMask),
+                  amount(transactions.getInt(fDeposit), kBalanceMask),
+                  amount(transactions.getInt(fReceivable), kBalanceMask),
+                  amount(transactions.getInt(fBalance), kBalanceMask),
                   owner};
       const std::string number = owner.substr(0, std::min<std::size_t>(owner.size(), 10));
       auto it = cards.find(number);
