@@ -113,6 +113,12 @@ void registerBaseTables() {
                    "QMC12 C18, QMC13 C18, QMC14 C40, QMC15 C40, QMC16 C30, QMC17 C20, QMC18 C18, QMC19 C10, "
                    "QMC20 C40, QMC41 C30, QMC43 C30, QMC42 C30, QMC44 C30"),
        "OpenPartnerTable"});
+  // Partner transactions. The amounts, balance, unit price, quantity and VAT are whole numbers of 13
+  // digits and a sign (N14): a balance past two thousand million won must be stored whole.
+  add({"QMLST.DBF",
+       parseFields("QMLST01 C11, QMLST02 C10, QMLST03 C52, QMLST04 N14, QMLST05 N14, QMLST06 N14, QMLST07 N14, "
+                   "QMLST08 C5, QMLST09 C52, QMLST10 N14, QMLST11 N14, QMLST12 N14, QMLST13 C1, QMLST88 M"),
+       "OpenTransactionTable"});
   // Call logs. The widths the callers leave open: the displayed number holds "발신자표시제한" and a
   // formatted number, the address two address lines, the raw number the longest a device sends (18).
   const char* callLog =

@@ -34,6 +34,8 @@ constexpr ShippedTemplate kTemplates[] = {
     {"KWPRT#31", true, 15},  {"KWPRT#35", false, 12, 15}, {"KWPRT#36", false, 12}, {"KWPRT#37", false, 12},
     {"KWPRT#38", false, 12}, {"KWPRT#40", false, 12},     {"KWPRT#41", false, 12}, {"KWPRT#42", true, 12},
     {"QMPRT#F1", false, 12}, {"QMPRT#F2", false, 12},
+    {"QMPRT#R0", false, 12}, {"QMPRT#R1", false, 12},     {"QMPRT#R2", false, 12}, {"QMPRT#R3", false, 12},
+    {"QMPRT#R4", false, 12},
 };
 
 // How wide the print classes make a formatted value (page, sequence, dates, amounts at their masks). Free
@@ -60,6 +62,10 @@ const std::map<std::string, int>& valueWidths() {
       // telephone numbers "9999-9999-9999" as the telephone boxes store them, postal codes "999-999"
       {".QMM27", 14}, {".QMM12", 14}, {".QMM28", 14}, {".QMM34", 14}, {".QMM35", 14}, {".KWH12", 14},
       {".KWN06", 14}, {".KWN34", 14}, {".QMM21", 7}, {".KWN31", 7},
+      // the partner's statement: dates, amounts "9,999,999,999,999" and texts cut at 20, 30 or 40 bytes
+      {".LST02", 10}, {".LST04", 17}, {".LST05", 17}, {".LST06", 17}, {".LST07", 17}, {".SUM04", 17},
+      {".SUM05", 17}, {".SUM06", 17}, {".SUM07", 17}, {".LST03_20", 20}, {".LST03_30", 30}, {".LST03_40", 40},
+      {".LST09_20", 20},
   };
   return widths;
 }

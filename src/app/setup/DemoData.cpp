@@ -876,6 +876,8 @@ std::vector<fs::path> entriesOf(const fs::path& dir) {
 
 }  // namespace
 
+void WriteDemoTransactions(const fs::path& dir, std::uint32_t seed, int partnerCount);  // DemoTransactions.cpp
+
 DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   const Day today = todayOfClock();
   DemoSet set;
@@ -894,6 +896,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writeCustomers(dir, set);
   writeDrivers(dir, set, today);
   writePartners(dir, set);
+  WriteDemoTransactions(dir, seed + 4, static_cast<int>(set.partners.size()));
   writeRoutes(dir, set);
   writeHistory(dir, set);
   writeBoard(dir, set);

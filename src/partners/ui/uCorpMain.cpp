@@ -38,6 +38,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/qtext.h"
+#include "partners/ui/uQMLstMain.h"
 #include "base/ui/uQMMemo.h"
 #include "calendar/ui/uQMCalendar.h"
 #include "partners/PartnerListPrint.h"
@@ -135,7 +136,7 @@ struct SideButton {
 };
 const SideButton kSideButtons[] = {
     {"SpeedButtonMEM", "메 모 장", SideRight::Edit},      {"SpeedButtonIMG", "그림참조", SideRight::Edit},
-    {"SpeedButtonSAW", "사원정보", SideRight::Never},     {"SpeedButtonLST", "거래내역", SideRight::Never},
+    {"SpeedButtonSAW", "사원정보", SideRight::Never},     {"SpeedButtonLST", "거래내역", SideRight::Always},
     {"SpeedButtonCOM", "기타내역", SideRight::Never},     {"SpeedButtonMOD", "일련번호", SideRight::Never},
     {"SpeedButtonREL", "관계인자료", SideRight::Never},   {"SpeedButtonDOC", "문서파일", SideRight::Edit},
     {"SpeedButtonTEL", "수신내역", SideRight::Always},    {"SpeedButtonSAP", "사업자정보", SideRight::Never},
@@ -399,6 +400,12 @@ void TFormCorpMain::buildSideButtons(QLayout* into) {
   });
   connect(side_["SpeedButtonTEL"], &QPushButton::clicked, this,
           [this] { handover::ShowReceivedCalls("C", str(edits_[qmc::number]->text())); });
+  connect(side_["SpeedButtonLST"], &QPushButton::clicked, this, [this] {
+    if (partners_.recNo() == 0) return;
+    TFormQMLstMain transactions(this);
+    transactions.setOwner(partners_.getString(qmc::number), partners_.getString(qmc::name), partners::kPartnerKind);
+    transactions.exec();
+  });
 }
 
 void TFormCorpMain::applySideRights() {

@@ -1,0 +1,47 @@
+// The transaction table's row as a record: see TransactionRecord.h.
+#include "partners/TransactionRecord.h"
+
+#include "base/textwidth.h"
+#include "xbase/Table.h"
+
+namespace partners {
+
+TransactionRecord TransactionRecord::read(const xb::Table& t) {
+  TransactionRecord r;
+  r.owner = t.getString(kOwner);
+  r.date = t.getString(kDate);
+  r.content = t.getString(kContent);
+  r.trade = t.getInt(kTrade);
+  r.receivable = t.getInt(kReceivable);
+  r.deposit = t.getInt(kDeposit);
+  r.balance = t.getInt(kBalance);
+  r.time = t.getString(kTime);
+  r.remark = t.getString(kRemark);
+  r.unitPrice = t.getInt(kUnitPrice);
+  r.quantity = t.getInt(kQuantity);
+  r.vat = t.getInt(kVat);
+  r.kind = t.getString(kKind);
+  r.memo = t.getMemo(kMemo);
+  return r;
+}
+
+void TransactionRecord::write(xb::Table& t) const {
+  t.setString(kOwner, owner);
+  t.setString(kDate, date);
+  t.setString(kContent, content);
+  t.setInt(kTrade, trade);
+  t.setInt(kReceivable, receivable);
+  t.setInt(kDeposit, deposit);
+  t.setString(kRemark, remark);
+  t.setInt(kUnitPrice, unitPrice);
+  t.setInt(kQuantity, quantity);
+  t.setInt(kVat, vat);
+  t.setString(kKind, kind);
+  t.setMemo(kMemo, memo);
+}
+
+std::string TransactionOwnerKey(std::string_view number, std::string_view kind) {
+  return PadLeft(TrimBlanks(number), 10) + std::string(kind);
+}
+
+}  // namespace partners
