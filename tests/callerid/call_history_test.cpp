@@ -10,6 +10,9 @@
 #include "base/openers.h"
 #include "base/textwidth.h"
 #include "callerid/CallerService.h"
+#include "callerid/uQMPrt32.h"
+#include "print/printtemplates.h"
+#include "support/SourceTree.h"
 #include "support/CallerRows.h"
 #include "xbase/Table.h"
 
@@ -184,6 +187,36 @@ TEST_F(CallHistoryTest, ARecheckFillsAnUnregisteredCallerOnly) {
   stranger.seri.clear();
   stranger.data = "0000000000";
   EXPECT_FALSE(RecheckCallRow(recent, stranger, find));
+}
+
+TEST(YearReportTest, TheShippedTemplateHoldsEveryPlaceholderOnceAndIsFilled) {
+  TQMPrt32 print;
+  ASSERT_TRUE(LoadPrintForm(SourceTree() / "data", TQMPrt32::kReportKey, print.Lines,
+                            TQMPrt32::kLastLine));
+  std::string all;
+  for (int i = 1; i <= TQMPrt32::kPrintedLines; ++i) all += print.Lines[static_cast<std::size_t>(i)] + "\n";
+  for (const auto& [name, value] : YearReportFields(YearCounts{}, "")) {
+    SCOPED_TRACE(name);
+    const auto at = all.find(name);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(all.find(name, at + 1), std::string::npos);
+  }
+  print.Counts[11][30] = 1234;
+  print.Counts[0][kMonthTotal] = 7;
+  const auto page = print.FillYearReport(YearReportTitle(2024));
+  ASSERT_EQ(page.size(), 75u);
+  std::string filled;
+  for (const auto& line : page) filled += line + "\n";
+  EXPECT_EQ(filled.find("CELL"), std::string::npos);
+  EXPECT_NE(filled.find("2024년도 통화량 집계"), std::string::npos);
+  EXPECT_NE(filled.find("년간 통화량 합계 : 7"), std::string::npos);
+  auto lineOf = [&](const std::string& start) {
+    for (const auto& line : page)
+      if (line.starts_with(start)) return line;
+    return std::string();
+  };
+  EXPECT_TRUE(TrimBlanksRight(lineOf("  31")).ends_with("1,234"));
+  EXPECT_TRUE(lineOf("  합계").starts_with("  합계      7 ")) << lineOf("  합계");
 }
 
 }  // namespace
