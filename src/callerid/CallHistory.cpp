@@ -6,36 +6,19 @@
 
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "callerid/CallLogRows.h"
 #include "xbase/Table.h"
 
 namespace callerid {
 namespace {
-
-// The history shows no memo: reading it for a quarter of a million rows is what a load cannot afford.
-CallLogRow readListedRow(const xb::Table& t) {
-  CallLogRow row;
-  row.date = TrimBlanks(t.getString("CIDDATE"));
-  row.time = TrimBlanks(t.getString("CIDTIME"));
-  row.tele = TrimBlanks(t.getString("CIDTELE"));
-  row.seri = TrimBlanks(t.getString("CIDSERI"));
-  row.name = TrimBlanks(t.getString("CIDNAME"));
-  row.addr = TrimBlanks(t.getString("CIDADDR"));
-  row.mode = t.getString("CIDMODE");
-  row.line = TrimBlanks(t.getString("CIDLINE"));
-  row.data = TrimBlanks(t.getString("CIDDATA"));
-  row.buff = t.getString("CIDBUFF");
-  row.stat = t.getString("CIDSTAT");
-  row.snum = TrimBlanks(t.getString("CIDSNUM"));
-  row.position = t.recNo();
-  return row;
-}
 
 // Walks `t` back from its newest call while there is room; the rows come newest first.
 void takeNewest(xb::Table& t, char source, std::size_t limit, std::vector<HistoryCall>& out) {
   t.setIndexOrder("CIDDATE");
   t.last();
   for (bool more = t.recNo() != 0; more && out.size() < limit; more = !t.bof()) {
-    out.push_back({readListedRow(t), source});
+    // The history shows no memo: reading it for a quarter of a million rows is what a load cannot afford.
+    out.push_back({ReadCallLogRow(t, false), source});
     t.prior();
   }
 }

@@ -84,6 +84,11 @@ inline constexpr const char* kCallRowMovedText =
 // The question before one call is deleted, made of the current row's fields as stored.
 std::string CallDeleteQuestion(const xb::Table& log);
 
+// The question before the re-check of unregistered callers.
+inline constexpr const char* kRecheckQuestion =
+    "고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다\r\n"
+    "처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 진행하겠습니까 ?\r\n\r\n";
+
 // For a row of an unregistered caller (`row.seri` blank) whose number the lookup now finds: the table's
 // current record gets the caller, and `row` the texts as stored. False when nothing changed.
 bool RecheckCallRow(xb::Table& log, CallLogRow& row, const CallerFinder& find);

@@ -34,9 +34,6 @@ const QColor kBand(0xEB, 0xEB, 0xEB);  // 15461355
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 
-const char* const kRecheckQuestion =
-    "고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다\r\n"
-    "처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 진행하겠습니까 ?\r\n\r\n";
 
 struct WaitCursor {
   WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -249,7 +246,7 @@ void TFormQMCallerAll::SpeedButtonClsClick() {
 
 void TFormQMCallerAll::SpeedButtonScaClick() {
   const int from = currentRow();
-  if (from < 0 || !AskYesNo(kRecheckQuestion)) return;
+  if (from < 0 || !AskYesNo(callerid::kRecheckQuestion)) return;
   int updated = 0;
   bool moved = false;
   auto walk = [&] {

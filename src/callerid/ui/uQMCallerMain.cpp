@@ -340,6 +340,22 @@ void TFormQMCallerMain::StartReception(bool firstStart) {
   LoadCallGrid();
 }
 
+void TFormQMCallerMain::startCarrierReception() {
+  if (!carrier_) {
+    callerid::CarrierSinks sinks;
+    sinks.call = [this](const callerid::IncomingCall& call) { RegisterIncomingCall(call); };
+    sinks.sms = [this](const std::string& label, const std::string& dateTime, const std::string& serial,
+                       const std::string& message, const std::string& sender) {
+      RegisterIncomingSms(label, dateTime, serial, message, sender);
+    };
+    sinks.now = nowDateTime;
+    carrier_ = std::make_unique<callerid::CarrierReception>(std::move(sinks));
+  }
+  const auto started = carrier_->start(options_, [] { QApplication::processEvents(); });
+  if (started.caption) setWindowTitle(QString::fromStdString(*started.caption));
+  for (const std::string& line : started.memoLines) memoL_->appendPlainText(QString::fromStdString(line));
+}
+
 void TFormQMCallerMain::SetupCallGrid() {
   model_->setRows({});
   ownRows_.clear();

@@ -1,7 +1,6 @@
 // The call-log grid's pop-up menu: dialling the caller, the notifier test, the full history, the re-check of
 // unregistered callers, the totals, deleting one call or a period, the pop-up and auto-close tests, the
-// export, the repair of duplicate serials, the carrier's missed calls and help; and the carriers' part of
-// the reception start.
+// export, the repair of duplicate serials, the carrier's missed calls and help.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -53,9 +52,6 @@ struct WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-const char* const kRecheckQuestion =
-    "고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다\r\n"
-    "처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 진행하겠습니까 ?\r\n\r\n";
 const char* const kRepairQuestion =
     "업그레이드 작업후에 CID일련번호가 중복된 경우 이 작업을 하시면 해결됩니다\r\r확실히 진행하시겠습니까 ? ";
 
@@ -94,26 +90,6 @@ void TFormQMCallerMain::buildPopupMenu() {
           [this](const QPoint& at) { popupMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
 }
 
-void TFormQMCallerMain::startCarrierReception() {
-  if (!carrier_) {
-    callerid::CarrierSinks sinks;
-    sinks.call = [this](const callerid::IncomingCall& call) { RegisterIncomingCall(call); };
-    sinks.sms = [this](const std::string& label, const std::string& dateTime, const std::string& serial,
-                       const std::string& message, const std::string& sender) {
-      RegisterIncomingSms(label, dateTime, serial, message, sender);
-    };
-    sinks.now = [] {
-      const clock_::Civil c = clock_::toCivil(clock_::now());
-      return IntToStrPad(c.year, 4, '0') + "." + IntToStrPad(c.month, 2, '0') + "." + IntToStrPad(c.day, 2, '0') +
-             " " + IntToStrPad(c.hour, 2, '0') + ":" + IntToStrPad(c.minute, 2, '0');
-    };
-    carrier_ = std::make_unique<callerid::CarrierReception>(std::move(sinks));
-  }
-  const auto started = carrier_->start(options_, [] { QApplication::processEvents(); });
-  if (started.caption) setWindowTitle(QString::fromStdString(*started.caption));
-  for (const std::string& line : started.memoLines) memoL_->appendPlainText(QString::fromStdString(line));
-}
-
 void TFormQMCallerMain::PopUpCallClick() {
   const int row = currentRow();
   if (row < 0 || !carrier_) return;
@@ -149,7 +125,7 @@ void TFormQMCallerMain::PopUpAllClick() {
 void TFormQMCallerMain::PopUpScanClick() {
   withPollOff(timer_, [this] {
     const int from = currentRow();
-    if (from < 0 || !logOpen() || !AskYesNo(kRecheckQuestion)) return;
+    if (from < 0 || !logOpen() || !AskYesNo(callerid::kRecheckQuestion)) return;
     int updated = 0;
     bool moved = false;
     const callerid::CallerFinder find = [this](std::string_view n) {
