@@ -158,17 +158,14 @@ CarrierReception::StartResult CarrierReception::start(const CallerOptions& optio
 
 std::vector<std::string> CarrierReception::LoginLguAccounts(const CallerOptions& options) {
   std::vector<std::string> memo;
+  // Where the service cannot exist one line says so, however many accounts are set up.
+  if (!lines_[0].control->available()) memo.push_back(lines_[0].control->unavailableText());
   for (int account = 1; account <= 9; ++account) {
     Line& line = lines_[static_cast<std::size_t>(account - 1)];
     const CarrierAccount& stored = options.lgLines[static_cast<std::size_t>(account - 1)];
     line.loggedIn = false;
     line.id = stored.id;
-    if (!stored.inUse) continue;
-    if (!line.control->available()) {
-      // One line says the service is missing here, however many accounts are set up.
-      if (memo.empty()) memo.push_back(line.control->unavailableText());
-      continue;
-    }
+    if (!stored.inUse || !line.control->available()) continue;
     if (line.control->logIn(without(stored.id, " -"), without(stored.password, " "), 0) == 0) continue;
     line.loggedIn = true;
     lguLoggedIn_ = true;

@@ -213,6 +213,9 @@ TEST(LinuxReceptionTest, BothServicesSayTheyAreNotAvailableHere) {
   ASSERT_EQ(r.memoLines.size(), 1u);
   EXPECT_NE(r.memoLines[0].find("LG U+"), std::string::npos);
   EXPECT_FALSE(reception.ktLoggedIn());
+  // LG U+ switched on without an account in use says it all the same.
+  options.lgLines = {};
+  EXPECT_EQ(reception.start(options, {}).memoLines.size(), 1u);
 }
 
 }  // namespace
