@@ -9,7 +9,7 @@
 
 namespace callerid {
 
-CallLogRow ReadCallLogRow(const xb::Table& log) {
+CallLogRow ReadCallLogRow(const xb::Table& log, bool withMemo) {
   CallLogRow row;
   row.date = TrimBlanks(log.getString("CIDDATE"));
   row.time = TrimBlanks(log.getString("CIDTIME"));
@@ -20,7 +20,7 @@ CallLogRow ReadCallLogRow(const xb::Table& log) {
   row.mode = log.getString("CIDMODE");
   row.line = TrimBlanks(log.getString("CIDLINE"));
   row.data = TrimBlanks(log.getString("CIDDATA"));
-  row.memo = log.getMemo("CIDMEMO");
+  if (withMemo) row.memo = log.getMemo("CIDMEMO");
   row.buff = log.getString("CIDBUFF");
   row.stat = log.getString("CIDSTAT");
   row.snum = TrimBlanks(log.getString("CIDSNUM"));

@@ -21,8 +21,8 @@ namespace callerid {
 inline constexpr std::size_t kCallGridRows = 9000;
 
 // The data set's current row as the grid shows it: the texts trimmed except kind, flag, state and memo,
-// and its record number.
-CallLogRow ReadCallLogRow(const xb::Table& log);
+// and its record number. Without `withMemo` the memo is not read (the long listings show none).
+CallLogRow ReadCallLogRow(const xb::Table& log, bool withMemo = true);
 
 struct CallLogLoad {
   std::vector<CallLogRow> rows;  // in CIDDATE+CIDTIME order, the newest last

@@ -9,9 +9,8 @@
 #include "xbase/Table.h"
 
 namespace callerid {
-namespace {
 
-std::string normaliseLineBreaks(std::string_view text) {
+std::string CrLfLineBreaks(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
@@ -19,6 +18,8 @@ std::string normaliseLineBreaks(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // Characters 1-10 of "YYYY.MM.DD HH:MM" are the date, 12-16 the time.
 void setDateTime(CallLogRow& row, std::string_view dateTime) {
@@ -135,7 +136,7 @@ CallRegistration CallRegistrar::registerSms(std::string_view lineLabel, std::str
   setCaller(row, found);
   row.line = std::string(lineLabel);
   row.data = std::string(sender);
-  row.memo = " 고 객 명: " + found.name + "\r\n\r\n" + normaliseLineBreaks(message);
+  row.memo = " 고 객 명: " + found.name + "\r\n\r\n" + CrLfLineBreaks(message);
   row.stat = "S";
   row.snum = std::string(serial);
   append(r);

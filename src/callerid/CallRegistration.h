@@ -72,6 +72,9 @@ private:
   std::mt19937 random_;
 };
 
+// The text with each lone line feed turned into carriage return and line feed, as the memos store it.
+std::string CrLfLineBreaks(std::string_view text);
+
 // The received number without the bytes that cannot be part of one, which a noisy line or a box adds
 // (a stray byte above 0x7F after the digits, a control byte): printable ASCII is kept, blanks included. A
 // carrier's restriction text (beginning with "발신자") keeps its well-formed UTF-8 characters too.

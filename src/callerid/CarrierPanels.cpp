@@ -9,7 +9,7 @@
 
 namespace callerid {
 
-const char* const kKtApplicationKey = "0000000000000000000000000000000000000000";
+const char* const kKtApplicationKey = "";
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 namespace callerid {
 
-// The key that identifies this program to the KT service at log-in and sign-up. The carrier issues the
-// real one; this stand-in holds the place of its 40 hexadecimal digits.
+// The key that identifies this program to the KT service at log-in and sign-up (40 hexadecimal digits).
+// The carrier issues it to each installer, so none is built in.
 extern const char* const kKtApplicationKey;
 
 class KtTestPanel {

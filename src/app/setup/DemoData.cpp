@@ -1,6 +1,7 @@
 // The demo data set: see DemoData.h. Every row is written through the table's opener, so the index tags
 // are those of a folder the programs filled themselves, and every value follows its field's convention.
 #include "app/setup/DemoData.h"
+#include "app/setup/DemoCallArchive.h"
 
 #include <algorithm>
 #include <chrono>
@@ -906,6 +907,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoConsultations(dir, seed + 4);
+  WriteDemoCallArchive(dir);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,6 +32,7 @@
 #include "callerid/CallLogRows.h"
 #include "callerid/CallerLookup.h"
 #include "callerid/CallerService.h"
+#include "callerid/CarrierReception.h"
 #include "callerid/CallerPopup.h"
 #include "callerid/ui/CallLogModel.h"
 #include "callerid/ui/uQMCallerBig.h"
@@ -178,6 +180,7 @@ TFormQMCallerMain::TFormQMCallerMain(QWidget* parent)
   root->addWidget(panelLine_, 1);
 
   buildButtons();
+  buildPopupMenu();
   ports_ = new CallerIdPorts(this);
   ports_->onStatus = [this](const std::vector<std::string>& lines) {
     pages_->setCurrentIndex(0);
@@ -291,6 +294,11 @@ void TFormQMCallerMain::LoadCallerOptions() {
   memoExit_->setEnabled(false);
   for (auto* b : newA_) b->setText(QString::fromStdString(callerid::NewButtonCaption(options_, 'A')));
   for (auto* b : newB_) b->setText(QString::fromStdString(callerid::NewButtonCaption(options_, 'B')));
+  for (QAction* a : popupMenu_->actions())
+    if (a->objectName() == QLatin1String("PopUpMyCall")) {
+      a->setText(QString::fromStdString(callerid::NotifierMenuCaption(options_)));
+      a->setEnabled(options_.on("OKCALL"));
+    }
   applyLayout();
   if (service_ && service_->on()) startRegistrar();
 }
@@ -326,9 +334,26 @@ void TFormQMCallerMain::StartReception(bool firstStart) {
   memoL_->clear();
   ports_->start(options_);
   if (service_ && service_->on()) startRegistrar();
+  startCarrierReception();
   if (!firstStart) return;
   SetupCallGrid();
   LoadCallGrid();
+}
+
+void TFormQMCallerMain::startCarrierReception() {
+  if (!carrier_) {
+    callerid::CarrierSinks sinks;
+    sinks.call = [this](const callerid::IncomingCall& call) { RegisterIncomingCall(call); };
+    sinks.sms = [this](const std::string& label, const std::string& dateTime, const std::string& serial,
+                       const std::string& message, const std::string& sender) {
+      RegisterIncomingSms(label, dateTime, serial, message, sender);
+    };
+    sinks.now = nowDateTime;
+    carrier_ = std::make_unique<callerid::CarrierReception>(std::move(sinks));
+  }
+  const auto started = carrier_->start(options_, [] { QApplication::processEvents(); });
+  if (started.caption) setWindowTitle(QString::fromStdString(*started.caption));
+  for (const std::string& line : started.memoLines) memoL_->appendPlainText(QString::fromStdString(line));
 }
 
 void TFormQMCallerMain::SetupCallGrid() {
@@ -436,6 +461,18 @@ bool TFormQMCallerMain::formKeyDown(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if (mods == Qt::ControlModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
     move(x(), y() + (event->key() == Qt::Key_Up ? -2 : 2));
+    return true;
+  }
+  if (mods == Qt::ControlModifier && event->key() == Qt::Key_F4) {
+    PopUpClsClick();
+    return true;
+  }
+  if (mods == Qt::NoModifier && event->key() == Qt::Key_F7) {
+    PopUpCallClick();
+    return true;
+  }
+  if (mods == Qt::NoModifier && event->key() == Qt::Key_F1) {
+    PopupHlpClick();
     return true;
   }
   switch (event->key()) {
@@ -650,6 +687,18 @@ void TFormQMCallerMain::RegisterIncomingSms(const std::string& lineLabel, const 
     if (!registrar_) return;
     finish(registrar_->registerSms(lineLabel, dateTime, serial, message, sender), sender);
   });
+  runPending();
+}
+
+void TFormQMCallerMain::RunHeld(const std::function<void()>& walk) {
+  if (busy_) {
+    walk();
+    return;
+  }
+  {
+    BusyScope scope(busy_);
+    walk();
+  }
   runPending();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -20,6 +21,7 @@ class CallLogModel;
 class CallerIdPorts;
 class QAbstractButton;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -30,6 +32,7 @@ class TFormQMCallerBig;
 
 namespace callerid {
 class CallerService;
+class CarrierReception;
 }
 
 class TFormQMCallerMain : public QWidget {
@@ -110,6 +113,26 @@ public:
   // only a redisplay. `received` is the number as received.
   void ShowCallInfo(const std::string& event, const callerid::CallLogRow& row, const std::string& received);
 
+  // The grid's pop-up menu and its items (the menu's handlers live in uQMCallerMenu.cpp).
+  QMenu* popupMenu() const { return popupMenu_; }
+  void PopUpCallClick();
+  void PopUpMyCallClick();
+  void PopUpAllClick();
+  void PopUpScanClick();
+  void PopUpSumClick();
+  void PopUpClsClick();
+  void PopUpCmpClick();
+  void PopUpBigClick();
+  void PopUpYNClick();
+  void PopUpExcelClick();
+  void PopUpCheckClick();
+  void PopUpQookClick();
+  void PopupHlpClick();
+  // The carriers' services of this window; made at the first reception start.
+  callerid::CarrierReception* carrier() const { return carrier_.get(); }
+  // Runs a walk over the call log while calls arriving meanwhile wait in the registration queue.
+  void RunHeld(const std::function<void()>& walk);
+
   // The caller pop-up BIGON shows; made at its first live call.
   TFormQMCallerBig* callerBig() const { return callerBig_; }
 
@@ -139,6 +162,10 @@ protected:
 
 private:
   void buildButtons();
+  void buildPopupMenu();
+  void startCarrierReception();
+  // The data folder of the call log's tables.
+  std::filesystem::path dataFolder() const;
   void buildMemoPad(QWidget* sheet);
   void applyLayout();
   void startRegistrar();
@@ -195,4 +222,6 @@ private:
   std::vector<QPushButton*> newA_, newB_, consultation_;
   CallerIdPorts* ports_ = nullptr;
   TFormQMCallerYN* callerYN_ = nullptr;
+  QMenu* popupMenu_ = nullptr;
+  std::unique_ptr<callerid::CarrierReception> carrier_;
 };
