@@ -33,6 +33,8 @@
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/SendForm.h"
+#include "messaging/ui/uQMSMSExcel.h"
+#include "messaging/ui/uQMSmsMessage.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -176,9 +178,6 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   SpeedButtonSendOK_ = commandButton("SpeedButtonSendOK", "전송");
   auto* clear = commandButton("SpeedButtonSaveNo", "취소");
   auto* close = commandButton("SpeedButtonClose", "닫기[Esc]");
-  // Templates and spreadsheet numbers come with their own windows, which are not built yet.
-  load->setEnabled(false);
-  excel->setEnabled(false);
   const QList<QPushButton*> first = {SpeedButtonLogin_, SpeedButtonCashRefer_, SpeedButtonPayMent_,
                                      SpeedButtonResult_, SpeedButtonManage_,    help};
   const QList<QPushButton*> second = {load, save, excel, StaticTextPic_, SpeedButtonSendOK_, clear, close};
@@ -224,6 +223,11 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   });
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   connect(save, &QPushButton::clicked, this, [this] { saveTemplate(); });
+  connect(load, &QPushButton::clicked, this, [this] {
+    QString text;
+    if (PickSmsTemplate(this, text)) MemoMessage_->setPlainText(text);
+  });
+  connect(excel, &QPushButton::clicked, this, [this] { LoadNumbers(); });
   connect(SpeedButtonLogin_, &QPushButton::clicked, this, [this] {
     if (gateway_.Login(true)) gateway_.RefreshBalance();
   });
@@ -339,6 +343,14 @@ void TFormQMSmsMunjane::Fill(const messaging::FormFill& fill) {
   }
   panelRight_->setVisible(fill.twoRecipients);
   setFixedWidth(fill.twoRecipients ? kTwoRecipientWidth : kNormalWidth);
+}
+
+void TFormQMSmsMunjane::LoadNumbers() {
+  std::vector<std::string> lines;
+  if (!LoadSmsNumbers(this, gateway_.Recipients, lines)) return;
+  ListBoxNames_->clear();
+  for (const std::string& line : lines) ListBoxNames_->addItem(qs(line));
+  xEditTo_->setText(qs(messaging::GroupMarker(gateway_.Recipients.Count())));
 }
 
 void TFormQMSmsMunjane::AutoSend() {

@@ -58,6 +58,8 @@ public:
   QPushButton* staticTextPic() const { return StaticTextPic_; }
   // Attaches a picture as the file dialog would (an empty path: the dialog was cancelled).
   void AttachPicture(const QString& file);
+  // SpeedButtonExcel: the recipients from a spreadsheet.
+  void LoadNumbers();
   // PopUpDele: excludes or includes the selected list line.
   void ToggleSelectedLine();
 

@@ -188,8 +188,8 @@ TEST_F(SmsFormsTest, TheTemplateButtonAppendsTheMessageToTheTemplateTable) {
   ASSERT_FALSE(t.eof());
   EXPECT_EQ(TrimBlanks(t.getString("SMSMSG")), "첫줄,둘째줄");
   EXPECT_EQ(t.getString("SMSMEM"), " 첫줄 \r\n\r\n둘째줄");
-  EXPECT_FALSE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonLoad"))->isEnabled());
-  EXPECT_FALSE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonExcel"))->isEnabled());
+  EXPECT_TRUE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonLoad"))->isEnabled());
+  EXPECT_TRUE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonExcel"))->isEnabled());
 }
 
 TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
