@@ -201,11 +201,7 @@ std::string SuremMmsText(int result) {
   }
 }
 
-SuremGateway::SuremGateway(SendFormView& view) : pause(DefaultPartPause({})), view_(view) {}
-
-void SuremGateway::ShowNotice(const std::string& text) {
-  if (!QuietMode) view_.showMessage(text);
-}
+SuremGateway::SuremGateway(SendFormView& view) : SendGateway(view), pause(DefaultPartPause({})) {}
 
 bool SuremGateway::CheckComServers() {
   if (platform::suremComponents().installed()) return true;
@@ -272,15 +268,6 @@ void SuremGateway::Send(SendInputs inputs) {
   guarded(view_, [&] {
     if (LoginTried || Login(false)) CheckAndSend(inputs);
   });
-}
-
-void SuremGateway::AutoSend(SendInputs inputs) {
-  QuietMode = true;
-  struct EndQuiet {
-    bool& quiet;
-    ~EndQuiet() { quiet = false; }
-  } endQuiet{QuietMode};
-  Send(std::move(inputs));
 }
 
 void SuremGateway::CheckAndSend(SendInputs& in) {
@@ -420,11 +407,7 @@ void SuremGateway::SendGroup(const std::string& sender, const std::string& messa
 
 // ---- Namoo ------------------------------------------------------------------------------------------
 
-NamooGateway::NamooGateway(SendFormView& view) : view_(view) {}
-
-void NamooGateway::ShowNotice(const std::string& text) {
-  if (!QuietMode) view_.showMessage(text);
-}
+NamooGateway::NamooGateway(SendFormView& view) : SendGateway(view) {}
 
 bool NamooGateway::CheckComServers() {
   if (platform::namooComponent().installed()) return true;
@@ -496,15 +479,6 @@ void NamooGateway::Send(SendInputs inputs) {
   guarded(view_, [&] {
     if (LoginTried || Login(false)) CheckAndSend(inputs);
   });
-}
-
-void NamooGateway::AutoSend(SendInputs inputs) {
-  QuietMode = true;
-  struct EndQuiet {
-    bool& quiet;
-    ~EndQuiet() { quiet = false; }
-  } endQuiet{QuietMode};
-  Send(std::move(inputs));
 }
 
 void NamooGateway::CheckAndSend(SendInputs& in) {

@@ -36,29 +36,24 @@ struct ComAccount {
   bool askBeforeSend = false, skipDuplicates = true, cash = false;
 };
 
-class SuremGateway {
+class SuremGateway : public SendGateway {
 public:
   explicit SuremGateway(SendFormView& view);
 
-  TSmsRecipientBlock Recipients;
-  bool QuietMode = false;
-  bool TwoRecipients = false;
   std::string GatewayNo = "1";
   bool LoginTried = false;
   PartPause pause;
 
-  void ShowNotice(const std::string& text);
   // At show: false, with one message naming the component, when it is not installed.
-  bool CheckComServers();
+  bool CheckComServers() override;
   // " 문자메시지-슈어엠" or " 문자메시지-슈어엠2".
   std::string Caption() const;
-  bool Login(bool showSuccess);
-  void RefreshBalance();
-  std::string BalanceReport() const;
+  bool Login(bool showSuccess) override;
+  void RefreshBalance() override;
+  std::string BalanceReport() const override;
   // The send command: the question before everything, a log-in when none was tried, then CheckAndSend.
   // A component error ends the command with its text.
-  void Send(SendInputs inputs);
-  void AutoSend(SendInputs inputs);
+  void Send(SendInputs inputs) override;
   void CheckAndSend(SendInputs& inputs);
 
   const ComAccount& account() const { return account_; }
@@ -76,7 +71,6 @@ private:
                  const std::string& time, const SendInputs& in);
   void showLabels();
 
-  SendFormView& view_;
   ComAccount account_;
   std::wstring deptCode_;
   int balance_ = 0, price_ = 0;
@@ -94,26 +88,21 @@ struct NamooKept {
   std::array<std::string, 5> lines;
 };
 
-class NamooGateway {
+class NamooGateway : public SendGateway {
 public:
   explicit NamooGateway(SendFormView& view);
 
-  TSmsRecipientBlock Recipients;
-  bool QuietMode = false;
-  bool TwoRecipients = false;
   bool LoginTried = false;
   bool CheckBoxDupe = false;
   // Set by each fill: the sender edits keep the request's numbers, not the stored ones.
   bool KeepSender = false, KeepSenderR = false;
 
-  void ShowNotice(const std::string& text);
   // At show: false, with the message (shown even when quiet), when the component is not installed.
-  bool CheckComServers();
-  bool Login(bool showSuccess);
-  void RefreshBalance();
-  std::string BalanceReport() const;
-  void Send(SendInputs inputs);
-  void AutoSend(SendInputs inputs);
+  bool CheckComServers() override;
+  bool Login(bool showSuccess) override;
+  void RefreshBalance() override;
+  std::string BalanceReport() const override;
+  void Send(SendInputs inputs) override;
   void CheckAndSend(SendInputs& inputs);
 
   // The counter: bytes of the box as sent and whether it is over 80 (red).
@@ -132,7 +121,6 @@ private:
                const std::string& message, const SendInputs& in);
   void SendGroup(const std::string& sender, const std::string& message, const std::string& reservation);
 
-  SendFormView& view_;
   ComAccount account_;
   std::string cost_, danga_, count_;
 };

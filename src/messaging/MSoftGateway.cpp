@@ -41,13 +41,9 @@ std::string HostNameOf(std::string_view url) {
   return std::string(url.substr(0, end));
 }
 
-MSoftGateway::MSoftGateway(SendFormView& view) : view_(view) {
+MSoftGateway::MSoftGateway(SendFormView& view) : SendGateway(view) {
   transport = munjane::DefaultTransport();
   prices_.sms = 18;
-}
-
-void MSoftGateway::ShowNotice(const std::string& text) {
-  if (!QuietMode) view_.showMessage(text);
 }
 
 void MSoftGateway::ResetForShow() {
@@ -104,27 +100,14 @@ std::string MSoftGateway::BalanceReport() const {
          line("   MMS 건당 금액 : ", prices_.mms);
 }
 
-std::string MSoftGateway::PaymentPage() const {
+std::string MSoftGateway::AccountPage(std::string_view path) const {
   if (!munjane::IsUsableHost(account_.host)) return {};
-  return munjane::MunjaneClient(account_.host, transport).url(kPaymentPath) + "?sId=" + account_.id;
-}
-
-std::string MSoftGateway::UserPage() const {
-  if (!munjane::IsUsableHost(account_.host)) return {};
-  return munjane::MunjaneClient(account_.host, transport).url(kUserPath) + "?sId=" + account_.id +
-         "&spw=" + account_.password;
+  std::string url = munjane::MunjaneClient(account_.host, transport).url(path) + "?sId=" + account_.id;
+  if (path == kUserPath) url += "&spw=" + account_.password;
+  return url;
 }
 
 void MSoftGateway::Send(SendInputs inputs) { CheckAndSend(inputs); }
-
-void MSoftGateway::AutoSend(SendInputs inputs) {
-  QuietMode = true;
-  struct EndQuiet {
-    bool& quiet;
-    ~EndQuiet() { quiet = false; }
-  } endQuiet{QuietMode};
-  Send(std::move(inputs));
-}
 
 void MSoftGateway::CheckAndSend(SendInputs& in) {
   std::string sendDate = in.reserved ? SendDate(in.date, in.time) : std::string();

@@ -14,41 +14,31 @@
 
 namespace messaging {
 
-class MSoftGateway {
+class MSoftGateway : public SendGateway {
 public:
   explicit MSoftGateway(SendFormView& view);
-
-  TSmsRecipientBlock Recipients;
-  bool QuietMode = false;
-  bool TwoRecipients = false;
 
   // Shortened by tests; the user agent is always the gateway's.
   http::Options transport;
 
-  void ShowNotice(const std::string& text);
-
   // Reads the account and logs in; false (and the account buttons, Send among them, off) on failure.
-  bool Login(bool showSuccess);
+  bool Login(bool showSuccess) override;
   // Posts balance and prices and fills the labels; the Korean notice when the balance failed.
-  void RefreshBalance();
+  void RefreshBalance() override;
   // The text of "잔액조회" after a RefreshBalance.
-  std::string BalanceReport() const;
+  std::string BalanceReport() const override;
 
   // The send command: no login (the one at show enabled the button), CheckAndSend directly.
-  void Send(SendInputs inputs);
-  // The request's automatic send, quiet while it runs.
-  void AutoSend(SendInputs inputs);
+  void Send(SendInputs inputs) override;
   void CheckAndSend(SendInputs& inputs);
 
   // The shown form's reset: the SMS price back to 18 until the first price answer, not quiet.
-  void ResetForShow();
+  void ResetForShow() override;
+  // "/payment/pay1.asp" or "/user/login.asp" with the account.
+  std::string AccountPage(std::string_view path) const override;
 
   // Stores `picture` on the gateway's FTP host under `remoteName`; true only when the stored size is above 0.
   bool UploadPictureByFtp(const std::string& picture, const std::string& remoteName) const;
-
-  // The address of an account page opened in the browser ("" without a usable host).
-  std::string PaymentPage() const;
-  std::string UserPage() const;
 
   const MSoftAccount& account() const { return account_; }
   std::int64_t balance() const { return balance_; }
@@ -62,7 +52,6 @@ private:
   std::string post(const char* path, const std::string& body, const std::string& failure) const;
   msoft::Account wireAccount() const { return {account_.id, account_.password}; }
 
-  SendFormView& view_;
   MSoftAccount account_;
   std::int64_t balance_ = 0;
   msoft::Prices prices_;

@@ -76,6 +76,15 @@ bool IsSendableNumber(std::string_view number) {
   return !IsBlank(n) && n.size() >= 10;
 }
 
+void SendGateway::AutoSend(SendInputs inputs) {
+  QuietMode = true;
+  struct EndQuiet {
+    bool& quiet;
+    ~EndQuiet() { quiet = false; }
+  } endQuiet{QuietMode};
+  Send(std::move(inputs));
+}
+
 void SaveSmsTemplate(const std::filesystem::path& dataFolder, std::string_view message) {
   xb::Table table;
   OpenSmsTemplateTable(dataFolder, table, true);
