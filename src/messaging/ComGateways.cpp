@@ -51,19 +51,6 @@ std::pair<std::string, std::string> reservation(const SendInputs& in) {
   return {in.date.substr(0, 4) + in.date.substr(5, 2) + in.date.substr(8, 2), in.time.substr(0, 2) + in.time.substr(3, 2) + "00"};
 }
 
-std::vector<std::string> linesOf(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n')
-      lines.emplace_back();
-    else
-      lines.back() += c;
-  }
-  if (lines.size() == 1 && lines[0].empty()) lines.clear();
-  return lines;
-}
-
 // A component error ends the command with its text; the form's button comes back in any case.
 template <class F>
 void guarded(SendFormView& view, F&& f) {
@@ -460,13 +447,13 @@ std::string NamooGateway::BalanceReport() const {
 
 CounterState NamooGateway::Count(std::string_view text) {
   CounterState s;
-  s.bytes = StrLength(MemoToText(linesOf(text), 16));
+  s.bytes = StrLength(MemoToText(MessageLines(text), 16));
   s.red = s.bytes > 80;
   return s;
 }
 
 std::string NamooGateway::MessageOf(std::string_view text) {
-  const std::string whole = MemoToText(linesOf(text), 16);
+  const std::string whole = MemoToText(MessageLines(text), 16);
   const auto parts = SplitParts(whole, 80);
   return parts.empty() ? std::string() : parts[0];
 }

@@ -76,6 +76,18 @@ bool IsSendableNumber(std::string_view number) {
   return !IsBlank(n) && n.size() >= 10;
 }
 
+std::vector<std::string> MessageLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += c;
+  }
+  return lines;
+}
+
 void SendGateway::AutoSend(SendInputs inputs) {
   QuietMode = true;
   struct EndQuiet {

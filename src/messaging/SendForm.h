@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "messaging/SmsRequest.h"
 
@@ -72,6 +73,9 @@ struct SendInputs {
   bool closeAfterSuccess = false;       // CheckBoxDown
   std::string toR, fromR, messageR;     // the second recipient's panel
 };
+
+// The lines of a message box's text (CR dropped, split at LF).
+std::vector<std::string> MessageLines(std::string_view text);
 
 // The message as it goes out: line breaks as CR LF.
 std::string WireText(std::string_view text);

@@ -7,26 +7,10 @@
 
 namespace messaging {
 
-namespace {
-
-std::vector<std::string> linesOf(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n')
-      lines.emplace_back();
-    else
-      lines.back() += c;
-  }
-  return lines;
-}
-
-}  // namespace
-
 SmsTemplateRecord SmsTemplateRecord::FromText(std::string_view group, std::string_view text) {
   SmsTemplateRecord r;
   r.group = CutText(group, kGroupBytes);
-  r.summary = CutText(MemoToText(linesOf(text), 0), kSummaryBytes);
+  r.summary = CutText(MemoToText(MessageLines(text), 0), kSummaryBytes);
   r.text = WireText(text);
   return r;
 }

@@ -8,30 +8,12 @@
 #include "base/ini.h"
 #include "base/layout.h"
 #include "base/paths.h"
+#include "messaging/RecordingView.h"
 #include "support/DataFolderFixture.h"
 
 using namespace messaging;
 
 namespace {
-
-class RecordingView : public SendFormView {
-public:
-  std::vector<std::string> messages, questions;
-  bool answerYes = true;
-  bool buttons = false;
-  std::string cost, price, count;
-  void showMessage(const std::string& text) override { messages.push_back(text); }
-  bool ask(const std::string& q) override {
-    questions.push_back(q);
-    return answerYes;
-  }
-  void setAccountButtons(bool enabled) override { buttons = enabled; }
-  void setBalanceLabels(const std::string& c, const std::string& p, const std::string& n) override {
-    cost = c;
-    price = p;
-    count = n;
-  }
-};
 
 class ComGatewayTest : public DataFolderFixture {
 protected:

@@ -11,6 +11,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "messaging/FakeGateway.h"
+#include "messaging/RecordingView.h"
 #include "support/DataFolderFixture.h"
 #include "support/FtpServer.h"
 #include "support/SkipReason.h"
@@ -25,27 +26,6 @@ constexpr const char* kBalance = "/member/CashCheck_proc.asp";
 constexpr const char* kPrice = "/member/price_proc.asp";
 constexpr const char* kSend = "/sendmsg/SendMsg_Proc.asp";
 constexpr const char* kMms = "/sendmsg/SendMMS_Proc.asp";
-
-class RecordingView : public SendFormView {
-public:
-  std::vector<std::string> messages, questions;
-  bool answerYes = true;
-  bool closed = false;
-  bool buttons = true;
-  std::string cost, price, count;
-  void showMessage(const std::string& text) override { messages.push_back(text); }
-  bool ask(const std::string& q) override {
-    questions.push_back(q);
-    return answerYes;
-  }
-  void setAccountButtons(bool enabled) override { buttons = enabled; }
-  void setBalanceLabels(const std::string& c, const std::string& p, const std::string& n) override {
-    cost = c;
-    price = p;
-    count = n;
-  }
-  void closeForm() override { closed = true; }
-};
 
 class MSoftGatewayTest : public DataFolderFixture {
 protected:
