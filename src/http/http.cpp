@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -136,6 +138,61 @@ Response postFile(const std::string& url, const std::string& field, const std::f
   curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get());
   perform(curl.get(), response, sink);
   return response;
+}
+
+namespace {
+
+// The size query's header lines and any listing are not wanted.
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+struct Reader {
+  const std::string* data;
+  std::size_t at = 0;
+};
+
+std::size_t feed(char* out, std::size_t size, std::size_t count, void* source) {
+  auto* r = static_cast<Reader*>(source);
+  const std::size_t n = std::min(size * count, r->data->size() - r->at);
+  std::memcpy(out, r->data->data() + r->at, n);
+  r->at += n;
+  return n;
+}
+
+}  // namespace
+
+bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in || target.host.empty() || remoteName.empty()) return false;
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  initOnce();
+  Easy curl(curl_easy_init());
+  if (!curl) return false;
+  CURL* c = curl.get();
+  const std::string url = "ftp://" + target.host + ":" + std::to_string(target.port) + "/" + remoteName;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_USERNAME, target.user.c_str());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, target.password.c_str());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, target.timeoutMs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, target.timeoutMs);
+  // "-": the address of the control connection's own end, where the server connects back.
+  if (target.active) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, discard);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
+  Reader reader{&data};
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_APPEND, 0L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, feed);
+  curl_easy_setopt(c, CURLOPT_READDATA, &reader);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
+  if (curl_easy_perform(c) != CURLE_OK) return false;
+  // The stored file's size, asked separately: an upload the server cut short or threw away shows as 0.
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  curl_off_t size = -1;
+  return curl_easy_perform(c) == CURLE_OK &&
+         curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size > 0;
 }
 
 }  // namespace http

@@ -1,5 +1,5 @@
 // The one HTTP client of the programs (SMS gateways, web backup uploads), over libcurl: a POST of a form
-// body or of one file as multipart form data, with a fresh connection per request, no redirects followed,
+// body or of one file as multipart form data (and an FTP store of one file), with a fresh connection per request, no redirects followed,
 // certificates verified, and time limits. No failure text ever carries the request's body.
 #pragma once
 
@@ -37,5 +37,19 @@ Response postForm(const std::string& url, const std::string& body, const std::st
 // `partType`. A file that cannot be read fails without any request.
 Response postFile(const std::string& url, const std::string& field, const std::filesystem::path& file,
                   const std::string& partType, const Options& options);
+
+// An FTP store: the server, its account, active mode (the server connects back for the data) or passive, and
+// one time limit for the whole exchange.
+struct FtpTarget {
+  std::string host;
+  int port = 21;
+  std::string user, password;
+  bool active = true;
+  long timeoutMs = 50000;
+};
+
+// Stores `file` under `remoteName` in the account's start folder, replacing a file of that name, then asks
+// the stored file's size: true only when the store worked and that size is above 0.
+bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName);
 
 }  // namespace http

@@ -60,11 +60,7 @@ std::string subjectFromMessage(std::string_view message) {
 
 }  // namespace
 
-MunjaneGateway::MunjaneGateway(SendFormView& view) : view_(view) { balance_.smsPrice = 18; }
-
-void MunjaneGateway::ShowNotice(const std::string& text) {
-  if (!QuietMode) view_.showMessage(text);
-}
+MunjaneGateway::MunjaneGateway(SendFormView& view) : SendGateway(view) { balance_.smsPrice = 18; }
 
 void MunjaneGateway::ResetForShow() {
   balance_ = {};
@@ -132,15 +128,6 @@ std::string MunjaneGateway::AccountPage(std::string_view path) const {
 
 void MunjaneGateway::Send(SendInputs inputs) {
   if (Login(false)) CheckAndSend(inputs);
-}
-
-void MunjaneGateway::AutoSend(SendInputs inputs) {
-  QuietMode = true;
-  struct EndQuiet {
-    bool& quiet;
-    ~EndQuiet() { quiet = false; }
-  } endQuiet{QuietMode};
-  Send(std::move(inputs));
 }
 
 void MunjaneGateway::CheckAndSend(SendInputs& in) {

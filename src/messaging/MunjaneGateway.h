@@ -14,39 +14,29 @@
 
 namespace messaging {
 
-class MunjaneGateway {
+class MunjaneGateway : public SendGateway {
 public:
   explicit MunjaneGateway(SendFormView& view);
-
-  // The form's own recipients, filled by a mode "A" request.
-  TSmsRecipientBlock Recipients;
-  bool QuietMode = false;
-  bool TwoRecipients = false;
 
   // Shortened by tests; the user agent is always the gateway's.
   http::Options transport = munjane::DefaultTransport();
 
-  // Reports through the view unless QuietMode is set.
-  void ShowNotice(const std::string& text);
-
   // Reads the account and logs in; false (and the account buttons off) on failure.
-  bool Login(bool showSuccess);
+  bool Login(bool showSuccess) override;
   // Reads balance and prices; on failure prices of 1 and the Korean notice.
-  void RefreshBalance();
+  void RefreshBalance() override;
   // The text of "잔액조회" after a RefreshBalance.
-  std::string BalanceReport() const;
+  std::string BalanceReport() const override;
 
   // The send command: Login without the success message, then CheckAndSend.
-  void Send(SendInputs inputs);
-  // The request's automatic send: quiet while it runs, so a later send by hand reports again.
-  void AutoSend(SendInputs inputs);
+  void Send(SendInputs inputs) override;
   void CheckAndSend(SendInputs& inputs);
 
   // The shown form's reset of the state it keeps between sends.
-  void ResetForShow();
+  void ResetForShow() override;
 
   // The address of an account page opened in the browser after a login ("" without a usable host).
-  std::string AccountPage(std::string_view path) const;
+  std::string AccountPage(std::string_view path) const override;
 
   const MunjaneAccount& account() const { return account_; }
   const std::string& cid() const { return cid_; }
@@ -61,7 +51,6 @@ private:
   munjane::Account wireAccount() const { return {account_.id, account_.password}; }
   munjane::MunjaneClient client() const { return munjane::MunjaneClient(account_.host, transport); }
 
-  SendFormView& view_;
   MunjaneAccount account_;
   std::string cid_;
   munjane::BalanceAnswer balance_;

@@ -1,5 +1,6 @@
 // The send forms' shared rules: see SendForm.h.
 #include "messaging/SendForm.h"
+#include "messaging/SmsTemplates.h"
 
 #include "codec/codec.h"
 #include "base/openers.h"
@@ -75,34 +76,31 @@ bool IsSendableNumber(std::string_view number) {
   return !IsBlank(n) && n.size() >= 10;
 }
 
-namespace {
-
-std::vector<std::string> linesOf(std::string_view text) {
-  std::vector<std::string> lines;
-  std::string line;
+std::vector<std::string> MessageLines(std::string_view text) {
+  std::vector<std::string> lines(1);
   for (char c : text) {
     if (c == '\r') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += c;
   }
-  lines.push_back(line);
   return lines;
 }
 
-}  // namespace
+void SendGateway::AutoSend(SendInputs inputs) {
+  QuietMode = true;
+  struct EndQuiet {
+    bool& quiet;
+    ~EndQuiet() { quiet = false; }
+  } endQuiet{QuietMode};
+  Send(std::move(inputs));
+}
 
 void SaveSmsTemplate(const std::filesystem::path& dataFolder, std::string_view message) {
   xb::Table table;
   OpenSmsTemplateTable(dataFolder, table, true);
-  table.append();
-  table.setString("SMSGRP", "");
-  table.setString("SMSMSG", CutText(MemoToText(linesOf(message), 0), 84));
-  table.setMemo("SMSMEM", WireText(message));
-  table.post();
+  SaveTemplate(table, true, SmsTemplateRecord::FromText("", message));
   table.close();
 }
 

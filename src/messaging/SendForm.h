@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "messaging/SmsRequest.h"
 
@@ -28,6 +29,39 @@ public:
   virtual void progressEnd() {}
 };
 
+struct SendInputs;
+
+// What every gateway offers its send form: the form's recipient block and request state, log-in, balance,
+// the send command and the quiet automatic send. Reports go through the view unless QuietMode is set.
+class SendGateway {
+public:
+  explicit SendGateway(SendFormView& view) : view_(view) {}
+  virtual ~SendGateway() = default;
+
+  TSmsRecipientBlock Recipients;
+  bool QuietMode = false;
+  bool TwoRecipients = false;
+
+  void ShowNotice(const std::string& text) {
+    if (!QuietMode) view_.showMessage(text);
+  }
+  // At show, before the log-in: false when the gateway cannot work on this system (its message said so).
+  virtual bool CheckComServers() { return true; }
+  virtual bool Login(bool showSuccess) = 0;
+  virtual void RefreshBalance() = 0;
+  virtual std::string BalanceReport() const = 0;
+  virtual void Send(SendInputs inputs) = 0;
+  // The shown form's reset of the state kept between sends.
+  virtual void ResetForShow() { QuietMode = false; }
+  // The address of an account page in the browser ("" when there is none).
+  virtual std::string AccountPage(std::string_view path) const { return {}; }
+  // The request's automatic send: quiet while it runs, so a later send by hand reports again.
+  void AutoSend(SendInputs inputs);
+
+protected:
+  SendFormView& view_;
+};
+
 // What the form holds when the send command runs.
 struct SendInputs {
   std::string to, from, message;        // xEditTo, xEditFrom, MemoMessage
@@ -39,6 +73,9 @@ struct SendInputs {
   bool closeAfterSuccess = false;       // CheckBoxDown
   std::string toR, fromR, messageR;     // the second recipient's panel
 };
+
+// The lines of a message box's text (CR dropped, split at LF).
+std::vector<std::string> MessageLines(std::string_view text);
 
 // The message as it goes out: line breaks as CR LF.
 std::string WireText(std::string_view text);

@@ -41,17 +41,6 @@ std::string ListLine(char mark, int number, std::string_view phone, std::string_
 
 std::string ListLineName(std::string_view line) { return line.size() > 25 ? std::string(line.substr(25)) : std::string(); }
 
-std::string GatewayNotAvailableText(std::string_view gateway) {
-  const char* name = gateway == "1" || gateway == "2" ? "슈어엠"
-                     : gateway == "3"                 ? "나무넷"
-                     : gateway == "4"                 ? "엠소프트"
-                                                      : nullptr;
-  if (!name) return {};
-  return std::string(name) +
-         " 문자메시지 서비스는 아직 이 프로그램에서 사용할 수 없습니다.\r\r"
-         "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서 5. 문자네2012 를 선택하세요";
-}
-
 std::string GroupMarker(int count) { return "단체발송(" + std::to_string(count) + ")"; }
 
 bool IsGroupMarker(std::string_view recipientEdit) { return recipientEdit.starts_with("단체발송"); }

@@ -93,8 +93,6 @@ FormFill FillFromRequest(const TxSMS& request, const std::string& configuredSend
 // The Korean message when the block filled up before the scan ended.
 std::string CapacityReachedText(int taken);
 
-// What gateways "1" to "4" say while their forms are not part of the program; empty for any other value.
-std::string GatewayNotAvailableText(std::string_view gateway);
 
 // A whole number with a comma between thousands ("69,999").
 std::string Thousands(std::int64_t n);

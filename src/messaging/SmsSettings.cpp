@@ -5,6 +5,7 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 
 namespace messaging {
@@ -52,6 +53,20 @@ MunjaneAccount ReadMunjaneAccount() {
   a.id = TrimBlanks(ini::readString(userIni(), "SMS", "User5ID", "_"));
   a.password = TrimBlanks(ini::readString(userIni(), "SMS", "User5Pass", "_"));
   a.host = TrimBlanks(ini::readString(userIni(), "SMS", "User5Host", ""));
+  a.askBeforeSend = isYes("ANSW", "N");
+  a.skipDuplicates = isYes("DUPE", "Y");
+  return a;
+}
+
+MSoftAccount ReadMSoftAccount() {
+  std::error_code ec;
+  std::filesystem::create_directories(paths::logDir(), ec);
+  MSoftAccount a;
+  a.id = TrimBlanks(ini::readString(userIni(), "SMS", "User4ID", "_"));
+  a.password = TrimBlanks(ini::readString(userIni(), "SMS", "User4Pass", "_"));
+  a.host = TrimBlanks(ini::readString(userIni(), "SMS", "User4Host", ""));
+  const std::int64_t port = StrToIntSafe(ini::readString(userIni(), "SMS", "User4FtpPort", "21"));
+  a.ftpPort = port > 0 && port < 65536 ? static_cast<int>(port) : 21;
   a.askBeforeSend = isYes("ANSW", "N");
   a.skipDuplicates = isYes("DUPE", "Y");
   return a;

@@ -42,4 +42,15 @@ struct MunjaneAccount {
 };
 MunjaneAccount ReadMunjaneAccount();
 
+// The M-Soft account and options, read at each login, trimmed; its pictures go over FTP to the same host.
+struct MSoftAccount {
+  std::string id;
+  std::string password;
+  std::string host;  // [SMS] User4Host: the gateway's base address ("https://...")
+  int ftpPort = 21;  // [SMS] User4FtpPort
+  bool askBeforeSend = false;
+  bool skipDuplicates = true;
+};
+MSoftAccount ReadMSoftAccount();
+
 }  // namespace messaging

@@ -1,5 +1,5 @@
-// A pyftpdlib server on 127.0.0.1 for the web backup's tests and benchmark: a free port, and the server with
-// one writable account ("backup"/"secret") started on it and stopped when the guard goes.
+// A pyftpdlib server on 127.0.0.1 for the web backup's and the SMS pictures' tests and benchmark: a free port,
+// and the server with one writable account ("backup"/"secret" unless given) started on it and stopped when the guard goes.
 #pragma once
 
 #include <arpa/inet.h>
@@ -48,11 +48,12 @@ inline bool accepting(int port) {
 // A pyftpdlib server on 127.0.0.1 with one writable account, stopped when the guard goes.
 class FtpServer {
 public:
-  FtpServer(const std::filesystem::path& root, int port) {
+  FtpServer(const std::filesystem::path& root, int port, const std::string& user = "backup",
+            const std::string& password = "secret") {
     const std::string p = std::to_string(port);
     const std::string r = root.string();
     const char* argv[] = {"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", p.c_str(), "-w",
-                          "-d", r.c_str(), "-u", "backup", "-P", "secret", nullptr};
+                          "-d", r.c_str(), "-u", user.c_str(), "-P", password.c_str(), nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);

@@ -10,7 +10,8 @@
 #include "base/ui/TFormProgressTerm.h"
 #include "messaging/SmsRequest.h"
 #include "messaging/ui/uQMSmsMunjane.h"
-#include "platform/SmsComComponent.h"
+#include "messaging/ComGateways.h"
+#include "messaging/MSoftGateway.h"
 
 namespace {
 
@@ -21,29 +22,52 @@ struct BusyCursor {
 
 }  // namespace
 
-SmsGateways::SmsGateways(QWidget* owner) : owner_(owner), munjane_(new TFormQMSmsMunjane(owner)) {}
+namespace {
+
+// The other gateways as configurations of the one send form.
+template <class Gateway>
+SendFormConfig configOf(const char* name, const char* caption, int limit) {
+  SendFormConfig c;
+  c.name = name;
+  c.caption = QString::fromUtf8(caption);
+  c.counterLimit = limit;
+  c.keptText = false;
+  c.makeGateway = [](messaging::SendFormView& view) { return std::make_unique<Gateway>(view); };
+  return c;
+}
+
+}  // namespace
+
+SmsGateways::SmsGateways(QWidget* owner)
+    : owner_(owner),
+      munjane_(new TFormQMSmsMunjane(owner)),
+      msoft_(new TFormQMSmsMunjane(owner, configOf<messaging::MSoftGateway>("FormQMSmsMSoftCall", " 문자메시지-엠소프트", 91))),
+      surem_(new TFormQMSmsMunjane(owner, configOf<messaging::SuremGateway>("FormQMSmsSuremCall", " 문자메시지-슈어엠", 89))),
+      namoo_(new TFormQMSmsMunjane(owner, configOf<messaging::NamooGateway>("FormQMSmsNamooCall", " 문자메시지-나무넷", 81))) {}
+
+TFormQMSmsMunjane* SmsGateways::formOf(const std::string& gateway) const {
+  if (gateway == "5") return munjane_;
+  if (gateway == "4") return msoft_;
+  if (gateway == "1" || gateway == "2") {
+    auto& surem = static_cast<messaging::SuremGateway&>(surem_->gateway());
+    surem.GatewayNo = gateway;
+    surem_->setWindowTitle(QString::fromStdString(surem.Caption()));
+    return surem_;
+  }
+  if (gateway == "3") return namoo_;
+  return nullptr;
+}
 
 SmsGateways::~SmsGateways() {
   if (registered_) handover::install<handover::SmsForm>({});
   // Without an owner the form is ours to free; with one, its owner frees it.
-  if (!owner_) delete munjane_;
+  if (!owner_)
+    for (TFormQMSmsMunjane* form : {munjane_, msoft_, surem_, namoo_}) delete form;
 }
 
 bool SmsGateways::Send(const TxSMS& request) {
-  const std::string gateway = messaging::GetGatewayNo();
-  if (gateway != "5") {
-    // The SureM and Namoo gateways send through COM components; on a system without them that is said first.
-    if (gateway == "1" || gateway == "2" || gateway == "3") {
-      const auto& component = platform::smsComComponent(gateway == "3" ? "Namoo" : "SureM");
-      if (!component.available()) {
-        ShowMessageBox(component.unavailableText() + "\r" + messaging::GatewayNotAvailableText(gateway));
-        return true;
-      }
-    }
-    const std::string text = messaging::GatewayNotAvailableText(gateway);
-    if (!text.empty()) ShowMessageBox(text);
-    return true;
-  }
+  TFormQMSmsMunjane* form = formOf(messaging::GetGatewayNo());
+  if (!form) return true;
   messaging::FormFill fill;
   {
     BusyCursor busy;
@@ -65,16 +89,16 @@ bool SmsGateways::Send(const TxSMS& request) {
       fill = messaging::FillFromRequest(request, sender);
     }
   }
-  munjane_->Fill(fill);
-  ShowForward(munjane_);
+  form->Fill(fill);
+  ShowForward(form);
   if (fill.full) ShowMessageBox(messaging::CapacityReachedText(fill.block.Count()));
-  if (request.autoSend) munjane_->AutoSend();
+  if (request.autoSend) form->AutoSend();
   QApplication::processEvents();
   return true;
 }
 
 void SmsGateways::ShowGatewayForm() {
-  if (messaging::GetGatewayNo() == "5") ShowForward(munjane_);
+  if (TFormQMSmsMunjane* form = formOf(messaging::GetGatewayNo())) ShowForward(form);
 }
 
 void SmsGateways::registerAsSender() {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <memory>
+#include <string>
 
 #include "base/sms.h"
 
@@ -25,6 +26,8 @@ public:
   void ShowGatewayForm();
 
   TFormQMSmsMunjane* munjane() const { return munjane_; }
+  // The form of a gateway number ("1" to "5"); null for any other.
+  TFormQMSmsMunjane* formOf(const std::string& gateway) const;
 
   // Makes this the sender SendSms hands requests to, until it goes.
   void registerAsSender();
@@ -33,6 +36,9 @@ private:
   QWidget* owner_;
   bool registered_ = false;
   TFormQMSmsMunjane* munjane_;
+  TFormQMSmsMunjane* msoft_;
+  TFormQMSmsMunjane* surem_;
+  TFormQMSmsMunjane* namoo_;
 };
 
 // Creates the gateway forms and registers their dispatcher as the SMS send form; it is removed when the

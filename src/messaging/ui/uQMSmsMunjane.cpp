@@ -33,6 +33,8 @@
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/SendForm.h"
+#include "messaging/ui/uQMSMSExcel.h"
+#include "messaging/ui/uQMSmsMessage.h"
 #include "base/ui/qtext.h"
 
 namespace {
@@ -68,21 +70,28 @@ QPlainTextEdit* messageBox(const char* name) {
 
 QLabel* counter(const char* name) { return Control<QLabel>(name, QStringLiteral("0")); }
 
-constexpr int kCounterLimit = 91;
 
 }  // namespace
 
-TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
-    : WindowFrame(owner, {.name = "FormQMSmsMunjane",
-                          .caption = QStringLiteral(" 문자메시지 ( 문자네2012 )"),
-                          .key = "FormQMSmsMunjane",
+SendFormConfig MunjaneFormConfig() {
+  SendFormConfig c;
+  c.caption = QStringLiteral(" 문자메시지 ( 문자네2012 )");
+  c.makeGateway = [](messaging::SendFormView& view) { return std::make_unique<messaging::MunjaneGateway>(view); };
+  return c;
+}
+
+TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& config)
+    : WindowFrame(owner, {.name = config.name,
+                          .caption = config.caption,
+                          .key = config.name,
                           .top = 100,
                           .left = 100,
                           .stayOnTop = true,
                           .onClose = OnClose::HideOnly,
                           .formFont = true,
                           .escCloses = true}),
-      gateway_(*this) {
+      config_(config),
+      gateway_(config.makeGateway(*this)) {
   auto* root = new QHBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);
   auto* left = new QWidget;
@@ -176,9 +185,6 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   SpeedButtonSendOK_ = commandButton("SpeedButtonSendOK", "전송");
   auto* clear = commandButton("SpeedButtonSaveNo", "취소");
   auto* close = commandButton("SpeedButtonClose", "닫기[Esc]");
-  // Templates and spreadsheet numbers come with their own windows, which are not built yet.
-  load->setEnabled(false);
-  excel->setEnabled(false);
   const QList<QPushButton*> first = {SpeedButtonLogin_, SpeedButtonCashRefer_, SpeedButtonPayMent_,
                                      SpeedButtonResult_, SpeedButtonManage_,    help};
   const QList<QPushButton*> second = {load, save, excel, StaticTextPic_, SpeedButtonSendOK_, clear, close};
@@ -224,12 +230,17 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner)
   });
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   connect(save, &QPushButton::clicked, this, [this] { saveTemplate(); });
+  connect(load, &QPushButton::clicked, this, [this] {
+    QString text;
+    if (PickSmsTemplate(this, text)) MemoMessage_->setPlainText(text);
+  });
+  connect(excel, &QPushButton::clicked, this, [this] { LoadNumbers(); });
   connect(SpeedButtonLogin_, &QPushButton::clicked, this, [this] {
-    if (gateway_.Login(true)) gateway_.RefreshBalance();
+    if (gateway_->Login(true)) gateway_->RefreshBalance();
   });
   connect(SpeedButtonCashRefer_, &QPushButton::clicked, this, [this] {
-    gateway_.RefreshBalance();
-    gateway_.ShowNotice(gateway_.BalanceReport());
+    gateway_->RefreshBalance();
+    gateway_->ShowNotice(gateway_->BalanceReport());
   });
   connect(SpeedButtonPayMent_, &QPushButton::clicked, this, [this] { openAccountPage("/order/orderSel.asp"); });
   connect(SpeedButtonResult_, &QPushButton::clicked, this, [this] { openAccountPage("/mypage/m_sendList.asp"); });
@@ -317,7 +328,7 @@ void TFormQMSmsMunjane::refuseUnstorable(QPlainTextEdit* memo, QString& lastGood
 }
 
 void TFormQMSmsMunjane::updateCounter(QPlainTextEdit* memo, QLabel* label, bool chooseKind) {
-  const messaging::CounterState s = messaging::CountMessage(str(memo->toPlainText()), kCounterLimit);
+  const messaging::CounterState s = messaging::CountMessage(str(memo->toPlainText()), config_.counterLimit);
   label->setText(QString::number(s.bytes));
   label->setStyleSheet(s.red ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
   if (!chooseKind) return;
@@ -330,8 +341,8 @@ void TFormQMSmsMunjane::Fill(const messaging::FormFill& fill) {
   xEditFrom_->setText(qs(fill.sender));
   xEditTo_->setText(qs(fill.to));
   for (const std::string& line : fill.lines) ListBoxNames_->addItem(qs(line));
-  if (fill.hasBlock) gateway_.Recipients = fill.block;
-  gateway_.TwoRecipients = fill.twoRecipients;
+  if (fill.hasBlock) gateway_->Recipients = fill.block;
+  gateway_->TwoRecipients = fill.twoRecipients;
   if (fill.twoRecipients) {
     MemoMessageR_->setPlainText(qs(fill.messageR));
     xEditToR_->setText(qs(fill.toR));
@@ -341,8 +352,16 @@ void TFormQMSmsMunjane::Fill(const messaging::FormFill& fill) {
   setFixedWidth(fill.twoRecipients ? kTwoRecipientWidth : kNormalWidth);
 }
 
+void TFormQMSmsMunjane::LoadNumbers() {
+  std::vector<std::string> lines;
+  if (!LoadSmsNumbers(this, gateway_->Recipients, lines)) return;
+  ListBoxNames_->clear();
+  for (const std::string& line : lines) ListBoxNames_->addItem(qs(line));
+  xEditTo_->setText(qs(messaging::GroupMarker(gateway_->Recipients.Count())));
+}
+
 void TFormQMSmsMunjane::AutoSend() {
-  gateway_.AutoSend(inputs());
+  gateway_->AutoSend(inputs());
 }
 
 messaging::SendInputs TFormQMSmsMunjane::inputs() const {
@@ -377,7 +396,7 @@ void TFormQMSmsMunjane::SendCommand() {
       form->SpeedButtonSendOK_->setEnabled(true);
     }
   } restore{this};
-  gateway_.Send(inputs());
+  gateway_->Send(inputs());
 }
 
 void TFormQMSmsMunjane::AttachPicture(const QString& file) {
@@ -398,7 +417,7 @@ void TFormQMSmsMunjane::AttachPicture(const QString& file) {
 void TFormQMSmsMunjane::ToggleSelectedLine() {
   const int line = ListBoxNames_->currentRow();
   if (line < 0) return;
-  const char mark = messaging::ToggleExclusion(gateway_.Recipients, line);
+  const char mark = messaging::ToggleExclusion(gateway_->Recipients, line);
   if (!mark) return;
   QListWidgetItem* item = ListBoxNames_->item(line);
   QString text = item->text();
@@ -409,18 +428,19 @@ void TFormQMSmsMunjane::ToggleSelectedLine() {
 void TFormQMSmsMunjane::saveTemplate() {
   const std::string message = str(MemoMessage_->toPlainText());
   if (IsBlank(message)) {
-    gateway_.ShowNotice(messaging::kTemplateBlank);
+    gateway_->ShowNotice(messaging::kTemplateBlank);
     return;
   }
   messaging::SaveSmsTemplate(GetDataPath(), message);
 }
 
 void TFormQMSmsMunjane::openAccountPage(const char* path) {
-  const std::string url = gateway_.AccountPage(path);
+  const std::string url = gateway_->AccountPage(path);
   if (!url.empty()) QDesktopServices::openUrl(QUrl(qs(url)));
 }
 
 void TFormQMSmsMunjane::restoreKept() {
+  if (!config_.keptText) return;
   CheckBoxSave_->setChecked(ini::readString(keptIni(), "SMS", "UserSave", "N") == "Y");
   CheckBoxDown_->setChecked(ini::readString(keptIni(), "SMS", "UserDown", "N") == "Y");
   if (!CheckBoxSave_->isChecked() || !IsBlank(str(MemoMessage_->toPlainText()))) return;
@@ -434,6 +454,7 @@ void TFormQMSmsMunjane::restoreKept() {
 }
 
 void TFormQMSmsMunjane::storeKept() {
+  if (!config_.keptText) return;
   std::error_code ec;
   std::filesystem::create_directories(paths::logDir(), ec);
   ini::writeString(keptIni(), "SMS", "UserSave", CheckBoxSave_->isChecked() ? "Y" : "N");
@@ -453,10 +474,10 @@ void TFormQMSmsMunjane::showEvent(QShowEvent* e) {
   LabelCost_->setText(QStringLiteral("0"));
   LabelCount_->setText(QStringLiteral("0"));
   if (!StaticTextPic_->text().contains(QStringLiteral("(1)"))) StaticTextPic_->setText(QStringLiteral("사진첨부"));
-  gateway_.ResetForShow();
+  gateway_->ResetForShow();
   setAccountButtons(false);
-  if (gateway_.Login(false)) gateway_.RefreshBalance();
-  gateway_.QuietMode = false;
+  if (gateway_->CheckComServers() && gateway_->Login(false)) gateway_->RefreshBalance();
+  gateway_->QuietMode = false;
   restoreKept();
   PageControl1_->setCurrentIndex(0);
   if (ListBoxNames_->count() > 0) ListBoxNames_->setCurrentRow(0);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "base/ui/FormFrame.h"
+#include <functional>
+#include <memory>
+
 #include "messaging/MunjaneGateway.h"
 #include "messaging/SmsRequest.h"
 
@@ -19,10 +22,21 @@ class QRadioButton;
 class QStackedWidget;
 class TxEdit;
 
+// What makes the one send form one gateway's: its names, caption, counter limit, gateway routines and
+// whether it keeps the message in QMSMSMSG.TXT (the Munjane way).
+struct SendFormConfig {
+  const char* name = "FormQMSmsMunjane";
+  QString caption;
+  int counterLimit = 91;
+  std::function<std::unique_ptr<messaging::SendGateway>(messaging::SendFormView&)> makeGateway;
+  bool keptText = true;
+};
+SendFormConfig MunjaneFormConfig();
+
 class TFormQMSmsMunjane : public WindowFrame, private messaging::SendFormView {
   Q_OBJECT
 public:
-  explicit TFormQMSmsMunjane(QWidget* owner = nullptr);
+  explicit TFormQMSmsMunjane(QWidget* owner = nullptr, const SendFormConfig& config = MunjaneFormConfig());
 
   static constexpr int kNormalWidth = 640;
   static constexpr int kTwoRecipientWidth = 968;
@@ -34,8 +48,8 @@ public:
   // The send command (SpeedButtonSendOK).
   void SendCommand();
 
-  messaging::MunjaneGateway& gateway() { return gateway_; }
-  bool twoRecipients() const { return gateway_.TwoRecipients; }
+  messaging::SendGateway& gateway() { return *gateway_; }
+  bool twoRecipients() const { return gateway_->TwoRecipients; }
 
   TxEdit* editTo() const { return xEditTo_; }
   TxEdit* editFrom() const { return xEditFrom_; }
@@ -58,6 +72,8 @@ public:
   QPushButton* staticTextPic() const { return StaticTextPic_; }
   // Attaches a picture as the file dialog would (an empty path: the dialog was cancelled).
   void AttachPicture(const QString& file);
+  // SpeedButtonExcel: the recipients from a spreadsheet.
+  void LoadNumbers();
   // PopUpDele: excludes or includes the selected list line.
   void ToggleSelectedLine();
 
@@ -88,7 +104,8 @@ private:
   void storeKept();
   QWidget* buildSymbols();
 
-  messaging::MunjaneGateway gateway_;
+  SendFormConfig config_;
+  std::unique_ptr<messaging::SendGateway> gateway_;
   QGroupBox* GroupBoxBase_;
   TxEdit* xEditTo_;
   TxEdit* xEditFrom_;

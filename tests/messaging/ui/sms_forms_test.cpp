@@ -21,7 +21,6 @@
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
-#include "platform/SmsComComponent.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
@@ -65,30 +64,44 @@ TEST_F(SmsFormsTest, WithoutAGatewaySettingARequestFillsAndShowsTheMunjaneForm) 
   EXPECT_FALSE(form().isVisible());
 }
 
-TEST_F(SmsFormsTest, AnUnknownGatewayShowsNothingAndOtherGatewaysSayTheyAreNotAvailable) {
+TEST_F(SmsFormsTest, EachGatewayNumberFillsItsOwnFormAndAnUnknownOneShowsNothing) {
   TxSMS request;
-  request.mode = "N";
+  request.mode = "P";
+  request.recipient1 = {"홍길동", "010-1234-5678", "안녕", ""};
   setSms("SMS", "7");
   EXPECT_TRUE(gateways.Send(request));
   EXPECT_FALSE(form().isVisible());
   EXPECT_TRUE(messages.empty());
-  setSms("SMS", "4");
-  gateways.Send(request);
+  const struct {
+    const char* gateway;
+    const char* caption;
+  } cases[] = {{"4", " 문자메시지-엠소프트"}, {"1", " 문자메시지-슈어엠"}, {"2", " 문자메시지-슈어엠2"}, {"3", " 문자메시지-나무넷"}};
+  for (const auto& c : cases) {
+    setSms("SMS", c.gateway);
+    messages.clear();
+    gateways.Send(request);
+    TFormQMSmsMunjane* shown = gateways.formOf(c.gateway);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible()) << c.gateway;
+    EXPECT_EQ(shown->windowTitle(), qs(c.caption));
+    EXPECT_EQ(shown->editTo()->text(), qs("010-1234-5678"));
+    shown->hide();
+  }
   EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(SmsFormsTest, OnLinuxTheNamooFormSaysItsComponentIsMissingAndSendsNothing) {
+  setSms("SMS", "3");
+  TxSMS request;
+  request.mode = "P";
+  request.recipient1 = {"홍길동", "010-1234-5678", "안녕", "02-555-6666"};
+  gateways.Send(request);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("엠소프트"), std::string::npos);
-  setSms("SMS", "1");
-  gateways.Send(request);
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[1].find("Linux"), std::string::npos);
-  // Where the component exists (here a double), only the form is missing.
-  auto component = std::make_shared<platform::ScriptedSmsComComponent>();
-  const auto previous = platform::installSmsComComponent(component);
-  gateways.Send(request);
-  platform::installSmsComComponent(previous);
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[2], messaging::GatewayNotAvailableText("1"));
-  EXPECT_FALSE(form().isVisible());
+  EXPECT_NE(messages[0].find("NamooSMSCOM.DLL"), std::string::npos);
+  messages.clear();
+  gateways.formOf("3")->SendCommand();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("사용할 수 없습니다"), std::string::npos);
 }
 
 TEST_F(SmsFormsTest, ATwoRecipientRequestWidensTheFormAndTheNextRequestNarrowsIt) {
@@ -188,8 +201,8 @@ TEST_F(SmsFormsTest, TheTemplateButtonAppendsTheMessageToTheTemplateTable) {
   ASSERT_FALSE(t.eof());
   EXPECT_EQ(TrimBlanks(t.getString("SMSMSG")), "첫줄,둘째줄");
   EXPECT_EQ(t.getString("SMSMEM"), " 첫줄 \r\n\r\n둘째줄");
-  EXPECT_FALSE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonLoad"))->isEnabled());
-  EXPECT_FALSE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonExcel"))->isEnabled());
+  EXPECT_TRUE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonLoad"))->isEnabled());
+  EXPECT_TRUE(form().findChild<QPushButton*>(QStringLiteral("SpeedButtonExcel"))->isEnabled());
 }
 
 TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {

@@ -1,0 +1,292 @@
+// The M-Soft gateway behind its send form: see MSoftGateway.h.
+#include "messaging/MSoftGateway.h"
+
+#include <cstdio>
+
+#include "base/clock.h"
+#include "base/ini.h"
+#include "base/layout.h"
+#include "base/paths.h"
+#include "base/textnumber.h"
+#include "base/textwidth.h"
+#include "messaging/MunjaneClient.h"
+
+namespace messaging {
+
+using namespace msoft;
+
+namespace {
+
+const char* const kAccountHint = "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서";
+
+// "###,###": thousands separated, 0 as an empty text.
+std::string pattern(std::int64_t n) { return n == 0 ? std::string() : Thousands(n); }
+
+std::string nowText() {
+  const clock_::Civil t = clock_::toCivil(clock_::now());
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+  return buf;
+}
+
+Kind kindOf(const SendInputs& in) { return in.sms ? Kind::SMS : (in.picture.empty() ? Kind::LMS : Kind::MMS); }
+
+std::filesystem::path keptIni() { return paths::logFile("QMSMSMSG.INI"); }
+
+}  // namespace
+
+std::string HostNameOf(std::string_view url) {
+  if (const auto scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+  const auto end = url.find_first_of(":/");
+  return std::string(url.substr(0, end));
+}
+
+MSoftGateway::MSoftGateway(SendFormView& view) : SendGateway(view) {
+  transport = munjane::DefaultTransport();
+  prices_.sms = 18;
+}
+
+void MSoftGateway::ResetForShow() {
+  balance_ = 0;
+  prices_ = {};
+  prices_.sms = 18;
+  QuietMode = false;
+}
+
+std::string MSoftGateway::post(const char* path, const std::string& body, const std::string& failure) const {
+  if (!munjane::IsUsableHost(account_.host)) return failure;
+  return munjane::MunjaneClient(account_.host, transport).post(path, body, failure);
+}
+
+bool MSoftGateway::Login(bool showSuccess) {
+  account_ = ReadMSoftAccount();
+  if (account_.id.empty() || account_.password.empty()) {
+    ShowNotice(std::string("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r") + kAccountHint +
+               "\r         문자서비스(SMS)의 아이디/패스워드를 등록하세요");
+    return false;
+  }
+  const std::string answer = post(kLoginPath, AccountBody(wireAccount()), std::to_string(kLoginFailed));
+  view_.setGroupTitle(" 전송정보 / " + account_.id);
+  view_.setAccountButtons(false);
+  const std::int64_t code = ParseCode(answer);
+  if (code == 1) {
+    view_.setAccountButtons(true);
+    if (showSuccess) ShowNotice("\r로그인에 성공하였습니다.\r\r");
+    return true;
+  }
+  ShowNotice(LoginCodeText(static_cast<int>(code)) + "\r\r인터넷에 정상적으로 연결되는지 확인하시고\r" + kAccountHint +
+             " 아이디/패스워드를 확인하세요");
+  return false;
+}
+
+void MSoftGateway::RefreshBalance() {
+  const std::string answer = post(kBalancePath, AccountBody(wireAccount()), std::to_string(kBalanceFailed));
+  balance_ = ParseCode(answer);
+  prices_ = ParsePrices(post(kPricePath, AccountBody(wireAccount()), kPriceFailed));
+  if (balance_ < 0) {
+    ShowNotice("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오");
+    return;
+  }
+  view_.setBalanceLabels(pattern(balance_), pattern(prices_.sms), pattern(AffordableCount(balance_, prices_.sms)));
+}
+
+std::string MSoftGateway::BalanceReport() const {
+  const auto line = [&](const char* head, std::int64_t price) {
+    return std::string(head) + FormatByMask(std::to_string(price), "99,999,999") + "      가능 건수 : " +
+           FormatByMask(std::to_string(AffordableCount(balance_, price)), "9,999,999");
+  };
+  return "사용 가능한 금액 : " + FormatByMask(std::to_string(balance_), "99,999,999") + "\r\r" +
+         line("   SMS 건당 금액 : ", prices_.sms) + "\r\r" + line("   LMS 건당 금액 : ", prices_.lms) + "\r\r" +
+         line("   MMS 건당 금액 : ", prices_.mms);
+}
+
+std::string MSoftGateway::AccountPage(std::string_view path) const {
+  if (!munjane::IsUsableHost(account_.host)) return {};
+  std::string url = munjane::MunjaneClient(account_.host, transport).url(path) + "?sId=" + account_.id;
+  if (path == kUserPath) url += "&spw=" + account_.password;
+  return url;
+}
+
+void MSoftGateway::Send(SendInputs inputs) { CheckAndSend(inputs); }
+
+void MSoftGateway::CheckAndSend(SendInputs& in) {
+  std::string sendDate = in.reserved ? SendDate(in.date, in.time) : std::string();
+  const std::string sender = TrimBlanks(in.from);
+  const std::string message = GetMessageText(in.message);
+  const int bytes = MessageBytes(in.message);
+  if (in.sms && bytes > kSmsBytes) {
+    ShowNotice("SMS 문자전송 글자수(" + std::to_string(kSmsBytes) + ")를 초과하였습니다");
+    return;
+  }
+  const std::string when = in.date + " " + in.time;
+  if (!in.reserved && when > nowText()) {
+    if (!view_.ask("바로 전송하지않고 " + when + " 예약전송하시겠습니까 ?")) return;
+    in.reserved = true;
+    view_.checkReserved();
+    sendDate = SendDate(in.date, in.time);
+  }
+  if (in.sms && !in.picture.empty() &&
+      !view_.ask("사진을 보내려면 MMS를 체크해야합니다.  사진은 빼고 SMS로 보내겠습니까 ?"))
+    return;
+  if (!in.sms && IsBlank(in.subject)) {
+    ShowNotice("LMS/MMS 문자전송에는 문자제목이 필요합니다");
+    return;
+  }
+  if (!in.sms && in.picture.empty() && bytes <= kSmsBytes) {
+    if (!view_.ask(std::to_string(kSmsBytes) +
+                   "바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?"))
+      return;
+  } else if (account_.askBeforeSend && !view_.ask(kAskBeforeSend)) {
+    return;
+  }
+  bool ok = true;
+  if (IsBlank(sender)) {
+    ShowNotice("오류 : 보내는 사람 전화번호가 공백이면 안됩니다");
+    ok = false;
+  }
+  if (ok && IsBlank(message)) {
+    ShowNotice(kBlankMessage);
+    ok = false;
+  }
+  const std::string number = TrimBlanks(in.to);
+  const bool group = IsGroupMarker(number);
+  if (ok && !group && !IsSendableNumber(number)) {
+    ShowNotice(kBadNumber);
+    ok = false;
+  }
+  if (ok) {
+    if (group)
+      SendGroup(sender, message, sendDate, in);
+    else
+      SendOne(sender, number, 1, sendDate, message, in);
+  }
+  if (!TwoRecipients) return;
+  const std::string senderR = TrimBlanks(in.fromR);
+  const std::string messageR = GetMessageText(in.messageR);
+  const std::string numberR = TrimBlanks(in.toR);
+  if (IsBlank(senderR)) return ShowNotice(kBlankSenderR);
+  if (IsBlank(messageR)) return ShowNotice(kBlankMessageR);
+  if (!IsSendableNumber(numberR)) return ShowNotice(kBadNumberR);
+  SendOne(senderR, numberR, 2, sendDate, messageR, in);
+}
+
+bool MSoftGateway::UploadPictureByFtp(const std::string& picture, const std::string& remoteName) const {
+  http::FtpTarget target;
+  target.host = HostNameOf(account_.host);
+  target.port = account_.ftpPort;
+  target.user = kFtpUser;
+  target.password = kFtpPassword;
+  target.active = true;
+  target.timeoutMs = kFtpTimeoutMs;
+  return http::ftpStore(target, picture, remoteName);
+}
+
+bool MSoftGateway::SendOne(const std::string& sender, const std::string& number, int recipientNo,
+                           const std::string& sendDate, const std::string& message, const SendInputs& in) {
+  Message m;
+  m.kind = kindOf(in);
+  m.recipient = number;
+  m.sender = sender;
+  m.sendDate = sendDate;
+  m.subject = TrimBlanks(in.subject) + "\n";
+  m.content = WireText(message);
+  std::string answer;
+  if (m.kind == Kind::MMS) {
+    answer = std::to_string(kPictureFailed);
+    const std::string remote = RemoteName(in.picture, clock_::now());
+    if (UploadPictureByFtp(in.picture, remote)) {
+      m.file = remote;
+      answer = post(kMmsPath, SendBody(wireAccount(), m), std::to_string(kSendFailed));
+    }
+  } else {
+    answer = post(kSendPath, SendBody(wireAccount(), m), std::to_string(kSendFailed));
+  }
+  const std::int64_t code = ParseCode(answer);
+  if (TwoRecipients && recipientNo == 1) return code > 0;
+  ShowNotice(SendCodeText(code, answer, m.kind));
+  if (code > 0 && in.closeAfterSuccess)
+    view_.closeForm();
+  else
+    RefreshBalance();
+  return code > 0;
+}
+
+void MSoftGateway::SendGroup(const std::string& sender, const std::string& message, const std::string& sendDate,
+                             const SendInputs& in) {
+  const bool skipDup = account_.skipDuplicates;
+  const int number = NumberToSend(Recipients, skipDup);
+  Message m;
+  m.kind = kindOf(in);
+  m.sender = sender;
+  m.sendDate = sendDate;
+  m.subject = TrimBlanks(in.subject) + "\n";
+
+  // A price of 0 (the failed price answer among others) pays for nothing and cannot be divided by: the
+  // check is left to the gateway, which answers -3 when the cash runs out.
+  const auto shortage = [&](const char* head, std::int64_t price) -> std::string {
+    if (price <= 0) return {};
+    const std::int64_t can = AffordableCount(balance_, price);
+    return can < number ? std::string(head) + FormatByMask(std::to_string(can), "9,999,999") : std::string();
+  };
+  std::string lines;
+  if (m.kind == Kind::SMS && MessageBytes(in.message) <= kSmsBytes) lines = shortage("SMS 가능건수 : ", prices_.sms);
+  else if (m.kind == Kind::LMS) lines = shortage("LSM 가능건수 : ", prices_.lms);
+  else if (m.kind == Kind::MMS) lines = shortage("MMS 가능건수 : ", prices_.mms);
+  if (!lines.empty()) {
+    ShowNotice("단체발송 " + std::to_string(number) + "건을 보내기에 잔액이 부족합니다\r\r" + lines +
+               "\r\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다");
+    return;
+  }
+  if (m.kind == Kind::MMS) {
+    const std::string remote = RemoteName(in.picture, clock_::now());
+    if (!UploadPictureByFtp(in.picture, remote)) {
+      ShowNotice("첨부된 사진파일을 서버로 전송하는 과정에서 오류가 발생하였습니다. 고객지원실로 문의주세요");
+      return;
+    }
+    m.file = remote;
+  }
+
+  const int count = static_cast<int>(Recipients.Items.size());
+  int attempted = 0, failures = 0;
+  view_.progressStart(count);
+  for (int i = 0; i < count; ++i) {
+    if (!view_.progressStep(i + 1)) break;
+    const TSmsRecipient& slot = Recipients.Items[static_cast<std::size_t>(i)];
+    if (!IsSent(slot, skipDup)) continue;
+    m.recipient = slot.Phone;
+    m.content = WireText(Personalise(message, TrimBlanks(slot.Name)));
+    ++attempted;
+    // A code of 0 or below is a failure, as for a single send: an HTML page reads as 0.
+    if (ParseCode(post(SendPath(m.kind), SendBody(wireAccount(), m), std::to_string(kSendFailed))) <= 0) ++failures;
+  }
+  view_.progressEnd();
+  std::string report = "단체발송을 완료하였습니다 ( " + std::to_string(attempted) + " )\r" +
+                       DuplicateLine(Recipients, skipDup) + "\r";
+  if (failures > 0) report += std::to_string(failures) + "개의 자료가 전송시에 오류가 발생하였습니다";
+  ShowNotice(report + "\r성공여부는 [전송결과조회]에서 확인이 가능합니다");
+  RefreshBalance();
+}
+
+void StoreMSoftKept(const MSoftKept& kept) {
+  std::error_code ec;
+  std::filesystem::create_directories(paths::logDir(), ec);
+  WriteStringIni("MSoft", "UserSave", kept.save ? "Y" : "N");
+  WriteStringIni("MSoft", "UserDown", kept.down ? "Y" : "N");
+  for (const auto& [key, value] : KeptMessageKeys(kept.lines)) ini::writeString(keptIni(), "SMS", key, value);
+  ini::writeString(keptIni(), "SMS", "SENDHEAD", kept.subject);
+}
+
+MSoftKept ReadMSoftKept() {
+  MSoftKept kept;
+  kept.save = ReadStringIni("MSoft", "UserSave", "N") == "Y";
+  kept.down = ReadStringIni("MSoft", "UserDown", "N") == "Y";
+  for (int i = 0; i < kKeptLines; ++i) {
+    const std::string value = ini::readString(keptIni(), "SMS", KeptMessageKey(i), "KIM");
+    if (value.starts_with("KIM")) break;
+    kept.lines.push_back(value.empty() ? value : value.substr(1));
+  }
+  kept.subject = ini::readString(keptIni(), "SMS", "SENDHEAD", "_");
+  return kept;
+}
+
+}  // namespace messaging

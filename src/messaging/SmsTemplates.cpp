@@ -1,0 +1,57 @@
+// The SMS message templates: see SmsTemplates.h.
+#include "messaging/SmsTemplates.h"
+
+#include "base/textwidth.h"
+#include "messaging/SendForm.h"
+#include "xbase/Table.h"
+
+namespace messaging {
+
+SmsTemplateRecord SmsTemplateRecord::FromText(std::string_view group, std::string_view text) {
+  SmsTemplateRecord r;
+  r.group = CutText(group, kGroupBytes);
+  r.summary = CutText(MemoToText(MessageLines(text), 0), kSummaryBytes);
+  r.text = WireText(text);
+  return r;
+}
+
+SmsTemplateRecord SmsTemplateRecord::read(const xb::Table& t) {
+  return {t.getString(kGroup), t.getString(kSummary), t.getMemo(kText)};
+}
+
+void SmsTemplateRecord::write(xb::Table& t) const {
+  t.setString(kGroup, group);
+  t.setString(kSummary, summary);
+  t.setMemo(kText, text);
+}
+
+void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record) {
+  if (add)
+    templates.append();
+  else
+    templates.edit();  // the lock, held until the post has written the row
+  record.write(templates);
+  templates.post();
+}
+
+std::string TemplatePosition(xb::Table& templates) {
+  const unsigned pos = templates.recNo() == 0 ? 0 : templates.position();
+  return std::to_string(pos) + " / " + std::to_string(templates.count());
+}
+
+std::vector<std::string> TemplatePreviews(xb::Table& preview, unsigned currentRecno) {
+  std::vector<std::string> texts;
+  preview.refresh();
+  if (currentRecno == 0 || !preview.go(currentRecno)) return texts;
+  for (int k = 0; k < 6 && !preview.eof(); ++k) {
+    texts.push_back(preview.getMemo(SmsTemplateRecord::kText));
+    preview.next();
+  }
+  return texts;
+}
+
+std::string DeleteTemplateQuestion(const SmsTemplateRecord& record) {
+  return "메시지 그룹 : " + record.group + "\r\r메시지 내용 : " + record.summary + "\r\r\r 확실히 삭제하겠습니까 ?";
+}
+
+}  // namespace messaging
