@@ -20,6 +20,12 @@ const PartnerListLayout kListC2{"QMPRT#C2", "QMprt#C2.txt", 18, 10, 10, 11, 15, 
 
 namespace {
 
+// The district and the lot number with one blank between them: joined bare, "역삼동123-4" reads as one word.
+std::string JoinedAddress(const std::string& district, const std::string& lot) {
+  if (district.empty() || lot.empty()) return district + lot;
+  return district + " " + lot;
+}
+
 std::string first40(const std::string& text) {
   std::string head, rest;
   SplitTextAt(text, 0, 40, head, rest);
@@ -49,7 +55,7 @@ std::vector<TemplateEntry> TQMPrtList::RecordEntries() const {
     return {{".SEQ", seqText(Seq), "순번"},         {".QMM01", f("QMM01"), "업체명"},
             {".QMM05", f("QMM05"), "업체번호"},     {".QMM27", f("QMM27"), "전화번호"},
             {".QMM28", f("QMM28"), "팩스번호"},     {".QMC08", f("QMC08"), "대표자명"},
-            {".JUSO", trimmed("QMM22") + trimmed("QMM23"), "주소"}};
+            {".JUSO", JoinedAddress(trimmed("QMM22"), trimmed("QMM23")), "주소"}};
   const bool c2 = Layout.withMail;
   std::vector<TemplateEntry> e = {
       {".SEQ", seqText(Seq), "순번"},

@@ -80,7 +80,9 @@ TEST_F(PartnerPrint, UnknownLayoutPrintsNothing) {
 
 TEST_F(PartnerPrint, ShippedListTemplatesFillEveryMarker) {
   for (const char* f : {"QMprt#C0.txt", "QMprt#C1.txt", "QMprt#C2.txt"}) installTemplate(f);
-  add("7", "가나물류", {{qmc::representative, "홍길동"}, {qmc::siteAddress, "서울시 강남구"}, {qmc::email, "a@b.kr"}});
+  add("7", "가나물류",
+      {{qmc::representative, "홍길동"}, {qmc::siteAddress, "서울시 강남구 역삼동"}, {qmc::siteDetail, "123-4"},
+       {qmc::email, "a@b.kr"}});
   for (const char* form : {"0", "1", "2"}) {
     SCOPED_TRACE(form);
     std::filesystem::remove(dir / "out.txt");
@@ -96,6 +98,7 @@ TEST_F(PartnerPrint, ShippedListTemplatesFillEveryMarker) {
     EXPECT_EQ(all.find(".Q"), std::string::npos) << all;
     EXPECT_EQ(all.find(".SEQ"), std::string::npos);
     if (std::string(form) == "2") EXPECT_NE(all.find("a@b.kr"), std::string::npos);
+    EXPECT_NE(all.find("역삼동 123-4"), std::string::npos) << "the lot number runs into the district";
   }
 }
 
