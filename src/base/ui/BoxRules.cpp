@@ -2,6 +2,7 @@
 #include "base/ui/BoxRules.h"
 
 #include <QVariant>
+#include <algorithm>
 
 #include "base/MessageBox.h"
 #include "base/boxrules.h"
@@ -14,6 +15,14 @@
 void MarkTelephoneBox(TxEdit* box, bool on) { box->setProperty("orvTelephoneBox", on); }
 
 bool IsTelephoneBox(const TxEdit* box) { return box->property("orvTelephoneBox").toBool(); }
+
+void KeepMaskVisible(TxEdit* box) {
+  const QString mask = box->textFormat();
+  if (mask.isEmpty()) return;
+  // The frame, the text margins and the cursor: two character widths cover every style.
+  const int room = box->fontMetrics().horizontalAdvance(mask) + 2 * box->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  box->setMinimumWidth(std::max(box->minimumWidth(), room));
+}
 
 bool ConfirmDateTime(TxEdit* box, std::string_view caption) {
   const editformat::Calendar kind = editformat::calendarOf(qtext::str(box->textFormat()));

@@ -13,6 +13,10 @@ class TxEdit;
 void MarkTelephoneBox(TxEdit* box, bool on = true);
 bool IsTelephoneBox(const TxEdit* box);
 
+// Keeps a masked box at least as wide as its whole mask, so that a layout short of room never shows an
+// amount with its last digits cut off.
+void KeepMaskVisible(TxEdit* box);
+
 // A date or time box whose text no calendar or clock has: the message naming the box by `caption` is shown
 // and the focus goes back to the box; false then. True for every other box and text, an empty one too. A form
 // asks it for a box that F12 may confirm without the box ever being left.

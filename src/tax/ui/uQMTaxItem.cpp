@@ -13,6 +13,7 @@
 #include "base/textnumber.h"
 #include "base/textphone.h"
 #include "base/textwidth.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
@@ -171,6 +172,7 @@ TFormQMTaxItem::TFormQMTaxItem(xb::Table& taxTable, xb::Table& taxItemTable, con
     r.amount->setFocusPolicy(Qt::NoFocus);
     r.included = Control<QCheckBox>(QStringLiteral("CheckIncluded%1").arg(n));
     r.vat = make("EditVat", "999,999,999", 0);
+    for (TxEdit* masked : {r.date, r.price, r.quantity, r.amount, r.vat}) KeepMaskVisible(masked);
     setInputLanguage(r.item, settings_.SGS_HANName == "Y");
     setInputLanguage(r.spec, settings_.SGS_HANSpec == "Y");
     grid->addWidget(new QLabel(QString::number(n)), n, 0);
