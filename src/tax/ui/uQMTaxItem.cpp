@@ -181,6 +181,11 @@ TFormQMTaxItem::TFormQMTaxItem(xb::Table& taxTable, xb::Table& taxItemTable, con
     connect(r.price, &TxEdit::exited, this, [this, n] { priceLeft(n); });
     connect(r.quantity, &TxEdit::exited, this, [this, n] { quantityLeft(n); });
     connect(r.included, &QCheckBox::toggled, this, [this, n] { vatRule(n); });
+    // A line is mostly of the document's own day: entering an empty line date offers the issue date.
+    connect(r.date, &TxEdit::entered, this, [this, n] {
+      const Row& row = rows_[static_cast<std::size_t>(n - 1)];
+      if (IsBlank(str(row.date->text()))) row.date->setText(edits_[qmtax::issueDate]->text());
+    });
     connect(r.item, &TxEdit::exited, this, [this, n] {
       const Row& row = rows_[static_cast<std::size_t>(n - 1)];
       if (!IsBlank(str(row.item->text())) && IsBlank(str(row.date->text())))

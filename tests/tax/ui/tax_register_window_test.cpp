@@ -56,6 +56,11 @@ TEST_F(TaxRegisterWindow, NewDocumentWithOneRowIsStoredAndShown) {
     QTest::keyClicks(r.price, "100000");
     r.quantity->setFocus();  // leaving the price computes the row
     EXPECT_EQ(form->edit(qmtax::vat)->text().remove(',').trimmed(), QStringLiteral("10000"));
+    // Entering an empty line date offers the issue date; a line left without an item is not stored.
+    const TFormQMTaxItem::Row& next = form->row(2);
+    next.date->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(next.date->text(), form->edit(qmtax::issueDate)->text());
     QTest::keyClick(form, Qt::Key_F12);
   });
   QTest::keyClick(&window, Qt::Key_F2);
