@@ -56,7 +56,7 @@ const char* captionOf(std::string_view field) {
       {qmtax::issueKind, "발행구분"},    {qmtax::payment, "결제구분"},       {qmtax::contact, "담당자명"},
       {qmtax::mobile, "휴대폰"},         {qmtax::email, "이메일"},           {qmtax::state, "전자발행상태"},
       {qmtax::subPlace, "종사업장번호"}, {qmtaxb::date, "거래일자"},         {qmtaxb::item, "품목"},
-      {qmtaxb::spec, "규격"},            {qmtaxb::price, "단가"},            {qmtaxb::quantity, "수량"},
+      {qmtaxb::standard, "규격"},            {qmtaxb::price, "단가"},            {qmtaxb::quantity, "수량"},
       {qmtaxb::amount, "공급가액"},      {qmtaxb::vat, "부가세액"},
   };
   for (const auto& [name, caption] : captions)
@@ -107,7 +107,7 @@ std::string headerRefusal(const xb::Table& t, const TaxRecord& h) {
 
 std::string lineRefusal(const xb::Table& t, const TaxEntryRow& r, int row) {
   const std::pair<const char*, const std::string*> texts[] = {
-      {qmtaxb::date, &r.date}, {qmtaxb::item, &r.item}, {qmtaxb::spec, &r.spec}};
+      {qmtaxb::date, &r.date}, {qmtaxb::item, &r.item}, {qmtaxb::standard, &r.standard}};
   for (const auto& [field, value] : texts)
     if (auto refusal = textFits(t, field, *value, row); !refusal.empty()) return refusal;
   const std::pair<const char*, std::int64_t> numbers[] = {
@@ -189,7 +189,7 @@ TaxDocument LoadTaxDocument(xb::Table& headers, xb::Table& lines) {
     TaxEntryRow& r = doc.rows[row++];
     r.date = l.date;
     r.item = TrimBlanks(l.item);
-    r.spec = TrimBlanks(l.spec);
+    r.standard = TrimBlanks(l.standard);
     r.price = l.price;
     r.quantity = l.quantity;
     r.unit = TrimBlanks(l.unit);
@@ -298,7 +298,7 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
     l.code = std::string(1, LineCode(k));
     l.date = r.date;
     l.item = r.item;
-    l.spec = r.spec;
+    l.standard = r.standard;
     l.price = r.price;
     l.quantity = r.quantity;
     l.amount = r.amount;

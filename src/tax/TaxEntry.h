@@ -35,7 +35,7 @@ inline constexpr const char* kTaxNumberingBusy =
 
 // One of the 20 rows of the entry form.
 struct TaxEntryRow {
-  std::string date, item, spec;
+  std::string date, item, standard;
   std::int64_t price = 0;
   std::int64_t quantity = 1;
   std::string unit;

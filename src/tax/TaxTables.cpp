@@ -132,7 +132,7 @@ TaxLineRecord TaxLineRecord::read(const xb::Table& t) {
   r.code = t.getString(qmtaxb::code);
   r.date = t.getString(qmtaxb::date);
   r.item = t.getString(qmtaxb::item);
-  r.spec = t.getString(qmtaxb::spec);
+  r.standard = t.getString(qmtaxb::standard);
   r.price = t.getInt(qmtaxb::price);
   r.quantity = t.getInt(qmtaxb::quantity);
   r.amount = t.getInt(qmtaxb::amount);
@@ -147,7 +147,7 @@ void TaxLineRecord::write(xb::Table& t) const {
   t.setString(qmtaxb::code, code);
   t.setString(qmtaxb::date, date);
   t.setString(qmtaxb::item, item);
-  t.setString(qmtaxb::spec, spec);
+  t.setString(qmtaxb::standard, standard);
   t.setInt(qmtaxb::price, price);
   t.setInt(qmtaxb::quantity, quantity);
   t.setInt(qmtaxb::amount, amount);

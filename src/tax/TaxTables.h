@@ -56,7 +56,7 @@ inline constexpr const char* number = "QMTAXB01";
 inline constexpr const char* code = "QMTAXB02";
 inline constexpr const char* date = "QMTAXB03";
 inline constexpr const char* item = "QMTAXB04";
-inline constexpr const char* spec = "QMTAXB05";
+inline constexpr const char* standard = "QMTAXB05";
 inline constexpr const char* price = "QMTAXB06";
 inline constexpr const char* quantity = "QMTAXB07";
 inline constexpr const char* amount = "QMTAXB08";
@@ -120,7 +120,7 @@ struct TaxRecord {
 
 // One item line of QMTAXB.DBF.
 struct TaxLineRecord {
-  std::string number, code, date, item, spec;
+  std::string number, code, date, item, standard;
   std::int64_t price = 0, quantity = 0, amount = 0;
   bool vatIncluded = false;
   std::int64_t vat = 0;

@@ -20,7 +20,7 @@ void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed)
                                "금강기계", "태양물류", "신흥상사", "제일산업", "(주)우리물류", "평화기계"};
   const char* const owners[] = {"김철수", "이영희", "박민수", "최지훈", "정수진", "강동원"};
   const char* const items[] = {"운송료", "상차비", "하차비", "대기료", "경유비", "야간할증", "왕복운임"};
-  const char* const specs[] = {"1톤", "2.5톤", "5톤", "11톤", "25톤", ""};
+  const char* const standards[] = {"1톤", "2.5톤", "5톤", "11톤", "25톤", ""};
   const char* const states[] = {kStatePlanned, kStateLinked, kStateIssued, kStateIssued, kStateNoIssue};
   const char* const kinds[] = {kIssueClaim, kIssueClaim, kIssueReceipt, kIssueNone};
   const char* const payments[] = {"", "현금", "외상", "어음"};
@@ -62,7 +62,7 @@ void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed)
       l.code = std::string(1, LineCode(n));
       l.date = date;
       l.item = items[pick(7)];
-      l.spec = specs[pick(6)];
+      l.standard = standards[pick(6)];
       l.quantity = 1 + pick(3);
       l.price = 10000 * (5 + pick(40));
       l.amount = l.price * l.quantity;

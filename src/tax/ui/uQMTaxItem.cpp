@@ -163,7 +163,7 @@ TFormQMTaxItem::TFormQMTaxItem(xb::Table& taxTable, xb::Table& taxItemTable, con
     };
     r.date = make("EditDate", "9999.99.99", 0);
     r.item = make("EditItem", "", 20);
-    r.spec = make("EditSpec", "", 12);
+    r.standard = make("EditSpec", "", 12);
     r.price = make("EditPrice", "9,999,999,999", 0);  // ten digits: the limit and one beyond it
     r.quantity = make("EditQuantity", "9,999,999", 0);
     r.unit = make("EditUnit", "", 12);
@@ -174,9 +174,9 @@ TFormQMTaxItem::TFormQMTaxItem(xb::Table& taxTable, xb::Table& taxItemTable, con
     r.vat = make("EditVat", "999,999,999", 0);
     for (TxEdit* masked : {r.date, r.price, r.quantity, r.amount, r.vat}) KeepMaskVisible(masked);
     setInputLanguage(r.item, settings_.SGS_HANName == "Y");
-    setInputLanguage(r.spec, settings_.SGS_HANSpec == "Y");
+    setInputLanguage(r.standard, settings_.SGS_HANSpec == "Y");
     grid->addWidget(new QLabel(QString::number(n)), n, 0);
-    QWidget* cells[] = {r.date, r.item, r.spec, r.price, r.quantity, r.unit, r.amount, r.included, r.vat};
+    QWidget* cells[] = {r.date, r.item, r.standard, r.price, r.quantity, r.unit, r.amount, r.included, r.vat};
     for (int c = 0; c < 9; ++c) grid->addWidget(cells[c], n, c + 1);
     connect(r.price, &TxEdit::exited, this, [this, n] { priceLeft(n); });
     connect(r.quantity, &TxEdit::exited, this, [this, n] { quantityLeft(n); });
@@ -256,7 +256,7 @@ void TFormQMTaxItem::fill(const TaxDocument& doc) {
     Row& r = rows_[static_cast<std::size_t>(n - 1)];
     r.date->setText(qs(d.date));
     r.item->setText(qs(d.item));
-    r.spec->setText(qs(d.spec));
+    r.standard->setText(qs(d.standard));
     r.price->setText(IsBlank(d.item) ? QString() : amountText(d.price));
     r.quantity->setText(amountText(d.quantity));
     r.unit->setText(qs(d.unit));
@@ -302,7 +302,7 @@ TaxDocument TFormQMTaxItem::collect() const {
     TaxEntryRow& d = doc.rows[static_cast<std::size_t>(n - 1)];
     d.date = str(r.date->text());
     d.item = str(r.item->text());
-    d.spec = str(r.spec->text());
+    d.standard = str(r.standard->text());
     d.price = number(r.price);
     d.quantity = number(r.quantity);
     d.unit = str(r.unit->text());

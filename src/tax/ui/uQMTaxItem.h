@@ -27,7 +27,7 @@ public:
 
   // One item row's controls, in the form's column order.
   struct Row {
-    TxEdit *date, *item, *spec, *price, *quantity, *unit, *amount, *vat;
+    TxEdit *date, *item, *standard, *price, *quantity, *unit, *amount, *vat;
     QCheckBox* included;
   };
   const Row& row(int n) const { return rows_[static_cast<std::size_t>(n - 1)]; }  // 1-based
