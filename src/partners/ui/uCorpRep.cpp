@@ -35,6 +35,8 @@
 #include "partners/ui/uCorpSeek.h"
 #include "sheets/sheetentry.h"
 
+namespace qmc = partners::qmc;
+
 using qtext::qs;
 
 namespace {
@@ -53,9 +55,9 @@ std::vector<TableModel::Column> listColumns(const std::string* code) {
   out.emplace_back(kMarkField, QStringLiteral("선택"), [code](const xb::Table& t, int f) {
     return partners::MarkColumnText(t.getString(f), *code);
   });
-  out.emplace_back("QMM39", QStringLiteral("우편"),
+  out.emplace_back(qmc::directMail, QStringLiteral("우편"),
                    [](const xb::Table& t, int f) { return partners::DirectMailColumnText(TrimBlanks(t.getString(f))); });
-  out.emplace_back("QMM49", QStringLiteral("문자"),
+  out.emplace_back(qmc::sms, QStringLiteral("문자"),
                    [](const xb::Table& t, int f) { return partners::SmsColumnText(TrimBlanks(t.getString(f))); });
   for (const auto& f : partners::kRepGridFields) out.emplace_back(f.field, QString::fromUtf8(f.heading));
   out[12].background = fromWindowsColor(16444890);  // QMM12, the thirteenth column

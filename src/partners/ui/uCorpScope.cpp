@@ -10,11 +10,14 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "partners/PartnerCard.h"
 #include "base/textwidth.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "phrases/ui/uQMTable.h"
+
+namespace qmc = partners::qmc;
 
 using qtext::qs;
 using qtext::str;
@@ -30,10 +33,10 @@ struct ScopeRow {
   bool date;
 };
 constexpr ScopeRow kRows[] = {
-    {"QMM05", "관리번호", 10, false, true, false},  {"QMM01", "업체명%", 30, true, false, false},
-    {"QMM04", "고객분류*", 10, true, false, false}, {"QMC06", "구분코드", 2, false, false, false},
-    {"QMM07", "구분일자", 10, false, true, true},   {"QMM22", "사업부주소%", 34, true, false, false},
-    {"QMM32", "본사주소%", 22, true, false, false},
+    {qmc::number, "관리번호", 10, false, true, false},  {qmc::name, "업체명%", 30, true, false, false},
+    {qmc::category, "고객분류*", 10, true, false, false}, {qmc::groupCode, "구분코드", 2, false, false, false},
+    {qmc::date, "구분일자", 10, false, true, true},   {qmc::siteAddress, "사업부주소%", 34, true, false, false},
+    {qmc::headAddress, "본사주소%", 22, true, false, false},
 };
 
 QString editName(const char* prefix, const char* field) { return QString::fromUtf8(prefix) + field; }
@@ -129,21 +132,21 @@ bool TFormCorpScope::eventFilter(QObject* watched, QEvent* event) {
 partners::PartnerScope TFormCorpScope::typed() const {
   partners::PartnerScope s;
   auto text = [this](const char* name) { return str(edit(name)->text()); };
-  s.useNumber = check("QMM05")->isChecked();
+  s.useNumber = check(qmc::number)->isChecked();
   s.numberFrom = PadLeft(TrimBlanks(text("xEditFQMM05")), 10);
   s.numberTo = PadLeft(TrimBlanks(text("xEditTQMM05")), 10);
-  s.useName = check("QMM01")->isChecked();
+  s.useName = check(qmc::name)->isChecked();
   s.name = TrimBlanks(text("xEditFQMM01"));
-  s.useCategory = check("QMM04")->isChecked();
+  s.useCategory = check(qmc::category)->isChecked();
   s.category = text("xEditFQMM04");
-  s.useGroup = check("QMC06")->isChecked();
+  s.useGroup = check(qmc::groupCode)->isChecked();
   s.group = text("xEditFQMC06");
-  s.useDate = check("QMM07")->isChecked();
+  s.useDate = check(qmc::date)->isChecked();
   s.dateFrom = text("xEditFQMM07");
   s.dateTo = text("xEditTQMM07");
-  s.useSiteAddress = check("QMM22")->isChecked();
+  s.useSiteAddress = check(qmc::siteAddress)->isChecked();
   s.siteAddress = TrimBlanks(text("xEditFQMM22"));
-  s.useHeadAddress = check("QMM32")->isChecked();
+  s.useHeadAddress = check(qmc::headAddress)->isChecked();
   s.headAddress = TrimBlanks(text("xEditFQMM32"));
   return s;
 }

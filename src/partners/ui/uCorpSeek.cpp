@@ -27,6 +27,8 @@
 #include "partners/PartnerListPrint.h"
 #include "partners/PartnerRegister.h"
 
+namespace qmc = partners::qmc;
+
 using qtext::qs;
 using qtext::str;
 
@@ -51,14 +53,14 @@ SearchPickDialog::Config seekConfig() {
   c.layoutKey = partners::kCorpSeekKey;
   c.defaultTop = 230;
   c.defaultLeft = 2;
-  c.columns = columnsOf({"QMM05", "QMM01", "QMC08", "QMM13", "QMC18", "QMM12", "QMM27", "QMM29", "QMM34", "QMM36",
-                         "QMM21", "QMM22", "QMM23", "QMM31", "QMM32", "QMM33", "QMC06", "QMM04", "QMM07", "QMC09",
-                         "QMC11", "QMC12", "QMC13", "QMC14", "QMC15", "QMC19", "QMM28", "QMM35"});
+  c.columns = columnsOf({qmc::number, qmc::name, qmc::representative, qmc::representativeMobile, qmc::contact, qmc::contactMobile, qmc::sitePhone, qmc::sitePhone2, qmc::headPhone, qmc::headPhone2,
+                         qmc::sitePostCode, qmc::siteAddress, qmc::siteDetail, qmc::headPostCode, qmc::headAddress, qmc::headDetail, qmc::groupCode, qmc::category, qmc::date, qmc::opened,
+                         "QMC11", qmc::sales, qmc::staff, qmc::remark2, qmc::remark3, qmc::position, qmc::siteFax, qmc::headFax});
   c.searchText = [](const std::string& s) { return s; };
   c.filter = [](const std::string&) { return std::string(); };
   c.orderCaption = QStringLiteral("관리번호순이 아닌 업체명순으로 정렬합니다.");
-  c.tagTicked = "QMM01";
-  c.tagUnticked = "QMM05";
+  c.tagTicked = qmc::name;
+  c.tagUnticked = qmc::number;
   c.keys = {{Qt::Key_F12, "선 택[F12]", "BitBtnOK"}, {Qt::Key_Escape, "취 소[Esc]", "BitBtnCancel"}};
   return c;
 }
@@ -150,7 +152,7 @@ TFormCorpSeek::TFormCorpSeek(int baseFilterOn, const std::string& baseFilter, QW
     const QSignalBlocker quiet(orderBox());
     orderBox()->setChecked(m.byName);
   }
-  partners.setIndexOrder(m.byName ? "QMM01" : "QMM05");
+  partners.setIndexOrder(m.byName ? qmc::name : qmc::number);
   try {
     if (m.count <= 0) {
       if (baseFilterOn_ > 0) partners.setFilter(baseFilter_);
@@ -197,7 +199,7 @@ void TFormCorpSeek::ResetPrompt() {
 
 void TFormCorpSeek::search(const QString& typed) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  partners.setIndexOrder(orderBox()->isChecked() ? "QMM01" : "QMM05");
+  partners.setIndexOrder(orderBox()->isChecked() ? qmc::name : qmc::number);
   partners::PartnerSearchResult r;
   try {
     r = partners::RunPartnerSearch(partners, {scope() == 3 ? 0 : scope(), str(typed), next_->isChecked(),
@@ -331,7 +333,7 @@ TFormCorpDupe::TFormCorpDupe(const std::string& dupeText, QWidget* parent) : QDi
   setObjectName(QStringLiteral("FormCorpDupe"));
   setWindowTitle(QStringLiteral(" 자료중복확인"));
   OpenPartnerTable(GetDataPath(), partners, true);
-  partners.setIndexOrder("QMM05");
+  partners.setIndexOrder(qmc::number);
   partners.setFilter(partners::DuplicateListQuery(dupeText));
   partners.first();
   std::vector<TableModel::Column> columns;

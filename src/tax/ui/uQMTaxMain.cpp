@@ -89,18 +89,18 @@ TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
     return t.getString(field) == markCode_ ? std::string("선택") : std::string();
   });
   const std::pair<const char*, const char*> fields[] = {
-      {"QMTAX01", "영수증번호"}, {"QMTAX02", "발행일자"},   {"QMTAX29", "발행상태"},   {"QMTAX27", "전송결과"},
-      {"QMTAX21", " 발행"},      {"QMTAX03", "업체번호"},   {"QMTAX04", "사업자번호"}, {"QMTAX05", "업체상호"},
-      {"QMTAX13", "공급가"},     {"QMTAX14", "부가세"},     {"QMTAX15", "합계금액"},   {"QMTAX23", "결제"},
-      {"QMTAX16", "이전미수"},   {"QMTAX17", "입금금액"},   {"QMTAX18", "결제잔액"},   {"QMTAX09", "업태"},
-      {"QMTAX10", "종목"},       {"QMTAX08", "주소2"},      {"QMTAX07", "주소1"},      {"QMTAX19", "기타사항1"},
-      {"QMTAX20", "기타사항2"},  {"QMTAX06", "대표자명"},   {"QMTAX24", "담당자명"},   {"QMTAX25", "휴대폰"},
-      {"QMTAX26", "이메일"},     {"QMTAX28", "연동문서번호"}, {"QMTAX34", "종사업장"},
+      {qmtax::number, "영수증번호"}, {qmtax::issueDate, "발행일자"},   {qmtax::state, "발행상태"},   {qmtax::sendResult, "전송결과"},
+      {qmtax::issueKind, " 발행"},      {qmtax::partnerNo, "업체번호"},   {qmtax::bizNo, "사업자번호"}, {qmtax::firm, "업체상호"},
+      {qmtax::supply, "공급가"},     {qmtax::vat, "부가세"},     {qmtax::total, "합계금액"},   {qmtax::payment, "결제"},
+      {qmtax::owedBefore, "이전미수"},   {qmtax::received, "입금금액"},   {qmtax::balance, "결제잔액"},   {qmtax::businessType, "업태"},
+      {qmtax::businessItem, "종목"},       {qmtax::address2, "주소2"},      {qmtax::address1, "주소1"},      {qmtax::remark1, "기타사항1"},
+      {qmtax::remark2, "기타사항2"},  {qmtax::representative, "대표자명"},   {qmtax::contact, "담당자명"},   {qmtax::mobile, "휴대폰"},
+      {qmtax::email, "이메일"},     {qmtax::linkKey, "연동문서번호"}, {qmtax::subPlace, "종사업장"},
   };
   for (const auto& [field, heading] : fields) {
     const std::string_view f(field);
-    const bool amount = f == "QMTAX13" || f == "QMTAX14" || f == "QMTAX15" || f == "QMTAX16" || f == "QMTAX17" ||
-                        f == "QMTAX18";
+    const bool amount = f == qmtax::supply || f == qmtax::vat || f == qmtax::total || f == qmtax::owedBefore || f == qmtax::received ||
+                        f == qmtax::balance;
     columns.emplace_back(field, QString::fromUtf8(heading), amount ? TableModel::CellText(amountCell) : nullptr);
   }
   grid_ = new RegisterGrid(headers_, std::move(columns), this);

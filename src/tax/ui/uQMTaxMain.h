@@ -11,6 +11,7 @@
 #include "base/ui/FormFrame.h"
 #include "tax/TaxRegister.h"
 #include "tax/TaxSettings.h"
+#include "tax/TaxTables.h"
 #include "xbase/Table.h"
 
 class FunctionKeys;
@@ -50,7 +51,7 @@ public:
   // Applies a scope as the range dialog's OK does.
   void applyScope(const tax::TaxScope& scope);
 
-  static constexpr const char* kMarkField = "QMTAX99";
+  static constexpr const char* kMarkField = tax::qmtax::mark;
 
 protected:
   void showEvent(QShowEvent* event) override;
