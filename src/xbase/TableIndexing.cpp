@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace xb {
 
 bool Table::indexUsable(const std::string& tablePath) {
@@ -215,9 +217,14 @@ std::uint32_t Table::countInOrder() {
   IndexOrder walk(*index_, orderTag_);
   walk.setRange(indexOrder_->rangeFrom(), indexOrder_->rangeTo());
   walk.setExists([this](std::uint32_t r) { return recordExists(r); });
-  std::uint32_t n = 0;
+  // The rows are marked in key order and read in record order: reading them in key order jumps about the
+  // file, which on a large table costs several times the filter itself.
+  std::vector<std::uint8_t> inOrder(std::size_t(count_) + 1, 0);
   for (std::uint32_t r = walk.first(); r != 0; r = walk.next())
-    if (visible(readRecord(r))) ++n;
+    if (r <= count_) inOrder[r] = 1;
+  std::uint32_t n = 0;
+  for (std::uint32_t r = 1; r <= count_; ++r)
+    if (inOrder[r] && visible(readRecord(r))) ++n;
   return n;
 }
 

@@ -227,6 +227,10 @@ TEST(TableIndex, RandomChangesMatchModel) {
       if (!expect.empty()) {
         EXPECT_EQ(t.recNo(), expect.front());
       }
+      // A filter counts within the range only.
+      t.setFilter("NUM > 0");
+      ASSERT_EQ(t.count(), std::count_if(expect.begin(), expect.end(), [&](uint32_t r) { return rows[r].num > 0; }));
+      t.clearFilter();
       t.clearRange();
     }
     // A filter is respected by seeks and counts.
