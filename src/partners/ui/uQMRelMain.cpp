@@ -205,10 +205,10 @@ void TFormQMRelMain::showEvent(QShowEvent* event) {
   enter(CardState::State::Browse);
 }
 
-void TFormQMRelMain::closeEvent(QCloseEvent* event) {
-  DialogFrame::closeEvent(event);
+void TFormQMRelMain::done(int result) {
   if (table_.isOpen()) table_.close();
   grid_->model()->reload();
+  DialogFrame::done(result);
 }
 
 void TFormQMRelMain::reject() { cancelOrClose(); }
@@ -307,7 +307,7 @@ void TFormQMRelMain::deletePerson() {
 
 void TFormQMRelMain::cancelOrClose() {
   if (state_->browsing()) {
-    close();
+    DialogFrame::reject();
     return;
   }
   enter(CardState::State::Browse);

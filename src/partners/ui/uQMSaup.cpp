@@ -97,14 +97,14 @@ void TFormQMSaup::showEvent(QShowEvent* event) {
   OpenCompanyRegTable(GetDataPath(), rows, true);
   if (auto stored = partners::FindBusinessRegistration(rows, OwnerNo, OwnerKind)) {
     group_->setTitle(QStringLiteral(" 사업자정보 ( 수정 ) "));
-    show(*stored);
+    showRegistration(*stored);
   } else {
     group_->setTitle(QStringLiteral(" 사업자정보 ( 신규 ) "));
-    show(partners::ProposedRegistration(OwnerNo, OwnerKind, Proposal));
+    showRegistration(partners::ProposedRegistration(OwnerNo, OwnerKind, Proposal));
   }
 }
 
-void TFormQMSaup::show(const R& r) {
+void TFormQMSaup::showRegistration(const R& r) {
   const std::pair<const char*, const std::string*> values[] = {
       {R::kNumber, &r.number},        {R::kSubPlace, &r.subPlace},         {R::kTrade, &r.trade},
       {R::kRepresentative, &r.representative}, {R::kAddress1, &r.address1}, {R::kAddress2, &r.address2},

@@ -31,7 +31,7 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  void show(const partners::BusinessRegistration& r);
+  void showRegistration(const partners::BusinessRegistration& r);
 
   QGroupBox* group_ = nullptr;
   QComboBox* receiptKind_ = nullptr;
