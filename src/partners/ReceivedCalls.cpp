@@ -38,7 +38,8 @@ void collectNewest(xb::Table& calls, std::string_view kind, const std::string& k
 
 std::vector<ReceivedCall> ReceivedCallRows(const std::filesystem::path& dataFolder, std::string_view kind,
                                            std::string_view ownerNo, std::size_t limit) {
-  const std::string key = PadRight(ownerNo, kLinkWidth);
+  // Record numbers are kept right-aligned in ten, whichever way the card's box shows them.
+  const std::string key = PadLeft(trimmed(ownerNo), kLinkWidth);
   std::vector<ReceivedCall> rows;
   {
     xb::Table recent;

@@ -61,6 +61,8 @@ TEST_F(ReceivedCallsTest, APartnerAndACustomerOfTheSameNumberSeeOnlyTheirOwn) {
   EXPECT_EQ(partner[1].name, "거래처 칠");
   EXPECT_EQ(partner[1].line, "1");
 
+  EXPECT_EQ(ReceivedCallRows(dir.path(), "C", "7").size(), 2u);  // the number as a box may show it
+
   const auto customer = ReceivedCallRows(dir.path(), "P", "         7");
   ASSERT_EQ(customer.size(), 1u);
   EXPECT_EQ(customer[0].name, "고객 칠");
