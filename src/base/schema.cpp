@@ -87,6 +87,19 @@ void registerBaseTables() {
                    "QMDOC61 C20, QMDOC62 C80, QMDOC71 C20, QMDOC72 C80, QMDOC81 C20, QMDOC82 C80, "
                    "QMDOC91 C20, QMDOC92 C80"),
        "OpenDocumentTable"});
+  // A partner's related persons: owner key (number + "C"), date, name, information, resident number, notes,
+  // mobile, workplace and home address with their telephones.
+  add({"QMREL.DBF",
+       parseFields("QMREL01 C11, QMREL02 C10, QMREL03 C22, QMREL04 C22, QMREL05 C14, QMREL06 C14, QMREL07 C14, "
+                   "QMREL12 C14, QMREL22 C40, QMREL23 C40, QMREL24 C30, QMREL25 C14, QMREL26 C14, QMREL27 C14, "
+                   "QMREL29 C14, QMREL32 C40, QMREL33 C40, QMREL34 C14, QMREL36 C14"),
+       "OpenRelationTable"});
+  // The companies of the tax documents, with the partners' business registrations (kind "C") beside them.
+  add({"FXDOC.DBF",
+       parseFields("FXDOC01 C10, FXDOC02 C10, FXDOC03 C32, FXDOC04 C16, FXDOC05 C50, FXDOC06 C50, FXDOC07 C32, "
+                   "FXDOC09 C32, FXDOC12 C12, FXDOC24 C30, FXDOC25 C20, FXDOC26 C40, FXDOC31 C4, FXDOC32 C20, "
+                   "FXDOC34 C12, FXDOC35 C1, FXDOC65 C54, FXDOC88 M"),
+       "OpenCompanyRegTable"});
   add({"QMWITH.DBF",
        parseFields("APTETC C10, FXM03 C44, FXM04 C22, FXM08 C22, FXM10 C36, FXM11 C36, FXM13 C36, FXM14 C36, "
                    "FXM16 C6, FXM17 C8, FXM17E C8, FXM19 C10, FXM21 C36, FXM32 C18, FXM34 C18, FXM82 C22, "

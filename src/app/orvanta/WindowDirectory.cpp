@@ -46,6 +46,7 @@
 #include "partners/ui/uCorpMain.h"
 #include "tax/ui/uQMTaxMain.h"
 #include "partners/ui/uCorpRep.h"
+#include "partners/ui/uQMMemoScan.h"
 #include "base/ui/WindowHandovers.h"
 
 namespace orvanta {
@@ -178,6 +179,7 @@ QWidget* makeConsultRegister(TFormMainHB& mainWindow) {
 QWidget* makePartnerList(TFormMainHB& mainWindow) {
   auto* list = new TFormCorpRep(&mainWindow);
   list->setCard([&mainWindow] { return mainWindow.window<TFormCorpMain>(QStringLiteral("MenuCorpMain")); });
+  list->setMemoSearch(new TFormQMMemoScan(&mainWindow));
   if (const auto& wording = mainWindow.startup().partnerWording)
     list->setWindowTitle(QString::fromStdString(wording->corpRepCaption));
   return list;

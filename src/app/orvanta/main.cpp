@@ -8,12 +8,14 @@
 #include "books/AnnualEventRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/uHBDriverTable.h"
+#include "partners/ui/SideWindows.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   InstallPrintWindows();
   InstallSheetWindows();
   InstallDriverPicker();
+  InstallPartnerSideWindows();
   // The system check reports a missing table only when a part of the program registers it.
   schema::registerBaseTables();
   dispatch::registerTables();

@@ -878,6 +878,7 @@ std::vector<fs::path> entriesOf(const fs::path& dir) {
 }  // namespace
 
 void WriteDemoTransactions(const fs::path& dir, std::uint32_t seed, int partnerCount);  // DemoTransactions.cpp
+void WriteDemoPartnerRelations(const fs::path& dir);  // DemoPartnerRelations.cpp
 
 DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   const Day today = todayOfClock();
@@ -908,6 +909,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoConsultations(dir, seed + 4);
   WriteDemoCallArchive(dir);
+  WriteDemoPartnerRelations(dir);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;

@@ -101,9 +101,10 @@ void TFormQMMemo::ApplySyncLayout() {
   }
   memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   if (MemoWidth != 0) resize(MemoWidth + 25, height());
-  if (MemoFontSize != 0) {
+  // The cards hand over their memo box's font in pixels, as the forms' fonts are set.
+  if (MemoFontSize > 0) {
     QFont f = memo_->font();
-    f.setPointSize(MemoFontSize);
+    f.setPixelSize(MemoFontSize);
     memo_->setFont(f);
   }
 }

@@ -16,7 +16,7 @@ public:
   explicit TFormQMMemo(QWidget* owner = nullptr);
 
   // Set by the opener before showing: the memo file's full path, the opener's own memo box width in pixels
-  // and font size (0 keeps the pad's), and whether writing starts at the top or at the end.
+  // and font size in pixels (0 keeps the pad's), and whether writing starts at the top or at the end.
   std::filesystem::path MemoFileName;
   int MemoWidth = 0;
   int MemoFontSize = 0;

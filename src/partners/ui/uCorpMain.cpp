@@ -40,6 +40,9 @@
 #include "base/ui/qtext.h"
 #include "partners/ui/uQMLstMain.h"
 #include "base/ui/uQMMemo.h"
+#include "partners/RelationRecord.h"
+#include "partners/ui/uQMRelMain.h"
+#include "partners/ui/uQMSaup.h"
 #include "calendar/ui/uQMCalendar.h"
 #include "partners/PartnerListPrint.h"
 #include "partners/PartnerSearch.h"
@@ -138,8 +141,8 @@ const SideButton kSideButtons[] = {
     {"SpeedButtonMEM", "메 모 장", SideRight::Edit},      {"SpeedButtonIMG", "그림참조", SideRight::Edit},
     {"SpeedButtonSAW", "사원정보", SideRight::Never},     {"SpeedButtonLST", "거래내역", SideRight::Always},
     {"SpeedButtonCOM", "기타내역", SideRight::Never},     {"SpeedButtonMOD", "일련번호", SideRight::Never},
-    {"SpeedButtonREL", "관계인자료", SideRight::Never},   {"SpeedButtonDOC", "문서파일", SideRight::Edit},
-    {"SpeedButtonTEL", "수신내역", SideRight::Always},    {"SpeedButtonSAP", "사업자정보", SideRight::Never},
+    {"SpeedButtonREL", "관계인자료", SideRight::Edit},   {"SpeedButtonDOC", "문서파일", SideRight::Edit},
+    {"SpeedButtonTEL", "수신내역", SideRight::Always},    {"SpeedButtonSAP", "사업자정보", SideRight::Always},
     {"SpeedButtonSMS", "개별문자", SideRight::Always},    {"SpeedButtonMAL", "e-메일전송", SideRight::Never},
     {"SpeedButtonSET", "환경설정", SideRight::Supervisor}, {"SpeedButtonASD", "A/S현황", SideRight::Never},
 };
@@ -400,6 +403,22 @@ void TFormCorpMain::buildSideButtons(QLayout* into) {
   });
   connect(side_["SpeedButtonTEL"], &QPushButton::clicked, this,
           [this] { handover::ShowReceivedCalls("C", str(edits_[qmc::number]->text())); });
+  connect(side_["SpeedButtonREL"], &QPushButton::clicked, this, [this] {
+    if (partners_.recNo() == 0) return;
+    TFormQMRelMain persons(this);
+    persons.OwnerKey = partners::RelationOwnerKey(partners_.getString(qmc::number));
+    persons.exec();
+  });
+  connect(side_["SpeedButtonSAP"], &QPushButton::clicked, this, [this] {
+    if (partners_.recNo() == 0) return;
+    TFormQMSaup registration(this);
+    registration.OwnerNo = partners_.getString(qmc::number);
+    registration.Proposal = {str(edits_[qmc::name]->text()),        str(edits_[qmc::representative]->text()),
+                             str(edits_[qmc::siteAddress]->text()), str(edits_[qmc::siteDetail]->text()),
+                             str(edits_[qmc::contact]->text()),     str(edits_[qmc::contactMobile]->text()),
+                             str(edits_[qmc::email]->text())};
+    registration.exec();
+  });
   connect(side_["SpeedButtonLST"], &QPushButton::clicked, this, [this] {
     if (partners_.recNo() == 0) return;
     TFormQMLstMain transactions(this);

@@ -1,6 +1,8 @@
 // The partner register list (see uCorpRep.h).
 #include "partners/ui/uCorpRep.h"
 
+#include "partners/ui/uQMMemoScan.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -162,13 +164,13 @@ TFormCorpRep::TFormCorpRep(QWidget* parent)
     QAction* font = menu.addAction(QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
     QAction* reset =
         menu.addAction(QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
-    // The memo search window is not part of the program yet.
-    memo->setEnabled(false);
+    memo->setEnabled(memoSearch_ != nullptr);
     const bool canEdit = CanEdit(GetDataPath());
     save->setEnabled(canEdit && handover::available<sheet::TableExporter>());
     load->setEnabled(canEdit && handover::available<sheet::SheetImporter>());
     QAction* chosen = menu.exec(grid_->view()->viewport()->mapToGlobal(at));
-    if (chosen == save) exportSheet();
+    if (chosen == memo) showMemoSearch();
+    else if (chosen == save) exportSheet();
     else if (chosen == load) importSheet();
     else if (chosen == font) ChooseGridFont(grid_->view());
     else if (chosen == reset && formLayout()) formLayout()->resetGrids();
@@ -370,4 +372,21 @@ void TFormCorpRep::openCard() {
   card->show();
   card->raise();
   card->GotoPartner(this, "", "", partners_.getString(partners::qmc::number));
+}
+
+void TFormCorpRep::showMemoSearch() {
+  if (!memoSearch_) return;
+  memoSearch_->TableOpener = [](const std::filesystem::path& folder, xb::Table& t) { OpenPartnerTable(folder, t, false); };
+  memoSearch_->TableCode = "QMC";
+  memoSearch_->KeyField = "QMM05";
+  memoSearch_->NameField1 = "QMM01";
+  memoSearch_->NameField2 = "QMC08";
+  memoSearch_->PhoneField1 = "QMM27";
+  memoSearch_->PhoneField2 = "QMM13";
+  memoSearch_->AddressField1 = "QMM22";
+  memoSearch_->AddressField2 = "QMM23";
+  memoSearch_->OpenRecord = nullptr;
+  memoSearch_->show();
+  memoSearch_->raise();
+  memoSearch_->activateWindow();
 }

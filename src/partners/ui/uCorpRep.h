@@ -14,6 +14,7 @@ class FunctionKeys;
 class QLabel;
 class RegisterGrid;
 class TFormCorpMain;
+class TFormQMMemoScan;
 
 class TFormCorpRep : public WindowFrame {
 public:
@@ -21,6 +22,9 @@ public:
 
   // The partner card the list hands a partner to (F7, double click); the program sets it at start.
   void setCard(std::function<TFormCorpMain*()> card) { card_ = std::move(card); }
+  // The memo search window of the program (made at start), shown for the partners' memos.
+  void setMemoSearch(TFormQMMemoScan* memoSearch) { memoSearch_ = memoSearch; }
+  void showMemoSearch();
 
   RegisterGrid* grid() const { return grid_; }
   FunctionKeys* keys() const { return keys_; }
@@ -59,6 +63,7 @@ private:
   RegisterGrid* grid_ = nullptr;
   FunctionKeys* keys_ = nullptr;
   std::function<TFormCorpMain*()> card_;
+  TFormQMMemoScan* memoSearch_ = nullptr;
   std::string markCode_ = "0000";
   int markCount_ = 0;
   int scopeCount_ = 0;

@@ -153,7 +153,7 @@ TEST_F(QMMemoTest, TheUnwrappedLayoutIsRememberedForTheNextOpening) {
       pad.checkSync()->click();
       EXPECT_EQ(pad.memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
       EXPECT_EQ(pad.width(), 425);
-      EXPECT_EQ(pad.memo()->font().pointSize(), 14);
+      EXPECT_EQ(pad.memo()->font().pixelSize(), 14);  // the unit the cards hand over
     });
   }
   EXPECT_EQ(ini::readString(settings, "SET", "SYNC", ""), "N");

@@ -1,0 +1,92 @@
+// The partner's business registration row: see BusinessRegistration.h.
+#include "partners/BusinessRegistration.h"
+
+#include "base/textutil.h"
+#include "base/textwidth.h"
+#include "xbase/Table.h"
+
+namespace partners {
+using textutil::trimmed;
+namespace {
+
+constexpr int kOwnerWidth = 10;
+
+std::string ownerKey(std::string_view ownerNo, std::string_view kind) {
+  return PadRight(ownerNo, kOwnerWidth) + std::string(kind);
+}
+
+}  // namespace
+
+BusinessRegistration BusinessRegistration::read(const xb::Table& t) {
+  using R = BusinessRegistration;
+  BusinessRegistration r;
+  r.owner = t.getString(R::kOwner);
+  r.trade = trimmed(t.getString(R::kTrade));
+  r.representative = trimmed(t.getString(R::kRepresentative));
+  r.address1 = trimmed(t.getString(R::kAddress1));
+  r.address2 = trimmed(t.getString(R::kAddress2));
+  r.businessType = trimmed(t.getString(R::kBusinessType));
+  r.businessItem = trimmed(t.getString(R::kBusinessItem));
+  r.number = TrimBlanksRight(t.getString(R::kNumber));
+  r.contact = trimmed(t.getString(R::kContact));
+  r.mobile = trimmed(t.getString(R::kMobile));
+  r.eMail = trimmed(t.getString(R::kEMail));
+  r.receiptKind = trimmed(t.getString(R::kReceiptKind));
+  r.receiptId = trimmed(t.getString(R::kReceiptId));
+  r.subPlace = TrimBlanksRight(t.getString(R::kSubPlace));
+  r.kind = trimmed(t.getString(R::kKind));
+  return r;
+}
+
+std::string BusinessSearchKey(const BusinessRegistration& r) {
+  std::string key;
+  for (char c : r.number + "," + r.representative + "," + r.trade + "," + r.receiptId)
+    if (c != ' ' && c != '-') key += c;
+  return key;
+}
+
+std::optional<BusinessRegistration> FindBusinessRegistration(xb::Table& rows, std::string_view ownerNo,
+                                                            std::string_view kind) {
+  rows.setIndexOrder(BusinessRegistration::kOwnerTag);
+  const std::string key = ownerKey(ownerNo, kind);
+  if (!rows.seek(key) || rows.isDeleted()) return std::nullopt;
+  if (ownerKey(rows.getString(BusinessRegistration::kOwner), rows.getString(BusinessRegistration::kKind)) != key)
+    return std::nullopt;
+  return BusinessRegistration::read(rows);
+}
+
+BusinessRegistration ProposedRegistration(std::string_view ownerNo, std::string_view kind,
+                                          const RegistrationProposal& card) {
+  BusinessRegistration r;
+  r.owner = std::string(ownerNo);
+  r.kind = std::string(kind);
+  r.trade = trimmed(card.trade);
+  r.representative = trimmed(card.representative);
+  r.address1 = trimmed(card.address1);
+  r.address2 = trimmed(card.address2);
+  r.contact = trimmed(card.contact);
+  r.mobile = trimmed(card.mobile);
+  r.eMail = trimmed(card.eMail);
+  r.receiptKind = "개인";
+  return r;
+}
+
+void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r) {
+  using R = BusinessRegistration;
+  if (FindBusinessRegistration(rows, r.owner, r.kind))
+    rows.edit();
+  else
+    rows.append();
+  const std::pair<const char*, const std::string*> fields[] = {
+      {R::kOwner, &r.owner},       {R::kTrade, &r.trade},         {R::kRepresentative, &r.representative},
+      {R::kAddress1, &r.address1}, {R::kAddress2, &r.address2},   {R::kBusinessType, &r.businessType},
+      {R::kBusinessItem, &r.businessItem}, {R::kNumber, &r.number}, {R::kContact, &r.contact},
+      {R::kMobile, &r.mobile},     {R::kEMail, &r.eMail},         {R::kReceiptKind, &r.receiptKind},
+      {R::kReceiptId, &r.receiptId}, {R::kSubPlace, &r.subPlace}, {R::kKind, &r.kind}};
+  for (const auto& [field, value] : fields) rows.setString(field, *value);
+  rows.setString(R::kSearchKey, BusinessSearchKey(r));
+  rows.post();
+  rows.commit();
+}
+
+}  // namespace partners
