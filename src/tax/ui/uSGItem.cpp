@@ -255,7 +255,7 @@ void TFormSGItem::enter(CardState::State state) {
 }
 
 void TFormSGItem::displayLine() {
-  const bool has = lines_.isOpen() && lines_.recNo() != 0 && !lines_.eof() && grid_->model()->rowCount() > 0;
+  const bool has = lines_.isOpen() && lines_.recNo() != 0 && !lines_.isDeleted() && grid_->model()->rowCount() > 0;
   const CompanyDocLine l = has ? CompanyDocLine::read(lines_) : CompanyDocLine{};
   const std::pair<const char*, std::string> texts[] = {
       {fxdoclst::document, l.document}, {fxdoclst::year, l.year}, {fxdoclst::month, l.month},

@@ -228,7 +228,7 @@ void TFormSGMain::enter(CardState::State state) {
 }
 
 void TFormSGMain::displayCompany() {
-  const bool has = companies_.isOpen() && companies_.recNo() != 0 && !companies_.eof();
+  const bool has = companies_.isOpen() && companies_.recNo() != 0 && !companies_.isDeleted() && grid_->model()->rowCount() > 0;
   const CompanyRecord c = has ? CompanyRecord::read(companies_) : CompanyRecord{};
   edits_[fxdoc::number]->setText(qs(c.number));
   const std::pair<const char*, const std::string*> texts[] = {
@@ -260,7 +260,7 @@ void TFormSGMain::newCompany() {
 }
 
 void TFormSGMain::changeCompany() {
-  if (!companies_.isOpen() || companies_.recNo() == 0 || companies_.eof()) return;
+  if (!companies_.isOpen() || companies_.recNo() == 0) return;
   editing_ = companies_.recNo();
   editingNumber_ = companies_.getString(fxdoc::number);
   enter(CardState::State::Change);
@@ -268,7 +268,7 @@ void TFormSGMain::changeCompany() {
 
 void TFormSGMain::deleteCompany() {
   if (!companies_.isOpen()) return;
-  if (companies_.recNo() == 0 || companies_.eof() || grid_->model()->rowCount() == 0) {
+  if (companies_.recNo() == 0 || grid_->model()->rowCount() == 0) {
     ShowMessageBox(kNothingToDelete);
     return;
   }
@@ -295,7 +295,7 @@ void TFormSGMain::sortOrder() {
 }
 
 void TFormSGMain::openDocuments() {
-  if (!companies_.isOpen() || companies_.recNo() == 0 || companies_.eof()) return;
+  if (!companies_.isOpen() || companies_.recNo() == 0) return;
   TFormSGItem documents(companies_.getString(fxdoc::number), companies_.getString(fxdoc::name), companies_, this);
   documents.exec();
 }
