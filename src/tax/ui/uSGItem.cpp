@@ -123,6 +123,7 @@ TFormSGItem::TFormSGItem(const std::string& number, const std::string& name, xb:
     if (state_->browsing()) displayLine();
   });
   root->addWidget(grid_->view(), 1);
+  root->addLayout(grid_->counterRow());
 
   panel_ = new QGroupBox(this);
   panel_->setObjectName(QStringLiteral("PanelEntry"));
@@ -256,6 +257,8 @@ void TFormSGItem::enter(CardState::State state) {
 
 void TFormSGItem::displayLine() {
   const bool has = lines_.isOpen() && lines_.recNo() != 0 && !lines_.isDeleted() && grid_->model()->rowCount() > 0;
+  // The grid leaves the data set past its last row after reading it; the row is read afresh.
+  if (has && lines_.eof()) lines_.go(lines_.recNo());
   const CompanyDocLine l = has ? CompanyDocLine::read(lines_) : CompanyDocLine{};
   const std::pair<const char*, std::string> texts[] = {
       {fxdoclst::document, l.document}, {fxdoclst::year, l.year}, {fxdoclst::month, l.month},

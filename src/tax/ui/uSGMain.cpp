@@ -229,6 +229,8 @@ void TFormSGMain::enter(CardState::State state) {
 
 void TFormSGMain::displayCompany() {
   const bool has = companies_.isOpen() && companies_.recNo() != 0 && !companies_.isDeleted() && grid_->model()->rowCount() > 0;
+  // The grid leaves the data set past its last row after reading it; the row is read afresh.
+  if (has && companies_.eof()) companies_.go(companies_.recNo());
   const CompanyRecord c = has ? CompanyRecord::read(companies_) : CompanyRecord{};
   edits_[fxdoc::number]->setText(qs(c.number));
   const std::pair<const char*, const std::string*> texts[] = {
