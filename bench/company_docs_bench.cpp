@@ -130,9 +130,8 @@ int main(int argc, char** argv) {
     auto t = Clock::now();
     xb::Table lines;
     OpenCompanyDocLineTable(dir, lines, true);
-    lines.setIndexOrder(fxdoclst::kTagDocument);
     last = LastDocumentNumber(lines);
-    lines.setFilter(CompanyLinesFilter(CompanyNumberText("1")));
+    SelectCompanyLines(lines, CompanyNumberText("1"));
     lines.last();
     TableModel model(lines, columnsOf({"LST02", "LST10", "LST11", "LST12", "LST13", "LST14", "LST15", "LST16",
                                        "LST17", "LST19", "LST18"}));

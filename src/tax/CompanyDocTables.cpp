@@ -209,6 +209,12 @@ std::string CompanyLinesFilter(std::string_view storedNumber) {
   return std::string(fxdoclst::company) + " == " + xb::quote(PadLeft(TrimBlanks(storedNumber), kCompanyNumberWidth));
 }
 
+void SelectCompanyLines(xb::Table& lines, std::string_view storedNumber) {
+  const std::string key = PadLeft(TrimBlanks(storedNumber), kCompanyNumberWidth);
+  lines.setIndexOrder(fxdoclst::kTagCompany);
+  lines.setRangeKeys(key, key + std::string(static_cast<std::size_t>(lines.field(fxdoclst::document).width), '\xff'));
+}
+
 std::string DocumentLinesFilter(std::string_view documentNumber) {
   return std::string(fxdoclst::document) + " == " + xb::quote(PadRight(documentNumber, kCompanyNumberWidth));
 }

@@ -226,9 +226,8 @@ void TFormSGItem::showEvent(QShowEvent* event) {
   readSettings();
   setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 발행 - ") + qs(TrimBlanks(name_)));
   OpenCompanyDocLineTable(folder_, lines_, true);
-  lines_.setIndexOrder(fxdoclst::kTagDocument);
   lastNumber_->setText(qs(LastDocumentNumber(lines_)));
-  lines_.setFilter(CompanyLinesFilter(number_));
+  SelectCompanyLines(lines_, number_);
   lines_.last();
   reloadLines();
   enter(CardState::State::Browse);
@@ -345,6 +344,8 @@ void TFormSGItem::saveLine() {
   request.newLine = state_->appendsOnSave();
   request.own = editing_;
   const LineSaveResult r = SaveCompanyDocLine(lines_, l, request);
+  // The save looks at every company's lines, which leaves the data set unbounded.
+  SelectCompanyLines(lines_, number_);
   if (!r.saved) return;
   lines_.go(r.recno);
   reloadLines();
