@@ -11,6 +11,7 @@
 #include "base/textnumber.h"
 #include "base/textutil.h"
 #include "base/textwidth.h"
+#include "codec/codec.h"
 #include "tax/TaxEntry.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
@@ -368,17 +369,44 @@ std::string findText(const xb::Table& t, bool caseSensitive) {
   return caseSensitive ? joined : textutil::upperAscii(joined);
 }
 
+// The stored bytes of number, date and name, trimmed and (unless case-sensitive) with single-byte letters
+// upper-cased; a double-byte character's trail byte is left as it is.
+std::string rawFindText(const xb::Table& t, bool caseSensitive, const int (&offsets)[3], const int (&widths)[3]) {
+  std::string joined;
+  for (int i = 0; i < 3; ++i) joined.append(t.record() + offsets[i], static_cast<std::size_t>(widths[i]));
+  std::string_view v = textutil::trimmedSpacesView(joined);
+  std::string out(v);
+  if (!caseSensitive)
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (static_cast<unsigned char>(out[i]) >= 0x81) ++i;
+      else out[i] = textutil::upperAscii(out[i]);
+    }
+  return out;
+}
+
 }  // namespace
 
 bool FindCompany(xb::Table& companies, std::string_view text, const CompanyFindOptions& options) {
   std::string wanted = TrimBlanks(text);
   if (!options.caseSensitive) wanted = textutil::upperAscii(wanted);
+  // A quick look at the stored bytes passes over the rows that cannot match; a byte match is confirmed on
+  // the text, since a run of bytes may straddle two double-byte characters.
+  std::string rawWanted;
+  const bool raw = codec::tryToCp949(wanted, rawWanted);
+  const int offsets[3] = {companies.field(fxdoc::number).offset, companies.field(fxdoc::written).offset,
+                          companies.field(fxdoc::name).offset};
+  const int widths[3] = {companies.field(fxdoc::number).width, companies.field(fxdoc::written).width,
+                         companies.field(fxdoc::name).width};
   const std::uint32_t start = companies.recNo();
   if (options.fromStart)
     companies.first();
   else
     companies.next();
   for (; !companies.eof(); companies.next()) {
+    if (raw) {
+      const std::string bytes = rawFindText(companies, options.caseSensitive, offsets, widths);
+      if (options.substring ? bytes.find(rawWanted) == std::string::npos : bytes != rawWanted) continue;
+    }
     const std::string row = findText(companies, options.caseSensitive);
     if (options.substring ? row.find(wanted) != std::string::npos : row == wanted) return true;
   }
