@@ -2,6 +2,7 @@
 #include "tax/TaxTables.h"
 
 #include "base/schema.h"
+#include "tax/CompanyDocTables.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "xbase/CursorGuard.h"
@@ -25,6 +26,7 @@ void registerTables() {
                                    "QMTAXB06 N12, QMTAXB07 N9, QMTAXB08 N12, QMTAXB09 C1, QMTAXB10 N12, "
                                    "QMTAXB11 C6"),
                "OpenTaxInvoiceItemTable"});
+  registerCompanyDocTables();
 }
 
 char LineCode(int n) { return kLineCodes[static_cast<std::size_t>(n - 1)]; }

@@ -45,6 +45,8 @@
 #include "messaging/ui/uQMSmsMunjane.h"
 #include "partners/ui/uCorpMain.h"
 #include "tax/ui/uQMTaxMain.h"
+#include "tax/ui/uSGMain.h"
+#include "partners/ui/uCorpSeek.h"
 #include "partners/ui/uCorpRep.h"
 #include "partners/ui/uQMMemoScan.h"
 #include "base/ui/WindowHandovers.h"
@@ -93,6 +95,23 @@ QWidget* makeBoard(TFormMainHB& mainWindow) {
     mainWindow.CloseBoardRange(mode, from, to);
   });
   return board;
+}
+
+QWidget* makeCompanyRegister(TFormMainHB& mainWindow) {
+  auto* companies = new TFormSGMain(&mainWindow);
+  // A company is taken over from the partner register through its quick search.
+  handOverWhileAlive<PartnerCompanySearch>(companies, [](QWidget* owner, PartnerCompany& chosen) {
+    partners::PartnerPick pick;
+    if (!ShowPartnerSearch(0, {}, pick, owner)) return false;
+    chosen.number = pick.number;
+    chosen.representative = pick.representative;
+    chosen.name = pick.name;
+    chosen.address1 = pick.addr1;
+    chosen.address2 = pick.addr2;
+    return true;
+  });
+  companies->setPartnerImport(true);
+  return companies;
 }
 
 QWidget* makeDriverRegister(TFormMainHB& mainWindow) {
@@ -277,6 +296,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuBackHard", .run = restore},
       {.entry = "MenuKWCostAuto", .make = owned<TFormHBCostAuto>},
       {.entry = "MenuQMTaxMain", .make = owned<TFormQMTaxMain>},
+      {.entry = "MenuSGMain", .make = makeCompanyRegister, .atStart = true},
       {.entry = "MenuYearMain", .make = owned<TFormYearMain>, .atStart = true},
       {.entry = "MenuYearData", .make = owned<TFormYearData>, .atStart = true},
   };

@@ -2,6 +2,7 @@
 // are those of a folder the programs filled themselves, and every value follows its field's convention.
 #include "app/setup/DemoData.h"
 #include "app/setup/DemoCallArchive.h"
+#include "app/setup/DemoCompanyDocs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -907,6 +908,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   WriteDemoPlanner(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
+  WriteDemoCompanyDocs(dir, seed);
   WriteDemoConsultations(dir, seed + 4);
   WriteDemoCallArchive(dir);
   WriteDemoPartnerRelations(dir);

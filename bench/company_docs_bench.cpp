@@ -1,0 +1,185 @@
+// The company documents with 20,000 companies and 500,000 lines: opening the company register (the
+// stored order, the last row, the 9-column grid model), a find through every company without a match,
+// opening the document window of a company with 2,000 lines (last document number, the company's filter in
+// document order, the 11-column grid model with its count), and saving a line with its checks and the
+// numbering lock at the normal commit level. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a
+// tenth of the rows.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BenchClock.h"
+#include "app/setup/DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/textnumber.h"
+#include "base/ui/TableModel.h"
+#include "tax/CompanyDocTables.h"
+#include "tax/TaxTables.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+using namespace tax;
+
+namespace {
+
+const char* const kNames[] = {"한성물류", "대명상사", "동진산업", "삼화유통", "우진운수",
+                              "세광기계", "금호식품", "태평건설", "신성통상", "미래물류"};
+
+std::vector<TableModel::Column> columnsOf(std::initializer_list<const char*> fields) {
+  std::vector<TableModel::Column> out;
+  for (const char* f : fields) out.emplace_back(f, QString::fromLatin1(f));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int companyCount = quick ? 2000 : 20000;
+  const int lineCount = quick ? 50000 : 500000;
+  const int bigCompanyLines = quick ? 200 : 2000;
+
+  const fs::path dir = fs::temp_directory_path() / ("company-docs-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  paths::setProgramDir(dir);
+  registerTables();
+  CreateDataFolder(dir);
+  message_box::install({});
+
+  {
+    xb::Table c, l;
+    OpenCompanyRegTable(dir, c, false);
+    OpenCompanyDocLineTable(dir, l, false);
+    for (int i = 1; i <= companyCount; ++i) {
+      CompanyRecord r;
+      r.number = CompanyNumberText(std::to_string(i));
+      r.name = kNames[i % 10];
+      r.representative = "김정호";
+      r.address1 = "서울특별시 강서구 공항대로 " + std::to_string(i % 300);
+      r.bizNo = "123-45-" + IntToStrPad(i % 100000, 5, '0');
+      c.append();
+      r.write(c);
+      c.post();
+    }
+    // Company 1 has the big share; the rest go round the others, four lines to a document.
+    for (int i = 0; i < lineCount; ++i) {
+      CompanyDocLine line;
+      const int company = i < bigCompanyLines ? 1 : 2 + i % (companyCount - 1);
+      line.company = CompanyNumberText(std::to_string(company));
+      line.document = IntToStrPad(i / 4 + 1, 8, '0');
+      line.year = "2024";
+      line.month = IntToStrPad(1 + i % 12, 2, '0');
+      line.day = IntToStrPad(1 + i % 28, 2, '0');
+      line.item = "운송료";
+      line.price = 100000;
+      line.quantity = 1;
+      line.supply = 100000;
+      line.vat = 10000;
+      l.append();
+      line.write(l);
+      l.post();
+    }
+    c.commit();
+    l.commit();
+  }
+
+  // Opening the register.
+  const int opens = 10;
+  long long opened = 0;
+  for (int i = 0; i < opens; ++i) {
+    auto t = Clock::now();
+    xb::Table c;
+    OpenCompanyRegTable(dir, c, true);
+    c.setIndexOrder(fxdoc::kTagNumber);
+    c.last();
+    TableModel model(c, columnsOf({"FXDOC01", "FXDOC12", "FXDOC04", "FXDOC03", "FXDOC05", "FXDOC06", "FXDOC07",
+                                   "FXDOC09", "FXDOC35"}));
+    (void)model.rowCount();
+    (void)model.data(model.index(model.currentRow(), 3));
+    opened += since(t);
+  }
+  opened /= opens;
+
+  xb::Table c, l;
+  OpenCompanyRegTable(dir, c, false);
+  OpenCompanyDocLineTable(dir, l, false);
+
+  // A find through every company without a match.
+  const int finds = 10;
+  long long found = 0;
+  int matched = 0;
+  for (int i = 0; i < finds; ++i) {
+    c.first();
+    auto t = Clock::now();
+    matched += FindCompany(c, "없는업체" + std::to_string(i), {}) ? 1 : 0;
+    found += since(t);
+  }
+  found /= finds;
+
+  // Opening the document window of the big company.
+  const int windows = 10;
+  long long shown = 0;
+  int rows = 0;
+  std::string last;
+  for (int i = 0; i < windows; ++i) {
+    auto t = Clock::now();
+    xb::Table lines;
+    OpenCompanyDocLineTable(dir, lines, true);
+    last = LastDocumentNumber(lines);
+    SelectCompanyLines(lines, CompanyNumberText("1"));
+    lines.last();
+    TableModel model(lines, columnsOf({"LST02", "LST10", "LST11", "LST12", "LST13", "LST14", "LST15", "LST16",
+                                       "LST17", "LST19", "LST18"}));
+    rows = model.rowCount();
+    (void)model.data(model.index(model.currentRow(), 4));
+    shown += since(t);
+  }
+  shown /= windows;
+
+  // Saving a line, checks and lock included.
+  const int saves = 100;
+  long long saved = 0;
+  for (int i = 0; i < saves; ++i) {
+    CompanyDocLine line;
+    line.company = CompanyNumberText("1");
+    line.document = "S" + IntToStrPad(i, 6, '0');
+    line.year = "2024";
+    line.month = "12";
+    line.day = "1";
+    line.item = "하차비";
+    line.price = 50000;
+    line.quantity = 1;
+    line.supply = 50000;
+    line.vat = 5000;
+    LineSaveRequest request;
+    auto t = Clock::now();
+    if (!SaveCompanyDocLine(l, line, request).saved) {
+      std::fprintf(stderr, "a save was refused\n");
+      return 1;
+    }
+    saved += since(t);
+  }
+  saved /= saves;
+
+  std::printf("%d companies, %d lines (%d lines of the big company, last document %s, %d finds matched)\n",
+              companyCount, lineCount, rows, last.c_str(), matched);
+  std::printf("%-36s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
+  std::printf("%-36s %14.3f %10s\n", "open the company register", opened / 1e6, "100");
+  std::printf("%-36s %14.3f %10s\n", "find without a match", found / 1e6, "100");
+  std::printf("%-36s %14.3f %10s\n", "open a company's documents", shown / 1e6, "50");
+  std::printf("%-36s %14.3f %10s\n", "save a line", saved / 1e6, "10");
+  std::printf("BENCH company_register_open ours_ns=%lld\n", opened);
+  std::printf("BENCH company_find_no_match ours_ns=%lld\n", found);
+  std::printf("BENCH company_documents_open ours_ns=%lld\n", shown);
+  std::printf("BENCH company_line_save ours_ns=%lld\n", saved);
+
+  c.close();
+  l.close();
+  fs::remove_all(dir);
+  return 0;
+}

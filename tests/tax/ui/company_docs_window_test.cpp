@@ -1,0 +1,215 @@
+// The company register and the document window as the user meets them: a number typed short and saved
+// with F12 still in its box, a duplicate refused without a write, F9 taking a partner over without
+// saving, F4 taking the company's lines along, a line typed in the document window, and the settings
+// dialog's form lists.
+#include "tax/ui/uSGMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "base/handover.h"
+#include "base/ini.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
+#include "support/DataFolderFixture.h"
+#include "support/TypeText.h"
+#include "tax/CompanyDocSettings.h"
+#include "tax/CompanyDocTables.h"
+#include "tax/TaxTables.h"
+#include "tax/ui/uSGItem.h"
+#include "tax/ui/uSGSet.h"
+
+using namespace tax;
+
+namespace {
+
+class CompanyDocWindows : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    registerTables();
+    DataFolderFixture::SetUp();
+  }
+  void addCompany(const std::string& number, const std::string& name, const std::string& bizNo = "") {
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, true);
+    CompanyRecord r;
+    r.number = CompanyNumberText(number);
+    r.name = name;
+    r.bizNo = bizNo;
+    r.businessType = "운수업";
+    t.append();
+    r.write(t);
+    t.post();
+    t.commit();
+  }
+  void addLine(const std::string& company, const std::string& document) {
+    xb::Table t;
+    OpenCompanyDocLineTable(dir.path(), t, true);
+    CompanyDocLine l;
+    l.company = CompanyNumberText(company);
+    l.document = document;
+    l.year = "2024";
+    l.month = "05";
+    l.day = "01";
+    t.append();
+    l.write(t);
+    t.post();
+    t.commit();
+  }
+  std::vector<std::string> storedNumbers() {
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, false);
+    std::vector<std::string> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(t.getString(fxdoc::number));
+    return out;
+  }
+  static QString caption(QWidget* window) { return window->findChild<QGroupBox*>("PanelEntry")->title(); }
+};
+
+TEST_F(CompanyDocWindows, RegisterBrowsesAndStoresANumberTypedShortWithF12InItsBox) {
+  addCompany("7", "가나물류", "123-45-67890");
+  TFormSGMain window;
+  window.show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral(" 세금계산서/거래명세서 (업체정보)"));
+  EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
+  EXPECT_EQ(window.grid()->model()->columnCount(), 9);
+  EXPECT_EQ(window.edit(fxdoc::number)->text(), QStringLiteral("         7"));
+  EXPECT_FALSE(window.keys()->button("ButtonList")->isEnabled());
+  EXPECT_FALSE(window.keys()->button("ButtonImport")->isEnabled());  // no partner search installed
+
+  window.keys()->press(Qt::Key_F2);
+  EXPECT_EQ(caption(&window), QStringLiteral("신규입력"));
+  QApplication::setActiveWindow(&window);
+  window.edit(fxdoc::number)->setFocus();
+  QTest::keyClicks(window.edit(fxdoc::number), "123");
+  window.keys()->press(Qt::Key_F12);
+  EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
+  EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"         7", "       123"}));
+
+  // The same number again: refused, nothing written, still entering.
+  window.keys()->press(Qt::Key_F2);
+  window.edit(fxdoc::number)->setText(QStringLiteral("123"));
+  window.keys()->press(Qt::Key_F12);
+  EXPECT_EQ(messages.back(), kDuplicateCompanyNumber);
+  EXPECT_EQ(caption(&window), QStringLiteral("신규입력"));
+  EXPECT_EQ(storedNumbers().size(), 2u);
+  window.keys()->press(Qt::Key_Escape);
+  EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
+}
+
+TEST_F(CompanyDocWindows, PartnerImportFillsThePanelAndWritesNothing) {
+  addCompany("7", "가나물류", "123-45-67890");
+  handover::Registration<PartnerCompanySearch> search([](QWidget*, PartnerCompany& p) {
+    p.number = "      P001";
+    p.representative = "홍길동";
+    p.name = "다라상회";
+    p.address1 = "서울특별시 중구 세종대로 1";
+    p.address2 = "2층";
+    return true;
+  });
+  TFormSGMain window;
+  window.show();
+  ASSERT_TRUE(window.keys()->button("ButtonImport")->isEnabled());
+  window.keys()->press(Qt::Key_F9);
+  EXPECT_EQ(caption(&window), QStringLiteral("신규입력"));
+  EXPECT_EQ(window.edit(fxdoc::number)->text(), QStringLiteral("      P001"));
+  EXPECT_EQ(window.edit(fxdoc::name)->text(), QStringLiteral("다라상회"));
+  EXPECT_EQ(window.edit(fxdoc::representative)->text(), QStringLiteral("홍길동"));
+  EXPECT_EQ(window.edit(fxdoc::address2)->text(), QStringLiteral("2층"));
+  EXPECT_EQ(window.edit(fxdoc::bizNo)->text(), QStringLiteral("123-45-67890"));  // left as it was
+  EXPECT_EQ(window.edit(fxdoc::businessType)->text(), QStringLiteral("운수업"));
+  EXPECT_EQ(storedNumbers().size(), 1u);
+  window.keys()->press(Qt::Key_F12);
+  EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"         7", "      P001"}));
+}
+
+TEST_F(CompanyDocWindows, DeleteAsksAndTakesTheCompanysLines) {
+  addCompany("7", "가나물류");
+  addCompany("8", "다라상회");
+  addLine("7", "A1");
+  addLine("8", "B1");
+  TFormSGMain window;
+  window.show();
+  window.companies().setIndexOrder(fxdoc::kTagNumber);
+  ASSERT_TRUE(window.companies().seek("         7"));
+  window.grid()->reload();
+  answerYes = true;
+  window.keys()->press(Qt::Key_F4);
+  EXPECT_EQ(messages.back(), kAskDeleteCompany);
+  EXPECT_EQ(storedNumbers(), std::vector<std::string>{"         8"});
+  xb::Table lines;
+  OpenCompanyDocLineTable(dir.path(), lines, false);
+  lines.first();
+  EXPECT_EQ(lines.getString(fxdoclst::document), "B1");
+  lines.next();
+  EXPECT_TRUE(lines.eof());
+}
+
+TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
+  addCompany("7", "가나물류");
+  addLine("8", "B1");  // another company's line is not shown
+  xb::Table companies;
+  OpenCompanyRegTable(dir.path(), companies, true);
+  companies.first();
+  TFormSGItem window(companies.getString(fxdoc::number), companies.getString(fxdoc::name), companies);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral(" 세금계산서/거래명세서 발행 - 가나물류"));
+  EXPECT_EQ(window.lastNumberLabel()->text(), QStringLiteral("B1"));
+  EXPECT_EQ(window.grid()->model()->rowCount(), 0);
+  EXPECT_EQ(window.grid()->model()->columnCount(), 11);
+  EXPECT_EQ(window.settings().SGS_FRCOMP, "좋은회사(주)");
+
+  window.keys()->press(Qt::Key_F2);
+  EXPECT_EQ(caption(&window), QStringLiteral("신규입력"));
+  EXPECT_EQ(window.edit(fxdoclst::year)->text(), QStringLiteral("2024"));
+  EXPECT_EQ(window.edit(fxdoclst::rate)->text().trimmed(), QStringLiteral("10"));
+  QApplication::setActiveWindow(&window);
+  window.edit(fxdoclst::document)->setText(QStringLiteral("A-1"));
+  window.edit(fxdoclst::item)->setFocus();
+  type(window.edit(fxdoclst::item), QStringLiteral("운송료"));
+  window.edit(fxdoclst::price)->setText(QStringLiteral("100000"));
+  window.edit(fxdoclst::quantity)->setText(QStringLiteral("1"));
+  window.edit(fxdoclst::quantity)->setFocus();
+  window.keys()->press(Qt::Key_F12);
+  EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
+  EXPECT_EQ(window.grid()->model()->rowCount(), 1);
+  EXPECT_EQ(window.countLabel()->text(), QStringLiteral("1"));
+
+  xb::Table lines;
+  OpenCompanyDocLineTable(dir.path(), lines, false);
+  lines.setFilter(CompanyLinesFilter("7"));
+  lines.first();
+  ASSERT_FALSE(lines.eof());
+  EXPECT_EQ(lines.getString(fxdoclst::company), "         7");
+  EXPECT_EQ(lines.getString(fxdoclst::item), "운송료");
+  EXPECT_EQ(lines.getInt(fxdoclst::supply), 100000);
+  EXPECT_EQ(lines.getInt(fxdoclst::vat), 10000);
+  EXPECT_EQ(lines.getInt(fxdoclst::rate), 10);
+}
+
+TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
+  TFormSGSet dialog;
+  EXPECT_EQ(dialog.edit("SGS_FRCOMP")->text(), QStringLiteral("업체명"));
+  EXPECT_FALSE(dialog.check("SGS_SLINEOK")->isChecked());
+  EXPECT_TRUE(dialog.check("SGS_HANName")->isChecked());
+  dialog.invoiceForms()->setCurrentIndex(3);
+  dialog.statementForms()->setCurrentIndex(1);
+  dialog.save();
+  const auto file = paths::logFile(kCompanyDocSettingsFile);
+  EXPECT_EQ(ini::readString(file, "SGS", "SGS_SFORM", ""), "3");
+  EXPECT_EQ(ini::readString(file, "SGS", "SGS_GFORM", ""), "1");
+  EXPECT_EQ(ini::readString(file, "SGS", "SGS_SLINEOK", ""), "N");
+}
+
+}  // namespace
