@@ -123,13 +123,7 @@ bool normaliseLineDate(CompanyDocLine& line) {
 }  // namespace
 
 void registerCompanyDocTables() {
-  // FXDOC.DBF carries the partners' business-registration fields too (contact, cash receipt, search key),
-  // which the partner side writes into rows of kind "C".
-  schema::add({"FXDOC.DBF",
-               schema::parseFields("FXDOC01 C10, FXDOC02 C10, FXDOC03 C32, FXDOC04 C16, FXDOC05 C50, FXDOC06 C50, "
-                                   "FXDOC07 C32, FXDOC09 C32, FXDOC12 C12, FXDOC24 C30, FXDOC25 C20, FXDOC26 C40, "
-                                   "FXDOC31 C4, FXDOC32 C20, FXDOC34 C12, FXDOC35 C1, FXDOC65 C54, FXDOC88 M"),
-               "OpenCompanyRegTable"});
+  // FXDOC.DBF is registered with the base tables: the partners' business registrations (kind "C") share it.
   // Whole won: N13 holds the 2,140,000,000 limits of price, supply and VAT with their sign.
   schema::add({"FXDOCLST.DBF",
                schema::parseFields("LST01 C10, LST02 C10, LST10 C4, LST11 C2, LST12 C2, LST13 C20, LST14 C12, "

@@ -18,7 +18,7 @@ class Table;
 
 namespace tax {
 
-// Registers FXDOC.DBF and FXDOCLST.DBF with the schema, so a new data folder has them.
+// Registers FXDOCLST.DBF with the schema, so a new data folder has it (FXDOC.DBF comes with the base tables).
 void registerCompanyDocTables();
 
 namespace fxdoc {
