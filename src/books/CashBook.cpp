@@ -68,6 +68,17 @@ std::int64_t CashEntryVat(bool vatIncluded, std::int64_t expense, std::int64_t i
   return VatOfGross(expense > 0 ? expense : income);
 }
 
+std::string CashAmountText(std::int64_t amount, bool zeroShown) {
+  if (amount == 0 && !zeroShown) return {};
+  const std::string digits = std::to_string(amount < 0 ? -static_cast<std::uint64_t>(amount) : amount);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return amount < 0 ? "-" + out : out;
+}
+
 // --- the writer ---
 
 struct CashBookWriter::Change {

@@ -42,6 +42,9 @@ std::string NewCashEntryDay(int todayDay, CashMonth month);
 // The VAT of an entry: with the box ticked that of the expense when there is one, else of the income.
 std::int64_t CashEntryVat(bool vatIncluded, std::int64_t expense, std::int64_t income);
 
+// An amount as the grid shows it: thousands separated, 0 blank unless `zeroShown`.
+std::string CashAmountText(std::int64_t amount, bool zeroShown = false);
+
 // What a balance (N9) can hold.
 inline constexpr std::int64_t kMinCashBalance = -99'999'999, kMaxCashBalance = 999'999'999;
 

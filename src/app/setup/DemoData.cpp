@@ -878,6 +878,7 @@ std::vector<fs::path> entriesOf(const fs::path& dir) {
 }  // namespace
 
 void WriteDemoTransactions(const fs::path& dir, std::uint32_t seed, int partnerCount);  // DemoTransactions.cpp
+void WriteDemoCashBook(const fs::path& dir);  // DemoCashBook.cpp
 
 DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   const Day today = todayOfClock();
@@ -904,6 +905,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writePhrases(dir);
   writePostCodes(dir);
   WriteDemoPlanner(dir);
+  WriteDemoCashBook(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoConsultations(dir, seed + 4);
