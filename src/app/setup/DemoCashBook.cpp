@@ -38,7 +38,8 @@ void WriteDemoCashBook(const std::filesystem::path& dir) {
     int n = m * 5;
     for (int day = 1; day <= lastDay; day += 2) {
       for (int k = 0; k < 1 + (day % 3 == 0); ++k, ++n) {
-        const DemoEntry& d = kEntries[n % std::size(kEntries)];
+        // Each month opens with the month's settlement, as nothing is carried over.
+        const DemoEntry& d = day == 1 && k == 0 ? kEntries[0] : kEntries[n % std::size(kEntries)];
         books::CashEntryRecord e;
         e.day = books::PadCashDay(std::to_string(day));
         e.description = d.description;

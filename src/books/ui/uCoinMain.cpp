@@ -205,6 +205,7 @@ TFormCoinMain::TFormCoinMain(QWidget* parent)
   root->addLayout(buttons);
   keys_->setAction("BitBtnAdd", [this] { SetEntryMode(true); });
   keys_->setAction("BitBtnEdit", [this] {
+    standOnCurrent();
     if (hasEntry()) SetEntryMode(false);
   });
   keys_->setAction("BitBtnDelete", [this] { DeleteEntry(); });
@@ -275,11 +276,18 @@ void TFormCoinMain::reloadOn(std::uint32_t recno) {
   ShowRecordPosition();
 }
 
+void TFormCoinMain::standOnCurrent() {
+  // The grid's reads move the table: every command works on the grid's current row.
+  if (!month_table_.isOpen()) return;
+  if (const std::uint32_t recno = CurrentRecno(grid_->view(), grid_->model())) month_table_.go(recno);
+}
+
 bool TFormCoinMain::hasEntry() {
   return month_table_.isOpen() && month_table_.recNo() != 0 && !month_table_.eof() && !month_table_.isDeleted();
 }
 
 void TFormCoinMain::ShowCurrentEntry() {
+  standOnCurrent();
   const R e = hasEntry() ? R::read(month_table_) : R{};
   day_->setText(qs(e.day));
   description_->setText(qs(e.description));
@@ -348,6 +356,7 @@ void TFormCoinMain::SaveEntry() {
   e.vat = amountOf(vat_);
   e.notes = str(memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
   const bool newEntry = state_->appendsOnSave();
+  standOnCurrent();
   const std::uint32_t own = newEntry ? 0 : month_table_.recNo();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const books::CashWriteResult r = books::CashBookWriter(month_table_).save(e, newEntry, own, month_);
@@ -363,6 +372,7 @@ void TFormCoinMain::SaveEntry() {
 
 void TFormCoinMain::DeleteEntry() {
   if (!month_table_.isOpen()) return;
+  standOnCurrent();
   if (month_table_.count() == 0 || !hasEntry()) {
     ShowMessageBox(books::kNoCashEntryToDelete);
     return;

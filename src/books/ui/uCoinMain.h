@@ -77,6 +77,7 @@ private:
   void showMenu(const QPoint& at);
   void reloadOn(std::uint32_t recno);
   bool hasEntry();
+  void standOnCurrent();
   void showResult(const books::CashWriteResult& r, QWidget* focus = nullptr);
 
   xb::Table month_table_;

@@ -21,6 +21,7 @@
 #include "support/DataFolderFixture.h"
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -107,6 +108,34 @@ TEST_F(CoinWindow, ADayTheMonthLacksIsRefusedWithTheFocusOnTheDay) {
   EXPECT_EQ(w.panel()->title(), QStringLiteral("신규입력"));
   EXPECT_EQ(QApplication::focusWidget(), w.editDay());
   EXPECT_EQ(w.table().recordCount(), 0u);
+}
+
+TEST_F(CoinWindow, AChangedEntryIsTheGridsCurrentOneAndTheBalancesFollow) {
+  {
+    xb::Table may;
+    books::OpenCashMonth(dir.path(), may, {2024, 5});
+    for (auto [day, income, expense] : {std::tuple{"01", 100'000, 0}, {"03", 0, 20'000}, {"05", 0, 30'000}}) {
+      R e;
+      e.day = day;
+      e.description = "항목";
+      e.income = income;
+      e.expense = expense;
+      ASSERT_TRUE(books::CashBookWriter(may).save(e, true, 0, {2024, 5}).written);
+    }
+  }
+  w.changeMonth({2024, 5});
+  w.grid()->goToRow(1);
+  w.grid()->model()->rowCount();  // the grid reads its rows, moving the table
+  w.keys()->press(Qt::Key_F3);
+  EXPECT_EQ(w.panel()->title(), QStringLiteral("자료수정"));
+  EXPECT_EQ(w.editDay()->text(), QStringLiteral("03"));
+  type(w.editDay(), QStringLiteral("07"));
+  w.keys()->press(Qt::Key_F12);
+  std::vector<std::pair<std::string, std::int64_t>> balances;
+  w.table().setIndexOrder(R::kDayTag);
+  for (w.table().first(); !w.table().eof(); w.table().next())
+    balances.emplace_back(w.table().getString(R::kDay), w.table().getInt(R::kBalance));
+  EXPECT_EQ(balances, (std::vector<std::pair<std::string, std::int64_t>>{{"01", 100'000}, {"05", 70'000}, {"07", 50'000}}));
 }
 
 }  // namespace
