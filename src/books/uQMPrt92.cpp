@@ -46,19 +46,27 @@ void TQMPrt92::printGroup() {
   FirstLine = false;
 }
 
+bool StartMonthReport(TxDBReport& report, xb::Table* table, const std::filesystem::path& dataFolder,
+                      const char* key, int lastLine, std::vector<std::string>& lines, const std::string& heading,
+                      int reservedLines) {
+  const std::filesystem::path folder = dataFolder.empty() ? GetDataPath() : dataFolder;
+  if (!table || !LoadPrintForm(folder, key, lines, lastLine)) return false;
+  table->setIndexOrder(R::kDescriptionTag);
+  table->first();
+  report.Title = heading;
+  report.ReportKey = key;
+  report.ReservedLines = reservedLines;
+  report.Table = table;
+  return true;
+}
+
 void TQMPrt92::Run(const std::string& heading) {
   Heading = heading;
-  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
-  if (!Table || !LoadPrintForm(folder, kReportKey, Lines, kLastLine)) return;
+  if (!Table) return;
   xb::CursorGuard keep(*Table, xb::CursorGuard::Order | xb::CursorGuard::Row);
-  Table->setIndexOrder(R::kDescriptionTag);
-  Table->first();
   TxDBReport report;
+  if (!StartMonthReport(report, Table, DataFolder, kReportKey, kLastLine, Lines, Heading, 10)) return;
   report_ = &report;
-  report.Title = Heading;
-  report.ReportKey = kReportKey;
-  report.ReservedLines = 10;
-  report.Table = Table;
   report.OnBegin = [this] {
     PageNo = 1;
     GroupSeq = 0;

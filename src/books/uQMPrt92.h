@@ -14,6 +14,13 @@ namespace xb {
 class Table;
 }
 
+// The month reports' common start: the template of `key` loaded (false when it is missing or there is no
+// table) and the runner set on the month's table in description order. The caller keeps the table's order
+// and row with its own cursor guard around this and the run.
+bool StartMonthReport(TxDBReport& report, xb::Table* table, const std::filesystem::path& dataFolder,
+                      const char* key, int lastLine, std::vector<std::string>& lines, const std::string& heading,
+                      int reservedLines);
+
 class TQMPrt92 {
 public:
   static constexpr const char* kReportKey = "QMPRT#92";

@@ -1,9 +1,9 @@
 // The cash book's description detail (see uQMPrt97.h).
 #include "books/uQMPrt97.h"
+#include "books/uQMPrt92.h"
 
 #include "base/clock.h"
 #include "base/dates.h"
-#include "base/startup.h"
 #include "base/textwidth.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Table.h"
@@ -25,17 +25,11 @@ std::vector<TemplateEntry> TQMPrt97::SumEntries() const {
 
 void TQMPrt97::Run(const std::string& heading) {
   Heading = heading;
-  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
-  if (!Table || !LoadPrintForm(folder, kReportKey, Lines, kLastLine)) return;
+  if (!Table) return;
   xb::CursorGuard keep(*Table, xb::CursorGuard::Order | xb::CursorGuard::Row);
-  Table->setIndexOrder(R::kDescriptionTag);
-  Table->first();
   TxDBReport report;
+  if (!StartMonthReport(report, Table, DataFolder, kReportKey, kLastLine, Lines, Heading, 9)) return;
   report_ = &report;
-  report.Title = Heading;
-  report.ReportKey = kReportKey;
-  report.ReservedLines = 9;
-  report.Table = Table;
   report.OnBegin = [this] {
     PageNo = 1;
     Group = "xxxxxx";

@@ -3,6 +3,7 @@
 #include "books/CashReports.h"
 #include "books/uQMPrt91.h"
 #include "books/uQMPrt92.h"
+#include "books/uQMPrt97.h"
 
 #include "CashBookFixture.h"
 
@@ -152,6 +153,24 @@ TEST_F(CashReports, TheDescriptionSummarySumsWithoutWrapping) {
   EXPECT_TRUE(has(lines, "해당년월: 2024년 5월"));
   EXPECT_TRUE(has(lines, "2,999,999,997"));
   EXPECT_TRUE(has(lines, "7,000"));
+}
+
+TEST_F(CashReports, TheDescriptionDetailNamesEachGroupOnceWithItsSubtotal) {
+  add(entry("01", "식대", 0, 1'000, "점심"));
+  add(entry("02", "식대", 0, 2'000, "저녁"));
+  add(entry("03", "입금", 50'000, 0));
+  TQMPrt97 report;
+  report.Table = &table;
+  report.DataFolder = dir.path();
+  report.Run("해당년월: 2024년 5월");
+  const auto lines = printed();
+  int named = 0;
+  for (const auto& l : lines)
+    if (l.find("식대") != std::string::npos) ++named;
+  EXPECT_EQ(named, 1);
+  EXPECT_TRUE(has(lines, "3,000"));   // the 식대 subtotal
+  EXPECT_TRUE(has(lines, "47,000"));  // income less expense
+  EXPECT_EQ(table.indexOrder(), CashEntryRecord::kDayTag);
 }
 
 }  // namespace
