@@ -7,14 +7,14 @@ namespace books {
 
 using R = CashEntryRecord;
 
-CashEntryRecord CashEntryRecord::read(const xb::Table& t) {
+CashEntryRecord CashEntryRecord::read(const xb::Table& t, bool withNotes) {
   CashEntryRecord r;
   r.day = t.getString(kDay);
   r.description = t.getString(kDescription);
   r.remark = t.getString(kRemark);
   r.other = t.getString(kOther);
   r.vatIncluded = t.getString(kVatFlag) == kVatFlagText;
-  r.notes = t.getMemo(kNotes);
+  if (withNotes) r.notes = t.getMemo(kNotes);
   r.income = t.getInt(kIncome);
   r.expense = t.getInt(kExpense);
   r.balance = t.getInt(kBalance);

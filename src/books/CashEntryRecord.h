@@ -32,7 +32,8 @@ struct CashEntryRecord {
   std::string notes;
   std::int64_t income = 0, expense = 0, balance = 0, vat = 0;
 
-  static CashEntryRecord read(const xb::Table& month);
+  // The notes (a memo, the costly part of a read) only when asked for.
+  static CashEntryRecord read(const xb::Table& month, bool withNotes = true);
   // Every field but the balance into the row being edited or appended; the caller posts.
   void write(xb::Table& month) const;
 

@@ -95,7 +95,7 @@ void TQMPrt91::begin() {
 }
 
 void TQMPrt91::detail() {
-  const R e = R::read(table_);
+  const R e = R::read(table_, false);
   const std::string date = books::CashEntryDate(Current, table_.getString(R::kDay));
   if (!books::CashEntryInScope(Scope, date, e)) return;
   Descriptions.add(PadRight(e.description, R::kDescriptionWidth), e.income, e.expense);

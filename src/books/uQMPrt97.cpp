@@ -44,7 +44,7 @@ void TQMPrt97::Run(const std::string& heading) {
   };
   report.OnDetail = [this] {
     TxPrtOn& p = *report_->Printer;
-    const R e = R::read(*Table);
+    const R e = R::read(*Table, false);
     const std::string description = PadRight(e.description, R::kDescriptionWidth);
     const bool sameGroup = description == Group;
     if (!sameGroup && Group != "xxxxxx") {
