@@ -38,6 +38,7 @@
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
+#include "books/ui/uCoinMain.h"
 #include "books/ui/uYearData.h"
 #include "books/ui/uYearMain.h"
 #include "messaging/ui/SmsGateways.h"
@@ -299,6 +300,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuSGMain", .make = makeCompanyRegister, .atStart = true},
       {.entry = "MenuYearMain", .make = owned<TFormYearMain>, .atStart = true},
       {.entry = "MenuYearData", .make = owned<TFormYearData>, .atStart = true},
+      {.entry = "MenuCoinMain", .make = owned<TFormCoinMain>, .atStart = true},
   };
   // The report menu: each period report opens its dialog.
   for (const customers::PeriodReportKind& kind : customers::kPeriodReports) {

@@ -880,6 +880,7 @@ std::vector<fs::path> entriesOf(const fs::path& dir) {
 
 void WriteDemoTransactions(const fs::path& dir, std::uint32_t seed, int partnerCount);  // DemoTransactions.cpp
 void WriteDemoPartnerRelations(const fs::path& dir);  // DemoPartnerRelations.cpp
+void WriteDemoCashBook(const fs::path& dir);  // DemoCashBook.cpp
 
 DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   const Day today = todayOfClock();
@@ -906,6 +907,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writePhrases(dir);
   writePostCodes(dir);
   WriteDemoPlanner(dir);
+  WriteDemoCashBook(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoCompanyDocs(dir, seed);

@@ -1,0 +1,310 @@
+// The cash book's rules: see CashBook.h.
+#include "books/CashBook.h"
+
+#include "base/numberinglock.h"
+#include "base/openers.h"
+#include "base/textnumber.h"
+#include "base/textutil.h"
+#include "base/textwidth.h"
+#include "books/DayPlanner.h"
+#include "xbase/Bytes.h"
+#include "xbase/CursorGuard.h"
+#include "xbase/Table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace books {
+
+using R = CashEntryRecord;
+using xb::upperAscii;
+
+const char* const kNoCashEntryToDelete = "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.";
+const char* const kCashDayNotInMonth = "적요일자가 해당월에 없는 날짜입니다.\r\r확인 후 다시 작업바랍니다.";
+const char* const kCashEntryNotFound = "해당 자료를 찾을수가 없습니다.\r확인후 다시 작업바랍니다.";
+
+namespace {
+const char* const kCashBookBusy = "다른 컴퓨터에서 금전관리 자료를 저장하는 중입니다.\r잠시후 다시 작업바랍니다.";
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+std::string twoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+}  // namespace
+
+std::string CashMonth::key() const {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d", year, month);
+  return buf;
+}
+
+int CashMonth::days() const {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
+}
+
+void OpenCashMonth(const std::filesystem::path& dataFolder, xb::Table& month, CashMonth which) {
+  OpenCashBookYear(dataFolder, month, true, which.key(), false);
+}
+
+std::string PadCashDay(std::string_view typed) { return PadLeft(TrimBlanks(typed), 2, '0'); }
+
+bool IsDayOfMonth(std::string_view day, CashMonth month) {
+  if (day.size() != 2 || day[0] < '0' || day[0] > '9' || day[1] < '0' || day[1] > '9') return false;
+  const int d = (day[0] - '0') * 10 + (day[1] - '0');
+  return d >= 1 && d <= month.days();
+}
+
+std::string NewCashEntryDay(int todayDay, CashMonth month) { return twoDigits(std::min(todayDay, month.days())); }
+
+std::int64_t CashEntryVat(bool vatIncluded, std::int64_t expense, std::int64_t income) {
+  if (!vatIncluded) return 0;
+  return VatOfGross(expense > 0 ? expense : income);
+}
+
+std::string CashAmountText(std::int64_t amount, bool zeroShown) {
+  if (amount == 0 && !zeroShown) return {};
+  const std::string digits = std::to_string(amount < 0 ? -static_cast<std::uint64_t>(amount) : amount);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return amount < 0 ? "-" + out : out;
+}
+
+// --- the writer ---
+
+struct CashBookWriter::Change {
+  enum Kind { Save, Remove, Recalc } kind = Recalc;
+  const CashEntryRecord* entry = nullptr;
+  bool newEntry = false;
+  std::uint32_t recno = 0;  // the changed or removed entry
+};
+
+namespace {
+
+struct WalkItem {
+  std::string day;  // as the day tag orders it
+  std::uint32_t recno;
+  std::int64_t net, stored, balance = 0;
+  bool changed;  // the saved entry itself: written whatever its stored balance
+};
+
+constexpr std::uint32_t kNewRecord = std::numeric_limits<std::uint32_t>::max();
+
+std::string doesNotFit(std::string_view day, std::string_view description) {
+  return TrimBlanks(day) + "일 " + TrimBlanks(description) +
+         " 자료의 잔액이 -99,999,999 ~ 999,999,999를 벗어납니다.\r\r아무것도 저장하지 않았습니다.";
+}
+
+}  // namespace
+
+CashWriteResult CashBookWriter::save(const CashEntryRecord& entry, bool newEntry, std::uint32_t own,
+                                     CashMonth month) {
+  if (!IsDayOfMonth(PadCashDay(entry.day), month)) return {false, kCashDayNotInMonth, 0};
+  CashEntryRecord stored = entry;
+  stored.day = PadCashDay(entry.day);
+  return apply(Change{Change::Save, &stored, newEntry, newEntry ? 0 : own});
+}
+
+CashWriteResult CashBookWriter::remove() {
+  if (month_.recNo() == 0 || month_.eof()) return {false, kNoCashEntryToDelete, 0};
+  return apply(Change{Change::Remove, nullptr, false, month_.recNo()});
+}
+
+CashWriteResult CashBookWriter::recalcAll() { return apply(Change{}); }
+
+CashWriteResult CashBookWriter::apply(const Change& change) {
+  std::optional<numbering::NumberingLock> lock;
+  try {
+    lock.emplace(month_.path(), lockWait_, kCashBookBusy);
+  } catch (const numbering::NumberingLockError& e) {
+    return {false, e.what(), 0};
+  }
+  month_.refresh();
+  CashWriteResult result;
+  {
+    xb::CursorGuard keep(month_, xb::CursorGuard::Order | xb::CursorGuard::Filter);
+    month_.clearFilter();
+    month_.setIndexOrder(R::kDayTag);
+    const int fDay = month_.fieldIndex(R::kDay), fIncome = month_.fieldIndex(R::kIncome),
+              fExpense = month_.fieldIndex(R::kExpense), fBalance = month_.fieldIndex(R::kBalance);
+    std::vector<WalkItem> items;
+    items.reserve(month_.recordCount() + 1);
+    for (month_.first(); !month_.eof(); month_.next())
+      items.push_back({std::string(month_.getBytes(fDay)), month_.recNo(),
+                       month_.getInt(fIncome) - month_.getInt(fExpense), month_.getInt(fBalance), 0, false});
+
+    auto own = std::find_if(items.begin(), items.end(), [&](const WalkItem& i) { return i.recno == change.recno; });
+    if (change.kind != Change::Recalc && change.recno != 0 && own == items.end())
+      return {false, "다른 컴퓨터에서 삭제된 자료입니다.\r\r확인 후 다시 작업바랍니다.", 0};
+    std::size_t removedAt = 0;
+    if (change.kind == Change::Remove) {
+      removedAt = static_cast<std::size_t>(own - items.begin());
+      items.erase(own);
+    } else if (change.kind == Change::Save) {
+      const CashEntryRecord& e = *change.entry;
+      if (change.newEntry) own = items.insert(items.end(), WalkItem{e.day, kNewRecord, 0, 0, 0, true});
+      own->day = e.day;
+      own->net = e.income - e.expense;
+      own->changed = true;
+      std::stable_sort(items.begin(), items.end(), [](const WalkItem& a, const WalkItem& b) {
+        return a.day != b.day ? a.day < b.day : a.recno < b.recno;
+      });
+    }
+
+    std::int64_t running = 0;
+    for (WalkItem& i : items) {
+      running += i.net;
+      i.balance = running;
+      if (running < kMinCashBalance || running > kMaxCashBalance) {
+        if (i.changed) return {false, doesNotFit(i.day, change.entry->description), 0};
+        month_.go(i.recno);
+        return {false, doesNotFit(month_.getString(fDay), month_.getString(R::kDescription)), 0};
+      }
+    }
+
+    BulkWrites bulk(month_);
+    std::uint32_t standOn = 0;
+    if (change.kind == Change::Save) {
+      if (change.newEntry) {
+        month_.append();
+      } else {
+        month_.go(change.recno);
+        month_.edit();
+      }
+      change.entry->write(month_);
+      month_.post();
+      standOn = month_.recNo();
+      for (WalkItem& i : items)
+        if (i.recno == kNewRecord) i.recno = standOn;
+    } else if (change.kind == Change::Remove) {
+      month_.go(change.recno);
+      month_.edit();
+      month_.remove();
+    }
+    for (const WalkItem& i : items) {
+      if (!i.changed && i.balance == i.stored) continue;
+      month_.go(i.recno);
+      month_.edit();
+      month_.setInt(fBalance, i.balance);
+      month_.post();
+    }
+    // After a delete the table stands on the entry that took its place, else on the one before it.
+    if (change.kind == Change::Remove && !items.empty())
+      standOn = items[std::min(removedAt, items.size() - 1)].recno;
+    result = {true, {}, standOn};
+  }
+  if (result.recno != 0) month_.go(result.recno);
+  return result;
+}
+
+std::string DeleteCashEntryQuestion(const xb::Table& month) {
+  return month.getString(R::kDay) + "일 / " +
+         PadRight(month.getString(R::kDescription), R::kDescriptionWidth) +
+         "\r\r 확실히 삭제하겠습니까 ?";
+}
+
+// --- the search ---
+
+bool CashEntryMatches(std::string_view description, std::string_view remark, std::string_view text,
+                      bool caseSensitive, bool anywhere) {
+  std::string candidate = TrimBlanks(PadRight(description, R::kDescriptionWidth) + std::string(remark));
+  std::string wanted = TrimBlanks(text);
+  if (!caseSensitive) {
+    candidate = upperAscii(candidate);
+    wanted = upperAscii(wanted);
+  }
+  return anywhere ? candidate.find(wanted) != std::string::npos : candidate == wanted;
+}
+
+bool FindCashEntry(xb::Table& month, std::string_view text, bool caseSensitive, bool anywhere, bool fromStart,
+                   std::string& resultLine) {
+  if (fromStart)
+    month.first();
+  else if (!month.eof())
+    month.next();
+  for (; !month.eof(); month.next()) {
+    const std::string description = month.getString(R::kDescription), remark = month.getString(R::kRemark);
+    if (CashEntryMatches(description, remark, text, caseSensitive, anywhere)) {
+      resultLine = TrimBlanks(description) + ", " + TrimBlanks(remark);
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- the sheet ---
+
+const std::vector<std::pair<std::string, std::string>>& CashSheetColumns() {
+  static const std::vector<std::pair<std::string, std::string>> columns{
+      {R::kDay, "일자"},     {R::kDescription, "적요"}, {R::kRemark, "비고"},
+      {R::kExpense, "지출"}, {R::kIncome, "수입"},      {R::kBalance, "잔액"},
+      {R::kVat, "부가세"},   {R::kOther, "기타사항"},   {R::kNotes, "메 모 장"}};
+  return columns;
+}
+
+namespace {
+
+// Whether the cell's whole number has no more digits (and sign) than a numeric field of `width` holds.
+bool fitsNumeric(std::string_view text, int width) {
+  const std::string_view whole = text.substr(0, text.find('.'));
+  const auto digits = std::count_if(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits > width) return false;
+  return StrToIntSafe(text) >= 0 || digits + 1 <= width;
+}
+
+std::string crlfLines(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view policy, const sheet::RowCells& cells) {
+  if (IsBlank(cells[0] + cells[1])) return "E";
+  const std::string day = PadCashDay(cells[0]);
+  if (!IsDayOfMonth(day, which)) return "E";
+  if (!fitsNumeric(cells[3], 9) || !fitsNumeric(cells[4], 9) || !fitsNumeric(cells[5], 9) ||
+      !fitsNumeric(cells[6], 8))
+    return "E";
+  const std::string description = TrimBlanks(cells[1]);
+  const std::string remark = TrimBlanksRight(cells[2]);
+  const std::string key =
+      PadRight(description, R::kDescriptionWidth) + PadRight(remark, R::kRemarkWidth) + day;
+
+  xb::CursorGuard keep(month, xb::CursorGuard::Order);
+  month.setIndexOrder(R::kDescriptionTag);
+  const bool present = policy != "init" && month.seek(key);
+  if (policy == "skip" && present) return "D";
+  if (present) {
+    month.edit();
+  } else {
+    month.append();
+  }
+  month.setString(R::kDay, day);
+  month.setString(R::kDescription, description);
+  month.setString(R::kRemark, remark);
+  month.setInt(R::kExpense, StrToIntSafe(cells[3]));
+  month.setInt(R::kIncome, StrToIntSafe(cells[4]));
+  month.setInt(R::kBalance, StrToIntSafe(cells[5]));
+  month.setInt(R::kVat, StrToIntSafe(cells[6]));
+  month.setString(R::kOther, cells[7]);
+  month.setMemo(R::kNotes, crlfLines(cells[8]));
+  month.post();
+  month.commit();
+  return "N";
+}
+
+}  // namespace books

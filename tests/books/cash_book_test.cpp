@@ -1,0 +1,268 @@
+// The cash book's month tables, entry rules, save and delete with the balance walk, search and import.
+#include "CashBookFixture.h"
+
+#include "support/ChildProcess.h"
+
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+using books::CashBookWriter;
+using books::CashEntryRecord;
+using books::CashMonth;
+
+using CashBookMonth = CashBookFixture;
+
+TEST_F(CashBookMonth, OpeningAMissingMonthCreatesItsTableWithThreeTags) {
+  EXPECT_TRUE(fs::exists(dir.path() / "COIN" / "DB202405.DBF"));
+  ASSERT_EQ(table.tagCount(), 3);
+  EXPECT_EQ(table.tag(1).name, "QMB01");
+  EXPECT_EQ(table.tag(2).name, "QMB02");
+  EXPECT_EQ(table.tag(3).name, "QMB03");
+  EXPECT_EQ(table.recordCount(), 0u);
+}
+
+TEST(CashMonthSteps, MonthsWrapAtTheYearEnds) {
+  EXPECT_EQ((CashMonth{2024, 12}.next()), (CashMonth{2025, 1}));
+  EXPECT_EQ((CashMonth{2025, 1}.previous()), (CashMonth{2024, 12}));
+  EXPECT_EQ((CashMonth{2025, 1}.key()), "202501");
+  EXPECT_EQ((CashMonth{2024, 2}.days()), 29);
+  EXPECT_EQ((CashMonth{2023, 2}.days()), 28);
+  EXPECT_EQ((CashMonth{2024, 4}.days()), 30);
+}
+
+TEST(CashEntryRules, DayBoxAndDaysOfTheMonth) {
+  EXPECT_EQ(books::PadCashDay("7"), "07");
+  EXPECT_EQ(books::PadCashDay(" 7 "), "07");
+  EXPECT_EQ(books::PadCashDay("12"), "12");
+  struct Case {
+    const char* day;
+    CashMonth month;
+    bool real;
+  } cases[] = {{"00", {2024, 5}, false}, {"01", {2024, 5}, true},  {"31", {2024, 5}, true},
+               {"31", {2024, 4}, false}, {"29", {2024, 2}, true},  {"29", {2023, 2}, false},
+               {"7 ", {2024, 5}, false}, {"", {2024, 5}, false},   {"3a", {2024, 5}, false}};
+  for (const auto& c : cases) EXPECT_EQ(books::IsDayOfMonth(c.day, c.month), c.real) << c.day;
+  EXPECT_EQ(books::NewCashEntryDay(31, {2024, 2}), "29");
+  EXPECT_EQ(books::NewCashEntryDay(15, {2024, 2}), "15");
+  EXPECT_EQ(books::NewCashEntryDay(5, {2024, 5}), "05");
+}
+
+TEST(CashEntryRules, VatOfTheExpenseElseOfTheIncome) {
+  struct Case {
+    bool box;
+    std::int64_t expense, income, vat;
+  } cases[] = {{true, 0, 10'000, 909}, {true, 20'000, 10'000, 1'818}, {true, 11'000, 0, 1'000},
+               {false, 11'000, 0, 0},  {true, 0, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(books::CashEntryVat(c.box, c.expense, c.income), c.vat) << c.expense << " " << c.income;
+}
+
+class CashBookBalances : public CashBookFixture {
+protected:
+  void SetUp() override {
+    CashBookFixture::SetUp();
+    first = add(entry("01", "입금", 100'000, 0));
+    third = add(entry("03", "식대", 0, 20'000));
+    add(entry("05", "유류대", 0, 30'000));
+  }
+  std::uint32_t first = 0, third = 0;
+};
+
+TEST_F(CashBookBalances, EachEntryHoldsTheRunningSumInDayOrder) {
+  EXPECT_EQ(rows(), (std::vector<Row>{{"01", "입금", 100'000}, {"03", "식대", 80'000}, {"05", "유류대", 50'000}}));
+}
+
+TEST_F(CashBookBalances, AnEntryMovedLaterAndADeleteRewriteFromTheEarlierPlace) {
+  auto moved = entry("07", "식대", 0, 20'000);
+  ASSERT_TRUE(CashBookWriter(table).save(moved, false, third, shown).written);
+  EXPECT_EQ(rows(), (std::vector<Row>{{"01", "입금", 100'000}, {"05", "유류대", 70'000}, {"07", "식대", 50'000}}));
+
+  table.go(first);
+  const auto r = CashBookWriter(table).remove();
+  ASSERT_TRUE(r.written) << r.message;
+  EXPECT_EQ(rows(), (std::vector<Row>{{"05", "유류대", -30'000}, {"07", "식대", -50'000}}));
+  EXPECT_NE(r.recno, 0u);
+}
+
+TEST_F(CashBookBalances, AnEntryMovedEarlierAndSameDayEntriesFollowTheirRecordOrder) {
+  add(entry("03", "택배", 0, 5'000));
+  auto moved = entry("02", "식대", 0, 20'000);
+  ASSERT_TRUE(CashBookWriter(table).save(moved, false, third, shown).written);
+  EXPECT_EQ(rows(), (std::vector<Row>{{"01", "입금", 100'000},
+                                      {"02", "식대", 80'000},
+                                      {"03", "택배", 75'000},
+                                      {"05", "유류대", 45'000}}));
+}
+
+TEST_F(CashBookBalances, AChangeInOneMonthLeavesTheOthers) {
+  open({2024, 6});
+  add(entry("02", "입금", 7'000, 0));
+  open({2024, 5});
+  add(entry("02", "입금", 1'000, 0));
+  open({2024, 6});
+  EXPECT_EQ(rows(), (std::vector<Row>{{"02", "입금", 7'000}}));
+}
+
+TEST_F(CashBookBalances, ADayTheMonthLacksIsRefusedAndNothingIsWritten) {
+  open({2024, 4});
+  for (const char* day : {"00", "31", "", "x1"}) {
+    const auto r = CashBookWriter(table).save(entry(day, "식대", 0, 1'000), true, 0, shown);
+    EXPECT_FALSE(r.written) << day;
+    EXPECT_EQ(r.message, books::kCashDayNotInMonth);
+  }
+  EXPECT_EQ(table.recordCount(), 0u);
+}
+
+TEST_F(CashBookBalances, DeletingInAnEmptyMonthSaysSo) {
+  open({2024, 7});
+  const auto r = CashBookWriter(table).remove();
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.message, books::kNoCashEntryToDelete);
+}
+
+TEST_F(CashBookBalances, TheFullRecomputationRepairsEveryBalance) {
+  table.setIndexOrder(CashEntryRecord::kDescriptionTag);
+  for (table.first(); !table.eof(); table.next()) {
+    table.edit();
+    table.setInt(CashEntryRecord::kBalance, 1);
+    table.post();
+  }
+  ASSERT_TRUE(CashBookWriter(table).recalcAll().written);
+  EXPECT_EQ(table.indexOrder(), CashEntryRecord::kDescriptionTag);
+  EXPECT_EQ(rows(), (std::vector<Row>{{"01", "입금", 100'000}, {"03", "식대", 80'000}, {"05", "유류대", 50'000}}));
+}
+
+TEST_F(CashBookMonth, ABalanceBeyondItsFieldWritesNothingAndNamesTheEntry) {
+  add(entry("01", "입금", 999'999'999, 0));
+  const auto r = CashBookWriter(table).save(entry("02", "추가입금", 1, 0), true, 0, shown);
+  EXPECT_FALSE(r.written);
+  EXPECT_NE(r.message.find("02일 추가입금"), std::string::npos) << r.message;
+  EXPECT_EQ(table.recordCount(), 1u);
+
+  // An earlier entry that pushes a later one out is refused too, naming the later one.
+  add(entry("10", "지출", 0, 500'000'000));
+  const auto early = CashBookWriter(table).save(entry("01", "큰지출", 0, 700'000'000), true, 0, shown);
+  EXPECT_FALSE(early.written);
+  EXPECT_NE(early.message.find("10일 지출"), std::string::npos) << early.message;
+  EXPECT_EQ(rows(), (std::vector<Row>{{"01", "입금", 999'999'999}, {"10", "지출", 499'999'999}}));
+}
+
+TEST_F(CashBookMonth, TwoProcessesSavingIntoOneMonthKeepTheInvariant) {
+  constexpr int kEach = 200;
+  const fs::path folder = dir.path();
+  std::vector<pid_t> children;
+  for (int w = 0; w < 2; ++w)
+    children.push_back(spawn([folder, w] {
+      xb::Table t;
+      books::OpenCashMonth(folder, t, {2024, 5});
+      std::mt19937 random(17 + w);
+      for (int i = 0; i < kEach; ++i) {
+        auto e = entry(std::to_string(1 + random() % 31), "작업" + std::to_string(w), random() % 1000,
+                       random() % 1000);
+        if (!CashBookWriter(t).save(e, true, 0, {2024, 5}).written) return false;
+      }
+      return true;
+    }));
+  for (pid_t p : children) EXPECT_EQ(exitCode(p), 0);
+  table.refresh();
+  EXPECT_EQ(table.recordCount(), 2u * kEach);
+  EXPECT_EQ(firstBrokenBalance(table), -1);
+}
+
+TEST(CashEntrySearch, MatchesDescriptionThenRemarkAnywhereOrWhole) {
+  struct Case {
+    const char *description, *remark, *text;
+    bool caseSensitive, anywhere, match;
+  } cases[] = {
+      {"식대", "", "식대", false, true, true},        {"간식", "점심 식대", "식대", false, true, true},
+      {"식대", "", "식대", false, false, true},       {"간식", "점심 식대", "식대", false, false, false},
+      {"식대", "회식", "식대", false, false, false},  {"fuel", "", "FUEL", false, false, true},
+      {"fuel", "", "FUEL", true, true, false},        {"fuel", "", " fu ", false, true, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(books::CashEntryMatches(c.description, c.remark, c.text, c.caseSensitive, c.anywhere), c.match)
+        << c.description << "/" << c.remark << "/" << c.text;
+}
+
+TEST_F(CashBookMonth, ASecondSearchFindsTheNextMatch) {
+  add(entry("01", "식대", 0, 1));
+  add(entry("02", "유류대", 0, 1));
+  add(entry("03", "간식", 0, 1, "점심 식대"));
+  std::string line;
+  ASSERT_TRUE(books::FindCashEntry(table, "식대", false, true, true, line));
+  EXPECT_EQ(line, "식대, ");
+  ASSERT_TRUE(books::FindCashEntry(table, "식대", false, true, false, line));
+  EXPECT_EQ(line, "간식, 점심 식대");
+  EXPECT_FALSE(books::FindCashEntry(table, "식대", false, true, false, line));
+  EXPECT_TRUE(table.eof());
+}
+
+class CashBookImport : public CashBookFixture {
+protected:
+  static sheet::RowCells cells(std::vector<std::string> nine) {
+    sheet::RowCells c;
+    for (std::size_t i = 0; i < nine.size(); ++i) c[i] = nine[i];
+    return c;
+  }
+  std::string import(std::string_view policy, const sheet::RowCells& c) {
+    return books::ImportCashRow(table, shown, policy, c);
+  }
+  std::vector<sheet::RowCells> sheetRows{
+      cells({"5", "식대", "점심", "12000", "", "999", "", "기타", "줄1\n줄2"}),
+      cells({"05", "식대", "저녁", "15000"}),
+      cells({"10", "입금", "", "", "300000"}),
+      cells({"11", "유류대", "", "50,000", "", "", "4545"}),
+      cells({"20", "택배", "", "3000"}),
+  };
+};
+
+TEST_F(CashBookImport, ASheetImportedTwiceUnderSkipIsDuplicateTheSecondTime) {
+  for (const auto& r : sheetRows) EXPECT_EQ(import("skip", r), "N");
+  for (const auto& r : sheetRows) EXPECT_EQ(import("skip", r), "D");
+  EXPECT_EQ(table.recordCount(), 5u);
+  table.setIndexOrder(CashEntryRecord::kDayTag);
+  table.first();
+  const auto e = CashEntryRecord::read(table);
+  EXPECT_EQ(e.day, "05");
+  EXPECT_EQ(e.expense, 12'000);
+  EXPECT_EQ(e.notes, "줄1\r\n줄2");
+  EXPECT_FALSE(e.vatIncluded);
+}
+
+TEST_F(CashBookImport, OverKeepsTheMatchingEntrysRecordAndFlag) {
+  auto kept = entry("05", "식대", 0, 1'000, "점심");
+  kept.vatIncluded = true;
+  const std::uint32_t recno = add(kept);
+  EXPECT_EQ(import("over", sheetRows[0]), "N");
+  EXPECT_EQ(table.recordCount(), 1u);
+  table.go(recno);
+  const auto e = CashEntryRecord::read(table);
+  EXPECT_EQ(e.expense, 12'000);
+  EXPECT_TRUE(e.vatIncluded);
+}
+
+TEST_F(CashBookImport, RowsLeftOutAnswerE) {
+  open({2024, 4});
+  struct Case {
+    std::vector<std::string> row;
+    const char* answer;
+  } cases[] = {
+      {{"", " "}, "E"},
+      {{"00", "식대"}, "E"},
+      {{"31", "식대"}, "E"},
+      {{"01", "식대", "", "1234567890"}, "E"},
+      {{"01", "식대", "", "", "", "", "123456789"}, "E"},
+      {{"01", "식대", "", "", "", "-99999999"}, "N"},
+      {{"01", "식대", "", "", "", "-999999999"}, "E"},
+      {{"02", "식대", "", "없음", "12,345.67"}, "N"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(import("init", cells(c.row)), c.answer) << c.row[0] << c.row[1];
+}
+
+TEST_F(CashBookImport, TheMonthIsRecomputedAfterTheImport) {
+  for (const auto& r : sheetRows) import("skip", r);
+  EXPECT_NE(firstBrokenBalance(table), -1);
+  ASSERT_TRUE(CashBookWriter(table).recalcAll().written);
+  EXPECT_EQ(firstBrokenBalance(table), -1);
+}
