@@ -1,6 +1,7 @@
 // The positional model of the paper-form prints (see TaxPaperForm.h).
 #include "tax/TaxPaperForm.h"
 
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "print/TxPrtOn.h"
 #include "xbase/Table.h"
@@ -84,7 +85,8 @@ FormDocument GatherFormDocument(const xb::Table& headers, xb::Table& lines, cons
     used = 1;
   }
   doc.grandTotal = doc.supplyTotal + doc.vatTotal;
-  if (rule.marker && used >= 1 && used < rule.rows) {
+  const bool wholePages = rule.markerPageRows > 0 && used % rule.markerPageRows == 0;
+  if (rule.marker && used >= 1 && used < rule.rows && !wholePages) {
     FormSlot& marker = doc.slots[static_cast<std::size_t>(used)];
     marker.marker = true;
     marker.month = "xx";
@@ -125,6 +127,19 @@ std::string Chars(std::string_view text, int from, int count) {
   }
   return out;
 }
+
+Placement PlaceAt(int step, int column, std::string text, double x, double y, bool when) {
+  return {step, column, x, y, std::move(text), when, PlaceKind::Offset, true};
+}
+Placement PlacePlain(int step, int column, std::string text, bool when) {
+  return {step, column, 0, 0, std::move(text), when, PlaceKind::Plain, true};
+}
+Placement PlacePixel(int step, int column, std::string text, int dx, int dy) {
+  return {step, column, static_cast<double>(dx), static_cast<double>(dy), std::move(text), true, PlaceKind::Pixel,
+          true};
+}
+std::string Masked(std::int64_t value, const char* mask) { return FormatByMask(std::to_string(value), mask); }
+std::string Small9(const std::string& text) { return text.empty() ? std::string() : "#F09" + text + "#L"; }
 
 std::vector<PlacedText> ResolveCopy(const FormLayout& layout, const CopyBase& base, int& line) {
   std::vector<PlacedText> out;

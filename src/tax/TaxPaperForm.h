@@ -43,6 +43,7 @@ struct GatherRule {
   int rows = 4;
   bool detail = true;
   bool marker = false;
+  int markerPageRows = 0;  // above 0: no marker when the lines fill whole pages of this many rows
 };
 
 // The unit price a form prints for a line: a VAT-inclusive line first loses its VAT from the supply; then
@@ -87,6 +88,15 @@ struct Placement {
   bool baseOffsets = true;
 };
 using FormLayout = std::vector<Placement>;
+
+// Builders of placements: in character widths and line heights, on the grid, in printer pixels.
+Placement PlaceAt(int step, int column, std::string text, double x = 0, double y = 0, bool when = true);
+Placement PlacePlain(int step, int column, std::string text, bool when = true);
+Placement PlacePixel(int step, int column, std::string text, int dx, int dy);
+// The amount by a number mask (never cut).
+std::string Masked(std::int64_t value, const char* mask);
+// The text in the 9-point font of the line printer's markup; empty stays empty.
+std::string Small9(const std::string& text);
 
 // Where a copy starts: N lines below the current line, with base offsets added to every Offset placement.
 struct CopyBase {
