@@ -38,7 +38,7 @@ FormDocument GatherFormDocument(const xb::Table& headers, xb::Table& lines, cons
                                 const GatherRule& rule) {
   FormDocument doc;
   doc.header = TaxRecord::read(headers);
-  doc.slots.assign(static_cast<std::size_t>(rule.rows), FormSlot{});
+  doc.rowSlots.assign(static_cast<std::size_t>(rule.rows), FormSlot{});
   std::vector<TaxLineRecord> found;
   lines.setIndexOrder("QMTAXB01");
   for (int n = 1; n <= kMaxLines; ++n)
@@ -62,10 +62,10 @@ FormDocument GatherFormDocument(const xb::Table& headers, xb::Table& lines, cons
       RecomputeUnitPrice(slot, line.vatIncluded, settings);
       doc.supplyTotal += slot.supply;
       doc.vatTotal += slot.vat;
-      if (used < rule.rows) doc.slots[static_cast<std::size_t>(used++)] = slot;
+      if (used < rule.rows) doc.rowSlots[static_cast<std::size_t>(used++)] = slot;
     }
   } else if (rule.rows > 0) {
-    FormSlot& slot = doc.slots[0];
+    FormSlot& slot = doc.rowSlots[0];
     slot.used = true;
     slot.month = datePart(doc.header.issueDate, 6);
     slot.day = datePart(doc.header.issueDate, 9);
@@ -87,7 +87,7 @@ FormDocument GatherFormDocument(const xb::Table& headers, xb::Table& lines, cons
   doc.grandTotal = doc.supplyTotal + doc.vatTotal;
   const bool wholePages = rule.markerPageRows > 0 && used % rule.markerPageRows == 0;
   if (rule.marker && used >= 1 && used < rule.rows && !wholePages) {
-    FormSlot& marker = doc.slots[static_cast<std::size_t>(used)];
+    FormSlot& marker = doc.rowSlots[static_cast<std::size_t>(used)];
     marker.marker = true;
     marker.month = "xx";
     marker.item = kBlankMarkerText;
@@ -141,7 +141,7 @@ Placement PlacePixel(int step, int column, std::string text, int dx, int dy) {
 std::string Masked(std::int64_t value, const char* mask) { return FormatByMask(std::to_string(value), mask); }
 std::string Small9(const std::string& text) { return text.empty() ? std::string() : "#F09" + text + "#L"; }
 
-std::vector<PlacedText> ResolveCopy(const FormLayout& layout, const CopyBase& base, int& line) {
+std::vector<PlacedText> ResolveCopy(const CopyLayout& layout, const CopyBase& base, int& line) {
   std::vector<PlacedText> out;
   bool first = true;
   for (const Placement& p : layout) {

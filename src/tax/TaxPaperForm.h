@@ -33,7 +33,7 @@ struct FormSlot {
 
 struct FormDocument {
   TaxRecord header;
-  std::vector<FormSlot> slots;  // the printed rows, always `rows` of them
+  std::vector<FormSlot> rowSlots;  // the printed rows, always `rows` of them
   int lineCount = 0;            // lines the document has
   std::int64_t supplyTotal = 0, vatTotal = 0, grandTotal = 0;
 };
@@ -87,7 +87,7 @@ struct Placement {
   PlaceKind kind = PlaceKind::Offset;
   bool baseOffsets = true;
 };
-using FormLayout = std::vector<Placement>;
+using CopyLayout = std::vector<Placement>;
 
 // Builders of placements: in character widths and line heights, on the grid, in printer pixels.
 Placement PlaceAt(int step, int column, std::string text, double x = 0, double y = 0, bool when = true);
@@ -114,7 +114,7 @@ struct PlacedText {
 };
 
 // Walks the copy from `line` (advanced to the copy's last line): the resolved texts whose condition holds.
-std::vector<PlacedText> ResolveCopy(const FormLayout& layout, const CopyBase& base, int& line);
+std::vector<PlacedText> ResolveCopy(const CopyLayout& layout, const CopyBase& base, int& line);
 // Prints resolved texts; an empty text draws nothing.
 void PlaceOnPrinter(TxPrtOn& printer, const std::vector<PlacedText>& texts);
 

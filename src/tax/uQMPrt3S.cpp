@@ -24,7 +24,7 @@ bool lineAmountShown(const FormSlot& slot, const TSGSet& s) {
   return !(yes(s.SGS_ZEROBUGA) && (slot.supply == 0 || slot.vat == 0));
 }
 
-void itemLineS23(FormLayout& l, const FormSlot& slot, const TSGSet& s) {
+void itemLineS23(CopyLayout& l, const FormSlot& slot, const TSGSet& s) {
   if (slot.marker) {
     l.push_back(PlaceAt(2, 8, slot.item));
     return;
@@ -44,7 +44,7 @@ void itemLineS23(FormLayout& l, const FormSlot& slot, const TSGSet& s) {
 }
 
 // Both parties' address: two lines in one line slot when the second is filled.
-void addressPair(FormLayout& l, int step, int column, const std::string& first, const std::string& second,
+void addressPair(CopyLayout& l, int step, int column, const std::string& first, const std::string& second,
                  double up, double down) {
   if (!IsBlank(second)) {
     l.push_back(PlaceAt(step, column, first, 0, up));
@@ -54,9 +54,9 @@ void addressPair(FormLayout& l, int step, int column, const std::string& first, 
   }
 }
 
-FormLayout layoutS23(const FormDocument& doc, const TSGSet& s, bool continuous) {
+CopyLayout layoutS23(const FormDocument& doc, const TSGSet& s, bool continuous) {
   const TaxRecord& h = doc.header;
-  FormLayout l;
+  CopyLayout l;
   l.push_back(PlaceAt(0, 79, "", 0.5));
   l.push_back(PlaceAt(1, 68, h.number, 0, 0.3, !yes(s.SGS_SEQOK)));
   l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
@@ -87,7 +87,7 @@ FormLayout layoutS23(const FormDocument& doc, const TSGSet& s, bool continuous) 
   for (int i = 0; i < 9; ++i)
     l.push_back(PlaceAt(0, 45 + 2 * i, CharAt(vat, i + 2), 0, 0, amounts && yes(s.SGS_BUGAOK)));
   l.push_back(PlaceAt(1, 0, ""));
-  for (const FormSlot& slot : doc.slots) itemLineS23(l, slot, s);
+  for (const FormSlot& slot : doc.rowSlots) itemLineS23(l, slot, s);
   Placement end = PlaceAt(3, 0, "");
   end.baseOffsets = false;
   l.push_back(end);
@@ -99,7 +99,7 @@ FormLayout layoutS23(const FormDocument& doc, const TSGSet& s, bool continuous) 
 
 // The item line of S4 (pixel offsets) and S5 (character offsets): nothing for an empty slot, the marker
 // alone at the month column.
-void itemLineS45(FormLayout& l, const FormSlot& slot, const TSGSet& s, bool s4, int dy) {
+void itemLineS45(CopyLayout& l, const FormSlot& slot, const TSGSet& s, bool s4, int dy) {
   auto put = [&](int step, int column, std::string text, double x, bool when) {
     Placement p = s4 ? PlacePixel(step, column, std::move(text), 0, dy) : PlaceAt(step, column, std::move(text), x);
     p.when = when;
@@ -144,7 +144,7 @@ struct Side {
   int firstDy, secondDy;
   std::vector<std::pair<int, std::string>> others;  // plain texts on the last line
 };
-void twoSidedBlock(FormLayout& l, const Side& a, const Side& b) {
+void twoSidedBlock(CopyLayout& l, const Side& a, const Side& b) {
   const bool twoA = !a.second.empty(), twoB = !b.second.empty();
   if (!twoA && !twoB) {
     bool first = true;
@@ -183,9 +183,9 @@ Side nameSide(int column, const std::string& name, int otherColumn, const std::s
   return side;
 }
 
-FormLayout layoutS4(const FormDocument& doc, const TSGSet& s) {
+CopyLayout layoutS4(const FormDocument& doc, const TSGSet& s) {
   const TaxRecord& h = doc.header;
-  FormLayout l;
+  CopyLayout l;
   const int numberCols[] = {72, 75, 82, 86, 90, 93}, numberChars[] = {1, 2, 4, 5, 6, 7};
   for (int i = 0; i < 6; ++i)
     l.push_back(PlacePixel(0, numberCols[i], CharAt(h.number, numberChars[i]), (i == 2 || i == 5) ? 20 : 0, 30));
@@ -215,15 +215,15 @@ FormLayout layoutS4(const FormDocument& doc, const TSGSet& s) {
   }
   l.push_back(PlacePlain(1, 0, ""));
   const int dys[] = {20, 0, -20, -40};
-  for (std::size_t i = 0; i < doc.slots.size(); ++i) itemLineS45(l, doc.slots[i], s, true, dys[i % 4]);
+  for (std::size_t i = 0; i < doc.rowSlots.size(); ++i) itemLineS45(l, doc.rowSlots[i], s, true, dys[i % 4]);
   l.push_back(PlacePlain(2, 87, h.issueKind));
   l.push_back(PlacePixel(0, 5, Masked(doc.grandTotal, "99,999,999,999"), 0, 40));
   return l;
 }
 
-FormLayout layoutS5(const FormDocument& doc, const TSGSet& s) {
+CopyLayout layoutS5(const FormDocument& doc, const TSGSet& s) {
   const TaxRecord& h = doc.header;
-  FormLayout l;
+  CopyLayout l;
   const int numberCols[] = {60, 63, 69, 72, 75, 78}, numberChars[] = {1, 2, 4, 5, 6, 7};
   for (int i = 0; i < 6; ++i) l.push_back(PlaceAt(0, numberCols[i], CharAt(h.number, numberChars[i]), 0, 0.2));
   l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
@@ -249,7 +249,7 @@ FormLayout layoutS5(const FormDocument& doc, const TSGSet& s) {
   for (int i = 0; i < 10; ++i)
     l.push_back(PlaceAt(0, 42 + 2 * i, CharAt(vat, i + 1), 0, 0, amounts && yes(s.SGS_BUGAOK)));
   l.push_back(PlaceAt(1, 0, ""));
-  for (const FormSlot& slot : doc.slots) itemLineS45(l, slot, s, false, 0);
+  for (const FormSlot& slot : doc.rowSlots) itemLineS45(l, slot, s, false, 0);
   if (!amounts) {
     l.push_back(PlaceAt(3, 0, ""));
     return l;
@@ -275,20 +275,20 @@ GatherRule InvoiceGatherRule(const TSGSet& settings) {
   return {4, yes(settings.SGS_DETOK), yes(settings.SGS_SSPCOK)};
 }
 
-std::vector<std::pair<CopyBase, FormLayout>> InvoiceCopies(InvoiceForm form, const FormDocument& doc,
+std::vector<std::pair<CopyBase, CopyLayout>> InvoiceCopies(InvoiceForm form, const FormDocument& doc,
                                                            const TSGSet& s) {
   switch (form) {
     case InvoiceForm::S2: {
-      FormLayout l = layoutS23(doc, s, false);
+      CopyLayout l = layoutS23(doc, s, false);
       return {{{2, 0.9, 0.5}, l}, {{6, 0.9, 0.4}, l}};
     }
     case InvoiceForm::S3: return {{{1, 0.9, 0.5}, layoutS23(doc, s, true)}};
     case InvoiceForm::S4: {
-      FormLayout l = layoutS4(doc, s);
+      CopyLayout l = layoutS4(doc, s);
       return {{{2, 0, 0}, l}, {{8, 0, 0}, l}};
     }
     case InvoiceForm::S5: {
-      FormLayout l = layoutS5(doc, s);
+      CopyLayout l = layoutS5(doc, s);
       return {{{0, 0, 0.3}, l}, {{6, 0, 0.2}, l}};
     }
     case InvoiceForm::None: break;

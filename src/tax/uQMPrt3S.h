@@ -24,7 +24,7 @@ struct InvoiceFormChoice {
 InvoiceFormChoice InvoiceFormOf(const std::string& sform);
 
 // The copies of a form: each its base and its placements.
-std::vector<std::pair<CopyBase, FormLayout>> InvoiceCopies(InvoiceForm form, const FormDocument& doc,
+std::vector<std::pair<CopyBase, CopyLayout>> InvoiceCopies(InvoiceForm form, const FormDocument& doc,
                                                            const TSGSet& settings);
 
 // The gathering rule of the invoice forms: four rows, detail by SGS_DETOK, marker by SGS_SSPCOK.

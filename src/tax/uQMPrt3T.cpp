@@ -21,7 +21,7 @@ constexpr std::string_view kRowCodes = "123456789ABCDEFGH";
 
 int slotsInUse(const FormDocument& doc) {
   int c = 0;
-  for (const FormSlot& s : doc.slots)
+  for (const FormSlot& s : doc.rowSlots)
     if (s.used || s.marker) ++c;
   return c;
 }
@@ -36,10 +36,10 @@ int pageCount(int c, int rows) {
 
 const FormSlot& slotAt(const FormDocument& doc, std::size_t index) {
   static const FormSlot empty;
-  return index < doc.slots.size() ? doc.slots[index] : empty;
+  return index < doc.rowSlots.size() ? doc.rowSlots[index] : empty;
 }
 
-void rowT2(FormLayout& l, const FormSlot& slot, const TSGSet& s, double y) {
+void rowT2(CopyLayout& l, const FormSlot& slot, const TSGSet& s, double y) {
   if (slot.marker) {
     l.push_back(PlaceAt(1, 6, slot.item, 0, y));
     return;
@@ -63,7 +63,7 @@ void rowT2(FormLayout& l, const FormSlot& slot, const TSGSet& s, double y) {
   l.push_back(PlaceAt(0, 72, Masked(slot.vat, "9,999,999,999"), 0.4, y, shown && yes(s.SGS_BUGAOK)));
 }
 
-void rowT3(FormLayout& l, const FormSlot& slot, const TSGSet& s) {
+void rowT3(CopyLayout& l, const FormSlot& slot, const TSGSet& s) {
   if (slot.marker) {
     l.push_back(PlacePlain(1, 1, slot.item));
     return;
@@ -101,10 +101,10 @@ StatementFormChoice StatementFormOf(const std::string& gform) {
   return {};
 }
 
-FormLayout TQMPrt3T::PlacePageT2(int page, int pages) const {
+CopyLayout TQMPrt3T::PlacePageT2(int page, int pages) const {
   const TSGSet& s = TaxSettings;
   const TaxRecord& h = Document.header;
-  FormLayout l;
+  CopyLayout l;
   l.push_back(PlaceAt(0, 74, std::to_string(page) + " / " + std::to_string(pages), 0, 0.5, pages > 1));
   l.push_back(PlaceAt(2, 6, Chars(h.issueDate, 1, 4), 0, -0.1));
   l.push_back(PlaceAt(0, 14, Chars(h.issueDate, 6, 2), 0, -0.1));
@@ -158,10 +158,10 @@ FormLayout TQMPrt3T::PlacePageT2(int page, int pages) const {
   return l;
 }
 
-FormLayout TQMPrt3T::PlaceFormT3() const {
+CopyLayout TQMPrt3T::PlaceFormT3() const {
   const TSGSet& s = TaxSettings;
   const TaxRecord& h = Document.header;
-  FormLayout l;
+  CopyLayout l;
   l.push_back(PlacePlain(3, 46, SpacedNumber(h.bizNo)));
   l.push_back(PlacePlain(3, 46, TrimBlanks(h.firm)));
   l.push_back(PlacePlain(0, 62, TrimBlanks(h.representative)));
@@ -250,7 +250,7 @@ std::vector<StatementPage> TQMPrt3T::Pages() const {
       if (c == 0) break;
       const int n = pageCount(c, kT2Rows);
       for (int p = 1; p <= n; ++p) {
-        const FormLayout layout = PlacePageT2(p, n);
+        const CopyLayout layout = PlacePageT2(p, n);
         int line = 0;
         StatementPage page = ResolveCopy(layout, {2, 0, -0.3}, line);
         const StatementPage second = ResolveCopy(layout, {5, 0, 0.44}, line);

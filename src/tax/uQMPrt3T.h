@@ -52,8 +52,8 @@ public:
   // The current document's pages; none for a document without lines on T2, T4 and T5.
   std::vector<StatementPage> Pages() const;
 
-  FormLayout PlacePageT2(int page, int pages) const;
-  FormLayout PlaceFormT3() const;
+  CopyLayout PlacePageT2(int page, int pages) const;
+  CopyLayout PlaceFormT3() const;
   StatementPage FillPageT4(int page, int pages, std::size_t first) const;
 
 private:

@@ -23,9 +23,10 @@ protected:
     p.TaxItemTable = &lines;
     p.TaxSettings = settings;
     p.Select(form);
-    if (form == StatementForm::T4 || form == StatementForm::T5)
+    if (form == StatementForm::T4 || form == StatementForm::T5) {
       EXPECT_TRUE(LoadPrintForm(SourceTree() / "data", form == StatementForm::T4 ? "QMPRT#T4.TXT" : "QMPRT#T5.TXT",
                                 p.Template, kStatementTemplateLines));
+    }
     p.StartDocument();
     p.ReadDocument();
     return p;

@@ -29,6 +29,8 @@
 #include "base/ui/qtext.h"
 #include "tax/TaxEntry.h"
 #include "tax/TaxTables.h"
+#include "tax/uQMPrt3S.h"
+#include "tax/uQMPrt3T.h"
 #include "tax/ui/TaxDialogKeys.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSeek.h"
@@ -47,8 +49,8 @@ std::string amountCell(const xb::Table& t, int field) {
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
   using N = FunctionKey::Need;
-  // The prints, the issue lists and the electronic issue are not offered yet: their buttons have no action
-  // and stay disabled.
+  // The issue lists and the electronic issue are not offered yet: their buttons have no action and stay
+  // disabled.
   static const std::vector<FunctionKey> keys = {
       {Qt::Key_F2, "신규입력[F2]", "ButtonNew", W::Always, N::Add, true},
       {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
@@ -138,6 +140,8 @@ TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
   keys_->setAction("ButtonSeek", [this] { seekDocument(); });
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
   keys_->setAction("ButtonScope", [this] { setScope(); });
+  keys_->setAction("ButtonPrintInvoice", [this] { printInvoices(); });
+  keys_->setAction("ButtonPrintStatement", [this] { printStatements(); });
   keys_->setAction("ButtonAll", [this] { allDocuments(); });
   keys_->setAction("ButtonSettings", [this] { settings(); });
   keys_->setAction("ButtonClose", [this] { close(); });
@@ -175,9 +179,8 @@ void TFormQMTaxMain::showEvent(QShowEvent* event) {
   scoped_ = false;
   scopeFilter_.clear();
   keys_->update(true, folder_);
-  // Not yet offered: the prints, the issue lists, the issue history and the electronic issue.
-  for (const char* name : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList",
-                           "ButtonElectronic", "ButtonHistory"})
+  // Not yet offered: the issue lists, the issue history and the electronic issue.
+  for (const char* name : {"ButtonPeriodList", "ButtonFirmList", "ButtonElectronic", "ButtonHistory"})
     keys_->button(name)->setEnabled(false);
   LoadTaxSettings();
   refresh();
@@ -189,6 +192,28 @@ void TFormQMTaxMain::hideEvent(QHideEvent* event) {
   closeTables();
   grid_->model()->reload();
 }
+
+template <class Print>
+void TFormQMTaxMain::printMarkedOrCurrent(const std::string& title) {
+  if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  // Marked rows narrow the data set to themselves for the run; without marks the current row prints.
+  std::uint32_t recNo = 0;
+  FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
+  if (markCount_ > 0) headers_.first();
+  Print print;
+  print.TaxTable = &headers_;
+  print.TaxItemTable = &lines_;
+  print.RangeOption = 1;
+  print.AllRecords = markCount_ > 0;
+  print.TaxSettings = settings_;
+  print.Run(title);
+  RestoreFilter(headers_, scopeFilter_, scoped_, recNo);
+  refresh();
+}
+
+void TFormQMTaxMain::printInvoices() { printMarkedOrCurrent<TQMPrt3S>("세금계산서 인쇄"); }
+
+void TFormQMTaxMain::printStatements() { printMarkedOrCurrent<TQMPrt3T>("거래명세서 인쇄"); }
 
 void TFormQMTaxMain::LoadTaxSettings() { settings_ = tax::LoadTaxSettings(); }
 

@@ -48,6 +48,8 @@ public:
   void deleteDocument();  // pop-up 3, Ctrl+D
   void renumber();        // pop-up 4
   void settings();        // "환경설정"
+  void printInvoices();   // F7
+  void printStatements(); // F8
   // Applies a scope as the range dialog's OK does.
   void applyScope(const tax::TaxScope& scope);
 
@@ -64,6 +66,8 @@ private:
   void showMenu(const QPoint& at);
   void refresh();
   void updateLabel();
+  template <class Print>
+  void printMarkedOrCurrent(const std::string& title);
 
   std::filesystem::path folder_;
   xb::Table headers_, lines_;

@@ -1,6 +1,7 @@
 // The tax-document register and its entry form as the user meets them: F2, one row typed, F12 storing
 // the header and its line with the register standing on it; Space marking a row and "전체자료[F12]"
-// dropping every earlier mark and the scope; the buttons of what is not offered yet disabled.
+// dropping every earlier mark and the scope; F7 printing the marked rows or the current one; the buttons of
+// what is not offered yet disabled.
 #include "tax/ui/uQMTaxMain.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include "base/openers.h"
+#include "print/TxPrtOn.h"
+#include "print/printsetup.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
@@ -39,8 +42,9 @@ TEST_F(TaxRegisterWindow, NewDocumentWithOneRowIsStoredAndShown) {
   TFormQMTaxMain window;
   window.show();
   ASSERT_TRUE(window.keys()->button("ButtonNew")->isEnabled());
-  for (const char* off : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList",
-                          "ButtonElectronic", "ButtonHistory"})
+  for (const char* on : {"ButtonPrintInvoice", "ButtonPrintStatement"})
+    EXPECT_TRUE(window.keys()->button(on)->isEnabled()) << on;
+  for (const char* off : {"ButtonPeriodList", "ButtonFirmList", "ButtonElectronic", "ButtonHistory"})
     EXPECT_FALSE(window.keys()->button(off)->isEnabled()) << off;
 
   onNextModal([](QWidget* w) {
@@ -117,6 +121,71 @@ TEST_F(TaxRegisterWindow, AllDocumentsDropsEarlierMarksAndTheScope) {
   EXPECT_EQ(window.scopeCount(), 0);
   ASSERT_EQ(view->model()->rowCount(), 2);
   for (int row = 0; row < 2; ++row) EXPECT_EQ(view->model()->index(row, 0).data().toString(), QString()) << row;
+}
+
+// The print set-up answered with the printer and its preset range; every text drawn is kept.
+class DrawnTexts : public PrintSurface {
+public:
+  bool beginJob(const std::string&) override { return true; }
+  void newPage() override { texts.push_back("<page>"); }
+  void endJob() override {}
+  PrintFont font() const override { return font_; }
+  void setFont(const PrintFont& f) override { font_ = f; }
+  void drawText(int, int, const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+  PrintFont font_{"굴림체", 10};
+};
+
+TEST_F(TaxRegisterWindow, InvoicePrintTakesTheMarkedRowsInsideTheScopeOrElseTheCurrentOne) {
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    for (int i = 1; i <= 5; ++i) {
+      t.append();
+      t.setString(qmtax::number, "1000-0000" + std::to_string(i));
+      t.setString(qmtax::issueDate, "2024.05.02");
+      t.setString(qmtax::firm, "상호" + std::to_string(i));
+      t.setString(qmtax::issueKind, i == 5 ? "제외" : "청구");
+      t.post();
+      t.commit();
+    }
+  }
+  auto surface = std::make_shared<DrawnTexts>();
+  const auto previous = SetPrintSetupDialog([surface](TxPrtOn& p, const std::string&) {
+    p.Target = "PRT";
+    p.RangeChoice = PreselectedRange(p).empty() ? "현재위치" : PreselectedRange(p);
+    p.Surface = surface;
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 6, 12));
+  });
+  TFormQMTaxMain window;
+  window.show();
+  TaxScope none;
+  none.mode = ScopeMode::None;
+  window.applyScope(none);  // documents 1-4
+  QTableView* view = window.grid()->view();
+  ASSERT_EQ(view->model()->rowCount(), 4);
+  view->setFocus();
+  for (int row : {0, 1, 3}) {
+    window.grid()->goToRow(row);
+    QTest::keyClick(view, Qt::Key_Space);
+  }
+  ASSERT_EQ(window.markCount(), 3);
+  auto firms = [&] {
+    std::vector<std::string> out;
+    for (const std::string& t : surface->texts)
+      if (t.rfind("상호", 0) == 0 && (out.empty() || out.back() != t)) out.push_back(t);
+    return out;
+  };
+  QTest::keyClick(&window, Qt::Key_F7);
+  EXPECT_EQ(firms(), (std::vector<std::string>{"상호1", "상호2", "상호4"}));
+  EXPECT_EQ(view->model()->rowCount(), 4);  // the scope is back after the run
+
+  QTest::keyClick(&window, Qt::Key_F12);  // marks dropped
+  window.grid()->goToRow(2);
+  surface->texts.clear();
+  QTest::keyClick(&window, Qt::Key_F7);
+  EXPECT_EQ(firms(), (std::vector<std::string>{"상호3"}));
+  SetPrintSetupDialog(previous);
 }
 
 }  // namespace
