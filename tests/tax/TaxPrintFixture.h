@@ -42,7 +42,7 @@ protected:
     TaxRecord h;
     h.number = number;
     h.issueDate = "2024.05.07";
-    h.bizNo = "123-45-67890";
+    h.bizNo = bizNo;
     h.firm = "한빛상사";
     h.representative = "김대표";
     h.issueKind = kIssueClaim;
@@ -86,6 +86,7 @@ protected:
 
   xb::Table headers, lines;
   TSGSet settings;
+  std::string bizNo = "123-45-67890";
 };
 
 }  // namespace tax_print_test
