@@ -32,6 +32,7 @@
 #include "tax/uQMPrt3S.h"
 #include "tax/uQMPrt3T.h"
 #include "tax/ui/TaxDialogKeys.h"
+#include "tax/ui/uQMPrt3SQuick.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSeek.h"
 #include "tax/ui/uQMTaxSet.h"
@@ -211,7 +212,24 @@ void TFormQMTaxMain::printMarkedOrCurrent(const std::string& title) {
   refresh();
 }
 
-void TFormQMTaxMain::printInvoices() { printMarkedOrCurrent<TQMPrt3S>("세금계산서 인쇄"); }
+void TFormQMTaxMain::printInvoices() {
+  if (settings_.SGS_SFORM != "5") {
+    printMarkedOrCurrent<TQMPrt3S>("세금계산서 인쇄");
+    return;
+  }
+  if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  std::uint32_t recNo = 0;
+  FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
+  TFormQMPrt3SQuick drawn(this);
+  drawn.TaxTable = &headers_;
+  drawn.TaxItemTable = &lines_;
+  drawn.WalkRows = markCount_ > 0;
+  drawn.PageCount = markCount_ > 0 ? markCount_ : 1;
+  drawn.TaxSettings = settings_;
+  drawn.Preview();
+  RestoreFilter(headers_, scopeFilter_, scoped_, recNo);
+  refresh();
+}
 
 void TFormQMTaxMain::printStatements() { printMarkedOrCurrent<TQMPrt3T>("거래명세서 인쇄"); }
 
