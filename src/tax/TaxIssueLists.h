@@ -6,6 +6,7 @@
 #include "print/TxDBReport.h"
 #include "print/printtemplates.h"
 #include "tax/TaxTables.h"
+#include "xbase/Table.h"
 
 #include <cstdint>
 #include <filesystem>

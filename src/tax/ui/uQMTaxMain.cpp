@@ -34,6 +34,7 @@
 #include "tax/ui/TaxDialogKeys.h"
 #include "tax/ui/uQMPrt3SQuick.h"
 #include "tax/ui/uQMTaxItem.h"
+#include "tax/ui/xQMScope43.h"
 #include "tax/ui/uQMTaxSeek.h"
 #include "tax/ui/uQMTaxSet.h"
 
@@ -50,7 +51,7 @@ std::string amountCell(const xb::Table& t, int field) {
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
   using N = FunctionKey::Need;
-  // The issue lists and the electronic issue are not offered yet: their buttons have no action and stay
+  // The issue history and the electronic issue are not offered yet: their buttons have no action and stay
   // disabled.
   static const std::vector<FunctionKey> keys = {
       {Qt::Key_F2, "신규입력[F2]", "ButtonNew", W::Always, N::Add, true},
@@ -143,6 +144,8 @@ TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
   keys_->setAction("ButtonScope", [this] { setScope(); });
   keys_->setAction("ButtonPrintInvoice", [this] { printInvoices(); });
   keys_->setAction("ButtonPrintStatement", [this] { printStatements(); });
+  keys_->setAction("ButtonPeriodList", [this] { printIssueList(false); });
+  keys_->setAction("ButtonFirmList", [this] { printIssueList(true); });
   keys_->setAction("ButtonAll", [this] { allDocuments(); });
   keys_->setAction("ButtonSettings", [this] { settings(); });
   keys_->setAction("ButtonClose", [this] { close(); });
@@ -180,8 +183,8 @@ void TFormQMTaxMain::showEvent(QShowEvent* event) {
   scoped_ = false;
   scopeFilter_.clear();
   keys_->update(true, folder_);
-  // Not yet offered: the issue lists, the issue history and the electronic issue.
-  for (const char* name : {"ButtonPeriodList", "ButtonFirmList", "ButtonElectronic", "ButtonHistory"})
+  // Not yet offered: the issue history and the electronic issue.
+  for (const char* name : {"ButtonElectronic", "ButtonHistory"})
     keys_->button(name)->setEnabled(false);
   LoadTaxSettings();
   refresh();
@@ -232,6 +235,41 @@ void TFormQMTaxMain::printInvoices() {
 }
 
 void TFormQMTaxMain::printStatements() { printMarkedOrCurrent<TQMPrt3T>("거래명세서 인쇄"); }
+
+void TFormQMTaxMain::printIssueList(bool byBuyer) {
+  std::string bizNo, firm;
+  if (byBuyer && headers_.isOpen() && !headers_.eof()) {
+    const TaxRecord current = TaxRecord::read(headers_);
+    bizNo = current.bizNo;
+    firm = current.firm;
+  }
+  IssueListRange range;
+  {
+    TFormQMScope43 dialog(byBuyer, bizNo, firm);
+    dialog.exec();
+    range = dialog.range();
+  }
+  if (range.dateMode == 0) return;
+  QCoreApplication::processEvents();
+  const std::string title = IssueListTitle(range, byBuyer);
+  if (byBuyer) {
+    TQMPrt52 list;
+    list.BuyerMode = range.buyerMode;
+    list.Filter = IssueListFilter(range);
+    list.Run(title);
+  } else if (range.printForm == 2) {
+    TQMPrt53 list;
+    list.OrderNo = headers_.indexOrder();
+    list.Filter = IssueListFilter(range);
+    list.Run(title);
+  } else {
+    TQMPrt51 list;
+    list.OrderNo = headers_.indexOrder();
+    list.Filter = IssueListFilter(range);
+    list.Run(title);
+  }
+  grid_->view()->setFocus();
+}
 
 void TFormQMTaxMain::LoadTaxSettings() { settings_ = tax::LoadTaxSettings(); }
 

@@ -50,6 +50,7 @@ public:
   void settings();        // "환경설정"
   void printInvoices();   // F7
   void printStatements(); // F8
+  void printIssueList(bool byBuyer);  // F9, F10
   // Applies a scope as the range dialog's OK does.
   void applyScope(const tax::TaxScope& scope);
 

@@ -20,11 +20,14 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
+#include "support/PreviewLines.h"
+#include "support/SourceTree.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSet.h"
+#include "tax/ui/xQMScope43.h"
 
 using namespace tax;
 
@@ -42,9 +45,9 @@ TEST_F(TaxRegisterWindow, NewDocumentWithOneRowIsStoredAndShown) {
   TFormQMTaxMain window;
   window.show();
   ASSERT_TRUE(window.keys()->button("ButtonNew")->isEnabled());
-  for (const char* on : {"ButtonPrintInvoice", "ButtonPrintStatement"})
+  for (const char* on : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList"})
     EXPECT_TRUE(window.keys()->button(on)->isEnabled()) << on;
-  for (const char* off : {"ButtonPeriodList", "ButtonFirmList", "ButtonElectronic", "ButtonHistory"})
+  for (const char* off : {"ButtonElectronic", "ButtonHistory"})
     EXPECT_FALSE(window.keys()->button(off)->isEnabled()) << off;
 
   onNextModal([](QWidget* w) {
@@ -185,6 +188,50 @@ TEST_F(TaxRegisterWindow, InvoicePrintTakesTheMarkedRowsInsideTheScopeOrElseTheC
   surface->texts.clear();
   QTest::keyClick(&window, Qt::Key_F7);
   EXPECT_EQ(firms(), (std::vector<std::string>{"상호3"}));
+  SetPrintSetupDialog(previous);
+}
+
+TEST_F(TaxRegisterWindow, PeriodListOfAMonthPrintsItsDocumentsUnderItsTitle) {
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    const char* dates[] = {"2024.04.30", "2024.05.01", "2024.05.31", "2024.06.01"};
+    for (int i = 0; i < 4; ++i) {
+      t.append();
+      t.setString(qmtax::number, "1000-0000" + std::to_string(i + 1));
+      t.setString(qmtax::issueDate, dates[i]);
+      t.post();
+      t.commit();
+    }
+  }
+  std::filesystem::create_directories(dir.path() / "sys");
+  std::filesystem::copy_file(SourceTree() / "data/sys/QMPRT#51.txt", dir.path() / "sys/QMPRT#51.txt");
+  const auto previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
+    p.Target = "SCR";
+    p.RangeChoice = "처음부터";
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 6, 12));
+  });
+  TFormQMTaxMain window;
+  window.show();
+  onNextModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<TFormQMScope43*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 범위설정"));
+    dialog->radioDate(1)->setChecked(true);
+    dialog->editMonth()->setText(QStringLiteral("2024.05"));
+    dialog->radioBuyer(0)->setChecked(true);
+    dialog->radioKind(0)->setChecked(true);
+    dialog->radioForm(0)->setChecked(true);
+    QTest::keyClick(dialog, Qt::Key_F12);
+  });
+  QTest::keyClick(&window, Qt::Key_F9);
+  std::string all;
+  for (const auto& line : PreviewLines()) all += line + "\n";
+  EXPECT_NE(all.find("기간별 발행내역서 ( 월별: 2024.05 )"), std::string::npos) << all;
+  EXPECT_NE(all.find("1000-00002"), std::string::npos) << all;
+  EXPECT_NE(all.find("1000-00003"), std::string::npos) << all;
+  EXPECT_EQ(all.find("1000-00001"), std::string::npos) << all;
+  EXPECT_EQ(all.find("1000-00004"), std::string::npos) << all;
   SetPrintSetupDialog(previous);
 }
 
