@@ -34,6 +34,7 @@
 #include "tax/ui/TaxDialogKeys.h"
 #include "tax/ui/uQMPrt3SQuick.h"
 #include "tax/ui/uQMTaxItem.h"
+#include "tax/ui/uQMTaxPri.h"
 #include "tax/ui/xQMScope43.h"
 #include "tax/ui/uQMTaxSeek.h"
 #include "tax/ui/uQMTaxSet.h"
@@ -51,8 +52,7 @@ std::string amountCell(const xb::Table& t, int field) {
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
   using N = FunctionKey::Need;
-  // The issue history and the electronic issue are not offered yet: their buttons have no action and stay
-  // disabled.
+  // The electronic issue is not offered yet: its button has no action and stays disabled.
   static const std::vector<FunctionKey> keys = {
       {Qt::Key_F2, "신규입력[F2]", "ButtonNew", W::Always, N::Add, true},
       {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
@@ -145,6 +145,7 @@ TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
   keys_->setAction("ButtonPrintInvoice", [this] { printInvoices(); });
   keys_->setAction("ButtonPrintStatement", [this] { printStatements(); });
   keys_->setAction("ButtonPeriodList", [this] { printIssueList(false); });
+  keys_->setAction("ButtonHistory", [this] { showHistory(); });
   keys_->setAction("ButtonFirmList", [this] { printIssueList(true); });
   keys_->setAction("ButtonAll", [this] { allDocuments(); });
   keys_->setAction("ButtonSettings", [this] { settings(); });
@@ -183,8 +184,8 @@ void TFormQMTaxMain::showEvent(QShowEvent* event) {
   scoped_ = false;
   scopeFilter_.clear();
   keys_->update(true, folder_);
-  // Not yet offered: the issue history and the electronic issue.
-  for (const char* name : {"ButtonElectronic", "ButtonHistory"})
+  // Not yet offered: the electronic issue.
+  for (const char* name : {"ButtonElectronic"})
     keys_->button(name)->setEnabled(false);
   LoadTaxSettings();
   refresh();
@@ -269,6 +270,15 @@ void TFormQMTaxMain::printIssueList(bool byBuyer) {
     list.Run(title);
   }
   grid_->view()->setFocus();
+}
+
+void TFormQMTaxMain::showHistory() {
+  if (!headers_.isOpen() || headers_.eof()) return;
+  const TaxRecord current = TaxRecord::read(headers_);
+  if (!history_) history_ = new TFormQMTaxPri(this);
+  history_->show();
+  history_->raise();
+  history_->Load(current.firm, headers_.getString(qmtax::bizNo));
 }
 
 void TFormQMTaxMain::LoadTaxSettings() { settings_ = tax::LoadTaxSettings(); }

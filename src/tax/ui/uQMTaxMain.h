@@ -51,6 +51,8 @@ public:
   void printInvoices();   // F7
   void printStatements(); // F8
   void printIssueList(bool byBuyer);  // F9, F10
+  void showHistory();                 // "개별발행이력"
+  class TFormQMTaxPri* history() const { return history_; }
   // Applies a scope as the range dialog's OK does.
   void applyScope(const tax::TaxScope& scope);
 
@@ -81,6 +83,7 @@ private:
   RegisterGrid* grid_ = nullptr;
   FunctionKeys* keys_ = nullptr;
   QLabel* recordLabel_ = nullptr;
+  class TFormQMTaxPri* history_ = nullptr;
 };
 
 // The scope dialog " 범위설정": one day, one month, a period or no date ("지정안함"), and the

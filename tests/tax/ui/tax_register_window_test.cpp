@@ -27,6 +27,7 @@
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSet.h"
+#include "tax/ui/uQMTaxPri.h"
 #include "tax/ui/xQMScope43.h"
 
 using namespace tax;
@@ -45,9 +46,10 @@ TEST_F(TaxRegisterWindow, NewDocumentWithOneRowIsStoredAndShown) {
   TFormQMTaxMain window;
   window.show();
   ASSERT_TRUE(window.keys()->button("ButtonNew")->isEnabled());
-  for (const char* on : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList"})
+  for (const char* on :
+       {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList", "ButtonHistory"})
     EXPECT_TRUE(window.keys()->button(on)->isEnabled()) << on;
-  for (const char* off : {"ButtonElectronic", "ButtonHistory"})
+  for (const char* off : {"ButtonElectronic"})
     EXPECT_FALSE(window.keys()->button(off)->isEnabled()) << off;
 
   onNextModal([](QWidget* w) {
@@ -233,6 +235,37 @@ TEST_F(TaxRegisterWindow, PeriodListOfAMonthPrintsItsDocumentsUnderItsTitle) {
   EXPECT_EQ(all.find("1000-00001"), std::string::npos) << all;
   EXPECT_EQ(all.find("1000-00004"), std::string::npos) << all;
   SetPrintSetupDialog(previous);
+}
+
+TEST_F(TaxRegisterWindow, IssueHistoryListsEveryDocumentOfTheCurrentBusinessNumber) {
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    const char* numbers[] = {"111-11-11111", "222-22-22222", "111-11-11111", "111-11-1111"};
+    for (int i = 0; i < 4; ++i) {
+      t.append();
+      t.setString(qmtax::number, "1000-0000" + std::to_string(i + 1));
+      t.setString(qmtax::issueDate, "2024.05.0" + std::to_string(4 - i));
+      t.setString(qmtax::bizNo, numbers[i]);
+      t.setString(qmtax::firm, "가나상사");
+      t.post();
+      t.commit();
+    }
+  }
+  TFormQMTaxMain window;
+  window.show();
+  window.grid()->goToRow(0);
+  window.keys()->button("ButtonHistory")->click();
+  TFormQMTaxPri* history = window.history();
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->isVisible());
+  EXPECT_EQ(history->windowTitle(), QStringLiteral(" 개별발행이력 : 가나상사"));
+  QAbstractItemModel* model = history->grid()->view()->model();
+  EXPECT_EQ(model->columnCount(), 14);
+  ASSERT_EQ(model->rowCount(), 2);  // "111-11-1111" is another number
+  EXPECT_EQ(model->index(0, 0).data().toString().trimmed(), QStringLiteral("1000-00003"));  // by issue date
+  EXPECT_EQ(model->index(1, 0).data().toString().trimmed(), QStringLiteral("1000-00001"));
+  history->close();
 }
 
 }  // namespace
