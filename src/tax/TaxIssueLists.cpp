@@ -157,6 +157,20 @@ void IssueListPrint::setUp(TxDBReport& report, const std::string& title) {
   report.Table = headers_;
 }
 
+void IssueListPrint::installHead(TxDBReport& report) {
+  // The runner heads the pages; the records and the foot with their subtotals are the list's own.
+  TemplateList list;
+  list.lines = &lines_;
+  list.pageNo = &pageNo_;
+  list.header = [this] { return headerEntries(); };
+  InstallTemplateList(report, std::move(list));
+  auto header = report.OnHeader;
+  report.OnHeader = [this, header] {
+    header();
+    firstOnPage_ = true;
+  };
+}
+
 namespace {
 
 std::string seq3(int n) {
@@ -193,22 +207,12 @@ void TQMPrt52::Run(const std::string& title) {
   if (!open(qmtax::bizNo, 0)) return;
   TxDBReport report;
   setUp(report, title);
-  // The runner heads the pages; the records and the foot with their subtotals are this list's own.
-  TemplateList list;
-  list.lines = &lines_;
-  list.pageNo = &pageNo_;
-  list.header = [this] { return headerEntries(); };
-  InstallTemplateList(report, std::move(list));
+  installHead(report);
   report.OnBegin = [this] {
     pageNo_ = 1;
     sums_ = {};
     group_ = {};
     remembered_ = "xxxxxx";
-  };
-  auto header = report.OnHeader;
-  report.OnHeader = [this, header] {
-    header();
-    firstOnPage_ = true;
   };
   TxDBReport* r = &report;
   auto subtotal = [this](TxPrtOn& p) {
@@ -259,21 +263,11 @@ void TQMPrt53::Run(const std::string& title) {
   items.setIndexOrder(qmtaxb::number);
   TxDBReport report;
   setUp(report, title);
-  // The runner heads the pages; the records and the foot with their subtotals are this list's own.
-  TemplateList list;
-  list.lines = &lines_;
-  list.pageNo = &pageNo_;
-  list.header = [this] { return headerEntries(); };
-  InstallTemplateList(report, std::move(list));
+  installHead(report);
   report.OnBegin = [this] {
     pageNo_ = 1;
     sequence_ = 0;
     sums_ = {};
-  };
-  auto header = report.OnHeader;
-  report.OnHeader = [this, header] {
-    header();
-    firstOnPage_ = true;
   };
   TxDBReport* r = &report;
   report.OnDetail = [this, r, &items] {

@@ -50,6 +50,8 @@ protected:
   // Loads the template and opens the data set in `order`; false when the template is missing.
   bool open(const std::string& order, int orderNo);
   void setUp(TxDBReport& report, const std::string& title);
+  // Page heads by the template runner; each head makes the next record the first on its page.
+  void installHead(TxDBReport& report);
   std::vector<TemplateEntry> headerEntries() const;
   void print(TxPrtOn& p, int line, const std::vector<TemplateEntry>& entries) const;
 

@@ -3,6 +3,7 @@
 
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "print/TxDBReport.h"
 #include "print/TxPrtOn.h"
 #include "xbase/Table.h"
 
@@ -169,6 +170,14 @@ void PlaceOnPrinter(TxPrtOn& printer, const std::vector<PlacedText>& texts) {
         break;
     }
   }
+}
+
+void PaperFormPrint::setUpReport(TxDBReport2& report, const std::string& title) const {
+  report.Title = title;
+  report.ReportKey = FormKey;
+  report.DataSet = TaxTable;
+  report.RangeSelectable = RangeOption == 1;
+  report.FromStartOnly = AllRecords;
 }
 
 }  // namespace tax

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TxPrtOn;
+class TxDBReport2;
 
 namespace xb {
 class Table;
@@ -117,5 +118,19 @@ struct PlacedText {
 std::vector<PlacedText> ResolveCopy(const CopyLayout& layout, const CopyBase& base, int& line);
 // Prints resolved texts; an empty text draws nothing.
 void PlaceOnPrinter(TxPrtOn& printer, const std::vector<PlacedText>& texts);
+
+// What the invoice and statement prints take from their caller, and the form report they run.
+struct PaperFormPrint {
+  xb::Table* TaxTable = nullptr;
+  xb::Table* TaxItemTable = nullptr;
+  int RangeOption = 0;
+  bool AllRecords = false;
+  TSGSet TaxSettings;
+  std::string FormKey;
+
+protected:
+  // One document a page over TaxTable, keyed by FormKey; marked rows preset the range from the first.
+  void setUpReport(TxDBReport2& report, const std::string& title) const;
+};
 
 }  // namespace tax

@@ -337,11 +337,7 @@ void TQMPrt3S::Run(const std::string& title) {
   FormKey = choice.key;
   form_ = choice.form;
   TxDBReport2 report;
-  report.Title = title;
-  report.ReportKey = FormKey;
-  report.DataSet = TaxTable;
-  report.RangeSelectable = RangeOption == 1;
-  report.FromStartOnly = AllRecords;
+  setUpReport(report, title);
   if (form_ == InvoiceForm::S2 || form_ == InvoiceForm::S3 || form_ == InvoiceForm::S4) {
     report.CPI = "12";
     report.LPI = 6;

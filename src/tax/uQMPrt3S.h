@@ -33,15 +33,8 @@ GatherRule InvoiceGatherRule(const TSGSet& settings);
 // Why a document cannot be printed on the form (its amount has more digits than the cells); empty when it can.
 std::string InvoiceCellsProblem(InvoiceForm form, const FormDocument& doc, const TSGSet& settings);
 
-class TQMPrt3S {
+class TQMPrt3S : public PaperFormPrint {
 public:
-  xb::Table* TaxTable = nullptr;
-  xb::Table* TaxItemTable = nullptr;
-  int RangeOption = 0;
-  bool AllRecords = false;
-  TSGSet TaxSettings;
-
-  std::string FormKey;
   FormDocument Document;
 
   void Run(const std::string& title);

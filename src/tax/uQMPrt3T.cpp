@@ -298,11 +298,7 @@ void TQMPrt3T::Run(const std::string& title) {
       !LoadPrintForm(FormKey, Template, kStatementTemplateLines))
     return;
   TxDBReport2 report;
-  report.Title = title;
-  report.ReportKey = FormKey;
-  report.DataSet = TaxTable;
-  report.RangeSelectable = RangeOption == 1;
-  report.FromStartOnly = AllRecords;
+  setUpReport(report, title);
   if (form_ == StatementForm::T2) {
     report.CPI = "12";
     report.LPI = 8;

@@ -32,15 +32,8 @@ using StatementPage = std::vector<PlacedText>;
 std::vector<TemplateEntry> StatementEntries(const FormDocument& doc, const TSGSet& settings, int page, int pages,
                                             std::size_t first);
 
-class TQMPrt3T {
+class TQMPrt3T : public PaperFormPrint {
 public:
-  xb::Table* TaxTable = nullptr;
-  xb::Table* TaxItemTable = nullptr;
-  int RangeOption = 0;
-  bool AllRecords = false;
-  TSGSet TaxSettings;
-
-  std::string FormKey;
   std::vector<std::string> Template;  // T4, T5: index 1..80
   FormDocument Document;
 
