@@ -10,6 +10,7 @@
 #include "base/handover.h"
 #include "base/openers.h"
 #include "base/startup.h"
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormFontChange.h"
@@ -45,7 +46,14 @@ TFormQMTaxPri::TFormQMTaxPri(QWidget* parent)
       {qmtax::firm, "업체상호"},     {qmtax::representative, "대표자명"}, {qmtax::address1, "주소1"},
       {qmtax::address2, "주소2"},    {qmtax::contact, "담당자명"},   {qmtax::mobile, "휴대폰"},
       {qmtax::email, "이메일"},      {qmtax::linkKey, "연동문서번호"}};
-  for (const auto& [field, heading] : fields) columns.emplace_back(field, QString::fromUtf8(heading), nullptr);
+  auto amount = [](const xb::Table& t, int field) {
+    return FormatByMask(std::to_string(t.getInt(field)), "999,999,999,999");
+  };
+  for (const auto& [field, heading] : fields) {
+    const std::string_view f(field);
+    const bool isAmount = f == qmtax::supply || f == qmtax::vat || f == qmtax::total;
+    columns.emplace_back(field, QString::fromUtf8(heading), isAmount ? TableModel::CellText(amount) : nullptr);
+  }
   grid_ = new RegisterGrid(table_, std::move(columns), this);
   grid_->view()->setObjectName(QStringLiteral("GridTaxPri"));
   grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
