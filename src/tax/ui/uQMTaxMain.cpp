@@ -29,8 +29,13 @@
 #include "base/ui/qtext.h"
 #include "tax/TaxEntry.h"
 #include "tax/TaxTables.h"
+#include "tax/uQMPrt3S.h"
+#include "tax/uQMPrt3T.h"
 #include "tax/ui/TaxDialogKeys.h"
+#include "tax/ui/uQMPrt3SQuick.h"
 #include "tax/ui/uQMTaxItem.h"
+#include "tax/ui/uQMTaxPri.h"
+#include "tax/ui/xQMScope43.h"
 #include "tax/ui/uQMTaxSeek.h"
 #include "tax/ui/uQMTaxSet.h"
 
@@ -47,8 +52,7 @@ std::string amountCell(const xb::Table& t, int field) {
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
   using N = FunctionKey::Need;
-  // The prints, the issue lists and the electronic issue are not offered yet: their buttons have no action
-  // and stay disabled.
+  // The electronic issue is not offered yet: its button has no action and stays disabled.
   static const std::vector<FunctionKey> keys = {
       {Qt::Key_F2, "신규입력[F2]", "ButtonNew", W::Always, N::Add, true},
       {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
@@ -138,6 +142,11 @@ TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
   keys_->setAction("ButtonSeek", [this] { seekDocument(); });
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
   keys_->setAction("ButtonScope", [this] { setScope(); });
+  keys_->setAction("ButtonPrintInvoice", [this] { printInvoices(); });
+  keys_->setAction("ButtonPrintStatement", [this] { printStatements(); });
+  keys_->setAction("ButtonPeriodList", [this] { printIssueList(false); });
+  keys_->setAction("ButtonHistory", [this] { showHistory(); });
+  keys_->setAction("ButtonFirmList", [this] { printIssueList(true); });
   keys_->setAction("ButtonAll", [this] { allDocuments(); });
   keys_->setAction("ButtonSettings", [this] { settings(); });
   keys_->setAction("ButtonClose", [this] { close(); });
@@ -175,9 +184,8 @@ void TFormQMTaxMain::showEvent(QShowEvent* event) {
   scoped_ = false;
   scopeFilter_.clear();
   keys_->update(true, folder_);
-  // Not yet offered: the prints, the issue lists, the issue history and the electronic issue.
-  for (const char* name : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList",
-                           "ButtonElectronic", "ButtonHistory"})
+  // Not yet offered: the electronic issue.
+  for (const char* name : {"ButtonElectronic"})
     keys_->button(name)->setEnabled(false);
   LoadTaxSettings();
   refresh();
@@ -188,6 +196,89 @@ void TFormQMTaxMain::hideEvent(QHideEvent* event) {
   // The tables go with the window; the grid then shows no rows until the next showing reopens them.
   closeTables();
   grid_->model()->reload();
+}
+
+template <class Print>
+void TFormQMTaxMain::printMarkedOrCurrent(const std::string& title) {
+  if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  // Marked rows narrow the data set to themselves for the run; without marks the current row prints.
+  std::uint32_t recNo = 0;
+  FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
+  if (markCount_ > 0) headers_.first();
+  Print print;
+  print.TaxTable = &headers_;
+  print.TaxItemTable = &lines_;
+  print.RangeOption = 1;
+  print.AllRecords = markCount_ > 0;
+  print.TaxSettings = settings_;
+  print.Run(title);
+  RestoreFilter(headers_, scopeFilter_, scoped_, recNo);
+  refresh();
+}
+
+void TFormQMTaxMain::printInvoices() {
+  if (settings_.SGS_SFORM != "5") {
+    printMarkedOrCurrent<TQMPrt3S>("세금계산서 인쇄");
+    return;
+  }
+  if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  std::uint32_t recNo = 0;
+  FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
+  TFormQMPrt3SQuick drawn(this);
+  drawn.TaxTable = &headers_;
+  drawn.TaxItemTable = &lines_;
+  drawn.WalkRows = markCount_ > 0;
+  drawn.PageCount = markCount_ > 0 ? markCount_ : 1;
+  drawn.TaxSettings = settings_;
+  drawn.Preview();
+  RestoreFilter(headers_, scopeFilter_, scoped_, recNo);
+  refresh();
+}
+
+void TFormQMTaxMain::printStatements() { printMarkedOrCurrent<TQMPrt3T>("거래명세서 인쇄"); }
+
+void TFormQMTaxMain::printIssueList(bool byBuyer) {
+  std::string bizNo, firm;
+  if (byBuyer && headers_.isOpen() && !headers_.eof()) {
+    const TaxRecord current = TaxRecord::read(headers_);
+    bizNo = current.bizNo;
+    firm = current.firm;
+  }
+  IssueListRange range;
+  {
+    TFormQMScope43 dialog(byBuyer, bizNo, firm);
+    dialog.exec();
+    range = dialog.range();
+  }
+  if (range.dateMode == 0) return;
+  QCoreApplication::processEvents();
+  const std::string title = IssueListTitle(range, byBuyer);
+  if (byBuyer) {
+    TQMPrt52 list;
+    list.BuyerMode = range.buyerMode;
+    list.Filter = IssueListFilter(range);
+    list.Run(title);
+  } else if (range.printForm == 2) {
+    TQMPrt53 list;
+    list.OrderNo = headers_.indexOrder();
+    list.Filter = IssueListFilter(range);
+    list.Run(title);
+  } else {
+    TQMPrt51 list;
+    list.OrderNo = headers_.indexOrder();
+    list.Filter = IssueListFilter(range);
+    list.Run(title);
+  }
+  grid_->view()->setFocus();
+}
+
+void TFormQMTaxMain::showHistory() {
+  if (!headers_.isOpen() || headers_.eof()) return;
+  const TaxRecord current = TaxRecord::read(headers_);
+  if (!history_) history_ = new TFormQMTaxPri(this);
+  history_->show();
+  history_->raise();
+  history_->Load(current.firm, headers_.getString(qmtax::bizNo));
 }
 
 void TFormQMTaxMain::LoadTaxSettings() { settings_ = tax::LoadTaxSettings(); }

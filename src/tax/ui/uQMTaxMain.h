@@ -48,6 +48,11 @@ public:
   void deleteDocument();  // pop-up 3, Ctrl+D
   void renumber();        // pop-up 4
   void settings();        // "환경설정"
+  void printInvoices();   // F7
+  void printStatements(); // F8
+  void printIssueList(bool byBuyer);  // F9, F10
+  void showHistory();                 // "개별발행이력"
+  class TFormQMTaxPri* history() const { return history_; }
   // Applies a scope as the range dialog's OK does.
   void applyScope(const tax::TaxScope& scope);
 
@@ -64,6 +69,8 @@ private:
   void showMenu(const QPoint& at);
   void refresh();
   void updateLabel();
+  template <class Print>
+  void printMarkedOrCurrent(const std::string& title);
 
   std::filesystem::path folder_;
   xb::Table headers_, lines_;
@@ -76,6 +83,7 @@ private:
   RegisterGrid* grid_ = nullptr;
   FunctionKeys* keys_ = nullptr;
   QLabel* recordLabel_ = nullptr;
+  class TFormQMTaxPri* history_ = nullptr;
 };
 
 // The scope dialog " 범위설정": one day, one month, a period or no date ("지정안함"), and the

@@ -1,6 +1,7 @@
 // The tax-document register and its entry form as the user meets them: F2, one row typed, F12 storing
 // the header and its line with the register standing on it; Space marking a row and "전체자료[F12]"
-// dropping every earlier mark and the scope; the buttons of what is not offered yet disabled.
+// dropping every earlier mark and the scope; F7 printing the marked rows or the current one; the buttons of
+// what is not offered yet disabled.
 #include "tax/ui/uQMTaxMain.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,21 @@
 #include <QTest>
 
 #include "base/openers.h"
+#include "print/TxPrtOn.h"
+#include "print/printsetup.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
+#include "support/PreviewLines.h"
+#include "support/SourceTree.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSet.h"
+#include "tax/ui/uQMTaxPri.h"
+#include "tax/ui/xQMScope43.h"
 
 using namespace tax;
 
@@ -39,8 +46,10 @@ TEST_F(TaxRegisterWindow, NewDocumentWithOneRowIsStoredAndShown) {
   TFormQMTaxMain window;
   window.show();
   ASSERT_TRUE(window.keys()->button("ButtonNew")->isEnabled());
-  for (const char* off : {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList",
-                          "ButtonElectronic", "ButtonHistory"})
+  for (const char* on :
+       {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList", "ButtonHistory"})
+    EXPECT_TRUE(window.keys()->button(on)->isEnabled()) << on;
+  for (const char* off : {"ButtonElectronic"})
     EXPECT_FALSE(window.keys()->button(off)->isEnabled()) << off;
 
   onNextModal([](QWidget* w) {
@@ -117,6 +126,146 @@ TEST_F(TaxRegisterWindow, AllDocumentsDropsEarlierMarksAndTheScope) {
   EXPECT_EQ(window.scopeCount(), 0);
   ASSERT_EQ(view->model()->rowCount(), 2);
   for (int row = 0; row < 2; ++row) EXPECT_EQ(view->model()->index(row, 0).data().toString(), QString()) << row;
+}
+
+// The print set-up answered with the printer and its preset range; every text drawn is kept.
+class DrawnTexts : public PrintSurface {
+public:
+  bool beginJob(const std::string&) override { return true; }
+  void newPage() override { texts.push_back("<page>"); }
+  void endJob() override {}
+  PrintFont font() const override { return font_; }
+  void setFont(const PrintFont& f) override { font_ = f; }
+  void drawText(int, int, const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+  PrintFont font_{"굴림체", 10};
+};
+
+TEST_F(TaxRegisterWindow, InvoicePrintTakesTheMarkedRowsInsideTheScopeOrElseTheCurrentOne) {
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    for (int i = 1; i <= 5; ++i) {
+      t.append();
+      t.setString(qmtax::number, "1000-0000" + std::to_string(i));
+      t.setString(qmtax::issueDate, "2024.05.02");
+      t.setString(qmtax::firm, "상호" + std::to_string(i));
+      t.setString(qmtax::issueKind, i == 5 ? "제외" : "청구");
+      t.post();
+      t.commit();
+    }
+  }
+  auto surface = std::make_shared<DrawnTexts>();
+  const auto previous = SetPrintSetupDialog([surface](TxPrtOn& p, const std::string&) {
+    p.Target = "PRT";
+    p.RangeChoice = PreselectedRange(p).empty() ? "현재위치" : PreselectedRange(p);
+    p.Surface = surface;
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 6, 12));
+  });
+  TFormQMTaxMain window;
+  window.show();
+  TaxScope none;
+  none.mode = ScopeMode::None;
+  window.applyScope(none);  // documents 1-4
+  QTableView* view = window.grid()->view();
+  ASSERT_EQ(view->model()->rowCount(), 4);
+  view->setFocus();
+  for (int row : {0, 1, 3}) {
+    window.grid()->goToRow(row);
+    QTest::keyClick(view, Qt::Key_Space);
+  }
+  ASSERT_EQ(window.markCount(), 3);
+  auto firms = [&] {
+    std::vector<std::string> out;
+    for (const std::string& t : surface->texts)
+      if (t.rfind("상호", 0) == 0 && (out.empty() || out.back() != t)) out.push_back(t);
+    return out;
+  };
+  QTest::keyClick(&window, Qt::Key_F7);
+  EXPECT_EQ(firms(), (std::vector<std::string>{"상호1", "상호2", "상호4"}));
+  EXPECT_EQ(view->model()->rowCount(), 4);  // the scope is back after the run
+
+  QTest::keyClick(&window, Qt::Key_F12);  // marks dropped
+  window.grid()->goToRow(2);
+  surface->texts.clear();
+  QTest::keyClick(&window, Qt::Key_F7);
+  EXPECT_EQ(firms(), (std::vector<std::string>{"상호3"}));
+  SetPrintSetupDialog(previous);
+}
+
+TEST_F(TaxRegisterWindow, PeriodListOfAMonthPrintsItsDocumentsUnderItsTitle) {
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    const char* dates[] = {"2024.04.30", "2024.05.01", "2024.05.31", "2024.06.01"};
+    for (int i = 0; i < 4; ++i) {
+      t.append();
+      t.setString(qmtax::number, "1000-0000" + std::to_string(i + 1));
+      t.setString(qmtax::issueDate, dates[i]);
+      t.post();
+      t.commit();
+    }
+  }
+  std::filesystem::create_directories(dir.path() / "sys");
+  std::filesystem::copy_file(SourceTree() / "data/sys/QMPRT#51.txt", dir.path() / "sys/QMPRT#51.txt");
+  const auto previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
+    p.Target = "SCR";
+    p.RangeChoice = "처음부터";
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 6, 12));
+  });
+  TFormQMTaxMain window;
+  window.show();
+  onNextModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<TFormQMScope43*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 범위설정"));
+    dialog->radioDate(1)->setChecked(true);
+    dialog->editMonth()->setText(QStringLiteral("2024.05"));
+    dialog->radioBuyer(0)->setChecked(true);
+    dialog->radioKind(0)->setChecked(true);
+    dialog->radioForm(0)->setChecked(true);
+    QTest::keyClick(dialog, Qt::Key_F12);
+  });
+  QTest::keyClick(&window, Qt::Key_F9);
+  std::string all;
+  for (const auto& line : PreviewLines()) all += line + "\n";
+  EXPECT_NE(all.find("기간별 발행내역서 ( 월별: 2024.05 )"), std::string::npos) << all;
+  EXPECT_NE(all.find("1000-00002"), std::string::npos) << all;
+  EXPECT_NE(all.find("1000-00003"), std::string::npos) << all;
+  EXPECT_EQ(all.find("1000-00001"), std::string::npos) << all;
+  EXPECT_EQ(all.find("1000-00004"), std::string::npos) << all;
+  SetPrintSetupDialog(previous);
+}
+
+TEST_F(TaxRegisterWindow, IssueHistoryListsEveryDocumentOfTheCurrentBusinessNumber) {
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    const char* numbers[] = {"111-11-11111", "222-22-22222", "111-11-11111", "111-11-1111"};
+    for (int i = 0; i < 4; ++i) {
+      t.append();
+      t.setString(qmtax::number, "1000-0000" + std::to_string(i + 1));
+      t.setString(qmtax::issueDate, "2024.05.0" + std::to_string(4 - i));
+      t.setString(qmtax::bizNo, numbers[i]);
+      t.setString(qmtax::firm, "가나상사");
+      t.post();
+      t.commit();
+    }
+  }
+  TFormQMTaxMain window;
+  window.show();
+  window.grid()->goToRow(0);
+  window.keys()->button("ButtonHistory")->click();
+  TFormQMTaxPri* history = window.history();
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->isVisible());
+  EXPECT_EQ(history->windowTitle(), QStringLiteral(" 개별발행이력 : 가나상사"));
+  QAbstractItemModel* model = history->grid()->view()->model();
+  EXPECT_EQ(model->columnCount(), 14);
+  ASSERT_EQ(model->rowCount(), 2);  // "111-11-1111" is another number
+  EXPECT_EQ(model->index(0, 0).data().toString().trimmed(), QStringLiteral("1000-00003"));  // by issue date
+  EXPECT_EQ(model->index(1, 0).data().toString().trimmed(), QStringLiteral("1000-00001"));
+  history->close();
 }
 
 }  // namespace
