@@ -9,6 +9,7 @@
 #include "base/textwidth.h"
 #include "xbase/Table.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -153,6 +154,56 @@ void registerLedgerTables() {
     }
     schema::add({f.listFile, schema::parseFields(layout), f.listOpener});
   }
+}
+
+}  // namespace books
+
+namespace books {
+namespace {
+
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string fullWidth(const xb::Table& t, const char* field) {
+  return PadRight(t.getString(field), t.field(field).width);
+}
+
+std::string searchedText(const xb::Table& t, LedgerKind kind) {
+  std::string joined = fullWidth(t, LedgerRecord::kDate);
+  if (kind == LedgerKind::Bank) joined += fullWidth(t, LedgerRecord::kText);
+  return TrimBlanks(joined + fullWidth(t, LedgerRecord::kName));
+}
+
+}  // namespace
+
+bool FindLedgerRow(xb::Table& t, LedgerKind kind, const LedgerSearch& s) {
+  const std::string wanted = s.caseSensitive ? TrimBlanks(s.text) : upperAscii(TrimBlanks(s.text));
+  if (s.fromStart)
+    t.first();
+  else
+    t.next();
+  for (; !t.eof(); t.next()) {
+    const std::string row = s.caseSensitive ? searchedText(t, kind) : upperAscii(searchedText(t, kind));
+    // An empty text is no hit: a search for nothing runs to the end.
+    if (s.anywhere ? !wanted.empty() && row.find(wanted) != std::string::npos : row == wanted) return true;
+  }
+  return false;
+}
+
+std::string FoundLedgerLine(const xb::Table& t, LedgerKind kind) {
+  std::string line = TrimBlanks(t.getString(LedgerRecord::kDate));
+  if (kind == LedgerKind::Bank) line += ", " + TrimBlanks(t.getString(LedgerRecord::kText));
+  return line + ", " + TrimBlanks(t.getString(LedgerRecord::kName));
+}
+
+int LedgerSortKey(char typed, int items) {
+  if (typed >= '1' && typed <= '9') return std::min(typed - '1', items - 1);
+  if (typed >= ':' && typed <= '@') return -1;
+  if (typed >= 'A' && typed <= 'E') return std::min(9 + typed - 'A', items - 1);
+  return -2;
 }
 
 }  // namespace books

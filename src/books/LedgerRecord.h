@@ -86,3 +86,25 @@ inline constexpr std::string_view kNothingToDelete = "삭제할 자료가 없습
 void registerLedgerTables();
 
 }  // namespace books
+
+namespace books {
+
+// The ledgers' text search (F5): the bank joins date, description and bank, the loan and card date and
+// name, at full width, trimmed. From the first row or from the row after the current one; true when the
+// ledger stands on a hit, false at its end.
+struct LedgerSearch {
+  std::string text;
+  bool caseSensitive = false;
+  bool anywhere = true;
+  bool fromStart = true;
+};
+bool FindLedgerRow(xb::Table& ledger, LedgerKind kind, const LedgerSearch& search);
+// The search's result line of the current row: "2024.05.01, 급여, 국민은행".
+std::string FoundLedgerLine(const xb::Table& ledger, LedgerKind kind);
+inline constexpr std::string_view kLedgerNotFound = "해당 자료를 찾을수가 없습니다.\r확인후 다시 작업바랍니다.";
+
+// The order chooser's answer to a typed character: the item at its place among "1".."9", "A".."Z" (past
+// the last: the last), -1 for the characters between "9" and "A" (close, order kept), -2 for any other.
+int LedgerSortKey(char typed, int items);
+
+}  // namespace books

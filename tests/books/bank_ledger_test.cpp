@@ -219,3 +219,30 @@ TEST(LedgerReports, TitlesAndFilters) {
   EXPECT_EQ(books::ReportFilter(LedgerReport::Card96, period, "국민카드      "),
             "QMB01 >= \"2024.05.01\" .and. QMB01 <= \"2024.05.31\" .and. QMB03 = \"국민카드      \"");
 }
+
+TEST_F(BankLedgerTest, SearchFindsHitsInTurnAndWholeTextNeedsThePadding) {
+  save(row("2024.01.01", "급여", "Kb은행", 100, 0));
+  save(row("2024.01.02", "이자", "kb은행", 5, 0));
+  xb::Table t;
+  OpenBankLedgerTable(dir.path(), t, false);
+  books::LedgerSearch s{"KB", false, true, true};
+  ASSERT_TRUE(books::FindLedgerRow(t, books::LedgerKind::Bank, s));
+  EXPECT_EQ(books::FoundLedgerLine(t, books::LedgerKind::Bank), "2024.01.01, 급여, Kb은행");
+  s.fromStart = false;
+  ASSERT_TRUE(books::FindLedgerRow(t, books::LedgerKind::Bank, s));
+  EXPECT_EQ(t.recNo(), 2u);
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, s));
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"", false, true, true}));
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"2024.01.01급여 Kb은행", true, false, true}));
+  EXPECT_TRUE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"2024.01.01급여        Kb은행", true, false, true}));
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"KB", true, true, true}));
+}
+
+TEST(LedgerSortKeys, DigitsThenLettersPastTheLastTakeTheLastPunctuationKeepsTheOrder) {
+  struct Case {
+    char typed;
+    int items, answer;
+  } cases[] = {{'1', 3, 0}, {'5', 3, 2}, {'2', 2, 1}, {'9', 3, 2}, {':', 3, -1}, {'@', 3, -1}, {'A', 3, 2},
+               {'x', 3, -2}, {'0', 3, -2}};
+  for (const Case& c : cases) EXPECT_EQ(books::LedgerSortKey(c.typed, c.items), c.answer) << c.typed;
+}
