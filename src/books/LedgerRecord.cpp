@@ -84,10 +84,12 @@ void LedgerRecord::write(xb::Table& t) const {
   if (has(t, kMemo)) t.setMemo(kMemo, memo);
   t.setInt(kAmounts[0], amounts[0]);
   t.setInt(kAmounts[1], amounts[1]);
-  // The bank's QMB13 is the walk's; the card's QMB13 and QMB14 are typed.
+  // The bank's QMB13 is the walk's (a new row starts at 0 until walked); the card's QMB13 and QMB14 are typed.
   if (has(t, kAmounts[3])) {
     t.setInt(kAmounts[2], amounts[2]);
     t.setInt(kAmounts[3], amounts[3]);
+  } else if (has(t, kAmounts[2]) && t.getString(kAmounts[2]).empty()) {
+    t.setInt(kAmounts[2], 0);
   }
 }
 
@@ -126,6 +128,30 @@ std::string MissingLedgerTable(LedgerKind kind, const fs::path& folder) {
   const LedgerFamily& f = Family(kind);
   if (std::string m = missing(folder, f.ledgerFile); !m.empty()) return m;
   return missing(folder, f.listFile);
+}
+
+std::uint32_t SaveLedgerRow(xb::Table& t, std::uint32_t recno, const LedgerRecord& row) {
+  if (recno == 0) {
+    t.append();
+  } else {
+    if (!t.go(recno)) throw std::runtime_error("수정할 자료가 다른 자리에서 삭제되었습니다.");
+    t.edit();
+  }
+  try {
+    row.write(t);
+  } catch (...) {
+    t.cancel();  // a value too wide for its field: nothing written
+    throw;
+  }
+  t.post();
+  t.commit();
+  return t.recNo();
+}
+
+void DeleteLedgerRow(xb::Table& t, std::uint32_t recno) {
+  if (!t.go(recno)) return;
+  t.remove();
+  t.commit();
 }
 
 std::string PaddedName(std::string_view name, int width) { return PadRight(TrimBlanks(name), width); }

@@ -82,6 +82,11 @@ std::string PaddedName(std::string_view name, int width);
 std::string DeleteQuestion(std::string_view first, std::string_view second);
 inline constexpr std::string_view kNothingToDelete = "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.";
 
+// The loan and card ledgers' save (over record `recno`, or appended when 0; answers the record written) and
+// delete: one row each, no balance.
+std::uint32_t SaveLedgerRow(xb::Table& ledger, std::uint32_t recno, const LedgerRecord& row);
+void DeleteLedgerRow(xb::Table& ledger, std::uint32_t recno);
+
 // Registers the six tables (the setup creates them; the programs only open them).
 void registerLedgerTables();
 

@@ -138,6 +138,12 @@ TEST_F(BankLedgerTest, WithoutAutoBalanceANewRowWaitsForTheRecompute) {
   save(row("2024.01.01", "입금", "A", 100, 0));
   save(row("2024.01.02", "입금", "A", 50, 0));
   EXPECT_EQ(balances(), (std::vector<std::int64_t>{0, 0}));
+  {
+    xb::Table t;
+    OpenBankLedgerTable(dir.path(), t, false);
+    t.first();
+    EXPECT_EQ(t.getString("QMB13"), "0");  // stored, not left blank
+  }
   books::RecomputeBankBalances(dir.path(), true, "A                   ");
   EXPECT_EQ(balances(), (std::vector<std::int64_t>{100, 150}));
 }
