@@ -17,7 +17,9 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/qtext.h"
+#include "base/ui/uQMScope92.h"
 #include "books/BankLedger.h"
+#include "books/LedgerPrints.h"
 #include "books/ui/LedgerDialogs.h"
 #include "calendar/ui/uQMCalendar.h"
 #include "phrases/ui/uQMTable.h"
@@ -246,6 +248,12 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
     keys_->setAction("SpeedButtonCom", [this] { RecomputeBalances(); });
     keys_->setAction("SpeedButtonSet", [this] { ShowSettings(); });
   }
+  if (kind_ == LedgerKind::Bank)
+    keys_->setAction("SpeedButtonP93", [this] { PrintReport(books::LedgerReport::Bank93); });
+  else
+    keys_->setAction("SpeedButtonPrt", [this] {
+      PrintReport(kind_ == LedgerKind::Loan ? books::LedgerReport::Loan95 : books::LedgerReport::Card96);
+    });
   keys_->setAction("SpeedButtonFil", [this] { FilterOneName(); });
   keys_->setAction("SpeedButtonCls", [this] { ClearFilter(); });
   keys_->setAction("SpeedButtonTab", [this] { ShowList(); });
@@ -496,6 +504,21 @@ void TFormLedgerMain::ClearFilter() {
   ledger_.clearFilter();
   reloadAt(here);
   showEntry();
+}
+
+void TFormLedgerMain::PrintReport(books::LedgerReport report) {
+  if (!ledger_.isOpen()) return;
+  books::ReportScope scope;
+  {
+    TFormQMScope92 dialog;
+    if (dialog.exec() != QDialog::Accepted || dialog.scopeMode() == 0) return;
+    scope = {dialog.scopeMode(), dialog.firstText(), dialog.toText(), ""};
+  }
+  TLedgerListPrint print(report);
+  print.PrintFilter = books::ReportFilter(report, scope, accountFilter_);
+  print.PrintOrder = ledger_.indexOrder();
+  print.DataFolder = folder_;
+  print.Run(books::ReportTitle(report, scope));
 }
 
 void TFormLedgerMain::ShowSettings() {

@@ -5,6 +5,7 @@
 
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
+#include "books/BankLedger.h"
 #include "books/LedgerRecord.h"
 #include "xbase/Table.h"
 
@@ -46,6 +47,8 @@ public:
   void FilterOneName();
   void ClearFilter();
   void ShowSettings();
+  // The range dialog, then the report over the chosen range, the grid's order and its one-name filter.
+  void PrintReport(books::LedgerReport report);
   void ShowList();
   void ColourColumns();
   void ShowRecordCount();
