@@ -90,6 +90,17 @@ std::vector<TableModel::Column> listColumns(LedgerKind kind, const std::vector<i
 
 }  // namespace
 
+QLabel* AddRecordLabel(QBoxLayout* root, RegisterGrid* grid, QWidget* window) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(grid->navigator());
+  row->addStretch(1);
+  auto* label = Control<QLabel>("LabelCount", {}, window);
+  row->addWidget(label);
+  grid->counter()->hide();
+  root->addLayout(row);
+  return label;
+}
+
 // ---- the name list ----
 
 TFormLedgerData::TFormLedgerData(LedgerKind kind, QWidget* parent)
@@ -111,13 +122,7 @@ TFormLedgerData::TFormLedgerData(LedgerKind kind, QWidget* parent)
     if (state_ && state_->browsing()) showRow();
   });
   root->addWidget(grid_->view(), 1);
-  auto* countRow = new QHBoxLayout;
-  countRow->addWidget(grid_->navigator());
-  countRow->addStretch(1);
-  count_ = Control<QLabel>("LabelCount", {}, this);
-  countRow->addWidget(count_);
-  grid_->counter()->hide();
-  root->addLayout(countRow);
+  count_ = AddRecordLabel(root, grid_, this);
 
   card_ = Control<QGroupBox>("GroupBoxItem", {}, this);
   auto* fields = new QGridLayout(card_);

@@ -17,12 +17,16 @@
 #include <vector>
 
 class FunctionKeys;
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class RegisterGrid;
 class TxEdit;
+
+// The navigator and the record label "number / count" under a ledger's or list's grid; the label.
+QLabel* AddRecordLabel(QBoxLayout* root, RegisterGrid* grid, QWidget* window);
 
 // The name list of a ledger: its table with a card, new, change, delete and save.
 class TFormLedgerData : public DialogFrame {

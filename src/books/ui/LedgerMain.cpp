@@ -198,13 +198,7 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
     if (state_ && state_->browsing()) showEntry();
   });
   root->addWidget(grid_->view(), 1);
-  auto* countRow = new QHBoxLayout;
-  countRow->addWidget(grid_->navigator());
-  countRow->addStretch(1);
-  count_ = Control<QLabel>("LabelCount", {}, this);
-  countRow->addWidget(count_);
-  grid_->counter()->hide();
-  root->addLayout(countRow);
+  count_ = AddRecordLabel(root, grid_, this);
 
   card_ = Control<QGroupBox>("GroupBoxItem", {}, this);
   auto* fields = new QGridLayout(card_);
