@@ -2,6 +2,7 @@
 #include "books/AnnualEventRecord.h"
 
 #include "base/schema.h"
+#include "books/LedgerRecord.h"
 #include "xbase/Table.h"
 
 namespace books {
@@ -35,6 +36,7 @@ void registerTables() {
                    "QMDM24 C30, QMDM25 C14, QMDM26 C14, QMDM31 C7, QMDM32 C40, QMDM33 C50, QMDM39 C1, "
                    "QMDM49 C1, QMDM99 C4"),
                "OpenAnnualEventTable"});
+  registerLedgerTables();
 }
 
 }  // namespace books

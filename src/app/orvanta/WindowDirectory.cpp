@@ -39,6 +39,7 @@
 #include "dispatch/ui/uHBDayMenu.h"
 #include "dispatch/ui/uHBDriver.h"
 #include "books/ui/uCoinMain.h"
+#include "books/ui/LedgerMain.h"
 #include "books/ui/uYearData.h"
 #include "books/ui/uYearMain.h"
 #include "messaging/ui/SmsGateways.h"
@@ -301,6 +302,9 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuYearMain", .make = owned<TFormYearMain>, .atStart = true},
       {.entry = "MenuYearData", .make = owned<TFormYearData>, .atStart = true},
       {.entry = "MenuCoinMain", .make = owned<TFormCoinMain>, .atStart = true},
+      {.entry = "MenuBankMain", .make = owned<TFormBankMain>, .atStart = true},
+      {.entry = "MenuLentMain", .make = owned<TFormLentMain>, .atStart = true},
+      {.entry = "MenuCardMain", .make = owned<TFormCardMain>, .atStart = true},
   };
   // The report menu: each period report opens its dialog.
   for (const customers::PeriodReportKind& kind : customers::kPeriodReports) {

@@ -16,6 +16,7 @@
 
 #include "app/setup/DataFolderSetup.h"
 #include "app/setup/DemoConsult.h"
+#include "app/setup/DemoLedgers.h"
 #include "app/setup/DemoPlanner.h"
 #include "base/clock.h"
 #include "base/openers.h"
@@ -914,6 +915,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   WriteDemoConsultations(dir, seed + 4);
   WriteDemoCallArchive(dir);
   WriteDemoPartnerRelations(dir);
+  WriteDemoLedgers(dir);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;

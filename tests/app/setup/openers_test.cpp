@@ -298,6 +298,8 @@ TEST_F(OpenersTest, CommitLevelFollowsTheAutoSaveSetting) {
 // the engine's message, no index is made and the data set stays closed.
 TEST_F(OpenersTest, MissingIndexWhileTheTableIsInUseFailsWithoutBuilding) {
   xb::Table other;
+  // The setup made the ledger; this older folder's narrower one replaces it.
+  for (const char* ext : {".DBF", ".NSX", ".ZOZ"}) fs::remove(data / (std::string("QMBANK") + ext));
   xb::Table::create((data / "QMBANK.DBF").string(), schema::parseFields("QMB01 C2, QMB02 C12, QMB03 C26"));
   OpenTableShared(data, other, false, "QMBANK.DBF");
   xb::Table t;

@@ -1,0 +1,262 @@
+// The bank ledger's rules: see BankLedger.h.
+#include "books/BankLedger.h"
+
+#include "base/dates.h"
+#include "base/ini.h"
+#include "base/numberinglock.h"
+#include "base/paths.h"
+#include "base/textnumber.h"
+#include "base/textwidth.h"
+#include "xbase/Expr.h"
+#include "xbase/Table.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace books {
+namespace {
+
+fs::path settingsFile(const fs::path& dataFolder) { return paths::join(dataFolder, "LOG") / "QMBANK.INI"; }
+
+// One row as the walk sees it.
+struct WalkRow {
+  std::uint32_t recno = 0;
+  std::string date, text, bank;  // bank trimmed
+  std::int64_t deposit = 0, withdrawal = 0, balance = 0;
+};
+
+std::vector<WalkRow> readRows(xb::Table& t) {
+  std::vector<WalkRow> rows;
+  rows.reserve(t.recordCount());
+  const int date = t.fieldIndex(LedgerRecord::kDate), text = t.fieldIndex(LedgerRecord::kText),
+            bank = t.fieldIndex(LedgerRecord::kName), dep = t.fieldIndex("QMB11"), wd = t.fieldIndex("QMB12"),
+            bal = t.fieldIndex("QMB13");
+  for (t.first(); !t.eof(); t.next())
+    rows.push_back({t.recNo(), TrimBlanks(t.getBytes(date)), TrimBlanks(t.getString(text)),
+                    TrimBlanks(t.getString(bank)), t.getInt(dep), t.getInt(wd), t.getInt(bal)});
+  return rows;
+}
+
+WalkRow walkRow(std::uint32_t recno, const LedgerRecord& r) {
+  return {recno, TrimBlanks(r.date), TrimBlanks(r.text), TrimBlanks(r.name), r.deposit(), r.withdrawal(), 0};
+}
+
+bool fits(std::int64_t v, int width) { return static_cast<int>(std::to_string(v).size()) <= width; }
+
+std::string rowName(const WalkRow& r) { return TrimBlanks(r.date) + " " + r.text + " " + r.bank; }
+
+[[noreturn]] void refuse(const WalkRow& r, const char* what) {
+  throw LedgerRefused(std::string(what) + "이(가) 장부의 자리수를 넘습니다.\r(" + rowName(r) +
+                      ")\r\r아무것도 저장하지 않았습니다.");
+}
+
+// The new balances of the rows in `scope` (a trimmed bank, or all rows) from the first row dated `from` on;
+// rows before it keep theirs and give the start balance. Answers record number -> new balance of the rows
+// whose balance changes.
+void walk(std::vector<WalkRow>& sorted, const std::optional<std::string>& scope, const std::string& from,
+          int width, std::map<std::uint32_t, std::int64_t>& changes) {
+  std::int64_t prev = 0;
+  for (WalkRow& r : sorted) {
+    if (scope && r.bank != *scope) continue;
+    if (r.date < from) {
+      prev = r.balance;
+      continue;
+    }
+    const std::int64_t sum = r.deposit - r.withdrawal;
+    const std::int64_t b = r.text == kBalanceCheck ? sum : prev + sum;
+    if (!fits(b, width)) refuse(r, "잔액");
+    if (b != r.balance) changes[r.recno] = b;
+    r.balance = b;
+    prev = b;
+  }
+}
+
+void sortByDate(std::vector<WalkRow>& rows) {
+  std::sort(rows.begin(), rows.end(), [](const WalkRow& a, const WalkRow& b) {
+    return a.date != b.date ? a.date < b.date : a.recno < b.recno;
+  });
+}
+
+// The ledger opened for one change: its own data set in record order, under the ledger lock.
+struct LedgerChange {
+  explicit LedgerChange(const fs::path& dataFolder)
+      : lock(paths::join(dataFolder, Family(LedgerKind::Bank).ledgerFile), gLedgerLockWait,
+             "다른 자리에서 예금관리 잔액을 계산하고 있습니다.\r\r잠시 후 다시 작업바랍니다.") {
+    OpenLedger(LedgerKind::Bank, dataFolder, table, true);
+    table.setLockWait(gLedgerLockWait);
+    table.setIndexOrder(0);
+    balanceWidth = table.field("QMB13").width;
+  }
+  void writeBalances(const std::map<std::uint32_t, std::int64_t>& changes) {
+    for (const auto& [recno, balance] : changes) {
+      if (!table.go(recno)) continue;
+      table.edit();
+      table.setInt("QMB13", balance);
+      table.post();
+    }
+    table.commit();
+  }
+  numbering::NumberingLock lock;
+  xb::Table table;
+  int balanceWidth = 12;
+};
+
+std::optional<std::string> scopeOf(bool perAccount, const std::string& bank) {
+  return perAccount ? std::optional<std::string>(bank) : std::nullopt;
+}
+
+void checkAmounts(const xb::Table& t, const WalkRow& r) {
+  if (!fits(r.deposit, t.field("QMB11").width)) refuse(r, "입금액");
+  if (!fits(r.withdrawal, t.field("QMB12").width)) refuse(r, "출금액");
+}
+
+}  // namespace
+
+bool IsBankStatPerAccount(const fs::path& dataFolder) {
+  return ini::readString(settingsFile(dataFolder), "SET", "BANKSTAT", "1") == "1";
+}
+
+bool IsBankAutoBalance(const fs::path& dataFolder) {
+  return ini::readString(settingsFile(dataFolder), "SET", "BANKAUTO", "Y") == "Y";
+}
+
+void WriteBankSettings(const fs::path& dataFolder, bool perAccount, bool autoBalance) {
+  ini::writeString(settingsFile(dataFolder), "SET", "BANKSTAT", perAccount ? "1" : "2");
+  ini::writeString(settingsFile(dataFolder), "SET", "BANKAUTO", autoBalance ? "Y" : "N");
+}
+
+std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const LedgerRecord& row,
+                          BankBalanceMode mode) {
+  LedgerChange change(dataFolder);
+  xb::Table& t = change.table;
+  std::vector<WalkRow> rows = mode.autoBalance ? readRows(t) : std::vector<WalkRow>{};
+  std::optional<WalkRow> before;
+  if (recno != 0) {
+    if (!t.go(recno)) throw LedgerRefused("수정할 자료가 다른 자리에서 삭제되었습니다.");
+    before = walkRow(recno, LedgerRecord::read(t));
+  }
+  WalkRow after = walkRow(recno != 0 ? recno : t.recordCount() + 1, row);
+  checkAmounts(t, after);
+
+  std::map<std::uint32_t, std::int64_t> changes;
+  if (mode.autoBalance) {
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const WalkRow& r) { return r.recno == after.recno; });
+    if (at != rows.end()) {
+      after.balance = at->balance;
+      *at = after;
+    } else {
+      rows.push_back(after);
+    }
+    sortByDate(rows);
+    const std::string from = before ? std::min(before->date, after.date) : after.date;
+    walk(rows, scopeOf(mode.perAccount, after.bank), from, change.balanceWidth, changes);
+    if (mode.perAccount && before && before->bank != after.bank)
+      walk(rows, before->bank, from, change.balanceWidth, changes);
+  }
+
+  if (recno != 0) {
+    t.go(recno);
+    t.edit();
+  } else {
+    t.append();
+  }
+  row.write(t);
+  if (changes.count(after.recno)) t.setInt("QMB13", changes[after.recno]);
+  t.post();
+  const std::uint32_t written = t.recNo();
+  changes.erase(written);
+  change.writeBalances(changes);
+  return written;
+}
+
+void DeleteBankRow(const fs::path& dataFolder, std::uint32_t recno, BankBalanceMode mode) {
+  LedgerChange change(dataFolder);
+  xb::Table& t = change.table;
+  if (!t.go(recno)) return;
+  const WalkRow gone = walkRow(recno, LedgerRecord::read(t));
+  std::map<std::uint32_t, std::int64_t> changes;
+  if (mode.autoBalance) {
+    std::vector<WalkRow> rows = readRows(t);
+    std::erase_if(rows, [&](const WalkRow& r) { return r.recno == recno; });
+    sortByDate(rows);
+    walk(rows, scopeOf(mode.perAccount, gone.bank), gone.date, change.balanceWidth, changes);
+  }
+  t.go(recno);
+  t.edit();
+  t.remove();
+  change.writeBalances(changes);
+}
+
+void RecomputeBankBalances(const fs::path& dataFolder, bool perAccount, std::string_view bank) {
+  LedgerChange change(dataFolder);
+  std::vector<WalkRow> rows = readRows(change.table);
+  sortByDate(rows);
+  std::map<std::uint32_t, std::int64_t> changes;
+  walk(rows, scopeOf(perAccount, TrimBlanks(bank)), std::string(), change.balanceWidth, changes);
+  change.writeBalances(changes);
+}
+
+sheet::RowHandler BankRowHandler(xb::Table& ledger) {
+  return [&ledger](std::string_view policy, const sheet::RowCells& c) -> std::string {
+    if (IsBlank(c[0])) return "E";
+    const std::string date = NormalizeDate(TrimBlanks(c[0]));
+    if (date.size() != 10 || date[4] != '.' || date[7] != '.' || DateToText(StrToDateSafe(date)) != date)
+      return "E";
+    const std::string description = PadRight(TrimBlanks(c[1]), ledger.field(LedgerRecord::kText).width);
+    LedgerRecord r;
+    r.date = date;
+    r.text = description;
+    r.name = c[2];
+    const std::string_view amountFields[] = {"QMB12", "QMB11", "QMB13"};
+    for (int i = 0; i < 3; ++i) {
+      const std::int64_t v = StrToIntSafe(c[3 + i]);
+      if (!fits(v, ledger.field(amountFields[i]).width)) return "E";
+    }
+    r.amounts = {StrToIntSafe(c[4]), StrToIntSafe(c[3]), StrToIntSafe(c[5]), 0};
+    r.remark = c[6];
+    r.other = c[7];
+    r.memo = c[8];
+    const std::string key = description + date;
+    const bool found = ledger.seek(key);
+    if (found && policy != "over") return "D";
+    if (found) {
+      ledger.edit();
+    } else {
+      ledger.append();
+    }
+    r.write(ledger);
+    ledger.setInt("QMB13", r.balance());
+    ledger.post();
+    ledger.commit();
+    return "N";
+  };
+}
+
+std::string ReportTitle(LedgerReport report, const ReportScope& s) {
+  const char* what = report == LedgerReport::Loan95   ? "대출현황"
+                     : report == LedgerReport::Card96 ? "카드내역"
+                                                      : "예금현황";
+  switch (s.mode) {
+    case 1: return std::string("일별 ") + what + " ( " + s.from + " )";
+    case 2: return std::string("월별 ") + what + " ( " + s.from + " )";
+    default: return std::string("기간별 ") + what + " ( " + s.from + " ~ " + s.to + " )";
+  }
+}
+
+std::string ReportFilter(LedgerReport report, const ReportScope& s, std::string_view accountFilter) {
+  std::string f;
+  switch (s.mode) {
+    case 1: f = "QMB01 = " + xb::quote(s.from); break;
+    case 2: f = "substr(QMB01,1,7) = " + xb::quote(s.from); break;
+    default: f = "QMB01 >= " + xb::quote(s.from) + " .and. QMB01 <= " + xb::quote(s.to); break;
+  }
+  if (report == LedgerReport::Bank93 && !IsBlank(s.text)) f += " .and. QMB02 = " + xb::quote(s.text);
+  if (!IsBlank(accountFilter)) f += " .and. QMB03 = " + xb::quote(accountFilter);
+  return f;
+}
+
+}  // namespace books

@@ -1,0 +1,254 @@
+// The bank ledger's balances (per account and overall, their lock-free order independence, the balance
+// check row, refusals), its settings, its import rows, and the ledger reports' titles and filters.
+#include "base/ini.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "base/schema.h"
+#include "books/AnnualEventRecord.h"
+#include "books/BankLedger.h"
+#include "support/DataFolderFixture.h"
+#include "xbase/Table.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+using books::BankBalanceMode;
+using books::LedgerRecord;
+
+class BankLedgerTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    books::registerTables();
+    DataFolderFixture::SetUp();
+  }
+
+  static LedgerRecord row(const std::string& date, const std::string& text, const std::string& bank,
+                          std::int64_t deposit, std::int64_t withdrawal) {
+    LedgerRecord r;
+    r.date = date;
+    r.text = text;
+    r.name = bank;
+    r.amounts = {deposit, withdrawal, 0, 0};
+    return r;
+  }
+
+  std::uint32_t save(const LedgerRecord& r, std::uint32_t recno = 0) {
+    return books::SaveBankRow(dir.path(), recno, r, mode);
+  }
+
+  // Balances in record order.
+  std::vector<std::int64_t> balances() {
+    xb::Table t;
+    OpenBankLedgerTable(dir.path(), t, false);
+    t.setIndexOrder(0);
+    std::vector<std::int64_t> v;
+    for (t.first(); !t.eof(); t.next()) v.push_back(t.getInt("QMB13"));
+    return v;
+  }
+
+  void setBalance(std::uint32_t recno, std::int64_t balance) {
+    xb::Table t;
+    OpenBankLedgerTable(dir.path(), t, true);
+    t.go(recno);
+    t.edit();
+    t.setInt("QMB13", balance);
+    t.post();
+    t.commit();
+  }
+
+  BankBalanceMode mode{true, true};
+};
+
+TEST_F(BankLedgerTest, SetupMakesTheSixTablesAndTheOpenerBuildsTheBankTags) {
+  for (const char* f : {"QMBANK.DBF", "QMG.DBF", "QML.DBF", "QMD.DBF", "QMLENT.DBF", "QMCARD.DBF"})
+    EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
+  fs::remove(dir.path() / "QMBANK.NSX");
+  xb::Table t;
+  OpenBankLedgerTable(dir.path(), t, false);
+  ASSERT_EQ(t.tagCount(), 3);
+  EXPECT_EQ(t.tag(1).name, "QMB01");
+  EXPECT_EQ(t.tag(2).name, "QMB02");
+  EXPECT_EQ(t.tag(3).name, "QMB03");
+  xb::Table list;
+  OpenBankAccountTable(dir.path(), list, false);
+  EXPECT_EQ(list.field("QMG01").width, 20);
+  xb::Table loans;
+  OpenLenderTable(dir.path(), loans, false);
+  EXPECT_EQ(loans.field("QML05").width, 10);
+}
+
+TEST_F(BankLedgerTest, MissingLedgerIsNamedInKorean) {
+  fs::remove(dir.path() / "QMCARD.DBF");
+  const std::string m = books::MissingLedgerTable(books::LedgerKind::Card, dir.path());
+  EXPECT_NE(m.find("QMCARD.DBF"), std::string::npos);
+  EXPECT_TRUE(books::MissingLedgerTable(books::LedgerKind::Bank, dir.path()).empty());
+  xb::Table t;
+  EXPECT_THROW(books::OpenLedger(books::LedgerKind::Card, dir.path(), t, false), std::runtime_error);
+}
+
+TEST_F(BankLedgerTest, OverallBalanceFollowsDateOrderWhateverTheGridShows) {
+  mode.perAccount = false;
+  save(row("2024.01.10", "급여", "A", 1000000, 0));
+  save(row("2024.02.10", "카드", "B", 0, 200000));
+  save(row("2024.03.10", "공과금", "A", 0, 100000));
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{1000000, 800000, 700000}));
+
+  // A grid in description order, filtered to one bank, does not change the walk.
+  xb::Table grid;
+  OpenBankLedgerTable(dir.path(), grid, true);
+  grid.setIndexOrder(2);
+  grid.setFilter("QMB03 = \"A\"");
+  const std::uint32_t moved = save(row("2024.01.20", "가스", "B", 0, 50000));
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{1000000, 750000, 650000, 950000}));
+  save(row("2024.03.20", "가스", "B", 0, 50000), moved);
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{1000000, 800000, 700000, 650000}));
+  EXPECT_EQ(grid.indexOrder(), 2);
+}
+
+TEST_F(BankLedgerTest, PerAccountSavesLeaveOtherBanksAndAMoveRecomputesBoth) {
+  save(row("2024.01.01", "입금", "A", 100, 0));
+  save(row("2024.01.02", "입금", "B", 1000, 0));
+  save(row("2024.01.03", "입금", "A", 10, 0));
+  const std::uint32_t b2 = save(row("2024.01.04", "입금", "B", 2000, 0));
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{100, 1000, 110, 3000}));
+  setBalance(2, 7);  // a B balance no walk of A may touch
+  save(row("2024.01.05", "출금", "A", 0, 5));
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{100, 7, 110, 3000, 105}));
+
+  // Moved to A: B walks on from the moved row's date (its earlier row keeps what it holds), A takes it in.
+  setBalance(2, 1000);
+  save(row("2024.01.04", "입금", "A", 2000, 0), b2);
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{100, 1000, 110, 2110, 2105}));
+  save(row("2024.01.01", "입금", "B", 2000, 0), b2);
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{100, 3000, 110, 2000, 105}));
+}
+
+TEST_F(BankLedgerTest, BalanceCheckRowRestartsTheBalance) {
+  save(row("2024.01.01", "입금", "A", 300000, 0));
+  save(row("2024.01.02", "잔액실사", "A", 500000, 0));
+  save(row("2024.01.03", "출금", "A", 0, 100000));
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{300000, 500000, 400000}));
+}
+
+TEST_F(BankLedgerTest, WithoutAutoBalanceANewRowWaitsForTheRecompute) {
+  ini::writeString(dir.path() / "LOG" / "QMBANK.INI", "SET", "BANKAUTO", "N");
+  ASSERT_FALSE(books::IsBankAutoBalance(dir.path()));
+  mode.autoBalance = books::IsBankAutoBalance(dir.path());
+  save(row("2024.01.01", "입금", "A", 100, 0));
+  save(row("2024.01.02", "입금", "A", 50, 0));
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{0, 0}));
+  {
+    xb::Table t;
+    OpenBankLedgerTable(dir.path(), t, false);
+    t.first();
+    EXPECT_EQ(t.getString("QMB13"), "0");  // stored, not left blank
+  }
+  books::RecomputeBankBalances(dir.path(), true, "A                   ");
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{100, 150}));
+}
+
+TEST_F(BankLedgerTest, SettingsAreReadAfreshAndDefaultToPerAccountAndAuto) {
+  EXPECT_TRUE(books::IsBankStatPerAccount(dir.path()));
+  EXPECT_TRUE(books::IsBankAutoBalance(dir.path()));
+  books::WriteBankSettings(dir.path(), false, false);
+  EXPECT_EQ(ini::readString(dir.path() / "LOG" / "QMBANK.INI", "SET", "BANKSTAT", ""), "2");
+  EXPECT_FALSE(books::IsBankStatPerAccount(dir.path()));
+  EXPECT_FALSE(books::IsBankAutoBalance(dir.path()));
+}
+
+TEST_F(BankLedgerTest, DeleteWalksTheBalancesAfterTheRow) {
+  const std::uint32_t first = save(row("2024.01.01", "입금", "A", 100, 0));
+  save(row("2024.01.02", "입금", "A", 50, 0));
+  books::DeleteBankRow(dir.path(), first, mode);
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{50}));
+}
+
+TEST_F(BankLedgerTest, ABalanceTooWideForTheTableOnDiskWritesNothingAndNamesTheRow) {
+  fs::remove(dir.path() / "QMBANK.DBF");
+  fs::remove(dir.path() / "QMBANK.NSX");
+  fs::remove(dir.path() / "QMBANK.ZOZ");
+  xb::Table::create((dir.path() / "QMBANK.DBF").string(),
+                    schema::parseFields("QMB01 C10, QMB02 C12, QMB03 C20, QMB04 C26, QMB05 C26, QMB09 M, "
+                                        "QMB11 N9, QMB12 N9, QMB13 N9"));
+  save(row("2024.01.01", "입금", "A", 999999999, 0));
+  try {
+    save(row("2024.01.02", "이자", "A", 1, 0));
+    FAIL() << "saved";
+  } catch (const books::LedgerRefused& e) {
+    EXPECT_NE(std::string(e.what()).find("2024.01.02 이자 A"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{999999999}));
+}
+
+TEST_F(BankLedgerTest, ImportRowsAnswerEDOrN) {
+  xb::Table t;
+  OpenBankLedgerTable(dir.path(), t, true);
+  t.setIndexOrder("QMB02");
+  const auto handler = books::BankRowHandler(t);
+  auto cells = [](std::vector<std::string> v) {
+    sheet::RowCells c;
+    for (std::size_t i = 0; i < v.size(); ++i) c[i] = v[i];
+    return c;
+  };
+  struct Case {
+    const char* policy;
+    std::vector<std::string> cells;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"skip", {" ", "급여", "A", "0", "100"}, "E"},
+      {"skip", {"2024.02.30", "급여", "A", "0", "100"}, "E"},
+      {"skip", {"2024.02.01", "급여", "A", "0", "1234567890123"}, "E"},
+      {"skip", {"2024-2-1", "급여", "A", "0", "100", "100", "비고"}, "N"},
+      {"skip", {"2024.02.01", "급여", "A", "0", "200"}, "D"},
+      {"over", {"2024.02.01", "급여", "A", "0", "300", "300"}, "N"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(handler(c.policy, cells(c.cells)), c.answer) << c.cells[0] << c.policy;
+  EXPECT_EQ(t.count(), 1u);
+  t.first();
+  EXPECT_EQ(t.getString("QMB01"), "2024.02.01");
+  EXPECT_EQ(t.getInt("QMB11"), 300);
+  EXPECT_EQ(t.getInt("QMB13"), 300);
+}
+
+TEST(LedgerReports, TitlesAndFilters) {
+  using books::LedgerReport;
+  const books::ReportScope day{1, "2024.05.01", "", "급여"}, month{2, "2024.05", "", ""},
+      period{3, "2024.05.01", "2024.05.31", ""};
+  EXPECT_EQ(books::ReportTitle(LedgerReport::Bank93, day), "일별 예금현황 ( 2024.05.01 )");
+  EXPECT_EQ(books::ReportTitle(LedgerReport::Loan95, month), "월별 대출현황 ( 2024.05 )");
+  EXPECT_EQ(books::ReportTitle(LedgerReport::Card96, period), "기간별 카드내역 ( 2024.05.01 ~ 2024.05.31 )");
+  EXPECT_EQ(books::ReportFilter(LedgerReport::Bank93, day, ""), "QMB01 = \"2024.05.01\" .and. QMB02 = \"급여\"");
+  EXPECT_EQ(books::ReportFilter(LedgerReport::Bank94, day, ""), "QMB01 = \"2024.05.01\"");
+  EXPECT_EQ(books::ReportFilter(LedgerReport::Loan95, month, "  "), "substr(QMB01,1,7) = \"2024.05\"");
+  EXPECT_EQ(books::ReportFilter(LedgerReport::Card96, period, "국민카드      "),
+            "QMB01 >= \"2024.05.01\" .and. QMB01 <= \"2024.05.31\" .and. QMB03 = \"국민카드      \"");
+}
+
+TEST_F(BankLedgerTest, SearchFindsHitsInTurnAndWholeTextNeedsThePadding) {
+  save(row("2024.01.01", "급여", "Kb은행", 100, 0));
+  save(row("2024.01.02", "이자", "kb은행", 5, 0));
+  xb::Table t;
+  OpenBankLedgerTable(dir.path(), t, false);
+  books::LedgerSearch s{"KB", false, true, true};
+  ASSERT_TRUE(books::FindLedgerRow(t, books::LedgerKind::Bank, s));
+  EXPECT_EQ(books::FoundLedgerLine(t, books::LedgerKind::Bank), "2024.01.01, 급여, Kb은행");
+  s.fromStart = false;
+  ASSERT_TRUE(books::FindLedgerRow(t, books::LedgerKind::Bank, s));
+  EXPECT_EQ(t.recNo(), 2u);
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, s));
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"", false, true, true}));
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"2024.01.01급여 Kb은행", true, false, true}));
+  EXPECT_TRUE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"2024.01.01급여        Kb은행", true, false, true}));
+  EXPECT_FALSE(books::FindLedgerRow(t, books::LedgerKind::Bank, {"KB", true, true, true}));
+}
+
+TEST(LedgerSortKeys, DigitsThenLettersPastTheLastTakeTheLastPunctuationKeepsTheOrder) {
+  struct Case {
+    char typed;
+    int items, answer;
+  } cases[] = {{'1', 3, 0}, {'5', 3, 2}, {'2', 2, 1}, {'9', 3, 2}, {':', 3, -1}, {'@', 3, -1}, {'A', 3, 2},
+               {'x', 3, -2}, {'0', 3, -2}};
+  for (const Case& c : cases) EXPECT_EQ(books::LedgerSortKey(c.typed, c.items), c.answer) << c.typed;
+}
