@@ -908,6 +908,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoConsultations(dir, seed + 4);
   WriteDemoCallArchive(dir);
+  WriteDemoSmsTemplates(dir);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;
