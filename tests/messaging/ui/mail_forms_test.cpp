@@ -1,14 +1,22 @@
 // The e-mail account form: its defaults, the keys OK stores (the password in its own case, the address in
 // lower case), the frame's close discarding the edits, and the test mail to a local sink and to none.
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textwidth.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/FakeSmtp.h"
+#include "messaging/SendForm.h"
 #include "messaging/ui/uQMMailHelp.h"
+#include "messaging/ui/uQMSmsMessage.h"
+#include "messaging/ui/uQMSmsMsgGet.h"
+#include "base/openers.h"
+#include "base/ui/RegisterGrid.h"
+#include "xbase/Table.h"
 #include "support/DataFolderFixture.h"
 
 namespace {
@@ -17,7 +25,13 @@ QString qs(const char* s) { return QString::fromUtf8(s); }
 
 std::string mailKey(const char* key) { return ini::readString(paths::logFile("QMUSER.INI"), "Mail", key, "(none)"); }
 
-class MailFormsTest : public DataFolderFixture {};
+class MailFormsTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    messaging::registerTables();  // before the data folder is made, so it holds QMMAIL.DBF
+    DataFolderFixture::SetUp();
+  }
+};
 
 TEST_F(MailFormsTest, AFreshAccountFormShowsItsDefaultsAndOkStoresTheEditsAsTyped) {
   TFormQMMailHelp form;
@@ -65,6 +79,59 @@ TEST_F(MailFormsTest, TheTestMailReportsSuccessAndTheFailureText) {
   EXPECT_TRUE(messages[1].starts_with("실패 : ")) << messages[1];
   // The tests never store.
   EXPECT_EQ(mailKey("Site"), "(none)");
+}
+
+TEST_F(MailFormsTest, ThePickerHandsBackTheCurrentTemplateOnEscAndNothingOnTheFramesClose) {
+  {
+    TFormQMSMSMessage empty(nullptr, MailTemplates());
+    empty.show();
+    QTest::keyClick(&empty, Qt::Key_Escape);
+    EXPECT_EQ(empty.result(), QDialog::Accepted);
+    EXPECT_TRUE(empty.MailTitle.isEmpty());
+    EXPECT_TRUE(empty.MailBody.isEmpty());
+  }
+  {
+    xb::Table t;
+    OpenMailTemplateTable(dir.path(), t, true);
+    messaging::SaveMailTemplate(t, true, messaging::MailTemplateRecord::Make("인사", "새해 인사", "<p>복 많이</p>"));
+  }
+  TFormQMSMSMessage picker(nullptr, MailTemplates());
+  picker.show();
+  EXPECT_EQ(picker.windowTitle(), qs(" 메일보내기-양식"));
+  EXPECT_EQ(picker.memoMem()->toPlainText(), qs("<p>복 많이</p>"));
+  EXPECT_EQ(picker.preview(0), nullptr);
+  EXPECT_EQ(picker.staticTextRec()->text(), qs("1 / 1"));
+  QTest::keyClick(&picker, Qt::Key_Escape);
+  EXPECT_EQ(picker.result(), QDialog::Accepted);
+  EXPECT_EQ(picker.MailTitle, qs("새해 인사"));
+  EXPECT_EQ(picker.MailBody, qs("<p>복 많이</p>"));
+
+  TFormQMSMSMessage framed(nullptr, MailTemplates());
+  framed.show();
+  framed.close();
+  EXPECT_EQ(framed.result(), QDialog::Rejected);
+}
+
+TEST_F(MailFormsTest, TheEditorChangesTheSubjectAndBodyOfTheCurrentTemplate) {
+  xb::Table t;
+  OpenMailTemplateTable(dir.path(), t, true);
+  messaging::SaveMailTemplate(t, true, messaging::MailTemplateRecord::Make("인사", "새해 인사", "<p>복 많이</p>"));
+  t.first();
+  TFormQMSMSMsgGet editor(QStringLiteral("REP"), t, nullptr, MailTemplates());
+  EXPECT_EQ(editor.windowTitle(), qs(" 메일보내기-등록"));
+  EXPECT_EQ(editor.editTitle()->text(), qs("새해 인사"));
+  EXPECT_EQ(editor.memoMessage()->toPlainText(), qs("<p>복 많이</p>"));
+  editor.editTitle()->setText(qs("설 인사"));
+  editor.memoMessage()->setPlainText(qs("<p>건강하세요</p>"));
+  editor.Save();
+  xb::Table other;
+  OpenMailTemplateTable(dir.path(), other, true);
+  other.first();
+  EXPECT_EQ(other.count(), 1u);
+  const auto r = messaging::MailTemplateRecord::read(other);
+  EXPECT_EQ(TrimBlanks(r.group), "인사");
+  EXPECT_EQ(TrimBlanks(r.title), "설 인사");
+  EXPECT_EQ(r.body, "<p>건강하세요</p>");
 }
 
 }  // namespace
