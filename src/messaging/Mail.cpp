@@ -179,6 +179,15 @@ std::string SendTestMail(const MailAccount& edits, std::string_view memo, const 
   return error.empty() ? std::string(kTestSent) : "실패 : " + error;
 }
 
+std::vector<MailRow> MailRowsOf(xb::Table& data, const std::string& nameField, const std::string& addressField) {
+  std::vector<MailRow> rows;
+  for (data.first(); !data.eof(); data.next()) {
+    const std::string address = data.getString(addressField);
+    if (address.find('@') != std::string::npos) rows.push_back({address, data.getString(nameField)});
+  }
+  return rows;
+}
+
 MailRunResult RunMailSend(const std::vector<MailRow>& rows, const MailAccount& account, std::string_view subject,
                           std::string_view body, const MailTransport& transport,
                           const std::function<bool(int row)>& proceed) {

@@ -66,6 +66,9 @@ struct MailRow {
   std::string address, name;
 };
 
+// Mode "A": the rows of the data set, in order, whose address field holds "@" (no gaps for the others).
+std::vector<MailRow> MailRowsOf(xb::Table& data, const std::string& nameField, const std::string& addressField);
+
 struct MailRunResult {
   int sent = 0, failed = 0, blank = 0, unsent = 0;
   bool cancelled = false;

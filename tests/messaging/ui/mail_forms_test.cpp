@@ -12,6 +12,12 @@
 #include "messaging/FakeSmtp.h"
 #include "messaging/SendForm.h"
 #include "messaging/ui/uQMMailHelp.h"
+#include "messaging/ui/uQMMailSend.h"
+#include "base/schema.h"
+#include "codec/codec.h"
+#include <QStandardItemModel>
+#include <QTableView>
+#include <fstream>
 #include "messaging/ui/uQMSmsMessage.h"
 #include "messaging/ui/uQMSmsMsgGet.h"
 #include "base/openers.h"
@@ -132,6 +138,75 @@ TEST_F(MailFormsTest, TheEditorChangesTheSubjectAndBodyOfTheCurrentTemplate) {
   EXPECT_EQ(TrimBlanks(r.group), "인사");
   EXPECT_EQ(TrimBlanks(r.title), "설 인사");
   EXPECT_EQ(r.body, "<p>건강하세요</p>");
+}
+
+TEST_F(MailFormsTest, ModeAFillsTheAddressedRowsInOrderWithoutGaps) {
+  const std::string file = (dir.path() / "PARTNERS.DBF").string();
+  xb::Table::create(file, schema::parseFields("QMM01 C30, QMM18 C40"));
+  xb::Table t;
+  t.open(file, xb::OpenMode::Exclusive);
+  for (int i = 0; i < 1200; ++i) {
+    t.append();
+    t.setString("QMM01", "업체" + std::to_string(i));
+    t.setString("QMM18", i % 12 == 5 ? "없음" : "p" + std::to_string(i) + "@x.test");
+    t.post();
+  }
+  TFormQMMailSend form;
+  form.MailDataSet = &t;
+  form.MailMode = qs("A");
+  form.MailNameField = qs("QMM01");
+  form.MailAddressField = qs("QMM18");
+  form.show();
+  EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_EQ(form.model()->rowCount(), TFormQMMailSend::kNumberedRows + 102);
+  int expected = 0;
+  for (int r = 0; r < 1100; ++r, ++expected) {
+    if (expected % 12 == 5) ++expected;
+    ASSERT_EQ(form.model()->index(r, 1).data().toString(), QString::fromStdString("p" + std::to_string(expected) + "@x.test"));
+  }
+  EXPECT_TRUE(form.model()->index(1100, 1).data().toString().isEmpty());
+  EXPECT_EQ(form.model()->index(0, 0).data().toString(), qs("    1"));
+  form.close();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MailFormsTest, TheRunReportsItsSummaryOrOpensTheFailureLog) {
+  FakeSmtp sink(dir.path() / "sink");
+  REQUIRE_SMTP(sink);
+  messaging::MailAccount a;
+  a.site = "127.0.0.1";
+  a.port = std::to_string(sink.port());
+  a.user = "";
+  a.addr = "me@hangil.test";
+  messaging::StoreMailAccount(a);
+  TFormQMMailSend form;
+  QString opened;
+  form.openFile = [&opened](const QString& file) { opened = file; };
+  form.connectTimeoutMs = 3000;
+  form.messageTimeoutMs = 5000;
+  form.show();
+  const char* typed[][2] = {{"one@x.test", "김하나"}, {"two@x.test", "이둘"}, {"three@x.test", "박셋"}};
+  for (int r = 0; r < 3; ++r) {
+    form.model()->setData(form.model()->index(r, 1), qs(typed[r][0]));
+    form.model()->setData(form.model()->index(r, 2), qs(typed[r][1]));
+  }
+  form.editTitle()->setText(qs("공지"));
+  form.memoMail()->setPlainText(qs("<p>본문</p>"));
+  form.SendRun();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "3명에게 성공적으로 메일을 보냈습니다\r\n공백 : 995");
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(sink.mails().size(), 3u);
+
+  sink.refuse({"two@x.test"});
+  form.SendRun();
+  EXPECT_EQ(messages.size(), 1u);
+  ASSERT_FALSE(opened.isEmpty());
+  std::ifstream in(opened.toStdString(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, codec::toCp949("[실패]     2 이둘 - two@x.test\r\n\r\n2명에게 성공적으로 메일을 보냈습니다\r\n"
+                                  "실패 : 1\r\n공백 : 995\r\n\r\n"));
+  EXPECT_EQ(std::filesystem::path(opened.toStdString()), paths::logFile("VRERR.TXT"));
 }
 
 }  // namespace
