@@ -909,6 +909,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   WriteDemoConsultations(dir, seed + 4);
   WriteDemoCallArchive(dir);
   WriteDemoSmsTemplates(dir);
+  WriteDemoMailTemplates(dir);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;
