@@ -10,6 +10,7 @@
 #include "codec/codec.h"
 #include "http/http.h"
 #include "messaging/SendForm.h"
+#include "messaging/SmsTemplates.h"
 #include "xbase/Table.h"
 
 namespace messaging {
@@ -263,12 +264,7 @@ void MailTemplateRecord::write(xb::Table& t) const {
 }
 
 void SaveMailTemplate(xb::Table& templates, bool add, const MailTemplateRecord& record) {
-  if (add)
-    templates.append();
-  else
-    templates.edit();  // the lock, held until the post has written the row
-  record.write(templates);
-  templates.post();
+  SaveTemplateRow(templates, add, record);
 }
 
 std::string DeleteMailTemplateQuestion(const MailTemplateRecord& record) {
