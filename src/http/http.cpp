@@ -195,4 +195,45 @@ bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const 
          curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size > 0;
 }
 
+std::string sendMail(const SmtpAccount& account, const std::string& from, const std::string& to,
+                     const std::string& message) {
+  if (account.host.empty()) return "메일서버가 설정되어 있지 않습니다";
+  initOnce();
+  Easy curl(curl_easy_init());
+  if (!curl) return "메일을 보낼 수 없습니다";
+  CURL* c = curl.get();
+  const bool implicitTls = account.port == 465;
+  const std::string url = std::string(implicitTls ? "smtps://" : "smtp://") + account.host + ":" +
+                          std::to_string(account.port);
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  // TLS when the server offers it; a server without STARTTLS still takes the message in the clear.
+  if (!implicitTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, account.connectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, account.messageTimeoutMs);
+  // libcurl logs in only when the server announces AUTH.
+  if (!account.user.empty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+  }
+  const std::string mailFrom = "<" + from + ">";
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
+  std::unique_ptr<curl_slist, SlistDeleter> rcpt(curl_slist_append(nullptr, ("<" + to + ">").c_str()));
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+  Reader reader{&message};
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, feed);
+  curl_easy_setopt(c, CURLOPT_READDATA, &reader);
+  char detail[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+  const CURLcode rc = curl_easy_perform(c);
+  if (rc == CURLE_OK) return {};
+  return detail[0] ? std::string(detail) : std::string(curl_easy_strerror(rc));
+}
+
 }  // namespace http

@@ -1,5 +1,5 @@
 // The one HTTP client of the programs (SMS gateways, web backup uploads), over libcurl: a POST of a form
-// body or of one file as multipart form data (and an FTP store of one file), with a fresh connection per request, no redirects followed,
+// body or of one file as multipart form data (and an FTP store of one file, an SMTP send of one mail), with a fresh connection per request, no redirects followed,
 // certificates verified, and time limits. No failure text ever carries the request's body.
 #pragma once
 
@@ -51,5 +51,21 @@ struct FtpTarget {
 // Stores `file` under `remoteName` in the account's start folder, replacing a file of that name, then asks
 // the stored file's size: true only when the store worked and that size is above 0.
 bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName);
+
+// An SMTP account: server and port ("smtp://" Site:Port; port 465 speaks TLS from the start, any other
+// takes STARTTLS when the server offers it, certificates verified), the log-in (used only when the
+// server offers AUTH) and the time limits.
+struct SmtpAccount {
+  std::string host;
+  int port = 25;
+  std::string user, password;
+  long connectTimeoutMs = 10000;
+  long messageTimeoutMs = 60000;
+};
+
+// Sends one message (its headers and body, lines ending CR LF) from `from` to the one recipient over a new
+// connection. Empty when it went; otherwise the transport's text.
+std::string sendMail(const SmtpAccount& account, const std::string& from, const std::string& to,
+                     const std::string& message);
 
 }  // namespace http

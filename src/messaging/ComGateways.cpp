@@ -532,6 +532,17 @@ void NamooGateway::SendGroup(const std::string& sender, const std::string& messa
   RefreshBalance();
 }
 
+void NamooGateway::ShowComponentPage(bool payment) {
+  if (!platform::namooComponent().installed()) {
+    ShowNotice(platform::ComponentMissingText("NamooSMSCOM.DLL"));
+    return;
+  }
+  if (payment)
+    platform::namooComponent().showPayment();
+  else
+    platform::namooComponent().showResults();
+}
+
 void NamooGateway::Store(const NamooKept& kept) const {
   WriteStringIni("Namoo", "UserDupe", kept.dupe ? "Y" : "N");
   WriteStringIni("Namoo", "UserSave", kept.save ? "Y" : "N");

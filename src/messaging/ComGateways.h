@@ -110,6 +110,9 @@ public:
   // The message as sent: the box's lines, each padded to 16 bytes, cut to its first 80 bytes.
   static std::string MessageOf(std::string_view text);
 
+  // The component's own results or payment page; a missing component says so.
+  void ShowComponentPage(bool payment);
+
   // The [Namoo] keys of LOG/QMSTRING.INI; the senders only where no request keeps them.
   void Store(const NamooKept& kept) const;
   NamooKept Read() const;

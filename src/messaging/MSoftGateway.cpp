@@ -267,26 +267,29 @@ void MSoftGateway::SendGroup(const std::string& sender, const std::string& messa
   RefreshBalance();
 }
 
-void StoreMSoftKept(const MSoftKept& kept) {
+void StoreKeptLines(const MSoftKept& kept, const char* section, const char* endMark) {
   std::error_code ec;
   std::filesystem::create_directories(paths::logDir(), ec);
-  WriteStringIni("MSoft", "UserSave", kept.save ? "Y" : "N");
-  WriteStringIni("MSoft", "UserDown", kept.down ? "Y" : "N");
-  for (const auto& [key, value] : KeptMessageKeys(kept.lines)) ini::writeString(keptIni(), "SMS", key, value);
+  WriteStringIni(section, "UserSave", kept.save ? "Y" : "N");
+  WriteStringIni(section, "UserDown", kept.down ? "Y" : "N");
+  for (const auto& [key, value] : KeptMessageKeys(kept.lines, endMark)) ini::writeString(keptIni(), "SMS", key, value);
   ini::writeString(keptIni(), "SMS", "SENDHEAD", kept.subject);
 }
 
-MSoftKept ReadMSoftKept() {
+MSoftKept ReadKeptLines(const char* section, const char* endMark) {
   MSoftKept kept;
-  kept.save = ReadStringIni("MSoft", "UserSave", "N") == "Y";
-  kept.down = ReadStringIni("MSoft", "UserDown", "N") == "Y";
+  kept.save = ReadStringIni(section, "UserSave", "N") == "Y";
+  kept.down = ReadStringIni(section, "UserDown", "N") == "Y";
   for (int i = 0; i < kKeptLines; ++i) {
-    const std::string value = ini::readString(keptIni(), "SMS", KeptMessageKey(i), "KIM");
-    if (value.starts_with("KIM")) break;
+    const std::string value = ini::readString(keptIni(), "SMS", KeptMessageKey(i), endMark);
+    if (value.starts_with(endMark)) break;
     kept.lines.push_back(value.empty() ? value : value.substr(1));
   }
   kept.subject = ini::readString(keptIni(), "SMS", "SENDHEAD", "_");
   return kept;
 }
+
+void StoreMSoftKept(const MSoftKept& kept) { StoreKeptLines(kept, "MSoft", "KIM"); }
+MSoftKept ReadMSoftKept() { return ReadKeptLines("MSoft", "KIM"); }
 
 }  // namespace messaging

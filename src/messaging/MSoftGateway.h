@@ -66,6 +66,9 @@ struct MSoftKept {
 };
 void StoreMSoftKept(const MSoftKept& kept);
 MSoftKept ReadMSoftKept();
+// The same keys under another form's options section and end mark (the SureM form: [SureM], "KTJ").
+void StoreKeptLines(const MSoftKept& kept, const char* section, const char* endMark);
+MSoftKept ReadKeptLines(const char* section, const char* endMark);
 
 // The FTP host of a gateway address: its host name without scheme, port or path.
 std::string HostNameOf(std::string_view url);

@@ -101,10 +101,11 @@ std::string KeptMessageKey(int n) {
   return key;
 }
 
-std::vector<std::pair<std::string, std::string>> KeptMessageKeys(const std::vector<std::string>& lines) {
+std::vector<std::pair<std::string, std::string>> KeptMessageKeys(const std::vector<std::string>& lines,
+                                                                 std::string_view endMark) {
   std::vector<std::pair<std::string, std::string>> keys;
   for (std::size_t i = 0; i < lines.size(); ++i) keys.emplace_back(KeptMessageKey(static_cast<int>(i)), "/" + lines[i]);
-  keys.emplace_back(KeptMessageKey(static_cast<int>(lines.size())), "KIM");
+  keys.emplace_back(KeptMessageKey(static_cast<int>(lines.size())), std::string(endMark));
   return keys;
 }
 

@@ -83,8 +83,10 @@ std::string SendCodeText(std::int64_t code, std::string_view answer, Kind kind);
 // "test" + yymmddhhnnss of `now` + the file name from its first "." on.
 std::string RemoteName(std::string_view localPath, clock_::TimePoint now);
 
-// The kept message: SENDMESS000.. one key a line ("/" + line), the end mark "KIM" under the next number.
-std::vector<std::pair<std::string, std::string>> KeptMessageKeys(const std::vector<std::string>& lines);
+// The kept message: SENDMESS000.. one key a line ("/" + line), the end mark ("KIM" here, "KTJ" for the SureM
+// form) under the next number.
+std::vector<std::pair<std::string, std::string>> KeptMessageKeys(const std::vector<std::string>& lines,
+                                                                 std::string_view endMark = "KIM");
 // The key of line `n`.
 std::string KeptMessageKey(int n);
 // The limit of lines read back.

@@ -106,6 +106,7 @@ void SaveSmsTemplate(const std::filesystem::path& dataFolder, std::string_view m
 
 void registerTables() {
   schema::add({"QMSMS.DBF", schema::parseFields("SMSGRP C20, SMSMSG C84, SMSMEM M"), "OpenSmsTemplateTable"});
+  schema::add({"QMMAIL.DBF", schema::parseFields("MAILGRP C20, MAILMSG C50, MAILMEM M"), "OpenMailTemplateTable"});
 }
 
 }  // namespace messaging

@@ -128,7 +128,7 @@ bool IsSendableNumber(std::string_view number);
 // Appends a template to QMSMS.DBF in `dataFolder`: group empty, the one-line summary and the whole text.
 void SaveSmsTemplate(const std::filesystem::path& dataFolder, std::string_view message);
 
-// Registers QMSMS.DBF's layout with the table registry (the setup program makes it in a new data folder).
+// Registers QMSMS.DBF's and QMMAIL.DBF's layouts with the table registry (the setup program makes it in a new data folder).
 void registerTables();
 
 }  // namespace messaging

@@ -1,6 +1,8 @@
 // The SMS message templates: see SmsTemplates.h.
 #include "messaging/SmsTemplates.h"
 
+#include "messaging/Mail.h"
+
 #include "base/textwidth.h"
 #include "messaging/SendForm.h"
 #include "xbase/Table.h"
@@ -25,7 +27,8 @@ void SmsTemplateRecord::write(xb::Table& t) const {
   t.setMemo(kText, text);
 }
 
-void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record) {
+template <class Record>
+void SaveTemplateRow(xb::Table& templates, bool add, const Record& record) {
   if (add)
     templates.append();
   else
@@ -33,6 +36,12 @@ void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& recor
   record.write(templates);
   templates.post();
 }
+
+void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record) {
+  SaveTemplateRow(templates, add, record);
+}
+
+template void SaveTemplateRow<MailTemplateRecord>(xb::Table&, bool, const MailTemplateRecord&);
 
 std::string TemplatePosition(xb::Table& templates) {
   const unsigned pos = templates.recNo() == 0 ? 0 : templates.position();

@@ -35,6 +35,10 @@ struct SmsTemplateRecord {
 // posted, and the lock goes with the post.
 void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record);
 
+// The same save for any template record with a write(): the SMS and the e-mail templates.
+template <class Record>
+void SaveTemplateRow(xb::Table& templates, bool add, const Record& record);
+
 // The current template's place among the rows, "pos / count".
 std::string TemplatePosition(xb::Table& templates);
 

@@ -3,10 +3,7 @@
 // benchmark uses it as well, so it needs no test framework.
 #pragma once
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "messaging/FixtureServer.h"
 
 
 #include <algorithm>
@@ -28,34 +25,9 @@ public:
     std::string path, contentType, userAgent, body;
   };
 
-  explicit FakeGateway(std::filesystem::path folder) : folder_(std::move(folder)) {
-    std::filesystem::create_directories(folder_);
-    script({});
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      // A test that dies (a sanitizer's abort) must not leave the server running, holding its output pipe.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      const std::string script = fixtures() + "/fake_sms_gateway.py";
-      execl("/usr/bin/python3", "python3", script.c_str(), folder_.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string port;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') port += c;
-    close(out[0]);
-    if (!port.empty()) host_ = "http://127.0.0.1:" + port;
-  }
-  ~FakeGateway() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+  explicit FakeGateway(std::filesystem::path folder)
+      : folder_(std::move(folder)), server_("fake_sms_gateway.py", (script({}), folder_)) {
+    if (!server_.port().empty()) host_ = "http://127.0.0.1:" + server_.port();
   }
   FakeGateway(const FakeGateway&) = delete;
   FakeGateway& operator=(const FakeGateway&) = delete;
@@ -64,6 +36,7 @@ public:
   const std::string& host() const { return host_; }
 
   void script(const std::vector<Answer>& answers) {
+    std::filesystem::create_directories(folder_);
     std::ofstream f(folder_ / "script.txt", std::ios::trunc);
     for (const Answer& a : answers) f << a.path << '\t' << a.status << '\t' << a.body << '\n';
   }
@@ -98,18 +71,9 @@ public:
   }
 
 private:
-  static std::string fixtures() {
-    if (const char* env = std::getenv("ORV_FIXTURES")) return env;
-#ifdef ORV_FIXTURES_DIR
-    return ORV_FIXTURES_DIR;
-#else
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
-#endif
-  }
-
   std::filesystem::path folder_;
+  FixtureServer server_;
   std::string host_;
-  pid_t pid_ = -1;
 };
 
 // Fails the test when python3 cannot start the fake.

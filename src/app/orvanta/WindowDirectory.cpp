@@ -43,6 +43,7 @@
 #include "books/ui/uYearData.h"
 #include "books/ui/uYearMain.h"
 #include "messaging/ui/SmsGateways.h"
+#include "messaging/ui/uQMMailSend.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
 #include "partners/ui/uCorpMain.h"
@@ -227,6 +228,13 @@ void sendEmptySms(TFormMainHB&) {
   request.Send();
 }
 
+// The bulk e-mail form with an empty list.
+void showMailSend(TFormMainHB& mainWindow) {
+  auto* form = mainWindow.window<TFormQMMailSend>(QStringLiteral("MenuMailSend"));
+  form->MailMode = QStringLiteral("N");
+  ShowForward(form);
+}
+
 void showRoadAddresses(TFormMainHB& mainWindow) {
   if (!zipcode::RoadTableExists()) {
     ShowMessageBox(zipcode::kNoRoadTable);
@@ -289,6 +297,7 @@ std::vector<WindowRow> windowDirectory() {
       {.entry = "MenuKWGuestList", .make = owned<TFormHBGuestList>},
       {.entry = "MenuQMArreo", .make = makeSmsGateways, .atStart = true, .run = sendEmptySms},
       {.entry = "MenuQMSureHelp", .run = modal<TFormQMSmsHelp>},
+      {.entry = "MenuMailSend", .make = owned<TFormQMMailSend>, .atStart = true, .run = showMailSend},
       {.entry = "MenuPostMain", .run = modal<TFormPostMain>},
       {.entry = "N2ZipCode1", .run = showRoadAddresses},
       {.entry = "MenuSysTem", .run = checkSystem},

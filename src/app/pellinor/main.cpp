@@ -6,6 +6,7 @@
 #include "base/ui/Application.h"
 #include "print/ui/PrintWindows.h"
 #include "messaging/ui/SmsGateways.h"
+#include "messaging/ui/uQMMailSend.h"
 #include "dispatch/ui/uHBDriverTable.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   TFormMainPellinor mainWindow;
   // The call log's SMS button and the notifier messages go to the workstation's SMS gateway.
   const auto sms = InstallSmsGateways(&mainWindow);
+  new TFormQMMailSend(&mainWindow);  // the bulk e-mail form lives as long as the main window
   instance.setOnRequest([&mainWindow] { mainWindow.showCallLog(); });
   mainWindow.show();
   return app.exec();

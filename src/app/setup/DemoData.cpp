@@ -916,6 +916,8 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   WriteDemoCallArchive(dir);
   WriteDemoPartnerRelations(dir);
   WriteDemoLedgers(dir);
+  WriteDemoSmsTemplates(dir);
+  WriteDemoMailTemplates(dir);
 
   DemoSummary s;
   s.loggedCalls = loggedCalls;

@@ -35,3 +35,7 @@ DemoSummary CreateDemoDataFolder(const std::filesystem::path& dir, std::uint32_t
 
 // The demo's tax documents (DemoTax.cpp), written into the empty QMTAX and QMTAXB tables.
 void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed);
+// The demo's SMS templates (DemoSmsTemplates.cpp), appended to QMSMS.DBF.
+void WriteDemoSmsTemplates(const std::filesystem::path& dir);
+// The demo's e-mail templates (DemoMail.cpp), appended to QMMAIL.DBF.
+void WriteDemoMailTemplates(const std::filesystem::path& dir);

@@ -6,6 +6,7 @@
 
 #include "base/MessageBox.h"
 #include "base/handover.h"
+#include "base/textwidth.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormProgressTerm.h"
 #include "messaging/SmsRequest.h"
@@ -31,8 +32,50 @@ SendFormConfig configOf(const char* name, const char* caption, int limit) {
   c.name = name;
   c.caption = QString::fromUtf8(caption);
   c.counterLimit = limit;
-  c.keptText = false;
   c.makeGateway = [](messaging::SendFormView& view) { return std::make_unique<Gateway>(view); };
+  return c;
+}
+
+SendFormConfig msoftConfig() {
+  SendFormConfig c = configOf<messaging::MSoftGateway>("FormQMSmsMSoftCall", " 문자메시지-엠소프트", 91);
+  c.kept = SendFormConfig::Kept::Lines;
+  c.keptSection = "MSoft";
+  c.keptEndMark = "KIM";
+  c.normalWidth = 558;
+  c.twoRecipientWidth = 759;
+  c.pages[0] = "/payment/pay1.asp";
+  c.pages[1] = messaging::msoft::kUserPath;
+  c.pages[2] = messaging::msoft::kUserPath;
+  return c;
+}
+
+SendFormConfig suremConfig() {
+  SendFormConfig c = configOf<messaging::SuremGateway>("FormQMSmsSuremCall", " 문자메시지-슈어엠", 89);
+  c.kept = SendFormConfig::Kept::Lines;
+  c.keptSection = "SureM";
+  c.keptEndMark = "KTJ";
+  c.subjectChars = 90;
+  c.subjectCaption = " 문자 제목 ";
+  c.pack = true;
+  c.systemButton = "레지스터등록";
+  c.pages[0] = c.pages[1] = c.pages[2] = nullptr;
+  return c;
+}
+
+SendFormConfig namooConfig() {
+  SendFormConfig c = configOf<messaging::NamooGateway>("FormQMSmsNamooCall", " 문자메시지-나무넷", 81);
+  c.kept = SendFormConfig::Kept::Namoo;
+  c.normalWidth = 563;
+  c.twoRecipientWidth = 766;
+  c.subjectChars = 0;
+  c.kinds = c.picture = c.excel = c.exclusion = c.manage = false;
+  c.pack = true;
+  c.systemButton = "레지스터";
+  c.namooExtras = true;
+  c.loginCaption = "로그인";
+  c.resultCaption = "전송결과";
+  c.helpCaption = "도움말";
+  c.pages[0] = c.pages[1] = c.pages[2] = nullptr;
   return c;
 }
 
@@ -41,9 +84,9 @@ SendFormConfig configOf(const char* name, const char* caption, int limit) {
 SmsGateways::SmsGateways(QWidget* owner)
     : owner_(owner),
       munjane_(new TFormQMSmsMunjane(owner)),
-      msoft_(new TFormQMSmsMunjane(owner, configOf<messaging::MSoftGateway>("FormQMSmsMSoftCall", " 문자메시지-엠소프트", 91))),
-      surem_(new TFormQMSmsMunjane(owner, configOf<messaging::SuremGateway>("FormQMSmsSuremCall", " 문자메시지-슈어엠", 89))),
-      namoo_(new TFormQMSmsMunjane(owner, configOf<messaging::NamooGateway>("FormQMSmsNamooCall", " 문자메시지-나무넷", 81))) {}
+      msoft_(new TFormQMSmsMunjane(owner, msoftConfig())),
+      surem_(new TFormQMSmsMunjane(owner, suremConfig())),
+      namoo_(new TFormQMSmsMunjane(owner, namooConfig())) {}
 
 TFormQMSmsMunjane* SmsGateways::formOf(const std::string& gateway) const {
   if (gateway == "5") return munjane_;
@@ -88,6 +131,12 @@ bool SmsGateways::Send(const TxSMS& request) {
     } else {
       fill = messaging::FillFromRequest(request, sender);
     }
+  }
+  if (form == namoo_) {
+    // The senders a request brings are not replaced by the kept ones when the form shows.
+    auto& namoo = static_cast<messaging::NamooGateway&>(namoo_->gateway());
+    namoo.KeepSender = request.mode == "A";
+    namoo.KeepSenderR = fill.twoRecipients && !IsBlank(request.recipient2.sender);
   }
   form->Fill(fill);
   ShowForward(form);

@@ -32,6 +32,8 @@
 #include "base/ui/DialogControls.h"
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
+#include "messaging/ComGateways.h"
+#include "messaging/MSoftGateway.h"
 #include "messaging/SendForm.h"
 #include "messaging/ui/uQMSMSExcel.h"
 #include "messaging/ui/uQMSmsMessage.h"
@@ -95,7 +97,7 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   auto* root = new QHBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);
   auto* left = new QWidget;
-  left->setFixedWidth(kNormalWidth - 8);
+  left->setFixedWidth(config_.normalWidth - 8);
   root->addWidget(left);
   auto* leftBox = new QVBoxLayout(left);
   leftBox->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +106,7 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   auto* base = new QGridLayout(GroupBoxBase_);
   xEditTo_ = textEdit("xEditTo", 0);
   xEditFrom_ = textEdit("xEditFrom", 20);
-  xEditHead_ = textEdit("xEditHead", 36);
+  xEditHead_ = textEdit("xEditHead", config_.subjectChars);
   MemoMessage_ = messageBox("MemoMessage");
   LabelMessage_ = counter("LabelMessage");
   RadioButtonSMS_ = Control<QRadioButton>("RadioButtonSMS", QStringLiteral("SMS전송"));
@@ -132,8 +134,13 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   base->addWidget(xEditTo_, row, 1);
   base->addWidget(new QLabel(QStringLiteral("보내는사람")), row, 2);
   base->addWidget(xEditFrom_, row++, 3);
-  base->addWidget(new QLabel(QStringLiteral("문자제목")), row, 0);
+  auto* subjectLabel = new QLabel(QString::fromUtf8(config_.subjectCaption));
+  base->addWidget(subjectLabel, row, 0);
   base->addWidget(xEditHead_, row, 1);
+  subjectLabel->setVisible(config_.subjectChars > 0);
+  xEditHead_->setVisible(config_.subjectChars > 0);
+  RadioButtonSMS_->setVisible(config_.kinds);
+  RadioButtonMMS_->setVisible(config_.kinds);
   auto* kindRow = new QHBoxLayout;
   kindRow->addWidget(RadioButtonSMS_);
   kindRow->addWidget(RadioButtonMMS_);
@@ -161,6 +168,10 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   CheckBoxDown_ = Control<QCheckBox>("CheckBoxDown", QStringLiteral("메시지전송 성공 후에 창을 자동으로 닫습니다"));
   leftBox->addWidget(CheckBoxSave_);
   leftBox->addWidget(CheckBoxDown_);
+  if (config_.namooExtras) {
+    CheckBoxDupe_ = Control<QCheckBox>("CheckBoxDupe", QStringLiteral("단체발송목록에서 중복된 전화번호는 제외합니다"));
+    leftBox->addWidget(CheckBoxDupe_);
+  }
 
   PageControl1_ = Control<QStackedWidget>("PageControl1");
   ListBoxNames_ = Control<QListWidget>("ListBoxNames");
@@ -171,29 +182,10 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   PageControl1_->addWidget(Image1_);
   leftBox->addWidget(PageControl1_, 1);
 
-  auto* account = new QGridLayout;
-  SpeedButtonLogin_ = commandButton("SpeedButtonLogin", "로 그 인");
-  SpeedButtonCashRefer_ = commandButton("SpeedButtonCashRefer", "잔액조회");
-  SpeedButtonPayMent_ = commandButton("SpeedButtonPayMent", "잔액충전");
-  SpeedButtonResult_ = commandButton("SpeedButtonResult", "전송결과조회");
-  SpeedButtonManage_ = commandButton("SpeedButtonManage", "예약취소 및 관리메뉴");
-  auto* help = commandButton("SpeedButtonHelp", "도 움 말");
-  auto* load = commandButton("SpeedButtonLoad", "문장가져오기");
-  auto* save = commandButton("SpeedButtonSave", "문장저장하기");
-  auto* excel = commandButton("SpeedButtonExcel", "엑셀불러오기");
-  StaticTextPic_ = commandButton("StaticTextPic", "사진첨부");
-  SpeedButtonSendOK_ = commandButton("SpeedButtonSendOK", "전송");
-  auto* clear = commandButton("SpeedButtonSaveNo", "취소");
-  auto* close = commandButton("SpeedButtonClose", "닫기[Esc]");
-  const QList<QPushButton*> first = {SpeedButtonLogin_, SpeedButtonCashRefer_, SpeedButtonPayMent_,
-                                     SpeedButtonResult_, SpeedButtonManage_,    help};
-  const QList<QPushButton*> second = {load, save, excel, StaticTextPic_, SpeedButtonSendOK_, clear, close};
-  for (int i = 0; i < first.size(); ++i) account->addWidget(first[i], 0, i);
-  for (int i = 0; i < second.size(); ++i) account->addWidget(second[i], 1, i);
-  leftBox->addLayout(account);
+  leftBox->addLayout(buildCommands());
 
   panelRight_ = Control<QWidget>("PanelRight");
-  panelRight_->setFixedWidth(kTwoRecipientWidth - kNormalWidth - 8);
+  panelRight_->setFixedWidth(config_.twoRecipientWidth - config_.normalWidth - 8);
   auto* right = new QGridLayout(panelRight_);
   xEditToR_ = textEdit("xEditToR", 0);
   xEditFromR_ = textEdit("xEditFromR", 20);
@@ -207,11 +199,27 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   right->addWidget(LabelMessageR_, 3, 1, Qt::AlignRight);
   right->addWidget(new QLabel(QStringLiteral("왼쪽의 문자를 전송시에")), 4, 0, 1, 2);
   right->addWidget(new QLabel(QStringLiteral("동시에 전송됩니다.")), 5, 0, 1, 2);
-  right->setRowStretch(6, 1);
+  if (config_.namooExtras) {
+    auto* loadR = commandButton("SpeedButtonLoadR", "문장가져오기");
+    auto* saveR = commandButton("SpeedButtonSaveR", "문장저장하기");
+    auto* packR = commandButton("StaticTextPackR", "PACK");
+    auto* rightCommands = new QHBoxLayout;
+    for (QPushButton* b : {loadR, saveR, packR}) rightCommands->addWidget(b);
+    right->addLayout(rightCommands, 6, 0, 1, 2);
+    connect(loadR, &QPushButton::clicked, this, [this] {
+      QString text;
+      if (PickSmsTemplate(this, text)) MemoMessageR_->setPlainText(text);
+    });
+    connect(saveR, &QPushButton::clicked, this, [this] {
+      if (saveTemplateOf(MemoMessageR_)) ShowMessageBox("저장이 완료되었습니다.");
+    });
+    connect(packR, &QPushButton::clicked, this, [this] { pack(MemoMessageR_); });
+  }
+  right->setRowStretch(7, 1);
   root->addWidget(panelRight_);
   panelRight_->hide();
-  setFixedWidth(kNormalWidth);
-  resize(kNormalWidth, 700);
+  setFixedWidth(config_.normalWidth);
+  resize(config_.normalWidth, 700);
 
   connect(MemoMessage_, &QPlainTextEdit::textChanged, this, [this] {
     refuseUnstorable(MemoMessage_, lastGood_);
@@ -223,40 +231,17 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   });
   MemoMessage_->installEventFilter(this);
   MemoMessageR_->installEventFilter(this);
-  connect(SpeedButtonSendOK_, &QPushButton::clicked, this, [this] { SendCommand(); });
-  connect(clear, &QPushButton::clicked, this, [this] {
-    MemoMessage_->clear();
-    xEditTo_->clear();
-  });
-  connect(close, &QPushButton::clicked, this, &QWidget::close);
-  connect(save, &QPushButton::clicked, this, [this] { saveTemplate(); });
-  connect(load, &QPushButton::clicked, this, [this] {
-    QString text;
-    if (PickSmsTemplate(this, text)) MemoMessage_->setPlainText(text);
-  });
-  connect(excel, &QPushButton::clicked, this, [this] { LoadNumbers(); });
-  connect(SpeedButtonLogin_, &QPushButton::clicked, this, [this] {
-    if (gateway_->Login(true)) gateway_->RefreshBalance();
-  });
-  connect(SpeedButtonCashRefer_, &QPushButton::clicked, this, [this] {
-    gateway_->RefreshBalance();
-    gateway_->ShowNotice(gateway_->BalanceReport());
-  });
-  connect(SpeedButtonPayMent_, &QPushButton::clicked, this, [this] { openAccountPage("/order/orderSel.asp"); });
-  connect(SpeedButtonResult_, &QPushButton::clicked, this, [this] { openAccountPage("/mypage/m_sendList.asp"); });
-  connect(SpeedButtonManage_, &QPushButton::clicked, this, [this] { openAccountPage("/mypage/m_resvList.asp"); });
-  connect(StaticTextPic_, &QPushButton::clicked, this, [this] {
-    AttachPicture(QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("이미지파일 (*.JPG *.jpg)")));
-  });
   auto* popup = Control<QMenu>("PopupMenuList", {}, this);
-  QAction* dele = popup->addAction(QStringLiteral("발송대상에서 제외/제외취소"));
-  dele->setObjectName(QStringLiteral("PopUpDele"));
-  dele->setShortcut(Qt::Key_F4);
-  dele->setShortcutContext(Qt::WindowShortcut);
-  addAction(dele);
-  connect(dele, &QAction::triggered, this, [this] { ToggleSelectedLine(); });
-  connect(ListBoxNames_, &QWidget::customContextMenuRequested, this,
-          [this, popup](const QPoint& at) { popup->popup(ListBoxNames_->mapToGlobal(at)); });
+  if (config_.exclusion) {
+    QAction* dele = popup->addAction(QStringLiteral("발송대상에서 제외/제외취소"));
+    dele->setObjectName(QStringLiteral("PopUpDele"));
+    dele->setShortcut(Qt::Key_F4);
+    dele->setShortcutContext(Qt::WindowShortcut);
+    addAction(dele);
+    connect(dele, &QAction::triggered, this, [this] { ToggleSelectedLine(); });
+    connect(ListBoxNames_, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& at) { popup->popup(ListBoxNames_->mapToGlobal(at)); });
+  }
   // The keyboard walks the form as the operator fills it: number, sender, subject, message, then the time.
   for (QPlainTextEdit* m : {MemoMessage_, MemoMessageR_}) m->setTabChangesFocus(true);
   QWidget::setTabOrder(xEditTo_, xEditFrom_);
@@ -266,6 +251,87 @@ TFormQMSmsMunjane::TFormQMSmsMunjane(QWidget* owner, const SendFormConfig& confi
   QWidget::setTabOrder(xEditToR_, xEditFromR_);
   QWidget::setTabOrder(xEditFromR_, MemoMessageR_);
   setAccountButtons(false);
+}
+
+QGridLayout* TFormQMSmsMunjane::buildCommands() {
+  auto* account = new QGridLayout;
+  SpeedButtonLogin_ = commandButton("SpeedButtonLogin", config_.loginCaption);
+  SpeedButtonCashRefer_ = commandButton("SpeedButtonCashRefer", "잔액조회");
+  SpeedButtonPayMent_ = commandButton("SpeedButtonPayMent", "잔액충전");
+  SpeedButtonResult_ = commandButton("SpeedButtonResult", config_.resultCaption);
+  SpeedButtonManage_ = commandButton("SpeedButtonManage", "예약취소 및 관리메뉴");
+  auto* help = commandButton("SpeedButtonHelp", config_.helpCaption);
+  auto* load = commandButton("SpeedButtonLoad", "문장가져오기");
+  auto* save = commandButton("SpeedButtonSave", "문장저장하기");
+  auto* excel = commandButton("SpeedButtonExcel", "엑셀불러오기");
+  StaticTextPic_ = commandButton("StaticTextPic", "사진첨부");
+  SpeedButtonSendOK_ = commandButton("SpeedButtonSendOK", "전송");
+  auto* clear = commandButton("SpeedButtonSaveNo", "취소");
+  auto* close = commandButton("SpeedButtonClose", "닫기[Esc]");
+  // Each form shows only the commands its gateway has, in rows its width holds.
+  QList<QPushButton*> first = {SpeedButtonLogin_, SpeedButtonCashRefer_, SpeedButtonPayMent_, SpeedButtonResult_};
+  if (config_.manage) first << SpeedButtonManage_;
+  if (config_.namooExtras) first << commandButton("SpeedButtonHome", "고객지원");
+  if (config_.systemButton) first << commandButton("SpeedButtonSystem", config_.systemButton);
+  first << help;
+  QList<QPushButton*> second = {load, save};
+  if (config_.pack) second << commandButton("StaticTextPack", "PACK");
+  if (config_.excel) second << excel;
+  if (config_.picture) second << StaticTextPic_;
+  second << SpeedButtonSendOK_ << clear << close;
+  const int columns = config_.normalWidth < 600 ? 5 : 7;
+  int row = 0;
+  for (const QList<QPushButton*>& group : {first, second}) {
+    for (int i = 0; i < group.size(); ++i) account->addWidget(group[i], row + i / columns, i % columns);
+    row += (static_cast<int>(group.size()) + columns - 1) / columns;
+  }
+  for (QPushButton* b : {SpeedButtonManage_, excel, StaticTextPic_})
+    if (!first.contains(b) && !second.contains(b)) {
+      b->setParent(this);
+      b->hide();
+    }
+
+  connect(SpeedButtonSendOK_, &QPushButton::clicked, this, [this] { SendCommand(); });
+  connect(clear, &QPushButton::clicked, this, [this] {
+    MemoMessage_->clear();
+    xEditTo_->clear();
+  });
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  connect(save, &QPushButton::clicked, this, [this] { saveTemplateOf(MemoMessage_); });
+  connect(load, &QPushButton::clicked, this, [this] {
+    QString text;
+    if (PickSmsTemplate(this, text)) MemoMessage_->setPlainText(text);
+  });
+  connect(excel, &QPushButton::clicked, this, [this] { LoadNumbers(); });
+  if (QPushButton* packButton = findChild<QPushButton*>(QStringLiteral("StaticTextPack")))
+    connect(packButton, &QPushButton::clicked, this, [this] { pack(MemoMessage_); });
+  connect(SpeedButtonLogin_, &QPushButton::clicked, this, [this] {
+    if (gateway_->Login(true)) gateway_->RefreshBalance();
+  });
+  connect(SpeedButtonCashRefer_, &QPushButton::clicked, this, [this] {
+    gateway_->RefreshBalance();
+    gateway_->ShowNotice(gateway_->BalanceReport());
+  });
+  if (config_.namooExtras) {
+    // The component opens its own results and payment pages.
+    auto& namoo = static_cast<messaging::NamooGateway&>(*gateway_);
+    connect(SpeedButtonPayMent_, &QPushButton::clicked, this, [&namoo] { namoo.ShowComponentPage(true); });
+    connect(SpeedButtonResult_, &QPushButton::clicked, this, [&namoo] { namoo.ShowComponentPage(false); });
+  } else {
+    connect(SpeedButtonPayMent_, &QPushButton::clicked, this, [this] { openAccountPage(config_.pages[0]); });
+    connect(SpeedButtonResult_, &QPushButton::clicked, this, [this] { openAccountPage(config_.pages[1]); });
+  }
+  connect(SpeedButtonManage_, &QPushButton::clicked, this, [this] { openAccountPage(config_.pages[2]); });
+  connect(StaticTextPic_, &QPushButton::clicked, this, [this] {
+    AttachPicture(QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("이미지파일 (*.JPG *.jpg)")));
+  });
+  return account;
+}
+
+void TFormQMSmsMunjane::pack(QPlainTextEdit* memo) {
+  std::vector<std::string> lines;
+  for (const std::string& line : messaging::MessageLines(str(memo->toPlainText()))) lines.push_back(TrimBlanks(line));
+  memo->setPlainText(qs(LinesToWrappedText(lines, 16)));
 }
 
 QWidget* TFormQMSmsMunjane::buildSymbols() {
@@ -328,8 +394,10 @@ void TFormQMSmsMunjane::refuseUnstorable(QPlainTextEdit* memo, QString& lastGood
 }
 
 void TFormQMSmsMunjane::updateCounter(QPlainTextEdit* memo, QLabel* label, bool chooseKind) {
-  const messaging::CounterState s = messaging::CountMessage(str(memo->toPlainText()), config_.counterLimit);
-  label->setText(QString::number(s.bytes));
+  const std::string text = str(memo->toPlainText());
+  const messaging::CounterState s = config_.namooExtras ? messaging::NamooGateway::Count(text)
+                                                        : messaging::CountMessage(text, config_.counterLimit);
+  label->setText(config_.namooExtras ? QStringLiteral("%1 / 80").arg(s.bytes) : QString::number(s.bytes));
   label->setStyleSheet(s.red ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
   if (!chooseKind) return;
   (s.sms ? RadioButtonSMS_ : RadioButtonMMS_)->setChecked(true);
@@ -349,7 +417,7 @@ void TFormQMSmsMunjane::Fill(const messaging::FormFill& fill) {
     xEditFromR_->setText(qs(fill.fromR));
   }
   panelRight_->setVisible(fill.twoRecipients);
-  setFixedWidth(fill.twoRecipients ? kTwoRecipientWidth : kNormalWidth);
+  setFixedWidth(fill.twoRecipients ? config_.twoRecipientWidth : config_.normalWidth);
 }
 
 void TFormQMSmsMunjane::LoadNumbers() {
@@ -396,6 +464,7 @@ void TFormQMSmsMunjane::SendCommand() {
       form->SpeedButtonSendOK_->setEnabled(true);
     }
   } restore{this};
+  if (CheckBoxDupe_) static_cast<messaging::NamooGateway&>(*gateway_).CheckBoxDupe = CheckBoxDupe_->isChecked();
   gateway_->Send(inputs());
 }
 
@@ -425,22 +494,48 @@ void TFormQMSmsMunjane::ToggleSelectedLine() {
   item->setText(text);
 }
 
-void TFormQMSmsMunjane::saveTemplate() {
-  const std::string message = str(MemoMessage_->toPlainText());
+bool TFormQMSmsMunjane::saveTemplateOf(QPlainTextEdit* memo) {
+  const std::string message = str(memo->toPlainText());
   if (IsBlank(message)) {
     gateway_->ShowNotice(messaging::kTemplateBlank);
-    return;
+    return false;
   }
   messaging::SaveSmsTemplate(GetDataPath(), message);
+  return true;
 }
 
 void TFormQMSmsMunjane::openAccountPage(const char* path) {
+  if (!path) return;
   const std::string url = gateway_->AccountPage(path);
   if (!url.empty()) QDesktopServices::openUrl(QUrl(qs(url)));
 }
 
 void TFormQMSmsMunjane::restoreKept() {
-  if (!config_.keptText) return;
+  if (config_.kept == SendFormConfig::Kept::Lines) {
+    const messaging::MSoftKept kept = messaging::ReadKeptLines(config_.keptSection, config_.keptEndMark);
+    CheckBoxSave_->setChecked(kept.save);
+    CheckBoxDown_->setChecked(kept.down);
+    if (!kept.save || !IsBlank(str(MemoMessage_->toPlainText()))) return;
+    QStringList lines;
+    for (const std::string& line : kept.lines) lines << qs(line);
+    MemoMessage_->setPlainText(lines.join(QLatin1Char('\n')));
+    xEditHead_->setText(qs(kept.subject));
+    return;
+  }
+  if (config_.kept == SendFormConfig::Kept::Namoo) {
+    auto& namoo = static_cast<messaging::NamooGateway&>(*gateway_);
+    const messaging::NamooKept kept = namoo.Read();
+    CheckBoxDupe_->setChecked(kept.dupe);
+    CheckBoxSave_->setChecked(kept.save);
+    CheckBoxDown_->setChecked(kept.down);
+    if (!namoo.KeepSender) xEditFrom_->setText(qs(kept.sendFrom));
+    if (!namoo.KeepSenderR) xEditFromR_->setText(qs(kept.sendFromR));
+    if (!kept.save || !IsBlank(str(MemoMessage_->toPlainText()))) return;
+    QStringList lines;
+    for (const std::string& line : kept.lines) lines << qs(line);
+    MemoMessage_->setPlainText(lines.join(QLatin1Char('\n')));
+    return;
+  }
   CheckBoxSave_->setChecked(ini::readString(keptIni(), "SMS", "UserSave", "N") == "Y");
   CheckBoxDown_->setChecked(ini::readString(keptIni(), "SMS", "UserDown", "N") == "Y");
   if (!CheckBoxSave_->isChecked() || !IsBlank(str(MemoMessage_->toPlainText()))) return;
@@ -454,7 +549,33 @@ void TFormQMSmsMunjane::restoreKept() {
 }
 
 void TFormQMSmsMunjane::storeKept() {
-  if (!config_.keptText) return;
+  if (config_.kept == SendFormConfig::Kept::Lines) {
+    messaging::MSoftKept kept;
+    kept.save = CheckBoxSave_->isChecked();
+    kept.down = CheckBoxDown_->isChecked();
+    for (const std::string& line : messaging::MessageLines(str(MemoMessage_->toPlainText()))) kept.lines.push_back(line);
+    kept.subject = str(xEditHead_->text());
+    messaging::StoreKeptLines(kept, config_.keptSection, config_.keptEndMark);
+    return;
+  }
+  if (config_.kept == SendFormConfig::Kept::Namoo) {
+    messaging::NamooKept kept;
+    kept.dupe = CheckBoxDupe_->isChecked();
+    kept.save = CheckBoxSave_->isChecked();
+    kept.down = CheckBoxDown_->isChecked();
+    kept.sendFrom = str(xEditFrom_->text());
+    kept.sendFromR = str(xEditFromR_->text());
+    auto& namoo = static_cast<messaging::NamooGateway&>(*gateway_);
+    // A group's message belongs to that group: the kept lines stay as they were.
+    if (xEditTo_->text().startsWith(QStringLiteral("단체발송"))) {
+      kept.lines = namoo.Read().lines;
+    } else {
+      const std::vector<std::string> lines = messaging::MessageLines(str(MemoMessage_->toPlainText()));
+      for (std::size_t i = 0; i < kept.lines.size() && i < lines.size(); ++i) kept.lines[i] = lines[i];
+    }
+    namoo.Store(kept);
+    return;
+  }
   std::error_code ec;
   std::filesystem::create_directories(paths::logDir(), ec);
   ini::writeString(keptIni(), "SMS", "UserSave", CheckBoxSave_->isChecked() ? "Y" : "N");

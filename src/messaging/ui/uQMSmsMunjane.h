@@ -12,6 +12,7 @@
 #include "messaging/SmsRequest.h"
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -22,14 +23,31 @@ class QRadioButton;
 class QStackedWidget;
 class TxEdit;
 
-// What makes the one send form one gateway's: its names, caption, counter limit, gateway routines and
-// whether it keeps the message in QMSMSMSG.TXT (the Munjane way).
+// What makes the one send form one gateway's: its names, caption, counter limit, gateway routines, its
+// layout (widths, the controls it has, the captions that differ) and where it keeps the message.
 struct SendFormConfig {
+  enum class Kept { Text, Lines, Namoo };
   const char* name = "FormQMSmsMunjane";
   QString caption;
   int counterLimit = 91;
   std::function<std::unique_ptr<messaging::SendGateway>(messaging::SendFormView&)> makeGateway;
-  bool keptText = true;
+  // The Munjane form keeps the message in QMSMSMSG.TXT; M-Soft and SureM as SENDMESS lines under their
+  // options section and end mark; Namoo as five lines of QMSTRING.INI.
+  Kept kept = Kept::Text;
+  const char* keptSection = "SMS";
+  const char* keptEndMark = "";
+  int normalWidth = 640, twoRecipientWidth = 968;
+  int subjectChars = 36;  // 0: no subject edit
+  const char* subjectCaption = "문자제목";
+  bool kinds = true;      // the SMS/MMS choice
+  bool picture = true, excel = true, exclusion = true, manage = true, pack = false;
+  const char* systemButton = nullptr;  // the component registration button's caption, when there is one
+  bool namooExtras = false;            // CheckBoxDupe, the right panel's template buttons, the support page
+  const char* loginCaption = "로 그 인";
+  const char* resultCaption = "전송결과조회";
+  const char* helpCaption = "도 움 말";
+  // The account pages of SpeedButtonPayMent, SpeedButtonResult and SpeedButtonManage (nullptr: none).
+  const char* pages[3] = {"/order/orderSel.asp", "/mypage/m_sendList.asp", "/mypage/m_resvList.asp"};
 };
 SendFormConfig MunjaneFormConfig();
 
@@ -40,6 +58,7 @@ public:
 
   static constexpr int kNormalWidth = 640;
   static constexpr int kTwoRecipientWidth = 968;
+  const SendFormConfig& config() const { return config_; }
 
   // Puts a request into the form (TxSMS's fill); the form is then shown by the caller.
   void Fill(const messaging::FormFill& fill);
@@ -70,6 +89,8 @@ public:
   QPlainTextEdit* memoMessageR() const { return MemoMessageR_; }
   QWidget* panelRight() const { return panelRight_; }
   QPushButton* staticTextPic() const { return StaticTextPic_; }
+  // Named controls only some forms have (null where the form has none).
+  QCheckBox* checkDupe() const { return CheckBoxDupe_; }
   // Attaches a picture as the file dialog would (an empty path: the dialog was cancelled).
   void AttachPicture(const QString& file);
   // SpeedButtonExcel: the recipients from a spreadsheet.
@@ -98,8 +119,10 @@ private:
   messaging::SendInputs inputs() const;
   void updateCounter(QPlainTextEdit* memo, QLabel* label, bool chooseKind);
   void refuseUnstorable(QPlainTextEdit* memo, QString& lastGood);
-  void saveTemplate();
+  bool saveTemplateOf(QPlainTextEdit* memo);
   void openAccountPage(const char* path);
+  void pack(QPlainTextEdit* memo);
+  QGridLayout* buildCommands();
   void restoreKept();
   void storeKept();
   QWidget* buildSymbols();
@@ -123,6 +146,7 @@ private:
   QLabel* LabelCount_;
   QCheckBox* CheckBoxSave_;
   QCheckBox* CheckBoxDown_;
+  QCheckBox* CheckBoxDupe_ = nullptr;
   QListWidget* ListBoxNames_;
   QStackedWidget* PageControl1_;
   QLabel* Image1_;

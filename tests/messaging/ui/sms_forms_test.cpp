@@ -263,4 +263,85 @@ TEST_F(SmsFormsTest, ClosingTheAccountsFormByItsFrameDiscardsTheEdits) {
   EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "SMS", ""), "5");
 }
 
+TEST_F(SmsFormsTest, EachGatewayFormHasItsOwnWidthsAndControls) {
+  const struct {
+    const char* gateway;
+    int normal, wide;
+    bool subject, excel, pack, dupe;
+  } cases[] = {{"5", 640, 968, true, true, false, false},
+               {"4", 558, 759, true, true, false, false},
+               {"1", 640, 968, true, true, true, false},
+               {"3", 563, 766, false, false, true, true}};
+  TxSMS request;
+  request.mode = "P";
+  request.recipient1 = {"김기사", "010-1111-2222", "기사님 배차", "010-3333-4444"};
+  for (const auto& c : cases) {
+    setSms("SMS", c.gateway);
+    TFormQMSmsMunjane* shown = gateways.formOf(c.gateway);
+    request.recipient2 = {"이고객", "010-3333-4444", "고객님 출발", "010-1111-2222"};
+    gateways.Send(request);
+    EXPECT_EQ(shown->width(), c.wide) << c.gateway;
+    request.recipient2 = {};
+    gateways.Send(request);
+    EXPECT_EQ(shown->width(), c.normal) << c.gateway;
+    EXPECT_EQ(shown->editHead()->isVisible(), c.subject) << c.gateway;
+    EXPECT_EQ(shown->findChild<QPushButton*>(QStringLiteral("SpeedButtonExcel"))->isVisible(), c.excel) << c.gateway;
+    EXPECT_EQ(shown->findChild<QPushButton*>(QStringLiteral("StaticTextPack")) != nullptr, c.pack) << c.gateway;
+    EXPECT_EQ(shown->checkDupe() != nullptr, c.dupe) << c.gateway;
+    shown->hide();
+  }
+  // The Namoo counter reads against its 80 bytes.
+  TFormQMSmsMunjane* namoo = gateways.formOf("3");
+  namoo->memoMessage()->setPlainText(QString(100, QLatin1Char('a')));
+  EXPECT_EQ(namoo->labelMessage()->text(), qs("100 / 80"));
+}
+
+TEST_F(SmsFormsTest, TheMSoftAndSuremFormsBringBackTheirKeptMessageWhole) {
+  const struct {
+    const char* gateway;
+    const char* endMark;
+  } cases[] = {{"4", "KIM"}, {"1", "KTJ"}};
+  for (const auto& c : cases) {
+    setSms("SMS", c.gateway);
+    TFormQMSmsMunjane* shown = gateways.formOf(c.gateway);
+    shown->show();
+    shown->checkSave()->setChecked(true);
+    shown->memoMessage()->setPlainText(qs("가나다라마바사아자차카타파하\n둘째"));
+    shown->editHead()->setText(qs("제목"));
+    shown->close();
+    EXPECT_EQ(ini::readString(paths::logFile("QMSMSMSG.INI"), "SMS", "SENDMESS002", ""), c.endMark) << c.gateway;
+    shown->memoMessage()->clear();
+    shown->editHead()->clear();
+    shown->show();
+    EXPECT_EQ(shown->memoMessage()->toPlainText(), qs("가나다라마바사아자차카타파하\n둘째")) << c.gateway;
+    EXPECT_EQ(shown->editHead()->text(), qs("제목")) << c.gateway;
+    EXPECT_TRUE(shown->checkSave()->isChecked());
+    // A message in the box when the form shows is left as it is.
+    shown->close();
+    shown->memoMessage()->setPlainText(qs("새 글"));
+    shown->show();
+    EXPECT_EQ(shown->memoMessage()->toPlainText(), qs("새 글")) << c.gateway;
+    shown->hide();
+  }
+}
+
+TEST_F(SmsFormsTest, TheNamooFormKeepsItsOptionsSendersAndFiveLines) {
+  setSms("SMS", "3");
+  TFormQMSmsMunjane* namoo = gateways.formOf("3");
+  namoo->show();
+  namoo->checkSave()->setChecked(true);
+  namoo->checkDupe()->setChecked(true);
+  namoo->editFrom()->setText(qs("02-555-6666"));
+  namoo->memoMessage()->setPlainText(qs("안녕하세요\n배차완료"));
+  namoo->close();
+  namoo->memoMessage()->clear();
+  namoo->editFrom()->clear();
+  namoo->checkDupe()->setChecked(false);
+  namoo->show();
+  EXPECT_TRUE(namoo->checkDupe()->isChecked());
+  EXPECT_EQ(namoo->editFrom()->text(), qs("02-555-6666"));
+  EXPECT_TRUE(namoo->memoMessage()->toPlainText().startsWith(qs("안녕하세요\n배차완료")));
+  namoo->hide();
+}
+
 }  // namespace

@@ -1,0 +1,212 @@
+// The e-mail account form: its defaults, the keys OK stores (the password in its own case, the address in
+// lower case), the frame's close discarding the edits, and the test mail to a local sink and to none.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/textwidth.h"
+#include "base/ui/TxEdit.h"
+#include "messaging/FakeSmtp.h"
+#include "messaging/SendForm.h"
+#include "messaging/ui/uQMMailHelp.h"
+#include "messaging/ui/uQMMailSend.h"
+#include "base/schema.h"
+#include "codec/codec.h"
+#include <QStandardItemModel>
+#include <QTableView>
+#include <fstream>
+#include "messaging/ui/uQMSmsMessage.h"
+#include "messaging/ui/uQMSmsMsgGet.h"
+#include "base/openers.h"
+#include "base/ui/RegisterGrid.h"
+#include "xbase/Table.h"
+#include "support/DataFolderFixture.h"
+
+namespace {
+
+QString qs(const char* s) { return QString::fromUtf8(s); }
+
+std::string mailKey(const char* key) { return ini::readString(paths::logFile("QMUSER.INI"), "Mail", key, "(none)"); }
+
+class MailFormsTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    messaging::registerTables();  // before the data folder is made, so it holds QMMAIL.DBF
+    DataFolderFixture::SetUp();
+  }
+};
+
+TEST_F(MailFormsTest, AFreshAccountFormShowsItsDefaultsAndOkStoresTheEditsAsTyped) {
+  TFormQMMailHelp form;
+  form.show();
+  EXPECT_EQ(form.windowTitle(), qs(" 이메일 회원가입 및 이용안내"));
+  EXPECT_EQ(form.editPort()->text(), qs("25"));
+  EXPECT_EQ(form.editPass()->text(), qs("4069"));
+  EXPECT_EQ(form.editPass()->echoMode(), QLineEdit::Password);
+  form.editPass()->clear();
+  QTest::keyClicks(form.editPass(), QStringLiteral("AbC9"));
+  form.editAddr()->clear();
+  QTest::keyClicks(form.editAddr(), QStringLiteral("Me@X.Test"));
+  form.StoreAndClose();
+  EXPECT_EQ(mailKey("Pass"), "AbC9");
+  EXPECT_EQ(mailKey("Addr"), "me@x.test");
+  EXPECT_EQ(mailKey("Port"), "25");
+  EXPECT_NE(mailKey("Site"), "(none)");
+  EXPECT_NE(mailKey("User"), "(none)");
+
+  TFormQMMailHelp again;
+  again.show();
+  again.editPort()->setText(qs("2525"));
+  again.close();
+  EXPECT_EQ(mailKey("Port"), "25");
+}
+
+TEST_F(MailFormsTest, TheTestMailReportsSuccessAndTheFailureText) {
+  FakeSmtp sink(dir.path() / "sink");
+  REQUIRE_SMTP(sink);
+  TFormQMMailHelp form;
+  form.connectTimeoutMs = 3000;
+  form.messageTimeoutMs = 5000;
+  form.show();
+  form.editSite()->setText(qs("127.0.0.1"));
+  form.editPort()->setText(QString::number(sink.port()));
+  form.editUser()->clear();
+  form.editAddr()->setText(qs("a@x.test, b@x.test"));
+  form.SendTest();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "성공적으로 메일을 보냈습니다");
+  EXPECT_EQ(sink.mails().size(), 2u);
+  sink.stop();
+  form.SendTest();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].starts_with("실패 : ")) << messages[1];
+  // The tests never store.
+  EXPECT_EQ(mailKey("Site"), "(none)");
+}
+
+TEST_F(MailFormsTest, ThePickerHandsBackTheCurrentTemplateOnEscAndNothingOnTheFramesClose) {
+  {
+    TFormQMSMSMessage empty(nullptr, MailTemplates());
+    empty.show();
+    QTest::keyClick(&empty, Qt::Key_Escape);
+    EXPECT_EQ(empty.result(), QDialog::Accepted);
+    EXPECT_TRUE(empty.MailTitle.isEmpty());
+    EXPECT_TRUE(empty.MailBody.isEmpty());
+  }
+  {
+    xb::Table t;
+    OpenMailTemplateTable(dir.path(), t, true);
+    messaging::SaveMailTemplate(t, true, messaging::MailTemplateRecord::Make("인사", "새해 인사", "<p>복 많이</p>"));
+  }
+  TFormQMSMSMessage picker(nullptr, MailTemplates());
+  picker.show();
+  EXPECT_EQ(picker.windowTitle(), qs(" 메일보내기-양식"));
+  EXPECT_EQ(picker.memoMem()->toPlainText(), qs("<p>복 많이</p>"));
+  EXPECT_EQ(picker.preview(0), nullptr);
+  EXPECT_EQ(picker.staticTextRec()->text(), qs("1 / 1"));
+  QTest::keyClick(&picker, Qt::Key_Escape);
+  EXPECT_EQ(picker.result(), QDialog::Accepted);
+  EXPECT_EQ(picker.MailTitle, qs("새해 인사"));
+  EXPECT_EQ(picker.MailBody, qs("<p>복 많이</p>"));
+
+  TFormQMSMSMessage framed(nullptr, MailTemplates());
+  framed.show();
+  framed.close();
+  EXPECT_EQ(framed.result(), QDialog::Rejected);
+}
+
+TEST_F(MailFormsTest, TheEditorChangesTheSubjectAndBodyOfTheCurrentTemplate) {
+  xb::Table t;
+  OpenMailTemplateTable(dir.path(), t, true);
+  messaging::SaveMailTemplate(t, true, messaging::MailTemplateRecord::Make("인사", "새해 인사", "<p>복 많이</p>"));
+  t.first();
+  TFormQMSMSMsgGet editor(QStringLiteral("REP"), t, nullptr, MailTemplates());
+  EXPECT_EQ(editor.windowTitle(), qs(" 메일보내기-등록"));
+  EXPECT_EQ(editor.editTitle()->text(), qs("새해 인사"));
+  EXPECT_EQ(editor.memoMessage()->toPlainText(), qs("<p>복 많이</p>"));
+  editor.editTitle()->setText(qs("설 인사"));
+  editor.memoMessage()->setPlainText(qs("<p>건강하세요</p>"));
+  editor.Save();
+  xb::Table other;
+  OpenMailTemplateTable(dir.path(), other, true);
+  other.first();
+  EXPECT_EQ(other.count(), 1u);
+  const auto r = messaging::MailTemplateRecord::read(other);
+  EXPECT_EQ(TrimBlanks(r.group), "인사");
+  EXPECT_EQ(TrimBlanks(r.title), "설 인사");
+  EXPECT_EQ(r.body, "<p>건강하세요</p>");
+}
+
+TEST_F(MailFormsTest, ModeAFillsTheAddressedRowsInOrderWithoutGaps) {
+  const std::string file = (dir.path() / "PARTNERS.DBF").string();
+  xb::Table::create(file, schema::parseFields("QMM01 C30, QMM18 C40"));
+  xb::Table t;
+  t.open(file, xb::OpenMode::Exclusive);
+  for (int i = 0; i < 1200; ++i) {
+    t.append();
+    t.setString("QMM01", "업체" + std::to_string(i));
+    t.setString("QMM18", i % 12 == 5 ? "없음" : "p" + std::to_string(i) + "@x.test");
+    t.post();
+  }
+  TFormQMMailSend form;
+  form.MailDataSet = &t;
+  form.MailMode = qs("A");
+  form.MailNameField = qs("QMM01");
+  form.MailAddressField = qs("QMM18");
+  form.show();
+  EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_EQ(form.model()->rowCount(), TFormQMMailSend::kNumberedRows + 102);
+  int expected = 0;
+  for (int r = 0; r < 1100; ++r, ++expected) {
+    if (expected % 12 == 5) ++expected;
+    ASSERT_EQ(form.model()->index(r, 1).data().toString(), QString::fromStdString("p" + std::to_string(expected) + "@x.test"));
+  }
+  EXPECT_TRUE(form.model()->index(1100, 1).data().toString().isEmpty());
+  EXPECT_EQ(form.model()->index(0, 0).data().toString(), qs("    1"));
+  form.close();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MailFormsTest, TheRunReportsItsSummaryOrOpensTheFailureLog) {
+  FakeSmtp sink(dir.path() / "sink");
+  REQUIRE_SMTP(sink);
+  messaging::MailAccount a;
+  a.site = "127.0.0.1";
+  a.port = std::to_string(sink.port());
+  a.user = "";
+  a.addr = "me@hangil.test";
+  messaging::StoreMailAccount(a);
+  TFormQMMailSend form;
+  QString opened;
+  form.openFile = [&opened](const QString& file) { opened = file; };
+  form.connectTimeoutMs = 3000;
+  form.messageTimeoutMs = 5000;
+  form.show();
+  const char* typed[][2] = {{"one@x.test", "김하나"}, {"two@x.test", "이둘"}, {"three@x.test", "박셋"}};
+  for (int r = 0; r < 3; ++r) {
+    form.model()->setData(form.model()->index(r, 1), qs(typed[r][0]));
+    form.model()->setData(form.model()->index(r, 2), qs(typed[r][1]));
+  }
+  form.editTitle()->setText(qs("공지"));
+  form.memoMail()->setPlainText(qs("<p>본문</p>"));
+  form.SendRun();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "3명에게 성공적으로 메일을 보냈습니다\r\n공백 : 995");
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(sink.mails().size(), 3u);
+
+  sink.refuse({"two@x.test"});
+  form.SendRun();
+  EXPECT_EQ(messages.size(), 1u);
+  ASSERT_FALSE(opened.isEmpty());
+  std::ifstream in(opened.toStdString(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, codec::toCp949("[실패]     2 이둘 - two@x.test\r\n\r\n2명에게 성공적으로 메일을 보냈습니다\r\n"
+                                  "실패 : 1\r\n공백 : 995\r\n\r\n"));
+  EXPECT_EQ(std::filesystem::path(opened.toStdString()), paths::logFile("VRERR.TXT"));
+}
+
+}  // namespace
