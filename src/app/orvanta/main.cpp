@@ -8,6 +8,7 @@
 #include "books/AnnualEventRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/uHBDriverTable.h"
+#include "partners/PartnerSideTables.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   schema::registerBaseTables();
   dispatch::registerTables();
   books::registerTables();
+  partners::registerTables();
   TFormMainHB mainWindow;
   mainWindow.installWindows(orvanta::windowDirectory());
   mainWindow.show();
