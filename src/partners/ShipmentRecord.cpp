@@ -4,6 +4,7 @@
 #include "base/dates.h"
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -171,6 +172,23 @@ int ShipmentSortEntryForKey(char key) {
   else
     return 0;
   return std::min(position, static_cast<int>(kShipmentSortEntries.size()));
+}
+
+int ReadShipmentSort(std::string_view section) {
+  const auto tag = StrToIntSafe(ini::readString(paths::logFile("QMSTRING.INI"), section, "SORT", "1"));
+  return tag >= 1 && tag <= 8 ? static_cast<int>(tag) : 1;
+}
+
+void WriteShipmentSort(std::string_view section, int tag) {
+  ini::writeString(paths::logFile("QMSTRING.INI"), section, "SORT", std::to_string(tag));
+}
+
+const std::vector<sheet::TableColumn>& ShipmentExportColumns() {
+  static const std::vector<sheet::TableColumn> columns{
+      {"QMMODEL01", "일련번호(부터)"}, {"QMMODEL02", "일련번호(까지)"}, {"QMMODEL03", "출고일자"},
+      {"QMMODEL04", "모델명"},         {"QMMODEL05", "제품사양"},       {"QMMODEL06", "수입원"},
+      {"QMMODEL09", "맵시리얼"},       {"QMMODEL07", "판매처코드"},     {"QMMODEL08", "판매처명"}};
+  return columns;
 }
 
 }  // namespace partners

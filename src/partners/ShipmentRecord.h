@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
+
+#include <vector>
 
 namespace xb {
 class Table;
@@ -74,5 +77,13 @@ inline constexpr std::array<const char*, 7> kShipmentSortEntries{
 // The entry (1-7) a typed character selects: "1"-"9" then "A"-"Z" count positions, beyond the seventh the
 // seventh; 0 for any other character.
 int ShipmentSortEntryForKey(char key);
+
+// The saved order (tag number 1-8, default 1) of the register ("QMModelMain") or the all-partners list
+// ("ModelAll1") in QMSTRING.INI.
+int ReadShipmentSort(std::string_view section);
+void WriteShipmentSort(std::string_view section, int tag);
+
+// The spreadsheet columns of the all-partners list, in the import's cell order.
+const std::vector<sheet::TableColumn>& ShipmentExportColumns();
 
 }  // namespace partners

@@ -75,6 +75,15 @@ void StaffRecord::write(xb::Table& t) const {
 
 bool StaffRecord::registered() const { return TrimBlanksRight(registration) != kStaffNotRegistered; }
 
+StaffAddress StaffAddressOf(const xb::Table& p) {
+  const std::string mail = p.getString("QMM39");
+  if (mail == "2" || mail == "3")
+    return {p.getString("QMM31"), p.getString("QMM32"), p.getString("QMM33"), p.getString("QMM34"),
+            p.getString("QMM35")};
+  return {p.getString("QMM21"), p.getString("QMM22"), p.getString("QMM23"), p.getString("QMM27"),
+          p.getString("QMM28")};
+}
+
 std::string AlignStaffNumber(std::string_view number) { return PadLeft(TrimBlanks(number), 10); }
 
 StaffNumberProposal ProposeStaffNumber(xb::Table& members) {

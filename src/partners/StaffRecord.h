@@ -38,6 +38,10 @@ struct StaffAddress {
   std::string postcode, address, detail, phone, fax;
 };
 
+// The address block of the partner row `partners` is on, as stored: the head office's when it receives
+// direct mail (QMM39 "2" or "3"), else the business site's.
+StaffAddress StaffAddressOf(const xb::Table& partners);
+
 // A personal number as stored: trimmed and right-aligned in ten bytes.
 std::string AlignStaffNumber(std::string_view number);
 

@@ -907,6 +907,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoConsultations(dir, seed + 4);
+  WriteDemoPartnerSideRegisters(dir, seed + 5);
   WriteDemoCallArchive(dir);
 
   DemoSummary s;

@@ -35,3 +35,5 @@ DemoSummary CreateDemoDataFolder(const std::filesystem::path& dir, std::uint32_t
 
 // The demo's tax documents (DemoTax.cpp), written into the empty QMTAX and QMTAXB tables.
 void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed);
+// The first demo partners' staff, equipment and shipments (DemoPartnerStaff.cpp).
+void WriteDemoPartnerSideRegisters(const std::filesystem::path& dir, std::uint32_t seed);
