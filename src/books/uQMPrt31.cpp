@@ -38,30 +38,8 @@ void TQMPrt31::Run(const std::string& title) {
   report.ReservedLines = 6;
   report.RangeSelectable = true;
   report.Table = Events;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    Sequence = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeaderEntries();
-    for (int i = 0; i <= 5; ++i) report_->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-    FirstLine = true;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *report_->Printer;
-    ++Sequence;
-    const auto entries = EventEntries();
-    if (!FirstLine) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
-    p.WriteExcelRow(entries);
-    FirstLine = false;
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *report_->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[8]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[9]);
-  };
+  InstallTemplateList(report, {&Lines, {.separator = 6, .rowFirst = 7, .rowLast = 7, .foot = {8, 9}}, &PageNo,
+                               &Sequence, [this] { return HeaderEntries(); }, [this] { return EventEntries(); }});
   report.Run();
   report_ = nullptr;
 }

@@ -2,7 +2,7 @@
 // header with the title, printed through the record report runner (also to the spreadsheet).
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <filesystem>
@@ -25,7 +25,6 @@ public:
   std::string Title;
   int PageNo = 1;
   int Sequence = 0;
-  bool FirstLine = true;
 
   // Loads the template (a missing one is reported and nothing is printed) and runs the report.
   void Run(const std::string& title = kTitle);

@@ -16,9 +16,10 @@ namespace {
 void takeNewest(xb::Table& t, char source, std::size_t limit, std::vector<HistoryCall>& out) {
   t.setIndexOrder("CIDDATE");
   t.last();
+  const CallLogFields fields(t);
   for (bool more = t.recNo() != 0; more && out.size() < limit; more = !t.bof()) {
     // The history shows no memo: reading it for a quarter of a million rows is what a load cannot afford.
-    out.push_back({ReadCallLogRow(t, false), source});
+    out.push_back({ReadCallLogRow(t, fields, false), source});
     t.prior();
   }
 }

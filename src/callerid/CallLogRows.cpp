@@ -9,21 +9,41 @@
 
 namespace callerid {
 
+namespace {
+// A missing field is refused here with its name, as a read by name would.
+int indexOf(const xb::Table& log, std::string_view name) {
+  const int i = log.fieldIndex(name);
+  if (i < 0) log.field(name);
+  return i;
+}
+}  // namespace
+
+CallLogFields::CallLogFields(const xb::Table& log)
+    : date(indexOf(log, "CIDDATE")), time(indexOf(log, "CIDTIME")), tele(indexOf(log, "CIDTELE")),
+      seri(indexOf(log, "CIDSERI")), name(indexOf(log, "CIDNAME")), addr(indexOf(log, "CIDADDR")),
+      mode(indexOf(log, "CIDMODE")), line(indexOf(log, "CIDLINE")), data(indexOf(log, "CIDDATA")),
+      memo(indexOf(log, "CIDMEMO")), buff(indexOf(log, "CIDBUFF")), stat(indexOf(log, "CIDSTAT")),
+      snum(indexOf(log, "CIDSNUM")) {}
+
 CallLogRow ReadCallLogRow(const xb::Table& log, bool withMemo) {
+  return ReadCallLogRow(log, CallLogFields(log), withMemo);
+}
+
+CallLogRow ReadCallLogRow(const xb::Table& log, const CallLogFields& f, bool withMemo) {
   CallLogRow row;
-  row.date = TrimBlanks(log.getString("CIDDATE"));
-  row.time = TrimBlanks(log.getString("CIDTIME"));
-  row.tele = TrimBlanks(log.getString("CIDTELE"));
-  row.seri = TrimBlanks(log.getString("CIDSERI"));
-  row.name = TrimBlanks(log.getString("CIDNAME"));
-  row.addr = TrimBlanks(log.getString("CIDADDR"));
-  row.mode = log.getString("CIDMODE");
-  row.line = TrimBlanks(log.getString("CIDLINE"));
-  row.data = TrimBlanks(log.getString("CIDDATA"));
-  if (withMemo) row.memo = log.getMemo("CIDMEMO");
-  row.buff = log.getString("CIDBUFF");
-  row.stat = log.getString("CIDSTAT");
-  row.snum = TrimBlanks(log.getString("CIDSNUM"));
+  row.date = TrimBlanks(log.getString(f.date));
+  row.time = TrimBlanks(log.getString(f.time));
+  row.tele = TrimBlanks(log.getString(f.tele));
+  row.seri = TrimBlanks(log.getString(f.seri));
+  row.name = TrimBlanks(log.getString(f.name));
+  row.addr = TrimBlanks(log.getString(f.addr));
+  row.mode = log.getString(f.mode);
+  row.line = TrimBlanks(log.getString(f.line));
+  row.data = TrimBlanks(log.getString(f.data));
+  if (withMemo) row.memo = log.getMemo(f.memo);
+  row.buff = log.getString(f.buff);
+  row.stat = log.getString(f.stat);
+  row.snum = TrimBlanks(log.getString(f.snum));
   row.position = log.recNo();
   return row;
 }
@@ -34,8 +54,9 @@ CallLogLoad LoadCallLog(xb::Table& log, std::size_t limit) {
   // Nothing moves calls out of the recent log, so the newest are the ones worth showing: walk back from
   // the end and turn the rows round.
   log.last();
+  const CallLogFields fields(log);
   for (bool more = log.recNo() != 0; more && load.rows.size() < limit; more = !log.bof()) {
-    load.rows.push_back(ReadCallLogRow(log));
+    load.rows.push_back(ReadCallLogRow(log, fields, true));
     log.prior();
   }
   std::reverse(load.rows.begin(), load.rows.end());

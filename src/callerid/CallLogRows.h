@@ -24,6 +24,13 @@ inline constexpr std::size_t kCallGridRows = 9000;
 // and its record number. Without `withMemo` the memo is not read (the long listings show none).
 CallLogRow ReadCallLogRow(const xb::Table& log, bool withMemo = true);
 
+// The call log's field numbers, found once for a long walk rather than by name for every row.
+struct CallLogFields {
+  explicit CallLogFields(const xb::Table& log);
+  int date, time, tele, seri, name, addr, mode, line, data, memo, buff, stat, snum;
+};
+CallLogRow ReadCallLogRow(const xb::Table& log, const CallLogFields& fields, bool withMemo);
+
 struct CallLogLoad {
   std::vector<CallLogRow> rows;  // in CIDDATE+CIDTIME order, the newest last
   std::uint32_t recordCount = 0;

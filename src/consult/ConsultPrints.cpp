@@ -100,38 +100,23 @@ void TQMPrt3F::Execute(const std::string& title) {
   report.ReservedLines = 10;
   report.RangeSelectable = true;
   report.Table = Consults;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    Sequence = 0;
+  // The plan counts template lines from 1.
+  TemplateList list{&Lines,
+                    {.headFirst = plan.headerFirst - 1, .headLast = plan.headerLast - 1, .separator = plan.separator - 1,
+                     .rowFirst = plan.recordFirst - 1, .rowLast = plan.recordLast - 1,
+                     .foot = {plan.footer - 1, plan.closing - 1}},
+                    &PageNo, &Sequence, [this] { return HeaderEntries(); },
+                    [this] {
+                      memo_ = MemoLines(Consults->getMemo(R::kContent));
+                      return RecordEntries(memo_);
+                    }};
+  list.afterRow = [this, plan](TxPrtOn& p) {
+    for (std::size_t i = 5; i < memo_.size(); ++i) {
+      const std::vector<TemplateEntry> continuation{{".MEMO6", memo_[i], ""}};
+      p.PrintText(p.GetLine() + 1, 1, FillTemplate(line(Lines, plan.continuation), continuation));
+    }
   };
-  report.OnHeader = [this, plan] {
-    const auto entries = HeaderEntries();
-    for (int n = plan.headerFirst; n <= plan.headerLast; ++n)
-      report_->Printer->PrintText(n, 1, FillTemplate(line(Lines, n), entries));
-    ++PageNo;
-    PageStart = true;
-  };
-  report.OnDetail = [this, plan] {
-    TxPrtOn& p = *report_->Printer;
-    ++Sequence;
-    const auto memo = MemoLines(Consults->getMemo(R::kContent));
-    const auto entries = RecordEntries(memo);
-    if (!PageStart) p.PrintText(p.GetLine() + 1, 1, FillTemplate(line(Lines, plan.separator), entries));
-    for (int n = plan.recordFirst; n <= plan.recordLast; ++n)
-      p.PrintText(p.GetLine() + 1, 1, FillTemplate(line(Lines, n), entries));
-    p.WriteExcelRow(entries);
-    if (memo.size() > 5)
-      for (std::size_t i = 5; i < memo.size(); ++i) {
-        const std::vector<TemplateEntry> continuation{{".MEMO6", memo[i], ""}};
-        p.PrintText(p.GetLine() + 1, 1, FillTemplate(line(Lines, plan.continuation), continuation));
-      }
-    PageStart = false;
-  };
-  report.OnFooter = [this, plan] {
-    TxPrtOn& p = *report_->Printer;
-    p.PrintText(p.GetLine() + 1, 1, line(Lines, plan.footer));
-    p.PrintText(p.GetLine() + 1, 1, line(Lines, plan.closing));
-  };
+  InstallTemplateList(report, std::move(list));
   report.Run();
   report_ = nullptr;
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 namespace xb {
@@ -56,10 +56,10 @@ public:
   std::string Title;
   int PageNo = 1;
   int Sequence = 0;
-  bool PageStart = true;
 
 private:
   TxDBReport* report_ = nullptr;
+  std::vector<std::string> memo_;  // the current consultation's content lines
 };
 
 class TQMPrt3L {

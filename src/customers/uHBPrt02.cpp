@@ -22,12 +22,6 @@ std::string masked(double v, const char* mask) { return FormatNumberMask(whole(v
 
 }  // namespace
 
-std::vector<TemplateEntry> LongestMarkersFirst(std::vector<TemplateEntry> entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const TemplateEntry& a, const TemplateEntry& b) { return a.name.size() > b.name.size(); });
-  return entries;
-}
-
 std::vector<TemplateEntry> THBPrt02::HeaderEntries() const {
   const int width = Lines.size() > 3 ? TextWidth(Lines[3]) : 0;
   return {{".HEAD", CenterText(Title, width), ""}, {".DATE", today(), ""}, {".PG", PadLeft(std::to_string(PageNo), 3), ""}};
@@ -91,30 +85,9 @@ void THBPrt02::Run(const std::string& title) {
   report.Table = Customers;
   report.RangeSelectable = RangeSelectable;
   report.FromStartOnly = FromStartOnly;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    RowCount = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeaderEntries();
-    for (int i = 0; i <= 5; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-    FirstOnPage = true;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *Report->Printer;
-    ++RowCount;
-    if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
-    const auto entries = CustomerEntries();
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], LongestMarkersFirst(entries)));
-    p.WriteExcelRow(entries);
-    FirstOnPage = false;
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *Report->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[8]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[9]);
-  };
+  InstallTemplateList(report, {&Lines, {.separator = 6, .rowFirst = 7, .rowLast = 7, .foot = {8, 9}}, &PageNo,
+                               &RowCount, [this] { return HeaderEntries(); }, [this] { return CustomerEntries(); },
+                               true});
   report.Run();
   Report = nullptr;
 }

@@ -2,7 +2,7 @@
 // page header with the title, printed through the record report runner (also to the spreadsheet).
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <filesystem>
@@ -27,7 +27,6 @@ public:
   std::filesystem::path DataFolder;  // empty: the workstation's data folder
   int PageNo = 1;
   int RowCount = 0;
-  bool FirstOnPage = false;
 
   // Loads the template (a missing one is reported and nothing is printed) and runs the report.
   void Run(const std::string& title);
@@ -37,6 +36,3 @@ public:
   std::vector<TemplateEntry> CustomerEntries() const;
 };
 
-// The entries ordered so that a marker is replaced before any shorter marker it begins with (".KWS11_"
-// before ".KWS11"); the spreadsheet keeps the list's own order.
-std::vector<TemplateEntry> LongestMarkersFirst(std::vector<TemplateEntry> entries);

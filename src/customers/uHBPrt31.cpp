@@ -88,35 +88,6 @@ std::vector<TemplateEntry> THBPrt31::FooterEntries() const {
   return {{".UserName", UserName, ""}, {".SUM11", FormatAmount(FareSum), ""}};
 }
 
-void THBPrt31::onHeader() {
-  const auto entries = HeaderEntries();
-  for (int i = 0; i <= 5; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-  ++PageNo;
-  FirstOnPage = true;
-}
-
-void THBPrt31::onDetail() {
-  TxPrtOn& p = *Report->Printer;
-  ++RowCount;
-  FareSum += fareOf(*Runs);
-  const auto entries = DetailEntries();
-  if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
-  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
-  p.WriteExcelRow(entries);
-  FirstOnPage = false;
-}
-
-void THBPrt31::onFooter() {
-  TxPrtOn& p = *Report->Printer;
-  const auto entries = FooterEntries();
-  if (Runs->eof()) {
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[8], entries));
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[9], entries));
-  }
-  p.PrintText(p.GetLine() + 1, 1, Lines[10]);
-  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[11], entries));
-}
-
 void THBPrt31::Run(const std::string& title) {
   Title = title;
   const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
@@ -133,14 +104,15 @@ void THBPrt31::Run(const std::string& title) {
   report.CPI = "15";
   report.Table = Runs;
   report.RangeSelectable = RangeSelectable;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    RowCount = 0;
-    FareSum = 0;
-  };
-  report.OnHeader = [this] { onHeader(); };
-  report.OnDetail = [this] { onDetail(); };
-  report.OnFooter = [this] { onFooter(); };
+  TemplateList list{&Lines, {.separator = 6, .rowFirst = 7, .rowLast = 7, .closing = {8, 9}, .foot = {10, 11}},
+                    &PageNo, &RowCount, [this] { return HeaderEntries(); },
+                    [this] {
+                      FareSum += fareOf(*Runs);
+                      return DetailEntries();
+                    }};
+  list.footer = [this] { return FooterEntries(); };
+  list.begin = [this] { FareSum = 0; };
+  InstallTemplateList(report, std::move(list));
   report.Run();
   Report = nullptr;
 }

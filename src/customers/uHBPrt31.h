@@ -2,7 +2,7 @@
 // the customer's card fields, the fare total at the end, printed through the record report runner.
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <cstdint>
@@ -21,7 +21,6 @@ public:
   static constexpr int kLastLine = 11;
 
   TxDBReport* Report = nullptr;
-  bool FirstOnPage = false;
   std::int64_t FareSum = 0;  // 64 bits: a year of runs passes what 32 bits hold
   int PageNo = 1;
   int RowCount = 0;
@@ -45,9 +44,6 @@ public:
 private:
   std::pair<const xb::Table*, const xb::Table*> fieldsOf_{nullptr, nullptr};
   std::vector<int> fields_;
-  void onHeader();
-  void onDetail();
-  void onFooter();
 };
 
 // A whole number in the reports' amount format "999,999,999".

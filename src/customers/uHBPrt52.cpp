@@ -50,32 +50,9 @@ void THBPrt52::Run(const std::string& title) {
   report.Landscape = true;
   report.Table = Customers;
   report.RangeSelectable = RangeSelectable;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    RowCount = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeaderEntries();
-    for (int i = 0; i <= 6; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-    FirstOnPage = true;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *Report->Printer;
-    ++RowCount;
-    if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[7]);
-    const auto entries = CustomerEntries();
-    const auto filling = LongestMarkersFirst(entries);
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[8], filling));
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[9], filling));
-    p.WriteExcelRow(entries);
-    FirstOnPage = false;
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *Report->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[10]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[11]);
-  };
+  InstallTemplateList(report, {&Lines, {.headLast = 6, .separator = 7, .rowFirst = 8, .rowLast = 9, .foot = {10, 11}},
+                               &PageNo, &RowCount, [this] { return HeaderEntries(); },
+                               [this] { return CustomerEntries(); }, true});
   report.Run();
   Report = nullptr;
 }

@@ -2,7 +2,7 @@
 // figures and those of the last computed period (KWS09, KWS10), under a page header with the title.
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <array>
@@ -26,7 +26,6 @@ public:
   int RowCount = 0;
   std::string Title;
   std::vector<std::string> Lines;
-  bool FirstOnPage = false;
   xb::Table* Customers = nullptr;
   bool RangeSelectable = false;
   std::filesystem::path DataFolder;  // empty: the workstation's data folder

@@ -46,27 +46,8 @@ void THBPrt01::Run(const std::string& title) {
   report.FontSize = 8;
   report.RangeSelectable = true;
   report.Table = Drivers;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    Sequence = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeaderEntries();
-    for (int i = 0; i <= 5; ++i) report_->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *report_->Printer;
-    ++Sequence;
-    const auto entries = DriverEntries();
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[6], entries));
-    p.WriteExcelRow(entries);
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *report_->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[7]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[8]);
-  };
+  InstallTemplateList(report, {&Lines, {.foot = {7, 8}}, &PageNo, &Sequence, [this] { return HeaderEntries(); },
+                               [this] { return DriverEntries(); }});
   report.Run();
   report_ = nullptr;
 }

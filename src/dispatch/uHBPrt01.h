@@ -2,7 +2,7 @@
 // under a page header with the title, printed through the record report runner (also to the spreadsheet).
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <filesystem>

@@ -110,30 +110,6 @@ std::vector<TemplateEntry> RunPrint::FooterEntries() const {
           {".SUMNO", RunAmountText(RunCount), ""}};
 }
 
-void RunPrint::onHeader() {
-  const auto entries = PageEntries();
-  for (int i = 0; i <= plan_.headLast; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-  ++PageNo;
-  FirstOnPage = true;
-}
-
-void RunPrint::onDetail() {
-  TxPrtOn& p = *Report->Printer;
-  const auto entries = RunEntries();
-  if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[plan_.separator]);
-  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[plan_.run], entries));
-  p.WriteExcelRow(entries);
-  FirstOnPage = false;
-}
-
-void RunPrint::onFooter() {
-  TxPrtOn& p = *Report->Printer;
-  const auto entries = FooterEntries();
-  if (Runs->eof())
-    for (int i = plan_.closing; i <= plan_.closing + 1; ++i) p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], entries));
-  for (int i = plan_.footFirst; i <= plan_.footLast; ++i) p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], entries));
-}
-
 void THBPrt3B::Run(const std::string& title) {
   const std::string form = dispatch::ReadPrintForm();
   RunLayout(title, form, dispatch::PrintFormFile(form), "HBPRT#B", LinePlanOf(form), 9);
@@ -156,14 +132,17 @@ void RunPrint::RunLayout(const std::string& title, const std::string& form, cons
   report.ReservedLines = reservedLines;
   report.Table = Runs;
   report.RangeSelectable = RangeSelectable;
-  report.OnBegin = [this] {
-    PageNo = 1;
+  TemplateList list{&Lines,
+                    {.headLast = plan_.headLast, .separator = plan_.separator, .rowFirst = plan_.run,
+                     .rowLast = plan_.run, .closing = {plan_.closing, plan_.closing + 1}},
+                    &PageNo, nullptr, [this] { return PageEntries(); }, [this] { return RunEntries(); }};
+  for (int i = plan_.footFirst; i <= plan_.footLast; ++i) list.layout.foot.push_back(i);
+  list.footer = [this] { return FooterEntries(); };
+  list.begin = [this] {
     RunCount = 0;
     FareSum = DueSum = PaidSum = 0;
   };
-  report.OnHeader = [this] { onHeader(); };
-  report.OnDetail = [this] { onDetail(); };
-  report.OnFooter = [this] { onFooter(); };
+  InstallTemplateList(report, std::move(list));
   report.Run();
   Report = nullptr;
 }

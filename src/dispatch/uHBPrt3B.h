@@ -3,7 +3,7 @@
 // shares with the print of one customer's runs.
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <cstdint>
@@ -39,7 +39,6 @@ public:
     const char* caption;  // the spreadsheet's heading
   };
   TxDBReport* Report = nullptr;
-  bool FirstOnPage = false;
   std::int64_t FareSum = 0, DueSum = 0, PaidSum = 0;
   int PageNo = 1;
   int RunCount = 0;
@@ -66,9 +65,6 @@ protected:
 
 private:
   RunPrintLinePlan plan_;
-  void onHeader();
-  void onDetail();
-  void onFooter();
 };
 
 std::string RunAmountText(std::int64_t v);  // "999,999,999"

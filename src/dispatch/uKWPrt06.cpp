@@ -42,30 +42,8 @@ void TKWPrt06::Run(const std::string& title) {
   report.ReportKey = kReportKey;
   report.ReservedLines = 8;
   report.Table = Fares;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    Sequence = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeaderEntries();
-    for (int i = 0; i <= 5; ++i) report_->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-    firstOnPage_ = true;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *report_->Printer;
-    ++Sequence;
-    if (!firstOnPage_) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
-    const auto entries = DetailEntries();
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
-    p.WriteExcelRow(entries);
-    firstOnPage_ = false;
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *report_->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[8]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[9]);
-  };
+  InstallTemplateList(report, {&Lines, {.separator = 6, .rowFirst = 7, .rowLast = 7, .foot = {8, 9}}, &PageNo,
+                               &Sequence, [this] { return HeaderEntries(); }, [this] { return DetailEntries(); }});
   report.Run();
   report_ = nullptr;
 }

@@ -2,7 +2,7 @@
 // filtered route-fare data set, printed through the record report runner.
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <filesystem>
@@ -32,5 +32,4 @@ public:
 
 private:
   TxDBReport* report_ = nullptr;
-  bool firstOnPage_ = false;
 };

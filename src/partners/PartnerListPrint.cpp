@@ -115,31 +115,11 @@ void TQMPrtList::Run(const std::string& title) {
   report.Table = Partners;
   report.RangeSelectable = RangeSelectable;
   report.FromStartOnly = FromStartOnly;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    Seq = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeadEntries();
-    for (int i = 0; i < Layout.headLines; ++i) Report->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-    FirstOnPage = true;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *Report->Printer;
-    ++Seq;
-    const auto entries = RecordEntries();
-    if (!FirstOnPage) p.PrintText(p.GetLine() + 1, 1, Lines[Layout.separator]);
-    for (int i = Layout.recordFirst; i <= Layout.recordLast; ++i)
-      p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], entries));
-    p.WriteExcelRow(entries);
-    FirstOnPage = false;
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *Report->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[Layout.footFirst]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[Layout.footFirst + 1]);
-  };
+  InstallTemplateList(report, {&Lines,
+                               {.headLast = Layout.headLines - 1, .separator = Layout.separator,
+                                .rowFirst = Layout.recordFirst, .rowLast = Layout.recordLast,
+                                .foot = {Layout.footFirst, Layout.footFirst + 1}},
+                               &PageNo, &Seq, [this] { return HeadEntries(); }, [this] { return RecordEntries(); }});
   report.Run();
   Report = nullptr;
 }

@@ -4,7 +4,7 @@
 // through the document report runner.
 #pragma once
 
-#include "print/TxDBReport.h"
+#include "print/TemplateListPrint.h"
 #include "print/printtemplates.h"
 
 #include <filesystem>
@@ -44,7 +44,6 @@ public:
   std::filesystem::path DataFolder;  // empty: the workstation's data folder
   int PageNo = 1;
   int Seq = 0;
-  bool FirstOnPage = false;
   TxDBReport* Report = nullptr;
 
   void Run(const std::string& title);

@@ -2,6 +2,7 @@
 #include "maintenance/ui/uQMSystem.h"
 
 #include "base/MessageBox.h"
+#include "base/clock.h"
 #include "maintenance/backup.h"
 #include "base/helppage.h"
 #include "maintenance/restore.h"
@@ -164,7 +165,7 @@ void TFormQMSystem::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormQMSystem::showElapsed() {
-  const qint64 seconds = elapsed_.elapsed() / 1000;
+  const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(clock_::now() - started_).count();
   time_->setText(QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
@@ -186,7 +187,7 @@ void TFormQMSystem::RunNormalCheck() {
   stopRequested_ = false;
   for (QPushButton* b : {buttonCheck_, buttonEvents_, buttonClose_}) b->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  elapsed_.start();
+  started_ = clock_::now();
   showElapsed();
   timer_->start();
   progressLine_->show();

@@ -2,7 +2,8 @@
 // behind its approval code; and the about box " 제작자정보". The work is in base/systemcheck.h.
 #pragma once
 
-#include <QElapsedTimer>
+#include "base/clock.h"
+
 #include <filesystem>
 
 #include "maintenance/systemcheck.h"
@@ -55,7 +56,7 @@ private:
   QProgressBar* clearBar_;
   QLineEdit* code_;
   QTimer* timer_;
-  QElapsedTimer elapsed_;
+  clock_::TimePoint started_{};  // the program clock, so a test can hold the time still
   bool busy_ = false;
   bool stopRequested_ = false;
 };

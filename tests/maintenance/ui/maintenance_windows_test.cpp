@@ -10,6 +10,7 @@
 #include "maintenance/ui/uQMSystem.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
+#include "support/ProcessState.h"
 #include "xbase/Table.h"
 
 #include <zip.h>
@@ -201,6 +202,8 @@ TEST_F(MaintenanceWindowTest, OnlyTheApprovalCodeEnablesDeleteAll) {
 }
 
 TEST_F(MaintenanceWindowTest, GeneralCheckReportsAndShowsTheElapsedTime) {
+  // The clock stands still, so the elapsed time is exact however slow the machine.
+  const FixedClock clock(clock_::fromCivil(2026, 3, 4, 9, 0, 0));
   TFormQMSystem form;
   form.setDataFolder(dir.path());
   form.show();
