@@ -6,6 +6,7 @@
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "partners/ShipmentRecord.h"
+#include "print/TemplateListPrint.h"
 #include "xbase/Table.h"
 
 #include <cstdio>
@@ -37,37 +38,13 @@ void TQMPrt3A::Print(const std::string& title) {
   const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
   if (!LoadPrintForm(folder, kReportKey, Lines, kLastLine)) return;
   TxDBReport report;
-  report_ = &report;
   report.Title = Title;
   report.ReportKey = kReportKey;
   report.ReservedLines = 6;
   report.Landscape = true;
   report.RangeSelectable = RangeFlag;
   report.Table = DataSet;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    Sequence = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeaderEntries();
-    for (int i = 0; i <= 5; ++i) report_->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-    FirstLine = true;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *report_->Printer;
-    ++Sequence;
-    const auto entries = ShipmentEntries();
-    if (!FirstLine) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
-    p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
-    p.WriteExcelRow(entries);
-    FirstLine = false;
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *report_->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[8]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[9]);
-  };
+  InstallTemplateList(report, {&Lines, {.separator = 6, .rowFirst = 7, .rowLast = 7, .foot = {8, 9}}, &PageNo,
+                               &Sequence, [this] { return HeaderEntries(); }, [this] { return ShipmentEntries(); }});
   report.Run();
-  report_ = nullptr;
 }

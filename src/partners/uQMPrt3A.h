@@ -26,14 +26,10 @@ public:
   std::string Title;
   int PageNo = 1;
   int Sequence = 0;
-  bool FirstLine = true;
 
   // Loads the template (a missing one is reported and nothing is printed) and runs the report.
   void Print(const std::string& title);
   std::vector<TemplateEntry> HeaderEntries() const;
   // The current shipment's markers with their spreadsheet captions, numbered Sequence.
   std::vector<TemplateEntry> ShipmentEntries() const;
-
-private:
-  TxDBReport* report_ = nullptr;
 };

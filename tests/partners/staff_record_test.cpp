@@ -114,3 +114,26 @@ TEST_F(StaffSave, ANewNumberWaitsForTheNumberingLockOfTheMemberTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StaffSave, PeopleTakeTheAddressThatReceivesDirectMail) {
+  const std::map<std::string, std::string> boxes{{"QMM21", "111-111"}, {"QMM22", "부산 중구"}, {"QMM27", "051-1"},
+                                                 {"QMM31", "222-222"}, {"QMM32", "서울 종로구"}, {"QMM34", "02-2"},
+                                                 {"QMM35", "02-3"}};
+  struct Case {
+    std::string mail, postcode, address, phone;
+  } cases[] = {{"1", "111-111", "부산 중구", "051-1"}, {"2", "222-222", "서울 종로구", "02-2"},
+               {"3", "222-222", "서울 종로구", "02-2"}};
+  for (const Case& c : cases) {
+    auto b = boxes;
+    b["QMM39"] = c.mail;
+    partners.go(add(c.mail, "업체" + c.mail, b));
+    const StaffAddress a = StaffAddressOf(partners);
+    EXPECT_EQ(a.postcode, c.postcode) << c.mail;
+    EXPECT_EQ(a.address, c.address) << c.mail;
+    EXPECT_EQ(a.phone, c.phone) << c.mail;
+  }
+}
+
+}  // namespace

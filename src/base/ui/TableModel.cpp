@@ -306,9 +306,3 @@ void ShowRecno(QTableView* view, TableModel* model, std::uint32_t recno, int col
   view->scrollTo(view->currentIndex());
   model->goToRow(row);
 }
-
-void TableModel::setHeading(int column, const QString& heading) {
-  if (column < 0 || column >= static_cast<int>(columns_.size())) return;
-  columns_[column].heading = heading;
-  emit headerDataChanged(Qt::Horizontal, column, column);
-}

@@ -71,8 +71,6 @@ public:
   int appendRow();
 
   const std::vector<Column>& columns() const { return columns_; }
-  // A register whose column titles follow its settings renames a column.
-  void setHeading(int column, const QString& heading);
   void setCellColour(CellColour colour) { cellColour_ = std::move(colour); }
   // Paints the column whose field is the name of the data set's current index tag yellow and the others
   // white, as every register grid shows its sort column; a column with a tint of its own keeps it while it

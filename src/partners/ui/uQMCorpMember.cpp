@@ -89,11 +89,13 @@ TFormQMCorpMember::TFormQMCorpMember(QWidget* parent)
     e->setMaxLength(b.width);
     e->installEventFilter(this);
     edits_[b.field] = e;
-    QWidget* caption = new QLabel(qs(b.caption));
+    QWidget* caption;
     if (b.caption[0] == '*') {
       auto* button = CaptionButton(entry_, qs(b.caption));
       connect(button, &QPushButton::clicked, this, [this] { pickPosition(); });
       caption = button;
+    } else {
+      caption = new QLabel(qs(b.caption));
     }
     g->addWidget(caption, row, 0);
     g->addWidget(e, row++, 1);
