@@ -9,6 +9,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "partners/ui/SideWindows.h"
+#include "partners/PartnerSideTables.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   schema::registerBaseTables();
   dispatch::registerTables();
   books::registerTables();
+  partners::registerTables();
   TFormMainHB mainWindow;
   mainWindow.installWindows(orvanta::windowDirectory());
   mainWindow.show();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "base/openers.h"
+#include "partners/PartnerSideTables.h"
 #include "base/paths.h"
 #include "print/printtemplates.h"
 #include "base/schema.h"
@@ -89,6 +90,7 @@ void RegisterAllTables() {
   tax::registerTables();
   consult::registerTables();
   books::registerTables();
+  partners::registerTables();
 }
 
 fs::path DefaultTemplateFolder() {

@@ -913,6 +913,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoCompanyDocs(dir, seed);
   WriteDemoConsultations(dir, seed + 4);
+  WriteDemoPartnerSideRegisters(dir, seed + 5);
   WriteDemoCallArchive(dir);
   WriteDemoPartnerRelations(dir);
   WriteDemoLedgers(dir);

@@ -39,3 +39,5 @@ void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed)
 void WriteDemoSmsTemplates(const std::filesystem::path& dir);
 // The demo's e-mail templates (DemoMail.cpp), appended to QMMAIL.DBF.
 void WriteDemoMailTemplates(const std::filesystem::path& dir);
+// The first demo partners' staff, equipment and shipments (DemoPartnerStaff.cpp).
+void WriteDemoPartnerSideRegisters(const std::filesystem::path& dir, std::uint32_t seed);

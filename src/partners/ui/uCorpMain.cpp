@@ -38,7 +38,10 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/qtext.h"
+#include "partners/ui/uQMCom.h"
+#include "partners/ui/uQMCorpMember.h"
 #include "partners/ui/uQMLstMain.h"
+#include "partners/ui/uQMModelMain.h"
 #include "base/ui/uQMMemo.h"
 #include "partners/RelationRecord.h"
 #include "partners/ui/uQMRelMain.h"
@@ -139,8 +142,8 @@ struct SideButton {
 };
 const SideButton kSideButtons[] = {
     {"SpeedButtonMEM", "메 모 장", SideRight::Edit},      {"SpeedButtonIMG", "그림참조", SideRight::Edit},
-    {"SpeedButtonSAW", "사원정보", SideRight::Never},     {"SpeedButtonLST", "거래내역", SideRight::Always},
-    {"SpeedButtonCOM", "기타내역", SideRight::Never},     {"SpeedButtonMOD", "일련번호", SideRight::Never},
+    {"SpeedButtonSAW", "사원정보", SideRight::Edit},      {"SpeedButtonLST", "거래내역", SideRight::Always},
+    {"SpeedButtonCOM", "기타내역", SideRight::Edit},      {"SpeedButtonMOD", "일련번호", SideRight::Edit},
     {"SpeedButtonREL", "관계인자료", SideRight::Edit},   {"SpeedButtonDOC", "문서파일", SideRight::Edit},
     {"SpeedButtonTEL", "수신내역", SideRight::Always},    {"SpeedButtonSAP", "사업자정보", SideRight::Always},
     {"SpeedButtonSMS", "개별문자", SideRight::Always},    {"SpeedButtonMAL", "e-메일전송", SideRight::Never},
@@ -424,6 +427,26 @@ void TFormCorpMain::buildSideButtons(QLayout* into) {
     TFormQMLstMain transactions(this);
     transactions.setOwner(partners_.getString(qmc::number), partners_.getString(qmc::name), partners::kPartnerKind);
     transactions.exec();
+  });
+  connect(side_["SpeedButtonSAW"], &QPushButton::clicked, this, [this] {
+    if (partners_.recNo() == 0) return;
+    TFormQMCorpMember staff(this);
+    staff.setPartner(partners_.getString(qmc::number), partners_.getString(qmc::name),
+                     partners::StaffAddressOf(partners_));
+    staff.exec();
+  });
+  connect(side_["SpeedButtonCOM"], &QPushButton::clicked, this, [this] {
+    if (partners_.recNo() == 0) return;
+    TFormQMCom equipment(this);
+    equipment.setOwner(partners::EquipmentOwnerKey(partners_.getString(qmc::number)), partners_.getString(qmc::name));
+    equipment.exec();
+  });
+  connect(side_["SpeedButtonMOD"], &QPushButton::clicked, this, [this] {
+    if (partners_.recNo() == 0) return;
+    TFormQMModelMain shipments(this);
+    shipments.PartnerNo = partners_.getString(qmc::number);
+    shipments.PartnerName = partners_.getString(qmc::name);
+    shipments.exec();
   });
 }
 

@@ -97,9 +97,10 @@ TEST_F(CorpMainWindow, ShowsTheLastPartnerOfItsOrderInBrowseMode) {
     EXPECT_EQ(w.caption(red)->palette().color(QPalette::WindowText), fromWindowsColor(255)) << red;
   EXPECT_EQ(w.caption(qmc::representative)->palette().color(QPalette::WindowText), QColor(Qt::black));
   EXPECT_FALSE(w.edit(qmc::name)->isEnabled());
-  for (const char* on : {"SpeedButtonMEM", "SpeedButtonIMG", "SpeedButtonSMS", "SpeedButtonSET", "SpeedButtonLST"})
+  for (const char* on : {"SpeedButtonMEM", "SpeedButtonIMG", "SpeedButtonSMS", "SpeedButtonSET", "SpeedButtonLST",
+                         "SpeedButtonSAW", "SpeedButtonCOM", "SpeedButtonMOD"})
     EXPECT_TRUE(w.sideButton(on)->isEnabled()) << on;
-  for (const char* off : {"SpeedButtonSAW", "SpeedButtonASD", "SpeedButtonMAL"})
+  for (const char* off : {"SpeedButtonASD", "SpeedButtonMAL"})
     EXPECT_FALSE(w.sideButton(off)->isEnabled()) << off;
   for (const char* on : {"SpeedButtonSeek", "SpeedButtonSort", "SpeedButtonAll", "SpeedButtonPRT"})
     EXPECT_TRUE(w.keys()->button(on)->isEnabled()) << on;

@@ -1,0 +1,388 @@
+// The serial-number shipment register (see uQMModelMain.h).
+#include "partners/ui/uQMModelMain.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "base/MessageBox.h"
+#include "base/clock.h"
+#include "base/dates.h"
+#include "base/openers.h"
+#include "base/startup.h"
+#include "base/textwidth.h"
+#include "base/ui/CaptionButton.h"
+#include "base/ui/FormLayout.h"
+#include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TFormFontChange.h"
+#include "base/ui/TxEdit.h"
+#include "base/ui/qtext.h"
+#include "calendar/ui/uQMCalendar.h"
+#include "partners/PartnerSearch.h"
+#include "partners/ShipmentRecord.h"
+#include "partners/uQMPrt3A.h"
+#include "partners/ui/uCorpSeek.h"
+#include "partners/ui/uQMModelAll.h"
+#include "partners/ui/uQMModelSeek.h"
+#include "partners/ui/uQMModelSet.h"
+#include "partners/ui/xQMScope44.h"
+#include "phrases/ui/uQMTable.h"
+#include "xbase/CursorGuard.h"
+
+using qtext::qs;
+using qtext::str;
+
+namespace {
+
+const std::vector<FunctionKey>& modelKeys() {
+  using W = FunctionKey::When;
+  using N = FunctionKey::Need;
+  static const std::vector<FunctionKey> keys = {
+      {Qt::Key_F2, "신규[F2]", "SpeedButtonNew", W::Browse, N::Add, true},
+      {Qt::Key_F3, "수정[F3]", "SpeedButtonRep", W::Browse, N::Change, true},
+      {Qt::Key_F4, "삭제[F4]", "SpeedButtonDel", W::Browse, N::Delete, true},
+      {Qt::Key_F5, "검색[F5]", "SpeedButtonSeek", W::Always, N::Nothing, false},
+      {Qt::Key_F6, "정렬[F6]", "SpeedButtonSort", W::Browse, N::Nothing, false},
+      {Qt::Key_F7, "전체자료[F7]", "SpeedButtonAll", W::Browse, N::Nothing, true},
+      {Qt::Key_F9, "보고서[F9]", "SpeedButtonPrt", W::Browse, N::Print, true},
+      {0, "환경설정", "SpeedButtonSet", W::Browse, N::Supervisor, true},
+      {Qt::Key_F12, "저장[F12]", "BitBtnSaveOk", W::Editing, N::Nothing, true},
+      {Qt::Key_Escape, "취소/종료[Esc]", "BitBtnCancel", W::Always, N::Nothing, false},
+  };
+  return keys;
+}
+
+struct EntryBox {
+  const char* field;
+  const char* caption;
+  int width;
+};
+// In grid order; the captions of the model, spec and importer follow the column settings.
+const EntryBox kBoxes[] = {
+    {"QMMODEL01", "일련번호(부터)", 22}, {"QMMODEL02", "일련번호(까지)", 22}, {"QMMODEL03", "*출고일자", 0},
+    {"QMMODEL04", "*모 델 명", 44},      {"QMMODEL05", "*제품사양", 22},      {"QMMODEL06", "*수 입 원", 22},
+    {"QMMODEL09", "맵시리얼", 22},       {"QMMODEL07", "판매점코드", 10},     {"QMMODEL08", "판 매 점", 40},
+};
+const char* const kPhraseCodes[] = {"FXM03", "FXM04", "FXM08"};  // model, spec, importer
+constexpr int kRenamedColumn = 3;                                // the grid column of the model
+
+QColor tColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+
+bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+TFormQMModelMain::TFormQMModelMain(QWidget* parent)
+    : DialogFrame(parent, {.name = "FormQMModelMain", .caption = {}, .key = kPositionKey, .top = 140, .left = 130,
+                           .formFont = true}) {
+  resize(1000, 620);
+  auto* root = new QVBoxLayout(this);
+  // The titles of the renamed columns are those of the settings when the window is made.
+  const partners::ShipmentColumnSettings settings = partners::LoadShipmentColumnSettings();
+  std::vector<TableModel::Column> columns;
+  for (const EntryBox& b : kBoxes) {
+    const int at = static_cast<int>(columns.size()) - kRenamedColumn;
+    std::string title = at >= 0 && at < 3 ? settings.gridTitle(at) : b.caption[0] == '*' ? b.caption + 1 : b.caption;
+    columns.emplace_back(b.field, qs(title), TableModel::CellText{},
+                         columns.size() == kRenamedColumn ? tColor(16444890) : QColor());
+  }
+  grid_ = new RegisterGrid(rows_, columns, this);
+  grid_->view()->setObjectName(QStringLiteral("DBGrid1"));
+  grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ShowGridLayoutMenu(grid_->view(), at, [this] {
+      if (formLayout()) formLayout()->resetGrids();
+    });
+  });
+  grid_->onCurrentChanged([this] {
+    if (state_ && state_->browsing()) ShowShipment();
+  });
+  root->addLayout(grid_->counterRow());
+  root->addWidget(grid_->view(), 1);
+
+  auto* lower = new QHBoxLayout;
+  entry_ = Control<QGroupBox>("GroupBoxEntry", QStringLiteral("자료조회"));
+  auto* g = new QGridLayout(entry_);
+  int row = 0;
+  for (const EntryBox& b : kBoxes) {
+    auto* e = Control<TxEdit>(b.field);
+    if (std::string(b.field) == "QMMODEL03")
+      e->setTextFormat(QStringLiteral("9999.99.99"));
+    else
+      e->setMaxLength(b.width);
+    e->installEventFilter(this);
+    edits_[b.field] = e;
+    auto* caption = CaptionButton(entry_, qs(b.caption));
+    caption->setEnabled(b.caption[0] == '*');
+    captions_[b.field] = caption;
+    const std::string field = b.field;
+    if (field == "QMMODEL03") connect(caption, &QPushButton::clicked, this, [this] { pickDate(); });
+    for (int i = 0; i < 3; ++i)
+      if (field == kBoxes[kRenamedColumn + i].field)
+        connect(caption, &QPushButton::clicked, this,
+                [this, i] { pickPhrase(kBoxes[kRenamedColumn + i].field, kPhraseCodes[i]); });
+    const int r = row % 5, c = (row / 5) * 2;
+    g->addWidget(caption, r, c);
+    g->addWidget(e, r, c + 1);
+    ++row;
+  }
+  lookup_ = Control<QPushButton>("ButtonCorp", QStringLiteral("업체관리에서 검색"));
+  g->addWidget(lookup_, 4, 2, 1, 2);
+  connect(lookup_, &QPushButton::clicked, this, [this] { lookUpPartner(); });
+  lower->addWidget(entry_, 1);
+
+  auto* buttons = new QGridLayout;
+  keys_ = new FunctionKeys(this, modelKeys());
+  keys_->placeButtons(buttons, 2);
+  lower->addLayout(buttons);
+  root->addLayout(lower);
+  keys_->setAction("SpeedButtonNew", [this] { newRow(); });
+  keys_->setAction("SpeedButtonRep", [this] { changeRow(); });
+  keys_->setAction("SpeedButtonDel", [this] { deleteRow(); });
+  keys_->setAction("SpeedButtonSeek", [this] { search(); });
+  keys_->setAction("SpeedButtonSort", [this] { sort(); });
+  keys_->setAction("SpeedButtonAll", [this] { openAll(); });
+  keys_->setAction("SpeedButtonPrt", [this] { report(); });
+  keys_->setAction("SpeedButtonSet", [this] { openSettings(); });
+  keys_->setAction("BitBtnSaveOk", [this] { saveRow(); });
+  keys_->setAction("BitBtnCancel", [this] { cancelOrClose(); });
+
+  state_ = std::make_unique<CardState>(entry_);
+  for (const auto& [field, e] : edits_) state_->addEdit(e);
+  state_->addBrowseOnly(grid_->view());
+  state_->addBrowseOnly(grid_->navigator());
+  state_->setFocusTargets(grid_->view(), edits_["QMMODEL01"]);
+  state_->onChange([this](CardState::State s) {
+    keys_->update(s == CardState::State::Browse, folder_);
+    entry_->setEnabled(s != CardState::State::Browse);
+  });
+  if (formLayout()) formLayout()->addGrid(grid_->view(), kGridKey);
+  keys_->watch();
+}
+
+TFormQMModelMain::~TFormQMModelMain() = default;
+
+void TFormQMModelMain::showEvent(QShowEvent* event) {
+  DialogFrame::showEvent(event);
+  if (event->spontaneous() || rows_.isOpen()) return;
+  folder_ = GetDataPath();
+  setWindowTitle(qs(" 일련번호 출고현황 - " + TrimBlanks(PartnerName)));
+  OpenSerialShipmentTable(folder_, rows_, IsAutoSave());
+  applyPartnerFilter();
+  rows_.setIndexOrder(partners::ReadShipmentSort("QMModelMain"));
+  rows_.last();
+  applyColumnSettings();
+  enter(CardState::State::Browse);
+}
+
+void TFormQMModelMain::closeEvent(QCloseEvent* event) {
+  if (!state_->browsing()) {
+    event->ignore();
+    return;
+  }
+  if (rows_.isOpen()) partners::WriteShipmentSort("QMModelMain", rows_.indexOrder());
+  DialogFrame::closeEvent(event);
+  if (rows_.isOpen()) rows_.close();
+  grid_->model()->reload();
+}
+
+bool TFormQMModelMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && !state_->browsing() && isEnter(static_cast<QKeyEvent*>(event))) {
+    if (watched == edits_["QMMODEL03"] && str(edits_["QMMODEL03"]->text()) == "    .  .  ") return pickDate(), true;
+    for (int i = 0; i < 3; ++i) {
+      const char* field = kBoxes[kRenamedColumn + i].field;
+      if (watched == edits_[field] && IsBlank(str(edits_[field]->text()))) return pickPhrase(field, kPhraseCodes[i]), true;
+    }
+  }
+  return DialogFrame::eventFilter(watched, event);
+}
+
+void TFormQMModelMain::applyPartnerFilter() { rows_.setFilter(partners::ShipmentPartnerFilter(PartnerNo)); }
+
+void TFormQMModelMain::enter(CardState::State state) {
+  state_->enter(state);
+  if (state == CardState::State::Browse) {
+    editing_ = 0;
+    grid_->reload();
+    ShowShipment();
+  }
+}
+
+QString TFormQMModelMain::mode() const { return entry_->title(); }
+
+TxEdit* TFormQMModelMain::edit(const char* field) const {
+  auto it = edits_.find(field);
+  return it == edits_.end() ? nullptr : it->second;
+}
+
+QAbstractButton* TFormQMModelMain::caption(const char* field) const {
+  auto it = captions_.find(field);
+  return it == captions_.end() ? nullptr : it->second;
+}
+
+void TFormQMModelMain::colourColumns() { grid_->reload(); }
+
+void TFormQMModelMain::applyColumnSettings() {
+  const partners::ShipmentColumnSettings s = partners::LoadShipmentColumnSettings();
+  for (int i = 0; i < 3; ++i) {
+    const char* field = kBoxes[kRenamedColumn + i].field;
+    captions_[field]->setText(qs(s.entryCaption(i)));
+    edits_[field]->setInputMethodHints(s.latinInput[i] ? Qt::ImhPreferLatin : Qt::ImhNone);
+  }
+}
+
+void TFormQMModelMain::ShowShipment() {
+  const bool any = rows_.isOpen() && rows_.recNo() != 0;
+  const partners::ShipmentRecord r = any ? partners::ShipmentRecord::read(rows_) : partners::ShipmentRecord{};
+  edits_["QMMODEL01"]->setText(qs(r.serialFrom));
+  edits_["QMMODEL02"]->setText(qs(r.serialTo));
+  edits_["QMMODEL03"]->setText(qs(r.shipDate));
+  edits_["QMMODEL04"]->setText(qs(TrimBlanks(r.model)));
+  edits_["QMMODEL05"]->setText(qs(TrimBlanks(r.spec)));
+  edits_["QMMODEL06"]->setText(qs(TrimBlanks(r.importer)));
+  edits_["QMMODEL07"]->setText(qs(r.dealerCode));
+  edits_["QMMODEL08"]->setText(qs(r.dealerName));
+  edits_["QMMODEL09"]->setText(qs(r.mapSerial));
+  grid_->updateCounter();
+}
+
+void TFormQMModelMain::newRow() {
+  enter(CardState::State::NewEntry);
+  for (auto& [field, e] : edits_) e->clear();
+  edits_["QMMODEL03"]->setText(qs(DateToText(clock_::now())));
+  edits_["QMMODEL07"]->setText(qs(PartnerNo));
+  edits_["QMMODEL08"]->setText(qs(TrimBlanks(PartnerName)));
+  edits_["QMMODEL01"]->selectAll();
+}
+
+void TFormQMModelMain::changeRow() {
+  if (rows_.recNo() == 0) return;
+  editing_ = rows_.recNo();
+  enter(CardState::State::Change);
+  ShowShipment();
+  edits_["QMMODEL01"]->selectAll();
+}
+
+void TFormQMModelMain::deleteRow() {
+  if (rows_.recNo() == 0) {
+    ShowMessageBox("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+    return;
+  }
+  const partners::ShipmentRecord r = partners::ShipmentRecord::read(rows_);
+  if (!AskYesNo(r.serialFrom + "~" + r.serialTo + "\r" + r.shipDate + "\r\r 확실히 삭제하겠습니까 ?")) return;
+  rows_.remove();
+  rows_.commit();
+  grid_->reload();
+  ShowShipment();
+}
+
+void TFormQMModelMain::saveRow() {
+  if (state_->browsing()) return;
+  partners::ShipmentRecord r;
+  r.serialFrom = str(edits_["QMMODEL01"]->text());
+  r.serialTo = str(edits_["QMMODEL02"]->text());
+  r.shipDate = str(edits_["QMMODEL03"]->text());
+  r.model = str(edits_["QMMODEL04"]->text());
+  r.spec = str(edits_["QMMODEL05"]->text());
+  r.importer = str(edits_["QMMODEL06"]->text());
+  r.dealerCode = str(edits_["QMMODEL07"]->text());
+  r.dealerName = str(edits_["QMMODEL08"]->text());
+  r.mapSerial = str(edits_["QMMODEL09"]->text());
+  partners::SaveShipment(rows_, state_->appendsOnSave() ? 0 : editing_, r);
+  const std::uint32_t at = rows_.recNo();
+  enter(CardState::State::Browse);
+  if (rows_.go(at)) grid_->showCurrent();
+  ShowShipment();
+}
+
+void TFormQMModelMain::cancelOrClose() {
+  if (state_->browsing())
+    close();
+  else
+    enter(CardState::State::Browse);
+}
+
+void TFormQMModelMain::search() {
+  TFormQMModelSeek seek(static_cast<int>(rows_.count()), rows_.filter(), this);
+  // A row of another partner lies outside the register, which stays on its own rows.
+  if (seek.exec() == QDialog::Accepted && seek.PickRecNo() != 0) {
+    const std::uint32_t here = rows_.recNo();
+    if (!rows_.go(seek.PickRecNo()) && here != 0) rows_.go(here);
+    grid_->showCurrent();
+  }
+  ShowShipment();
+}
+
+void TFormQMModelMain::sort() {
+  RunShipmentSort(rows_, this);
+  colourColumns();
+  ShowShipment();
+}
+
+void TFormQMModelMain::openAll() {
+  if (!state_->browsing()) return;
+  TFormQMModelAll all(&rows_, nullptr);
+  all.exec();
+  if (!rows_.isOpen()) OpenSerialShipmentTable(folder_, rows_, IsAutoSave());
+  applyPartnerFilter();
+  rows_.last();
+  grid_->reload();
+  ShowShipment();
+}
+
+void TFormQMModelMain::report() {
+  TFormQMScope44 scope(this);
+  if (scope.exec() != QDialog::Accepted || scope.scopeMode() == 0) return;
+  const partners::ShipmentReportRange range{scope.scopeMode(), scope.firstText(), scope.toText()};
+  {
+    // The partner's rows, the row and the grid come back on every way out of the print.
+    xb::CursorGuard keep(rows_, xb::CursorGuard::Row | xb::CursorGuard::Filter);
+    grid_->view()->setUpdatesEnabled(false);
+    struct Resume {
+      QWidget* view;
+      ~Resume() { view->setUpdatesEnabled(true); }
+    } resume{grid_->view()};
+    rows_.setFilter(partners::ShipmentReportFilter(PartnerNo, range));
+    rows_.first();
+    TQMPrt3A print;
+    print.DataSet = &rows_;
+    print.DataFolder = folder_;
+    print.RangeFlag = true;
+    print.Print(partners::ShipmentReportTitle(PartnerName, range));
+  }
+  grid_->reload();
+  ShowShipment();
+}
+
+void TFormQMModelMain::openSettings() {
+  TFormQMModelSet dialog(this);
+  if (dialog.exec() == QDialog::Accepted) applyColumnSettings();
+}
+
+void TFormQMModelMain::lookUpPartner() {
+  partners::PartnerPick pick;
+  if (!ShowPartnerSearch(0, "", pick, this)) return;
+  edits_["QMMODEL07"]->setText(qs(pick.number));
+  edits_["QMMODEL08"]->setText(qs(TrimBlanks(pick.name)));
+}
+
+void TFormQMModelMain::pickDate() {
+  if (state_->browsing()) return;
+  std::string date;
+  if (SelectDate(date)) edits_["QMMODEL03"]->setText(qs(date));
+  edits_["QMMODEL03"]->setFocus();
+}
+
+void TFormQMModelMain::pickPhrase(const char* field, const char* code) {
+  if (state_->browsing()) return;
+  TxTable table;
+  if (table.Execute(code, this)) edits_[field]->setText(qs(table.ResultText));
+  edits_[field]->setFocus();
+}
