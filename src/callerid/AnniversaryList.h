@@ -1,0 +1,97 @@
+// The anniversary list's rules, apart from its window: which linked events it shows and how a range
+// narrows them, the grid's calculated columns, this year's dates and age of an event (the birthday run),
+// the quick-search filters, the report title and its composed lines, and the export's fields.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "callerid/AnniversaryRecord.h"
+
+namespace xb {
+class Table;
+}
+
+namespace callerid {
+
+// Rows linked to a customer whose event date lies after "1900.00.00" in text order.
+inline constexpr std::string_view kAnniversaryBaseCondition =
+    "( ( QMMS01 > \"          \" ) .and. ( QMMS02 > \"1900.00.00\" ) )";
+inline constexpr std::string_view kAnniversaryHint = "마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다";
+inline constexpr std::string_view kAnniversaryDefaultTitle = "기념일현황";
+
+// The range of the list as stored in QMDMMAKE.INI [DMMAKE].
+struct AnniversaryRange {
+  std::string from, to, content, category;
+  bool operator==(const AnniversaryRange&) const = default;
+};
+
+// First use: the current month from day 01 to day 31 (whatever the month), content "_", no class.
+AnniversaryRange DefaultAnniversaryRange(int year, int month);
+// The caption line of an applied range: "from~to", then " / content" when the content is not blank.
+std::string RangeCaption(const AnniversaryRange& range);
+// The list condition narrowed by a range: content and class (when given) and the solar date between the
+// two dates; every typed value enters as a literal.
+std::string NarrowCondition(std::string_view condition, const AnniversaryRange& range);
+
+// The grid's calculated columns.
+std::string MarkColumnText(std::string_view mark, std::string_view markCode);  // "선택" or blank
+std::string MailColumnText(std::string_view mailFlag);                         // "제외" .. "모두", "오류"
+std::string SmsColumnText(std::string_view smsFlag);                           // "제외" or blank
+
+// Solar <-> lunar conversion: mode "N" solar to lunar, "R" lunar to solar; "0000.00.00" when it fails.
+using DateConversion = std::function<std::string(std::string_view date, std::string_view mode)>;
+// The calendar's own conversion.
+std::string CalendarConversion(std::string_view date, std::string_view mode);
+
+// The birthday run's fields of one event for `year`: customer number and kind from the link, this
+// year's solar and lunar dates (a yearly lunar date whose solar date falls into the next year is taken
+// from the previous lunar year; a one-time event keeps its own year) and the age in three characters.
+struct EventYearDates {
+  std::string number, solar, lunar, age, kind;
+};
+EventYearDates YearDates(const AnniversaryRecord& event, int year, const DateConversion& convert);
+
+// The customer's mailing data by number; nullopt when the customer is not there.
+using CustomerReader = std::function<std::optional<DMRecord>(const std::string& number)>;
+
+// Rewrites every row `events` lets through (its filter in force) for `year`: dates, age, number and kind,
+// and the customer's fields when the customer is found (a missing customer leaves the copied fields as
+// they are). Works in natural order and puts the table's order back; `progress` gets row and total.
+// Returns the rows written.
+int RunBirthdays(xb::Table& events, int year, const CustomerReader& customer, const DateConversion& convert,
+                 const std::function<void(int row, int total)>& progress = {});
+
+// Quick search fields, in the order of the dialog's items.
+enum class AnniversarySearch { Number = 0, Name = 1, Note = 2, Solar = 3 };
+// The order tag of a search field.
+std::string_view SearchTag(AnniversarySearch field);
+// The number key: the trimmed text right-aligned in ten characters, cut to its first ten.
+std::string SearchNumberKey(std::string_view text);
+// The filter of the name, note and solar-date searches (the trimmed text as a literal).
+std::string SearchFilter(AnniversarySearch field, std::string_view text);
+
+// Report settings of LOG/DMMakePSet.INI [DMMakePSet].
+struct ReportSettings {
+  std::string form = "0";  // "1" QMPRT#04, anything else QMPRT#05
+  bool titleOk = false;
+  std::string title;
+  bool noScope = false;
+  bool noLine = false;
+  std::string reportForm() const { return form == "1" ? "QMPRT#04" : "QMPRT#05"; }
+};
+// The stored title (or the default one), a blank, and the caption line in parentheses unless left out.
+std::string AnniversaryReportTitle(const ReportSettings& settings, std::string_view captionLine);
+// ".D05": this year's solar and lunar date and the calendar mark.
+std::string ReportDates(const AnniversaryRecord& row);
+// ".ADDR": the work address when the mailing flag is "1", otherwise the home address.
+std::string ReportAddress(const AnniversaryRecord& row);
+
+// The export's fields with their captions.
+std::vector<std::pair<std::string, std::string>> AnniversaryExportFields();
+
+}  // namespace callerid
