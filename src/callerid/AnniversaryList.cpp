@@ -1,6 +1,8 @@
 // The anniversary list's rules: see AnniversaryList.h.
 #include "callerid/AnniversaryList.h"
 
+#include "base/ini.h"
+#include "base/paths.h"
 #include "base/textwidth.h"
 #include "calendar/lunar.h"
 #include "xbase/Expr.h"
@@ -30,6 +32,15 @@ std::optional<int> DateYear(std::string_view date) {
   return year;
 }
 
+constexpr const char* kRangeFile = "QMDMMAKE.INI";
+constexpr const char* kRangeSection = "DMMAKE";
+constexpr const char* kReportFile = "DMMakePSet.INI";
+constexpr const char* kReportSection = "DMMakePSet";
+constexpr const char* kBlankSearch = "찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요";
+constexpr const char* kNothingFound = "해당자료가 없습니다. 찾을 자료를 다시 입력하세요";
+
+std::string YesNo(bool on) { return on ? "Y" : "N"; }
+
 // "MM.DD" of a "YYYY.MM.DD" text (characters 6 to 10).
 std::string MonthDay(std::string_view date) { return date.size() > 5 ? std::string(date.substr(5, 5)) : ""; }
 
@@ -40,6 +51,21 @@ AnniversaryRange DefaultAnniversaryRange(int year, int month) {
   std::snprintf(from, sizeof from, "%04d.%02d.01", year, month);
   std::snprintf(to, sizeof to, "%04d.%02d.31", year, month);
   return {from, to, "_", ""};
+}
+
+AnniversaryRange ReadRangeSettings(int year, int month) {
+  const AnniversaryRange d = DefaultAnniversaryRange(year, month);
+  const auto file = paths::logFile(kRangeFile);
+  return {ini::readString(file, kRangeSection, "FROMDATE", d.from), ini::readString(file, kRangeSection, "TODATE", d.to),
+          ini::readString(file, kRangeSection, "DESC", d.content), ini::readString(file, kRangeSection, "BUNRU", d.category)};
+}
+
+void WriteRangeSettings(const AnniversaryRange& range) {
+  const auto file = paths::logFile(kRangeFile);
+  ini::writeString(file, kRangeSection, "FROMDATE", range.from);
+  ini::writeString(file, kRangeSection, "TODATE", range.to);
+  ini::writeString(file, kRangeSection, "DESC", range.content);
+  ini::writeString(file, kRangeSection, "BUNRU", range.category);
 }
 
 std::string RangeCaption(const AnniversaryRange& range) {
@@ -162,11 +188,69 @@ std::string SearchFilter(AnniversarySearch field, std::string_view text) {
   return "";
 }
 
+AnniversarySearchResult RunAnniversarySearch(xb::Table& events, AnniversarySearch field, std::string_view text) {
+  using O = AnniversarySearchResult::Outcome;
+  AnniversarySearchResult r;
+  events.clearFilter();
+  if (TrimBlanks(text).empty()) {
+    r.message = kBlankSearch;
+    return r;
+  }
+  events.setIndexOrder(SearchTag(field));
+  if (field == AnniversarySearch::Number) {
+    const std::string key = SearchNumberKey(text);
+    // Deleted rows are hidden, so a seek that stops on one reads as not found as well.
+    if (!events.seek(key) || events.eof() || events.isDeleted() || events.getString(AnniversaryRecord::kNumber) != key) {
+      r.outcome = O::NotFound;
+      r.message = kNothingFound;
+      return r;
+    }
+    r.outcome = O::One;
+    r.count = 1;
+    r.recno = events.recNo();
+    return r;
+  }
+  events.setFilter(SearchFilter(field, text));
+  r.count = static_cast<int>(events.count());
+  events.first();
+  if (r.count == 0) {
+    r.outcome = O::NotFound;
+    r.message = kNothingFound;
+  } else if (r.count == 1) {
+    r.outcome = O::One;
+    r.recno = events.recNo();
+  } else {
+    r.outcome = O::Many;
+    r.message = "해당자료가 " + std::to_string(r.count) + "개 존재합니다.";
+  }
+  return r;
+}
+
 std::string AnniversaryReportTitle(const ReportSettings& settings, std::string_view captionLine) {
   std::string title = settings.titleOk ? settings.title : std::string(kAnniversaryDefaultTitle);
   title += " ";
   if (!settings.noScope) title += "( " + std::string(captionLine) + " )";
   return title;
+}
+
+ReportSettings ReadReportSettings(std::string_view defaultTitle) {
+  const auto file = paths::logFile(kReportFile);
+  ReportSettings s;
+  s.form = ini::readString(file, kReportSection, "RFORM", "0");
+  s.titleOk = ini::readString(file, kReportSection, "RTITLEOK", "N") == "Y";
+  s.title = ini::readString(file, kReportSection, "RTITLE", defaultTitle);
+  s.noScope = ini::readString(file, kReportSection, "RNOSCOPE", "N") == "Y";
+  s.noLine = ini::readString(file, kReportSection, "RNOLINE", "N") == "Y";
+  return s;
+}
+
+void WriteReportSettings(const ReportSettings& s) {
+  const auto file = paths::logFile(kReportFile);
+  ini::writeString(file, kReportSection, "RFORM", s.form);
+  ini::writeString(file, kReportSection, "RTITLEOK", YesNo(s.titleOk));
+  ini::writeString(file, kReportSection, "RTITLE", s.title);
+  ini::writeString(file, kReportSection, "RNOSCOPE", YesNo(s.noScope));
+  ini::writeString(file, kReportSection, "RNOLINE", YesNo(s.noLine));
 }
 
 std::string ReportDates(const AnniversaryRecord& row) { return row.solar + "/" + row.lunar + " " + row.calendar; }

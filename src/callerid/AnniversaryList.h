@@ -3,6 +3,7 @@
 // the quick-search filters, the report title and its composed lines, and the export's fields.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct AnniversaryRange {
 
 // First use: the current month from day 01 to day 31 (whatever the month), content "_", no class.
 AnniversaryRange DefaultAnniversaryRange(int year, int month);
+// The stored range (LOG/QMDMMAKE.INI), the defaults of `year` and `month` for keys not there.
+AnniversaryRange ReadRangeSettings(int year, int month);
+void WriteRangeSettings(const AnniversaryRange& range);
 // The caption line of an applied range: "from~to", then " / content" when the content is not blank.
 std::string RangeCaption(const AnniversaryRange& range);
 // The list condition narrowed by a range: content and class (when given) and the solar date between the
@@ -75,6 +79,16 @@ std::string SearchNumberKey(std::string_view text);
 // The filter of the name, note and solar-date searches (the trimmed text as a literal).
 std::string SearchFilter(AnniversarySearch field, std::string_view text);
 
+// The quick search over a QMMS data set: the number search seeks the number key in the number order; the
+// others order by their tag and filter. The filter stays for the grid to show the matches.
+struct AnniversarySearchResult {
+  enum class Outcome { Blank, NotFound, One, Many } outcome = Outcome::Blank;
+  std::uint32_t recno = 0;  // One: the row found
+  int count = 0;
+  std::string message;
+};
+AnniversarySearchResult RunAnniversarySearch(xb::Table& events, AnniversarySearch field, std::string_view text);
+
 // Report settings of LOG/DMMakePSet.INI [DMMakePSet].
 struct ReportSettings {
   std::string form = "0";  // "1" QMPRT#04, anything else QMPRT#05
@@ -86,6 +100,9 @@ struct ReportSettings {
 };
 // The stored title (or the default one), a blank, and the caption line in parentheses unless left out.
 std::string AnniversaryReportTitle(const ReportSettings& settings, std::string_view captionLine);
+// LOG/DMMakePSet.INI; the title defaults to `defaultTitle`. Writing stores all five keys.
+ReportSettings ReadReportSettings(std::string_view defaultTitle);
+void WriteReportSettings(const ReportSettings& settings);
 // ".D05": this year's solar and lunar date and the calendar mark.
 std::string ReportDates(const AnniversaryRecord& row);
 // ".ADDR": the work address when the mailing flag is "1", otherwise the home address.

@@ -194,6 +194,62 @@ TEST_F(AnniversaryTable, TheBirthdayRunWritesDatesAndTheFoundCustomerAndKeepsAMi
   EXPECT_EQ(second.customer.name, "남은이름");
 }
 
+TEST_F(AnniversaryTable, QuickSearchByNumberAndByName) {
+  using O = AnniversarySearchResult::Outcome;
+  for (int i = 1; i <= 3; ++i) add("M         " + std::to_string(i), "1980.05.15", "생일", "2026.05.15", "박영희");
+  add("M         7", "1980.05.15", "생일", "2026.05.15", "김철수");
+  // The run writes QMMS00 from the link; here the rows carry it already.
+  events.setIndexOrder(0);
+  for (events.first(); !events.eof(); events.next()) {
+    events.edit();
+    events.setString(AnniversaryRecord::kNumber, events.getString(AnniversaryRecord::kLink).substr(1));
+    events.post();
+  }
+  events.commit();
+
+  AnniversarySearchResult r = RunAnniversarySearch(events, AnniversarySearch::Number, "7");
+  EXPECT_EQ(r.outcome, O::One);
+  ASSERT_TRUE(events.go(r.recno));
+  EXPECT_EQ(events.getString(AnniversaryRecord::kNumber), "         7");
+  EXPECT_EQ(RunAnniversarySearch(events, AnniversarySearch::Number, "8").message,
+            "해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
+
+  r = RunAnniversarySearch(events, AnniversarySearch::Name, "철수");
+  EXPECT_EQ(r.outcome, O::One);
+  ASSERT_TRUE(events.go(r.recno));
+  EXPECT_EQ(events.getString(AnniversaryRecord::kName), "김철수");
+  r = RunAnniversarySearch(events, AnniversarySearch::Name, "영희");
+  EXPECT_EQ(r.outcome, O::Many);
+  EXPECT_EQ(r.message, "해당자료가 3개 존재합니다.");
+  EXPECT_EQ(r.count, 3);
+  r = RunAnniversarySearch(events, AnniversarySearch::Name, "   ");
+  EXPECT_EQ(r.outcome, O::Blank);
+  EXPECT_EQ(r.message, "찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요");
+  EXPECT_TRUE(events.filter().empty());
+}
+
+TEST_F(AnniversaryTable, RangeAndReportSettingsComeBackAsWritten) {
+  EXPECT_EQ(ReadRangeSettings(2026, 3), (AnniversaryRange{"2026.03.01", "2026.03.31", "_", ""}));
+  const AnniversaryRange written{"2026.05.01", "2026.05.31", "생일", "VIP"};
+  WriteRangeSettings(written);
+  EXPECT_EQ(ReadRangeSettings(2026, 3), written);
+
+  const ReportSettings fresh = ReadReportSettings("기념일현황");
+  EXPECT_EQ(fresh.form, "0");
+  EXPECT_EQ(fresh.title, "기념일현황");
+  EXPECT_FALSE(fresh.titleOk || fresh.noScope || fresh.noLine);
+  ReportSettings s;
+  s.form = "1";
+  s.titleOk = true;
+  s.title = "생일";
+  s.noScope = true;
+  WriteReportSettings(s);
+  const ReportSettings back = ReadReportSettings("기념일현황");
+  EXPECT_EQ(back.reportForm(), "QMPRT#04");
+  EXPECT_EQ(AnniversaryReportTitle(back, "무시"), "생일 ");
+  EXPECT_FALSE(back.noLine);
+}
+
 TEST(AnniversarySearchRules, NumberKeyAndTags) {
   EXPECT_EQ(SearchNumberKey("7"), "         7");
   EXPECT_EQ(SearchNumberKey(" 7 "), "         7");
