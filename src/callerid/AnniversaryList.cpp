@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/textwidth.h"
 #include "calendar/lunar.h"
+#include "dispatch/CustomerRecord.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -130,6 +131,29 @@ EventYearDates YearDates(const AnniversaryRecord& event, int year, const DateCon
   }
   if (const auto born = DateYear(event.date)) d.age = PadLeft(std::to_string(year - *born + 1), 3);
   return d;
+}
+
+DMRecord CustomerMailing(const xb::Table& customers) {
+  const dispatch::CustomerRecord c = dispatch::CustomerRecord::read(customers);
+  DMRecord d;
+  d.name = c.name;
+  d.phone1 = c.phone;
+  d.phone2 = c.phone1;
+  d.mobile = c.mobile;
+  d.category = c.category;
+  d.homePost = c.postCode;
+  d.homeAddress = c.address;
+  d.homeDetail = c.detail;
+  d.mailFlag = c.mailing() ? "2" : "0";
+  d.smsFlag = c.sms() ? "1" : "0";
+  return d;
+}
+
+std::optional<DMRecord> ReadCustomerMailing(xb::Table& customers, const std::string& number) {
+  if (TrimBlanks(number).empty() || !customers.seek(number) || customers.eof() ||
+      customers.getString(dispatch::kwm::number) != number)
+    return std::nullopt;
+  return CustomerMailing(customers);
 }
 
 int RunBirthdays(xb::Table& events, int year, const CustomerReader& customer, const DateConversion& convert,

@@ -63,6 +63,12 @@ EventYearDates YearDates(const AnniversaryRecord& event, int year, const DateCon
 // The customer's mailing data by number; nullopt when the customer is not there.
 using CustomerReader = std::function<std::optional<DMRecord>(const std::string& number)>;
 
+// The mailing data of a customer of KWM: name, telephones, mobile, class and the address in force as the
+// home address; the register's mailing and SMS flags as the list reads them ("2" home or "0", "1" or "0").
+DMRecord CustomerMailing(const xb::Table& customers);
+// Finds a customer by number in `customers` (ordered by QMM05) and reads its mailing data.
+std::optional<DMRecord> ReadCustomerMailing(xb::Table& customers, const std::string& number);
+
 // Rewrites every row `events` lets through (its filter in force) for `year`: dates, age, number and kind,
 // and the customer's fields when the customer is found (a missing customer leaves the copied fields as
 // they are). Works in natural order and puts the table's order back; `progress` gets row and total.

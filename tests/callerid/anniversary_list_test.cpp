@@ -7,18 +7,18 @@
 
 #include "base/openers.h"
 #include "books/AnnualEventRecord.h"
-#include "support/DataFolderFixture.h"
+#include "support/CallerRows.h"
 #include "xbase/Table.h"
 
 using namespace callerid;
 
 namespace {
 
-class AnniversaryTable : public DataFolderFixture {
+class AnniversaryTable : public CallerRowsFixture {
 protected:
   void SetUp() override {
     books::registerTables();
-    DataFolderFixture::SetUp();
+    CallerRowsFixture::SetUp();
     OpenAnnualEventTable(dir.path(), events, true);
   }
 
@@ -248,6 +248,33 @@ TEST_F(AnniversaryTable, RangeAndReportSettingsComeBackAsWritten) {
   EXPECT_EQ(back.reportForm(), "QMPRT#04");
   EXPECT_EQ(AnniversaryReportTitle(back, "무시"), "생일 ");
   EXPECT_FALSE(back.noLine);
+}
+
+TEST_F(AnniversaryTable, TheRunReadsTheCustomersFromKwm) {
+  addCustomer("7", "김철수", "02-555-1234", "010-1111-2222");
+  add("M         7", "1980.05.15", "생일", "");
+  add("M         8", "1980.05.15", "생일", "", "지난이름");
+  xb::Table customers;
+  OpenHBCustomerTable(dir.path(), customers, false);
+  customers.setIndexOrder("QMM05");
+  EXPECT_FALSE(ReadCustomerMailing(customers, "         8"));
+  EXPECT_FALSE(ReadCustomerMailing(customers, "          "));
+  RunBirthdays(events, 2026, [&](const std::string& n) { return ReadCustomerMailing(customers, n); },
+               CalendarConversion);
+  events.setIndexOrder(0);
+  events.first();
+  const AnniversaryRecord found = AnniversaryRecord::read(events);
+  EXPECT_EQ(found.customer.name, "김철수");
+  EXPECT_EQ(found.customer.phone1, "02-555-1234");
+  EXPECT_EQ(found.customer.mobile, "010-1111-2222");
+  EXPECT_EQ(found.customer.homeAddress, "서울 강남구");
+  EXPECT_EQ(found.customer.homeDetail, "역삼동 7");
+  EXPECT_EQ(found.customer.mailFlag, "2");  // blank in the register: mailing on
+  EXPECT_EQ(found.customer.smsFlag, "1");
+  EXPECT_EQ(found.customer.workAddress, "");
+  events.next();
+  EXPECT_EQ(AnniversaryRecord::read(events).customer.name, "지난이름");
+  EXPECT_EQ(AnniversaryRecord::read(events).solar, "2026.05.15");
 }
 
 TEST(AnniversarySearchRules, NumberKeyAndTags) {
