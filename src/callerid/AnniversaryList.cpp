@@ -3,6 +3,8 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/recordmarking.h"
+#include "base/sms.h"
 #include "base/textwidth.h"
 #include "calendar/lunar.h"
 #include "dispatch/CustomerRecord.h"
@@ -185,6 +187,51 @@ int RunBirthdays(xb::Table& events, int year, const CustomerReader& customer, co
   events.setIndexOrder(order);
   events.last();
   return written;
+}
+
+bool SendAnniversarySms(xb::Table& events, const std::string& markCode, int markCount, const std::string& condition,
+                        int listCount) {
+  using R = AnniversaryRecord;
+  std::uint32_t recNo = 0;
+  FilterByValue(events, R::kMark, markCode, markCount, condition, true, recNo);
+  TxSMS request;
+  request.mode = "A";
+  request.dataSet = &events;
+  request.mobileField = R::kMobile;
+  request.nameField = R::kName;
+  request.keyField = R::kNumber;
+  request.consentField = R::kSmsFlag;
+  bool sent = false;
+  try {
+    sent = request.Send();
+  } catch (...) {
+    RestoreFilter(events, condition, listCount > 0, recNo);
+    throw;
+  }
+  RestoreFilter(events, condition, listCount > 0, recNo);
+  return sent;
+}
+
+bool SendAnniversarySmsOne(const xb::Table& events) {
+  TxSMS request;
+  request.mode = "P";
+  request.recipient1.name = events.getString(AnniversaryRecord::kName);
+  request.recipient1.phone = events.getString(AnniversaryRecord::kMobile);
+  return request.Send();
+}
+
+void PrintAnniversaryLabels(xb::Table& events, const std::string& markCode) {
+  using R = AnniversaryRecord;
+  MailLabelRequest request;
+  request.dataSet = &events;
+  request.filter = std::string(R::kMark) + " = " + xb::quote(markCode);
+  request.mailFlagField = R::kMailFlag;
+  request.postCodeField = R::kHomePost;
+  request.addressField = R::kHomeAddress;
+  request.detailField = R::kHomeDetail;
+  request.nameField = R::kName;
+  request.numberField = R::kNumber;
+  PrintMailLabels(request);
 }
 
 std::string_view SearchTag(AnniversarySearch field) {

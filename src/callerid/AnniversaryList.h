@@ -95,6 +95,16 @@ struct AnniversarySearchResult {
 };
 AnniversarySearchResult RunAnniversarySearch(xb::Table& events, AnniversarySearch field, std::string_view text);
 
+// Group SMS ("A") to the marked rows inside the list condition, or to the whole list when none is marked
+// or no marked row is inside it; the list condition (none while the list is empty) and the current row
+// come back afterwards. The answer is the request's.
+bool SendAnniversarySms(xb::Table& events, const std::string& markCode, int markCount, const std::string& condition,
+                        int listCount);
+// SMS ("P") to the current row's customer.
+bool SendAnniversarySmsOne(const xb::Table& events);
+// Mailing labels of every row carrying the mark code, whatever the list condition.
+void PrintAnniversaryLabels(xb::Table& events, const std::string& markCode);
+
 // Report settings of LOG/DMMakePSet.INI [DMMakePSet].
 struct ReportSettings {
   std::string form = "0";  // "1" QMPRT#04, anything else QMPRT#05

@@ -7,7 +7,11 @@
 
 #include "base/openers.h"
 #include "books/AnnualEventRecord.h"
+#include "base/handover.h"
+#include "base/recordmarking.h"
+#include "base/sms.h"
 #include "support/CallerRows.h"
+#include "support/ProcessState.h"
 #include "xbase/Table.h"
 
 using namespace callerid;
@@ -275,6 +279,47 @@ TEST_F(AnniversaryTable, TheRunReadsTheCustomersFromKwm) {
   events.next();
   EXPECT_EQ(AnniversaryRecord::read(events).customer.name, "지난이름");
   EXPECT_EQ(AnniversaryRecord::read(events).solar, "2026.05.15");
+}
+
+TEST_F(AnniversaryTable, GroupSmsTakesTheMarkedRowsInsideTheRangeOnly) {
+  add("M         1", "1980.05.15", "생일", "2026.05.15", "안쪽");
+  add("M         2", "1980.06.15", "생일", "2026.06.15", "바깥");
+  add("M         3", "1980.05.20", "생일", "2026.05.20", "표시없음");
+  const std::string condition =
+      NarrowCondition(std::string(kAnniversaryBaseCondition), {"2026.05.01", "2026.05.31", "", ""});
+  std::string code = "0042";
+  int marks = 0;
+  events.setIndexOrder(0);
+  events.first();
+  ToggleMark(events, AnniversaryRecord::kMark, code, marks);  // row 1, then on row 2
+  ToggleMark(events, AnniversaryRecord::kMark, code, marks);
+  ASSERT_EQ(marks, 2);
+  events.setFilter(condition);
+  events.first();
+  const std::uint32_t here = events.recNo();
+
+  std::vector<std::string> names;
+  TxSMS seen;
+  Installed<handover::SmsForm> gateway(handover::install<handover::SmsForm>, [&](const TxSMS& r) {
+    seen = r;
+    for (r.dataSet->first(); !r.dataSet->eof(); r.dataSet->next())
+      names.push_back(r.dataSet->getString(AnniversaryRecord::kName));
+    return true;
+  });
+  EXPECT_TRUE(SendAnniversarySms(events, code, marks, condition, 2));
+  EXPECT_EQ(names, std::vector<std::string>{"안쪽"});
+  EXPECT_EQ(seen.mode, "A");
+  EXPECT_EQ(seen.mobileField, "QMDM11");
+  EXPECT_EQ(seen.nameField, "QMMS06");
+  EXPECT_EQ(seen.keyField, "QMMS00");
+  EXPECT_EQ(seen.consentField, "QMDM49");
+  EXPECT_EQ(events.filter(), condition);
+  EXPECT_EQ(events.recNo(), here);
+
+  // Without marks the whole list goes.
+  names.clear();
+  EXPECT_TRUE(SendAnniversarySms(events, "0043", 0, condition, 2));
+  EXPECT_EQ(names, (std::vector<std::string>{"안쪽", "표시없음"}));
 }
 
 TEST(AnniversarySearchRules, NumberKeyAndTags) {
