@@ -103,7 +103,15 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) PopUpShowWindowClick();
   });
-  if (trayUsable()) tray_->show();
+  if (trayUsable()) {
+    tray_->show();
+  } else {
+    // Without a tray its menu would be out of reach: the window's right button offers it.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
+      menu->exec(mapToGlobal(at));
+    });
+  }
 
   // The long-lived windows, in the order of the program's start; each opens its tables when shown.
   callerMain_ = new TFormQMCallerMain;
