@@ -19,6 +19,9 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormQMImage.h"
 #include "callerid/CallerLookup.h"
+#include "base/handover.h"
+#include "base/openers.h"
+#include "callerid/ui/uDMMake.h"
 #include "callerid/ui/uQMCallerMain.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDay.h"
@@ -92,13 +95,23 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
   menu->setDefaultAction(show);
   menu->addAction(QStringLiteral("화면 감추기"), this, [this] { PopUpHideWindowClick(); })
       ->setObjectName(QStringLiteral("PopUpHideWindow"));
+  menu->addAction(QStringLiteral("기념일현황"), this, [this] { ShowForward(anniversaries_); })
+      ->setObjectName(QStringLiteral("PopUpDMMake"));
   menu->addSeparator();
   menu->addAction(QStringLiteral("종료"), this, [this] { close(); })->setObjectName(QStringLiteral("PopUpExit"));
   tray_->setContextMenu(menu);
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) PopUpShowWindowClick();
   });
-  if (trayUsable()) tray_->show();
+  if (trayUsable()) {
+    tray_->show();
+  } else {
+    // Without a tray its menu would be out of reach: the window's right button offers it.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
+      menu->exec(mapToGlobal(at));
+    });
+  }
 
   // The long-lived windows, in the order of the program's start; each opens its tables when shown.
   callerMain_ = new TFormQMCallerMain;
@@ -107,6 +120,8 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
   if (const auto wording = ReadPartnerWording())
     partners_->setWindowTitle(QString::fromStdString(wording->corpMainCaption));
   picture_ = new TFormQMImage(GetDataPath());
+  anniversaries_ = new TFormDMMake;
+  anniversaries_->setHooks(AnniversaryHooks());
   board_ = new TFormHBDay;
   drivers_ = new TFormHBDriver;
 }
@@ -115,10 +130,27 @@ TFormMainPellinor::~TFormMainPellinor() {
   for (TFormHBDayMenu* form : order_forms::all()) delete form;
   delete drivers_;
   delete board_;
+  delete anniversaries_;
   delete picture_;
   delete partners_;
   delete front_;
   delete callerMain_;
+}
+
+DMMakeHooks TFormMainPellinor::AnniversaryHooks() {
+  DMMakeHooks hooks;
+  hooks.OpenMaster = [](const std::filesystem::path& folder, xb::Table& master) {
+    OpenHBCustomerTable(folder, master, false);
+  };
+  hooks.MasterOrder = "QMM05";
+  hooks.GetMasterRecord = [](xb::Table& master, const std::string& number) {
+    return callerid::ReadCustomerMailing(master, number);
+  };
+  // Events are linked to customers ("M"); the customer register shows them where there is one.
+  hooks.OnCustomerInfo = [](QWidget*, const std::string& number, const std::string& kind) {
+    if (kind == "M") handover::GotoCustomer(number);
+  };
+  return hooks;
 }
 
 bool TFormMainPellinor::trayUsable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }

@@ -22,6 +22,8 @@ class TFormQMFront;
 class TFormHBDriver;
 class TFormQMCallerMain;
 class TFormQMImage;
+class TFormDMMake;
+struct DMMakeHooks;
 
 class TFormMainPellinor : public QWidget {
 public:
@@ -57,6 +59,9 @@ public:
   TFormHBDriver* driverRegister() const { return drivers_; }
   TFormCorpMain* partnerCard() const { return partners_; }
   TFormQMFront* consultations() const { return front_; }
+  TFormDMMake* anniversaries() const { return anniversaries_; }
+  // The anniversary list's hooks: the customer table KWM by number, and the customer register.
+  static DMMakeHooks AnniversaryHooks();
   callerid::CallerService& service() { return service_; }
 
   // The balloon shown when the window goes into the tray.
@@ -82,6 +87,7 @@ private:
   TFormHBDriver* drivers_ = nullptr;
   TFormCorpMain* partners_ = nullptr;
   TFormQMFront* front_ = nullptr;
+  TFormDMMake* anniversaries_ = nullptr;
   bool closing_ = false;
   // The program has no customer register: the customer card stays unavailable, as the board shows.
   handover::Registration<handover::OrderForm> orderForm_;

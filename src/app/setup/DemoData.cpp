@@ -1,6 +1,7 @@
 // The demo data set: see DemoData.h. Every row is written through the table's opener, so the index tags
 // are those of a folder the programs filled themselves, and every value follows its field's convention.
 #include "app/setup/DemoData.h"
+#include "app/setup/DemoAnniversaries.h"
 #include "app/setup/DemoCallArchive.h"
 #include "app/setup/DemoCompanyDocs.h"
 
@@ -909,6 +910,7 @@ DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
   writePostCodes(dir);
   WriteDemoPlanner(dir);
   WriteDemoCashBook(dir);
+  WriteDemoAnniversaries(dir);
   const int loggedCalls = writeCallLog(dir, set, calls, today);
   WriteDemoTaxDocuments(dir, seed);
   WriteDemoCompanyDocs(dir, seed);

@@ -21,6 +21,7 @@
 #include "base/ui/Application.h"
 #include "base/ui/TxEdit.h"
 #include "callerid/ui/CallLogModel.h"
+#include "callerid/ui/uDMMake.h"
 #include "callerid/ui/uQMCallerMain.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
@@ -341,8 +342,13 @@ TEST_F(PellinorTest, WithoutATrayTheWindowMinimisesInsteadOfHiding) {
   EXPECT_EQ(w.tray()->toolTip(), QStringLiteral("CID"));
   QStringList items;
   for (QAction* a : w.tray()->contextMenu()->actions()) items << a->objectName();
-  EXPECT_EQ(items, (QStringList{"PopUpShowWindow", "PopUpHideWindow", "", "PopUpExit"}));
+  EXPECT_EQ(items, (QStringList{"PopUpShowWindow", "PopUpHideWindow", "PopUpDMMake", "", "PopUpExit"}));
+  w.tray()->contextMenu()->actions()[2]->trigger();
+  EXPECT_TRUE(w.anniversaries()->isVisible());
+  w.anniversaries()->close();
   if (QSystemTrayIcon::isSystemTrayAvailable()) SKIP_FOR_ENVIRONMENT("this display has a tray");
+  // The tray's menu is still within reach: on the window's right button.
+  EXPECT_EQ(w.contextMenuPolicy(), Qt::CustomContextMenu);
   w.PopUpHideWindowClick();
   EXPECT_TRUE(w.isVisible());
   w.PopUpShowWindowClick();

@@ -1,0 +1,126 @@
+// The anniversary list over 200,000 customers and 20,000 events linked to them: showing the base list
+// (opening both tables, the base condition and its count), a range with its count, a name search, and the
+// birthday run that recomputes every row and copies each customer's data. Prints "BENCH <figure>
+// ours_ns=<ns>"; --quick runs on a tenth of the rows.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BenchClock.h"
+#include "app/setup/DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/openers.h"
+#include "base/paths.h"
+#include "callerid/AnniversaryList.h"
+#include "callerid/AnniversaryRecord.h"
+#include "dispatch/CustomerRecord.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+using callerid::AnniversaryRecord;
+
+namespace {
+
+std::string Number(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%10d", n);
+  return buf;
+}
+
+long long ns(const Stopwatch& s) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(s.elapsed().wall).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int customers = quick ? 20000 : 200000;
+  const int events = customers / 10;
+
+  const fs::path dir = fs::temp_directory_path() / ("anniversary-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  paths::setProgramDir(dir);
+  CreateDataFolder(dir);
+  message_box::install({});
+  {
+    xb::Table t;
+    OpenHBCustomerTable(dir, t, false);
+    for (int i = 1; i <= customers; ++i) {
+      t.append();
+      t.setString(dispatch::kwm::number, Number(i));
+      t.setString(dispatch::kwm::name, "고객" + std::to_string(i));
+      t.setString(dispatch::kwm::mobile, "010-1234-" + std::to_string(1000 + i % 9000));
+      t.setString(dispatch::kwm::address, "서울 중구 " + std::to_string(i));
+      t.post();
+    }
+    t.commit();
+    xb::Table e;
+    OpenAnnualEventTable(dir, e, false);
+    for (int i = 0; i < events; ++i) {
+      char date[16];
+      std::snprintf(date, sizeof date, "%04d.%02d.%02d", 1940 + i % 60, 1 + i % 12, 1 + (i / 12) % 28);
+      e.append();
+      e.setString(AnniversaryRecord::kLink, "M" + Number(1 + (i * 7) % customers));
+      e.setString(AnniversaryRecord::kDate, date);
+      e.setString(AnniversaryRecord::kCalendar, i % 3 ? "양" : "음");
+      e.setString(AnniversaryRecord::kText, i % 5 ? "생일" : "결혼기념일");
+      e.setString(AnniversaryRecord::kYearly, "Y");
+      e.post();
+    }
+    e.commit();
+  }
+
+  // The birthday run first: it writes the dates and names the other figures look at.
+  xb::Table list, master;
+  OpenHBCustomerTable(dir, master, false);
+  master.setIndexOrder(dispatch::kwm::number);
+  OpenAnnualEventTable(dir, list, false);
+  list.setFilter(std::string(callerid::kAnniversaryBaseCondition));
+  Stopwatch run;
+  const int written = callerid::RunBirthdays(
+      list, 2026, [&](const std::string& n) { return callerid::ReadCustomerMailing(master, n); },
+      callerid::CalendarConversion);
+  const long long runNs = ns(run);
+  list.close();
+  master.close();
+
+  Stopwatch show;
+  OpenHBCustomerTable(dir, master, false);
+  master.setIndexOrder(dispatch::kwm::number);
+  OpenAnnualEventTable(dir, list, false);
+  list.setIndexOrder(1);
+  const std::string base(callerid::kAnniversaryBaseCondition);
+  list.setFilter(base);
+  const std::uint32_t shown = list.count();
+  list.last();
+  const long long showNs = ns(show);
+
+  Stopwatch range;
+  list.setFilter(callerid::NarrowCondition(base, {"2026.05.01", "2026.05.31", "생일", ""}));
+  const std::uint32_t inRange = list.count();
+  list.first();
+  const long long rangeNs = ns(range);
+
+  xb::Table seek;
+  OpenAnnualEventTable(dir, seek, false);
+  Stopwatch search;
+  const auto found = callerid::RunAnniversarySearch(seek, callerid::AnniversarySearch::Name,
+                                                   "고객" + std::to_string(1 + (1111 * 7) % customers));
+  const long long searchNs = ns(search);
+
+  std::printf("%-32s %12s\n", "figure", "ms");
+  std::printf("%-32s %12.1f  (%d rows, %d customers)\n", "birthday run", runNs / 1e6, written, customers);
+  std::printf("%-32s %12.1f  (%u rows)\n", "show the base list", showNs / 1e6, shown);
+  std::printf("%-32s %12.1f  (%u rows)\n", "range of one month", rangeNs / 1e6, inRange);
+  std::printf("%-32s %12.1f  (%d found)\n", "name search", searchNs / 1e6, found.count);
+  std::printf("BENCH birthday_run ours_ns=%lld\n", runNs);
+  std::printf("BENCH show_base_list ours_ns=%lld\n", showNs);
+  std::printf("BENCH range ours_ns=%lld\n", rangeNs);
+  std::printf("BENCH name_search ours_ns=%lld\n", searchNs);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}

@@ -1,0 +1,90 @@
+// The anniversary list's reports (see uQMPrt04.h).
+#include "callerid/uQMPrt04.h"
+
+#include "base/clock.h"
+#include "base/dates.h"
+#include "base/startup.h"
+#include "base/textwidth.h"
+#include "callerid/AnniversaryList.h"
+#include "xbase/Table.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr AnniversaryPrintLayout kWithAddress{"QMPRT#04", 11, 7, 7, 8, 9, true};
+constexpr AnniversaryPrintLayout kWithoutAddress{"QMPRT#05", 9, 6, 6, 7, 7, false};
+constexpr int kTitleLine = 3;
+
+}  // namespace
+
+TQMPrt04::TQMPrt04() : AnniversaryListPrint(kWithAddress) {}
+TQMPrt05::TQMPrt05() : AnniversaryListPrint(kWithoutAddress) {}
+
+std::vector<TemplateEntry> AnniversaryListPrint::HeaderEntries() const {
+  const int width = static_cast<int>(Lines.size()) > kTitleLine ? TextWidth(Lines[kTitleLine]) : 0;
+  return {{".DATE", DateToText(clock_::now()), ""},
+          {".TITLE", CenterText(Title, width), ""},
+          {".PG", PadLeft(std::to_string(PageNo), 3), ""}};
+}
+
+std::vector<TemplateEntry> AnniversaryListPrint::DetailEntries() const {
+  const callerid::AnniversaryRecord r = callerid::AnniversaryRecord::read(*DataSet);
+  char seq[16];
+  std::snprintf(seq, sizeof seq, "%3d", Sequence);
+  std::vector<TemplateEntry> e = {{".SEQ", seq, "순번"},
+                                  {".D01", r.customer.name, "성명"},
+                                  {".D02", r.customer.sex, "성"},
+                                  {".D03", r.text, "참고"},
+                                  {".D04", r.age, "연령"},
+                                  {".D05", callerid::ReportDates(r), "양력/음력/구분"},
+                                  {".D08", r.customer.phone1, "전화번호#1"},
+                                  {".D09", r.customer.phone2, "전화번호#2"}};
+  if (layout_.withAddress) {
+    e.push_back({".D11", r.customer.mobile, "휴대폰번호"});
+    e.push_back({".D12", r.customer.category, "고객분류"});
+    e.push_back({".ADDR", callerid::ReportAddress(r), "주소"});
+  }
+  return e;
+}
+
+void AnniversaryListPrint::Execute(const std::string& title) {
+  Title = title;
+  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
+  if (!LoadPrintForm(folder, layout_.key, Lines, layout_.lastLine)) return;
+  TxDBReport report;
+  report_ = &report;
+  report.Title = Title;
+  report.ReportKey = layout_.key;
+  report.ReservedLines = 6;
+  report.RangeSelectable = RangeSelectable;
+  report.Table = DataSet;
+  report.OnBegin = [this] {
+    PageNo = 1;
+    Sequence = 0;
+  };
+  report.OnHeader = [this] {
+    const auto entries = HeaderEntries();
+    for (int i = 0; i < layout_.headerLines; ++i)
+      report_->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
+    ++PageNo;
+    FirstRecord = true;
+  };
+  report.OnDetail = [this] {
+    TxPrtOn& p = *report_->Printer;
+    ++Sequence;
+    const auto entries = DetailEntries();
+    if (!FirstRecord && !NoLine) p.PrintText(p.GetLine() + 1, 1, Lines[layout_.separator]);
+    for (int i = layout_.recordFirst; i <= layout_.recordLast; ++i)
+      p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], entries));
+    p.WriteExcelRow(entries);
+    FirstRecord = false;
+  };
+  report.OnFooter = [this] {
+    TxPrtOn& p = *report_->Printer;
+    p.PrintText(p.GetLine() + 1, 1, Lines[layout_.lastLine - 1]);
+    p.PrintText(p.GetLine() + 1, 1, Lines[layout_.lastLine]);
+  };
+  report.Run();
+  report_ = nullptr;
+}
