@@ -30,7 +30,7 @@
 
 namespace {
 
-class SideWindows : public DataFolderFixture {
+class SideRegisterWindows : public DataFolderFixture {
 protected:
   void SetUp() override {
     dispatch::registerTables();
@@ -44,7 +44,7 @@ protected:
   }
 };
 
-TEST_F(SideWindows, StaffWindowProposesNumbersAndRefusesABlankOne) {
+TEST_F(SideRegisterWindows, StaffWindowProposesNumbersAndRefusesABlankOne) {
   TFormQMCorpMember w;
   w.setPartner("         7", "가나상사", {"123-456", "서울 중구", "1가", "02-1", "02-2"});
   show(w);
@@ -77,7 +77,7 @@ TEST_F(SideWindows, StaffWindowProposesNumbersAndRefusesABlankOne) {
   w.close();
 }
 
-TEST_F(SideWindows, EquipmentWindowShowsBlanksAndSavesOneRow) {
+TEST_F(SideRegisterWindows, EquipmentWindowShowsBlanksAndSavesOneRow) {
   for (int round = 0; round < 2; ++round) {
     TFormQMCom w;
     w.setOwner("         7C", "가나상사");
@@ -95,7 +95,7 @@ TEST_F(SideWindows, EquipmentWindowShowsBlanksAndSavesOneRow) {
   EXPECT_EQ(t.count(), 1u);
 }
 
-TEST_F(SideWindows, ValueListInsertionLeavesTheCursorOnTheBlankToType) {
+TEST_F(SideRegisterWindows, ValueListInsertionLeavesTheCursorOnTheBlankToType) {
   {
     xb::Table lists;
     OpenTableShared(dir.path(), lists, true, "QMCOMT.DBF");
@@ -116,7 +116,7 @@ TEST_F(SideWindows, ValueListInsertionLeavesTheCursorOnTheBlankToType) {
   w.close();
 }
 
-TEST_F(SideWindows, ShipmentRegisterFollowsItsSettingsAndStaysOnItsPartner) {
+TEST_F(SideRegisterWindows, ShipmentRegisterFollowsItsSettingsAndStaysOnItsPartner) {
   ini::writeString(paths::logFile("QMMODEL.INI"), "FORM", "CHK05", "Y");
   {
     xb::Table t;

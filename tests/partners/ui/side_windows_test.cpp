@@ -32,9 +32,9 @@ using R = partners::RelationRecord;
 
 namespace {
 
-class SideWindows : public DataFolderFixture {};
+class PartnerSideWindows : public DataFolderFixture {};
 
-TEST_F(SideWindows, ANewRelatedPersonIsSavedUnderThePartner) {
+TEST_F(PartnerSideWindows, ANewRelatedPersonIsSavedUnderThePartner) {
   TFormQMRelMain w;
   w.OwnerKey = partners::RelationOwnerKey("         7");
   w.show();
@@ -52,7 +52,7 @@ TEST_F(SideWindows, ANewRelatedPersonIsSavedUnderThePartner) {
   EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(SideWindows, AMissingDocumentIsRedAndANameOutOfTheFolderIsRefused) {
+TEST_F(PartnerSideWindows, AMissingDocumentIsRedAndANameOutOfTheFolderIsRefused) {
   {
     xb::Table documents;
     OpenDocumentTable(dir.path(), documents, false);
@@ -92,7 +92,7 @@ TEST_F(SideWindows, AMissingDocumentIsRedAndANameOutOfTheFolderIsRefused) {
   EXPECT_EQ(partners::LoadDocumentSlots(documents, "C         7")[2].file, "가나_메모.txt");
 }
 
-TEST_F(SideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondTime) {
+TEST_F(PartnerSideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondTime) {
   {
     TFormQMSaup w;
     w.OwnerNo = "         7";
@@ -117,7 +117,7 @@ TEST_F(SideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondTime) {
   EXPECT_EQ(again.box(partners::BusinessRegistration::kNumber)->text(), QStringLiteral("123-45-67890"));
 }
 
-TEST_F(SideWindows, MemoSearchListsRowsWithTheirHeights) {
+TEST_F(PartnerSideWindows, MemoSearchListsRowsWithTheirHeights) {
   {
     xb::Table partnersTable;
     OpenPartnerTable(dir.path(), partnersTable, false);
