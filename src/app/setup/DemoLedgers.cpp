@@ -61,19 +61,21 @@ void WriteDemoLedgers(const std::filesystem::path& dir) {
       --year;
     }
     const std::string m = monthText(year, month);
+    // A demo made mid-month holds no rows dated after the day it was made.
+    auto due = [&](int day) { return back > 0 || day <= today.day; };
     const std::int64_t fares = 18000000 + (month * 731000) % 4000000;
     if (back == 12) add(bank, entry(m + ".01", "잔액실사", "국민은행", 25000000, 0));
-    add(bank, entry(m + ".05", "운송료입금", "국민은행", fares, 0));
-    add(bank, entry(m + ".10", "기사급여", "신한은행", 14500000, 0));
-    add(bank, entry(m + ".10", "급여이체", "신한은행", 0, 14500000));
-    add(bank, entry(m + ".10", "급여이체", "국민은행", 0, 14500000));
-    add(bank, entry(m + ".15", "유류대", "국민은행", 0, 2100000 + (month * 53000) % 400000));
-    add(bank, entry(m + ".25", "대출상환", "국민은행", 0, 1208000));
-    add(bank, entry(m + ".27", "공과금", "국민은행", 0, 320000 + (month * 17000) % 90000));
-    owed -= 1000000;
-    add(loan, entry(m + ".25", m, "화물차대출", 1208000, owed));
+    if (due(5)) add(bank, entry(m + ".05", "운송료입금", "국민은행", fares, 0));
+    if (due(10)) add(bank, entry(m + ".10", "기사급여", "신한은행", 14500000, 0));
+    if (due(10)) add(bank, entry(m + ".10", "급여이체", "신한은행", 0, 14500000));
+    if (due(10)) add(bank, entry(m + ".10", "급여이체", "국민은행", 0, 14500000));
+    if (due(15)) add(bank, entry(m + ".15", "유류대", "국민은행", 0, 2100000 + (month * 53000) % 400000));
+    if (due(25)) add(bank, entry(m + ".25", "대출상환", "국민은행", 0, 1208000));
+    if (due(27)) add(bank, entry(m + ".27", "공과금", "국민은행", 0, 320000 + (month * 17000) % 90000));
+    if (due(25)) owed -= 1000000;
+    if (due(25)) add(loan, entry(m + ".25", m, "화물차대출", 1208000, owed));
     const std::int64_t single = 1900000 + (month * 41000) % 300000, instalment = 250000, service = 0;
-    add(card, entry(m + ".14", m, "국민주유카드", single, instalment, service, single + instalment + service));
+    if (due(14)) add(card, entry(m + ".14", m, "국민주유카드", single, instalment, service, single + instalment + service));
   }
   bank.close();
   books::RecomputeBankBalances(dir, true, "국민은행");

@@ -56,17 +56,21 @@ void FunctionKeys::watch() {
 }
 
 bool FunctionKeys::press(int key) {
+  // One key may serve two buttons of different states (Esc: cancel while editing, close while browsing):
+  // the first that can act takes it, and a key with none that can is still swallowed.
+  bool bound = false;
   for (const FunctionKey& k : keys_) {
     if (k.key == 0 || k.key != key) continue;
+    bound = true;
     auto it = actions_.find(k.name);
-    if (it == actions_.end()) return true;
-    if (k.onlyWhileEnabled && !buttons_[k.name]->isEnabled()) return true;
+    if (it == actions_.end()) continue;
+    if (k.onlyWhileEnabled && !buttons_[k.name]->isEnabled()) continue;
     // The action may close or free the window; run a copy.
     const std::function<void()> run = it->second;
     run();
     return true;
   }
-  return false;
+  return bound;
 }
 
 QPushButton* FunctionKeys::button(const char* name) const {
