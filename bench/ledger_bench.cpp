@@ -1,0 +1,134 @@
+// The bank ledger over 100,000 rows of ten accounts spread over ten years: opening it (last row, count), a
+// save dated a year back with its balance walk per account and over the whole table, the whole-table F7
+// walk, and the bank list over the last year (about a tenth of the rows) written to a text file. Prints
+// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BenchClock.h"
+#include "app/setup/DataFolderSetup.h"
+#include "base/MessageBox.h"
+#include "base/paths.h"
+#include "books/BankLedger.h"
+#include "books/LedgerPrints.h"
+#include "books/LedgerRecord.h"
+#include "print/TxPrtOn.h"
+#include "xbase/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long ns(const Stopwatch& s) { return std::chrono::duration_cast<std::chrono::nanoseconds>(s.elapsed().wall).count(); }
+
+constexpr int kYears = 10;
+constexpr int kFirstYear = 2015;
+const char* const kBanks[] = {"국민은행", "신한은행", "우리은행", "하나은행", "농협은행",
+                              "기업은행", "우체국",   "새마을금고", "대구은행", "부산은행"};
+
+// Row i of n, in date order over the ten years (28 days a month keeps every date valid).
+std::string dateOf(int i, int n) {
+  const int perYear = n / kYears;
+  const int year = kFirstYear + i / perYear;
+  const int dayOfYear = (i % perYear) * (12 * 28) / perYear;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", year, 1 + dayOfYear / 28, 1 + dayOfYear % 28);
+  return buf;
+}
+
+books::LedgerRecord row(const std::string& date, int i) {
+  books::LedgerRecord r;
+  r.date = date;
+  r.text = i % 50 == 0 ? "급여" : "거래" + std::to_string(i % 30);
+  r.name = kBanks[i % 10];
+  r.remark = "비고" + std::to_string(i % 70);
+  (i % 3 ? r.amounts[1] : r.amounts[0]) = 10'000 + (i % 997) * 100;
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int rows = quick ? 10'000 : 100'000;
+
+  const fs::path dir = fs::temp_directory_path() / ("ledger-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  paths::setProgramDir(dir);
+  CreateDataFolder(dir);
+  message_box::install({});
+  fs::copy_file(fs::path(ORV_TEMPLATES) / "QMPRT#93.TXT", dir / "sys" / "QMPRT#93.TXT",
+                fs::copy_options::overwrite_existing);
+  SetPrintSetupDialog([&dir](TxPrtOn& p, const std::string&) {
+    p.Target = "TXT";
+    p.RangeChoice = "처음부터";
+    p.TextFileName = (dir / "out.txt").string();
+    p.ApplyGeometry(ComputePageGeometry(4676, 6744, 600, 600, 10, 12));
+  });
+  {
+    xb::Table t;
+    books::OpenLedger(books::LedgerKind::Bank, dir, t, false);
+    for (int i = 0; i < rows; ++i) {
+      t.append();
+      row(dateOf(i, rows), i).write(t);
+      t.post();
+    }
+    t.commit();
+  }
+  for (const char* bank : kBanks) books::RecomputeBankBalances(dir, true, bank);
+
+  Stopwatch open;
+  xb::Table ledger;
+  books::OpenLedger(books::LedgerKind::Bank, dir, ledger, true);
+  ledger.setIndexOrder(1);
+  ledger.last();
+  const std::uint32_t count = ledger.count();
+  const long long openNs = ns(open);
+  ledger.close();
+
+  // The last row is dated in the final year's December; a year back walks about a tenth of the rows.
+  const std::string yearBack = std::to_string(kFirstYear + kYears - 2) + ".12.01";
+  Stopwatch saveAccount;
+  books::SaveBankRow(dir, 0, row(yearBack, 1), {true, true});
+  const long long saveAccountNs = ns(saveAccount);
+
+  // Switching to the whole-table setting: every balance changes.
+  Stopwatch recalc;
+  books::RecomputeBankBalances(dir, false, "");
+  const long long recalcNs = ns(recalc);
+
+  Stopwatch saveOverall;
+  books::SaveBankRow(dir, 0, row(yearBack, 2), {false, true});
+  const long long saveOverallNs = ns(saveOverall);
+
+  books::ReportScope scope{3, std::to_string(kFirstYear + kYears - 1) + ".01.01",
+                           std::to_string(kFirstYear + kYears - 1) + ".12.31", ""};
+  TQMPrt93 list;
+  list.PrintFilter = books::ReportFilter(books::LedgerReport::Bank93, scope, "");
+  list.PrintOrder = 1;
+  list.DataFolder = dir;
+  Stopwatch year;
+  list.Run(books::ReportTitle(books::LedgerReport::Bank93, scope));
+  const long long reportNs = ns(year);
+  const int printed = list.Sequence;
+  const bool written = fs::exists(dir / "out.txt") && fs::file_size(dir / "out.txt") > 0;
+
+  std::printf("%-50s %12s %8s\n", "figure", "ms", "aim ms");
+  std::printf("%-50s %12.1f %8d  (%u rows)\n", "ledger open (date order, last row, count)", openNs / 1e6, 100, count);
+  std::printf("%-50s %12.1f %8d\n", "save a year back, walk per account", saveAccountNs / 1e6, 300);
+  std::printf("%-50s %12.1f %8d\n", "F7 over the whole table", recalcNs / 1e6, 2000);
+  std::printf("%-50s %12.1f %8d\n", "save a year back, walk over the whole table", saveOverallNs / 1e6, 300);
+  std::printf("%-50s %12.1f %8d  (%d rows%s)\n", "bank list over a year to a text file", reportNs / 1e6, 2000,
+              printed, written ? "" : ", NO FILE WRITTEN");
+  std::printf("BENCH ledger_open ours_ns=%lld\n", openNs);
+  std::printf("BENCH save_year_back_per_account ours_ns=%lld\n", saveAccountNs);
+  std::printf("BENCH recalc_whole_table ours_ns=%lld\n", recalcNs);
+  std::printf("BENCH save_year_back_whole_table ours_ns=%lld\n", saveOverallNs);
+  std::printf("BENCH bank_list_year ours_ns=%lld\n", reportNs);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
