@@ -92,12 +92,17 @@ struct LedgerChange {
     balanceWidth = table.field("QMB13").width;
   }
   void writeBalances(const std::map<std::uint32_t, std::int64_t>& changes) {
+    // A walk changes thousands of balances: written through one by one and synced once at the end, not
+    // synced row by row (which took half a minute over 100,000 rows).
+    const xb::CommitLevel level = table.commitLevel();
+    table.setCommitLevel(xb::CommitLevel::Normal);
     for (const auto& [recno, balance] : changes) {
       if (!table.go(recno)) continue;
       table.edit();
       table.setInt("QMB13", balance);
       table.post();
     }
+    table.setCommitLevel(level);
     table.commit();
   }
   numbering::NumberingLock lock;
