@@ -2,9 +2,13 @@
 // tables, the stored order, the last row with its record label, the 28-column grid model), a quick text
 // search with its count, a month scope with its count, saving a 20-line document with the numbering lock at
 // the normal commit level, renumbering every document to 10 digits, the three issue lists of one year to
-// the preview file, and 500 marked invoices on the two-copy paper form to the preview file. Prints
+// the preview file, and 500 marked invoices on the two-copy paper form to the preview file and to the PDF
+// printer. Prints
 // "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
+
+#include <QApplication>
+#include <QPrinter>
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +26,7 @@
 #include "print/TxPrtOn.h"
 #include "print/previewfile.h"
 #include "print/printtemplates.h"
+#include "print/ui/PrinterTarget.h"
 #include "tax/TaxEntry.h"
 #include "tax/TaxIssueLists.h"
 #include "tax/TaxRegister.h"
@@ -80,6 +85,8 @@ std::string dateOf(int i, int count) {
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const int count = quick ? 10000 : 100000;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
 
   const fs::path dir = fs::temp_directory_path() / ("tax-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -270,6 +277,26 @@ int main(int argc, char** argv) {
   invoices.Run("세금계산서 인쇄");
   const long long s2 = since(t);
   const long long bytesS2 = previewBytes();
+
+  // The same invoices to the PDF printer.
+  const fs::path pdf = dir / "invoices.pdf";
+  printers::installPdfPrinter("PDF", QString::fromStdString(pdf.string()));
+  SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
+    p.Target = "PRT";
+    p.RangeChoice = "처음부터";
+    auto printer = printers::create(-1);
+    p.ApplyGeometry(printers::geometry(*printer, 6, 12));
+    auto surface = std::make_shared<QtPrintSurface>(printer);
+    surface->setFont({"굴림체", 10});
+    p.Surface = surface;
+  });
+  h.first();
+  t = Clock::now();
+  invoices.Run("세금계산서 인쇄");
+  const long long s2pdf = since(t);
+  std::error_code pdfError;
+  const auto pdfBytes = fs::file_size(pdf, pdfError);
+  printers::installPdfPrinter({}, {});
   RestoreFilter(h, "", false, recNo);
   SetPrintSetupDialog({});
 
@@ -287,6 +314,8 @@ int main(int argc, char** argv) {
   std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "TQMPrt53 one year to preview", list53 / 1e6, "2000", bytes53);
   std::printf("%-32s %14.3f %10s  (%d marked, %lld bytes)\n", "S2 invoices to preview", s2 / 1e6, "1000",
               markCount, bytesS2);
+  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "S2 invoices to the PDF printer", s2pdf / 1e6, "10000",
+              pdfError ? 0LL : static_cast<long long>(pdfBytes));
   std::printf("BENCH tax_register_open ours_ns=%lld\n", opened);
   std::printf("BENCH tax_text_search ours_ns=%lld\n", searched);
   std::printf("BENCH tax_month_scope ours_ns=%lld\n", scoped);
@@ -296,6 +325,7 @@ int main(int argc, char** argv) {
   std::printf("BENCH tax_list52_year_preview ours_ns=%lld\n", list52);
   std::printf("BENCH tax_list53_year_preview ours_ns=%lld\n", list53);
   std::printf("BENCH tax_s2_marked_preview ours_ns=%lld\n", s2);
+  std::printf("BENCH tax_s2_marked_pdf ours_ns=%lld\n", s2pdf);
 
   h.close();
   l.close();
