@@ -1,9 +1,14 @@
 // The tax-document register with 100,000 documents over three years and 300,000 lines: opening it (both
 // tables, the stored order, the last row with its record label, the 28-column grid model), a quick text
 // search with its count, a month scope with its count, saving a 20-line document with the numbering lock at
-// the normal commit level, and renumbering every document to 10 digits. Prints "BENCH <figure>
-// ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// the normal commit level, renumbering every document to 10 digits, the three issue lists of one year to
+// the preview file, and 500 marked invoices on the two-copy paper form to the preview file and to the PDF
+// printer. Prints
+// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
+
+#include <QApplication>
+#include <QPrinter>
 
 #include <cstdio>
 #include <cstring>
@@ -15,12 +20,19 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/recordmarking.h"
 #include "base/renumbering.h"
 #include "base/ui/TableModel.h"
+#include "print/TxPrtOn.h"
+#include "print/previewfile.h"
+#include "print/printtemplates.h"
+#include "print/ui/PrinterTarget.h"
 #include "tax/TaxEntry.h"
+#include "tax/TaxIssueLists.h"
 #include "tax/TaxRegister.h"
 #include "tax/TaxRenumber.h"
 #include "tax/TaxTables.h"
+#include "tax/uQMPrt3S.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +51,27 @@ struct Quiet : RenumberProgress {
   void letEventsThrough() override {}
 };
 
+// One issue list of the year 2023 to the preview file.
+template <class List>
+long long timeList(const fs::path& dir, const std::string& title) {
+  IssueListRange range;
+  range.dateMode = 3;
+  range.first = "2023.01.01";
+  range.second = "2023.12.31";
+  List list;
+  list.DataFolder = dir;
+  list.Filter = IssueListFilter(range);
+  auto t = Clock::now();
+  list.Run(title);
+  return since(t);
+}
+
+long long previewBytes() {
+  std::error_code ec;
+  const auto size = fs::file_size(preview::OutputFilePath(), ec);
+  return ec ? 0 : static_cast<long long>(size);
+}
+
 std::string dateOf(int i, int count) {
   // Spread over 2022-2024, oldest first.
   const int day = i * (3 * 360) / count;
@@ -52,6 +85,8 @@ std::string dateOf(int i, int count) {
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const int count = quick ? 10000 : 100000;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
 
   const fs::path dir = fs::temp_directory_path() / ("tax-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -194,6 +229,77 @@ int main(int argc, char** argv) {
   const TaxRenumberResult r = RenumberTaxDocuments(h, l, 10, quiet);
   const long long renumbered = since(t);
 
+  // The three issue lists of one year to the preview file.
+  InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
+  SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
+    p.Target = "SCR";
+    p.RangeChoice = "처음부터";
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 6, 12));
+  });
+  IssueListRange year;
+  year.dateMode = 3;
+  year.first = "2023.01.01";
+  year.second = "2023.12.31";
+  h.setFilter(IssueListFilter(year));
+  const std::uint32_t inYear = h.count();
+  h.clearFilter();
+  const long long list51 = timeList<TQMPrt51>(dir, "기간별 발행내역서");
+  const long long bytes51 = previewBytes();
+  const long long list52 = timeList<TQMPrt52>(dir, "업체별 발행내역서");
+  const long long bytes52 = previewBytes();
+  const long long list53 = timeList<TQMPrt53>(dir, "기간별 발행내역서");
+  const long long bytes53 = previewBytes();
+
+  // Marked invoices on the two-copy paper form, as the register narrows its rows to the marks.
+  const int marked = quick ? 50 : 500;
+  std::string markCode;
+  int markCount = 0;
+  bool filterActive = false;
+  StartMarking(h, qmtax::mark, markCode, markCount, filterActive);
+  h.setIndexOrder(1);
+  h.first();
+  for (int i = 0; i < marked && !h.eof(); ++i) ToggleMark(h, qmtax::mark, markCode, markCount);
+  std::uint32_t recNo = 0;
+  FilterByValue(h, qmtax::mark, markCode, markCount, "", false, recNo);
+  h.first();
+  l.setIndexOrder(qmtaxb::number);
+  TQMPrt3S invoices;
+  invoices.TaxTable = &h;
+  invoices.TaxItemTable = &l;
+  invoices.RangeOption = 1;
+  invoices.AllRecords = true;
+  invoices.TaxSettings.SGS_SFORM = "1";
+  invoices.TaxSettings.SGS_DETOK = "Y";
+  invoices.TaxSettings.SGS_BUGAOK = "Y";
+  invoices.TaxSettings.SGS_FRNO = "987-65-43210";
+  invoices.TaxSettings.SGS_FRCOMP = "한국화물";
+  t = Clock::now();
+  invoices.Run("세금계산서 인쇄");
+  const long long s2 = since(t);
+  const long long bytesS2 = previewBytes();
+
+  // The same invoices to the PDF printer.
+  const fs::path pdf = dir / "invoices.pdf";
+  printers::installPdfPrinter("PDF", QString::fromStdString(pdf.string()));
+  SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
+    p.Target = "PRT";
+    p.RangeChoice = "처음부터";
+    auto printer = printers::create(-1);
+    p.ApplyGeometry(printers::geometry(*printer, 6, 12));
+    auto surface = std::make_shared<QtPrintSurface>(printer);
+    surface->setFont({"굴림체", 10});
+    p.Surface = surface;
+  });
+  h.first();
+  t = Clock::now();
+  invoices.Run("세금계산서 인쇄");
+  const long long s2pdf = since(t);
+  std::error_code pdfError;
+  const auto pdfBytes = fs::file_size(pdf, pdfError);
+  printers::installPdfPrinter({}, {});
+  RestoreFilter(h, "", false, recNo);
+  SetPrintSetupDialog({});
+
   std::printf("%d documents, %d lines (label %s, %u search hits, %u in a month, %d renumbered)\n", count, 3 * count,
               label.c_str(), hits / searches, inMonth / scopes, r.changed);
   std::printf("%-32s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
@@ -202,11 +308,24 @@ int main(int argc, char** argv) {
   std::printf("%-32s %14.3f %10s\n", "month scope with count", scoped / 1e6, "200");
   std::printf("%-32s %14.3f %10s\n", "save a 20-line document", saved / 1e6, "20");
   std::printf("%-32s %14.3f %10s\n", "renumber to 10 digits", renumbered / 1e6, "30000");
+  std::printf("%u documents in the listed year\n", inYear);
+  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "TQMPrt51 one year to preview", list51 / 1e6, "2000", bytes51);
+  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "TQMPrt52 one year to preview", list52 / 1e6, "2000", bytes52);
+  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "TQMPrt53 one year to preview", list53 / 1e6, "2000", bytes53);
+  std::printf("%-32s %14.3f %10s  (%d marked, %lld bytes)\n", "S2 invoices to preview", s2 / 1e6, "1000",
+              markCount, bytesS2);
+  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "S2 invoices to the PDF printer", s2pdf / 1e6, "10000",
+              pdfError ? 0LL : static_cast<long long>(pdfBytes));
   std::printf("BENCH tax_register_open ours_ns=%lld\n", opened);
   std::printf("BENCH tax_text_search ours_ns=%lld\n", searched);
   std::printf("BENCH tax_month_scope ours_ns=%lld\n", scoped);
   std::printf("BENCH tax_save_20_lines ours_ns=%lld\n", saved);
   std::printf("BENCH tax_renumber_10 ours_ns=%lld\n", renumbered);
+  std::printf("BENCH tax_list51_year_preview ours_ns=%lld\n", list51);
+  std::printf("BENCH tax_list52_year_preview ours_ns=%lld\n", list52);
+  std::printf("BENCH tax_list53_year_preview ours_ns=%lld\n", list53);
+  std::printf("BENCH tax_s2_marked_preview ours_ns=%lld\n", s2);
+  std::printf("BENCH tax_s2_marked_pdf ours_ns=%lld\n", s2pdf);
 
   h.close();
   l.close();
