@@ -1,6 +1,8 @@
 // A register's grid with its navigator and counter: see RegisterGrid.h.
 #include "base/ui/RegisterGrid.h"
 
+#include "xbase/CursorGuard.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,4 +135,19 @@ QLayout* RegisterGrid::counterRow() const {
   row->addWidget(counter_);
   row->addStretch();
   return row;
+}
+
+void RegisterGrid::runFiltered(const std::string& filter, const std::function<void()>& work) {
+  {
+    xb::CursorGuard keep(table_, xb::CursorGuard::Row | xb::CursorGuard::Filter);
+    view_->setUpdatesEnabled(false);
+    struct Resume {
+      QWidget* view;
+      ~Resume() { view->setUpdatesEnabled(true); }
+    } resume{view_};
+    table_.setFilter(filter);
+    table_.first();
+    work();
+  }
+  reload();
 }

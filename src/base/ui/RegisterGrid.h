@@ -37,6 +37,11 @@ public:
   // Moves to a row as the navigator does (clamped to the rows).
   void goToRow(int row);
 
+  // Runs `work` (a print, say) with the data set narrowed to `filter` and on its first row while the grid
+  // does not paint; the data set's row and filter come back on every way out, and the grid reads its rows
+  // again.
+  void runFiltered(const std::string& filter, const std::function<void()>& work);
+
   // Runs after the grid's current row moved the data set.
   void onCurrentChanged(std::function<void()> listener) { listener_ = std::move(listener); }
 

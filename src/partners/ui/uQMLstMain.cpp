@@ -481,22 +481,12 @@ void TFormQMLstMain::printStatement() {
   TFormQMScope01 scope(this);
   if (scope.exec() != QDialog::Accepted || scope.scope().mode == partners::StatementScope::Cancelled) return;
   const auto& s = scope.scope();
-  {
-    // The owner's rows, the row and the grid come back on every way out of the print.
-    xb::CursorGuard keep(rows_, xb::CursorGuard::Row | xb::CursorGuard::Filter);
-    grid_->view()->setUpdatesEnabled(false);
-    struct Resume {
-      QWidget* view;
-      ~Resume() { view->setUpdatesEnabled(true); }
-    } resume{grid_->view()};
-    rows_.setFilter(partners::StatementFilter(owner_, s));
-    rows_.first();
+  grid_->runFiltered(partners::StatementFilter(owner_, s), [&] {
     TQMPrtR0 report;
     report.Rows = &rows_;
     report.DataFolder = folder_;
     report.Execute(partners::StatementTitle(name_, s));
-  }
-  grid_->reload();
+  });
   ShowTransaction();
 }
 

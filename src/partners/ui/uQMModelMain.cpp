@@ -341,23 +341,13 @@ void TFormQMModelMain::report() {
   TFormQMScope44 scope(this);
   if (scope.exec() != QDialog::Accepted || scope.scopeMode() == 0) return;
   const partners::ShipmentReportRange range{scope.scopeMode(), scope.firstText(), scope.toText()};
-  {
-    // The partner's rows, the row and the grid come back on every way out of the print.
-    xb::CursorGuard keep(rows_, xb::CursorGuard::Row | xb::CursorGuard::Filter);
-    grid_->view()->setUpdatesEnabled(false);
-    struct Resume {
-      QWidget* view;
-      ~Resume() { view->setUpdatesEnabled(true); }
-    } resume{grid_->view()};
-    rows_.setFilter(partners::ShipmentReportFilter(PartnerNo, range));
-    rows_.first();
+  grid_->runFiltered(partners::ShipmentReportFilter(PartnerNo, range), [&] {
     TQMPrt3A print;
     print.DataSet = &rows_;
     print.DataFolder = folder_;
     print.RangeFlag = true;
     print.Print(partners::ShipmentReportTitle(PartnerName, range));
-  }
-  grid_->reload();
+  });
   ShowShipment();
 }
 
