@@ -38,7 +38,7 @@ partners::ShipmentRecord shipment(int i) {
   r.serialTo = serial(i + 9);
   r.shipDate = "2024." + IntToStrPad(1 + i % 12, 2, '0') + "." + IntToStrPad(1 + i % 28, 2, '0');
   r.model = model(i);
-  r.spec = "사양 " + std::to_string(i % 37);
+  r.options = "사양 " + std::to_string(i % 37);
   r.importer = "수입원" + std::to_string(i % 23);
   r.dealerCode = partnerNo(i % kPartners);
   r.dealerName = "판매점 " + std::to_string(i % kPartners);
@@ -73,7 +73,7 @@ std::vector<sheet::Row> importSheet(int rows, int existing) {
   for (int i = 0; i < rows; ++i) {
     const int n = i % 10 == 0 ? i % existing : existing + i;
     const partners::ShipmentRecord r = shipment(n);
-    sheetRows.push_back({r.serialFrom, r.serialTo, r.shipDate, r.model, r.spec, r.importer, r.mapSerial,
+    sheetRows.push_back({r.serialFrom, r.serialTo, r.shipDate, r.model, r.options, r.importer, r.mapSerial,
                          TrimBlanks(r.dealerCode), r.dealerName});
   }
   return sheetRows;

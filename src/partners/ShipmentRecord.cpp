@@ -31,7 +31,7 @@ ShipmentRecord ShipmentRecord::read(const xb::Table& t) {
   r.serialTo = t.getString("QMMODEL02");
   r.shipDate = t.getString("QMMODEL03");
   r.model = t.getString("QMMODEL04");
-  r.spec = t.getString("QMMODEL05");
+  r.options = t.getString("QMMODEL05");
   r.importer = t.getString("QMMODEL06");
   r.dealerCode = t.getString("QMMODEL07");
   r.dealerName = t.getString("QMMODEL08");
@@ -44,7 +44,7 @@ void ShipmentRecord::write(xb::Table& t, bool registerForm) const {
   t.setString("QMMODEL02", serialTo);
   t.setString("QMMODEL03", shipDate);
   t.setString("QMMODEL04", model);
-  t.setString("QMMODEL05", spec);
+  t.setString("QMMODEL05", options);
   t.setString("QMMODEL06", importer);
   t.setString("QMMODEL07", dealerCode);
   t.setString("QMMODEL08", dealerName);
@@ -56,10 +56,10 @@ void ShipmentRecord::write(xb::Table& t, bool registerForm) const {
 }
 
 std::string ShipmentRecord::registerKey() const {
-  return withoutBlanks(serialFrom + model + spec + importer + dealerName + mapSerial);
+  return withoutBlanks(serialFrom + model + options + importer + dealerName + mapSerial);
 }
 
-std::string ShipmentRecord::importKey() const { return withoutBlanks(model + spec + dealerName); }
+std::string ShipmentRecord::importKey() const { return withoutBlanks(model + options + dealerName); }
 
 void SaveShipment(xb::Table& shipments, std::uint32_t recno, const ShipmentRecord& row) {
   if (recno == 0) {
@@ -96,7 +96,7 @@ std::string ImportShipmentRow(xb::Table& shipments, std::string_view policy, con
   row.serialTo = TrimBlanks(cells[1]);
   row.shipDate = NormalizeDate(TrimBlanks(cells[2]));
   row.model = TrimBlanks(cells[3]);
-  row.spec = TrimBlanks(cells[4]);
+  row.options = TrimBlanks(cells[4]);
   row.importer = TrimBlanks(cells[5]);
   row.mapSerial = TrimBlanks(cells[6]);
   row.dealerCode = PadLeft(TrimBlanks(cells[7]), 10);

@@ -25,7 +25,7 @@ struct ShipmentRecord {
   std::string serialTo;     // QMMODEL02
   std::string shipDate;     // QMMODEL03 "YYYY.MM.DD"
   std::string model;        // QMMODEL04
-  std::string spec;         // QMMODEL05
+  std::string options;         // QMMODEL05
   std::string importer;     // QMMODEL06
   std::string dealerCode;   // QMMODEL07, the partner number as stored
   std::string dealerName;   // QMMODEL08
@@ -34,9 +34,9 @@ struct ShipmentRecord {
   static ShipmentRecord read(const xb::Table& t);
   // Writes the nine fields as given and the search key of the given form.
   void write(xb::Table& t, bool registerKey) const;
-  // The register's key: serial, model, spec, importer, dealer name and map serial without blanks.
+  // The register's key: serial, model, options, importer, dealer name and map serial without blanks.
   std::string registerKey() const;
-  // The import's key: model, spec and dealer name without blanks.
+  // The import's key: model, options and dealer name without blanks.
   std::string importKey() const;
 };
 
@@ -60,7 +60,7 @@ struct ShipmentReportRange {
 std::string ShipmentReportTitle(std::string_view partnerName, const ShipmentReportRange& range);
 std::string ShipmentReportFilter(std::string_view partnerNo, const ShipmentReportRange& range);
 
-// The captions of the model, spec and importer columns (index 0, 1, 2) and their input modes.
+// The captions of the model, options and importer columns (index 0, 1, 2) and their input modes.
 struct ShipmentColumnSettings {
   std::array<bool, 3> renamed{};
   std::array<std::string, 3> names;

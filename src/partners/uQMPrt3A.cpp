@@ -27,7 +27,7 @@ std::vector<TemplateEntry> TQMPrt3A::ShipmentEntries() const {
           {".MODEL02", s.serialTo, "일련번호(까지)"},
           {".MODEL03", s.shipDate, "출고일자"},
           {".MODEL04", s.model, "모 델 명"},
-          {".MODEL05", s.spec, "제품사양"},
+          {".MODEL05", s.options, "제품사양"},
           {".MODEL06", s.importer, "수 입 원"},
           {".MODEL07", s.dealerCode, "판매점코드"},
           {".MODEL08", s.dealerName, "판매점상호"}};

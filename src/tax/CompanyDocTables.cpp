@@ -174,7 +174,7 @@ CompanyDocLine CompanyDocLine::read(const xb::Table& t) {
   l.month = t.getString(fxdoclst::month);
   l.day = t.getString(fxdoclst::day);
   l.item = t.getString(fxdoclst::item);
-  l.spec = t.getString(fxdoclst::spec);
+  l.standard = t.getString(fxdoclst::standard);
   l.price = t.getInt(fxdoclst::price);
   l.quantity = t.getInt(fxdoclst::quantity);
   l.supply = t.getInt(fxdoclst::supply);
@@ -191,7 +191,7 @@ void CompanyDocLine::write(xb::Table& t) const {
   t.setString(fxdoclst::month, month);
   t.setString(fxdoclst::day, day);
   t.setString(fxdoclst::item, item);
-  t.setString(fxdoclst::spec, spec);
+  t.setString(fxdoclst::standard, standard);
   t.setInt(fxdoclst::price, price);
   t.setInt(fxdoclst::quantity, quantity);
   t.setInt(fxdoclst::supply, supply);
@@ -300,13 +300,13 @@ LineSaveResult SaveCompanyDocLine(xb::Table& lines, CompanyDocLine& line, const 
   l.company = CompanyNumberText(l.company);
   l.document = DocumentNumberText(l.document);
   l.item = TrimBlanksRight(l.item);
-  l.spec = TrimBlanksRight(l.spec);
+  l.standard = TrimBlanksRight(l.standard);
   if (!normaliseLineDate(l))
     return refuse("거래일자가 올바르지 않습니다. (" + l.year + "." + l.month + "." + l.day +
                   ")\r날짜를 확인한 후 다시 저장하세요.");
   const std::pair<const char*, std::pair<const char*, const std::string*>> texts[] = {
       {fxdoclst::document, {"문서번호", &l.document}}, {fxdoclst::item, {"품목", &l.item}},
-      {fxdoclst::spec, {"규격", &l.spec}}};
+      {fxdoclst::standard, {"규격", &l.standard}}};
   for (const auto& [field, captionValue] : texts)
     if (auto r = fits(lines, field, captionValue.first, *captionValue.second); !r.empty()) return refuse(r);
   const std::pair<const char*, std::pair<const char*, std::int64_t>> numbers[] = {

@@ -44,7 +44,7 @@ inline constexpr const char* year = "LST10";
 inline constexpr const char* month = "LST11";
 inline constexpr const char* day = "LST12";
 inline constexpr const char* item = "LST13";
-inline constexpr const char* spec = "LST14";
+inline constexpr const char* standard = "LST14";
 inline constexpr const char* price = "LST15";
 inline constexpr const char* quantity = "LST16";
 inline constexpr const char* supply = "LST17";
@@ -91,7 +91,7 @@ struct CompanyRecord {
 
 // One row of FXDOCLST.DBF.
 struct CompanyDocLine {
-  std::string company, document, year, month, day, item, spec;
+  std::string company, document, year, month, day, item, standard;
   std::int64_t price = 0, quantity = 0, supply = 0, rate = kDefaultLineRate, vat = 0;
   bool vatIncluded = false;
 

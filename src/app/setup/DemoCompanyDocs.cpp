@@ -25,7 +25,7 @@ void WriteDemoCompanyDocs(const std::filesystem::path& dir, std::uint32_t seed) 
   const char* const types[] = {"운수업", "도소매", "제조업", "서비스", "건설업"};
   const char* const goods[] = {"화물운송", "철강재", "식료품", "기계부품", "건축자재", "생활용품"};
   const char* const items[] = {"운송료", "상차비", "하차비", "대기료", "경유비", "야간할증", "왕복운임"};
-  const char* const specs[] = {"1톤", "2.5톤", "5톤", "11톤", "25톤", ""};
+  const char* const standards[] = {"1톤", "2.5톤", "5톤", "11톤", "25톤", ""};
 
   xb::Table companies, lines;
   OpenCompanyRegTable(dir, companies, false);
@@ -62,7 +62,7 @@ void WriteDemoCompanyDocs(const std::filesystem::path& dir, std::uint32_t seed) 
         l.month = IntToStrPad(MonthOfDate(day), 2, '0');
         l.day = IntToStrPad(DayOfDate(day), 2, '0');
         l.item = items[pick(7)];
-        l.spec = specs[pick(6)];
+        l.standard = standards[pick(6)];
         l.quantity = 1 + pick(5);
         l.price = 10'000 * (3 + pick(40));
         l.vatIncluded = pick(6) == 0;

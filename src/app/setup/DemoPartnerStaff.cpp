@@ -20,7 +20,7 @@ void WriteDemoPartnerSideRegisters(const std::filesystem::path& dir, std::uint32
   static const char* const kPositions[] = {"대리", "과장", "차장", "부장", "주임", "사원"};
   static const char* const kNames[] = {"김민수", "이지은", "박성호", "최유리", "정대현", "한소영", "오준혁", "윤서연"};
   static const char* const kModels[] = {"LED TV 43UK", "냉장고 R-870", "세탁기 W-15", "에어컨 AC-18", "공기청정기 P3"};
-  static const char* const kSpecs[] = {"43인치 UHD", "870리터", "15kg 드럼", "18평 스탠드", "소형"};
+  static const char* const kOptions[] = {"43인치 UHD", "870리터", "15kg 드럼", "18평 스탠드", "소형"};
   static const char* const kImporters[] = {"한국전자", "대한수입", "미래무역"};
   static const char* const kEquipment[][4] = {{"펜티엄 G6400", "i5-12400", "라이젠 5600", "i7-13700"},
                                               {"ASUS H510", "MSI B660", "기가바이트 B550", "ASRock Z790"},
@@ -74,7 +74,7 @@ void WriteDemoPartnerSideRegisters(const std::filesystem::path& dir, std::uint32
       serial += count;
       s.shipDate = DateToText(clock_::now() - std::chrono::hours(24 * (3 + pick(80))));
       s.model = kModels[model];
-      s.spec = kSpecs[model];
+      s.options = kOptions[model];
       s.importer = kImporters[pick(3)];
       s.dealerCode = number;
       s.dealerName = name;

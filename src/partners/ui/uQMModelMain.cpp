@@ -64,13 +64,13 @@ struct EntryBox {
   const char* caption;
   int width;
 };
-// In grid order; the captions of the model, spec and importer follow the column settings.
+// In grid order; the captions of the model, options and importer follow the column settings.
 const EntryBox kBoxes[] = {
     {"QMMODEL01", "일련번호(부터)", 22}, {"QMMODEL02", "일련번호(까지)", 22}, {"QMMODEL03", "*출고일자", 0},
     {"QMMODEL04", "*모 델 명", 44},      {"QMMODEL05", "*제품사양", 22},      {"QMMODEL06", "*수 입 원", 22},
     {"QMMODEL09", "맵시리얼", 22},       {"QMMODEL07", "판매점코드", 10},     {"QMMODEL08", "판 매 점", 40},
 };
-const char* const kPhraseCodes[] = {"FXM03", "FXM04", "FXM08"};  // model, spec, importer
+const char* const kPhraseCodes[] = {"FXM03", "FXM04", "FXM08"};  // model, options, importer
 constexpr int kRenamedColumn = 3;                                // the grid column of the model
 
 QColor tColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
@@ -245,7 +245,7 @@ void TFormQMModelMain::ShowShipment() {
   edits_["QMMODEL02"]->setText(qs(r.serialTo));
   edits_["QMMODEL03"]->setText(qs(r.shipDate));
   edits_["QMMODEL04"]->setText(qs(TrimBlanks(r.model)));
-  edits_["QMMODEL05"]->setText(qs(TrimBlanks(r.spec)));
+  edits_["QMMODEL05"]->setText(qs(TrimBlanks(r.options)));
   edits_["QMMODEL06"]->setText(qs(TrimBlanks(r.importer)));
   edits_["QMMODEL07"]->setText(qs(r.dealerCode));
   edits_["QMMODEL08"]->setText(qs(r.dealerName));
@@ -290,7 +290,7 @@ void TFormQMModelMain::saveRow() {
   r.serialTo = str(edits_["QMMODEL02"]->text());
   r.shipDate = str(edits_["QMMODEL03"]->text());
   r.model = str(edits_["QMMODEL04"]->text());
-  r.spec = str(edits_["QMMODEL05"]->text());
+  r.options = str(edits_["QMMODEL05"]->text());
   r.importer = str(edits_["QMMODEL06"]->text());
   r.dealerCode = str(edits_["QMMODEL07"]->text());
   r.dealerName = str(edits_["QMMODEL08"]->text());

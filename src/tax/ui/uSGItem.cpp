@@ -63,7 +63,7 @@ std::vector<TableModel::Column> gridColumns() {
   } cols[] = {
       {fxdoclst::document, "문서번호", nullptr}, {fxdoclst::year, "년도", nullptr},
       {fxdoclst::month, "월", nullptr},          {fxdoclst::day, "일", nullptr},
-      {fxdoclst::item, "품 목", nullptr},         {fxdoclst::spec, "규 격", nullptr},
+      {fxdoclst::item, "품 목", nullptr},         {fxdoclst::standard, "규 격", nullptr},
       {fxdoclst::price, "단 가", "9,999,999,999"}, {fxdoclst::quantity, "수 량", "9,999,999"},
       {fxdoclst::supply, "공급가액", "9,999,999,999"}, {fxdoclst::vat, "부 가 세", "999,999,999"},
       {fxdoclst::rate, "세율", "99"},
@@ -151,7 +151,7 @@ TFormSGItem::TFormSGItem(const std::string& number, const std::string& name, xb:
   grid->addWidget(label("품    목"), 2, 0);
   grid->addWidget(box({fxdoclst::item, "", 20}), 2, 1);
   grid->addWidget(label("규    격"), 3, 0);
-  grid->addWidget(box({fxdoclst::spec, "", 12}), 3, 1);
+  grid->addWidget(box({fxdoclst::standard, "", 12}), 3, 1);
   grid->addWidget(label("단    가"), 0, 2);
   grid->addWidget(box({fxdoclst::price, "9,999,999,999", 0}), 0, 3);
   grid->addWidget(label("(생략가능)"), 0, 4);
@@ -216,7 +216,7 @@ TxEdit* TFormSGItem::edit(const std::string& field) const {
 void TFormSGItem::readSettings() {
   settings_ = LoadCompanyDocSettings();
   setInputLanguage(edits_[fxdoclst::item], settings_.SGS_HANName == "Y");
-  setInputLanguage(edits_[fxdoclst::spec], settings_.SGS_HANSpec == "Y");
+  setInputLanguage(edits_[fxdoclst::standard], settings_.SGS_HANSpec == "Y");
 }
 
 void TFormSGItem::showEvent(QShowEvent* event) {
@@ -261,7 +261,7 @@ void TFormSGItem::displayLine() {
   const CompanyDocLine l = has ? CompanyDocLine::read(lines_) : CompanyDocLine{};
   const std::pair<const char*, std::string> texts[] = {
       {fxdoclst::document, l.document}, {fxdoclst::year, l.year}, {fxdoclst::month, l.month},
-      {fxdoclst::day, l.day},           {fxdoclst::item, l.item}, {fxdoclst::spec, l.spec},
+      {fxdoclst::day, l.day},           {fxdoclst::item, l.item}, {fxdoclst::standard, l.standard},
       {fxdoclst::price, std::to_string(l.price)},   {fxdoclst::quantity, std::to_string(l.quantity)},
       {fxdoclst::supply, std::to_string(l.supply)}, {fxdoclst::rate, std::to_string(l.rate)},
       {fxdoclst::vat, std::to_string(l.vat)}};
@@ -333,7 +333,7 @@ void TFormSGItem::saveLine() {
   l.company = number_;
   const std::pair<const char*, std::string*> texts[] = {
       {fxdoclst::document, &l.document}, {fxdoclst::year, &l.year}, {fxdoclst::month, &l.month},
-      {fxdoclst::day, &l.day},           {fxdoclst::item, &l.item}, {fxdoclst::spec, &l.spec}};
+      {fxdoclst::day, &l.day},           {fxdoclst::item, &l.item}, {fxdoclst::standard, &l.standard}};
   for (const auto& [field, value] : texts) *value = str(edits_[field]->text());
   const std::pair<const char*, std::int64_t*> numbers[] = {
       {fxdoclst::price, &l.price},   {fxdoclst::quantity, &l.quantity}, {fxdoclst::supply, &l.supply},
