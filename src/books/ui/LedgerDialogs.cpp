@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using books::LedgerRecord;
 using books::LedgerKind;
 using qtext::qs;
 using qtext::str;
@@ -63,14 +64,14 @@ const FamilyDialogs& dialogs(LedgerKind kind) {
       {" 은행자료", {"BankData", 120, 12}, "자료저장[F12]", "저장취소[Esc]", {0, 1, 2, 3, 6}, {0, 1, 2, 3, 4, 5, 6},
        " 은행찾기", {"BankSeek", 270, 24}, {0, 1, 2, 3, 4, 5, 6}, "", true, {"BankFound", 250, 320},
        {"BankSort", 280, 450},
-       {{QStringLiteral("1.적요일자순"), "QMB01"}, {QStringLiteral("2.적요순"), "QMB02"},
-        {QStringLiteral("3.거래은행순"), "QMB03"}}},
+       {{QStringLiteral("1.적요일자순"), LedgerRecord::kDate}, {QStringLiteral("2.적요순"), LedgerRecord::kText},
+        {QStringLiteral("3.거래은행순"), LedgerRecord::kName}}},
       {" 대출자료", {"LentData", 220, 150}, "저장[F12]", "취소[Esc]", {}, {0, 1, 2, 3, 4, 5}, " 대출찾기",
        {"LentSeek", 300, 320}, {0, 1, 2, 3, 4, 5}, "적요", false, {"LentFound", 320, 280}, {"LentSort", 350, 420},
-       {{QStringLiteral("적요일자순"), "QMB01"}, {QStringLiteral("거래은행순"), "QMB03"}}},
+       {{QStringLiteral("적요일자순"), LedgerRecord::kDate}, {QStringLiteral("거래은행순"), LedgerRecord::kName}}},
       {" 카드자료", {"CardData", 120, 12}, "자료저장[F12]", "저장취소[Esc]", {0, 1, 2}, {0, 1, 2, 4, 5, 6, 3},
        " 카드찾기", {"CardSeek", 280, 350}, {0, 1, 2}, "", false, {"CardFound", 280, 320}, {"CardSort", 300, 450},
-       {{QStringLiteral("1.적요일자순"), "QMB01"}, {QStringLiteral("2.거래카드순"), "QMB03"}}},
+       {{QStringLiteral("1.적요일자순"), LedgerRecord::kDate}, {QStringLiteral("2.거래카드순"), LedgerRecord::kName}}},
   };
   return all[static_cast<int>(kind)];
 }

@@ -83,17 +83,17 @@ using N = FunctionKey::Need;
 const LedgerDesign& designOf(LedgerKind kind) {
   static const LedgerDesign all[] = {
       {LedgerKind::Bank, "FormBankMain", " 예금관리", "BankMain", 120, 12, "BankMain",
-       {{"QMB01", "*적요일자", "9999.99.99", 10, LedgerPick::Date},
-        {"QMB02", "*적    요", "", 12, LedgerPick::Phrase},
-        {"QMB12", "출 금 액", ",999", 11},
-        {"QMB11", " 입 금 액", ",999", 11},
-        {"QMB03", "*거래은행", "", 20, LedgerPick::Name},
-        {"QMB04", "비    고", "", 26},
-        {"QMB05", "기타사항", "", 26}},
-       {{"QMB01", "적요일자"}, {"QMB02", "적요"}, {"QMB03", "거래은행"}, {"QMB12", "출금액", true},
-        {"QMB11", "입금액", true}, {"QMB13", "잔액", true}, {"QMB04", "비 고"}, {"QMB05", "기타사항"}},
+       {{LedgerRecord::kDate, "*적요일자", "9999.99.99", 10, LedgerPick::Date},
+        {LedgerRecord::kText, "*적    요", "", 12, LedgerPick::Phrase},
+        {LedgerRecord::kAmounts[1], "출 금 액", ",999", 11},
+        {LedgerRecord::kAmounts[0], " 입 금 액", ",999", 11},
+        {LedgerRecord::kName, "*거래은행", "", 20, LedgerPick::Name},
+        {LedgerRecord::kRemark, "비    고", "", 26},
+        {LedgerRecord::kOther, "기타사항", "", 26}},
+       {{LedgerRecord::kDate, "적요일자"}, {LedgerRecord::kText, "적요"}, {LedgerRecord::kName, "거래은행"}, {LedgerRecord::kAmounts[1], "출금액", true},
+        {LedgerRecord::kAmounts[0], "입금액", true}, {LedgerRecord::kAmounts[2], "잔액", true}, {LedgerRecord::kRemark, "비 고"}, {LedgerRecord::kOther, "기타사항"}},
        5,
-       {"QMB03", "QMB04", "QMB05"},
+       {LedgerRecord::kName, LedgerRecord::kRemark, LedgerRecord::kOther},
        {{Qt::Key_F2, "신규입력[F2]", "SpeedButtonAdd", W::Browse, N::Add, true},
         {Qt::Key_F3, "자료수정[F3]", "SpeedButtonRep", W::Browse, N::Change, true},
         {Qt::Key_F4, "자료삭제[F4]", "SpeedButtonDel", W::Browse, N::Delete, true},
@@ -112,13 +112,13 @@ const LedgerDesign& designOf(LedgerKind kind) {
        true, true,
        {"적요명을 '잔액실사'로 하면 이전잔액을", "반영하지않고 새로 계산합니다."}},
       {LedgerKind::Loan, "FormLentMain", " 대출관리", "LentMain", 170, 170, "",
-       {{"QMB01", "*적요일자", "9999.99.99", 10, LedgerPick::Date},
-        {"QMB02", " 해당년월", "9999.99", 7},
-        {"QMB11", " 상환금액", ",999", 11},
-        {"QMB12", " 미상환액", ",999", 11},
-        {"QMB03", "*대출은행", "", 18, LedgerPick::Name}},
-       {{"QMB01", "적요일자"}, {"QMB02", "해당년월"}, {"QMB03", "거래은행"}, {"QMB11", "상환액", true},
-        {"QMB12", "미상환액", true}, {"QMB01", "적요일자"}},
+       {{LedgerRecord::kDate, "*적요일자", "9999.99.99", 10, LedgerPick::Date},
+        {LedgerRecord::kText, " 해당년월", "9999.99", 7},
+        {LedgerRecord::kAmounts[0], " 상환금액", ",999", 11},
+        {LedgerRecord::kAmounts[1], " 미상환액", ",999", 11},
+        {LedgerRecord::kName, "*대출은행", "", 18, LedgerPick::Name}},
+       {{LedgerRecord::kDate, "적요일자"}, {LedgerRecord::kText, "해당년월"}, {LedgerRecord::kName, "거래은행"}, {LedgerRecord::kAmounts[0], "상환액", true},
+        {LedgerRecord::kAmounts[1], "미상환액", true}, {LedgerRecord::kDate, "적요일자"}},
        2,
        {},
        {{Qt::Key_F2, "신규입력[F2]", "SpeedButtonAdd", W::Browse, N::Add, true},
@@ -135,20 +135,20 @@ const LedgerDesign& designOf(LedgerKind kind) {
         {Qt::Key_Escape, "작업완료[Esc]", "BitBtnExit", W::Browse, N::Nothing, true}},
        false, true, {}},
       {LedgerKind::Card, "FormCardMain", " 카드관리", "CardMain", 120, 12, "CardMain",
-       {{"QMB01", "*적요일자", "9999.99.99", 10, LedgerPick::Date},
-        {"QMB02", " 해당년월", "9999.99", 7},
-        {"QMB11", " 일 시 불", ",999", 11},
-        {"QMB12", " 할부금액", ",999", 11},
-        {"QMB13", " 서 비 스", ",999", 11},
-        {"QMB14", " 납입총액", ",999", 11},
-        {"QMB03", "*거래카드", "", 14, LedgerPick::Name},
-        {"QMB04", " 비    고", "", 26},
-        {"QMB05", " 기타사항", "", 26}},
-       {{"QMB01", "적요일자"}, {"QMB02", "해당년월"}, {"QMB03", "거래카드"}, {"QMB11", "일시불", true},
-        {"QMB12", "할부금", true}, {"QMB13", "서비스", true}, {"QMB14", "납입총액", true}, {"QMB04", "비   고"},
-        {"QMB05", "기타사항"}},
+       {{LedgerRecord::kDate, "*적요일자", "9999.99.99", 10, LedgerPick::Date},
+        {LedgerRecord::kText, " 해당년월", "9999.99", 7},
+        {LedgerRecord::kAmounts[0], " 일 시 불", ",999", 11},
+        {LedgerRecord::kAmounts[1], " 할부금액", ",999", 11},
+        {LedgerRecord::kAmounts[2], " 서 비 스", ",999", 11},
+        {LedgerRecord::kAmounts[3], " 납입총액", ",999", 11},
+        {LedgerRecord::kName, "*거래카드", "", 14, LedgerPick::Name},
+        {LedgerRecord::kRemark, " 비    고", "", 26},
+        {LedgerRecord::kOther, " 기타사항", "", 26}},
+       {{LedgerRecord::kDate, "적요일자"}, {LedgerRecord::kText, "해당년월"}, {LedgerRecord::kName, "거래카드"}, {LedgerRecord::kAmounts[0], "일시불", true},
+        {LedgerRecord::kAmounts[1], "할부금", true}, {LedgerRecord::kAmounts[2], "서비스", true}, {LedgerRecord::kAmounts[3], "납입총액", true}, {LedgerRecord::kRemark, "비   고"},
+        {LedgerRecord::kOther, "기타사항"}},
        6,
-       {"QMB03", "QMB04", "QMB05", "QMB13"},
+       {LedgerRecord::kName, LedgerRecord::kRemark, LedgerRecord::kOther, LedgerRecord::kAmounts[2]},
        {{Qt::Key_F2, "신규입력[F2]", "SpeedButtonAdd", W::Browse, N::Add, true},
         {Qt::Key_F3, "자료수정[F3]", "SpeedButtonRep", W::Browse, N::Change, true},
         {Qt::Key_F4, "자료삭제[F4]", "SpeedButtonDel", W::Browse, N::Delete, true},
@@ -260,7 +260,7 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
   state_->setMemo(memo_);
   state_->addBrowseOnly(grid_->view());
   state_->addBrowseOnly(grid_->navigator());
-  state_->setFocusTargets(grid_->view(), edits_["QMB01"]);
+  state_->setFocusTargets(grid_->view(), edits_[LedgerRecord::kDate]);
   state_->onChange([this](CardState::State s) {
     keys_->update(s == CardState::State::Browse && ledger_.isOpen(), folder_);
     if (!ledger_.isOpen()) keys_->button("BitBtnExit")->setEnabled(true);
@@ -317,8 +317,8 @@ void TFormLedgerMain::ShowRecordCount() {
 void TFormLedgerMain::showEntry() {
   const bool on = ledger_.isOpen() && ledger_.recNo() != 0 && !ledger_.eof();
   const LedgerRecord r = on ? LedgerRecord::read(ledger_) : LedgerRecord{};
-  const std::map<std::string, std::string> texts = {{"QMB01", r.date}, {"QMB02", r.text},   {"QMB03", r.name},
-                                                    {"QMB04", r.remark}, {"QMB05", r.other}};
+  const std::map<std::string, std::string> texts = {{LedgerRecord::kDate, r.date}, {LedgerRecord::kText, r.text},   {LedgerRecord::kName, r.name},
+                                                    {LedgerRecord::kRemark, r.remark}, {LedgerRecord::kOther, r.other}};
   for (const LedgerEntryField& f : design_.fields) {
     std::string v;
     if (amountField(f)) {
@@ -339,7 +339,7 @@ void TFormLedgerMain::showEntry() {
 
 void TFormLedgerMain::clearEntry() {
   for (const LedgerEntryField& f : design_.fields) edits_[f.field]->setText(amountField(f) ? QStringLiteral("0") : QString());
-  edits_["QMB01"]->setText(qs(DateToText(clock_::now())));
+  edits_[LedgerRecord::kDate]->setText(qs(DateToText(clock_::now())));
   memo_->clear();
 }
 
@@ -361,11 +361,11 @@ LedgerRecord TFormLedgerMain::typedRow() const {
     auto it = edits_.find(field);
     return it == edits_.end() ? std::string() : str(it->second->text());
   };
-  r.date = text("QMB01");
-  r.text = text("QMB02");
-  r.name = text("QMB03");
-  r.remark = text("QMB04");
-  r.other = text("QMB05");
+  r.date = text(LedgerRecord::kDate);
+  r.text = text(LedgerRecord::kText);
+  r.name = text(LedgerRecord::kName);
+  r.remark = text(LedgerRecord::kRemark);
+  r.other = text(LedgerRecord::kOther);
   r.memo = str(memo_->toPlainText());
   for (std::size_t i = 0; i < LedgerRecord::kAmounts.size(); ++i) r.amounts[i] = StrToIntSafe(text(LedgerRecord::kAmounts[i]));
   return r;
@@ -375,7 +375,7 @@ void TFormLedgerMain::NewEntry() {
   if (!ledger_.isOpen()) return;
   state_->enter(CardState::State::NewEntry);
   clearEntry();
-  edits_["QMB01"]->selectAll();
+  edits_[LedgerRecord::kDate]->selectAll();
 }
 
 void TFormLedgerMain::ChangeEntry() {
@@ -383,7 +383,7 @@ void TFormLedgerMain::ChangeEntry() {
   editing_ = ledger_.recNo();
   showEntry();
   state_->enter(CardState::State::Change);
-  edits_["QMB01"]->selectAll();
+  edits_[LedgerRecord::kDate]->selectAll();
 }
 
 void TFormLedgerMain::SaveEntry() {
@@ -397,7 +397,7 @@ void TFormLedgerMain::SaveEntry() {
       written = books::SaveLedgerRow(ledger_, recno, typedRow());
   } catch (const std::exception& e) {
     ShowMessageBox(e.what());
-    edits_["QMB01"]->setFocus();
+    edits_[LedgerRecord::kDate]->setFocus();
     return;
   }
   ledger_.refresh();
@@ -552,7 +552,7 @@ bool TFormLedgerMain::eventFilter(QObject* watched, QEvent* event) {
       for (const auto& [field, e] : edits_) {
         if (e != watched) continue;
         const std::string text = str(e->text());
-        const bool empty = field == "QMB01" ? DigitsOnly(text, false).empty() : IsBlank(text);
+        const bool empty = field == LedgerRecord::kDate ? DigitsOnly(text, false).empty() : IsBlank(text);
         if (!empty) break;
         pick(field);
         return true;
@@ -571,15 +571,15 @@ void TFormLedgerMain::popUp(const QPoint& at) {
     importRows->setEnabled(design_.exchange && ledger_.isOpen());
     connect(exportRows, &QAction::triggered, this, [this] {
       sheet::ExportTable({&ledger_,
-                          {{"QMB01", "적요일"}, {"QMB02", "적요"}, {"QMB03", "거래은행"}, {"QMB12", "출금액"},
-                           {"QMB11", "입금액"}, {"QMB13", "잔액"}, {"QMB04", "비고"}, {"QMB05", "기타사항"},
-                           {"QMB09", "참고사항"}},
+                          {{LedgerRecord::kDate, "적요일"}, {LedgerRecord::kText, "적요"}, {LedgerRecord::kName, "거래은행"}, {LedgerRecord::kAmounts[1], "출금액"},
+                           {LedgerRecord::kAmounts[0], "입금액"}, {LedgerRecord::kAmounts[2], "잔액"}, {LedgerRecord::kRemark, "비고"}, {LedgerRecord::kOther, "기타사항"},
+                           {LedgerRecord::kMemo, "참고사항"}},
                           "BankMain",
                           {}});
     });
     connect(importRows, &QAction::triggered, this, [this] {
       const std::uint32_t here = ledger_.recNo();
-      sheet::ImportSheetByTag(ledger_, "QMB02", std::string(books::kBankImportTitle), books::BankRowHandler(ledger_));
+      sheet::ImportSheetByTag(ledger_, LedgerRecord::kText, std::string(books::kBankImportTitle), books::BankRowHandler(ledger_));
       if (ledger_.isOpen()) reloadAt(here);
     });
   }
