@@ -35,7 +35,7 @@ std::string dateOf(int i, int n) {
   const int perYear = n / kYears;
   const int year = kFirstYear + i / perYear;
   const int dayOfYear = (i % perYear) * (12 * 28) / perYear;
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", year, 1 + dayOfYear / 28, 1 + dayOfYear % 28);
   return buf;
 }

@@ -52,7 +52,7 @@ bool liveHistoryRowHolds(xb::Table& history, const std::string& number) {
 // A stop of the save: the message shown to the operator; nothing after it is written.
 struct Stop {
   std::string message;
-  std::string field;  // the box it is about, when one is
+  std::string field{};  // the box it is about, when one is
 };
 
 void writeCustomer(xb::Table& customers, const std::string& number, const OrderFormValues& v, bool newRow) {
@@ -74,25 +74,6 @@ void writeCustomer(xb::Table& customers, const std::string& number, const OrderF
   c.memberNo = v.memberNo;
   c.saveAddress(v.roadName, {v.postCode, v.district, v.addressDetail});
   c.write(customers);
-}
-
-void writeOrderFields(xb::Table& t, char prefix, const std::string& customerNo, const OrderFormValues& v) {
-  auto f = [&](const char* num) { return std::string(1, 'K') + 'W' + prefix + num; };
-  t.setString(f("01"), customerNo);
-  t.setString(f("02"), v.name);
-  t.setString(f("03"), v.info);
-  record::writeMoment(t, f("04"), v.departDate);
-  record::writeMoment(t, f("05"), v.departTime);
-  t.setString(f("06"), v.origin);
-  t.setString(f("08"), v.destination);
-  t.setInt(f("11"), StrToIntSafe(v.fare));
-  t.setString(f("12"), v.mobile);
-  t.setString(f("13"), v.cargo);
-  record::writeMoment(t, f("15"), v.receivedTime);
-  record::writeMoment(t, f("16"), v.receivedDate);
-  record::writeMoment(t, f("41"), v.arrivalDue);
-  t.setString(f("42"), v.vehicleType);
-  t.setString(f("43"), v.tonnage);
 }
 
 void learnFare(xb::Table& fares, const std::string& from, const std::string& to, std::int64_t fare,

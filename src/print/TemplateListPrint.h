@@ -14,8 +14,8 @@ struct TemplateListLayout {
   int headFirst = 0, headLast = 5;
   int separator = -1;  // -1: rows follow each other directly
   int rowFirst = 6, rowLast = 6;
-  std::vector<int> closing;  // on the last page only, before its foot lines
-  std::vector<int> foot;     // filled with the footer's entries, if any
+  std::vector<int> closing{};  // on the last page only, before its foot lines
+  std::vector<int> foot{};     // filled with the footer's entries, if any
 };
 
 struct TemplateList {
@@ -23,13 +23,13 @@ struct TemplateList {
   TemplateListLayout layout;
   int* pageNo = nullptr;    // 1 at the start of a pass, counted up after each page head
   int* sequence = nullptr;  // 0 at the start of a pass, counted up before each row
-  std::function<std::vector<TemplateEntry>()> header, row;
+  std::function<std::vector<TemplateEntry>()> header{}, row{};
   // For rows whose markers begin one another (".KWS1" and ".KWS11_"), filled longest marker first while the
   // spreadsheet keeps the row's own column order.
   bool longestMarkersFirst = false;
-  std::function<void(TxPrtOn&)> afterRow;  // optional lines after a row's own
-  std::function<std::vector<TemplateEntry>()> footer;  // optional: totals and the like
-  std::function<void()> begin;                         // optional: more to reset at the start of a pass
+  std::function<void(TxPrtOn&)> afterRow{};  // optional lines after a row's own
+  std::function<std::vector<TemplateEntry>()> footer{};  // optional: totals and the like
+  std::function<void()> begin{};                       // optional: more to reset at the start of a pass
 };
 
 // Wires the report's begin, header, detail and footer events to the list.

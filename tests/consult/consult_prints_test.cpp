@@ -153,7 +153,7 @@ TEST_F(ConsultPrints, DeviceThatCannotBeOpenedOrWrittenIsNamedOnce) {
   addWithMemo("김", "");
   addWithMemo("이", "");
   target = "PRT";
-  for (const fs::path device : {dir.path() / "no" / "lp0", fs::path("/dev/full")}) {
+  for (const fs::path& device : {dir.path() / "no" / "lp0", fs::path("/dev/full")}) {
     if (device == "/dev/full" && !fs::exists(device)) continue;
     messages.clear();
     shown = 0;

@@ -97,7 +97,9 @@ TEST_F(PartnerPrint, ShippedListTemplatesFillEveryMarker) {
     EXPECT_NE(all.find("홍길동"), std::string::npos);
     EXPECT_EQ(all.find(".Q"), std::string::npos) << all;
     EXPECT_EQ(all.find(".SEQ"), std::string::npos);
-    if (std::string(form) == "2") EXPECT_NE(all.find("a@b.kr"), std::string::npos);
+    if (std::string(form) == "2") {
+      EXPECT_NE(all.find("a@b.kr"), std::string::npos);
+    }
     EXPECT_NE(all.find("역삼동 123-4"), std::string::npos) << "the lot number runs into the district";
   }
 }
