@@ -75,7 +75,7 @@ long long previewBytes() {
 std::string dateOf(int i, int count) {
   // Spread over 2022-2024, oldest first.
   const int day = i * (3 * 360) / count;
-  char b[16];
+  char b[32];
   std::snprintf(b, sizeof b, "%04d.%02d.%02d", 2022 + day / 360, 1 + (day % 360) / 30, 1 + day % 30 % 28);
   return b;
 }

@@ -20,6 +20,19 @@ class Table;
 
 namespace partners {
 
+// The fields of QMMODEL.DBF the windows show and order by.
+namespace qmmodel {
+inline constexpr const char* serialFrom = "QMMODEL01";
+inline constexpr const char* serialTo = "QMMODEL02";
+inline constexpr const char* shipDate = "QMMODEL03";
+inline constexpr const char* model = "QMMODEL04";
+inline constexpr const char* options = "QMMODEL05";
+inline constexpr const char* importer = "QMMODEL06";
+inline constexpr const char* dealerCode = "QMMODEL07";
+inline constexpr const char* dealerName = "QMMODEL08";
+inline constexpr const char* mapSerial = "QMMODEL09";
+}  // namespace qmmodel
+
 struct ShipmentRecord {
   std::string serialFrom;   // QMMODEL01
   std::string serialTo;     // QMMODEL02

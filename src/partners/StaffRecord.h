@@ -20,6 +20,16 @@ inline constexpr const char* kStaffNumberTaken = "관리번호는\r중복되어�
 inline constexpr const char* kStaffNumberingBusy =
     "다른 컴퓨터에서 개인번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.";
 
+// The fields of QMCMEM.DBF the staff window shows and orders by.
+namespace qmcmem {
+inline constexpr const char* number = "QMCMEM01";
+inline constexpr const char* department = "QMCMEM02";
+inline constexpr const char* position = "QMCMEM03";
+inline constexpr const char* name = "QMCMEM04";
+inline constexpr const char* registration = "QMCMEM05";
+inline constexpr const char* owner = "QMCMEM06";
+}  // namespace qmcmem
+
 struct StaffRecord {
   std::string number;        // QMCMEM01, right-aligned in 10
   std::string department;    // QMCMEM02

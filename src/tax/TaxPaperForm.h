@@ -28,7 +28,7 @@ struct FormSlot {
   bool marker = false;  // the row under the last line that says the rest is blank
   std::string month, day, item, standard, unit;
   std::int64_t quantity = 0, price = 0, supply = 0, vat = 0;
-  // Item and specification together are not blank.
+  // Item and 규격 together are not blank.
   bool HasText() const;
 };
 

@@ -1,6 +1,8 @@
 // The partner staff window (see uQMCorpMember.h).
 #include "partners/ui/uQMCorpMember.h"
 
+#include "partners/PartnerCard.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,10 +31,10 @@ using qtext::str;
 
 namespace {
 
-constexpr const char* kNumber = "QMCMEM01";
-constexpr const char* kDepartment = "QMCMEM02";
-constexpr const char* kPosition = "QMCMEM03";
-constexpr const char* kName = "QMCMEM04";
+constexpr const char* kNumber = partners::qmcmem::number;
+constexpr const char* kDepartment = partners::qmcmem::department;
+constexpr const char* kPosition = partners::qmcmem::position;
+constexpr const char* kName = partners::qmcmem::name;
 
 const std::vector<FunctionKey>& staffKeys() {
   using W = FunctionKey::When;
@@ -66,7 +68,7 @@ TFormQMCorpMember::TFormQMCorpMember(QWidget* parent)
                             {kDepartment, QStringLiteral("부 서 명")},
                             {kPosition, QStringLiteral("직 책 명")},
                             {kName, QStringLiteral("성    명")},
-                            {"QMCMEM05", QStringLiteral("등록")}},
+                            {partners::qmcmem::registration, QStringLiteral("등록")}},
                            this);
   grid_->view()->setObjectName(QStringLiteral("DBGrid1"));
   grid_->onCurrentChanged([this] {
@@ -157,9 +159,9 @@ void TFormQMCorpMember::showEvent(QShowEvent* event) {
   if (event->spontaneous() || staff_.isOpen()) return;
   folder_ = GetDataPath();
   OpenMemberTable(folder_, members_, false);
-  members_.setIndexOrder("QMM05");
+  members_.setIndexOrder(partners::qmc::number);  // QMM.DBF keeps the partner layout
   OpenStaffTable(folder_, staff_, IsAutoSave());
-  staff_.setIndexOrder("QMCMEM06");
+  staff_.setIndexOrder(partners::qmcmem::owner);
   staff_.setRange(number_, number_);
   staff_.first();
   enter(CardState::State::Browse);

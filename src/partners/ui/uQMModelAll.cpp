@@ -47,12 +47,12 @@ TFormQMModelAll::TFormQMModelAll(xb::Table* callerDataSet, QWidget* parent)
   resize(900, 600);
   auto* root = new QVBoxLayout(this);
   grid_ = new RegisterGrid(rows_,
-                           {{"QMMODEL01", QStringLiteral("일련번호(부터)")},
-                            {"QMMODEL02", QStringLiteral("일련번호(까지)")},
-                            {"QMMODEL03", QStringLiteral("출고일자")},
-                            {"QMMODEL09", QStringLiteral("맵시리얼"), {}, QColor(0xDA, 0xEA, 0xFA)},
-                            {"QMMODEL07", QStringLiteral("판매점코드")},
-                            {"QMMODEL08", QStringLiteral("판 매 점")}},
+                           {{partners::qmmodel::serialFrom, QStringLiteral("일련번호(부터)")},
+                            {partners::qmmodel::serialTo, QStringLiteral("일련번호(까지)")},
+                            {partners::qmmodel::shipDate, QStringLiteral("출고일자")},
+                            {partners::qmmodel::mapSerial, QStringLiteral("맵시리얼"), {}, QColor(0xDA, 0xEA, 0xFA)},
+                            {partners::qmmodel::dealerCode, QStringLiteral("판매점코드")},
+                            {partners::qmmodel::dealerName, QStringLiteral("판 매 점")}},
                            this);
   grid_->view()->setObjectName(QStringLiteral("DBGrid1"));
   grid_->onCurrentChanged([this] { updateCounter(); });

@@ -66,9 +66,9 @@ struct EntryBox {
 };
 // In grid order; the captions of the model, options and importer follow the column settings.
 const EntryBox kBoxes[] = {
-    {"QMMODEL01", "일련번호(부터)", 22}, {"QMMODEL02", "일련번호(까지)", 22}, {"QMMODEL03", "*출고일자", 0},
-    {"QMMODEL04", "*모 델 명", 44},      {"QMMODEL05", "*제품사양", 22},      {"QMMODEL06", "*수 입 원", 22},
-    {"QMMODEL09", "맵시리얼", 22},       {"QMMODEL07", "판매점코드", 10},     {"QMMODEL08", "판 매 점", 40},
+    {partners::qmmodel::serialFrom, "일련번호(부터)", 22}, {partners::qmmodel::serialTo, "일련번호(까지)", 22}, {partners::qmmodel::shipDate, "*출고일자", 0},
+    {partners::qmmodel::model, "*모 델 명", 44},      {partners::qmmodel::options, "*제품사양", 22},      {partners::qmmodel::importer, "*수 입 원", 22},
+    {partners::qmmodel::mapSerial, "맵시리얼", 22},       {partners::qmmodel::dealerCode, "판매점코드", 10},     {partners::qmmodel::dealerName, "판 매 점", 40},
 };
 const char* const kPhraseCodes[] = {"FXM03", "FXM04", "FXM08"};  // model, options, importer
 constexpr int kRenamedColumn = 3;                                // the grid column of the model
@@ -113,7 +113,7 @@ TFormQMModelMain::TFormQMModelMain(QWidget* parent)
   int row = 0;
   for (const EntryBox& b : kBoxes) {
     auto* e = Control<TxEdit>(b.field);
-    if (std::string(b.field) == "QMMODEL03")
+    if (std::string(b.field) == partners::qmmodel::shipDate)
       e->setTextFormat(QStringLiteral("9999.99.99"));
     else
       e->setMaxLength(b.width);
@@ -123,7 +123,7 @@ TFormQMModelMain::TFormQMModelMain(QWidget* parent)
     caption->setEnabled(b.caption[0] == '*');
     captions_[b.field] = caption;
     const std::string field = b.field;
-    if (field == "QMMODEL03") connect(caption, &QPushButton::clicked, this, [this] { pickDate(); });
+    if (field == partners::qmmodel::shipDate) connect(caption, &QPushButton::clicked, this, [this] { pickDate(); });
     for (int i = 0; i < 3; ++i)
       if (field == kBoxes[kRenamedColumn + i].field)
         connect(caption, &QPushButton::clicked, this,
@@ -158,7 +158,7 @@ TFormQMModelMain::TFormQMModelMain(QWidget* parent)
   for (const auto& [field, e] : edits_) state_->addEdit(e);
   state_->addBrowseOnly(grid_->view());
   state_->addBrowseOnly(grid_->navigator());
-  state_->setFocusTargets(grid_->view(), edits_["QMMODEL01"]);
+  state_->setFocusTargets(grid_->view(), edits_[partners::qmmodel::serialFrom]);
   state_->onChange([this](CardState::State s) {
     keys_->update(s == CardState::State::Browse, folder_);
     entry_->setEnabled(s != CardState::State::Browse);
@@ -195,7 +195,7 @@ void TFormQMModelMain::closeEvent(QCloseEvent* event) {
 
 bool TFormQMModelMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && !state_->browsing() && isEnter(static_cast<QKeyEvent*>(event))) {
-    if (watched == edits_["QMMODEL03"] && str(edits_["QMMODEL03"]->text()) == "    .  .  ") return pickDate(), true;
+    if (watched == edits_[partners::qmmodel::shipDate] && str(edits_[partners::qmmodel::shipDate]->text()) == "    .  .  ") return pickDate(), true;
     for (int i = 0; i < 3; ++i) {
       const char* field = kBoxes[kRenamedColumn + i].field;
       if (watched == edits_[field] && IsBlank(str(edits_[field]->text()))) return pickPhrase(field, kPhraseCodes[i]), true;
@@ -241,25 +241,25 @@ void TFormQMModelMain::applyColumnSettings() {
 void TFormQMModelMain::ShowShipment() {
   const bool any = rows_.isOpen() && rows_.recNo() != 0;
   const partners::ShipmentRecord r = any ? partners::ShipmentRecord::read(rows_) : partners::ShipmentRecord{};
-  edits_["QMMODEL01"]->setText(qs(r.serialFrom));
-  edits_["QMMODEL02"]->setText(qs(r.serialTo));
-  edits_["QMMODEL03"]->setText(qs(r.shipDate));
-  edits_["QMMODEL04"]->setText(qs(TrimBlanks(r.model)));
-  edits_["QMMODEL05"]->setText(qs(TrimBlanks(r.options)));
-  edits_["QMMODEL06"]->setText(qs(TrimBlanks(r.importer)));
-  edits_["QMMODEL07"]->setText(qs(r.dealerCode));
-  edits_["QMMODEL08"]->setText(qs(r.dealerName));
-  edits_["QMMODEL09"]->setText(qs(r.mapSerial));
+  edits_[partners::qmmodel::serialFrom]->setText(qs(r.serialFrom));
+  edits_[partners::qmmodel::serialTo]->setText(qs(r.serialTo));
+  edits_[partners::qmmodel::shipDate]->setText(qs(r.shipDate));
+  edits_[partners::qmmodel::model]->setText(qs(TrimBlanks(r.model)));
+  edits_[partners::qmmodel::options]->setText(qs(TrimBlanks(r.options)));
+  edits_[partners::qmmodel::importer]->setText(qs(TrimBlanks(r.importer)));
+  edits_[partners::qmmodel::dealerCode]->setText(qs(r.dealerCode));
+  edits_[partners::qmmodel::dealerName]->setText(qs(r.dealerName));
+  edits_[partners::qmmodel::mapSerial]->setText(qs(r.mapSerial));
   grid_->updateCounter();
 }
 
 void TFormQMModelMain::newRow() {
   enter(CardState::State::NewEntry);
   for (auto& [field, e] : edits_) e->clear();
-  edits_["QMMODEL03"]->setText(qs(DateToText(clock_::now())));
-  edits_["QMMODEL07"]->setText(qs(PartnerNo));
-  edits_["QMMODEL08"]->setText(qs(TrimBlanks(PartnerName)));
-  edits_["QMMODEL01"]->selectAll();
+  edits_[partners::qmmodel::shipDate]->setText(qs(DateToText(clock_::now())));
+  edits_[partners::qmmodel::dealerCode]->setText(qs(PartnerNo));
+  edits_[partners::qmmodel::dealerName]->setText(qs(TrimBlanks(PartnerName)));
+  edits_[partners::qmmodel::serialFrom]->selectAll();
 }
 
 void TFormQMModelMain::changeRow() {
@@ -267,7 +267,7 @@ void TFormQMModelMain::changeRow() {
   editing_ = rows_.recNo();
   enter(CardState::State::Change);
   ShowShipment();
-  edits_["QMMODEL01"]->selectAll();
+  edits_[partners::qmmodel::serialFrom]->selectAll();
 }
 
 void TFormQMModelMain::deleteRow() {
@@ -286,15 +286,15 @@ void TFormQMModelMain::deleteRow() {
 void TFormQMModelMain::saveRow() {
   if (state_->browsing()) return;
   partners::ShipmentRecord r;
-  r.serialFrom = str(edits_["QMMODEL01"]->text());
-  r.serialTo = str(edits_["QMMODEL02"]->text());
-  r.shipDate = str(edits_["QMMODEL03"]->text());
-  r.model = str(edits_["QMMODEL04"]->text());
-  r.options = str(edits_["QMMODEL05"]->text());
-  r.importer = str(edits_["QMMODEL06"]->text());
-  r.dealerCode = str(edits_["QMMODEL07"]->text());
-  r.dealerName = str(edits_["QMMODEL08"]->text());
-  r.mapSerial = str(edits_["QMMODEL09"]->text());
+  r.serialFrom = str(edits_[partners::qmmodel::serialFrom]->text());
+  r.serialTo = str(edits_[partners::qmmodel::serialTo]->text());
+  r.shipDate = str(edits_[partners::qmmodel::shipDate]->text());
+  r.model = str(edits_[partners::qmmodel::model]->text());
+  r.options = str(edits_[partners::qmmodel::options]->text());
+  r.importer = str(edits_[partners::qmmodel::importer]->text());
+  r.dealerCode = str(edits_[partners::qmmodel::dealerCode]->text());
+  r.dealerName = str(edits_[partners::qmmodel::dealerName]->text());
+  r.mapSerial = str(edits_[partners::qmmodel::mapSerial]->text());
   partners::SaveShipment(rows_, state_->appendsOnSave() ? 0 : editing_, r);
   const std::uint32_t at = rows_.recNo();
   enter(CardState::State::Browse);
@@ -359,15 +359,15 @@ void TFormQMModelMain::openSettings() {
 void TFormQMModelMain::lookUpPartner() {
   partners::PartnerPick pick;
   if (!ShowPartnerSearch(0, "", pick, this)) return;
-  edits_["QMMODEL07"]->setText(qs(pick.number));
-  edits_["QMMODEL08"]->setText(qs(TrimBlanks(pick.name)));
+  edits_[partners::qmmodel::dealerCode]->setText(qs(pick.number));
+  edits_[partners::qmmodel::dealerName]->setText(qs(TrimBlanks(pick.name)));
 }
 
 void TFormQMModelMain::pickDate() {
   if (state_->browsing()) return;
   std::string date;
-  if (SelectDate(date)) edits_["QMMODEL03"]->setText(qs(date));
-  edits_["QMMODEL03"]->setFocus();
+  if (SelectDate(date)) edits_[partners::qmmodel::shipDate]->setText(qs(date));
+  edits_[partners::qmmodel::shipDate]->setFocus();
 }
 
 void TFormQMModelMain::pickPhrase(const char* field, const char* code) {

@@ -29,15 +29,15 @@ SearchPickDialog::Config seekConfig() {
   c.defaultTop = 230;
   c.defaultLeft = 30;
   c.searchCaption = QStringLiteral(" 찾을 자료는 [F8] ");
-  c.columns = {{"QMMODEL01", QStringLiteral("일련번호(부터)"), {}, QColor(Qt::yellow)},
-               {"QMMODEL02", QStringLiteral("일련번호(까지)")},
-               {"QMMODEL03", QStringLiteral("출고일자")},
-               {"QMMODEL04", QStringLiteral("모 델 명"), {}, QColor(0xDA, 0xEA, 0xFA)},
-               {"QMMODEL05", QStringLiteral("제품사양")},
-               {"QMMODEL06", QStringLiteral("수 입 원")},
-               {"QMMODEL09", QStringLiteral("맵시리얼")},
-               {"QMMODEL07", QStringLiteral("판매점코드")},
-               {"QMMODEL08", QStringLiteral("판 매 점")}};
+  c.columns = {{partners::qmmodel::serialFrom, QStringLiteral("일련번호(부터)"), {}, QColor(Qt::yellow)},
+               {partners::qmmodel::serialTo, QStringLiteral("일련번호(까지)")},
+               {partners::qmmodel::shipDate, QStringLiteral("출고일자")},
+               {partners::qmmodel::model, QStringLiteral("모 델 명"), {}, QColor(0xDA, 0xEA, 0xFA)},
+               {partners::qmmodel::options, QStringLiteral("제품사양")},
+               {partners::qmmodel::importer, QStringLiteral("수 입 원")},
+               {partners::qmmodel::mapSerial, QStringLiteral("맵시리얼")},
+               {partners::qmmodel::dealerCode, QStringLiteral("판매점코드")},
+               {partners::qmmodel::dealerName, QStringLiteral("판 매 점")}};
   c.searchText = [](const std::string& s) { return s; };
   c.filter = [](const std::string& s) { return partners::ShipmentSearchFilter(s); };
   c.keys = {{Qt::Key_F12, "선택[F12]", "BitBtnOK"}, {Qt::Key_Escape, "취소[Esc]", "BitBtnCancel"}};
@@ -50,7 +50,7 @@ TFormQMModelSeek::TFormQMModelSeek(int baseFilterOn, const std::string& baseFilt
     : SearchPickDialog(shipments, seekConfig(), parent), baseFilterOn_(baseFilterOn), baseFilter_(baseFilter) {
   setObjectName(QStringLiteral("FormQMModelSeek"));
   OpenSerialShipmentTable(GetDataPath(), shipments, false);
-  shipments.setIndexOrder("QMMODEL01");
+  shipments.setIndexOrder(partners::qmmodel::serialFrom);
   hint_ = new QLabel(qs(kHint), this);
   hint_->setObjectName(QStringLiteral("LabelHint"));
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, hint_);

@@ -63,8 +63,8 @@ void TFormQMModelSet::save() {
 }
 
 void RunShipmentSort(xb::Table& shipments, QWidget* parent) {
-  static const char* const kTags[] = {"QMMODEL01", "QMMODEL03", "QMMODEL04", "QMMODEL05",
-                                      "QMMODEL06", "QMMODEL09", "QMMODEL07"};
+  static const char* const kTags[] = {partners::qmmodel::serialFrom, partners::qmmodel::shipDate, partners::qmmodel::model, partners::qmmodel::options,
+                                      partners::qmmodel::importer, partners::qmmodel::mapSerial, partners::qmmodel::dealerCode};
   SortOrderDialog::Config config;
   config.title = QStringLiteral(" 정렬순서");
   config.layoutKey = "QMModelSort";
