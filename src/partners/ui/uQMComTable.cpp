@@ -63,6 +63,9 @@ TFormQMComMenu::TFormQMComMenu(const std::string& field, const QString& title, Q
   auto* root = new QVBoxLayout(this);
   grid_ = new RegisterGrid(lists_, {{field_, title_}}, this);
   grid_->view()->setObjectName(QStringLiteral("DBGrid1"));
+  // These lists have no navigator; left unplaced it would float over the window's corner.
+  grid_->navigator()->hide();
+  grid_->counter()->hide();
   root->addWidget(grid_->view(), 1);
   auto* buttons = new QHBoxLayout;
   auto* choose = Control<QPushButton>("BitBtnOK", QStringLiteral("선택[F12]"));
@@ -121,6 +124,9 @@ TFormQMComTable::TFormQMComTable(const std::string& field, const QString& title,
   auto* left = new QVBoxLayout;
   grid_ = new RegisterGrid(lists_, {{field_, title_}}, this);
   grid_->view()->setObjectName(QStringLiteral("DBGrid1"));
+  // These lists have no navigator; left unplaced it would float over the window's corner.
+  grid_->navigator()->hide();
+  grid_->counter()->hide();
   grid_->onCurrentChanged([this] {
     if (state_ && state_->browsing()) ShowValue();
   });

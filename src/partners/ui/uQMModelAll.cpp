@@ -63,8 +63,10 @@ TFormQMModelAll::TFormQMModelAll(xb::Table* callerDataSet, QWidget* parent)
     });
   });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { accept(); });
-  counter_ = Control<QLabel>("LabelCount");
-  root->addWidget(counter_);
+  // The grid's own navigator and counter, laid out: left free they float over the top of the window.
+  counter_ = grid_->counter();
+  counter_->setObjectName(QStringLiteral("LabelCount"));
+  root->addLayout(grid_->counterRow());
   root->addWidget(grid_->view(), 1);
   auto* buttons = new QGridLayout;
   keys_ = new FunctionKeys(this, allKeys());
