@@ -22,13 +22,6 @@ const char* const kAccountHint = "{ 부가서비스-문자메시지 회원가입
 // "###,###": thousands separated, 0 as an empty text.
 std::string pattern(std::int64_t n) { return n == 0 ? std::string() : Thousands(n); }
 
-std::string nowText() {
-  const clock_::Civil t = clock_::toCivil(clock_::now());
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-  return buf;
-}
-
 Kind kindOf(const SendInputs& in) { return in.sms ? Kind::SMS : (in.picture.empty() ? Kind::LMS : Kind::MMS); }
 
 std::filesystem::path keptIni() { return paths::logFile("QMSMSMSG.INI"); }
@@ -110,35 +103,15 @@ std::string MSoftGateway::AccountPage(std::string_view path) const {
 void MSoftGateway::Send(SendInputs inputs) { CheckAndSend(inputs); }
 
 void MSoftGateway::CheckAndSend(SendInputs& in) {
-  std::string sendDate = in.reserved ? SendDate(in.date, in.time) : std::string();
-  const std::string sender = TrimBlanks(in.from);
-  const std::string message = GetMessageText(in.message);
-  const int bytes = MessageBytes(in.message);
-  if (in.sms && bytes > kSmsBytes) {
-    ShowNotice("SMS 문자전송 글자수(" + std::to_string(kSmsBytes) + ")를 초과하였습니다");
-    return;
-  }
-  const std::string when = in.date + " " + in.time;
-  if (!in.reserved && when > nowText()) {
-    if (!view_.ask("바로 전송하지않고 " + when + " 예약전송하시겠습니까 ?")) return;
-    in.reserved = true;
-    view_.checkReserved();
-    sendDate = SendDate(in.date, in.time);
-  }
-  if (in.sms && !in.picture.empty() &&
-      !view_.ask("사진을 보내려면 MMS를 체크해야합니다.  사진은 빼고 SMS로 보내겠습니까 ?"))
-    return;
+  std::string sendDate;
+  if (!ConfirmTiming(in, sendDate, SendDate, kSmsBytes)) return;
   if (!in.sms && IsBlank(in.subject)) {
     ShowNotice("LMS/MMS 문자전송에는 문자제목이 필요합니다");
     return;
   }
-  if (!in.sms && in.picture.empty() && bytes <= kSmsBytes) {
-    if (!view_.ask(std::to_string(kSmsBytes) +
-                   "바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?"))
-      return;
-  } else if (account_.askBeforeSend && !view_.ask(kAskBeforeSend)) {
-    return;
-  }
+  if (!ConfirmCost(in, kSmsBytes, account_.askBeforeSend)) return;
+  const std::string sender = TrimBlanks(in.from);
+  const std::string message = GetMessageText(in.message);
   bool ok = true;
   if (IsBlank(sender)) {
     ShowNotice("오류 : 보내는 사람 전화번호가 공백이면 안됩니다");
@@ -161,13 +134,9 @@ void MSoftGateway::CheckAndSend(SendInputs& in) {
       SendOne(sender, number, 1, sendDate, message, in);
   }
   if (!TwoRecipients) return;
-  const std::string senderR = TrimBlanks(in.fromR);
-  const std::string messageR = GetMessageText(in.messageR);
-  const std::string numberR = TrimBlanks(in.toR);
-  if (IsBlank(senderR)) return ShowNotice(kBlankSenderR);
-  if (IsBlank(messageR)) return ShowNotice(kBlankMessageR);
-  if (!IsSendableNumber(numberR)) return ShowNotice(kBadNumberR);
-  SendOne(senderR, numberR, 2, sendDate, messageR, in);
+  SendSecond(in, [&](const std::string& senderR, const std::string& numberR, const std::string& messageR) {
+    SendOne(senderR, numberR, 2, sendDate, messageR, in);
+  });
 }
 
 bool MSoftGateway::UploadPictureByFtp(const std::string& picture, const std::string& remoteName) const {

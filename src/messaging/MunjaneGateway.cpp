@@ -35,13 +35,6 @@ std::string priceText(double price, bool trim) {
   return whole + "." + frac;
 }
 
-std::string nowText() {
-  const clock_::Civil t = clock_::toCivil(clock_::now());
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-  return buf;
-}
-
 // Line 1 and line 2 of the message, each trimmed, as the subject of an MMS without one.
 std::string subjectFromMessage(std::string_view message) {
   std::string first, second;
@@ -131,32 +124,12 @@ void MunjaneGateway::Send(SendInputs inputs) {
 }
 
 void MunjaneGateway::CheckAndSend(SendInputs& in) {
-  std::string sendDate = in.reserved ? SendDate(in.date, in.time) : std::string();
+  std::string sendDate;
+  if (!ConfirmTiming(in, sendDate, SendDate, kSmsBytes)) return;
+  if (!in.sms && IsBlank(in.subject)) in.subject = subjectFromMessage(in.message);
+  if (!ConfirmCost(in, kSmsBytes, account_.askBeforeSend)) return;
   const std::string sender = TrimBlanks(in.from);
   const std::string message = GetMessageText(in.message);
-  const int bytes = MessageBytes(in.message);
-  if (in.sms && bytes > kSmsBytes) {
-    ShowNotice("SMS 문자전송 글자수(" + std::to_string(kSmsBytes) + ")를 초과하였습니다");
-    return;
-  }
-  const std::string when = in.date + " " + in.time;
-  if (!in.reserved && when > nowText()) {
-    if (!view_.ask("바로 전송하지않고 " + when + " 예약전송하시겠습니까 ?")) return;
-    in.reserved = true;
-    view_.checkReserved();
-    sendDate = SendDate(in.date, in.time);
-  }
-  if (in.sms && !in.picture.empty() &&
-      !view_.ask("사진을 보내려면 MMS를 체크해야합니다.  사진은 빼고 SMS로 보내겠습니까 ?"))
-    return;
-  if (!in.sms && IsBlank(in.subject)) in.subject = subjectFromMessage(in.message);
-  if (!in.sms && in.picture.empty() && bytes <= kSmsBytes) {
-    if (!view_.ask(std::to_string(kSmsBytes) +
-                   "바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?"))
-      return;
-  } else if (account_.askBeforeSend && !view_.ask(kAskBeforeSend)) {
-    return;
-  }
   bool ok = true;
   if (sender.size() < 4) {
     ShowNotice("오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요");
@@ -179,13 +152,9 @@ void MunjaneGateway::CheckAndSend(SendInputs& in) {
       SendOne(sender, number, 1, sendDate, message, in);
   }
   if (!TwoRecipients) return;
-  const std::string senderR = TrimBlanks(in.fromR);
-  const std::string messageR = GetMessageText(in.messageR);
-  const std::string numberR = TrimBlanks(in.toR);
-  if (IsBlank(senderR)) return ShowNotice(kBlankSenderR);
-  if (IsBlank(messageR)) return ShowNotice(kBlankMessageR);
-  if (!IsSendableNumber(numberR)) return ShowNotice(kBadNumberR);
-  SendOne(senderR, numberR, 2, sendDate, messageR, in);
+  SendSecond(in, [&](const std::string& senderR, const std::string& numberR, const std::string& messageR) {
+    SendOne(senderR, numberR, 2, sendDate, messageR, in);
+  });
 }
 
 std::string MunjaneGateway::UploadPicture(const std::string& picture) {

@@ -2,7 +2,10 @@
 #include "messaging/SendForm.h"
 #include "messaging/SmsTemplates.h"
 
+#include <cstdio>
+
 #include "codec/codec.h"
+#include "base/clock.h"
 #include "base/openers.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
@@ -95,6 +98,52 @@ void SendGateway::AutoSend(SendInputs inputs) {
     ~EndQuiet() { quiet = false; }
   } endQuiet{QuietMode};
   Send(std::move(inputs));
+}
+
+namespace {
+
+std::string nowMinuteText() {
+  const clock_::Civil t = clock_::toCivil(clock_::now());
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+  return buf;
+}
+
+}  // namespace
+
+bool SendGateway::ConfirmTiming(SendInputs& in, std::string& sendDate, SendDateOf sendDateOf, int smsBytes) {
+  sendDate = in.reserved ? sendDateOf(in.date, in.time) : std::string();
+  if (in.sms && MessageBytes(in.message) > smsBytes) {
+    ShowNotice("SMS 문자전송 글자수(" + std::to_string(smsBytes) + ")를 초과하였습니다");
+    return false;
+  }
+  const std::string when = in.date + " " + in.time;
+  if (!in.reserved && when > nowMinuteText()) {
+    if (!view_.ask("바로 전송하지않고 " + when + " 예약전송하시겠습니까 ?")) return false;
+    in.reserved = true;
+    view_.checkReserved();
+    sendDate = sendDateOf(in.date, in.time);
+  }
+  return !(in.sms && !in.picture.empty() &&
+           !view_.ask("사진을 보내려면 MMS를 체크해야합니다.  사진은 빼고 SMS로 보내겠습니까 ?"));
+}
+
+bool SendGateway::ConfirmCost(const SendInputs& in, int smsBytes, bool askBeforeSend) {
+  if (!in.sms && in.picture.empty() && MessageBytes(in.message) <= smsBytes)
+    return view_.ask(std::to_string(smsBytes) +
+                     "바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?");
+  return !askBeforeSend || view_.ask(kAskBeforeSend);
+}
+
+void SendGateway::SendSecond(const SendInputs& in,
+                             const std::function<void(const std::string&, const std::string&, const std::string&)>& send) {
+  const std::string senderR = TrimBlanks(in.fromR);
+  const std::string messageR = GetMessageText(in.messageR);
+  const std::string numberR = TrimBlanks(in.toR);
+  if (IsBlank(senderR)) return ShowNotice(kBlankSenderR);
+  if (IsBlank(messageR)) return ShowNotice(kBlankMessageR);
+  if (!IsSendableNumber(numberR)) return ShowNotice(kBadNumberR);
+  send(senderR, numberR, messageR);
 }
 
 void SaveSmsTemplate(const std::filesystem::path& dataFolder, std::string_view message) {

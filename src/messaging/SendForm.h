@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,18 @@ public:
   void AutoSend(SendInputs inputs);
 
 protected:
+  // The web gateways' questions before a send, in the order the user meets them. First: an SMS over
+  // `smsBytes`, a time still ahead (then reserved, `sendDate` set through the gateway's own `sendDateOf`),
+  // a picture on an SMS. False when the message was refused or the user stopped.
+  using SendDateOf = std::string (*)(std::string_view date, std::string_view time);
+  bool ConfirmTiming(SendInputs& in, std::string& sendDate, SendDateOf sendDateOf, int smsBytes);
+  // Then: a plain LMS that would go cheaper as an SMS, or the account's own question before every send.
+  bool ConfirmCost(const SendInputs& in, int smsBytes, bool askBeforeSend);
+  // The second recipient's panel, checked as the web gateways check it and handed to `send`.
+  void SendSecond(const SendInputs& in,
+                  const std::function<void(const std::string& sender, const std::string& number,
+                                           const std::string& message)>& send);
+
   SendFormView& view_;
 };
 
