@@ -31,6 +31,8 @@ namespace xb {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kJumpBlockBytes = 4096;  // about a page of neighbouring rows a jump reads
+constexpr std::size_t kJumpBlocks = 256;       // blocks a walk keeps, about a megabyte
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
 
@@ -328,6 +330,7 @@ const FieldDef& Table::field(std::string_view name) const { return field(indexOf
 
 void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
+  newWalk();
   lastMapped_ = 0;
   for (auto& [p, n] : retiredMaps_) ::munmap(p, n);
   retiredMaps_.clear();
@@ -395,11 +398,13 @@ const char* Table::readRecord(std::uint32_t recno) {
   const bool forward = (cacheN_ > 0 && recno == cacheFirst_ + cacheN_) || (near != 0 && recno == near + 1);
   const bool backward = (cacheN_ > 0 && recno + 1 == cacheFirst_) || (near != 0 && recno + 1 == near);
   lastMapped_ = 0;
-  if (!cipher_ && !forward && !backward) {
-    if (const char* p = mappedRecord(recno)) {
-      lastMapped_ = recno;
-      return p;
-    }
+  // A jump reads its row's block with pread rather than touching the mapping: the first touch of a mapped
+  // page costs a fault, on a virtual machine's shadow page tables several times the read, and the rows a
+  // tag walk jumps to (one customer's runs over the years) are mostly met once.
+  if (!forward && !backward) {
+    const char* p = jumpRecord(recno);
+    lastMapped_ = recno;
+    return p;
   }
   std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / header_.recordLength));
   std::uint32_t from = recno, n = 1;
@@ -411,6 +416,40 @@ const char* Table::readRecord(std::uint32_t recno) {
   }
   loadChunk(from, n);
   return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
+}
+
+char* Table::cachedJumpRecord(std::uint32_t recno) {
+  if (jumpBlocks_.empty()) return nullptr;
+  const std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kJumpBlockBytes / header_.recordLength));
+  const std::uint32_t block = (recno - 1) / per;
+  const JumpBlock& b = jumpBlocks_[block % kJumpBlocks];
+  if (b.walk != jumpWalk_ || recno < b.first || recno >= b.first + b.n) return nullptr;
+  return jumpCache_.data() + (block % kJumpBlocks) * std::size_t(per) * header_.recordLength +
+         std::size_t(recno - b.first) * header_.recordLength;
+}
+
+const char* Table::jumpRecord(std::uint32_t recno) {
+  if (char* p = cachedJumpRecord(recno)) return p;
+  const std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kJumpBlockBytes / header_.recordLength));
+  const std::size_t blockBytes = std::size_t(per) * header_.recordLength;
+  if (jumpBlocks_.empty()) {
+    jumpCache_.resize(kJumpBlocks * blockBytes);
+    jumpBlocks_.resize(kJumpBlocks);
+  }
+  const std::uint32_t block = (recno - 1) / per;
+  const std::uint32_t from = block * per + 1;
+  const std::uint32_t n = std::min(per, diskCount_ - from + 1);
+  JumpBlock& b = jumpBlocks_[block % kJumpBlocks];
+  char* at = jumpCache_.data() + (block % kJumpBlocks) * blockBytes;
+  b = {};
+  const off_t offset = static_cast<off_t>(header_.headerLength + std::uint64_t(from - 1) * header_.recordLength);
+  if (!readFull(fd_, at, std::size_t(n) * header_.recordLength, offset))
+    ioError("레코드 " + std::to_string(recno) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
+  if (cipher_)
+    for (std::uint32_t i = 0; i < n; ++i)
+      cipher_->apply(from + i, at + std::size_t(i) * header_.recordLength + 1, header_.recordLength - 1);
+  b = {jumpWalk_, from, n};
+  return at + std::size_t(recno - from) * header_.recordLength;
 }
 
 void Table::forEachRowField(int index, const std::function<void(std::string_view bytes)>& visit) {
@@ -502,6 +541,7 @@ std::uint32_t Table::walkBackward(std::uint32_t r) {
 
 void Table::first() {
   requireOpen();
+  newWalk();
   std::uint32_t r = walkForward(order_->first());
   settle(r);
   bof_ = true;
@@ -510,6 +550,7 @@ void Table::first() {
 
 void Table::last() {
   requireOpen();
+  newWalk();
   std::uint32_t r = walkBackward(order_->last());
   settle(r);
   eof_ = true;
@@ -550,6 +591,7 @@ void Table::prior() {
 
 bool Table::go(std::uint32_t recno) {
   requireOpen();
+  newWalk();
   if (recno == 0 || recno > count_ || !visible(readRecord(recno))) {
     clearPosition();
     return false;
@@ -979,6 +1021,7 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
   if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
     std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength, after,
                 header_.recordLength);
+  if (char* kept = cachedJumpRecord(recno)) std::memcpy(kept, after, header_.recordLength);
 }
 
 std::uint32_t Table::appendRecord(const char* rec) {

@@ -263,6 +263,9 @@ private:
   const char* readRecord(std::uint32_t recno);
   void loadChunk(std::uint32_t from, std::uint32_t n);
   const char* mappedRecord(std::uint32_t recno);
+  const char* jumpRecord(std::uint32_t recno);
+  char* cachedJumpRecord(std::uint32_t recno);
+  void newWalk() { ++jumpWalk_; }
   void unmapRecords();
   bool visible(const char* rec) const;
   void settle(std::uint32_t recno);  // make `recno` current (0: none)
@@ -350,7 +353,16 @@ private:
   std::size_t mapLen_ = 0;     // bytes mapped (may run past the end of the file)
   std::uint64_t mapValid_ = 0;  // bytes known to be in the file
   std::vector<std::pair<void*, std::size_t>> retiredMaps_;
-  std::uint32_t lastMapped_ = 0;  // the row last read through the mapping (a walk from it reads chunks)
+  std::uint32_t lastMapped_ = 0;  // the row a jump read last (a walk from it reads chunks)
+  // Rows a walk jumped to, in small blocks of neighbouring rows read with pread, kept for the one walk
+  // (until the next first, last, go or seek): a jump to a row of a block read before costs no call.
+  struct JumpBlock {
+    std::uint64_t walk = 0;
+    std::uint32_t first = 0, n = 0;
+  };
+  std::vector<char> jumpCache_;
+  std::vector<JumpBlock> jumpBlocks_;
+  std::uint64_t jumpWalk_ = 1;
   // read cache (enciphered tables): plain records [cacheFirst_, cacheFirst_ + cacheN_)
   std::vector<char> cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;

@@ -179,6 +179,7 @@ bool Table::seekNumber(double value) {
 }
 
 bool Table::seekKey(std::string_view key) {
+  newWalk();
   requireOpen();
   if (!indexOrder_) throw Error("테이블 '" + name_ + "'은(는) 색인 순서가 아니어서 찾을 수 없습니다.");
   if (state_ == State::Edit || state_ == State::Append) cancel();
@@ -246,6 +247,7 @@ std::uint32_t Table::position() {
 }
 
 bool Table::gotoBookmark(const Bookmark& mark) {
+  newWalk();
   requireOpen();
   if (mark.order != orderTag_) setIndexOrder(mark.order);
   return go(mark.recno);

@@ -8,6 +8,7 @@
 #include "xbase/FileIoTesting.h"
 #include "xbase/Table.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <functional>
@@ -693,4 +694,49 @@ TEST_F(TableTest, OneFieldWalkSeesEveryStoredRowWithoutMoving) {
   std::vector<std::string> ids;
   s.forEachRowField(0, [&ids](std::string_view b) { ids.emplace_back(b); });
   EXPECT_EQ(ids, (std::vector<std::string>{"0012", "0345"}));
+}
+
+// A walk in a tag whose order jumps about the file reads the rows as they are: another data set's change
+// shows at the next walk, and a change of the walking data set's own shows on the way back.
+TEST_F(TableTest, JumpsInATagWalkReadTheRowsAsTheyAreNow) {
+  {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    // NAME orders the rows 1, 7, 2, 8, 3, 9, ... so that every move but a few is a jump.
+    for (int i = 1; i <= 12; ++i) {
+      t.append();
+      t.setString("CODE", std::to_string(i));
+      t.setString("NAME", std::string(1, char('A' + (i <= 6 ? 2 * i - 2 : 2 * (i - 6) - 1))));
+      t.setInt("AMOUNT", i);
+      t.post();
+    }
+    t.createIndex({{"NAME", "NAME", ""}});
+  }
+  Table a, b;
+  a.open(path);
+  b.open(path);
+  b.setIndexOrder("NAME");
+  const auto amounts = [&] {
+    std::vector<std::int64_t> out;
+    for (b.first(); !b.eof(); b.next()) out.push_back(b.getInt("AMOUNT"));
+    return out;
+  };
+  ASSERT_EQ(amounts().size(), 12u);
+
+  a.go(9);
+  a.edit();
+  a.setInt("AMOUNT", 900);
+  a.post();
+  const auto seen = amounts();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 900), seen.end()) << "the other data set's change";
+
+  b.first();
+  b.next();  // row 7
+  ASSERT_EQ(b.getString("CODE"), "7");
+  b.edit();
+  b.setInt("AMOUNT", 700);
+  b.post();
+  while (!b.eof()) b.next();
+  for (b.last(); !b.bof(); b.prior())
+    if (b.getString("CODE") == "7") EXPECT_EQ(b.getInt("AMOUNT"), 700);
 }
