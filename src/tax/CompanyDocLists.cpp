@@ -68,6 +68,17 @@ std::string CompanyListFilter(xb::Table& companies, const CompanyListRange& r) {
   return filter;
 }
 
+CompanyRecord CompanyOfLine(xb::Table& companies, const std::string& number) {
+  const std::string key = CompanyNumberText(number);
+  if (key.empty()) return {};
+  xb::CursorGuard keep(companies, xb::CursorGuard::Order | xb::CursorGuard::Row);
+  if (companies.indexOrder() != fxdoc::kTagNumber) companies.setIndexOrder(fxdoc::kTagNumber);
+  if (!companies.seek(key) || companies.eof() || companies.isDeleted() ||
+      TrimBlanks(companies.getString(fxdoc::number)) != TrimBlanks(key))
+    return {};
+  return CompanyRecord::read(companies);
+}
+
 ListAmounts ListLineAmounts(const CompanyDocLine& l) {
   ListAmounts a{l.price, l.quantity, l.supply, l.vat};
   if (!l.vatIncluded || l.rate + 100 <= 0) return a;
@@ -188,15 +199,7 @@ void CompanyListPrint::print(TxPrtOn& p, int line, const std::vector<TemplateEnt
 CompanyRecord CompanyListPrint::company(const std::string& number) const {
   // Lines come in runs of one company: the last answer serves the run.
   if (looked_ && lookedNumber_ == number) return looked_.value();
-  CompanyRecord found;
-  if (Companies) {
-    xb::CursorGuard keep(*Companies, xb::CursorGuard::Order | xb::CursorGuard::Row);
-    Companies->setIndexOrder(fxdoc::kTagNumber);
-    const std::string key = CompanyNumberText(number);
-    if (!key.empty() && Companies->seek(key) && !Companies->eof() && !Companies->isDeleted() &&
-        TrimBlanks(Companies->getString(fxdoc::number)) == TrimBlanks(key))
-      found = CompanyRecord::read(*Companies);
-  }
+  const CompanyRecord found = Companies ? CompanyOfLine(*Companies, number) : CompanyRecord{};
   lookedNumber_ = number;
   looked_ = found;
   return found;

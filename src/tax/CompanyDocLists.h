@@ -42,6 +42,10 @@ std::string CompanyListDateFilter(const CompanyListRange& range);
 // deleted), the condition of its management number. The companies' order and row are kept.
 std::string CompanyListFilter(xb::Table& companies, const CompanyListRange& range);
 
+// The company a line's LST01 names (not deleted), blank when there is none; the companies' order and row
+// are kept.
+CompanyRecord CompanyOfLine(xb::Table& companies, const std::string& number);
+
 // The amounts a list prints for a line: as stored, or, for a VAT-included line, the net unit price
 // (LST15 × 100 / (rate + 100)), its product with the quantity and the VAT of that, each rounded halves to
 // even in 64 bits; a VAT-included line whose product is 0 takes its net supply from LST17 the same way.
