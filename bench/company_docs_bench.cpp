@@ -16,10 +16,16 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "print/printtemplates.h"
 #include "base/textnumber.h"
+#include "base/renumbering.h"
 #include "base/ui/TableModel.h"
+#include "print/TxDBReport.h"
+#include "tax/CompanyDocLists.h"
 #include "tax/CompanyDocTables.h"
 #include "tax/TaxTables.h"
+#include "tax/uQMPrt44.h"
+#include "tax/uQMPrt48.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +40,101 @@ std::vector<TableModel::Column> columnsOf(std::initializer_list<const char*> fie
   std::vector<TableModel::Column> out;
   for (const char* f : fields) out.emplace_back(f, QString::fromLatin1(f));
   return out;
+}
+
+// The issued-document list's open: both tables, the stored order, the last line, the 14-column model with
+// the company's name looked up for the rows on the screen.
+long long ListOpenNs(const fs::path& dir) {
+  const int opens = 10;
+  long long total = 0;
+  for (int i = 0; i < opens; ++i) {
+    auto t = Clock::now();
+    xb::Table c, l;
+    OpenCompanyRegTable(dir, c, true);
+    OpenCompanyDocLineTable(dir, l, true);
+    c.setIndexOrder(fxdoc::kTagNumber);
+    l.setIndexOrder(fxdoclst::kTagCompany);
+    l.last();
+    auto cols = columnsOf({"LST01", "LST01", "LST02", "LST10", "LST11", "LST12", "LST13", "LST14", "LST15", "LST16",
+                           "LST17", "LST18", "LST19", "LST20"});
+    cols[1].text = [&c](const xb::Table& t, int) { return CompanyOfLine(c, t.getString(fxdoclst::company)).name; };
+    TableModel model(l, std::move(cols));
+    const int last = model.currentRow();
+    for (int row = std::max(0, last - 30); row <= last; ++row) (void)model.data(model.index(row, 1));
+    total += since(t);
+  }
+  return total / opens;
+}
+
+// One of the issue lists over the first third of the year's lines, to the preview file.
+template <class Print>
+long long ListPrintNs(const fs::path& dir, int order, Print& print, int& printed) {
+  InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
+  SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
+    p.Target = "SCR";
+    p.RangeChoice = "처음부터";
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 6, 12));
+  });
+  xb::Table c, l;
+  OpenCompanyRegTable(dir, c, false);
+  OpenCompanyDocLineTable(dir, l, false);
+  CompanyListRange range;
+  range.kind = 3;
+  range.first = "2024.01.01";
+  range.second = "2024.04.31";
+  l.setIndexOrder(order);
+  l.setFilter(CompanyListFilter(c, range));
+  l.first();
+  print.DataFolder = dir;
+  print.Companies = &c;
+  print.Lines = &l;
+  auto t = Clock::now();
+  print.Run("기간별");
+  const long long ns = since(t);
+  printed = 0;
+  for (l.first(); !l.eof(); l.next()) ++printed;
+  SetPrintSetupDialog({});
+  return ns;
+}
+
+class SilentProgress : public RenumberProgress {
+public:
+  void start(const std::string&, int, int) override {}
+  void advance() override {}
+  bool stopRequested() override { return false; }
+  void hide() override {}
+  void letEventsThrough() override {}
+};
+
+// Renumbering every line to width 10 (each number is shorter), normal commits, one sync.
+long long RenumberNs(const fs::path& dir, int& changed) {
+  xb::Table l;
+  OpenCompanyDocLineTable(dir, l, false);
+  SilentProgress progress;
+  auto t = Clock::now();
+  changed = RenumberCompanyDocuments(l, 10, progress).changed;
+  return since(t);
+}
+
+// The issued-document list's figures, printed after the table of the others.
+void IssuedListFigures(const fs::path& dir) {
+  const long long opened = ListOpenNs(dir);
+  int printed44 = 0, printed48 = 0, renumbered = 0;
+  TQMPrt44 p44;
+  p44.Subtotals = "1";
+  const long long listed44 = ListPrintNs(dir, fxdoclst::kTagDocument, p44, printed44);
+  TQMPrt48 p48;
+  const long long listed48 = ListPrintNs(dir, fxdoclst::kTagCompany, p48, printed48);
+  const long long renumbered_ns = RenumberNs(dir, renumbered);
+  std::printf("%-36s %14.3f %10s\n", "open the issued-document list", opened / 1e6, "100");
+  std::printf("%-36s %14.3f %10s  (%d lines)\n", "period list 44 to the preview", listed44 / 1e6, "2000", printed44);
+  std::printf("%-36s %14.3f %10s  (%d lines)\n", "company list 48 to the preview", listed48 / 1e6, "2000", printed48);
+  std::printf("%-36s %14.3f %10s  (%d lines)\n", "renumber every line to width 10", renumbered_ns / 1e6, "30000",
+              renumbered);
+  std::printf("BENCH issued_list_open ours_ns=%lld\n", opened);
+  std::printf("BENCH issue_list_44_preview ours_ns=%lld\n", listed44);
+  std::printf("BENCH issue_list_48_preview ours_ns=%lld\n", listed48);
+  std::printf("BENCH document_renumber_width10 ours_ns=%lld\n", renumbered_ns);
 }
 
 }  // namespace
@@ -180,6 +281,7 @@ int main(int argc, char** argv) {
 
   c.close();
   l.close();
+  IssuedListFigures(dir);
   fs::remove_all(dir);
   return 0;
 }

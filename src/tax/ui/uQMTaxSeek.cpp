@@ -200,15 +200,19 @@ TFormQMTaxSort::TFormQMTaxSort(xb::Table& taxTable, QWidget* parent) : SortOrder
 }
 
 TFormQMTaxChange::TFormQMTaxChange(xb::Table& taxTable, xb::Table& taxItemTable, QWidget* parent)
-    : DialogFrame(parent, {.name = "FormQMTaxChange",
+    : TFormQMTaxChange("QMTaxChange", parent) {
+  headers_ = &taxTable;
+  lines_ = &taxItemTable;
+}
+
+TFormQMTaxChange::TFormQMTaxChange(const char* name, QWidget* parent)
+    : DialogFrame(parent, {.name = (std::string("Form") + name).c_str(),
                            .caption = QStringLiteral(" 문서번호정리"),
-                           .key = "QMTaxChange",
+                           .key = name,
                            .top = 200,
                            .left = 200,
                            .border = FrameBorder::Dialog,
-                           .formFont = true}),
-      headers_(taxTable),
-      lines_(taxItemTable) {
+                           .formFont = true}) {
   auto* root = new QVBoxLayout(this);
   for (const char* text : {"문서번호는 숫자가 아닌 문자형식으로 저장되므로 이 작업이 필요합니다.",
                            "10, 500, 9, 2000 등의 문서번호가 있는 경우 가장 마지막 문서번호는 9입니다",
@@ -241,8 +245,13 @@ TFormQMTaxChange::TFormQMTaxChange(xb::Table& taxTable, xb::Table& taxItemTable,
 void TFormQMTaxChange::run() {
   const int d = static_cast<int>(StrToIntSafe(str(digits_->currentText())));
   ChangeProgress progress;
-  const TaxRenumberResult r = RenumberTaxDocuments(headers_, lines_, d, progress, headers_.lockWait());
-  ShowMessageBox(r.message);
-  if (r.outcome == TaxRenumberResult::Outcome::Completed || r.outcome == TaxRenumberResult::Outcome::Stopped)
-    accept();
+  const Outcome o = renumber(d, progress);
+  ShowMessageBox(o.message);
+  if (o.close) accept();
+}
+
+TFormQMTaxChange::Outcome TFormQMTaxChange::renumber(int digits, RenumberProgress& progress) {
+  const TaxRenumberResult r = RenumberTaxDocuments(*headers_, *lines_, digits, progress, headers_->lockWait());
+  return {r.message, r.outcome == TaxRenumberResult::Outcome::Completed ||
+                         r.outcome == TaxRenumberResult::Outcome::Stopped};
 }

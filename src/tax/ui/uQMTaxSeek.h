@@ -13,6 +13,7 @@
 #include "xbase/Table.h"
 
 class QComboBox;
+class RenumberProgress;
 class QLabel;
 class QRadioButton;
 
@@ -59,8 +60,17 @@ public:
   QComboBox* digits() const { return digits_; }
   void run();  // "진행[F12]"
 
+protected:
+  // The same dialog over other numbers: its window name; `renumber` does the run.
+  TFormQMTaxChange(const char* name, QWidget* parent);
+  struct Outcome {
+    std::string message;  // shown after the run
+    bool close = false;
+  };
+  virtual Outcome renumber(int digits, RenumberProgress& progress);
+
 private:
-  xb::Table& headers_;
-  xb::Table& lines_;
+  xb::Table* headers_ = nullptr;
+  xb::Table* lines_ = nullptr;
   QComboBox* digits_;
 };

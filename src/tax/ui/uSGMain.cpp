@@ -29,6 +29,7 @@
 #include "tax/TaxTables.h"
 #include "tax/ui/uSGFound.h"
 #include "tax/ui/uSGItem.h"
+#include "tax/ui/uSGList.h"
 #include "tax/ui/uSGSort.h"
 
 namespace {
@@ -109,6 +110,7 @@ TFormSGMain::TFormSGMain(QWidget* parent)
   grid_->onCurrentChanged([this] {
     if (state_->browsing()) displayCompany();
   });
+  connect(grid_->view(), &QTableView::doubleClicked, this, [this] { keys_->press(Qt::Key_F7); });
   root->addWidget(grid_->view(), 1);
   root->addLayout(grid_->counterRow());
 
@@ -153,7 +155,7 @@ TFormSGMain::TFormSGMain(QWidget* parent)
   keys_->setAction("ButtonDelete", [this] { deleteCompany(); });
   keys_->setAction("ButtonFind", [this] { findCompany(); });
   keys_->setAction("ButtonSort", [this] { sortOrder(); });
-  // The list of every issued line comes with the issue lists.
+  keys_->setAction("ButtonList", [this] { openList(); });
   keys_->setAction("ButtonDocuments", [this] { openDocuments(); });
   keys_->setAction("ButtonImport", [this] { importPartner(); });
   keys_->setAction("ButtonSave", [this] { saveCompany(); });
@@ -191,7 +193,6 @@ void TFormSGMain::setPartnerImport(bool on) {
 void TFormSGMain::updateKeys() {
   keys_->update(state_->browsing(), folder_);
   if (!partnerImport_) keys_->button("ButtonImport")->setEnabled(false);
-  keys_->button("ButtonList")->setEnabled(false);
 }
 
 void TFormSGMain::showEvent(QShowEvent* event) {
@@ -300,6 +301,14 @@ void TFormSGMain::openDocuments() {
   if (!companies_.isOpen() || companies_.recNo() == 0) return;
   TFormSGItem documents(companies_.getString(fxdoc::number), companies_.getString(fxdoc::name), companies_, this);
   documents.exec();
+}
+
+void TFormSGMain::openList() {
+  if (!companies_.isOpen()) return;
+  TFormSGList list(this);
+  list.exec();
+  grid_->showCurrent();
+  displayCompany();
 }
 
 void TFormSGMain::importPartner() {

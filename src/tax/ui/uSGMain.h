@@ -52,6 +52,7 @@ public:
   void findCompany();
   void sortOrder();
   void openDocuments();
+  void openList();
   void importPartner();
   void saveCompany();
   void cancelOrClose();

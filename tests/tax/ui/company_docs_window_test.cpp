@@ -85,7 +85,7 @@ TEST_F(CompanyDocWindows, RegisterBrowsesAndStoresANumberTypedShortWithF12InItsB
   EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
   EXPECT_EQ(window.grid()->model()->columnCount(), 9);
   EXPECT_EQ(window.edit(fxdoc::number)->text(), QStringLiteral("         7"));
-  EXPECT_FALSE(window.keys()->button("ButtonList")->isEnabled());
+  EXPECT_TRUE(window.keys()->button("ButtonList")->isEnabled());
   EXPECT_FALSE(window.keys()->button("ButtonImport")->isEnabled());  // no partner search installed
 
   window.keys()->press(Qt::Key_F2);
