@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "codec/codec.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -22,10 +23,11 @@ namespace {
 
 fs::path settingsFile(const fs::path& dataFolder) { return paths::join(dataFolder, "LOG") / "QMBANK.INI"; }
 
-// One row as the walk sees it.
+// One row as the walk sees it. Its texts stay as the table holds them (CP949, trimmed): a walk reads every
+// row, and converting two texts of each to UTF-8 took much of its time.
 struct WalkRow {
   std::uint32_t recno = 0;
-  std::string date, text, bank;  // bank trimmed
+  std::string date, text, bank;
   std::int64_t deposit = 0, withdrawal = 0, balance = 0;
 };
 
@@ -36,29 +38,31 @@ std::vector<WalkRow> readRows(xb::Table& t) {
             bank = t.fieldIndex(LedgerRecord::kName), dep = t.fieldIndex("QMB11"), wd = t.fieldIndex("QMB12"),
             bal = t.fieldIndex("QMB13");
   for (t.first(); !t.eof(); t.next())
-    rows.push_back({t.recNo(), TrimBlanks(t.getBytes(date)), TrimBlanks(t.getString(text)),
-                    TrimBlanks(t.getString(bank)), t.getInt(dep), t.getInt(wd), t.getInt(bal)});
+    rows.push_back({t.recNo(), TrimBlanks(t.getBytes(date)), TrimBlanks(t.getBytes(text)),
+                    TrimBlanks(t.getBytes(bank)), t.getInt(dep), t.getInt(wd), t.getInt(bal)});
   return rows;
 }
 
 WalkRow walkRow(std::uint32_t recno, const LedgerRecord& r) {
-  return {recno, TrimBlanks(r.date), TrimBlanks(r.text), TrimBlanks(r.name), r.deposit(), r.withdrawal(), 0};
+  return {recno, TrimBlanks(r.date), TrimBlanks(codec::toCp949(r.text)), TrimBlanks(codec::toCp949(r.name)),
+          r.deposit(), r.withdrawal(), 0};
 }
 
 bool fits(std::int64_t v, int width) { return static_cast<int>(std::to_string(v).size()) <= width; }
 
-std::string rowName(const WalkRow& r) { return TrimBlanks(r.date) + " " + r.text + " " + r.bank; }
+std::string rowName(const WalkRow& r) { return r.date + " " + codec::toUtf8(r.text) + " " + codec::toUtf8(r.bank); }
 
 [[noreturn]] void refuse(const WalkRow& r, const char* what) {
   throw LedgerRefused(std::string(what) + "이(가) 장부의 자리수를 넘습니다.\r(" + rowName(r) +
                       ")\r\r아무것도 저장하지 않았습니다.");
 }
 
-// The new balances of the rows in `scope` (a trimmed bank, or all rows) from the first row dated `from` on;
-// rows before it keep theirs and give the start balance. Answers record number -> new balance of the rows
-// whose balance changes.
+// The new balances of the rows in `scope` (a trimmed bank as the table holds it, or all rows) from the
+// first row dated `from` on; rows before it keep theirs and give the start balance. Answers record number ->
+// new balance of the rows whose balance changes.
 void walk(std::vector<WalkRow>& sorted, const std::optional<std::string>& scope, const std::string& from,
           int width, std::map<std::uint32_t, std::int64_t>& changes) {
+  static const std::string check = codec::toCp949(kBalanceCheck);
   std::int64_t prev = 0;
   for (WalkRow& r : sorted) {
     if (scope && r.bank != *scope) continue;
@@ -67,7 +71,7 @@ void walk(std::vector<WalkRow>& sorted, const std::optional<std::string>& scope,
       continue;
     }
     const std::int64_t sum = r.deposit - r.withdrawal;
-    const std::int64_t b = r.text == kBalanceCheck ? sum : prev + sum;
+    const std::int64_t b = r.text == check ? sum : prev + sum;
     if (!fits(b, width)) refuse(r, "잔액");
     if (b != r.balance) changes[r.recno] = b;
     r.balance = b;
@@ -201,7 +205,7 @@ void RecomputeBankBalances(const fs::path& dataFolder, bool perAccount, std::str
   std::vector<WalkRow> rows = readRows(change.table);
   sortByDate(rows);
   std::map<std::uint32_t, std::int64_t> changes;
-  walk(rows, scopeOf(perAccount, TrimBlanks(bank)), std::string(), change.balanceWidth, changes);
+  walk(rows, scopeOf(perAccount, TrimBlanks(codec::toCp949(bank))), std::string(), change.balanceWidth, changes);
   change.writeBalances(changes);
 }
 

@@ -6,6 +6,7 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "books/CashReports.h"
 #include "xbase/Table.h"
 
 #include <cstdio>
@@ -107,5 +108,84 @@ void TLedgerListPrint::Run(const std::string& title) {
     list.footer = [this] { return SumEntries(); };
   }
   InstallTemplateList(report, std::move(list));
+  report.Run();
+}
+
+std::vector<TemplateEntry> TQMPrt94::HeaderEntries() const {
+  return {{".DATE", DateToText(clock_::now()), ""}, {".HEAD", Title, ""}, {".PG", PadLeft(std::to_string(PageNo), 3), ""}};
+}
+
+std::vector<TemplateEntry> TQMPrt94::GroupEntries() const {
+  char seq[16];
+  std::snprintf(seq, sizeof seq, "%3d", Sequence);
+  return {{".SEQ", seq, "순번"},
+          {".CNT", books::CashReportAmount(Current.count, "99,999"), "건수"},
+          {".T01", Current.key, "적요"},
+          {".T11", books::CashReportAmount(Current.deposits, "9,999,999,999"), "입금"},
+          {".T12", books::CashReportAmount(Current.withdrawals, "9,999,999,999"), "출금"}};
+}
+
+std::vector<TemplateEntry> TQMPrt94::PageSumEntries() const {
+  return {{".SCNT", books::CashReportAmount(PageSums.count, "99,999"), ""},
+          {".S11", books::CashReportAmount(PageSums.deposits, "9,999,999,999"), ""},
+          {".S12", books::CashReportAmount(PageSums.withdrawals, "9,999,999,999"), ""}};
+}
+
+void TQMPrt94::printGroup(TxPrtOn& p) {
+  ++Sequence;
+  PageSums.count += Current.count;
+  PageSums.deposits += Current.deposits;
+  PageSums.withdrawals += Current.withdrawals;
+  const auto entries = GroupEntries();
+  if (!FirstLine) p.PrintText(p.GetLine() + 1, 1, Lines[6]);
+  p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[7], entries));
+  p.WriteExcelRow(entries);
+  FirstLine = false;
+}
+
+void TQMPrt94::Run(const std::string& title) {
+  Title = title;
+  const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
+  if (!LoadPrintForm(folder, kReportKey, Lines, kLastLine)) return;
+  xb::Table rows;
+  books::OpenLedger(LedgerKind::Bank, folder, rows, false);
+  rows.setFilter(PrintFilter);
+  rows.setIndexOrder(books::LedgerRecord::kText);
+  TxDBReport report;
+  report.Title = Title;
+  report.ReportKey = kReportKey;
+  report.ReservedLines = 6;
+  report.Table = &rows;
+  report.OnBegin = [this] {
+    PageNo = 1;
+    Sequence = 0;
+  };
+  report.OnHeader = [this, &report] {
+    Current = {};
+    PageSums = {};
+    const auto entries = HeaderEntries();
+    for (int i = 0; i <= 5; ++i) report.Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
+    ++PageNo;
+    FirstLine = true;
+  };
+  report.OnDetail = [this, &rows, &report] {
+    const books::LedgerRecord r = books::LedgerRecord::read(rows);
+    const std::string key = PadRight(r.text, rows.field(books::LedgerRecord::kText).width);
+    if (!Current.key.empty() && key != Current.key) {
+      printGroup(*report.Printer);
+      Current = {};
+    }
+    Current.key = key;
+    ++Current.count;
+    Current.deposits += r.amounts[0];
+    Current.withdrawals += r.amounts[1];
+  };
+  report.OnFooter = [this, &report] {
+    TxPrtOn& p = *report.Printer;
+    if (Current.count > 0) printGroup(p);
+    Current = {};
+    const auto sums = PageSumEntries();
+    for (int i = 8; i <= 11; ++i) p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], sums));
+  };
   report.Run();
 }

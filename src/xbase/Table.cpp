@@ -734,17 +734,24 @@ void Table::edit() {
   if (state_ == State::Edit || state_ == State::Append) return;
   if (recno_ == 0) throw Error("테이블 '" + name_ + "': 수정할 레코드가 없습니다.");
   lockRecord(recno_);
-  // Read the row afresh under the lock, so an edit never starts from another data set's stale copy.
+  // Read the row afresh under the lock, so an edit never starts from another data set's stale copy. Only
+  // the row itself is read and its cached copy replaced: dropping the whole cache made a walk that edits
+  // row after row read a full chunk ahead again for every row.
   if (recno_ <= diskCount_) {
-    cacheN_ = 0;
-    try {
-      loadChunk(recno_, 1);
-    } catch (...) {
+    std::string fresh(header_.recordLength, '\0');
+    const off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(recno_ - 1) * header_.recordLength);
+    if (!readFull(fd_, fresh.data(), fresh.size(), at)) {
       unlockRecord(recno_);
-      throw;
+      ioError("레코드 " + std::to_string(recno_) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
     }
+    if (cipher_) cipher_->apply(recno_, fresh.data() + 1, header_.recordLength - 1);
+    if (recno_ >= cacheFirst_ && recno_ < cacheFirst_ + cacheN_)
+      std::memcpy(cache_.data() + std::size_t(recno_ - cacheFirst_) * header_.recordLength, fresh.data(),
+                  fresh.size());
+    rec_ = std::move(fresh);
+  } else {
+    rec_.assign(readRecord(recno_), header_.recordLength);
   }
-  rec_.assign(readRecord(recno_), header_.recordLength);
   before_ = rec_;
   state_ = State::Edit;
 }

@@ -73,10 +73,10 @@ TFormQMScope92::TFormQMScope92(QWidget* owner, const char* positionKey, int defa
 
   auto* top = new QHBoxLayout(this);
   top->addWidget(kinds);
-  auto* right = new QVBoxLayout;
-  right->addWidget(values);
-  right->addWidget(buttonOK_, 0, Qt::AlignRight);
-  top->addLayout(right);
+  right_ = new QVBoxLayout;
+  right_->addWidget(values);
+  right_->addWidget(buttonOK_, 0, Qt::AlignRight);
+  top->addLayout(right_);
   top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: the stored size does not apply
 
   // Enter in an edit moves on in this order, past the hidden edits, to the button.
@@ -96,6 +96,12 @@ TFormQMScope92::TFormQMScope92(QWidget* owner, const char* positionKey, int defa
   showMode();
 
   FormLayout::install(this, positionKey, defaultTop, defaultLeft);
+}
+
+void TFormQMScope92::addGroupAboveButton(QWidget* group, QWidget* lastEdit) {
+  right_->insertWidget(right_->indexOf(buttonOK_), group);
+  setTabOrder(editTo_, lastEdit);
+  setTabOrder(lastEdit, buttonOK_);
 }
 
 void TFormQMScope92::showMode() {

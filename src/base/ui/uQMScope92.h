@@ -41,6 +41,9 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;
+  // For a dialog built on this one: a group shown above the button, whose `lastEdit` is entered last
+  // before the button.
+  void addGroupAboveButton(QWidget* group, QWidget* lastEdit);
 
 private:
   void showMode();
@@ -54,6 +57,7 @@ private:
   TxEdit* editFrom_;
   TxEdit* editTo_;
   QPushButton* buttonOK_;
+  class QVBoxLayout* right_;
   Check check_;
   int mode_ = 0;
   std::string first_;

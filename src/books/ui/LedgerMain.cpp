@@ -18,6 +18,7 @@
 #include "base/ui/WindowsColor.h"
 #include "base/ui/qtext.h"
 #include "base/ui/uQMScope92.h"
+#include "books/ui/xQMScope91.h"
 #include "books/BankLedger.h"
 #include "books/LedgerPrints.h"
 #include "books/ui/LedgerDialogs.h"
@@ -242,9 +243,10 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
     keys_->setAction("SpeedButtonCom", [this] { RecomputeBalances(); });
     keys_->setAction("SpeedButtonSet", [this] { ShowSettings(); });
   }
-  if (kind_ == LedgerKind::Bank)
+  if (kind_ == LedgerKind::Bank) {
     keys_->setAction("SpeedButtonP93", [this] { PrintReport(books::LedgerReport::Bank93); });
-  else
+    keys_->setAction("SpeedButtonP94", [this] { PrintReport(books::LedgerReport::Bank94); });
+  } else
     keys_->setAction("SpeedButtonPrt", [this] {
       PrintReport(kind_ == LedgerKind::Loan ? books::LedgerReport::Loan95 : books::LedgerReport::Card96);
     });
@@ -504,15 +506,29 @@ void TFormLedgerMain::PrintReport(books::LedgerReport report) {
   if (!ledger_.isOpen()) return;
   books::ReportScope scope;
   {
-    TFormQMScope92 dialog;
-    if (dialog.exec() != QDialog::Accepted || dialog.scopeMode() == 0) return;
-    scope = {dialog.scopeMode(), dialog.firstText(), dialog.toText(), ""};
+    // The bank's period list alone also takes a description.
+    TFormQMScope91* withText = nullptr;
+    std::unique_ptr<TFormQMScope92> dialog;
+    if (report == books::LedgerReport::Bank93)
+      dialog.reset(withText = new TFormQMScope91);
+    else
+      dialog = std::make_unique<TFormQMScope92>();
+    if (dialog->exec() != QDialog::Accepted || dialog->scopeMode() == 0) return;
+    scope = {dialog->scopeMode(), dialog->firstText(), dialog->toText(), withText ? withText->scopeText() : ""};
+  }
+  const std::string title = books::ReportTitle(report, scope);
+  if (report == books::LedgerReport::Bank94) {
+    TQMPrt94 print;
+    print.PrintFilter = books::ReportFilter(report, scope, accountFilter_);
+    print.DataFolder = folder_;
+    print.Run(title);
+    return;
   }
   TLedgerListPrint print(report);
   print.PrintFilter = books::ReportFilter(report, scope, accountFilter_);
   print.PrintOrder = ledger_.indexOrder();
   print.DataFolder = folder_;
-  print.Run(books::ReportTitle(report, scope));
+  print.Run(title);
 }
 
 void TFormLedgerMain::ShowSettings() {

@@ -1,23 +1,32 @@
 // The cash-book window as the operator meets it: a missing month created and shown empty in browse mode,
 // the month buttons across the year's end keeping the chosen order, a new entry typed and saved with its
-// balance, the VAT worked out on leaving an amount, and a day the month lacks refused with the focus on it.
+// balance, the VAT worked out on leaving an amount, and a day the month lacks refused with the focus on it;
+// then its dialogs driven from the keys: the search, the order, the copy from last month, and the import.
 #include "books/ui/uCoinMain.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include "base/handover.h"
+#include "base/ui/FindNextDialog.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TableModel.h"
+#include "base/textwidth.h"
 #include "base/ui/TxEdit.h"
 #include "books/AnnualEventRecord.h"
 #include "books/CashBook.h"
+#include "books/ui/uCoinBefore.h"
+#include "sheets/sheetentry.h"
+#include "support/Modal.h"
+#include "support/ProcessState.h"
 #include "support/DataFolderFixture.h"
 
 #include <filesystem>
@@ -41,6 +50,22 @@ protected:
     e->selectAll();
     QTest::keyClicks(e, text);
   }
+  // Entries written straight to a month: (day, description, remark, income, expense).
+  void addEntries(books::CashMonth month,
+                  std::initializer_list<std::tuple<const char*, const char*, const char*, int, int>> entries) {
+    xb::Table t;
+    books::OpenCashMonth(dir.path(), t, month);
+    for (auto [day, description, remark, income, expense] : entries) {
+      R e;
+      e.day = day;
+      e.description = description;
+      e.remark = remark;
+      e.income = income;
+      e.expense = expense;
+      ASSERT_TRUE(books::CashBookWriter(t).save(e, true, 0, month).written);
+    }
+  }
+  std::string currentDescription() { return TrimBlanks(w.table().getString(R::kDescription)); }
   TFormCoinMain w;
 };
 
@@ -136,6 +161,132 @@ TEST_F(CoinWindow, AChangedEntryIsTheGridsCurrentOneAndTheBalancesFollow) {
   for (w.table().first(); !w.table().eof(); w.table().next())
     balances.emplace_back(w.table().getString(R::kDay), w.table().getInt(R::kBalance));
   EXPECT_EQ(balances, (std::vector<std::pair<std::string, std::int64_t>>{{"01", 100'000}, {"05", 70'000}, {"07", 50'000}}));
+}
+
+TEST_F(CoinWindow, SearchFindsTheDescriptionThenTheRemarkAndSaysWhenNothingMoreMatches) {
+  addEntries({2024, 5}, {{"01", "식대", "", 0, 9000}, {"02", "운송", "야간식대", 50000, 0}, {"03", "주유", "", 0, 70000}});
+  w.changeMonth({2024, 5});
+  struct Case {
+    bool anywhere;
+    std::vector<QString> found;  // the descriptions of the result lines, in turn, before "not found"
+  } cases[] = {{false, {QStringLiteral("식대")}}, {true, {QStringLiteral("식대"), QStringLiteral("운송")}}};
+  for (const Case& c : cases) {
+    messages.clear();
+    std::vector<QString> lines, current;
+    onNextModal([&](QWidget* window) {
+      auto* dialog = dynamic_cast<FindNextDialog*>(window);
+      ASSERT_TRUE(dialog);
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 자료찾기"));
+      dialog->anywhere()->setChecked(c.anywhere);
+      dialog->editText()->setText(QStringLiteral("식대"));
+      for (std::size_t i = 0; i <= c.found.size(); ++i) {
+        QTest::keyClick(dialog->editText(), Qt::Key_Return);
+        if (!messages.empty()) break;
+        lines.push_back(dialog->result()->text());
+        current.push_back(QString::fromStdString(currentDescription()));
+      }
+    });
+    w.keys()->press(Qt::Key_F5);
+    // Each Enter goes on to the next match and the cash book stands on it; then nothing more matches.
+    EXPECT_EQ(current, c.found) << c.anywhere;
+    ASSERT_EQ(lines.size(), c.found.size()) << c.anywhere;
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].contains(c.found[i])) << lines[i].toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], books::kCashEntryNotFound);
+  }
+}
+
+TEST_F(CoinWindow, OrderDialogTakesItsKeyKeepsTheEntryAndMarksTheColumn) {
+  addEntries({2024, 5}, {{"01", "하역", "", 0, 1000}, {"02", "가스", "", 0, 2000}, {"03", "나무", "", 0, 3000}});
+  w.changeMonth({2024, 5});
+  ASSERT_EQ(currentDescription(), "나무");
+  struct Case {
+    Qt::Key key;
+    int order;       // the table's tag afterwards
+    bool closes;
+  } cases[] = {{Qt::Key_2, R::kDescriptionTag, true}, {Qt::Key_5, R::kDescriptionTag, false}, {Qt::Key_1, R::kDayTag, true}};
+  for (const Case& c : cases) {
+    bool stillOpen = false;
+    onNextModal([&](QWidget* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 정렬순서"));
+      QTest::keyClick(dialog, c.key);
+      stillOpen = dialog->isVisible();
+    });
+    w.keys()->press(Qt::Key_F6);
+    EXPECT_EQ(stillOpen, !c.closes) << c.key;
+    EXPECT_EQ(w.table().indexOrder(), c.order) << c.key;
+    EXPECT_EQ(currentDescription(), "나무") << c.key;
+    const auto* model = w.grid()->model();
+    const int yellow = c.order == R::kDescriptionTag ? 1 : 0;
+    EXPECT_EQ(model->data(model->index(0, yellow), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow)) << c.key;
+  }
+  ASSERT_EQ(w.grid()->model()->rowCount(), 3);
+}
+
+TEST_F(CoinWindow, LastMonthsEntryFillsTheFieldsAndNothingIsWrittenBeforeTheSave) {
+  addEntries({2024, 4}, {{"10", "사무실임대", "4월분", 0, 500000}, {"15", "운송수입", "", 300000, 0}});
+  w.changeMonth({2024, 5});
+  w.keys()->press(Qt::Key_F2);
+  type(w.editDay(), QStringLiteral("15"));
+  // Cancelled: the fields stay as typed.
+  onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  w.keys()->press(Qt::Key_F11);
+  EXPECT_TRUE(w.editDescription()->text().trimmed().isEmpty()) << w.editDescription()->text().toStdString();
+  EXPECT_EQ(w.editDay()->text(), QStringLiteral("15"));
+
+  QString shownDescription;
+  onNextModal([&](QWidget* window) {
+    auto* dialog = dynamic_cast<TFormCoinBefore*>(window);
+    ASSERT_TRUE(dialog);
+    // It opens on the first entry of the typed day in April.
+    shownDescription = QString::fromStdString(TrimBlanks(dialog->table().getString(R::kDescription)));
+    QTest::keyClick(dialog, Qt::Key_F12);
+  });
+  w.keys()->press(Qt::Key_F11);
+  EXPECT_EQ(shownDescription, QStringLiteral("운송수입"));
+  EXPECT_EQ(w.editDescription()->text(), QStringLiteral("운송수입"));
+  EXPECT_EQ(w.kindLabel()->text(), QStringLiteral("수입"));
+  EXPECT_EQ(w.editIncome()->text().remove(QLatin1Char(',')).trimmed(), QStringLiteral("300000"));
+  EXPECT_EQ(w.table().recordCount(), 0u);
+  w.keys()->press(Qt::Key_F12);
+  ASSERT_EQ(w.table().recordCount(), 1u);
+  EXPECT_EQ(R::read(w.table()).income, 300000);
+}
+
+TEST_F(CoinWindow, ImportWritesTheGoodRowsRefusesTheBadAndWalksTheBalances) {
+  addEntries({2024, 5}, {{"01", "잔고", "", 100000, 0}});
+  w.changeMonth({2024, 5});
+  w.table().setIndexOrder(R::kRemarkTag);
+  // day, description, remark, expense, income, balance (ignored), VAT, other, notes
+  const std::vector<sheet::Row> rows = {
+      {"일자", "적요", "비고", "지출", "수입", "잔액", "부가세", "기타사항", "메 모 장"},
+      {"5", "식대", "", "20000", "0", "999", "0", "", ""},
+      {"32", "주유", "", "1000", "0", "0", "0", "", ""},               // a day May lacks
+      {"07", "운송", "", "0", "12345678901", "0", "0", "", ""},        // too many digits
+      {"09", "운송수입", "", "0", "50000", "1", "0", "", ""}};
+  std::string title;
+  std::vector<std::string> answers;
+  Installed<sheet::SheetImporter> importer(handover::install<sheet::SheetImporter>, [&](const sheet::SheetImport& r) {
+    title = r.title;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      sheet::RowCells cells{};
+      std::copy(rows[i].begin(), rows[i].end(), cells.begin());
+      answers.push_back(r.handler("skip", cells));
+    }
+    return true;
+  });
+  w.ImportMonth();
+  EXPECT_EQ(title, " 엑셀포맷을 지원합니다.");
+  EXPECT_EQ(answers, (std::vector<std::string>{"N", "E", "E", "N"}));
+  EXPECT_EQ(w.table().indexOrder(), R::kRemarkTag);
+  EXPECT_EQ(w.grid()->model()->rowCount(), 3);
+  EXPECT_EQ(w.positionLabel()->text().section(QStringLiteral(" / "), 1), QStringLiteral("3"));
+  std::vector<std::tuple<std::string, std::int64_t>> balances;
+  xb::Table check;
+  books::OpenCashMonth(dir.path(), check, {2024, 5});
+  check.setIndexOrder(R::kDayTag);
+  for (check.first(); !check.eof(); check.next()) balances.emplace_back(check.getString(R::kDay), check.getInt(R::kBalance));
+  EXPECT_EQ(balances, (std::vector<std::tuple<std::string, std::int64_t>>{{"01", 100000}, {"05", 80000}, {"09", 130000}}));
 }
 
 }  // namespace

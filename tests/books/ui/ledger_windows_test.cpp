@@ -1,8 +1,10 @@
 // The bank, loan and card ledger windows as the operator meets them: the bank ledger opening on its last
 // row browsing with the balances walked on save, the picker's padded names, the order chooser's keys, the
-// loan ledger always opening in date order, and the filter keys clearing the reports' account filter.
+// loan ledger always opening in date order, and the filter keys clearing the reports' account filter; the
+// bank's name list kept from its keys; the reports' range dialogs, the bank's period list's with a description.
 #include "books/ui/LedgerDialogs.h"
 #include "books/ui/LedgerMain.h"
+#include "books/ui/xQMScope91.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include "base/layout.h"
+#include "base/textwidth.h"
 #include "base/openers.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -22,6 +25,8 @@
 #include "books/AnnualEventRecord.h"
 #include "books/BankLedger.h"
 #include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "phrases/ui/uQMTable.h"
 
 namespace {
 
@@ -148,4 +153,121 @@ TEST_F(LedgerWindows, AMissingLedgerIsNamedAndTheWindowStaysEmpty) {
   EXPECT_FALSE(w.table().isOpen());
   w.close();
 }
+TEST_F(LedgerWindows, BankListAddsChangesCancelsAndDeletesFromItsKeys) {
+  TFormLedgerData w(LedgerKind::Bank);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral(" 은행자료"));
+  const auto count = [&w] { return w.findChild<QLabel*>(QStringLiteral("LabelCount"))->text(); };
+  const auto stored = [&w](int field) { return TrimBlanks(w.table().getString("QMG0" + std::to_string(field + 1))); };
+  EXPECT_EQ(count(), QStringLiteral("0 / 0"));
+  w.keys()->press(Qt::Key_F4);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], books::kNothingToDelete);
+
+  w.keys()->press(Qt::Key_F2);
+  EXPECT_EQ(w.cardState().state(), CardState::State::NewEntry);
+  w.edit(0)->setText(QStringLiteral("국민은행"));
+  w.edit(2)->setText(QStringLiteral("123-45"));
+  w.edit(4)->setText(QStringLiteral("2024.05.01"));
+  w.keys()->press(Qt::Key_F12);
+  EXPECT_TRUE(w.cardState().browsing());
+  EXPECT_EQ(w.table().recordCount(), 1u);
+  EXPECT_EQ(count(), QStringLiteral("1 / 1"));
+  EXPECT_EQ(stored(0), "국민은행");
+  EXPECT_EQ(stored(2), "123-45");
+  EXPECT_EQ(stored(4), "2024.05.01");
+
+  // A change left with Esc writes nothing; saved with F12 it rewrites the same record.
+  for (const bool save : {false, true}) {
+    w.keys()->press(Qt::Key_F3);
+    EXPECT_EQ(w.cardState().state(), CardState::State::Change);
+    EXPECT_EQ(w.edit(2)->text(), QStringLiteral("123-45"));
+    w.edit(2)->setText(save ? QStringLiteral("999-99") : QStringLiteral("555-55"));
+    w.keys()->press(save ? Qt::Key_F12 : Qt::Key_Escape);
+    EXPECT_TRUE(w.cardState().browsing());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.table().recordCount(), 1u);
+    EXPECT_EQ(stored(2), save ? "999-99" : "123-45");
+    EXPECT_EQ(w.edit(2)->text(), save ? QStringLiteral("999-99") : QStringLiteral("123-45"));
+  }
+
+  // Deleting asks first, naming the bank.
+  for (const bool yes : {false, true}) {
+    messages.clear();
+    answerYes = yes;
+    w.keys()->press(Qt::Key_F4);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("국민은행", 0), 0u) << messages[0];
+    EXPECT_EQ(count(), yes ? QStringLiteral("0 / 0") : QStringLiteral("1 / 1"));
+  }
+  w.keys()->press(Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(LedgerWindows, BankRangeDialogGivesItsDescriptionAndPicksOneWhenBlank) {
+  {
+    TFormQMScope91 dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral(" 예금관리 범위설정"));
+    // Enter in the day moves on to the description; Enter in a blank description opens the phrase picker
+    // and then moves on to the button.
+    dialog.editDay()->setFocus();
+    QTest::keyClick(dialog.editDay(), Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.editText());
+    QString picker;
+    onNextModal([&](QWidget* list) {
+      EXPECT_TRUE(qobject_cast<TFormQMTable*>(list));
+      picker = list->windowTitle();
+    });
+    QTest::keyClick(dialog.editText(), Qt::Key_Return);
+    EXPECT_FALSE(picker.isEmpty());
+    EXPECT_EQ(dialog.focusWidget(), dialog.buttonOK());
+    dialog.radioMonth()->setChecked(true);
+    dialog.editText()->setText(QStringLiteral("급여"));
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.scopeMode(), 2);
+    EXPECT_EQ(dialog.firstText(), "2024.05");
+    EXPECT_EQ(dialog.scopeText(), "급여");
+    const books::ReportScope scope{dialog.scopeMode(), dialog.firstText(), dialog.toText(), dialog.scopeText()};
+    EXPECT_EQ(books::ReportFilter(books::LedgerReport::Bank93, scope, ""),
+              "substr(QMB01,1,7) = \"2024.05\" .and. QMB02 = \"급여\"");
+  }
+  {
+    TFormQMScope91 cancelled;
+    cancelled.show();
+    cancelled.editText()->setText(QStringLiteral("급여"));
+    QTest::keyClick(&cancelled, Qt::Key_Escape);
+    EXPECT_EQ(cancelled.scopeMode(), 0);
+    EXPECT_EQ(cancelled.scopeText(), "");
+  }
+}
+
+TEST_F(LedgerWindows, BankReportKeysOpenTheirRangeDialogsAndACancelPrintsNothing) {
+  TFormBankMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  struct Case {
+    Qt::Key key;
+    const char* button;
+    bool withText;
+  } cases[] = {{Qt::Key_F8, "SpeedButtonP93", true}, {Qt::Key_F9, "SpeedButtonP94", false}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(w.keys()->button(c.button)->isEnabled()) << c.button;
+    bool opened = false, withText = false;
+    onNextModal([&](QWidget* dialog) {
+      opened = qobject_cast<TFormQMScope92*>(dialog) != nullptr;
+      withText = qobject_cast<TFormQMScope91*>(dialog) != nullptr;
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    w.keys()->press(c.key);
+    EXPECT_TRUE(opened) << c.button;
+    EXPECT_EQ(withText, c.withText) << c.button;
+  }
+  EXPECT_TRUE(messages.empty());
+  w.close();
+}
+
 }  // namespace
