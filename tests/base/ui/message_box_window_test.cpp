@@ -219,7 +219,8 @@ TEST(ApplicationFonts, TheFormsFixedPitchKoreanFaceIsNanumGothicCoding) {
 TEST(ApplicationFonts, TheDrawnFormsNarrowFaceIsInstalledAndNarrow) {
   QFont narrow(QStringLiteral("Arial Narrow"));
   narrow.setPixelSize(15);
-  EXPECT_EQ(QFontInfo(narrow).family().toStdString(), "Nimbus Sans Narrow");
+  const QString family = QFontInfo(narrow).family();  // fontconfig may add the foundry: "… [urw]"
+  EXPECT_TRUE(family.startsWith(QStringLiteral("Nimbus Sans Narrow"))) << family.toStdString();
   QFont sans(QStringLiteral("Nimbus Sans"));
   sans.setPixelSize(15);
   const QString amount = QStringLiteral("1,234,567,890");
