@@ -2,8 +2,8 @@
 // tables, the stored order, the last row with its record label, the 28-column grid model), a quick text
 // search with its count, a month scope with its count, saving a 20-line document with the numbering lock at
 // the normal commit level, renumbering every document to 10 digits, the three issue lists of one year to
-// the preview file, and 500 marked invoices on the two-copy paper form to the preview file and to the PDF
-// printer. Prints
+// the preview file, 500 marked invoices on the two-copy paper form to the preview file and to the PDF
+// printer, and 100 of them drawn whole on A4 to the PDF printer. Prints
 // "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
@@ -33,6 +33,7 @@
 #include "tax/TaxRenumber.h"
 #include "tax/TaxTables.h"
 #include "tax/uQMPrt3S.h"
+#include "tax/ui/uQMPrt3SQuick.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;
@@ -296,6 +297,29 @@ int main(int argc, char** argv) {
   const long long s2pdf = since(t);
   std::error_code pdfError;
   const auto pdfBytes = fs::file_size(pdf, pdfError);
+
+  // 100 marked invoices drawn whole on A4, one page each, to the PDF printer.
+  const fs::path drawnPdf = dir / "drawn.pdf";
+  printers::installPdfPrinter("PDF", QString::fromStdString(drawnPdf.string()));
+  const int drawnCount = quick ? 10 : 100;
+  int drawnPages = 0;
+  t = Clock::now();
+  {
+    TFormQMPrt3SQuick drawn;
+    drawn.TaxTable = &h;
+    drawn.TaxItemTable = &l;
+    drawn.WalkRows = true;
+    drawn.PageCount = drawnCount;
+    drawn.TaxSettings = invoices.TaxSettings;
+    drawn.TaxSettings.SGS_SFORM = "5";
+    const auto pages = drawn.BuildPages();
+    drawnPages = static_cast<int>(pages.size());
+    auto printer = printers::create(-1);
+    if (printer) drawn.PrintTo(*printer, pages);
+  }
+  const long long drawnNs = since(t);
+  std::error_code drawnError;
+  const auto drawnBytes = fs::file_size(drawnPdf, drawnError);
   printers::installPdfPrinter({}, {});
   RestoreFilter(h, "", false, recNo);
   SetPrintSetupDialog({});
@@ -316,6 +340,8 @@ int main(int argc, char** argv) {
               markCount, bytesS2);
   std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "S2 invoices to the PDF printer", s2pdf / 1e6, "10000",
               pdfError ? 0LL : static_cast<long long>(pdfBytes));
+  std::printf("%-32s %14.3f %10s  (%d pages, %lld bytes)\n", "drawn invoices to the PDF printer", drawnNs / 1e6,
+              quick ? "500" : "5000", drawnPages, drawnError ? 0LL : static_cast<long long>(drawnBytes));
   std::printf("BENCH tax_register_open ours_ns=%lld\n", opened);
   std::printf("BENCH tax_text_search ours_ns=%lld\n", searched);
   std::printf("BENCH tax_month_scope ours_ns=%lld\n", scoped);
@@ -326,6 +352,7 @@ int main(int argc, char** argv) {
   std::printf("BENCH tax_list53_year_preview ours_ns=%lld\n", list53);
   std::printf("BENCH tax_s2_marked_preview ours_ns=%lld\n", s2);
   std::printf("BENCH tax_s2_marked_pdf ours_ns=%lld\n", s2pdf);
+  std::printf("BENCH tax_drawn_pages_pdf ours_ns=%lld\n", drawnNs);
 
   h.close();
   l.close();

@@ -290,6 +290,8 @@ void TQMPrt53::Run(const std::string& title) {
         if (!firstOnPage_) print(p, 6, e);
         print(p, 7, e);
       } else {
+        // A document's lines may outrun the page: the rest goes on under the next page's head.
+        r->CheckPageEnd();
         print(p, 8, e);
       }
       p.WriteExcelRow(e);

@@ -1,5 +1,5 @@
 // The report output files byte for byte: KWPRT#31 and KWPRT#37 printed to the preview and to a text file must
-// match the files kept in tests/fixtures/print/bytes, which other windows and stored previews rely on.
+// match the files kept in tests/fixtures/print/bytes, which the preview window and the export read back.
 // ORV_WRITE_PREVIEW_FIXTURES=1 writes the fixtures from the current code instead of comparing.
 #include "ReportFixture.h"
 

@@ -137,7 +137,7 @@ TEST(LinePrinter, ALineBelowTheBodyStartsANewPageUnlessBreaksAreOff) {
   }
 }
 
-TEST(LinePrinter, PreviewFileHoldsFixedRecordsOfStrippedLinesBetweenPageMarkers) {
+TEST(LinePrinter, PreviewFileHoldsRecordsOfStrippedLinesBetweenPageMarkers) {
   TempDir dir;
   const fs::path file = dir / "VELDOR.TXT";
   TxPrtOn p;
@@ -150,11 +150,13 @@ TEST(LinePrinter, PreviewFileHoldsFixedRecordsOfStrippedLinesBetweenPageMarkers)
   p.PrintText(1, 1, "고객 홍길동");
   p.EndOutput();
 
+  // Each record only as long as its line: the signature, then count, length and bytes.
   const std::string bytes = bytesOf(file);
-  ASSERT_EQ(bytes.size(), 6 * preview::kRecordBytes);
-  EXPECT_EQ(preview::decode(bytes.substr(0, 2259))[0], ".TopPage");
-  EXPECT_EQ(preview::decode(bytes.substr(5 * 2259))[0], ".EndPage");
-  EXPECT_EQ(static_cast<unsigned char>(bytes[2 * 2259]), 250);  // the long line's length byte
+  std::string want(preview::kSignature);
+  for (const std::string& line : {std::string(".TopPage"), std::string("    abc  "), std::string(250, 'x'),
+                                  std::string(".NewPage"), codec::toCp949("고객 홍길동"), std::string(".EndPage")})
+    want += '\1' + std::string(1, static_cast<char>(line.size())) + line;
+  EXPECT_EQ(bytes, want);
 
   preview::Reader r;
   ASSERT_TRUE(r.open(file));
@@ -246,4 +248,89 @@ TEST(PreviewFile, PagesAreTheSameFromTheIndexAMissingOneOrAStaleOne) {
     EXPECT_EQ(r.pageLines(3), (std::vector<std::string>{"쪽 3", "쪽 3", "쪽 3"})) << i;
     EXPECT_EQ(r.pageLines(4).size(), 4u) << i;
   }
+}
+
+TEST(PreviewFile, LinesComeBackAsWrittenWithTheIndexOrWithout) {
+  struct Case {
+    std::string written, read;
+  };
+  const std::string hangul130 = [] {
+    std::string s;
+    for (int i = 0; i < 130; ++i) s += "한";
+    return s;
+  }();
+  const std::string hangul125 = hangul130.substr(0, 125 * 3);  // 250 CP949 bytes, never half a character
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"a", "a"},
+      {"   ", "   "},
+      {"고객 홍길동 서울 강남구 150,000", "고객 홍길동 서울 강남구 150,000"},
+      {std::string(250, 'x'), std::string(250, 'x')},
+      {std::string(260, 'y'), std::string(250, 'y')},
+      {hangul130, hangul125},
+      {"", ""},
+  };
+  TempDir dir;
+  const fs::path file = dir / "VELDOR.TXT";
+  for (const bool keepIndex : {true, false}) {
+    preview::Writer w;
+    w.open(file);
+    w.writeMarker(preview::kTopPage);
+    for (const Case& c : cases) w.writeLine(c.written);
+    w.writeMarker(preview::kNewPage);
+    w.writeLine("");
+    w.writeMarker(preview::kEndPage);
+    w.close();
+    if (!keepIndex) fs::remove(preview::PageIndexPath(file));
+
+    preview::Reader r;
+    ASSERT_TRUE(r.open(file)) << keepIndex;
+    EXPECT_EQ(r.records(), cases.size() + 4) << keepIndex;
+    ASSERT_EQ(r.pages(), 2) << keepIndex;
+    const std::vector<std::string> page = r.pageLines(1);
+    ASSERT_EQ(page.size(), cases.size()) << keepIndex;
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(page[i], cases[i].read) << i << " " << keepIndex;
+    EXPECT_EQ(r.pageLines(2), std::vector<std::string>{""}) << keepIndex;
+  }
+}
+
+TEST(PreviewFile, RecordsOfEveryShapeRoundTrip) {
+  preview::Record full;
+  for (std::size_t i = 0; i < preview::kStrings; ++i) full[i] = std::string(i * 30, static_cast<char>('a' + i));
+  preview::Record gaps;
+  gaps[1] = codec::toCp949("가운데");
+  gaps[4] = std::string(250, 'z');
+  for (const preview::Record& record : {preview::Record{}, full, gaps}) {
+    const std::string bytes = preview::encode(record) + "next";
+    std::size_t used = 0;
+    EXPECT_EQ(preview::decode(bytes, &used), record);
+    EXPECT_EQ(used, bytes.size() - 4);
+    preview::decode(std::string_view(bytes).substr(0, used - 1), &used);
+    EXPECT_EQ(used, 0u);  // one byte short is no record
+  }
+}
+
+TEST(PreviewFile, ATailCutShortIsLeftOutAndAFileOfAnotherLayoutRefused) {
+  TempDir dir;
+  const fs::path file = dir / "VELDOR.TXT";
+  {
+    preview::Writer w;
+    w.open(file);
+    w.writeMarker(preview::kTopPage);
+    w.writeLine("가");
+    w.writeMarker(preview::kNewPage);
+    w.writeLine("나");
+    w.writeMarker(preview::kEndPage);
+    w.close();
+  }
+  fs::resize_file(file, fs::file_size(file) - 2);  // the writer died inside ".EndPage"
+  preview::Reader r;
+  ASSERT_TRUE(r.open(file));
+  EXPECT_EQ(r.records(), 4u);
+  ASSERT_EQ(r.pages(), 1);
+  EXPECT_EQ(r.pageLines(1), std::vector<std::string>{"가"});
+
+  // A record of nine 250-byte strings, the layout before this one, starts without the signature.
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(2259, '\0');
+  EXPECT_FALSE(preview::Reader().open(file));
 }

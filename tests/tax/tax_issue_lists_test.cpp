@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "base/textwidth.h"
 #include "print/TxPrtOn.h"
 #include "support/PreviewLines.h"
 #include "support/SourceTree.h"
@@ -160,3 +161,28 @@ TEST_F(IssueLists, ShippedTemplatesLeaveNoMarker) {
   EXPECT_FALSE(std::regex_search(all, marker)) << all;
   EXPECT_NE(all.find("1000-00009"), std::string::npos) << all;  // printed through its closing lines alone
 }
+
+TEST_F(IssueLists, WithLinesADocumentCrossingThePageBottomGoesOnUnderTheNextPageHead) {
+  // Three documents of twenty lines: the second one's lines reach the bottom of the first page.
+  const std::vector<tax_print_test::Line> twenty(kMaxLines, {"운송", 1, 1000, 1000, 100});
+  for (const char* number : {"1000-00001", "1000-00002", "1000-00003"}) addDocument(number, twenty);
+  TQMPrt53 list;
+  list.DataFolder = dir.path();
+  list.Filter = "";
+  list.Run("목록");
+
+  preview::Reader reader;
+  ASSERT_TRUE(reader.open(preview::OutputFilePath()));
+  ASSERT_GE(reader.pages(), 2);
+  int items = 0;
+  for (int n = 1; n <= reader.pages(); ++n) {
+    const std::vector<std::string> page = reader.pageLines(n);
+    const std::string all = joined(page);
+    // Every page opens with the head and its own number, the page that carries on a document too.
+    ASSERT_GE(page.size(), 3u) << n;
+    EXPECT_NE(page[2].find("Page: " + PadLeft(std::to_string(n), 3)), std::string::npos) << n << "\n" << all;
+    items += occurrences(all, "운송");
+  }
+  EXPECT_EQ(items, 3 * kMaxLines);
+}
+

@@ -66,6 +66,8 @@ void Application::installKoreanFonts() {
   QFont::insertSubstitution(QStringLiteral("돋움"), QStringLiteral("NanumGothic"));
   QFont::insertSubstitution(QStringLiteral("돋움체"), QStringLiteral("NanumGothicCoding"));
   QFont::insertSubstitution(QStringLiteral("바탕체"), QStringLiteral("NanumMyeongjo"));
+  // The drawn forms fill their narrow cells in a condensed Latin face of the same widths.
+  QFont::insertSubstitution(QStringLiteral("Arial Narrow"), QStringLiteral("Nimbus Sans Narrow"));
 }
 
 void Application::setErrorReporter(std::function<void(const QString&)> reporter) {

@@ -216,6 +216,17 @@ TEST(ApplicationFonts, TheFormsFixedPitchKoreanFaceIsNanumGothicCoding) {
   EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
 }
 
+TEST(ApplicationFonts, TheDrawnFormsNarrowFaceIsInstalledAndNarrow) {
+  QFont narrow(QStringLiteral("Arial Narrow"));
+  narrow.setPixelSize(15);
+  const QString family = QFontInfo(narrow).family();  // fontconfig may add the foundry: "… [urw]"
+  EXPECT_TRUE(family.startsWith(QStringLiteral("Nimbus Sans Narrow"))) << family.toStdString();
+  QFont sans(QStringLiteral("Nimbus Sans"));
+  sans.setPixelSize(15);
+  const QString amount = QStringLiteral("1,234,567,890");
+  EXPECT_LT(QFontMetrics(narrow).horizontalAdvance(amount), QFontMetrics(sans).horizontalAdvance(amount) * 0.9);
+}
+
 // Qt's own dialogs, such as the file chooser of the text-file print, speak Korean as well.
 TEST(QtDialogsLanguage, QtsOwnDialogTextsAreKorean) {
   ASSERT_TRUE(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
