@@ -3,6 +3,7 @@
 // the tests' mail sink on 127.0.0.1. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

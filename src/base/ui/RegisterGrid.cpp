@@ -1,14 +1,13 @@
 // A register's grid with its navigator and counter: see RegisterGrid.h.
 #include "base/ui/RegisterGrid.h"
 
-#include "base/ui/CellEditor.h"
-
 #include "xbase/CursorGuard.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -16,11 +15,10 @@
 
 namespace {
 
-// Cells keep their column's tint unless their row is current; a tinted text turns `selected` there. An
-// editable cell is typed into through the grid cells' editor.
-class RegisterCellDelegate : public CellEditDelegate {
+// Cells keep their column's tint unless their row is current; a tinted text turns `selected` there.
+class RegisterCellDelegate : public QStyledItemDelegate {
 public:
-  explicit RegisterCellDelegate(QObject* parent) : CellEditDelegate(parent) {}
+  explicit RegisterCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
   QColor selected = Qt::yellow;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     painter->save();

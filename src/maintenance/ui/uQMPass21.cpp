@@ -4,7 +4,6 @@
 #include "base/MessageBox.h"
 #include "base/rights.h"
 #include "base/startup.h"
-#include "base/ui/CellEditor.h"
 #include "base/ui/DialogControls.h"
 
 #include <QCheckBox>
@@ -13,17 +12,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 // The edits of the first three columns: their widths in characters, and Latin input for ID and password.
-class UserEditDelegate : public CellEditDelegate {
+class UserEditDelegate : public QStyledItemDelegate {
 public:
-  using CellEditDelegate::CellEditDelegate;
+  using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    auto* edit = qobject_cast<QLineEdit*>(CellEditDelegate::createEditor(parent, option, index));
+    auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
     if (edit == nullptr) return nullptr;
     edit->setMaxLength(index.column() == 0 ? 10 : 14);
     if (index.column() > 0) edit->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);

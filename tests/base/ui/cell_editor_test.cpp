@@ -1,12 +1,12 @@
 // The grid cells' editor in an editable grid offscreen: a character without a CP949 form is refused with
 // the box's message whether it is the key that opens the cell, a key typed in it or an input-method
 // commit, what can be stored reaches the model on Enter, and the editor takes the grid's input hints.
-#include "base/MessageBox.h"
 #include "base/ui/CellEditor.h"
 #include "base/ui/TxEdit.h"
+#include "support/ProcessState.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -19,10 +19,8 @@ const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
 class CellEditorGrid : public ::testing::Test {
 protected:
   void SetUp() override {
-    previous_ = message_box::install({[this](const std::string& t) { messages.push_back(t); },
-                                      [](const std::string&) { return false; }});
-    model.setRowCount(3);
-    model.setColumnCount(2);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 2; ++c) model.setItem(r, c, new QStandardItem);
     view.setModel(&model);
     view.setItemDelegate(new CellEditDelegate(&view));
     view.setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
@@ -32,18 +30,8 @@ protected:
     view.setCurrentIndex(model.index(0, 1));
     view.setFocus();
   }
-  void TearDown() override { message_box::install(previous_); }
 
   TxEdit* editor() const { return view.viewport()->findChild<TxEdit*>(); }
-  static void key(QWidget* w, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-  }
-  static void commit(QWidget* w, const QString& text) {
-    QInputMethodEvent ev;
-    ev.setCommitString(text);
-    QApplication::sendEvent(w, &ev);
-  }
   // Closes the editor with the key, and lets it go.
   static void close(QWidget* editor, Qt::Key k) {
     QTest::keyClick(editor, k);
@@ -53,19 +41,19 @@ protected:
 
   QStandardItemModel model;
   QTableView view;
-  std::vector<std::string> messages;
-  message_box::Handlers previous_;
+  MessageBoxRecorder boxes;
+  std::vector<std::string>& messages = boxes.shown;
 };
 
 TEST_F(CellEditorGrid, ACharacterWithoutCp949FormIsRefusedHoweverItArrives) {
-  key(&view, kEmoji);  // the key that opens the cell
+  keyText(&view, kEmoji);  // the key that opens the cell
   ASSERT_NE(editor(), nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("\xF0\x9F\x98\x80"), std::string::npos);
-  key(editor(), QStringLiteral("김"));
-  key(editor(), kEmoji);
-  commit(editor(), QStringLiteral("하") + kEmoji);
-  commit(editor(), QStringLiteral("나"));
+  keyText(editor(), QStringLiteral("김"));
+  keyText(editor(), kEmoji);
+  commitText(editor(), QStringLiteral("하") + kEmoji);
+  commitText(editor(), QStringLiteral("나"));
   EXPECT_EQ(messages.size(), 3u);
   EXPECT_EQ(editor()->text(), QStringLiteral("김나"));
   close(editor(), Qt::Key_Return);
