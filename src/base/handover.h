@@ -10,6 +10,9 @@
 
 struct TxSMS;
 struct MailLabelRequest;
+namespace xb {
+class Table;
+}
 
 namespace handover {
 
@@ -40,6 +43,18 @@ struct DocumentFiles : std::function<void(const std::string& ownerKey, const std
 
 // The calls received from a record of a kind ("P" customers, "C" partners) and key (its number).
 struct ReceivedCalls : std::function<void(const std::string& kind, const std::string& key)> {
+  using function::function;
+};
+
+// The bulk e-mail form, shown with its recipient list: mode "A" every addressed row of `dataSet`, whose
+// fields are named; "P" one recipient, the two texts being the name and the address themselves; any other
+// mode an empty list. The list is built before the call returns, so a caller may put its filter back then.
+struct MailRequest {
+  std::string mode;
+  xb::Table* dataSet = nullptr;
+  std::string nameField, addressField;
+};
+struct MailForm : std::function<void(const MailRequest& request)> {
   using function::function;
 };
 

@@ -248,6 +248,23 @@ std::string MailExportName(int year, int month, int day) {
   return (paths::programDir() / "DOC" / name).string();
 }
 
+std::vector<std::vector<std::string>> MailSheetRows(const std::vector<MailRow>& rows) {
+  std::vector<std::vector<std::string>> sheet{{" 순번", "이메일", "이름"}};
+  sheet.reserve(rows.size() + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    sheet.push_back({IntToStrPad(static_cast<int64_t>(r + 1), 5), rows[r].address, rows[r].name});
+  return sheet;
+}
+
+std::vector<MailRow> MailRowsOfSheet(const std::vector<std::vector<std::string>>& sheet) {
+  std::vector<MailRow> rows;
+  for (std::size_t r = 1; r < sheet.size(); ++r) {
+    const auto& cells = sheet[r];
+    rows.push_back({cells.size() > 1 ? cells[1] : "", cells.size() > 2 ? cells[2] : ""});
+  }
+  return rows;
+}
+
 MailTemplateRecord MailTemplateRecord::Make(std::string_view group, std::string_view title, std::string_view body) {
   return {TrimBlanksRight(CutText(group, kGroupBytes)), TrimBlanksRight(CutText(title, kTitleBytes)),
           crlfText(body)};

@@ -93,6 +93,12 @@ std::string MailtoLink(const std::string& ownAddress, std::string_view subject, 
 // The export file proposed on a day: <program folder>/DOC/MAIL--YY-MM-DD.xlsx.
 std::string MailExportName(int year, int month, int day);
 
+// The recipient grid as a sheet, cell for cell: the caption row, then each row's number, address and name.
+std::vector<std::vector<std::string>> MailSheetRows(const std::vector<MailRow>& rows);
+// A sheet in that layout read back: its first row holds the captions, columns B and C the address and the
+// name of each row after it.
+std::vector<MailRow> MailRowsOfSheet(const std::vector<std::vector<std::string>>& sheet);
+
 // The e-mail templates of QMMAIL.DBF.
 struct MailTemplateRecord {
   static constexpr const char* kGroup = "MAILGRP";

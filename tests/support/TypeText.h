@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QString>
 #include <QWidget>
@@ -14,4 +15,17 @@ inline void type(QWidget* w, const QString& text) {
     QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &release);
   }
+}
+
+// One key event carrying the whole text (a character outside the BMP stays one character).
+inline void keyText(QWidget* w, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+}
+
+// An input method's commit of the text.
+inline void commitText(QWidget* w, const QString& text) {
+  QInputMethodEvent ev;
+  ev.setCommitString(text);
+  QApplication::sendEvent(w, &ev);
 }

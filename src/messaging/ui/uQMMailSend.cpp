@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <fstream>
 
 #include "base/MessageBox.h"
+#include "base/clock.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/paths.h"
@@ -24,7 +26,9 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "base/ui/CellEditor.h"
 #include "base/ui/DialogControls.h"
+#include "base/ui/FormLayout.h"
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
@@ -32,6 +36,9 @@
 #include "messaging/SendForm.h"
 #include "messaging/ui/uQMMailHelp.h"
 #include "messaging/ui/uQMSmsMessage.h"
+#include "platform/InputMethod.h"
+#include "sheets/sheetexport.h"
+#include "sheets/sheetimport.h"
 #include "xbase/Table.h"
 
 using qtext::qs;
@@ -40,6 +47,9 @@ using qtext::str;
 namespace {
 
 std::filesystem::path keptBody() { return paths::logFile("QMMAIL.TXT"); }
+
+// The form behind the hand-over, so that only it takes the hand-over away.
+TFormQMMailSend* handingOver = nullptr;
 
 }  // namespace
 
@@ -64,6 +74,13 @@ TFormQMMailSend::TFormQMMailSend(QWidget* owner)
   MyGrid_->setColumnWidth(1, 270);
   MyGrid_->setColumnWidth(2, 140);
   MyGrid_->setMinimumWidth(40 + 270 + 140 + 24);
+  MyGrid_->setItemDelegate(new CellEditDelegate(MyGrid_));
+  inputMethod_ = platform::NewInputMethod([this](platform::InputLanguage language) {
+    MyGrid_->setInputMethodHints(language == platform::InputLanguage::Latin ? Qt::ImhPreferLatin : Qt::ImhNone);
+  });
+  connect(MyGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    inputMethod_->Switch(current.column() == 2 ? platform::InputLanguage::Hangul : platform::InputLanguage::Latin);
+  });
   root->addWidget(MyGrid_);
 
   auto* right = new QVBoxLayout;
@@ -119,9 +136,35 @@ TFormQMMailSend::TFormQMMailSend(QWidget* owner)
   connect(button("SpeedButtonSend"), &QPushButton::clicked, this, [this] { SendRun(); });
   connect(button("SpeedButtonLook"), &QPushButton::clicked, this,
           [this] { QDesktopServices::openUrl(QUrl::fromEncoded(MailtoLink().toUtf8())); });
+  connect(button("SpeedButtonImport"), &QPushButton::clicked, this, [this] { importSheet(); });
+  connect(button("SpeedButtonExport"), &QPushButton::clicked, this, [this] { exportSheet(); });
   connect(button("BitBtnExit"), &QPushButton::clicked, this, &QWidget::close);
   openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+  chooseImportFile = [this] {
+    return QFileDialog::getOpenFileName(this, {}, qs(paths::programDir().string()),
+                                        QStringLiteral("Excel Files (*.xls *.xlsx)"));
+  };
+  chooseExportFile = [this](const QString& proposed) {
+    return QFileDialog::getSaveFileName(this, {}, proposed, QStringLiteral("Excel Files (*.xlsx)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  };
   resize(1000, 620);
+  handover::install<handover::MailForm>([this](const handover::MailRequest& request) { Show(request); });
+  handingOver = this;
+}
+
+TFormQMMailSend::~TFormQMMailSend() {
+  if (handingOver != this) return;
+  handover::install<handover::MailForm>({});
+  handingOver = nullptr;
+}
+
+void TFormQMMailSend::Show(const handover::MailRequest& request) {
+  MailMode = qs(request.mode);
+  MailDataSet = request.dataSet;
+  MailNameField = qs(request.nameField);
+  MailAddressField = qs(request.addressField);
+  ShowForward(this);
 }
 
 void TFormQMMailSend::showEvent(QShowEvent* e) {
@@ -143,6 +186,10 @@ void TFormQMMailSend::fillList() {
   } else if (MailMode == QStringLiteral("P")) {
     filled.push_back({str(MailAddressField), str(MailNameField)});
   }
+  showRows(filled);
+}
+
+void TFormQMMailSend::showRows(const std::vector<messaging::MailRow>& filled) {
   const int count = std::max(kNumberedRows, static_cast<int>(filled.size()));
   model_->setRowCount(0);
   model_->setRowCount(count);
@@ -191,6 +238,56 @@ void TFormQMMailSend::SendRun() {
 
 QString TFormQMMailSend::MailtoLink() const {
   return qs(messaging::MailtoLink(account_.addr, str(xEditTitle_->text()), str(MemoMail_->toPlainText()), rows()));
+}
+
+bool TFormQMMailSend::ImportFile(const QString& file) {
+  std::vector<sheet::Row> cells;
+  try {
+    cells = sheet::readSheet(str(file), 3);
+  } catch (const std::exception&) {
+    ShowMessageBox(std::string(sheet::kCannotOpen));
+    return false;
+  }
+  showRows(messaging::MailRowsOfSheet(cells));
+  MyGrid_->verticalHeader()->setDefaultSectionSize(16);
+  MyGrid_->resizeColumnsToContents();
+  return true;
+}
+
+bool TFormQMMailSend::ExportFile(const QString& file) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    sheet::writeXlsx(str(file), messaging::MailSheetRows(rows()));
+    QApplication::restoreOverrideCursor();
+  } catch (const std::exception&) {
+    QApplication::restoreOverrideCursor();
+    QApplication::beep();
+    ShowMessageBox(std::string(sheet::kSaveFailed));
+    return false;
+  }
+  return true;
+}
+
+void TFormQMMailSend::importSheet() {
+  const QString file = chooseImportFile();
+  if (!file.isEmpty()) ImportFile(file);
+}
+
+void TFormQMMailSend::exportSheet() {
+  const clock_::Civil today = clock_::toCivil(clock_::now());
+  const std::filesystem::path proposed = messaging::MailExportName(today.year, today.month, today.day);
+  std::error_code ec;
+  std::filesystem::create_directories(proposed.parent_path(), ec);
+  const QString chosen = chooseExportFile(qs(proposed.string()));
+  if (chosen.isEmpty()) return;
+  const std::string name = str(chosen);
+  if (std::filesystem::exists(std::filesystem::path(name))) {
+    std::string question(sheet::kOverwriteQuestion);
+    question.replace(question.find("%s"), 2, name);
+    if (!AskYesNo(question)) return;
+  }
+  if (ExportFile(chosen) && AskYesNo("작업을 정상적으로 완료하였습니다.\r\r" + name + " 엑셀파일을 지금 열어보겠습니끼 ?"))
+    openFile(chosen);
 }
 
 void TFormQMMailSend::saveTemplate() {

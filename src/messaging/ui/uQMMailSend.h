@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+#include "base/handover.h"
 #include "base/ui/FormFrame.h"
 #include "messaging/Mail.h"
 
@@ -18,11 +20,19 @@ class TxEdit;
 namespace xb {
 class Table;
 }
+namespace platform {
+class InputMethod;
+}
 
 class TFormQMMailSend : public WindowFrame {
   Q_OBJECT
 public:
+  // The form is the program's e-mail hand-over (handover::MailForm) while it lives.
   explicit TFormQMMailSend(QWidget* owner = nullptr);
+  ~TFormQMMailSend() override;
+
+  // Takes the request's inputs and shows the form with their list.
+  void Show(const handover::MailRequest& request);
 
   // Set by the caller before showing: "A" all rows of MailDataSet, "P" one recipient (the fields then hold
   // the name and the address themselves), anything else an empty list.
@@ -48,6 +58,12 @@ public:
   std::function<void(const QString& file)> openFile;
   // SpeedButtonLook: the mailto link.
   QString MailtoLink() const;
+  // SpeedButtonImport and SpeedButtonExport ask for a file (tests answer in their place), then read the
+  // sheet into the grid or write the grid to it; false once the failure was shown.
+  std::function<QString()> chooseImportFile;
+  std::function<QString(const QString& proposed)> chooseExportFile;
+  bool ImportFile(const QString& file);
+  bool ExportFile(const QString& file);
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -55,11 +71,16 @@ protected:
 
 private:
   void fillList();
+  void showRows(const std::vector<messaging::MailRow>& filled);
+  void importSheet();
+  void exportSheet();
   void restoreKept();
   void storeKept();
   void saveTemplate();
 
   messaging::MailAccount account_;
+  // Names are typed in Hangul, addresses in Latin letters.
+  std::unique_ptr<platform::InputMethod> inputMethod_;
   QTableView* MyGrid_;
   QStandardItemModel* model_;
   TxEdit* xEditTitle_;

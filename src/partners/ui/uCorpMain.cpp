@@ -146,7 +146,7 @@ const SideButton kSideButtons[] = {
     {"SpeedButtonCOM", "기타내역", SideRight::Edit},      {"SpeedButtonMOD", "일련번호", SideRight::Edit},
     {"SpeedButtonREL", "관계인자료", SideRight::Edit},   {"SpeedButtonDOC", "문서파일", SideRight::Edit},
     {"SpeedButtonTEL", "수신내역", SideRight::Always},    {"SpeedButtonSAP", "사업자정보", SideRight::Always},
-    {"SpeedButtonSMS", "개별문자", SideRight::Always},    {"SpeedButtonMAL", "e-메일전송", SideRight::Never},
+    {"SpeedButtonSMS", "개별문자", SideRight::Always},    {"SpeedButtonMAL", "e-메일전송", SideRight::Always},
     {"SpeedButtonSET", "환경설정", SideRight::Supervisor}, {"SpeedButtonASD", "A/S현황", SideRight::Never},
 };
 
@@ -406,6 +406,9 @@ void TFormCorpMain::buildSideButtons(QLayout* into) {
   });
   connect(side_["SpeedButtonTEL"], &QPushButton::clicked, this,
           [this] { handover::ShowReceivedCalls("C", str(edits_[qmc::number]->text())); });
+  connect(side_["SpeedButtonMAL"], &QPushButton::clicked, this, [this] {
+    handover::entry<handover::MailForm>()({"P", nullptr, str(edits_[qmc::name]->text()), str(edits_[qmc::email]->text())});
+  });
   connect(side_["SpeedButtonREL"], &QPushButton::clicked, this, [this] {
     if (partners_.recNo() == 0) return;
     TFormQMRelMain persons(this);
@@ -467,6 +470,7 @@ void TFormCorpMain::applySideRights() {
                                       handover::available<handover::DocumentFiles>());
   side_["SpeedButtonTEL"]->setEnabled(side_["SpeedButtonTEL"]->isEnabled() &&
                                       handover::available<handover::ReceivedCalls>());
+  side_["SpeedButtonMAL"]->setEnabled(side_["SpeedButtonMAL"]->isEnabled() && handover::available<handover::MailForm>());
 }
 
 void TFormCorpMain::applySettings() {

@@ -3,6 +3,7 @@
 #include "base/MessageBox.h"
 #include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,15 +41,8 @@ protected:
     ASSERT_TRUE(e->hasFocus());
   }
   // A key event carrying text, as an input method or a Hangul keyboard sends it.
-  static void typeText(QWidget* w, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-  }
-  static void commit(QWidget* w, const QString& text) {
-    QInputMethodEvent ev;
-    ev.setCommitString(text);
-    QApplication::sendEvent(w, &ev);
-  }
+  static void typeText(QWidget* w, const QString& text) { keyText(w, text); }
+  static void commit(QWidget* w, const QString& text) { commitText(w, text); }
 
   QWidget form;
   TxEdit* edits[3] = {};

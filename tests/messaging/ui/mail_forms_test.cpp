@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textwidth.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include "messaging/ui/uQMSmsMessage.h"
 #include "messaging/ui/uQMSmsMsgGet.h"
+#include "platform/InputMethod.h"
 #include "base/openers.h"
 #include "base/ui/RegisterGrid.h"
 #include "xbase/Table.h"
@@ -140,7 +142,7 @@ TEST_F(MailFormsTest, TheEditorChangesTheSubjectAndBodyOfTheCurrentTemplate) {
   EXPECT_EQ(r.body, "<p>건강하세요</p>");
 }
 
-TEST_F(MailFormsTest, ModeAFillsTheAddressedRowsInOrderWithoutGaps) {
+TEST_F(MailFormsTest, TheHandOverFillsTheListByMode) {
   const std::string file = (dir.path() / "PARTNERS.DBF").string();
   xb::Table::create(file, schema::parseFields("QMM01 C30, QMM18 C40"));
   xb::Table t;
@@ -152,11 +154,9 @@ TEST_F(MailFormsTest, ModeAFillsTheAddressedRowsInOrderWithoutGaps) {
     t.post();
   }
   TFormQMMailSend form;
-  form.MailDataSet = &t;
-  form.MailMode = qs("A");
-  form.MailNameField = qs("QMM01");
-  form.MailAddressField = qs("QMM18");
-  form.show();
+  ASSERT_TRUE(handover::available<handover::MailForm>());
+  handover::entry<handover::MailForm>()({"A", &t, "QMM01", "QMM18"});
+  EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
   ASSERT_EQ(form.model()->rowCount(), TFormQMMailSend::kNumberedRows + 102);
   int expected = 0;
@@ -168,6 +168,13 @@ TEST_F(MailFormsTest, ModeAFillsTheAddressedRowsInOrderWithoutGaps) {
   EXPECT_EQ(form.model()->index(0, 0).data().toString(), qs("    1"));
   form.close();
   EXPECT_FALSE(form.isVisible());
+  // One partner: the texts are the name and the address themselves.
+  handover::entry<handover::MailForm>()({"P", nullptr, "하나상사", "boss@hana.test"});
+  EXPECT_EQ(form.model()->index(0, 1).data().toString(), qs("boss@hana.test"));
+  EXPECT_EQ(form.model()->index(0, 2).data().toString(), qs("하나상사"));
+  EXPECT_TRUE(form.model()->index(1, 1).data().toString().isEmpty());
+  EXPECT_EQ(form.model()->rowCount(), TFormQMMailSend::kNumberedRows);
+  form.close();
 }
 
 TEST_F(MailFormsTest, TheRunReportsItsSummaryOrOpensTheFailureLog) {
@@ -207,6 +214,99 @@ TEST_F(MailFormsTest, TheRunReportsItsSummaryOrOpensTheFailureLog) {
   EXPECT_EQ(bytes, codec::toCp949("[실패]     2 이둘 - two@x.test\r\n\r\n2명에게 성공적으로 메일을 보냈습니다\r\n"
                                   "실패 : 1\r\n공백 : 995\r\n\r\n"));
   EXPECT_EQ(std::filesystem::path(opened.toStdString()), paths::logFile("VRERR.TXT"));
+}
+
+// The export proposes the day's name in DOC and asks before replacing a file; importing what it wrote
+// gives the same cells back, and a file that is no sheet is refused with the import's message.
+TEST_F(MailFormsTest, TheExportedListImportsBackCellForCell) {
+  clock.set(clock_::fromCivil(2024, 5, 31, 10, 0, 0));
+  TFormQMMailSend form;
+  form.show();
+  const char* typed[][2] = {{"one@x.test", "김하나"}, {"", "주소없음"}, {"three@x.test", ""}};
+  for (int r = 0; r < 3; ++r) {
+    form.model()->setData(form.model()->index(r, 1), qs(typed[r][0]));
+    form.model()->setData(form.model()->index(r, 2), qs(typed[r][1]));
+  }
+  form.model()->setData(form.model()->index(997, 1), qs("last@x.test"));
+  QString proposed, opened;
+  const QString file = QString::fromStdString((dir.path() / "list.xlsx").string());
+  form.chooseExportFile = [&](const QString& p) {
+    proposed = p;
+    return file;
+  };
+  form.openFile = [&opened](const QString& f) { opened = f; };
+  answerYes = true;
+  form.findChild<QPushButton*>(qs("SpeedButtonExport"))->click();
+  EXPECT_EQ(std::filesystem::path(proposed.toStdString()), paths::programDir() / "DOC" / "MAIL--24-05-31.xlsx");
+  EXPECT_TRUE(std::filesystem::is_directory(paths::programDir() / "DOC"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "작업을 정상적으로 완료하였습니다.\r\r" + file.toStdString() + " 엑셀파일을 지금 열어보겠습니끼 ?");
+  EXPECT_EQ(opened, file);
+
+  // A second export over the file asks first; no leaves it.
+  answerYes = false;
+  messages.clear();
+  form.model()->setData(form.model()->index(0, 1), qs("changed@x.test"));
+  form.findChild<QPushButton*>(qs("SpeedButtonExport"))->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "파일 " + file.toStdString() + " 이미 존재합니다. 덮어쓰시겠습니까  ?");
+
+  TFormQMMailSend back;
+  back.show();
+  back.chooseImportFile = [&] { return file; };
+  back.findChild<QPushButton*>(qs("SpeedButtonImport"))->click();
+  ASSERT_EQ(back.model()->rowCount(), TFormQMMailSend::kNumberedRows);
+  for (int r = 0; r < TFormQMMailSend::kNumberedRows; ++r)
+    for (int c = 0; c < 3; ++c)
+      ASSERT_EQ(back.model()->index(r, c).data().toString(), r == 0 && c == 1 ? qs("one@x.test")
+                                                                              : form.model()->index(r, c).data().toString())
+          << r << "," << c;
+
+  messages.clear();
+  const auto junk = dir.path() / "junk.xlsx";
+  std::ofstream(junk, std::ios::binary) << "not a workbook";
+  EXPECT_FALSE(back.ImportFile(QString::fromStdString(junk.string())));
+  EXPECT_EQ(messages, std::vector<std::string>{"엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."});
+  EXPECT_EQ(back.model()->index(0, 1).data().toString(), qs("one@x.test"));
+  back.close();
+  form.close();
+}
+
+// The name column asks for Hangul input and every other column for Latin: on Linux through the grid's input
+// hints, which the cells' editor takes over.
+TEST_F(MailFormsTest, TheNameColumnTypesInHangulAndTheOthersInLatin) {
+  {
+    TFormQMMailSend form;
+    form.show();
+    QTableView* grid = form.grid();
+    EXPECT_EQ(grid->inputMethodHints(), Qt::ImhPreferLatin);
+    grid->setCurrentIndex(form.model()->index(3, 2));
+    EXPECT_EQ(grid->inputMethodHints(), Qt::ImhNone);
+    grid->edit(form.model()->index(3, 2));
+    auto* editor = grid->viewport()->findChild<TxEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->inputMethodHints(), Qt::ImhNone);
+    grid->setCurrentIndex(form.model()->index(4, 1));
+    EXPECT_EQ(grid->inputMethodHints(), Qt::ImhPreferLatin);
+    form.close();
+  }
+  auto asked = std::make_shared<std::vector<platform::InputLanguage>>();
+  const auto previous = platform::installInputMethodFactory(
+      [asked](platform::InputHints) { return std::make_unique<platform::RecordingInputMethod>(asked); });
+  {
+    TFormQMMailSend form;
+    form.show();
+    ASSERT_FALSE(asked->empty());
+    EXPECT_EQ(asked->back(), platform::InputLanguage::Latin);  // the show selects the first address
+    asked->clear();
+    form.grid()->setCurrentIndex(form.model()->index(0, 2));
+    form.grid()->setCurrentIndex(form.model()->index(1, 2));
+    form.grid()->setCurrentIndex(form.model()->index(1, 1));
+    form.close();
+  }
+  platform::installInputMethodFactory(previous);
+  using L = platform::InputLanguage;
+  EXPECT_EQ(*asked, (std::vector<L>{L::Hangul, L::Hangul, L::Latin}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
@@ -451,3 +452,28 @@ TEST_F(CorpMainWindow, SettingsDialogSavesEveryKeyOrNothing) {
 }
 
 }  // namespace
+
+// The e-mail button hands the card's name and address to the e-mail form as one recipient, and stays
+// disabled in a program without that form.
+TEST_F(CorpMainWindow, EmailButtonHandsTheNameAndAddressOfTheEdits) {
+  add("1", "하나상사");
+  std::vector<handover::MailRequest> requests;
+  {
+    TFormCorpMain w;
+    w.show();
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("SpeedButtonMAL"))->isEnabled());
+    w.close();
+  }
+  handover::Registration<handover::MailForm> form([&](const handover::MailRequest& r) { requests.push_back(r); });
+  TFormCorpMain w;
+  w.show();
+  w.edit(qmc::email)->setText(QStringLiteral("boss@hana.test"));
+  auto* button = w.findChild<QPushButton*>(QStringLiteral("SpeedButtonMAL"));
+  ASSERT_TRUE(button->isEnabled());
+  button->click();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].mode, "P");
+  EXPECT_EQ(requests[0].nameField, "하나상사");
+  EXPECT_EQ(requests[0].addressField, "boss@hana.test");
+  w.close();
+}
