@@ -748,6 +748,7 @@ void Table::edit() {
     if (recno_ >= cacheFirst_ && recno_ < cacheFirst_ + cacheN_)
       std::memcpy(cache_.data() + std::size_t(recno_ - cacheFirst_) * header_.recordLength, fresh.data(),
                   fresh.size());
+    if (char* kept = cachedJumpRecord(recno_)) std::memcpy(kept, fresh.data(), fresh.size());
     rec_ = std::move(fresh);
   } else {
     rec_.assign(readRecord(recno_), header_.recordLength);
