@@ -420,6 +420,9 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
     result.message = e.what();
     return result;
   }
+  // A sent row leaves the queue's filter; the walk goes by record number without it.
+  xb::CursorGuard keep(headers, xb::CursorGuard::Filter | xb::CursorGuard::Row);
+  headers.clearFilter();
   const int count = static_cast<int>(recnos.size());
   for (int i = 0; i < count; ++i) {
     if (progress && !progress(i, count)) {
@@ -471,12 +474,12 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
 
 int CheckIssueStates(xb::Table& headers, ETaxIssuer& issuer) {
   std::vector<std::uint32_t> recnos;
-  {
-    xb::CursorGuard keep(headers, xb::CursorGuard::Order | xb::CursorGuard::Filter | xb::CursorGuard::Row);
-    headers.setIndexOrder(0);
-    headers.setFilter(std::string(qmtax::state) + "==" + xb::quote(kStateLinked));
-    for (headers.first(); !headers.eof(); headers.next()) recnos.push_back(headers.recNo());
-  }
+  // Rows leave the caller's filter as they change, so the walk goes by record number without it.
+  xb::CursorGuard keep(headers, xb::CursorGuard::Order | xb::CursorGuard::Filter | xb::CursorGuard::Row);
+  headers.setIndexOrder(0);
+  headers.setFilter(std::string(qmtax::state) + "==" + xb::quote(kStateLinked));
+  for (headers.first(); !headers.eof(); headers.next()) recnos.push_back(headers.recNo());
+  headers.clearFilter();
   int checked = 0;
   for (std::uint32_t recno : recnos) {
     if (!headers.go(recno)) continue;
@@ -490,6 +493,21 @@ int CheckIssueStates(xb::Table& headers, ETaxIssuer& issuer) {
     ++checked;
   }
   return checked;
+}
+
+std::string CancelDocumentInvoice(xb::Table& headers, ETaxIssuer& issuer) {
+  const TaxRecord h = TaxRecord::read(headers);
+  if (h.state != kStateLinked) return "연동완료인 자료에 한해서 승인취소가 가능합니다";
+  const IssueOutcome o = issuer.CancelIssuedInvoice(h.linkKey);
+  writeRow(headers, headers.recNo(), [&] {
+    headers.setString(qmtax::sendResult, o.text);
+    if (o.ok) headers.setString(qmtax::state, kStateCancelled);
+  });
+  return {};
+}
+
+std::string CancelByKeyText(const IssueOutcome& o) {
+  return o.ok ? "정상적으로 연동취소 되었습니다" : "연동취소 실패 : " + o.text;
 }
 
 MemberFields MemberFieldsOf(const ETaxSettings& s) {

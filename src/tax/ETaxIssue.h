@@ -113,6 +113,12 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
 // The state check over every "연동완료" row; throws ETaxError when an exchange fails.
 int CheckIssueStates(xb::Table& headers, ETaxIssuer& issuer);
 
+// The register's cancel of its current row's invoice: refused (its message returned) unless the row is
+// "연동완료"; otherwise the row takes the outcome ("연동취소" on success) and the result is empty.
+std::string CancelDocumentInvoice(xb::Table& headers, ETaxIssuer& issuer);
+// The message of a cancel by a typed key.
+std::string CancelByKeyText(const IssueOutcome& outcome);
+
 // Membership: the 16 texts of tab 2 by their ETAX key.
 struct MemberFields {
   std::string NO, COMP, NAME, POST, ADDR1, ADDR2, UP, JONG, TEL1, TEL2, CONTACT, JUMIN, MOBILE, EMAIL, ID, PW;
