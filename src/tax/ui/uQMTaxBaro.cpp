@@ -88,6 +88,16 @@ const std::vector<FunctionKey>& baroKeys() {
   return keys;
 }
 
+// A member's text as the service takes it: trimmed.
+XmlField t(const char* name, const std::string& value) { return XmlField::Text(name, TrimBlanks(value)); }
+
+std::string withoutDashes(const std::string& text) {
+  std::string out;
+  for (char ch : text)
+    if (ch != '-') out += ch;
+  return out;
+}
+
 std::string amountCell(const xb::Table& t, int field) { return FormatByMask(std::to_string(t.getInt(field)), "###,###,##0"); }
 
 QLabel* notice(QVBoxLayout* box, const char* text) {
@@ -460,10 +470,7 @@ void TFormQMTaxBaro::RegisterMember() {
     ETaxSettings asTyped = etax_;
     asTyped.NO = f.NO;
     const ETaxClient client(asTyped);
-    auto t = [](const char* n, const std::string& v) { return XmlField::Text(n, TrimBlanks(v)); };
-    std::string jumin;
-    for (char ch : f.JUMIN)
-      if (ch != '-') jumin += ch;
+    const std::string jumin = withoutDashes(f.JUMIN);
     const std::int64_t r = client.Number(
         "RegistCorp", {t("CorpName", f.COMP), t("CEOName", f.NAME), t("BizType", f.UP), t("BizClass", f.JONG),
                        t("PostNum", f.POST), t("Addr1", f.ADDR1), t("Addr2", f.ADDR2), t("MemberName", f.CONTACT),
@@ -490,10 +497,7 @@ void TFormQMTaxBaro::UpdateMember() {
     ETaxSettings asTyped = etax_;
     asTyped.NO = f.NO;
     const ETaxClient client(asTyped);
-    auto t = [](const char* n, const std::string& v) { return XmlField::Text(n, TrimBlanks(v)); };
-    std::string jumin;
-    for (char ch : f.JUMIN)
-      if (ch != '-') jumin += ch;
+    const std::string jumin = withoutDashes(f.JUMIN);
     std::int64_t r = client.Number("UpdateCorpInfo", {t("CorpName", f.COMP), t("CEOName", f.NAME), t("BizType", f.UP),
                                                       t("BizClass", f.JONG), t("PostNum", f.POST), t("Addr1", f.ADDR1),
                                                       t("Addr2", f.ADDR2)});
