@@ -98,7 +98,7 @@ std::string withoutDashes(const std::string& text) {
   return out;
 }
 
-std::string amountCell(const xb::Table& t, int field) { return FormatByMask(std::to_string(t.getInt(field)), "###,###,##0"); }
+std::string amountCell(const xb::Table& t, int field) { return FormatByMask(std::to_string(t.getInt(field)), "999,999,999"); }
 
 QLabel* notice(QVBoxLayout* box, const char* text) {
   auto* l = new QLabel(QString::fromUtf8(text));
@@ -358,6 +358,7 @@ void TFormQMTaxBaro::showEvent(QShowEvent* event) {
   OpenTaxInvoiceTable(dataPath_, headers_, true);
   OpenTaxInvoiceItemTable(dataPath_, lines_, true);
   lines_.setIndexOrder(qmtaxb::number);
+  keys_->update(true, dataPath_);
   ShowSendQueue();
   ColourColumns();
   tabs_->setCurrentIndex(0);
