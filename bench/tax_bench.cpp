@@ -3,7 +3,8 @@
 // search with its count, a month scope with its count, saving a 20-line document with the numbering lock at
 // the normal commit level, renumbering every document to 10 digits, the three issue lists of one year to
 // the preview file, 500 marked invoices on the two-copy paper form to the preview file and to the PDF
-// printer, and 100 of them drawn whole on A4 to the PDF printer. Prints
+// printer, and 100 of them drawn whole on A4 to the PDF printer; and the electronic issue: a 20-line registration's request built and its answer read, the send
+// queue of 200 marked documents among them, and 100 documents sent to the tests' fake service. Prints
 // "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
@@ -27,7 +28,11 @@
 #include "print/previewfile.h"
 #include "print/printtemplates.h"
 #include "print/ui/PrinterTarget.h"
+#include "tax/ETaxIssue.h"
+#include "tax/ETaxService.h"
+#include "tax/FakeETaxService.h"
 #include "tax/TaxEntry.h"
+#include "base/ini.h"
 #include "tax/TaxIssueLists.h"
 #include "tax/TaxRegister.h"
 #include "tax/TaxRenumber.h"
@@ -79,6 +84,80 @@ std::string dateOf(int i, int count) {
   char b[32];
   std::snprintf(b, sizeof b, "%04d.%02d.%02d", 2022 + day / 360, 1 + (day % 360) / 30, 1 + day % 30 % 28);
   return b;
+}
+
+struct ETaxFigures {
+  long long envelope = 0, parse = 0, queue = 0, sent = 0;
+  int queued = 0, done = 0;
+};
+
+// The electronic issue's figures on the bench's documents.
+ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, bool quick) {
+  ETaxFigures f;
+  TTaxBaro doc;
+  doc.DocNo = "1000-00001";
+  doc.IssueDate = "2024.05.15";
+  doc.FirmName = "한빛상사";
+  doc.LineCount = 20;
+  for (std::size_t i = 1; i <= 20; ++i) {
+    doc.LineItem[i] = "운송료 " + std::to_string(i);
+    doc.LineDate[i] = "20240515";
+    doc.LineQty[i] = 1;
+    doc.LinePrice[i] = doc.LineSupply[i] = 10000;
+    doc.LineVat[i] = 1000;
+  }
+  ETaxSettings member;
+  TSGSet settings;
+  settings.SGS_DETOK = "Y";
+  const int reps = quick ? 100 : 1000;
+  std::size_t bytes = 0;
+  auto t0 = Clock::now();
+  for (int i = 0; i < reps; ++i)
+    bytes += BuildETaxEnvelope("http://ws.test/", "RegistTaxInvoice", "1234567890",
+                               {BuildInvoice(doc, member, settings, "vr240515094107123", false)})
+                 .size();
+  f.envelope = since(t0) / reps;
+  const std::string answer =
+      "<?xml version='1.0' encoding='utf-8'?><soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'>"
+      "<soap:Body><m:RegistTaxInvoiceResponse xmlns:m='n'><m:RegistTaxInvoiceResult>1</m:RegistTaxInvoiceResult>"
+      "</m:RegistTaxInvoiceResponse></soap:Body></soap:Envelope>";
+  t0 = Clock::now();
+  for (int i = 0; i < reps; ++i) bytes += ParseETaxAnswer("RegistTaxInvoice", answer, ETaxAnswer::Number).text.size();
+  f.parse = since(t0) / reps;
+
+  // 200 planned documents marked (a tenth with --quick).
+  const int marks = quick ? 20 : 200;
+  std::vector<std::uint32_t> marked;
+  h.setIndexOrder(0);
+  for (h.first(); !h.eof() && static_cast<int>(marked.size()) < marks; h.next()) {
+    const TaxRecord r = TaxRecord::read(h);
+    if (r.state != kStatePlanned || r.issueKind == kIssueNone) continue;
+    h.edit();
+    h.setString(qmtax::mark, "Q001");
+    h.post();
+    marked.push_back(h.recNo());
+  }
+  h.commit();
+  t0 = Clock::now();
+  h.setIndexOrder(qmtax::number);
+  h.setFilter(SendQueueFilter("Q001", marks, "", 0));
+  f.queued = static_cast<int>(h.count());
+  h.first();
+  f.queue = since(t0);
+
+  FakeETaxService fake(dir / "fake");
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
+  const fs::path ini = ETaxSettingsFile(dir);
+  ini::writeString(ini, kETaxSection, "URL", fake.url());
+  ini::writeString(ini, kETaxSection, "NS", "http://ws.test/");
+  std::vector<std::uint32_t> hundred(marked.begin(), marked.begin() + std::min<std::size_t>(marked.size(), quick ? 10 : 100));
+  ETaxIssuer issuer(dir, settings, dir / "DOC", {});
+  t0 = Clock::now();
+  f.done = SendQueuedDocuments(h, l, hundred, issuer).done;
+  f.sent = since(t0);
+  h.clearFilter();
+  (void)bytes;
+  return f;
 }
 
 }  // namespace
@@ -342,6 +421,11 @@ int main(int argc, char** argv) {
               pdfError ? 0LL : static_cast<long long>(pdfBytes));
   std::printf("%-32s %14.3f %10s  (%d pages, %lld bytes)\n", "drawn invoices to the PDF printer", drawnNs / 1e6,
               quick ? "500" : "5000", drawnPages, drawnError ? 0LL : static_cast<long long>(drawnBytes));
+  const ETaxFigures e = electronicFigures(dir, h, l, quick);
+  std::printf("%-32s %14.3f %10s\n", "20-line registration request", e.envelope / 1e6, "1");
+  std::printf("%-32s %14.3f %10s\n", "registration answer read", e.parse / 1e6, "1");
+  std::printf("%-32s %14.3f %10s  (%d queued)\n", "send queue", e.queue / 1e6, "100", e.queued);
+  std::printf("%-32s %14.3f %10s  (%d done)\n", "documents sent to the fake", e.sent / 1e6, "5000", e.done);
   std::printf("BENCH tax_register_open ours_ns=%lld\n", opened);
   std::printf("BENCH tax_text_search ours_ns=%lld\n", searched);
   std::printf("BENCH tax_month_scope ours_ns=%lld\n", scoped);
@@ -353,6 +437,10 @@ int main(int argc, char** argv) {
   std::printf("BENCH tax_s2_marked_preview ours_ns=%lld\n", s2);
   std::printf("BENCH tax_s2_marked_pdf ours_ns=%lld\n", s2pdf);
   std::printf("BENCH tax_drawn_pages_pdf ours_ns=%lld\n", drawnNs);
+  std::printf("BENCH etax_regist_envelope_20 ours_ns=%lld\n", e.envelope);
+  std::printf("BENCH etax_answer_parse ours_ns=%lld\n", e.parse);
+  std::printf("BENCH etax_send_queue ours_ns=%lld\n", e.queue);
+  std::printf("BENCH etax_send_100 ours_ns=%lld\n", e.sent);
 
   h.close();
   l.close();

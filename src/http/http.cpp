@@ -106,6 +106,7 @@ Response postForm(const std::string& url, const std::string& body, const std::st
   }
   std::unique_ptr<curl_slist, SlistDeleter> headers(
       curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str()));
+  for (const std::string& line : options.headers) curl_slist_append(headers.get(), line.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data());

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace http {
 
@@ -19,6 +20,7 @@ struct Options {
   std::string userAgent;
   long connectTimeoutMs = 10000;
   long requestTimeoutMs = 30000;
+  std::vector<std::string> headers;  // further header lines ("SOAPAction: ...")
 };
 
 struct Response {

@@ -35,6 +35,8 @@
 #include "tax/ui/uQMPrt3SQuick.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxPri.h"
+#include "tax/ui/uQMTaxBaro.h"
+#include "tax/ETaxIssue.h"
 #include "tax/ui/xQMScope43.h"
 #include "tax/ui/uQMTaxSeek.h"
 #include "tax/ui/uQMTaxSet.h"
@@ -52,7 +54,6 @@ std::string amountCell(const xb::Table& t, int field) {
 const std::vector<FunctionKey>& registerKeys() {
   using W = FunctionKey::When;
   using N = FunctionKey::Need;
-  // The electronic issue is not offered yet: its button has no action and stays disabled.
   static const std::vector<FunctionKey> keys = {
       {Qt::Key_F2, "신규입력[F2]", "ButtonNew", W::Always, N::Add, true},
       {Qt::Key_F3, "자료수정[F3]", "ButtonChange", W::Always, N::Change, true},
@@ -148,6 +149,7 @@ TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
   keys_->setAction("ButtonHistory", [this] { showHistory(); });
   keys_->setAction("ButtonFirmList", [this] { printIssueList(true); });
   keys_->setAction("ButtonAll", [this] { allDocuments(); });
+  keys_->setAction("ButtonElectronic", [this] { electronicIssue(); });
   keys_->setAction("ButtonSettings", [this] { settings(); });
   keys_->setAction("ButtonClose", [this] { close(); });
   keys_->watch();
@@ -184,9 +186,6 @@ void TFormQMTaxMain::showEvent(QShowEvent* event) {
   scoped_ = false;
   scopeFilter_.clear();
   keys_->update(true, folder_);
-  // Not yet offered: the electronic issue.
-  for (const char* name : {"ButtonElectronic"})
-    keys_->button(name)->setEnabled(false);
   LoadTaxSettings();
   refresh();
 }
@@ -380,13 +379,48 @@ void TFormQMTaxMain::settings() {
   if (dialog.exec() == QDialog::Accepted) LoadTaxSettings();
 }
 
+void TFormQMTaxMain::electronicIssue() {
+  if (!baro_) baro_ = new TFormQMTaxBaro(this);
+  if (baro_->isVisible()) {
+    baro_->activateWindow();
+    return;
+  }
+  baro_->TaxSettings = settings_;
+  baro_->MarkCode = markCode_;
+  baro_->MarkCount = markCount_;
+  baro_->ScopeFilter = scopeFilter_;
+  baro_->ScopeCount = scopeCount_;
+  baro_->show();
+}
+
+void TFormQMTaxMain::cancelCurrentInvoice() {
+  if (headers_.eof() || headers_.recNo() == 0) return;
+  ETaxIssuer issuer(folder_, settings_, {}, {});
+  try {
+    if (const std::string refusal = CancelDocumentInvoice(headers_, issuer); !refusal.empty()) ShowMessageBox(refusal);
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what());
+  }
+  refresh();
+}
+
+void TFormQMTaxMain::cancelInvoiceByKey() {
+  TFormQMStatGet prompt(QStringLiteral(" 전자세금계산서"), QStringLiteral(" 연동취소할 연동문서번호를 입력하세요"), {}, this);
+  if (prompt.exec() != QDialog::Accepted) return;
+  ETaxIssuer issuer(folder_, settings_, {}, {});
+  try {
+    ShowMessageBox(CancelByKeyText(issuer.CancelIssuedInvoice(str(prompt.text().trimmed()))));
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what());
+  }
+}
+
 void TFormQMTaxMain::showMenu(const QPoint& at) {
   QMenu menu(this);
   QAction* cancelRow = menu.addAction(QStringLiteral("&1. 연동취소 - 현재위치의 자료를 연동취소합니다 "));
   QAction* cancelKey = menu.addAction(QStringLiteral("&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다"));
-  // The cancel goes through the electronic-issue window, which is not offered yet.
-  cancelRow->setEnabled(false);
-  cancelKey->setEnabled(false);
+  connect(cancelRow, &QAction::triggered, this, [this] { cancelCurrentInvoice(); });
+  connect(cancelKey, &QAction::triggered, this, [this] { cancelInvoiceByKey(); });
   QAction* del = menu.addAction(QStringLiteral("&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다"), this,
                                 [this] { deleteDocument(); });
   del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));

@@ -52,6 +52,10 @@ public:
   void printStatements(); // F8
   void printIssueList(bool byBuyer);  // F9, F10
   void showHistory();                 // "개별발행이력"
+  void electronicIssue();             // "전자세금계산서"
+  void cancelCurrentInvoice();        // pop-up 1
+  void cancelInvoiceByKey();          // pop-up 2
+  class TFormQMTaxBaro* baro() const { return baro_; }
   class TFormQMTaxPri* history() const { return history_; }
   // Applies a scope as the range dialog's OK does.
   void applyScope(const tax::TaxScope& scope);
@@ -84,6 +88,7 @@ private:
   FunctionKeys* keys_ = nullptr;
   QLabel* recordLabel_ = nullptr;
   class TFormQMTaxPri* history_ = nullptr;
+  class TFormQMTaxBaro* baro_ = nullptr;
 };
 
 // The scope dialog " 범위설정": one day, one month, a period or no date ("지정안함"), and the

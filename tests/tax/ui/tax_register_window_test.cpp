@@ -47,10 +47,9 @@ TEST_F(TaxRegisterWindow, NewDocumentWithOneRowIsStoredAndShown) {
   window.show();
   ASSERT_TRUE(window.keys()->button("ButtonNew")->isEnabled());
   for (const char* on :
-       {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList", "ButtonHistory"})
+       {"ButtonPrintInvoice", "ButtonPrintStatement", "ButtonPeriodList", "ButtonFirmList", "ButtonHistory",
+        "ButtonElectronic"})
     EXPECT_TRUE(window.keys()->button(on)->isEnabled()) << on;
-  for (const char* off : {"ButtonElectronic"})
-    EXPECT_FALSE(window.keys()->button(off)->isEnabled()) << off;
 
   onNextModal([](QWidget* w) {
     auto* form = dynamic_cast<TFormQMTaxItem*>(w);

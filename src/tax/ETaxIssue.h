@@ -1,0 +1,141 @@
+// Electronic issue of tax documents: a document prepared for the service (TTaxBaro), the invoice built from
+// it, the register, update and cancel operations, the statement attached to an invoice, the sending run over
+// the queued documents and the state check of the registered ones.
+#pragma once
+
+#include "tax/ETaxService.h"
+#include "tax/TaxSettings.h"
+#include "tax/TaxTables.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace xb {
+class Table;
+}
+
+namespace tax {
+
+// One document prepared for the service; line arrays are indexed 1..21, element 21 is the one-line form.
+struct TTaxBaro {
+  std::string DocNo, FirmName, FirmCeo, FirmAddr1, FirmAddr2, FirmBizType, FirmBizItem, FirmBizNo, FirmContact,
+      FirmMobile, FirmEmail, IssueKind, IssueDate, Payment, IssueState, Etc1Text, Etc2Text;
+  std::int64_t SupplyTotal = 0, VatTotal = 0, GrandTotal = 0;
+  int LineCount = 0;
+  std::array<std::string, 22> LineDate, LineItem, LineSpec;
+  std::array<std::int64_t, 22> LineQty{}, LinePrice{}, LineSupply{}, LineVat{};
+  // QMTAX13 and QMTAX14 of the row, for the one-line form.
+  std::int64_t HeaderSupply = 0, HeaderVat = 0;
+};
+
+// The header texts of a stored document.
+TTaxBaro TaxBaroOf(const TaxRecord& header);
+// The document's lines from QMTAXB (tag QMTAXB01), the totals and the one-line form.
+void FillInvoiceLines(TTaxBaro& doc, xb::Table& lines, const TSGSet& settings);
+
+// The invoice element sent by RegistTaxInvoice (update false) or UpdateTaxInvoice (update true).
+XmlField BuildInvoice(const TTaxBaro& doc, const ETaxSettings& member, const TSGSet& settings, const std::string& key,
+                      bool update);
+
+// "vr" and the program clock's local time as yymmddhhnnsszzz.
+std::string NewManagementKey();
+// The day's date "YYYY.MM.DD" of the program clock.
+std::string ETaxToday();
+// The date followed by the word of the state's first digit.
+std::string IssueStateText(std::int64_t state);
+
+inline constexpr const char* kMissingStatementForm = "거래명세서 양식이 누락되었습니다:  ";
+inline constexpr const char* kStatementDisplayName = "거래내역서.txt";
+
+// The attachment: template lines (index 1..) filled for the document into `file` (CP949), each page up to
+// its ".EOF" or line 60; documents of more than 15 lines go on with further template pages.
+void WriteStatementFile(const std::filesystem::path& file, const TTaxBaro& doc, const TSGSet& settings,
+                        const std::vector<std::string>& formLines);
+// Puts the file on the service's FTP server under `key`; false when it did not arrive.
+bool UploadStatementFile(const ETaxSettings& member, const std::filesystem::path& file, const std::string& key);
+
+struct IssueOutcome {
+  bool ok = false;
+  bool registered = false;  // the service holds the invoice (even when its attachment was refused)
+  std::string text;          // the day's date, or why it failed
+  std::string key;
+  std::string date;
+};
+
+// The three operations on one document, with the settings file read afresh for each.
+class ETaxIssuer {
+public:
+  ETaxIssuer(std::filesystem::path dataFolder, TSGSet settings, std::filesystem::path docFolder,
+             std::vector<std::string> formLines);
+  // `keyChosen` is told the key before the registration goes out, so a lost answer leaves it stored.
+  IssueOutcome IssueNewInvoice(const TTaxBaro& doc, const std::function<void(const std::string&)>& keyChosen = {});
+  IssueOutcome IssueChangedInvoice(const TTaxBaro& doc, const std::string& storedKey);
+  IssueOutcome CancelIssuedInvoice(const std::string& key);
+  // The service's state of a key; below 0 when it does not know the key.
+  std::int64_t InvoiceState(const std::string& key);
+
+  // The statement template holds a line (it was found when the window was shown).
+  bool HasForm() const;
+  const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  const TSGSet& Settings() const { return settings_; }
+
+private:
+  IssueOutcome attach(const ETaxClient& client, const ETaxSettings& member, const TTaxBaro& doc,
+                      const std::string& key, IssueOutcome out);
+
+  std::filesystem::path dataFolder_;
+  TSGSet settings_;
+  std::filesystem::path docFolder_;
+  std::vector<std::string> formLines_;
+};
+
+// The send queue's condition on QMTAX.DBF: the planned and changed documents that are issued at all, and of
+// them the marked ones (mark count above 0) or the register's scope (scope count above 0).
+std::string SendQueueFilter(const std::string& markCode, int markCount, const std::string& scopeFilter, int scopeCount);
+
+struct SendRunResult {
+  int done = 0, failed = 0;
+  bool stopped = false;    // a failed exchange or the cancel ended the run early
+  std::string message;     // why it stopped
+};
+// "전송결과: 완료(n), 실패(m)".
+std::string SendResultTitle(const SendRunResult& r);
+
+// Sends the documents of the record numbers in order; `progress` (index, count) returns false to cancel
+// between documents. With FILE "Y" and no template lines nothing is sent.
+SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const std::vector<std::uint32_t>& recnos,
+                                  ETaxIssuer& issuer, const std::function<bool(int, int)>& progress = {});
+
+// The state check over every "연동완료" row; throws ETaxError when an exchange fails.
+int CheckIssueStates(xb::Table& headers, ETaxIssuer& issuer);
+
+// The register's cancel of its current row's invoice: refused (its message returned) unless the row is
+// "연동완료"; otherwise the row takes the outcome ("연동취소" on success) and the result is empty.
+std::string CancelDocumentInvoice(xb::Table& headers, ETaxIssuer& issuer);
+// The message of a cancel by a typed key.
+std::string CancelByKeyText(const IssueOutcome& outcome);
+
+// Membership: the 16 texts of tab 2 by their ETAX key.
+struct MemberFields {
+  std::string NO, COMP, NAME, POST, ADDR1, ADDR2, UP, JONG, TEL1, TEL2, CONTACT, JUMIN, MOBILE, EMAIL, ID, PW;
+};
+MemberFields MemberFieldsOf(const ETaxSettings& s);
+// The message of the first field too short to send, or empty.
+std::string CheckMemberFields(const MemberFields& f);
+// Writes the 16 texts (and MODE "OK" when asked).
+void WriteETaxSettings(const std::filesystem::path& dataFolder, const MemberFields& f, bool modeOk);
+// The message of CheckCorpIsMember's answer.
+std::string MembershipAnswerText(std::int64_t answer);
+
+// Tab 3's labels from the balance and the two unit costs; a negative value is shown as its error text.
+struct BalanceLabels {
+  std::string balance, invoiceCost, smsCost, invoiceCount, smsCount, bothCount;  // empty: left as it was
+};
+BalanceLabels ComputeBalanceLabels(std::int64_t balance, std::int64_t invoiceCost, std::int64_t smsCost,
+                                   const std::function<std::string(std::int64_t)>& codeAndText);
+
+}  // namespace tax

@@ -1,0 +1,111 @@
+// The electronic tax-invoice service's client: its operations as a table, the SOAP 1.1 request built and its
+// answer read by pure functions, the exchange over the program's one HTTP client, and the service settings
+// kept in [ETAX] of the data folder's LOG/QMETAX.INI.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tax {
+
+// The partner certification key every call starts with. It is sent to the service and nowhere else.
+inline constexpr const char* kETaxCertKey = "E6B0C942-7D1A-4F83-B27C-0D95A1E8F366";
+
+inline constexpr const char* kETaxFile = "QMETAX.INI";
+inline constexpr const char* kETaxSection = "ETAX";
+inline constexpr const char* kETaxNoAddress = "전자세금계산서 서비스 주소가 설정되지 않았습니다.";
+
+// What an operation's answer holds.
+enum class ETaxAnswer { Number, Text, State };
+
+struct ETaxOperation {
+  const char* name;
+  bool corpNum;                    // CorpNum follows CERTKEY
+  std::vector<const char*> args;   // the further arguments in order
+  ETaxAnswer answer;
+};
+// The 20 operations the program calls.
+const std::vector<ETaxOperation>& ETaxOperations();
+// The operation of that name; throws std::logic_error for one the table lacks.
+const ETaxOperation& ETaxOperationNamed(std::string_view name);
+
+// One element of a request: a text, or child elements; an element not set is left out of the request.
+struct XmlField {
+  std::string name;
+  std::string text;
+  std::vector<XmlField> children;
+  bool set = true;
+
+  static XmlField Text(std::string name, std::string text) { return {std::move(name), std::move(text), {}, true}; }
+  static XmlField Unset(std::string name) { return {std::move(name), {}, {}, false}; }
+  static XmlField Node(std::string name, std::vector<XmlField> children) {
+    return {std::move(name), {}, std::move(children), true};
+  }
+};
+
+// The SOAP 1.1 envelope (UTF-8) of `operation` in namespace `ns`: CERTKEY, then CorpNum where the operation
+// takes one, then `args` as given.
+std::string BuildETaxEnvelope(std::string_view ns, std::string_view operation, std::string_view corpNum,
+                              const std::vector<XmlField>& args);
+
+// The answer read by local names: the operation's result element (its text, or BarobillState of a state).
+struct ETaxReply {
+  bool ok = false;
+  std::string error;   // Korean, when not ok
+  std::string text;    // the result's text
+  std::int64_t number = 0;  // the result as a number (State: BarobillState); 0 when not a number
+};
+ETaxReply ParseETaxAnswer(std::string_view operation, std::string_view body, ETaxAnswer kind);
+
+// A failed exchange (transport, time-out, HTTP status, SOAP fault, unreadable answer); the message is Korean
+// and never holds what was sent.
+class ETaxError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// [ETAX] of <data folder>/LOG/QMETAX.INI, every key as read with its default.
+struct ETaxSettings {
+  std::string MODE, NO, COMP, NAME, POST, ADDR1, ADDR2, UP, JONG, CONTACT, JUMIN, TEL1, TEL2, MOBILE, EMAIL, ID,
+      PW, FILE, ETC1, ETC2;
+  // The service itself: its address, namespace and FTP server.
+  std::string URL, NS, FTPHOST;
+  int FTPPORT = 9030;
+
+  std::string CorpNum() const;  // NO without dashes
+};
+std::filesystem::path ETaxSettingsFile(const std::filesystem::path& dataFolder);
+ETaxSettings ReadETaxSettings(const std::filesystem::path& dataFolder);
+// Writes the three option switches.
+void WriteETaxOptions(const std::filesystem::path& dataFolder, bool file, bool etc1, bool etc2);
+
+// Time limits of a call; tests shorten them.
+struct ETaxTimeouts {
+  long connectMs = 10000;
+  long callMs = 30000;
+};
+ETaxTimeouts SetETaxTimeouts(ETaxTimeouts t);  // returns the earlier limits
+
+// A client bound to the settings' address and namespace. Without an address it refuses at once.
+class ETaxClient {
+public:
+  explicit ETaxClient(const ETaxSettings& settings);
+  // One call: throws ETaxError when the exchange fails.
+  ETaxReply Call(std::string_view operation, const std::vector<XmlField>& args = {}) const;
+  // The number an operation answered.
+  std::int64_t Number(std::string_view operation, const std::vector<XmlField>& args = {}) const;
+  std::string Text(std::string_view operation, const std::vector<XmlField>& args = {}) const;
+  // The service's text of an error code.
+  std::string ErrorText(std::int64_t code) const;
+  // The code in decimal, " : " and its text.
+  std::string CodeAndText(std::int64_t code) const;
+
+private:
+  std::string url_, ns_, corpNum_;
+};
+
+}  // namespace tax
