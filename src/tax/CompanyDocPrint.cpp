@@ -97,16 +97,22 @@ std::string UnknownCompanyFormMessage(const char* key, const std::string& value)
   return std::string("환경설정의 ") + key + " 값 \"" + value + "\" 은(는) 인쇄 양식에 없습니다";
 }
 
-bool CompanyDocPrint::readChecked(int rows, int supplyCells, int vatCells, bool net) {
-  Document = GatherCompanyDocument(*CompanyTable, *LineTable, DocumentNo, WrittenDate, ReceiptKind, rows, net);
-  const std::string problem = CompanyDocCellsProblem(Document, supplyCells, vatCells);
+void CompanyDocPrint::StartDocument() { Document = FormDocument{}; }
+
+bool CompanyDocPrint::ReadDocument() {
+  const FormShape shape = Shape();
+  Document = GatherCompanyDocument(*CompanyTable, *LineTable, DocumentNo, WrittenDate, ReceiptKind, shape.rows,
+                                   shape.net);
+  const std::string problem = CompanyDocCellsProblem(Document, shape.supplyCells, shape.vatCells);
   if (problem.empty()) return true;
   ShowMessageBox(problem);
   return false;
 }
 
-void CompanyDocPrint::runReport(const std::string& title, const ReportShape& shape, const std::function<bool()>& read,
-                                const std::function<void(TxPrtOn&)>& print) {
+void CompanyDocPrint::PrintDocument(TxPrtOn& printer) { PlaceOnPrinter(printer, Placed()); }
+
+void CompanyDocPrint::Run(const std::string& title) {
+  const FormShape shape = Shape();
   TxDBReport2 report;
   report.Title = title;
   report.ReportKey = shape.key;
@@ -116,9 +122,12 @@ void CompanyDocPrint::runReport(const std::string& title, const ReportShape& sha
   report.LPI = shape.lpi;
   if (shape.fontSize > 0) report.FontSize = shape.fontSize;
   bool accepted = true;
-  report.OnRecord = [&] { accepted = read(); };
+  report.OnRecord = [&] {
+    StartDocument();
+    accepted = ReadDocument();
+  };
   report.OnAccept = [&] { return accepted; };
-  report.OnPrint = [&] { print(*report.Printer); };
+  report.OnPrint = [&] { PrintDocument(*report.Printer); };
   report.Run();
 }
 

@@ -7,8 +7,8 @@
 #include "tax/TaxPaperForm.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
 class TxPrtOn;
 
@@ -60,8 +60,11 @@ CompanyDocPrintOutcome PrintCompanyDocument(xb::Table& companies, xb::Table& lin
                                             const TSGSet& settings, bool invoice,
                                             const DocumentNumberAnswer& answer);
 
-// The caller's inputs and the run of one print over the form report.
-struct CompanyDocPrint {
+// The caller's inputs and the run of one print over the form report; each print names its form and places
+// a document.
+class CompanyDocPrint {
+public:
+  virtual ~CompanyDocPrint() = default;
   xb::Table* CompanyTable = nullptr;
   xb::Table* LineTable = nullptr;
   int RangeOption = 0;
@@ -69,18 +72,25 @@ struct CompanyDocPrint {
   TSGSet TaxSettings;
   FormDocument Document;
 
+  void Run(const std::string& title);
+  void StartDocument();
+  // Gathers the current document; false (with a message naming it) when its totals overflow the cells.
+  bool ReadDocument();
+  virtual void PrintDocument(TxPrtOn& printer);
+  // The document's placements, resolved from line 0.
+  virtual std::vector<PlacedText> Placed() const = 0;
+
 protected:
-  struct ReportShape {
+  struct FormShape {
     const char* key;
     const char* cpi;
     int lpi;
     int fontSize;
+    int rows;  // slots read; 0: every line
+    int supplyCells, vatCells;
+    bool net = true;  // false: the lines' amounts as stored
   };
-  // Runs the report: before each document `read` (false: left out), then `print` of it.
-  void runReport(const std::string& title, const ReportShape& shape, const std::function<bool()>& read,
-                 const std::function<void(TxPrtOn&)>& print);
-  // Gathers the document with `rows` slots; false, after a message naming it, when the totals overflow.
-  bool readChecked(int rows, int supplyCells, int vatCells, bool net = true);
+  virtual FormShape Shape() const = 0;
 };
 
 }  // namespace tax

@@ -18,8 +18,7 @@ std::string cut(const std::string& text, int width, bool head) {
 
 }  // namespace
 
-void TQMPrt41::StartDocument() { Document = FormDocument{}; }
-bool TQMPrt41::ReadDocument() { return readChecked(kRows, 11, 10, false); }
+CompanyDocPrint::FormShape TQMPrt41::Shape() const { return {"QMPRT#41", "", 0, 0, kRows, 11, 10, false}; }
 
 std::vector<PlacedText> TQMPrt41::Placed() const {
   const TaxRecord& h = Document.header;
@@ -63,13 +62,6 @@ std::vector<PlacedText> TQMPrt41::Placed() const {
   l.push_back(PlacePlain(9, 0, ""));
   int line = 0;
   return ResolveCopy(l, {}, line);
-}
-
-void TQMPrt41::PrintDocument(TxPrtOn& printer) { PlaceOnPrinter(printer, Placed()); }
-
-void TQMPrt41::Run(const std::string& title) {
-  runReport(title, {"QMPRT#41", "", 0, 0}, [this] { StartDocument(); return ReadDocument(); },
-            [this](TxPrtOn& p) { PrintDocument(p); });
 }
 
 }  // namespace tax

@@ -10,8 +10,7 @@ namespace {
 constexpr int kRows = 18;
 }
 
-void TQMPrt42::StartDocument() { Document = FormDocument{}; }
-bool TQMPrt42::ReadDocument() { return readChecked(kRows, 11, 10); }
+CompanyDocPrint::FormShape TQMPrt42::Shape() const { return {"QMPRT#42", "", 0, 0, kRows, 11, 10}; }
 
 std::vector<PlacedText> TQMPrt42::Placed() const {
   const TaxRecord& h = Document.header;
@@ -42,13 +41,6 @@ std::vector<PlacedText> TQMPrt42::Placed() const {
   l.push_back(PlacePlain(7, 0, ""));
   int line = 0;
   return ResolveCopy(l, {}, line);
-}
-
-void TQMPrt42::PrintDocument(TxPrtOn& printer) { PlaceOnPrinter(printer, Placed()); }
-
-void TQMPrt42::Run(const std::string& title) {
-  runReport(title, {"QMPRT#42", "", 0, 0}, [this] { StartDocument(); return ReadDocument(); },
-            [this](TxPrtOn& p) { PrintDocument(p); });
 }
 
 }  // namespace tax

@@ -3,6 +3,7 @@
 
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "tax/uQMPrt3S.h"
 
 #include <utility>
 
@@ -113,14 +114,7 @@ CopyLayout copy43(const FormDocument& doc, const TSGSet& s) {
   l.push_back(PlacePlain(0, 62, h.businessType));
   l.push_back(PlacePlain(0, 79, h.businessItem));
   l.push_back(PlacePlain(4, 6, h.issueDate));
-  l.push_back(pixel(0, 17, std::to_string(BlankCount(doc.supplyTotal, 11)), 40, 0));
-  const std::string supply = CellText(doc.supplyTotal, 11), vat = CellText(doc.vatTotal, 10);
-  const int supplyCols[] = {22, 24, 27, 29, 32, 34, 37, 39, 42, 44, 46};
-  const int supplyDx[] = {10, 0, 0, 20, 0, 20, -10, 4, -10, 0, 10};
-  for (int i = 0; i < 11; ++i) l.push_back(pixel(0, supplyCols[i], CharAt(supply, i + 1), supplyDx[i], 0));
-  const int vatCols[] = {52, 54, 55, 58, 60, 63, 65, 68, 70, 72};
-  const int vatDx[] = {0, 0, 30, 0, 30, 0, 10, 0, 10, 30};
-  for (int i = 0; i < 10; ++i) l.push_back(pixel(0, vatCols[i], CharAt(vat, i + 1), vatDx[i], 0));
+  PlaceS4AmountCells(l, doc, true);
   const int dys[] = {20, 0, -20, -40};
   for (int r = 0; r < kRows; ++r)
     itemLine(l, r == 0 ? 3 : 2, doc.rowSlots[static_cast<std::size_t>(r)], r == 0, dys[r], s);
@@ -131,8 +125,7 @@ CopyLayout copy43(const FormDocument& doc, const TSGSet& s) {
 
 }  // namespace
 
-void TQMPrt43::StartDocument() { Document = FormDocument{}; }
-bool TQMPrt43::ReadDocument() { return readChecked(kRows, 11, 10); }
+CompanyDocPrint::FormShape TQMPrt43::Shape() const { return {"QMPRT#43", "15", 6, 0, kRows, 11, 10}; }
 
 std::vector<PlacedText> TQMPrt43::Placed() const {
   const CopyLayout layout = copy43(Document, TaxSettings);
@@ -141,13 +134,6 @@ std::vector<PlacedText> TQMPrt43::Placed() const {
   const std::vector<PlacedText> second = ResolveCopy(layout, {8, 0, 0}, line);
   all.insert(all.end(), second.begin(), second.end());
   return all;
-}
-
-void TQMPrt43::PrintDocument(TxPrtOn& printer) { PlaceOnPrinter(printer, Placed()); }
-
-void TQMPrt43::Run(const std::string& title) {
-  runReport(title, {"QMPRT#43", "15", 6, 0}, [this] { StartDocument(); return ReadDocument(); },
-            [this](TxPrtOn& p) { PrintDocument(p); });
 }
 
 }  // namespace tax

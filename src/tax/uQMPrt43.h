@@ -11,13 +11,10 @@ namespace tax {
 
 class TQMPrt43 : public CompanyDocPrint {
 public:
-  void Run(const std::string& title);
-  void StartDocument();
-  // Gathers the current document; false (with a message naming it) when its totals overflow the form.
-  bool ReadDocument();
-  void PrintDocument(TxPrtOn& printer);
-  // The document's placements, resolved from line 0.
-  std::vector<PlacedText> Placed() const;
+  std::vector<PlacedText> Placed() const override;
+
+protected:
+  FormShape Shape() const override;
 };
 
 }  // namespace tax

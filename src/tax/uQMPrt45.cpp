@@ -3,6 +3,7 @@
 
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "tax/uQMPrt3S.h"
 
 namespace tax {
 
@@ -11,17 +12,6 @@ namespace {
 constexpr int kInvoiceRows = 4;
 
 bool yes(const std::string& s) { return s == "Y"; }
-
-// Both parties' address: two lines in one line slot when the second is filled.
-void addressPair(CopyLayout& l, int step, int column, const std::string& first, const std::string& second,
-                 double up, double down) {
-  if (!IsBlank(second)) {
-    l.push_back(PlaceAt(step, column, first, 0, up));
-    l.push_back(PlaceAt(0, column, second, 0, down));
-  } else {
-    l.push_back(PlaceAt(step, column, first));
-  }
-}
 
 // Quantity and price of the first row each stand alone; of the later rows both go when the quantity is 0.
 bool firstRowValueShown(std::int64_t value, const TSGSet& s) { return !(s.SGS_ZEROHIDE != "N" && value <= 0); }
@@ -63,14 +53,7 @@ CopyLayout layout45(const FormDocument& doc, const TSGSet& s) {
   CopyLayout l;
   l.push_back(PlaceAt(0, 79, "", 0.5));
   l.push_back(PlaceAt(1, 68, h.number, 0, 0.2, !yes(s.SGS_SEQOK)));
-  l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
-  l.push_back(PlaceAt(0, 54, SpacedNumber(h.bizNo)));
-  l.push_back(PlaceAt(2, 15, s.SGS_FRCOMP));
-  l.push_back(PlaceAt(0, 35, s.SGS_FRNAME));
-  l.push_back(PlaceAt(0, 51, h.firm));
-  l.push_back(PlaceAt(0, 74, h.representative));
-  addressPair(l, 2, 15, s.SGS_FRADDR1, s.SGS_FRADDR2, -0.3, 0.5);
-  addressPair(l, 0, 51, h.address1, h.address2, -0.3, 0.5);
+  PlaceS2Parties(l, h, s);
   l.push_back(PlaceAt(2, 15, s.SGS_FRUP));
   l.push_back(PlaceAt(0, 31, s.SGS_FRJONG));
   l.push_back(PlaceAt(0, 51, h.businessType));
@@ -118,19 +101,7 @@ CopyLayout layout47(const FormDocument& doc, const TSGSet& s) {
   const std::string number = PadLeft(h.number.substr(0, 7), 7);
   const int numberCols[] = {60, 63, 69, 72, 75, 78}, numberChars[] = {1, 2, 4, 5, 6, 7};
   for (int i = 0; i < 6; ++i) l.push_back(PlaceAt(0, numberCols[i], CharAt(number, numberChars[i]), 0, 0.2));
-  l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
-  const int bizCols[] = {51, 53, 55, 61, 63, 70, 72, 74, 76, 78}, bizChars[] = {1, 2, 3, 5, 6, 8, 9, 10, 11, 12};
-  for (int i = 0; i < 10; ++i) l.push_back(PlaceAt(0, bizCols[i], CharAt(h.bizNo, bizChars[i])));
-  l.push_back(PlaceAt(2, 16, s.SGS_FRCOMP));
-  l.push_back(PlaceAt(0, 33, s.SGS_FRNAME));
-  l.push_back(PlaceAt(0, 51, h.firm));
-  l.push_back(PlaceAt(0, 69, h.representative));
-  addressPair(l, 2, 16, s.SGS_FRADDR1, s.SGS_FRADDR2, -0.4, 0.3);
-  addressPair(l, 0, 51, h.address1, h.address2, -0.4, 0.3);
-  l.push_back(PlaceAt(2, 16, s.SGS_FRUP));
-  l.push_back(PlaceAt(0, 31, s.SGS_FRJONG));
-  l.push_back(PlaceAt(0, 51, h.businessType));
-  l.push_back(PlaceAt(0, 67, h.businessItem));
+  PlaceS5Parties(l, h, s);
   const bool amounts = !(yes(s.SGS_ZEROBUGA) && doc.grandTotal == 0);
   const std::string supply = CellText(doc.supplyTotal, 11), vat = CellText(doc.vatTotal, 10);
   l.push_back(PlaceAt(4, 8, Chars(h.issueDate, 3, 2)));
@@ -161,26 +132,14 @@ std::vector<PlacedText> resolveCopies(const CopyLayout& layout, CopyBase first, 
 
 }  // namespace
 
-void TQMPrt45::StartDocument() { Document = FormDocument{}; }
-bool TQMPrt45::ReadDocument() { return readChecked(kInvoiceRows, 10, 9); }
+CompanyDocPrint::FormShape TQMPrt45::Shape() const { return {"QMPRT#45", "12", 6, 0, kInvoiceRows, 10, 9}; }
 std::vector<PlacedText> TQMPrt45::Placed() const {
   return resolveCopies(layout45(Document, TaxSettings), {1, 0.5, 0.5}, {5, 0.5, 0.4});
 }
-void TQMPrt45::PrintDocument(TxPrtOn& printer) { PlaceOnPrinter(printer, Placed()); }
-void TQMPrt45::Run(const std::string& title) {
-  runReport(title, {"QMPRT#45", "12", 6, 0}, [this] { StartDocument(); return ReadDocument(); },
-            [this](TxPrtOn& p) { PrintDocument(p); });
-}
 
-void TQMPrt47::StartDocument() { Document = FormDocument{}; }
-bool TQMPrt47::ReadDocument() { return readChecked(kInvoiceRows, 11, 10); }
+CompanyDocPrint::FormShape TQMPrt47::Shape() const { return {"QMPRT#47", "12", 6, 8, kInvoiceRows, 11, 10}; }
 std::vector<PlacedText> TQMPrt47::Placed() const {
   return resolveCopies(layout47(Document, TaxSettings), {0, 0, 0.3}, {6, 0, 0.2});
-}
-void TQMPrt47::PrintDocument(TxPrtOn& printer) { PlaceOnPrinter(printer, Placed()); }
-void TQMPrt47::Run(const std::string& title) {
-  runReport(title, {"QMPRT#47", "12", 6, 8}, [this] { StartDocument(); return ReadDocument(); },
-            [this](TxPrtOn& p) { PrintDocument(p); });
 }
 
 }  // namespace tax

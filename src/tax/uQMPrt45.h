@@ -12,22 +12,18 @@ namespace tax {
 
 class TQMPrt45 : public CompanyDocPrint {
 public:
-  void Run(const std::string& title);
-  void StartDocument();
-  // Gathers the current document; false (with a message naming it) when its totals overflow the cells.
-  bool ReadDocument();
-  void PrintDocument(TxPrtOn& printer);
-  // Both copies of the current document, resolved from line 0.
-  std::vector<PlacedText> Placed() const;
+  std::vector<PlacedText> Placed() const override;
+
+protected:
+  FormShape Shape() const override;
 };
 
 class TQMPrt47 : public CompanyDocPrint {
 public:
-  void Run(const std::string& title);
-  void StartDocument();
-  bool ReadDocument();
-  void PrintDocument(TxPrtOn& printer);
-  std::vector<PlacedText> Placed() const;
+  std::vector<PlacedText> Placed() const override;
+
+protected:
+  FormShape Shape() const override;
 };
 
 }  // namespace tax

@@ -93,8 +93,13 @@ std::vector<std::vector<PlacedText>> TQMPrt46::Pages() const {
   return pages;
 }
 
-void TQMPrt46::StartDocument() { Document = FormDocument{}; }
-bool TQMPrt46::ReadDocument() { return readChecked(0, 11, 10); }
+CompanyDocPrint::FormShape TQMPrt46::Shape() const { return {"QMPRT#46", "12", 8, 9, 0, 11, 10}; }
+
+std::vector<PlacedText> TQMPrt46::Placed() const {
+  std::vector<PlacedText> all;
+  for (const auto& page : Pages()) all.insert(all.end(), page.begin(), page.end());
+  return all;
+}
 
 void TQMPrt46::PrintDocument(TxPrtOn& printer) {
   bool first = true;
@@ -103,11 +108,6 @@ void TQMPrt46::PrintDocument(TxPrtOn& printer) {
     first = false;
     PlaceOnPrinter(printer, page);
   }
-}
-
-void TQMPrt46::Run(const std::string& title) {
-  runReport(title, {"QMPRT#46", "12", 8, 9}, [this] { StartDocument(); return ReadDocument(); },
-            [this](TxPrtOn& p) { PrintDocument(p); });
 }
 
 }  // namespace tax

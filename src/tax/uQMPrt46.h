@@ -13,13 +13,15 @@ inline constexpr int kStatementRowsPerPage = 15;
 
 class TQMPrt46 : public CompanyDocPrint {
 public:
-  void Run(const std::string& title);
-  void StartDocument();
-  bool ReadDocument();
-  void PrintDocument(TxPrtOn& printer);
+  void PrintDocument(TxPrtOn& printer) override;
+  // Every page, one after another.
+  std::vector<PlacedText> Placed() const override;
   // The pages of the current document (none without lines), each with both copies from line 0.
   std::vector<std::vector<PlacedText>> Pages() const;
   CopyLayout PlacePage(int page, int pages) const;
+
+protected:
+  FormShape Shape() const override;
 };
 
 }  // namespace tax

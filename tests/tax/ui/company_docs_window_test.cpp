@@ -234,7 +234,7 @@ TEST_F(CompanyDocWindows, DocumentPrintsAskTheNumberAndGiveTheGridBackItsLine) {
 
   bool asked = false;
   onNextModal([&](QWidget* w) {
-    auto* dialog = qobject_cast<TFormQMScope41*>(w);
+    auto* dialog = dynamic_cast<TFormQMScope41*>(w);
     ASSERT_NE(dialog, nullptr);
     asked = true;
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 문서번호"));
