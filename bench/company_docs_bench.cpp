@@ -2,11 +2,15 @@
 // stored order, the last row, the 9-column grid model), a find through every company without a match,
 // opening the document window of a company with 2,000 lines (last document number, the company's filter in
 // document order, the 11-column grid model with its count), and saving a line with its checks and the
-// numbering lock at the normal commit level. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a
-// tenth of the rows.
+// numbering lock at the normal commit level, and a 100-line transaction statement to the PDF printer.
+// Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
+#include <QApplication>
+#include <QPrinter>
+
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,6 +26,10 @@
 #include "base/ui/TableModel.h"
 #include "print/TxDBReport.h"
 #include "tax/CompanyDocLists.h"
+#include "print/TxPrtOn.h"
+#include "print/ui/PrinterTarget.h"
+#include "tax/CompanyDocPrint.h"
+#include "tax/uQMPrt46.h"
 #include "tax/CompanyDocTables.h"
 #include "tax/TaxTables.h"
 #include "tax/uQMPrt44.h"
@@ -135,6 +143,75 @@ void IssuedListFigures(const fs::path& dir) {
   std::printf("BENCH issue_list_44_preview ours_ns=%lld\n", listed44);
   std::printf("BENCH issue_list_48_preview ours_ns=%lld\n", listed48);
   std::printf("BENCH document_renumber_width10 ours_ns=%lld\n", renumbered_ns);
+// A 100-line statement of its own company and document to the PDF printer, whole runs (set-up, every page,
+// the job's end) averaged; the PDF's size goes to `pdfBytes`.
+long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
+  static int argc = 1;
+  static char name[] = "company_docs_bench";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  OpenCompanyRegTable(dir, c, true);
+  OpenCompanyDocLineTable(dir, l, true);
+  CompanyRecord company;
+  company.number = CompanyNumberText("P100");
+  company.name = "명세물류";
+  company.bizNo = "123-45-67890";
+  c.append();
+  company.write(c);
+  c.post();
+  for (int i = 1; i <= 100; ++i) {
+    CompanyDocLine line;
+    line.company = company.number;
+    line.document = "P100";
+    line.year = "2024";
+    line.month = "05";
+    line.day = IntToStrPad(1 + i % 28, 2, '0');
+    line.item = "운송료 " + std::to_string(i);
+    line.price = 110000;
+    line.quantity = 1;
+    line.supply = 110000;
+    line.vat = 10000;
+    line.vatIncluded = true;
+    l.append();
+    line.write(l);
+    l.post();
+  c.commit();
+  l.commit();
+  const fs::path pdf = dir / "statement.pdf";
+  printers::installPdfPrinter("PDF", QString::fromStdString(pdf.string()));
+  int shown = 0;
+  const auto previous = SetPrintSetupDialog([&shown](TxPrtOn& p, const std::string&) {
+    if (shown++ % 2 == 1) {
+      p.Target = "EXIT";
+      return;
+    }
+    p.Target = "PRT";
+    auto printer = printers::create(-1);
+    p.ApplyGeometry(printers::geometry(*printer, 8, 12));
+    auto surface = std::make_shared<QtPrintSurface>(printer);
+    surface->setFont({"굴림체", 9});
+    p.Surface = surface;
+  c.setIndexOrder(fxdoc::kTagNumber);
+  c.seek(company.number);
+  const int runs = 5;
+  for (int i = 0; i < runs; ++i) {
+    l.setIndexOrder(fxdoclst::kTagDocument);
+    l.setFilter(DocumentLinesFilter("P100"));
+    l.first();
+    TQMPrt46 statement;
+    statement.CompanyTable = &c;
+    statement.LineTable = &l;
+    statement.DocumentNo = "P100";
+    statement.WrittenDate = "2024.05.31";
+    statement.ReceiptKind = "청구";
+    statement.Run("거래명세서 인쇄");
+  std::error_code error;
+  pdfBytes = static_cast<long long>(fs::file_size(pdf, error));
+  if (error) pdfBytes = 0;
+  SetPrintSetupDialog(previous);
+  printers::installPdfPrinter({}, {});
+  return total / runs;
 }
 
 }  // namespace
@@ -282,6 +359,12 @@ int main(int argc, char** argv) {
   c.close();
   l.close();
   IssuedListFigures(dir);
+  long long pdfBytes = 0;
+  const long long statementPdf = statementToPdf(dir, pdfBytes);
+  std::printf("%-36s %14.3f %10s  (%lld bytes)\n", "100-line statement to the PDF printer", statementPdf / 1e6,
+              "1000", pdfBytes);
+  std::printf("BENCH company_statement_pdf ours_ns=%lld\n", statementPdf);
+
   fs::remove_all(dir);
   return 0;
 }

@@ -59,14 +59,7 @@ CopyLayout layoutS23(const FormDocument& doc, const TSGSet& s, bool continuous) 
   CopyLayout l;
   l.push_back(PlaceAt(0, 79, "", 0.5));
   l.push_back(PlaceAt(1, 68, h.number, 0, 0.3, !yes(s.SGS_SEQOK)));
-  l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
-  l.push_back(PlaceAt(0, 54, SpacedNumber(h.bizNo)));
-  l.push_back(PlaceAt(2, 15, s.SGS_FRCOMP));
-  l.push_back(PlaceAt(0, 35, s.SGS_FRNAME));
-  l.push_back(PlaceAt(0, 51, h.firm));
-  l.push_back(PlaceAt(0, 74, h.representative));
-  addressPair(l, 2, 15, s.SGS_FRADDR1, s.SGS_FRADDR2, -0.3, 0.5);
-  addressPair(l, 0, 51, h.address1, h.address2, -0.3, 0.5);
+  PlaceS2Parties(l, h, s);
   const std::pair<int, std::string> kinds[] = {
       {15, s.SGS_FRUP}, {31, s.SGS_FRJONG}, {51, h.businessType}, {67, h.businessItem}};
   if (continuous) {
@@ -201,18 +194,7 @@ CopyLayout layoutS4(const FormDocument& doc, const TSGSet& s) {
   l.push_back(PlacePlain(0, 62, h.businessType));
   l.push_back(PlacePlain(0, 79, h.businessItem));
   l.push_back(PlacePlain(4, 6, h.issueDate));
-  l.push_back(PlacePixel(0, 17, std::to_string(BlankCount(doc.supplyTotal, 11)), 40, 0));
-  const std::string supply = CellText(doc.supplyTotal, 11), vat = CellText(doc.vatTotal, 10);
-  const int supplyCols[] = {22, 24, 27, 29, 32, 34, 37, 39, 42, 44, 46};
-  const int supplyDx[] = {10, 0, 0, 20, 0, 20, -10, 4, -10, 0, 10};
-  for (int i = 0; i < 11; ++i) l.push_back(PlacePixel(0, supplyCols[i], CharAt(supply, i + 1), supplyDx[i], 0));
-  const int vatCols[] = {52, 54, 55, 58, 60, 63, 65, 68, 70, 72};
-  const int vatDx[] = {0, 0, 30, 0, 30, 0, 10, 0, 10, 30};
-  for (int i = 0; i < 10; ++i) {
-    Placement p = PlacePixel(0, vatCols[i], CharAt(vat, i + 1), vatDx[i], 0);
-    p.when = yes(s.SGS_BUGAOK);
-    l.push_back(p);
-  }
+  PlaceS4AmountCells(l, doc, yes(s.SGS_BUGAOK));
   l.push_back(PlacePlain(1, 0, ""));
   const int dys[] = {20, 0, -20, -40};
   for (std::size_t i = 0; i < doc.rowSlots.size(); ++i) itemLineS45(l, doc.rowSlots[i], s, true, dys[i % 4]);
@@ -226,19 +208,7 @@ CopyLayout layoutS5(const FormDocument& doc, const TSGSet& s) {
   CopyLayout l;
   const int numberCols[] = {60, 63, 69, 72, 75, 78}, numberChars[] = {1, 2, 4, 5, 6, 7};
   for (int i = 0; i < 6; ++i) l.push_back(PlaceAt(0, numberCols[i], CharAt(h.number, numberChars[i]), 0, 0.2));
-  l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
-  const int bizCols[] = {51, 53, 55, 61, 63, 70, 72, 74, 76, 78}, bizChars[] = {1, 2, 3, 5, 6, 8, 9, 10, 11, 12};
-  for (int i = 0; i < 10; ++i) l.push_back(PlaceAt(0, bizCols[i], CharAt(h.bizNo, bizChars[i])));
-  l.push_back(PlaceAt(2, 16, s.SGS_FRCOMP));
-  l.push_back(PlaceAt(0, 33, s.SGS_FRNAME));
-  l.push_back(PlaceAt(0, 51, h.firm));
-  l.push_back(PlaceAt(0, 69, h.representative));
-  addressPair(l, 2, 16, s.SGS_FRADDR1, s.SGS_FRADDR2, -0.4, 0.3);
-  addressPair(l, 0, 51, h.address1, h.address2, -0.4, 0.3);
-  l.push_back(PlaceAt(2, 16, s.SGS_FRUP));
-  l.push_back(PlaceAt(0, 31, s.SGS_FRJONG));
-  l.push_back(PlaceAt(0, 51, h.businessType));
-  l.push_back(PlaceAt(0, 67, h.businessItem));
+  PlaceS5Parties(l, h, s);
   const bool amounts = amountsShown(doc, s);
   const std::string supply = CellText(doc.supplyTotal, 11), vat = CellText(doc.vatTotal, 10);
   l.push_back(PlaceAt(4, 8, Chars(h.issueDate, 3, 2)));
@@ -261,6 +231,48 @@ CopyLayout layoutS5(const FormDocument& doc, const TSGSet& s) {
 }
 
 }  // namespace
+
+void PlaceS2Parties(CopyLayout& l, const TaxRecord& h, const TSGSet& s) {
+  l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
+  l.push_back(PlaceAt(0, 54, SpacedNumber(h.bizNo)));
+  l.push_back(PlaceAt(2, 15, s.SGS_FRCOMP));
+  l.push_back(PlaceAt(0, 35, s.SGS_FRNAME));
+  l.push_back(PlaceAt(0, 51, h.firm));
+  l.push_back(PlaceAt(0, 74, h.representative));
+  addressPair(l, 2, 15, s.SGS_FRADDR1, s.SGS_FRADDR2, -0.3, 0.5);
+  addressPair(l, 0, 51, h.address1, h.address2, -0.3, 0.5);
+}
+
+void PlaceS5Parties(CopyLayout& l, const TaxRecord& h, const TSGSet& s) {
+  l.push_back(PlaceAt(2, 18, SpacedNumber(s.SGS_FRNO)));
+  const int bizCols[] = {51, 53, 55, 61, 63, 70, 72, 74, 76, 78}, bizChars[] = {1, 2, 3, 5, 6, 8, 9, 10, 11, 12};
+  for (int i = 0; i < 10; ++i) l.push_back(PlaceAt(0, bizCols[i], CharAt(h.bizNo, bizChars[i])));
+  l.push_back(PlaceAt(2, 16, s.SGS_FRCOMP));
+  l.push_back(PlaceAt(0, 33, s.SGS_FRNAME));
+  l.push_back(PlaceAt(0, 51, h.firm));
+  l.push_back(PlaceAt(0, 69, h.representative));
+  addressPair(l, 2, 16, s.SGS_FRADDR1, s.SGS_FRADDR2, -0.4, 0.3);
+  addressPair(l, 0, 51, h.address1, h.address2, -0.4, 0.3);
+  l.push_back(PlaceAt(2, 16, s.SGS_FRUP));
+  l.push_back(PlaceAt(0, 31, s.SGS_FRJONG));
+  l.push_back(PlaceAt(0, 51, h.businessType));
+  l.push_back(PlaceAt(0, 67, h.businessItem));
+}
+
+void PlaceS4AmountCells(CopyLayout& l, const FormDocument& doc, bool vatShown) {
+  l.push_back(PlacePixel(0, 17, std::to_string(BlankCount(doc.supplyTotal, 11)), 40, 0));
+  const std::string supply = CellText(doc.supplyTotal, 11), vat = CellText(doc.vatTotal, 10);
+  const int supplyCols[] = {22, 24, 27, 29, 32, 34, 37, 39, 42, 44, 46};
+  const int supplyDx[] = {10, 0, 0, 20, 0, 20, -10, 4, -10, 0, 10};
+  for (int i = 0; i < 11; ++i) l.push_back(PlacePixel(0, supplyCols[i], CharAt(supply, i + 1), supplyDx[i], 0));
+  const int vatCols[] = {52, 54, 55, 58, 60, 63, 65, 68, 70, 72};
+  const int vatDx[] = {0, 0, 30, 0, 30, 0, 10, 0, 10, 30};
+  for (int i = 0; i < 10; ++i) {
+    Placement p = PlacePixel(0, vatCols[i], CharAt(vat, i + 1), vatDx[i], 0);
+    p.when = vatShown;
+    l.push_back(p);
+  }
+}
 
 InvoiceFormChoice InvoiceFormOf(const std::string& sform) {
   if (sform == "1") return {true, InvoiceForm::S2, "QMPRT#S2.TXT"};

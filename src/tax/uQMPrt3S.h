@@ -33,6 +33,12 @@ GatherRule InvoiceGatherRule(const TSGSet& settings);
 // Why a document cannot be printed on the form (its amount has more digits than the cells); empty when it can.
 std::string InvoiceCellsProblem(InvoiceForm form, const FormDocument& doc, const TSGSet& settings);
 
+// Pieces of the forms that the company-document invoices share: S2's numbers, names and addresses; S5's
+// numbers, names, addresses and business kinds; S4's blank count and amount cells in printer pixels.
+void PlaceS2Parties(CopyLayout& l, const TaxRecord& h, const TSGSet& s);
+void PlaceS5Parties(CopyLayout& l, const TaxRecord& h, const TSGSet& s);
+void PlaceS4AmountCells(CopyLayout& l, const FormDocument& doc, bool vatShown);
+
 class TQMPrt3S : public PaperFormPrint {
 public:
   FormDocument Document;

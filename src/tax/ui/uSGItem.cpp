@@ -26,6 +26,7 @@
 #include "tax/CompanyDocSettings.h"
 #include "tax/CompanyDocTables.h"
 #include "tax/ui/uSGSet.h"
+#include "tax/ui/xQMScope41.h"
 
 namespace {
 
@@ -185,7 +186,8 @@ TFormSGItem::TFormSGItem(const std::string& number, const std::string& name, xb:
   keys_->setAction("ButtonNew", [this] { newLine(); });
   keys_->setAction("ButtonChange", [this] { changeLine(); });
   keys_->setAction("ButtonDelete", [this] { deleteLine(); });
-  // The paper prints come with the module's print classes.
+  keys_->setAction("ButtonInvoice", [this] { askAndPrint(true); });
+  keys_->setAction("ButtonStatement", [this] { askAndPrint(false); });
   keys_->setAction("ButtonSettings", [this] { openSettings(); });
   keys_->setAction("ButtonSave", [this] { saveLine(); });
   keys_->setAction("ButtonCancel", [this] { cancelOrClose(); });
@@ -350,6 +352,22 @@ void TFormSGItem::saveLine() {
   lines_.go(r.recno);
   reloadLines();
   enter(CardState::State::Browse);
+}
+
+void TFormSGItem::askAndPrint(bool invoice) {
+  const bool has = lines_.recNo() != 0 && grid_->model()->rowCount() > 0;
+  if (has && lines_.eof()) lines_.go(lines_.recNo());
+  TFormQMScope41 dialog(has ? CompanyDocLine::read(lines_).document : std::string());
+  if (dialog.exec() != QDialog::Accepted) return;
+  printDocument(invoice, dialog.answer());
+}
+
+void TFormSGItem::printDocument(bool invoice, const tax::DocumentNumberAnswer& answer) {
+  PrintCompanyDocument(companies_, lines_, number_, settings_, invoice, answer);
+  const std::uint32_t current = lines_.recNo();
+  reloadLines();
+  if (current != 0) lines_.go(current);
+  displayLine();
 }
 
 void TFormSGItem::cancelOrClose() {

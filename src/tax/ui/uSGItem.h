@@ -13,6 +13,7 @@
 
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
+#include "tax/CompanyDocPrint.h"
 #include "tax/TaxSettings.h"
 #include "xbase/Table.h"
 
@@ -35,6 +36,11 @@ public:
   void openSettings();
   void saveLine();
   void cancelOrClose();
+  // The document-number dialog, then the print of the document it names.
+  void askAndPrint(bool invoice);
+  // The invoice (or statement) print of the answered document; the grid stands afterwards where the print
+  // left the lines.
+  void printDocument(bool invoice, const tax::DocumentNumberAnswer& answer);
   // The amounts after leaving the price, quantity, supply or rate box (or clicking the VAT box).
   void recalculate();
 

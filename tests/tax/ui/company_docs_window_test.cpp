@@ -1,6 +1,7 @@
 // The company register and the document window as the user meets them: a number typed short and saved
 // with F12 still in its box, a duplicate refused without a write, F9 taking a partner over without
-// saving, F4 taking the company's lines along, a line typed in the document window, and the settings
+// saving, F4 taking the company's lines along, a line typed in the document window, its two prints asking
+// the document number and giving the grid back its line, and the settings
 // dialog's form lists.
 #include "tax/ui/uSGMain.h"
 
@@ -23,12 +24,16 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/ProcessState.h"
 #include "support/TypeText.h"
 #include "tax/CompanyDocSettings.h"
 #include "tax/CompanyDocTables.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uSGItem.h"
 #include "tax/ui/uSGSet.h"
+#include "tax/ui/xQMScope41.h"
+#include "print/TxPrtOn.h"
 
 using namespace tax;
 
@@ -213,3 +218,49 @@ TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
 }
 
 }  // namespace
+
+TEST_F(CompanyDocWindows, DocumentPrintsAskTheNumberAndGiveTheGridBackItsLine) {
+  addCompany("7", "가나물류");
+  for (const char* document : {"A1", "A1", "B2"}) addLine("7", document);
+  xb::Table companies;
+  OpenCompanyRegTable(dir.path(), companies, true);
+  companies.first();
+  TFormSGItem window(companies.getString(fxdoc::number), companies.getString(fxdoc::name), companies);
+  window.show();
+  const auto previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string&) { p.Target = "EXIT"; });
+  MessageBoxRecorder messages;
+  ASSERT_EQ(window.grid()->model()->rowCount(), 3);
+  const std::uint32_t last = window.lines().recNo();
+
+  bool asked = false;
+  onNextModal([&](QWidget* w) {
+    auto* dialog = dynamic_cast<TFormQMScope41*>(w);
+    ASSERT_NE(dialog, nullptr);
+    asked = true;
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 문서번호"));
+    EXPECT_EQ(dialog->editNumber()->text(), QStringLiteral("B2"));
+    EXPECT_EQ(dialog->editDate()->text().size(), 10);
+    EXPECT_EQ(dialog->comboKind()->currentText(), QStringLiteral("영수"));
+    dialog->editNumber()->setText(QString());
+    QTest::keyClick(dialog, Qt::Key_F12);
+  });
+  window.keys()->press(Qt::Key_F7);
+  EXPECT_TRUE(asked);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], kBlankDocumentNumber);
+
+  window.printDocument(true, {"Q9", "2024.05.20", kIssueReceipt});
+  EXPECT_EQ(messages.shown.back(), kUnknownDocumentNumber);
+  window.printDocument(true, {"A1", "2024.05.20", kIssueReceipt});
+  EXPECT_EQ(window.lines().recNo(), last) << "after an invoice the grid stands on its earlier line";
+  EXPECT_EQ(window.grid()->model()->rowCount(), 3);
+  window.printDocument(false, {"B2", "2024.05.20", kIssueClaim});
+  xb::Table lines;
+  OpenCompanyDocLineTable(dir.path(), lines, false);
+  SelectCompanyLines(lines, companies.getString(fxdoc::number));
+  lines.first();
+  EXPECT_EQ(window.lines().recNo(), lines.recNo()) << "after a statement on the company's first line";
+  EXPECT_EQ(window.grid()->model()->rowCount(), 3);
+  EXPECT_EQ(messages.shown.size(), 2u);
+  SetPrintSetupDialog(previous);
+}
