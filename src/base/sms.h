@@ -83,6 +83,7 @@ struct MailLabelRequest {
   std::string titleField;
   std::string bossField;     // the representative, named instead of the person
   std::string contactField;  // the contact person, named instead of the representative when chosen
+  bool noSelectedPrint = false;  // the run on the marked rows is not offered
 };
 // Hands the request to the label window; does nothing without one.
 void PrintMailLabels(const MailLabelRequest& request);
