@@ -404,23 +404,7 @@ void writeInt(const fs::path& file, std::string_view section, std::string_view k
 
 std::vector<std::string> readKeys(const fs::path& file, std::string_view section) {
   std::vector<std::string> keys;
-  auto sectionName = nameOnDisk(section);
-  if (!sectionName) return keys;
-  auto content = readFile(onDisk(file));
-  if (!content) return keys;
-  std::vector<Line> lines = splitLines(*content);
-  auto sections = findSections(lines, *sectionName);
-  if (sections.empty()) return keys;
-  std::vector<std::string_view> seen;
-  for (std::size_t i = sections.front().header + 1; i < sections.front().end; ++i) {
-    Parsed p = parse(lines[i].text);
-    if (p.kind != Kind::Key || p.name.empty()) continue;
-    bool dup = false;
-    for (auto s : seen) dup = dup || sameCp949Name(s, p.name);
-    if (dup) continue;
-    seen.push_back(p.name);
-    keys.push_back(codec::toUtf8(p.name));
-  }
+  for (Entry& e : readSection(file, section)) keys.push_back(std::move(e.key));
   return keys;
 }
 

@@ -31,12 +31,13 @@ using qtext::str;
 
 namespace {
 
-struct MarginEdit {
+// A control of the form and the stored setting it shows.
+struct StoredBox {
   const char* name;
   const char* caption;
   std::string TPaperData::* value;
 };
-constexpr MarginEdit kMargins[] = {
+constexpr StoredBox kMargins[] = {
     {"xEditTopMargin", "상단여백", &TPaperData::topMargin},
     {"xEditLeftMargin", "좌측여백", &TPaperData::leftMargin},
     {"xEditRowMargin", "라벨간의 상하여백", &TPaperData::rowMargin},
@@ -47,12 +48,7 @@ constexpr MarginEdit kMargins[] = {
     {"xEditPostColMargin", "우편번호 좌측여백", &TPaperData::postColMargin},
 };
 
-struct OptionBox {
-  const char* name;
-  const char* caption;
-  std::string TPaperData::* value;
-};
-constexpr OptionBox kOptions[] = {
+constexpr StoredBox kOptions[] = {
     {"CheckBoxSeqOK", "1.관리번호(고객번호)를 출력합니다", &TPaperData::seqOk},
     {"CheckBoxSendOK", "2.보내는곳(발 신 자)을 출력합니다", &TPaperData::sendOk},
     {"CheckBoxCompOK", "3.직장상호, 부서명을 출력합니다", &TPaperData::compOk},
