@@ -382,19 +382,41 @@ void writeString(const fs::path& file, std::string_view section, std::string_vie
   editFile(file, true, [&](const std::string& content) { return setKey(content, sectionCp, keyCp, valueCp); });
 }
 
+void writeStrings(const fs::path& file, const std::vector<Entry>& entries) {
+  std::vector<Entry> cp;
+  cp.reserve(entries.size());
+  for (const Entry& e : entries) {
+    checkName(file, e.section, "구역", "]\r\n");
+    checkName(file, e.key, "항목", "=\r\n");
+    if (e.value.find_first_of("\r\n") != std::string::npos) fail(file, "값에 줄바꿈 문자가 들어 있습니다");
+    cp.push_back({codec::toCp949(e.section), codec::toCp949(e.key), codec::toCp949(e.value)});
+  }
+  editFile(file, true, [&](const std::string& content) {
+    std::string updated = content;
+    for (const Entry& e : cp) updated = setKey(updated, e.section, e.key, e.value);
+    return updated;
+  });
+}
+
 void writeInt(const fs::path& file, std::string_view section, std::string_view key, std::int64_t value) {
   writeString(file, section, key, std::to_string(value));
 }
 
 std::vector<std::string> readKeys(const fs::path& file, std::string_view section) {
   std::vector<std::string> keys;
+  for (Entry& e : readSection(file, section)) keys.push_back(std::move(e.key));
+  return keys;
+}
+
+std::vector<Entry> readSection(const fs::path& file, std::string_view section) {
+  std::vector<Entry> entries;
   auto sectionName = nameOnDisk(section);
-  if (!sectionName) return keys;
+  if (!sectionName) return entries;
   auto content = readFile(onDisk(file));
-  if (!content) return keys;
+  if (!content) return entries;
   std::vector<Line> lines = splitLines(*content);
   auto sections = findSections(lines, *sectionName);
-  if (sections.empty()) return keys;
+  if (sections.empty()) return entries;
   std::vector<std::string_view> seen;
   for (std::size_t i = sections.front().header + 1; i < sections.front().end; ++i) {
     Parsed p = parse(lines[i].text);
@@ -403,9 +425,9 @@ std::vector<std::string> readKeys(const fs::path& file, std::string_view section
     for (auto s : seen) dup = dup || sameCp949Name(s, p.name);
     if (dup) continue;
     seen.push_back(p.name);
-    keys.push_back(codec::toUtf8(p.name));
+    entries.push_back({std::string(section), codec::toUtf8(p.name), codec::toUtf8(p.value)});
   }
-  return keys;
+  return entries;
 }
 
 void eraseKey(const fs::path& file, std::string_view section, std::string_view key) {

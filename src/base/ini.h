@@ -27,9 +27,17 @@ void writeString(const std::filesystem::path& file, std::string_view section, st
                  std::string_view value);
 void writeInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
               std::int64_t value);
+// Many keys in one replacement of the file (a window storing dozens of settings at once).
+struct Entry {
+  std::string section, key, value;
+};
+void writeStrings(const std::filesystem::path& file, const std::vector<Entry>& entries);
 
 // The keys of a section in file order (empty when missing).
 std::vector<std::string> readKeys(const std::filesystem::path& file, std::string_view section);
+// The keys of a section with their values as readString gives them, the first of duplicates, in file
+// order (a window reading dozens of settings at once).
+std::vector<Entry> readSection(const std::filesystem::path& file, std::string_view section);
 
 // Removes one key, or a whole section; nothing happens when it is missing.
 void eraseKey(const std::filesystem::path& file, std::string_view section, std::string_view key);

@@ -71,8 +71,19 @@ struct MailLabelRequest {
   std::string addressField;
   std::string detailField;
   std::string nameField;
-  std::string secondNameField;
+  std::string secondNameField;  // information printed instead of or before the name
   std::string numberField;
+  // A second address (business site and head office, work and home): naming its postal code makes the
+  // flag pick the address, "1" the first, "2" the second, "3" both.
+  std::string secondPostCodeField;
+  std::string secondAddressField;
+  std::string secondDetailField;
+  std::string companyField;
+  std::string departmentField;
+  std::string titleField;
+  std::string bossField;     // the representative, named instead of the person
+  std::string contactField;  // the contact person, named instead of the representative when chosen
+  bool noSelectedPrint = false;  // the run on the marked rows is not offered
 };
 // Hands the request to the label window; does nothing without one.
 void PrintMailLabels(const MailLabelRequest& request);

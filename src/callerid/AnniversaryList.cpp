@@ -226,10 +226,16 @@ void PrintAnniversaryLabels(xb::Table& events, const std::string& markCode) {
   request.dataSet = &events;
   request.filter = std::string(R::kMark) + " = " + xb::quote(markCode);
   request.mailFlagField = R::kMailFlag;
-  request.postCodeField = R::kHomePost;
-  request.addressField = R::kHomeAddress;
-  request.detailField = R::kHomeDetail;
+  request.postCodeField = R::kWorkPost;
+  request.addressField = R::kWorkAddress;
+  request.detailField = R::kWorkDetail;
+  request.companyField = R::kCompany;
+  request.departmentField = R::kDepartment;
+  request.titleField = R::kPosition;
   request.nameField = R::kName;
+  request.secondPostCodeField = R::kHomePost;
+  request.secondAddressField = R::kHomeAddress;
+  request.secondDetailField = R::kHomeDetail;
   request.numberField = R::kNumber;
   PrintMailLabels(request);
 }

@@ -322,6 +322,20 @@ TEST_F(AnniversaryTable, GroupSmsTakesTheMarkedRowsInsideTheRangeOnly) {
   EXPECT_EQ(names, (std::vector<std::string>{"안쪽", "표시없음"}));
 }
 
+TEST_F(AnniversaryTable, LabelsNameTheWorkAddressFirstAndTheHomeAddressSecond) {
+  MailLabelRequest seen;
+  Installed<handover::MailLabels> labels(handover::install<handover::MailLabels>,
+                                         [&](const MailLabelRequest& r) { seen = r; });
+  PrintAnniversaryLabels(events, "0042");
+  EXPECT_EQ(seen.dataSet, &events);
+  EXPECT_EQ(seen.filter, "QMDM99 = \"0042\"");
+  EXPECT_EQ(seen.mailFlagField, "QMDM39");
+  EXPECT_EQ(seen.postCodeField + seen.addressField + seen.detailField, "QMDM21QMDM22QMDM23");
+  EXPECT_EQ(seen.secondPostCodeField + seen.secondAddressField + seen.secondDetailField, "QMDM31QMDM32QMDM33");
+  EXPECT_EQ(seen.companyField + seen.departmentField + seen.titleField, "QMDM24QMDM25QMDM26");
+  EXPECT_EQ(seen.nameField + seen.numberField, "QMMS06QMMS00");
+}
+
 TEST(AnniversarySearchRules, NumberKeyAndTags) {
   EXPECT_EQ(SearchNumberKey("7"), "         7");
   EXPECT_EQ(SearchNumberKey(" 7 "), "         7");

@@ -9,6 +9,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/uHBDriverTable.h"
 #include "partners/ui/SideWindows.h"
+#include "messaging/ui/uQMDM.h"
 #include "partners/PartnerSideTables.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   InstallSheetWindows();
   InstallDriverPicker();
   InstallPartnerSideWindows();
+  InstallMailLabels();
   // The system check reports a missing table only when a part of the program registers it.
   schema::registerBaseTables();
   dispatch::registerTables();

@@ -7,6 +7,7 @@
 #include "print/ui/PrintWindows.h"
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMMailSend.h"
+#include "messaging/ui/uQMDM.h"
 #include "dispatch/ui/uHBDriverTable.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
 
   InstallPrintWindows();
   InstallDriverPicker();
+  InstallMailLabels();
   TFormMainPellinor mainWindow;
   // The call log's SMS button and the notifier messages go to the workstation's SMS gateway.
   const auto sms = InstallSmsGateways(&mainWindow);
