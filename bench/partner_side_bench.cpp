@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   const long long open = meanNs(kRepeats, [&](int) {
     xb::Table t;
     OpenSerialShipmentTable(dir, t, false);
-    t.setFilter(partners::ShipmentPartnerFilter(partner));
+    partners::ShowPartnerShipments(t, partner);
     t.setIndexOrder(1);
     t.last();
     const partners::ShipmentRecord shown = partners::ShipmentRecord::read(t);

@@ -16,20 +16,30 @@ namespace {
 constexpr int kLinkWidth = 10;  // CIDSERI
 
 // Walks one call table from the record's newest call back (tag CIDSERI = CIDSERI+CIDDATE+CIDTIME), so a
-// long history costs no more than the calls shown.
+// long history costs no more than the calls shown. The range holds the record's calls alone; the kind is
+// read as stored, and only the shown fields are converted.
 void collectNewest(xb::Table& calls, std::string_view kind, const std::string& key, std::size_t limit,
                    std::vector<ReceivedCall>& into) {
   calls.setIndexOrder("CIDSERI");
   calls.setRange(key, key);
+  const int mode = calls.fieldIndex("CIDMODE"), date = calls.fieldIndex("CIDDATE"),
+            time = calls.fieldIndex("CIDTIME"), phone = calls.fieldIndex("CIDTELE"),
+            line = calls.fieldIndex("CIDLINE"), name = calls.fieldIndex("CIDNAME"),
+            address = calls.fieldIndex("CIDADDR"), mark = calls.fieldIndex("CIDBUFF");
+  auto bytes = [&calls](int field) {
+    std::string_view b = calls.getBytes(field);
+    b.remove_prefix(std::min(b.size(), b.find_first_not_of(' ')));
+    return b;
+  };
   for (calls.last(); !calls.bof() && calls.recNo() != 0 && into.size() < limit; calls.prior()) {
-    if (PadRight(calls.getString("CIDSERI"), kLinkWidth) != key || trimmed(calls.getString("CIDMODE")) != kind) continue;
+    if (bytes(mode) != kind) continue;
     ReceivedCall c;
-    c.when = trimmed(calls.getString("CIDDATE")) + " " + trimmed(calls.getString("CIDTIME"));
-    c.phone = trimmed(calls.getString("CIDTELE"));
-    c.line = trimmed(calls.getString("CIDLINE"));
-    c.name = trimmed(calls.getString("CIDNAME"));
-    c.address = trimmed(calls.getString("CIDADDR"));
-    c.marked = trimmed(calls.getString("CIDBUFF")) == "B";
+    c.when = trimmed(calls.getString(date)) + " " + trimmed(calls.getString(time));
+    c.phone = trimmed(calls.getString(phone));
+    c.line = trimmed(calls.getString(line));
+    c.name = trimmed(calls.getString(name));
+    c.address = trimmed(calls.getString(address));
+    c.marked = bytes(mark) == "B";
     into.push_back(std::move(c));
   }
 }

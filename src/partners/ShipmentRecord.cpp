@@ -77,6 +77,14 @@ std::string ShipmentPartnerFilter(std::string_view partnerNo) {
   return "QMMODEL07 = " + xb::quote(partnerNo);
 }
 
+void ShowPartnerShipments(xb::Table& shipments, std::string_view partnerNo) {
+  const std::string filter = ShipmentPartnerFilter(partnerNo);
+  shipments.setFilter(filter);
+  // The partner's rows are one key range of the partner-and-date tag, so the register's counter is read
+  // off the index rather than by testing every shipment of every partner.
+  shipments.declareFilterRange(filter, "QMMODEL07", std::string(partnerNo), std::string(partnerNo));
+}
+
 std::string ShipmentSearchFilter(std::string_view text) {
   const std::string key = withoutBlanks(std::string(text));
   return key.empty() ? std::string() : xb::quote(key) + " $ QMMODEL66";

@@ -58,6 +58,9 @@ void SaveShipment(xb::Table& shipments, std::uint32_t recno, const ShipmentRecor
 
 // "QMMODEL07 = "<number>"": the rows of one partner.
 std::string ShipmentPartnerFilter(std::string_view partnerNo);
+// Restricts the data set to the rows of one partner through ShipmentPartnerFilter, counted by the
+// partner's key range of the tag QMMODEL07 (partner and ship date).
+void ShowPartnerShipments(xb::Table& shipments, std::string_view partnerNo);
 // The search: the text without blanks, contained in QMMODEL66. Empty for a blank text.
 std::string ShipmentSearchFilter(std::string_view text);
 

@@ -283,6 +283,7 @@ void Table::close() {
   filter_ = nullptr;
   filterScan_ = nullptr;
   filterText_.clear();
+  filterRange_.reset();
   header_ = DbfHeader{};
   count_ = diskCount_ = 0;
   pending_.clear();
@@ -604,10 +605,31 @@ bool Table::go(std::uint32_t recno) {
 
 std::uint32_t Table::count() {
   requireOpen();
+  if (const std::optional<std::uint32_t> n = countDeclaredRange()) return *n;
   if (indexOrder_) return countInOrder();
   if (showDeleted_ && !filter_) return count_;
-  std::uint32_t n = 0;
-  for (std::uint32_t r = 1; r <= count_; ++r)
+  return countVisibleRows();
+}
+
+// Rows of the file that are visible, counted in record order. A filter runs over the rows where they lie
+// in the mapping, reading only its own bytes and the deleted mark of the rows it lets through.
+std::uint32_t Table::countVisibleRows() {
+  std::uint32_t n = 0, r = 1;
+  const std::uint32_t end = std::min(count_, diskCount_);
+  if (filterScan_ && !cipher_ && end > 0 && mappedRecord(end)) {
+    const std::size_t len = header_.recordLength;
+    const char* rec = map_ + header_.headerLength;
+    while (r <= end) {
+      const std::uint32_t k = filterScan_(rec, len, end - r + 1);
+      r += k;
+      rec += std::size_t(k) * len;
+      if (r > end) break;
+      if (showDeleted_ || rec[0] != kDeletedMark) ++n;
+      ++r;
+      rec += len;
+    }
+  }
+  for (; r <= count_; ++r)
     if (visible(readRecord(r))) ++n;
   return n;
 }

@@ -143,6 +143,11 @@ public:
   void setFilter(std::string_view expression);
   void clearFilter();
   const std::string& filter() const { return filterText_; }
+  // Declares that the filter `expression` keeps exactly the rows whose key in tag `tagName` lies in the
+  // range `from` through `to` (text as setRange takes it). Whenever that filter is set, no range bounds the
+  // order and deleted rows are hidden, count() counts that range of the tag instead of testing every row.
+  // The declaration outlives other filters set in between, and ends with another one or close().
+  void declareFilterRange(std::string_view expression, std::string_view tagName, std::string from, std::string to);
 
   // --- index tags (<name>.NSX beside the table) ---
   // Whether the table's index file exists and can be used; a missing, foreign, interrupted or damaged one
@@ -299,6 +304,7 @@ private:
   bool recordExists(std::uint32_t recno);
   std::string seekKeyOf(std::string_view text) const;
   std::uint32_t countInOrder();
+  std::uint32_t countVisibleRows();
 
   // settings
   std::chrono::milliseconds lockWait_ = kDefaultLockWait;
@@ -333,6 +339,13 @@ private:
   WriteHook* hook_ = nullptr;
   std::function<bool(const char*)> filter_;
   std::string filterText_;
+  // declareFilterRange: the filter text, its tag and its range (keys in the tag's form).
+  struct FilterRange {
+    std::string filter, tag, from, to;
+  };
+  std::optional<FilterRange> filterRange_;
+  // The count of the declared range while its filter is set; none when it cannot stand for the filter.
+  std::optional<std::uint32_t> countDeclaredRange();
   // Of n rows laid out `stride` bytes apart, the first the filter lets through (n: none), for scans.
   std::function<std::uint32_t(const char*, std::size_t, std::uint32_t)> filterScan_;
   State state_ = State::Closed;

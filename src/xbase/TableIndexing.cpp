@@ -212,8 +212,39 @@ void Table::setRangeKeys(std::optional<std::string> from, std::optional<std::str
   first();
 }
 
+void Table::declareFilterRange(std::string_view expression, std::string_view tagName, std::string from,
+                               std::string to) {
+  requireOpen();
+  const int number = index_ ? index_->tagNumber(tagName) : 0;
+  if (number == 0) throw Error("테이블 '" + name_ + "'에 색인 태그 '" + std::string(tagName) + "'이(가) 없습니다.");
+  auto key = [&](const std::string& text) {
+    return index_->keyKind(number) == Value::Kind::Number ? numberKey(std::strtod(text.c_str(), nullptr))
+                                                           : storableCp949(text);
+  };
+  filterRange_ = FilterRange{std::string(expression), std::string(tagName), key(from), key(to)};
+}
+
+std::optional<std::uint32_t> Table::countDeclaredRange() {
+  if (!filterRange_ || !filter_ || showDeleted_ || filterText_ != filterRange_->filter || !index_) return std::nullopt;
+  if (indexOrder_ && (indexOrder_->rangeFrom() || indexOrder_->rangeTo())) return std::nullopt;
+  const int number = index_->tagNumber(filterRange_->tag);
+  if (number == 0) return std::nullopt;
+  // Tags hold the live rows only, which is what the filter lets through while deleted rows are hidden.
+  if (index_->othersWrote()) seeOtherWriters();
+  IndexOrder range(*index_, number);
+  range.setRange(filterRange_->from, filterRange_->to);
+  return static_cast<std::uint32_t>(range.count());
+}
+
 std::uint32_t Table::countInOrder() {
   if (!filter_) return static_cast<std::uint32_t>(indexOrder_->count());
+  // A whole tag of every live row holds the rows the record order shows, so they are counted there
+  // without the walk through the tag.
+  const TagSpec& spec = tag(orderTag_);
+  if (!showDeleted_ && !indexOrder_->rangeFrom() && !indexOrder_->rangeTo() && spec.condition.empty() && !spec.unique) {
+    if (index_->othersWrote()) seeOtherWriters();
+    return countVisibleRows();
+  }
   // A filter can only be counted row by row; a second cursor leaves the data set where it is.
   IndexOrder walk(*index_, orderTag_);
   walk.setRange(indexOrder_->rangeFrom(), indexOrder_->rangeTo());

@@ -931,6 +931,110 @@ TEST(TableIndex, ConditionalTagHoldsTheRowsThatPass) {
   EXPECT_EQ(t.count(), 2u);
 }
 
+// A filter declared to keep one key range of a tag is counted off that range whenever it is the filter,
+// while the walk still tests each row; a bounded order, shown deleted rows or another filter count by row.
+TEST(TableIndex, DeclaredFilterRangeCountsOffTheTag) {
+  TempDir dir;
+  std::string path = (dir / "R.DBF").string();
+  Table::create(path, {{"CODE", 'C', 4}, {"DAY", 'C', 4}});
+  Table::ensureIndex(path, {{"DAY", "DAY", ""}, {"CD", "CODE+DAY", ""}});
+  Table t, other;
+  t.open(path);
+  other.open(path);
+  for (auto [code, day] : std::vector<std::pair<const char*, const char*>>{
+           {"b", "0105"}, {"a", "0101"}, {"bb", "0102"}, {"b", "0103"}, {"c", "0104"}, {"b", "0101"}}) {
+    t.append();
+    t.setString("CODE", code);
+    t.setString("DAY", day);
+    t.post();
+  }
+  t.setIndexOrder("DAY");
+  auto walked = [&t] { return static_cast<std::uint32_t>(walkRecnos(t).size()); };
+  // "=" begins with: "bb" passes "CODE = 'b '" no more than it lies in the range of "b ".
+  t.setFilter("CODE = 'b '");
+  t.declareFilterRange("CODE = 'b '", "CD", "b ", "b ");
+  EXPECT_EQ(walkRecnos(t), (std::vector<uint32_t>{6, 4, 1}));
+  EXPECT_EQ(t.count(), 3u);
+  // Another data set's append and a deletion are in the count at once.
+  other.append();
+  other.setString("CODE", "b");
+  other.setString("DAY", "0109");
+  other.post();
+  ASSERT_TRUE(t.go(4));
+  t.remove();
+  EXPECT_EQ(t.count(), walked());
+  EXPECT_EQ(t.count(), 3u);
+
+  // The count comes from the declared range: a range wider than the filter shows in it.
+  t.declareFilterRange("CODE = 'b '", "CD", "a", "b ");
+  EXPECT_EQ(t.count(), 4u);
+  t.setFilter("CODE = 'c'");
+  EXPECT_EQ(t.count(), 1u);
+  t.setFilter("CODE = 'b '");
+  EXPECT_EQ(t.count(), 4u);
+  t.setRange(std::string("0102"), std::nullopt);
+  EXPECT_EQ(t.count(), walked());
+  t.clearRange();
+  t.setShowDeleted(true);
+  t.setIndexOrder(0);
+  EXPECT_EQ(t.count(), 4u);  // the deleted row passes the filter
+  t.setShowDeleted(false);
+  t.clearFilter();
+  t.setFilter("CODE = 'b '");
+  EXPECT_EQ(t.count(), 4u);  // the declaration outlives a cleared filter
+  t.close();
+  t.open(path);
+  t.setFilter("CODE = 'b '");
+  EXPECT_EQ(t.count(), 3u);  // but not the data set's closing
+  EXPECT_THROW(t.declareFilterRange("CODE = 'b '", "NONE", "b", "b"), Error);
+}
+
+// A filtered count in an index order agrees with the walk: in whole tags, a unique tag (one row per key), a
+// conditional tag, with deleted rows, another data set's appends and an exclusive data set's buffered ones.
+TEST(TableIndex, FilteredCountAgreesWithTheWalkInEveryKindOfTag) {
+  TempDir dir;
+  std::string path = (dir / "F.DBF").string();
+  Table::create(path, {{"CODE", 'C', 4}, {"NUM", 'N', 4}});
+  const std::vector<TagSpec> tags = {
+      {"CODE", "CODE", ""}, {"UCODE", "CODE", "", 0, true}, {"POS", "CODE", "NUM > 2"}, {"DNUM", "NUM", "", 0, false, true}};
+  Table::ensureIndex(path, tags);
+  auto fill = [](Table& t, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      t.append();
+      t.setString("CODE", std::string(1, char('a' + i % 4)));
+      t.setInt("NUM", i);
+      t.post();
+    }
+  };
+  auto check = [](Table& t, const char* step) {
+    for (int order = 1; order <= 4; ++order) {
+      t.setIndexOrder(order);
+      for (const char* filter : {"CODE = 'b' .or. CODE = 'c'", "'d' $ CODE"}) {
+        t.setFilter(filter);
+        EXPECT_EQ(t.count(), walkRecnos(t).size()) << step << " tag " << order << " " << filter;
+      }
+    }
+  };
+  Table t, other;
+  t.open(path);
+  other.open(path);
+  fill(t, 0, 40);
+  check(t, "filled");
+  t.setIndexOrder(0);
+  t.clearFilter();
+  for (std::uint32_t r : {2u, 3u, 7u, 11u}) {
+    ASSERT_TRUE(t.go(r));
+    t.remove();
+  }
+  fill(other, 40, 45);
+  check(t, "deleted and appended elsewhere");
+  t.close();
+  other.close();
+  t.open(path, OpenMode::Exclusive);
+  fill(t, 45, 52);  // kept in memory until commit
+  check(t, "buffered");
+}
+
 // A pack killed at any moment, before, while or after the table file is replaced and its index is built
 // afresh, leaves an index that agrees with the table once the opener has made sure of it.
 TEST(TableIndex, PackKilledAtAnyMomentLeavesAnIndexThatAgrees) {

@@ -280,6 +280,12 @@ int TableModel::currentRow() const {
   return static_cast<int>(table_.position()) - 1;
 }
 
+void TableModel::setHeading(int column, const QString& heading) {
+  if (column < 0 || column >= columnCount()) return;
+  columns_[static_cast<std::size_t>(column)].heading = heading;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void TableModel::paintOrderColumn() {
   const std::string tag = table_.isOpen() ? table_.indexOrderName() : std::string();
   for (std::size_t c = 0; c < columns_.size(); ++c) {

@@ -362,7 +362,12 @@ void TFormCorpRep::ChangeNumber(bool automatic) {
 }
 
 void TFormCorpRep::openCard() {
-  if (!partners_.isOpen() || partners_.recNo() == 0 || !card_) return;
+  if (!partners_.isOpen() || partners_.recNo() == 0) return;
+  openCardOn(this, partners_.getString(partners::qmc::number));
+}
+
+void TFormCorpRep::openCardOn(QWidget* caller, const std::string& partnerNo) {
+  if (!card_) return;
   TFormCorpMain* card = card_();
   if (!card) return;
   if (card->isVisible() && !card->openedForCaller()) {
@@ -371,7 +376,7 @@ void TFormCorpRep::openCard() {
   }
   card->show();
   card->raise();
-  card->GotoPartner(this, "", "", partners_.getString(partners::qmc::number));
+  card->GotoPartner(caller, "", "", partnerNo);
 }
 
 void TFormCorpRep::showMemoSearch() {
@@ -385,7 +390,7 @@ void TFormCorpRep::showMemoSearch() {
   memoSearch_->PhoneField2 = "QMM13";
   memoSearch_->AddressField1 = "QMM22";
   memoSearch_->AddressField2 = "QMM23";
-  memoSearch_->OpenRecord = nullptr;
+  memoSearch_->OpenRecord = [this](QWidget* caller, const std::string& partnerNo) { openCardOn(caller, partnerNo); };
   memoSearch_->show();
   memoSearch_->raise();
   memoSearch_->activateWindow();

@@ -45,6 +45,8 @@ public:
   void deleteCurrent();
   void ChangeNumber(bool automatic);
   void openCard();
+  // Brings partner `partnerNo` up in the card for `caller` (the list, or the memo search's results).
+  void openCardOn(QWidget* caller, const std::string& partnerNo);
 
 protected:
   void showEvent(QShowEvent* event) override;

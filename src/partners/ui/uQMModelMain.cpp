@@ -84,13 +84,10 @@ TFormQMModelMain::TFormQMModelMain(QWidget* parent)
                            .formFont = true}) {
   resize(1000, 620);
   auto* root = new QVBoxLayout(this);
-  // The titles of the renamed columns are those of the settings when the window is made.
-  const partners::ShipmentColumnSettings settings = partners::LoadShipmentColumnSettings();
+  // The renamed columns take their titles from the settings whenever they are applied.
   std::vector<TableModel::Column> columns;
   for (const EntryBox& b : kBoxes) {
-    const int at = static_cast<int>(columns.size()) - kRenamedColumn;
-    std::string title = at >= 0 && at < 3 ? settings.gridTitle(at) : b.caption[0] == '*' ? b.caption + 1 : b.caption;
-    columns.emplace_back(b.field, qs(title), TableModel::CellText{},
+    columns.emplace_back(b.field, qs(b.caption[0] == '*' ? b.caption + 1 : b.caption), TableModel::CellText{},
                          columns.size() == kRenamedColumn ? tColor(16444890) : QColor());
   }
   grid_ = new RegisterGrid(rows_, columns, this);
@@ -204,7 +201,7 @@ bool TFormQMModelMain::eventFilter(QObject* watched, QEvent* event) {
   return DialogFrame::eventFilter(watched, event);
 }
 
-void TFormQMModelMain::applyPartnerFilter() { rows_.setFilter(partners::ShipmentPartnerFilter(PartnerNo)); }
+void TFormQMModelMain::applyPartnerFilter() { partners::ShowPartnerShipments(rows_, PartnerNo); }
 
 void TFormQMModelMain::enter(CardState::State state) {
   state_->enter(state);
@@ -234,6 +231,7 @@ void TFormQMModelMain::applyColumnSettings() {
   for (int i = 0; i < 3; ++i) {
     const char* field = kBoxes[kRenamedColumn + i].field;
     captions_[field]->setText(qs(s.entryCaption(i)));
+    grid_->model()->setHeading(kRenamedColumn + i, qs(s.gridTitle(i)));
     edits_[field]->setInputMethodHints(s.latinInput[i] ? Qt::ImhPreferLatin : Qt::ImhNone);
   }
 }

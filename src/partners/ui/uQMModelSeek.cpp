@@ -84,8 +84,9 @@ void TFormQMModelSeek::search(const QString& typed) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   shipments.setFilter(filter);
   shipments.first();
-  const std::uint32_t count = shipments.count();
   grid()->reload();
+  // The grid counted the rows as it reloaded: a second count would scan the table again.
+  const int count = grid()->model()->rowCount();
   QApplication::restoreOverrideCursor();
   if (count == 0) {
     searchBox()->selectAll();

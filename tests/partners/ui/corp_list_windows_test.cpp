@@ -6,6 +6,7 @@
 #include "partners/ui/uCorpScope.h"
 #include "partners/ui/uCorpSeek.h"
 #include "partners/ui/uCorpMain.h"
+#include "partners/ui/uQMMemoScan.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 #include "base/ini.h"
+#include "base/memofiles.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/FunctionKeys.h"
@@ -159,6 +162,30 @@ TEST_F(CorpListWindows, ListHandsThePartnerToTheCardUnlessTheCardIsBusy) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].starts_with("{ 업체관리-업체자료 고객관리 }"));
   card.close();
+  list.close();
+}
+
+// A result of the list's memo search opens its partner in the card, as the list's own rows do.
+TEST_F(CorpListWindows, MemoSearchResultOpensItsPartnerInTheCard) {
+  SaveMemoToFile({"내일 배차 문의"}, MemoFilePath(dir.path(), kPartnerMemoPrefix, "14"));
+  TFormCorpMain card;
+  TFormQMMemoScan memo;
+  TFormCorpRep list;
+  list.setCard([&card] { return &card; });
+  list.setMemoSearch(&memo);
+  list.show();
+  list.showMemoSearch();
+  memo.searchText()->setText(QStringLiteral("배차"));
+  memo.RunMemoSearch();
+  ASSERT_EQ(memo.grid()->rowCount(), 1);
+  memo.grid()->setCurrentCell(0, 2);
+  memo.openCurrent();
+  EXPECT_EQ(memo.LastRow, 1);
+  EXPECT_TRUE(card.isVisible());
+  EXPECT_EQ(card.edit(qmc::name)->text(), "가나운수");
+  EXPECT_TRUE(messages.empty());
+  card.close();
+  memo.hide();
   list.close();
 }
 

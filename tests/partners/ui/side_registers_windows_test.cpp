@@ -4,10 +4,14 @@
 #include "partners/ui/uQMCom.h"
 #include "partners/ui/uQMComTable.h"
 #include "partners/ui/uQMCorpMember.h"
+#include "partners/ui/uQMModelAll.h"
 #include "partners/ui/uQMModelMain.h"
+#include "partners/ui/uQMModelSeek.h"
+#include "partners/ui/uQMModelSet.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -157,6 +161,105 @@ TEST_F(SideRegisterWindows, ShipmentRegisterFollowsItsSettingsAndStaysOnItsPartn
   EXPECT_EQ(w.rows().recNo(), here);
   EXPECT_EQ(w.grid()->model()->rowCount(), 2);
   w.close();
+}
+
+// Stored settings rename the open register's grid titles and captions at once, and back again.
+TEST_F(SideRegisterWindows, ShipmentColumnTitlesFollowTheSettingsAsSoonAsTheyAreStored) {
+  TFormQMModelMain w;
+  w.PartnerNo = "         7";
+  w.PartnerName = "가나상사";
+  show(w);
+  auto title = [&w](int column) { return w.grid()->model()->headerData(column, Qt::Horizontal).toString(); };
+  EXPECT_EQ(title(3), QStringLiteral("모 델 명"));
+  const struct {
+    bool renamed;
+    const char* typed;
+    const char* title;
+    const char* caption;
+  } cases[] = {{true, "기 기 명", "기 기 명", "*기 기 명"}, {false, "기 기 명", "모 델 명", "*모 델 명"}};
+  for (const auto& c : cases) {
+    onNextModal([&c](QWidget* dialog) {
+      auto* set = static_cast<TFormQMModelSet*>(dialog);
+      set->renamed(0)->setChecked(c.renamed);
+      set->name(0)->setText(QString::fromUtf8(c.typed));
+      set->save();
+    });
+    w.openSettings();
+    EXPECT_EQ(title(3), QString::fromUtf8(c.title)) << c.renamed;
+    EXPECT_EQ(w.caption("QMMODEL04")->text(), QString::fromUtf8(c.caption)) << c.renamed;
+  }
+  w.close();
+}
+
+// Two partners' shipments for the search and the all-partners list.
+class ShipmentWindows : public SideRegisterWindows {
+protected:
+  void SetUp() override {
+    SideRegisterWindows::SetUp();
+    xb::Table t;
+    OpenSerialShipmentTable(dir.path(), t, false);
+    partners::SaveShipment(t, 0, {"A100", "A109", "2024.05.02", "LED TV", "", "", "         7", "가나상사", ""});
+    partners::SaveShipment(t, 0, {"A1000", "A1009", "2024.05.03", "LED TV", "", "", "         7", "가나상사", ""});
+    partners::SaveShipment(t, 0, {"B1", "B9", "2024.05.04", "냉장고", "", "", "         8", "다라상사", ""});
+  }
+};
+
+// The search starts inside the caller's rows, searches the whole table, says what it found and picks a
+// single hit at once.
+TEST_F(ShipmentWindows, SearchCountsHitsAndPicksASingleOne) {
+  TFormQMModelSeek seek(2, partners::ShipmentPartnerFilter("         7"));
+  seek.show();
+  EXPECT_EQ(seek.windowTitle(), QStringLiteral(" 업체자료-일련번호검색"));
+  EXPECT_EQ(seek.grid()->model()->rowCount(), 2);
+  const struct {
+    const char* typed;
+    int rows;
+    const char* hint;
+  } cases[] = {{"LED TV", 2, "해당자료가 2개 존재합니다."},
+               {"없는모델", 0, "해당자료가 없습니다. 찾을 자료를 다시 입력하세요"},
+               {"  ", 2, "찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요"}};
+  for (const auto& c : cases) {
+    seek.search(QString::fromUtf8(c.typed));
+    EXPECT_EQ(seek.grid()->model()->rowCount(), c.rows) << c.typed;
+    EXPECT_EQ(seek.hint()->text(), QString::fromUtf8(c.hint)) << c.typed;
+    EXPECT_EQ(seek.result(), QDialog::Rejected) << c.typed;
+  }
+  seek.search(QStringLiteral("냉장고"));
+  EXPECT_EQ(seek.result(), QDialog::Accepted);
+  EXPECT_EQ(seek.PickRecNo(), 3u);
+}
+
+// The list shows every partner's rows with its counter, finds a row through the search, keeps its order
+// for the next opening and deletes only after the question.
+TEST_F(ShipmentWindows, AllPartnersListSearchesSortsAndDeletes) {
+  {
+    TFormQMModelAll all(nullptr);
+    show(all);
+    EXPECT_EQ(all.windowTitle(), QStringLiteral(" 전체 일련번호 출고현황 "));
+    EXPECT_EQ(all.grid()->model()->rowCount(), 3);
+    EXPECT_EQ(all.rows().recNo(), 3u);  // the last in serial order
+    EXPECT_EQ(all.grid()->counter()->text(), QStringLiteral("3 / 3"));
+    onNextModal([](QWidget* dialog) { static_cast<TFormQMModelSeek*>(dialog)->search(QStringLiteral("A1000")); });
+    all.search();
+    EXPECT_EQ(all.rows().recNo(), 2u);
+    EXPECT_EQ(all.grid()->counter()->text(), QStringLiteral("2 / 3"));
+    onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_2); });
+    all.sort();
+    EXPECT_EQ(all.rows().indexOrderName(), "QMMODEL03");
+    answerYes = false;
+    all.deleteRow();
+    EXPECT_EQ(all.grid()->model()->rowCount(), 3);
+    answerYes = true;
+    all.deleteRow();
+    EXPECT_EQ(all.grid()->model()->rowCount(), 2);
+    all.close();
+  }
+  EXPECT_EQ(partners::ReadShipmentSort("ModelAll1"), 2);
+  TFormQMModelAll again(nullptr);
+  show(again);
+  EXPECT_EQ(again.rows().indexOrderName(), "QMMODEL03");
+  EXPECT_EQ(again.grid()->model()->rowCount(), 2);
+  again.close();
 }
 
 }  // namespace
