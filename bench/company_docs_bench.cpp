@@ -143,6 +143,8 @@ void IssuedListFigures(const fs::path& dir) {
   std::printf("BENCH issue_list_44_preview ours_ns=%lld\n", listed44);
   std::printf("BENCH issue_list_48_preview ours_ns=%lld\n", listed48);
   std::printf("BENCH document_renumber_width10 ours_ns=%lld\n", renumbered_ns);
+}
+
 // A 100-line statement of its own company and document to the PDF printer, whole runs (set-up, every page,
 // the job's end) averaged; the PDF's size goes to `pdfBytes`.
 long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
@@ -151,6 +153,7 @@ long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
   static char* argv[] = {name, nullptr};
   std::unique_ptr<QApplication> app;
   if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  xb::Table c, l;
   OpenCompanyRegTable(dir, c, true);
   OpenCompanyDocLineTable(dir, l, true);
   CompanyRecord company;
@@ -176,6 +179,7 @@ long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
     l.append();
     line.write(l);
     l.post();
+  }
   c.commit();
   l.commit();
   const fs::path pdf = dir / "statement.pdf";
@@ -192,9 +196,11 @@ long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
     auto surface = std::make_shared<QtPrintSurface>(printer);
     surface->setFont({"굴림체", 9});
     p.Surface = surface;
+  });
   c.setIndexOrder(fxdoc::kTagNumber);
   c.seek(company.number);
   const int runs = 5;
+  long long total = 0;
   for (int i = 0; i < runs; ++i) {
     l.setIndexOrder(fxdoclst::kTagDocument);
     l.setFilter(DocumentLinesFilter("P100"));
@@ -205,7 +211,10 @@ long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
     statement.DocumentNo = "P100";
     statement.WrittenDate = "2024.05.31";
     statement.ReceiptKind = "청구";
+    auto t = Clock::now();
     statement.Run("거래명세서 인쇄");
+    total += since(t);
+  }
   std::error_code error;
   pdfBytes = static_cast<long long>(fs::file_size(pdf, error));
   if (error) pdfBytes = 0;

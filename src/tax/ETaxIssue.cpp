@@ -118,7 +118,7 @@ void FillInvoiceLines(TTaxBaro& d, xb::Table& lines, const TSGSet& settings) {
     RecomputeUnitPrice(slot, l.vatIncluded, settings);
     d.LineDate[i] = date;
     d.LineItem[i] = TrimBlanks(l.item);
-    d.LineSpec[i] = TrimBlanks(l.standard);
+    d.LineStandard[i] = TrimBlanks(l.standard);
     d.LineQty[i] = slot.quantity;
     d.LinePrice[i] = slot.price;
     d.LineSupply[i] = slot.supply;
@@ -130,7 +130,7 @@ void FillInvoiceLines(TTaxBaro& d, xb::Table& lines, const TSGSet& settings) {
   d.LineDate[21] = date;
   if (d.LineCount < 2) {
     d.LineItem[21] = d.LineItem[1];
-    d.LineSpec[21] = d.LineSpec[1];
+    d.LineStandard[21] = d.LineStandard[1];
   } else {
     d.LineItem[21] = d.LineItem[1] + " 외" + std::to_string(d.LineCount - 1) + "건";
   }
@@ -168,7 +168,7 @@ XmlField BuildInvoice(const TTaxBaro& d, const ETaxSettings& m, const TSGSet& s,
 
   std::vector<XmlField> items;
   auto item = [&](int i) {
-    const bool withSpec = yes(s.SGS_DANOK) && !d.LineSpec[i].empty();
+    const bool withStandard = yes(s.SGS_DANOK) && !d.LineStandard[i].empty();
     std::string qty = num(d.LineQty[i]), price = num(d.LinePrice[i]);
     if (update) {
       const bool summary = s.SGS_DETOK == "N" && d.LineItem[i].find(" 외") != std::string::npos;
@@ -178,8 +178,8 @@ XmlField BuildInvoice(const TTaxBaro& d, const ETaxSettings& m, const TSGSet& s,
     items.push_back(XmlField::Node(
         "TaxInvoiceTradeLineItem",
         {text("PurchaseExpiry", d.LineDate[i]),
-         text("Name", withSpec ? d.LineItem[i] + "," + d.LineSpec[i] : d.LineItem[i]),
-         yes(s.SGS_DANOK) ? XmlField::Unset("Information") : text("Information", d.LineSpec[i]),
+         text("Name", withStandard ? d.LineItem[i] + "," + d.LineStandard[i] : d.LineItem[i]),
+         yes(s.SGS_DANOK) ? XmlField::Unset("Information") : text("Information", d.LineStandard[i]),
          text("ChargeableUnit", qty), text("UnitPrice", price), text("Amount", num(d.LineSupply[i])),
          text("Tax", num(d.LineVat[i])), XmlField::Unset("Description")}));
   };
@@ -266,7 +266,7 @@ void WriteStatementFile(const std::filesystem::path& file, const TTaxBaro& d, co
       auto v = [&](std::string value) { return line ? std::move(value) : std::string(); };
       e.push_back({".B" + c, v(Chars(d.LineDate[static_cast<std::size_t>(line ? n : 0)], 5, 4)), ""});
       e.push_back({".C" + c, v(line ? d.LineItem[static_cast<std::size_t>(n)] : ""), ""});
-      e.push_back({".D" + c, v(line ? d.LineSpec[static_cast<std::size_t>(n)] : ""), ""});
+      e.push_back({".D" + c, v(line ? d.LineStandard[static_cast<std::size_t>(n)] : ""), ""});
       e.push_back({".E" + c, v(line ? Masked(d.LineQty[static_cast<std::size_t>(n)], "9,999") : ""), ""});
       e.push_back({".F" + c, v(line ? Masked(d.LineSupply[static_cast<std::size_t>(n)], "999,999,999") : ""), ""});
       e.push_back({".G" + c, v(line ? Masked(d.LinePrice[static_cast<std::size_t>(n)], "99,999,999") : ""), ""});

@@ -26,7 +26,7 @@ struct TTaxBaro {
       FirmMobile, FirmEmail, IssueKind, IssueDate, Payment, IssueState, Etc1Text, Etc2Text;
   std::int64_t SupplyTotal = 0, VatTotal = 0, GrandTotal = 0;
   int LineCount = 0;
-  std::array<std::string, 22> LineDate, LineItem, LineSpec;
+  std::array<std::string, 22> LineDate, LineItem, LineStandard;
   std::array<std::int64_t, 22> LineQty{}, LinePrice{}, LineSupply{}, LineVat{};
   // QMTAX13 and QMTAX14 of the row, for the one-line form.
   std::int64_t HeaderSupply = 0, HeaderVat = 0;

@@ -240,8 +240,8 @@ std::uint32_t Table::countInOrder() {
   if (!filter_) return static_cast<std::uint32_t>(indexOrder_->count());
   // A whole tag of every live row holds the rows the record order shows, so they are counted there
   // without the walk through the tag.
-  const TagSpec& spec = tag(orderTag_);
-  if (!showDeleted_ && !indexOrder_->rangeFrom() && !indexOrder_->rangeTo() && spec.condition.empty() && !spec.unique) {
+  const TagSpec& walked = tag(orderTag_);
+  if (!showDeleted_ && !indexOrder_->rangeFrom() && !indexOrder_->rangeTo() && walked.condition.empty() && !walked.unique) {
     if (index_->othersWrote()) seeOtherWriters();
     return countVisibleRows();
   }
