@@ -63,7 +63,7 @@ struct SmsForm : std::function<bool(const TxSMS& request)> {
   using function::function;
 };
 
-// The label window printing mailing labels (base/sms.h). Not part of the program yet.
+// The label window printing mailing labels (base/sms.h).
 struct MailLabels : std::function<void(const MailLabelRequest& request)> {
   using function::function;
 };
