@@ -23,6 +23,7 @@
 #include "base/openers.h"
 #include "callerid/ui/uDMMake.h"
 #include "callerid/ui/uQMCallerMain.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDay.h"
 #include "dispatch/ui/uHBDayMenu.h"
@@ -142,7 +143,7 @@ DMMakeHooks TFormMainPellinor::AnniversaryHooks() {
   hooks.OpenMaster = [](const std::filesystem::path& folder, xb::Table& master) {
     OpenHBCustomerTable(folder, master, false);
   };
-  hooks.MasterOrder = "QMM05";
+  hooks.MasterOrder = dispatch::kwm::number;
   hooks.GetMasterRecord = [](xb::Table& master, const std::string& number) {
     return callerid::ReadCustomerMailing(master, number);
   };

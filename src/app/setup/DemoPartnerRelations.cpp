@@ -8,6 +8,7 @@
 #include "base/memofiles.h"
 #include "base/openers.h"
 #include "base/textutil.h"
+#include "partners/PartnerCard.h"
 #include "partners/BusinessRegistration.h"
 #include "partners/DocumentFiles.h"
 #include "partners/RelationRecord.h"
@@ -21,7 +22,7 @@ void WriteDemoPartnerRelations(const fs::path& dir) {
   OpenRelationTable(dir, relations, false);
   OpenCompanyRegTable(dir, registrations, false);
   OpenDocumentTable(dir, documents, false);
-  partnersTable.setIndexOrder("QMM05");
+  partnersTable.setIndexOrder(partners::qmc::number);
   const char* people[][4] = {{"김영수", "대표 배우자", "010-2345-6789", "02  -555-1234"},
                              {"박지현", "보증인", "010-3456-7890", "031 -777-4321"},
                              {"이민호", "경리 담당", "010-4567-8901", "032 -888-1111"}};
@@ -31,8 +32,8 @@ void WriteDemoPartnerRelations(const fs::path& dir) {
   const fs::path folder = partners::DocumentFolder(dir);
   int n = 0;
   for (partnersTable.first(); !partnersTable.eof() && partnersTable.recNo() != 0 && n < 6; partnersTable.next(), ++n) {
-    const std::string number = partnersTable.getString("QMM05");
-    const std::string name = textutil::trimmed(partnersTable.getString("QMM01"));
+    const std::string number = partnersTable.getString(partners::qmc::number);
+    const std::string name = textutil::trimmed(partnersTable.getString(partners::qmc::name));
     for (int p = 0; p <= n % 2; ++p) {
       partners::RelationRecord r = partners::NewRelation();
       const auto& who = people[(n + p) % 3];
@@ -46,9 +47,9 @@ void WriteDemoPartnerRelations(const fs::path& dir) {
     }
     partners::BusinessRegistration b = partners::ProposedRegistration(
         number, "C",
-        {name, textutil::trimmed(partnersTable.getString("QMC08")), textutil::trimmed(partnersTable.getString("QMM22")),
-         textutil::trimmed(partnersTable.getString("QMM23")), textutil::trimmed(partnersTable.getString("QMC18")),
-         textutil::trimmed(partnersTable.getString("QMM12")), textutil::trimmed(partnersTable.getString("QMM18"))});
+        {name, textutil::trimmed(partnersTable.getString(partners::qmc::representative)), textutil::trimmed(partnersTable.getString(partners::qmc::siteAddress)),
+         textutil::trimmed(partnersTable.getString(partners::qmc::siteDetail)), textutil::trimmed(partnersTable.getString(partners::qmc::contact)),
+         textutil::trimmed(partnersTable.getString(partners::qmc::contactMobile)), textutil::trimmed(partnersTable.getString(partners::qmc::email))});
     b.number = "1" + std::to_string(n) + "3-45-6789" + std::to_string(n);
     b.businessType = "운수업";
     b.businessItem = "화물운송";

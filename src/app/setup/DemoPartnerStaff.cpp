@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/openers.h"
+#include "partners/PartnerCard.h"
 #include "partners/EquipmentRecord.h"
 #include "partners/ShipmentRecord.h"
 #include "partners/StaffRecord.h"
@@ -42,10 +43,10 @@ void WriteDemoPartnerSideRegisters(const std::filesystem::path& dir, std::uint32
 
   const std::string today = DateToText(clock_::now());
   int partnerCount = 0, serial = 1000;
-  partners.setIndexOrder("QMM05");
+  partners.setIndexOrder(partners::qmc::number);
   for (partners.first(); !partners.eof() && partnerCount < 12; partners.next(), ++partnerCount) {
-    const std::string number = partners.getString("QMM05");
-    const std::string name = partners.getString("QMM01");
+    const std::string number = partners.getString(partners::qmc::number);
+    const std::string name = partners.getString(partners::qmc::name);
     const partners::StaffAddress address = partners::StaffAddressOf(partners);
     const int people = 2 + pick(3);
     for (int i = 0; i < people; ++i) {
