@@ -185,7 +185,7 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
     : WindowFrame(parent, {.name = designOf(kind).name, .caption = QString::fromUtf8(designOf(kind).caption),
                            .key = designOf(kind).key, .top = designOf(kind).top, .left = designOf(kind).left,
                            .border = FrameBorder::Sizeable, .stayOnTop = true, .onClose = OnClose::Hide,
-                           .formFont = true, .hints = Qt::Tool}),
+                           .formFont = true}),
       kind_(kind),
       design_(designOf(kind)) {
   resize(900, 620);

@@ -85,7 +85,7 @@ std::int64_t amountOf(const TxEdit* e) { return StrToIntSafe(str(e->text())); }
 TFormCoinMain::TFormCoinMain(QWidget* parent)
     : WindowFrame(parent, {.name = "FormCoinMain", .caption = QStringLiteral(" 금전관리"), .key = "CoinMain",
                            .top = 120, .left = 12, .border = FrameBorder::Sizeable, .stayOnTop = true,
-                           .formFont = true, .hints = Qt::Tool}) {
+                           .formFont = true}) {
   resize(1000, 640);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);

@@ -76,7 +76,7 @@ const CardField kCard[] = {
 TFormYearData::TFormYearData(QWidget* parent)
     : WindowFrame(parent, {.name = "FormYearData", .caption = QStringLiteral(" 연중행사"), .key = "YearData",
                            .top = 120, .left = 12, .border = FrameBorder::Sizeable, .stayOnTop = true,
-                           .formFont = true, .hints = Qt::Tool}) {
+                           .formFont = true}) {
   resize(760, 560);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);

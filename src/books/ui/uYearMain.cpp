@@ -70,7 +70,7 @@ std::vector<FunctionKey> plannerKeys() {
 TFormYearMain::TFormYearMain(QWidget* parent)
     : WindowFrame(parent, {.name = "FormYearMain", .caption = QStringLiteral(" 일정계획관리"), .key = "YearMain",
                            .top = 120, .left = 12, .border = FrameBorder::Sizeable, .stayOnTop = true,
-                           .formFont = true, .hints = Qt::Tool}) {
+                           .formFont = true}) {
   resize(980, 700);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);

@@ -92,8 +92,7 @@ TFormSGMain::TFormSGMain(QWidget* parent)
                            .border = FrameBorder::Sizeable,
                            .stayOnTop = true,
                            .onClose = OnClose::Hide,
-                           .formFont = true,
-                           .hints = Qt::Tool}) {
+                           .formFont = true}) {
   registerTables();
   resize(1000, 640);
   auto* root = new QVBoxLayout(this);
