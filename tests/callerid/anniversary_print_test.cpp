@@ -14,7 +14,9 @@
 #include "support/SourceTree.h"
 #include "xbase/Table.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using callerid::AnniversaryRecord;
@@ -122,6 +124,67 @@ TEST_F(AnniversaryPrint, AMissingLayoutPrintsNothing) {
   print(report, "기념일현황 ");
   EXPECT_TRUE(keys.empty());
   EXPECT_EQ(messages.size(), 1u);
+}
+
+// The whole text of both reports over rows that fill more than a page: page heads and feet, the separators
+// only between rows of one page, the numbering running on, every marker filled. The files were written by
+// the reports' first printing code, so any change of the runner under them shows here byte by byte.
+TEST_F(AnniversaryPrint, WholeOutputOverSeveralPagesStaysAsItWas) {
+  const char* const mail[] = {"1", "2", "", "0"};
+  for (int i = 0; i < 40; ++i) {
+    events.append();
+    events.setString(AnniversaryRecord::kLink, "M" + PadLeft(std::to_string(i + 1), 10));
+    events.setString(AnniversaryRecord::kDate, "1980.05.15");
+    events.setString(AnniversaryRecord::kCalendar, i % 3 ? "양" : "음");
+    events.setString(AnniversaryRecord::kText, i % 2 ? "생일" : "결혼기념일");
+    events.setString(AnniversaryRecord::kName, "고객" + std::to_string(i + 1));
+    events.setString(AnniversaryRecord::kSex, i % 2 ? "남" : "여");
+    events.setString(AnniversaryRecord::kSolar, "2026.05." + PadLeft(std::to_string(1 + i % 28), 2, '0'));
+    events.setString(AnniversaryRecord::kLunar, "2026.03.29");
+    events.setString(AnniversaryRecord::kAge, PadLeft(std::to_string(20 + i), 3));
+    events.setString(AnniversaryRecord::kPhone1, "02-555-" + std::to_string(1000 + i));
+    events.setString(AnniversaryRecord::kPhone2, i % 4 ? "" : "031-777-0000");
+    events.setString(AnniversaryRecord::kMobile, "010-1111-" + std::to_string(2000 + i));
+    events.setString(AnniversaryRecord::kCategory, i % 5 ? "일반" : "VIP");
+    events.setString(AnniversaryRecord::kWorkAddress, "부산 해운대구");
+    events.setString(AnniversaryRecord::kWorkDetail, std::to_string(100 + i) + "호");
+    events.setString(AnniversaryRecord::kHomeAddress, "서울 중구");
+    events.setString(AnniversaryRecord::kHomeDetail, std::to_string(i % 9 + 1) + "층");
+    events.setString(AnniversaryRecord::kMailFlag, mail[i % 4]);
+    events.post();
+  }
+  events.commit();
+  const struct {
+    const char* fixture;
+    bool withAddress;
+    bool noLine;
+    const char* title;
+  } cases[] = {
+      {"qmprt04.txt", true, false, "생일 "},
+      {"qmprt04_noline.txt", true, true, "기념일현황 ( 2026.05.01~2026.05.31 / 생일 )"},
+      {"qmprt05.txt", false, false, "기념일현황 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TQMPrt04 with;
+    TQMPrt05 without;
+    AnniversaryListPrint& report = c.withAddress ? static_cast<AnniversaryListPrint&>(with) : without;
+    report.NoLine = c.noLine;
+    events.first();
+    print(report, c.title);
+    std::ifstream in(dir / "out.txt", std::ios::binary);
+    const std::string have{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const fs::path fixture = SourceTree() / "tests/fixtures/print/bytes" / c.fixture;
+    if (std::getenv("ORV_WRITE_PREVIEW_FIXTURES")) {
+      std::ofstream(fixture, std::ios::binary) << have;
+      continue;
+    }
+    std::ifstream kept(fixture, std::ios::binary);
+    const std::string want{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(codec::toUtf8(have), codec::toUtf8(want));
+    EXPECT_EQ(have, want);
+  }
 }
 
 }  // namespace
