@@ -6,6 +6,7 @@
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "callerid/AnniversaryList.h"
+#include "print/TemplateListPrint.h"
 #include "xbase/Table.h"
 
 #include <cstdio>
@@ -53,38 +54,21 @@ void AnniversaryListPrint::Execute(const std::string& title) {
   const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
   if (!LoadPrintForm(folder, layout_.key, Lines, layout_.lastLine)) return;
   TxDBReport report;
-  report_ = &report;
   report.Title = Title;
   report.ReportKey = layout_.key;
   report.ReservedLines = 6;
   report.RangeSelectable = RangeSelectable;
   report.Table = DataSet;
-  report.OnBegin = [this] {
-    PageNo = 1;
-    Sequence = 0;
-  };
-  report.OnHeader = [this] {
-    const auto entries = HeaderEntries();
-    for (int i = 0; i < layout_.headerLines; ++i)
-      report_->Printer->PrintText(i + 1, 1, FillTemplate(Lines[i], entries));
-    ++PageNo;
-    FirstRecord = true;
-  };
-  report.OnDetail = [this] {
-    TxPrtOn& p = *report_->Printer;
-    ++Sequence;
-    const auto entries = DetailEntries();
-    if (!FirstRecord && !NoLine) p.PrintText(p.GetLine() + 1, 1, Lines[layout_.separator]);
-    for (int i = layout_.recordFirst; i <= layout_.recordLast; ++i)
-      p.PrintText(p.GetLine() + 1, 1, FillTemplate(Lines[i], entries));
-    p.WriteExcelRow(entries);
-    FirstRecord = false;
-  };
-  report.OnFooter = [this] {
-    TxPrtOn& p = *report_->Printer;
-    p.PrintText(p.GetLine() + 1, 1, Lines[layout_.lastLine - 1]);
-    p.PrintText(p.GetLine() + 1, 1, Lines[layout_.lastLine]);
-  };
+  InstallTemplateList(report, {.lines = &Lines,
+                               .layout = {.headFirst = 0,
+                                          .headLast = layout_.headerLines - 1,
+                                          .separator = NoLine ? -1 : layout_.separator,
+                                          .rowFirst = layout_.recordFirst,
+                                          .rowLast = layout_.recordLast,
+                                          .foot = {layout_.lastLine - 1, layout_.lastLine}},
+                               .pageNo = &PageNo,
+                               .sequence = &Sequence,
+                               .header = [this] { return HeaderEntries(); },
+                               .row = [this] { return DetailEntries(); }});
   report.Run();
-  report_ = nullptr;
 }

@@ -1,6 +1,6 @@
 // The anniversary list's reports: "QMPRT#04" (customer, class, age, dates, telephones, mobile and the
 // mailing address, two lines a row) and "QMPRT#05" (customer, dates and telephones, one line a row), each a
-// record report over the list's selection under a page header with the title, also to the spreadsheet.
+// template list print over the list's selection under a page header with the title, also to the spreadsheet.
 #pragma once
 
 #include "print/TxDBReport.h"
@@ -34,7 +34,6 @@ public:
   std::string Title;
   int PageNo = 1;
   int Sequence = 0;
-  bool FirstRecord = true;
 
   // Loads the template (a missing one is reported and nothing is printed) and runs the report.
   void Execute(const std::string& title);
@@ -48,7 +47,6 @@ protected:
 
 private:
   AnniversaryPrintLayout layout_;
-  TxDBReport* report_ = nullptr;
 };
 
 class TQMPrt04 : public AnniversaryListPrint {
