@@ -36,6 +36,7 @@
 #include "partners/ui/uCorpScope.h"
 #include "partners/ui/uCorpSeek.h"
 #include "sheets/sheetentry.h"
+#include "xbase/Expr.h"
 
 namespace qmc = partners::qmc;
 
@@ -153,6 +154,7 @@ TFormCorpRep::TFormCorpRep(QWidget* parent)
     TFormCorpRepForm dialog(this);
     dialog.exec();
   });
+  if (handover::available<handover::MailLabels>()) keys_->setAction("BitBtnPrtDM", [this] { printLabels(); });
   keys_->setAction("BitBtnSMS", [this] { sendSms(); });
   keys_->setAction("BitBtnClose", [this] { close(); });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { openCard(); });
@@ -302,6 +304,29 @@ void TFormCorpRep::sendSms() {
     empty.mode = "N";
     empty.Send();
   }
+}
+
+// The label window reads the business site first and the head office second, and names the firm with its
+// representative (or, by its option, the contact with the contact's position).
+void TFormCorpRep::printLabels() {
+  if (!partners_.isOpen()) return;
+  MailLabelRequest request;
+  request.dataSet = &partners_;
+  request.filter = std::string(kMarkField) + " = " + xb::quote(markCode_);
+  request.mailFlagField = qmc::directMail;
+  request.postCodeField = qmc::sitePostCode;
+  request.addressField = qmc::siteAddress;
+  request.detailField = qmc::siteDetail;
+  request.secondPostCodeField = qmc::headPostCode;
+  request.secondAddressField = qmc::headAddress;
+  request.secondDetailField = qmc::headDetail;
+  request.companyField = qmc::name;
+  request.titleField = qmc::position;
+  request.bossField = qmc::representative;
+  request.contactField = qmc::contact;
+  request.numberField = qmc::number;
+  PrintMailLabels(request);
+  refresh();
 }
 
 void TFormCorpRep::exportSheet() {

@@ -40,6 +40,7 @@ public:
   void printCards();
   void printList();
   void sendSms();
+  void printLabels();
   void exportSheet();
   void importSheet();
   void deleteCurrent();

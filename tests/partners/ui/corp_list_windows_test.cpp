@@ -1,7 +1,7 @@
 // The partner search, filter and register list windows as the operator meets them: the quick search's
 // messages, its pick at once and its focus on several hits; the filter window's built condition and
 // stored keys; the register list's computed columns, marking by hand and by conditions, and the card
-// reached from the list and from the card's own search key.
+// reached from the list and from the card's own search key; the label hand-over of the marked partners.
 #include "partners/ui/uCorpRep.h"
 #include "partners/ui/uCorpScope.h"
 #include "partners/ui/uCorpSeek.h"
@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "base/handover.h"
 #include "base/ini.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
@@ -25,6 +26,7 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/DispatchTables.h"
+#include "messaging/MailLabels.h"
 #include "partners/PartnerCard.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
@@ -234,6 +236,84 @@ TEST_F(CorpListWindows, NewCardNameAlreadyHeldOpensTheDuplicateList) {
   EXPECT_TRUE(listed);
   EXPECT_EQ(card.mode(), "입력");
   card.close();
+}
+
+// The label button hands the marked partners to the label window with both addresses, so that the
+// direct-mail choice of each card picks the business site, the head office or both, named with the
+// representative (or the contact and the contact's position when the label asks for them).
+TEST_F(CorpListWindows, LabelButtonHandsMarkedPartnersWithBothAddresses) {
+  {
+    xb::Table t;
+    OpenPartnerTable(dir.path(), t, true);
+    const struct {
+      const char* number;
+      const char* name;
+      bool site, head;
+    } rows[] = {{"30", "마바물류", true, true}, {"31", "사아물류", false, true}, {"32", "자차물류", false, false}};
+    for (const auto& row : rows) {
+      partners::PartnerCard c = partners::NewPartnerCard(1);
+      c[qmc::number] = partners::AlignPartnerNumber(row.number);
+      c[qmc::name] = row.name;
+      c[qmc::sitePostCode] = "123-456";
+      c[qmc::siteAddress] = "서울시 강남구";
+      c[qmc::siteDetail] = "1층";
+      c[qmc::headPostCode] = "654-321";
+      c[qmc::headAddress] = "부산시 중구";
+      c[qmc::headDetail] = "본관";
+      c[qmc::representative] = "김대표";
+      c[qmc::contact] = "이담당";
+      c[qmc::position] = "과장";
+      c.siteMail = row.site;
+      c.headMail = row.head;
+      t.append();
+      partners::WritePartnerCard(t, c, true);
+      t.post();
+      t.commit();
+    }
+  }
+  {
+    handover::Registration<handover::MailLabels> none{handover::MailLabels{}};
+    TFormCorpRep list;
+    list.show();
+    EXPECT_FALSE(list.keys()->button("BitBtnPrtDM")->isEnabled());
+    list.close();
+  }
+  // What the label window prints from the request, with the representative and with the contact.
+  std::vector<std::string> labels;
+  handover::Registration<handover::MailLabels> window{[&labels](const MailLabelRequest& r) {
+    messaging::TPaperData withContact;
+    withContact.damdangOk = "Y";
+    r.dataSet->setFilter(r.filter);
+    for (r.dataSet->first(); !r.dataSet->eof(); r.dataSet->next()) {
+      const messaging::FieldReader read = messaging::TableReader(*r.dataSet);
+      for (char address : messaging::RunAddresses(read(r.mailFlagField), messaging::TwoAddresses(r)))
+        for (const messaging::TPaperData& paper : {messaging::TPaperData{}, withContact}) {
+          const messaging::LabelCell cell = messaging::CellLines(messaging::BuildPostData(r, read, paper, address), paper);
+          labels.push_back(cell[0] + "|" + cell[1] + "|" + cell[2] + "|" + cell[3] + "|" + cell[4]);
+        }
+    }
+    r.dataSet->clearFilter();
+  }};
+  TFormCorpRep list;
+  list.show();
+  QTableView* view = list.grid()->view();
+  ASSERT_EQ(view->model()->rowCount(), 7);
+  for (int row : {4, 5, 6}) {  // the three new partners, last in name order
+    list.grid()->goToRow(row);
+    QTest::keyClick(view, Qt::Key_Space);
+  }
+  ASSERT_TRUE(list.keys()->button("BitBtnPrtDM")->isEnabled());
+  list.keys()->button("BitBtnPrtDM")->click();
+  EXPECT_EQ(labels, (std::vector<std::string>{
+                        "서울시 강남구|1층|마바물류 |김대표  귀하|1 2 3 - 4 5 6",
+                        "서울시 강남구|1층|마바물류 |과장 이담당  귀하|1 2 3 - 4 5 6",
+                        "부산시 중구|본관|마바물류 |김대표  귀하|6 5 4 - 3 2 1",
+                        "부산시 중구|본관|마바물류 |과장 이담당  귀하|6 5 4 - 3 2 1",
+                        "부산시 중구|본관|사아물류 |김대표  귀하|6 5 4 - 3 2 1",
+                        "부산시 중구|본관|사아물류 |과장 이담당  귀하|6 5 4 - 3 2 1",
+                    }));
+  EXPECT_EQ(view->model()->rowCount(), 7);  // the list shows every partner again
+  list.close();
 }
 
 }  // namespace
