@@ -64,6 +64,11 @@ public:
 
   // Fills an empty tag from unsorted entries: `keys` holds recnos.size() keys of keyWidth bytes each.
   void build(int tag, std::span<const uint32_t> recnos, std::string_view keys);
+  // Room on the disk for `bytes` more of the file, reserved past its end when the blocks it holds do not
+  // already cover it, so that a full disk refuses a change before any of it is written. 0, or the
+  // errno of the refusal; a file system that cannot reserve counts as room. Inside an update, the size
+  // it reads is the one the update's page writes go by.
+  int reserveRoom(uint64_t bytes);
   // Gives back the memory a build keeps for the next one: tags filled one after another sort in the same
   // memory instead of each taking (and the system clearing) fresh memory.
   void endBuilds();
