@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,7 +63,15 @@ public:
   int tagNumber(std::string_view name) const;       // 0 when there is no such tag
 
   // Fills an empty tag from unsorted entries: `keys` holds recnos.size() keys of keyWidth bytes each.
-  void build(int tag, const std::vector<uint32_t>& recnos, std::string_view keys);
+  void build(int tag, std::span<const uint32_t> recnos, std::string_view keys);
+  // Room on the disk for `bytes` more of the file, reserved past its end when the blocks it holds do not
+  // already cover it, so that a full disk refuses a change before any of it is written. 0, or the
+  // errno of the refusal; a file system that cannot reserve counts as room. Inside an update, the size
+  // it reads is the one the update's page writes go by.
+  int reserveRoom(uint64_t bytes);
+  // Gives back the memory a build keeps for the next one: tags filled one after another sort in the same
+  // memory instead of each taking (and the system clearing) fresh memory.
+  void endBuilds();
 
   // Single changes; each takes the write lock itself unless an update is open.
   void insert(int tag, std::string_view key, uint32_t recno);
@@ -127,6 +136,7 @@ public:
   bool exclusive() const { return exclusive_; }
 
   struct Page;  // a cached page; its layout is private to the index (IndexFormat.h)
+  struct BuildMemory;
 
 private:
   friend class IndexCursor;
@@ -233,6 +243,7 @@ private:
   bool treeLowerBound(int tagIdx, int which, std::string_view prefix, bool after, uint32_t& leaf, int& slot);
   bool treeNth(int tagIdx, int which, uint64_t n, uint32_t& leaf, int& slot);
   bool treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& slot);
+  std::unique_ptr<BuildMemory> buildMemory_;
   uint32_t buildTree(int tagIdx, int which, const std::vector<const uint8_t*>& sorted);
   void insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
                  std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount);

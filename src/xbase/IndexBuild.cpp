@@ -2,6 +2,7 @@
 // leaves and inner pages, bottom up.
 #include "xbase/IndexFormat.h"
 
+#include "xbase/BulkMemory.h"
 #include "xbase/Error.h"
 
 #include <algorithm>
@@ -16,35 +17,60 @@ using namespace nsx;
 // ---- bulk build -----------------------------------------------------------------------------------
 
 namespace {
-// Sorts n fixed-size entries into byte order in place: a most-significant-byte radix sort that moves the
-// entries through `tmp` (as large as the entries) and hands small groups to a comparison sort. Bytes
-// that every entry of a group shares (the blanks that pad most keys) cost one counting pass each.
-void sortEntries(uint8_t* a, uint8_t* tmp, size_t n, uint32_t esz, uint32_t depth) {
-  constexpr size_t kSmall = 64;
-  while (n > 1 && depth < esz) {
-    if (n <= kSmall) {
-      const uint8_t* ptr[kSmall];
-      for (size_t i = 0; i < n; ++i) ptr[i] = a + i * esz;
-      const size_t rest = esz - depth;
-      std::sort(ptr, ptr + n, [&](const uint8_t* x, const uint8_t* y) { return std::memcmp(x + depth, y + depth, rest) < 0; });
-      for (size_t i = 0; i < n; ++i) std::memcpy(tmp + i * esz, ptr[i], esz);
-      std::memcpy(a, tmp, n * esz);
-      return;
-    }
-    size_t count[256] = {};
-    for (size_t i = 0; i < n; ++i) ++count[a[i * esz + depth]];
-    if (count[a[depth]] == n) { ++depth; continue; }
-    size_t start[256], at[256];
-    size_t sum = 0;
-    for (int b = 0; b < 256; ++b) { start[b] = at[b] = sum; sum += count[b]; }
-    for (size_t i = 0; i < n; ++i) {
-      const uint8_t* e = a + i * esz;
-      std::memcpy(tmp + (at[e[depth]]++) * esz, e, esz);
-    }
-    std::memcpy(a, tmp, n * esz);
-    for (int b = 0; b < 256; ++b)
-      if (count[b] > 1) sortEntries(a + start[b] * esz, tmp + start[b] * esz, count[b], esz, depth + 1);
+// An entry's place in the sort: eight of its bytes from the depth being sorted, big-endian so that
+// comparing the numbers compares the bytes, and where the entry lies. The entries themselves never move.
+struct SortItem {
+  uint64_t key;
+  uint64_t at;
+};
+
+uint64_t bytesAt(const uint8_t* e, uint32_t depth, uint32_t esz) {
+  if (depth + 8 <= esz) {
+    uint64_t k;
+    std::memcpy(&k, e + depth, 8);
+    return __builtin_bswap64(k);
+  }
+  uint64_t k = 0;
+  for (uint32_t j = 0; j < 8; ++j) k = k << 8 | (depth + j < esz ? e[depth + j] : 0);
+  return k;
+}
+
+// Puts items[0..n) into the byte order of their entries from `depth` on: a least-significant-digit radix
+// sort of the eight bytes at `depth` (bytes every item shares cost no pass), then each group that ties
+// on them sorted the same way on the next eight. Small groups go to a comparison sort.
+void sortItems(const uint8_t* ents, uint32_t esz, SortItem* items, SortItem* tmp, size_t n, uint32_t depth) {
+  constexpr size_t kSmall = 48;
+  if (n < 2 || depth >= esz) return;
+  if (n <= kSmall) {
+    const size_t rest = esz - depth;
+    std::sort(items, items + n, [&](const SortItem& x, const SortItem& y) {
+      return std::memcmp(ents + x.at + depth, ents + y.at + depth, rest) < 0;
+    });
     return;
+  }
+  size_t count[8][256] = {};
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t k = bytesAt(ents + items[i].at, depth, esz);
+    items[i].key = k;
+    for (int d = 0; d < 8; ++d) ++count[d][(k >> (8 * d)) & 0xff];
+  }
+  SortItem* from = items;
+  SortItem* to = tmp;
+  for (int d = 0; d < 8; ++d) {
+    if (count[d][(from[0].key >> (8 * d)) & 0xff] == n) continue;  // every item has the same byte here
+    size_t at[256];
+    size_t sum = 0;
+    for (int b = 0; b < 256; ++b) { at[b] = sum; sum += count[d][b]; }
+    for (size_t i = 0; i < n; ++i) to[at[(from[i].key >> (8 * d)) & 0xff]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::memcpy(items, from, n * sizeof(SortItem));
+  if (depth + 8 >= esz) return;
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && items[j].key == items[i].key) ++j;
+    if (j - i > 1) sortItems(ents, esz, items + i, tmp + i, j - i, depth + 8);
+    i = j;
   }
 }
 }  // namespace
@@ -109,32 +135,36 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
   return level[0].page;
 }
 
-void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_view keys) {
+void IndexFile::build(int tag, std::span<const uint32_t> recnos, std::string_view keys) {
   int ti = tagIndex(tag);
   const TagInfo& t = tags_[size_t(ti)];
   const size_t w = size_t(t.definition.keyWidth), n = recnos.size();
   if (keys.size() != n * w) throw Error("색인 만들기: 키의 수가 레코드 수와 다릅니다: " + t.definition.name);
   // Written over before they are read: no zeroing of what may be hundreds of megabytes.
-  std::unique_ptr<uint8_t[]> ents(new uint8_t[n * t.esz + 1]);
+  if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
+  buildMemory_->entries.reserve(n * t.esz + 1);
+  uint8_t* ents = buildMemory_->entries.data();
   for (size_t i = 0; i < n; ++i) {
-    uint8_t* e = &ents[i * t.esz];
+    uint8_t* e = ents + i * t.esz;
     std::memcpy(e, keys.data() + i * w, w);
     if (t.definition.descending)
       for (size_t j = 0; j < w; ++j) e[j] = uint8_t(~e[j]);
     putBE32(e + w, recnos[i]);
   }
-  // The entries are sorted where they lie, by their bytes (key, then big-endian record number).
+  // Sorted by their bytes (key, then big-endian record number) through small items that point at them.
   const uint32_t esz = t.esz;
-  {
-    std::unique_ptr<uint8_t[]> scratch(new uint8_t[n * esz + 1]);
-    sortEntries(ents.get(), scratch.get(), n, esz, 0);
-  }
   std::vector<const uint8_t*> sorted;
-  sorted.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* e = &ents[i * esz];
-    if (!sorted.empty() && std::memcmp(sorted.back(), e, esz) == 0) continue;
-    sorted.push_back(e);
+  {
+    buildMemory_->order.reserve(2 * n * sizeof(SortItem) + 1);
+    auto* items = reinterpret_cast<SortItem*>(buildMemory_->order.data());
+    for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
+    sortItems(ents, esz, items, items + n, n, 0);
+    sorted.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* e = ents + items[i].at;
+      if (!sorted.empty() && std::memcmp(sorted.back(), e, esz) == 0) continue;
+      sorted.push_back(e);
+    }
   }
   beginWrite();
   try {
@@ -156,5 +186,7 @@ void IndexFile::build(int tag, const std::vector<uint32_t>& recnos, std::string_
   }
   endWrite();
 }
+
+void IndexFile::endBuilds() { buildMemory_.reset(); }
 
 }  // namespace xb

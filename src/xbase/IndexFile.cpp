@@ -123,6 +123,23 @@ uint8_t* IndexFile::mappedPage(uint32_t no) {
   return map_ + uint64_t(no) * kPageSize;
 }
 
+int IndexFile::reserveRoom(uint64_t need) {
+  if (readOnly_) return 0;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return 0;  // the writes themselves will say what is wrong
+  if (writeDepth_ > 0) {
+    // Nobody else writes until our update ends, so the size stays good for it: no second look.
+    fileBytes_ = uint64_t(st.st_size);
+    sizeChecked_ = true;
+  }
+  // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
+  const uint64_t size = uint64_t(st.st_size), held = uint64_t(st.st_blocks) * 512;
+  if (held >= size + need + 4 * kPageSize) return 0;
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(size), off_t(2 * need)) == 0) return 0;
+  if (errno == EOPNOTSUPP || errno == ENOSYS) return 0;  // nothing to reserve with: the change goes on as before
+  return errno;
+}
+
 void IndexFile::readPage(uint32_t no, uint8_t* into) {
   if (const uint8_t* m = mappedPage(no)) std::memcpy(into, m, kPageSize);
   else preadAll(fd_, into, kPageSize, off_t(no) * kPageSize, path_);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "xbase/Bytes.h"
+#include "xbase/BulkMemory.h"
 #include "xbase/Index.h"
 
 #include <algorithm>
@@ -103,6 +104,10 @@ void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string&
 bool bootId(uint8_t out[16]);
 
 }  // namespace nsx
+
+struct IndexFile::BuildMemory {
+  BulkMemory entries, order;
+};
 
 struct IndexFile::Page {
   uint32_t no = 0;

@@ -274,7 +274,6 @@ void Table::close() {
   memo_.reset();
   cipher_.reset();
   unmapHead();
-  closeIndexRoom();
   ::close(fd_);  // drops every OFD lock of this data set
   fd_ = -1;
   state_ = State::Closed;
@@ -971,30 +970,12 @@ void Table::reserveIndexRoom() {
     const TagSpec& t = index_->tag(n);
     need += std::uint64_t(t.unique ? 2 : 1) * (t.keyWidth > 120 ? 16 : 10) * IndexFile::kPageSize;
   }
-  struct stat st {};
-  const std::string& path = index_->file().path();
-  if (roomFd_ >= 0 && (fstat(roomFd_, &st) != 0 || st.st_nlink == 0 || roomPath_ != path)) closeIndexRoom();
-  if (roomFd_ < 0) {
-    roomFd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (roomFd_ < 0 || fstat(roomFd_, &st) != 0) {
-      closeIndexRoom();
-      return;  // the index's own writes will say what is wrong
-    }
-    roomPath_ = path;
-  }
-  // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
-  const std::uint64_t size = std::uint64_t(st.st_size), held = std::uint64_t(st.st_blocks) * 512;
-  if (held >= size + need + 4 * IndexFile::kPageSize) return;
-  if (::fallocate(roomFd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size), static_cast<off_t>(2 * need)) == 0) return;
-  if (errno == EOPNOTSUPP || errno == ENOSYS) return;  // nothing to reserve with: the post goes on as before
-  throw Error("테이블 '" + name_ + "'의 색인 파일을 늘릴 수 없습니다 (" + std::strerror(errno) +
-              "). 디스크의 빈 공간을 확인하십시오.");
-}
-
-void Table::closeIndexRoom() {
-  if (roomFd_ >= 0) ::close(roomFd_);
-  roomFd_ = -1;
-  roomPath_.clear();
+  const int err = index_->file().reserveRoom(need);
+  if (err == 0) return;
+  Error refused("테이블 '" + name_ + "'의 색인 파일을 늘릴 수 없습니다 (" + std::strerror(err) +
+                "). 디스크의 빈 공간을 확인하십시오.");
+  errno = err;
+  throw refused;
 }
 
 // Ends the file at `records` whole records and the end mark: takes back a row whose post failed.

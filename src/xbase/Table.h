@@ -299,7 +299,6 @@ private:
   void markIndexUnsynced();
   void syncTable(const char* what);
   void reserveIndexRoom();
-  void closeIndexRoom();
   void cutBackTo(std::uint32_t records);
   bool recordExists(std::uint32_t recno);
   std::string seekKeyOf(std::string_view text) const;
@@ -329,8 +328,6 @@ private:
 
   // the index and the tag being walked (orderTag_ 0: record order; indexOrder_ is then null)
   std::unique_ptr<TableIndex> index_;
-  int roomFd_ = -1;  // the index file, for reserving room before keys are written (see reserveIndexRoom)
-  std::string roomPath_;
   IndexOrder* indexOrder_ = nullptr;
   int orderTag_ = 0;
 

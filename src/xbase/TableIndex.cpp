@@ -1,6 +1,7 @@
 // TableIndex and IndexOrder: see TableIndex.h.
 #include "xbase/TableIndex.h"
 
+#include "xbase/BulkMemory.h"
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
 #include "xbase/Leftovers.h"
@@ -125,29 +126,41 @@ bool TableIndex::rowsAgree(IndexFile& file) {
 }
 
 void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint32_t count, const RecordSource& read) {
-  std::vector<std::vector<uint32_t>> recnos(compiled.size());
-  std::vector<std::string> keys(compiled.size());
-  // Room for every row at once: growing a buffer of millions of keys copies it over and over into memory
-  // touched for the first time.
-  for (size_t t = 0; t < compiled.size(); ++t) {
-    recnos[t].reserve(count);
-    keys[t].reserve(size_t(count) * size_t(widthOf(compiled[t].key)));
+  // Room for every row at once, in memory that comes in huge pages: growing a buffer of millions of keys
+  // copies it over and over, and fresh memory costs a fault per small page touched.
+  const size_t tags = compiled.size();
+  struct EndBuilds {
+    IndexFile& f;
+    ~EndBuilds() { f.endBuilds(); }
+  } endBuilds{f};
+  std::vector<BulkMemory> recnoMem(tags), keyMem(tags);
+  std::vector<uint32_t*> recnos(tags);
+  std::vector<char*> keys(tags);
+  std::vector<size_t> width(tags), held(tags, 0);
+  for (size_t t = 0; t < tags; ++t) {
+    width[t] = size_t(widthOf(compiled[t].key));
+    recnoMem[t].allocate(size_t(count) * sizeof(uint32_t) + 1);
+    keyMem[t].allocate(size_t(count) * width[t] + 1);
+    recnos[t] = reinterpret_cast<uint32_t*>(recnoMem[t].data());
+    keys[t] = reinterpret_cast<char*>(keyMem[t].data());
   }
   std::string k;
   for (uint32_t r = 1; r <= count; ++r) {
     const char* rec = read(r);
     if (rec[0] == kDeletedMark) continue;
-    for (size_t t = 0; t < compiled.size(); ++t) {
+    for (size_t t = 0; t < tags; ++t) {
       if (compiled[t].condition && !compiled[t].condition->test(rec)) continue;
       compiled[t].key.key(rec, k);
-      recnos[t].push_back(r);
-      keys[t] += k;
+      if (k.size() != width[t]) throw Error("색인 만들기: 키의 길이가 태그와 다릅니다: " + f.tag(int(t) + 1).name);
+      recnos[t][held[t]] = r;
+      std::memcpy(keys[t] + held[t] * width[t], k.data(), width[t]);
+      ++held[t];
     }
   }
-  for (size_t t = 0; t < compiled.size(); ++t) {
-    f.build(int(t) + 1, recnos[t], keys[t]);
-    std::vector<uint32_t>().swap(recnos[t]);
-    std::string().swap(keys[t]);
+  for (size_t t = 0; t < tags; ++t) {
+    f.build(int(t) + 1, std::span<const uint32_t>(recnos[t], held[t]), std::string_view(keys[t], held[t] * width[t]));
+    recnoMem[t].release();
+    keyMem[t].release();
   }
 }
 

@@ -171,6 +171,39 @@ TEST(IndexFile, CursorContinuesAcrossChangesAndNthEntry) {
   EXPECT_EQ(f->countThrough(1, "115") - f->countBefore(1, "114"), 20u);
 }
 
+// The bulk sort orders by bytes in steps of eight: keys whose width is no multiple of eight, long runs
+// of keys alike in their first bytes, records given out of order and entries given twice.
+TEST(IndexFile, BulkBuildOrdersKeysOfAnyWidthAndRecordsGivenInAnyOrder) {
+  struct Case { int width; unsigned distinct; };
+  for (const Case c : {Case{1, 3}, Case{5, 40}, Case{13, 900}, Case{20, 7}}) {
+    SCOPED_TRACE(c.width);
+    TempDir dir;
+    std::vector<TagSpec> tags = {{"A", "A", "", c.width, false, false}, {"D", "D", "", c.width, false, true}};
+    auto f = IndexFile::create((dir / "S.NSX").string(), tags);
+    std::mt19937 rng(uint32_t(c.width));
+    std::set<Entry> model;
+    std::vector<uint32_t> recnos;
+    std::string keys;
+    for (uint32_t i = 0; i < 6000; ++i) {
+      // Keys share their leading bytes and differ at the end, past the first eight.
+      std::string k(size_t(c.width), 'x');
+      const std::string tail = std::to_string(rng() % c.distinct);
+      k.replace(k.size() - std::min(k.size(), tail.size()), std::min(k.size(), tail.size()),
+                tail.substr(tail.size() - std::min(k.size(), tail.size())));
+      const uint32_t r = 1 + rng() % 50000;
+      for (int twice = 0; twice < (i % 500 == 0 ? 2 : 1); ++twice) {
+        recnos.push_back(r);
+        keys += k;
+      }
+      model.insert({k, r});
+    }
+    f->build(1, recnos, keys);
+    f->build(2, recnos, keys);
+    f->verify();
+    for (int t = 1; t <= 2; ++t) EXPECT_EQ(walk(*f, t), visible(model, tags[size_t(t - 1)]));
+  }
+}
+
 TEST(IndexFile, BulkBuildMatchesInsertsAndAcceptsLaterChanges) {
   TempDir dir;
   std::vector<TagSpec> tags = {{"A", "A", "", 20, false, false}, {"U", "U", "", 20, true, true}};

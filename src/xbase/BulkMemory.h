@@ -1,0 +1,55 @@
+// Scratch memory for the large arrays of an index build, taken from the system in huge pages where it
+// gives them: every 4 KiB page touched for the first time costs a fault, and a build over a million rows
+// touches hundreds of megabytes of fresh memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <sys/mman.h>
+
+namespace xb {
+
+class BulkMemory {
+ public:
+  BulkMemory() = default;
+  explicit BulkMemory(std::size_t bytes) { allocate(bytes); }
+  ~BulkMemory() { release(); }
+  BulkMemory(const BulkMemory&) = delete;
+  BulkMemory& operator=(const BulkMemory&) = delete;
+
+  // Fresh memory of at least `bytes`, its contents undefined; what was held before is given back.
+  void allocate(std::size_t bytes) {
+    release();
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    len_ = (bytes + kHuge - 1) / kHuge * kHuge + kHuge;  // room to start on a huge-page boundary
+    void* m = ::mmap(nullptr, len_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) {
+      len_ = 0;
+      throw std::bad_alloc();
+    }
+    map_ = static_cast<std::uint8_t*>(m);
+    data_ = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(map_) + kHuge - 1) & ~(kHuge - 1));
+    ::madvise(data_, len_ - std::size_t(data_ - map_), MADV_HUGEPAGE);  // a hint: without it, small pages
+  }
+
+  // At least `bytes`, keeping what is held when it is large enough (its contents then as left).
+  void reserve(std::size_t bytes) {
+    if (!map_ || bytes > len_ - std::size_t(data_ - map_)) allocate(bytes);
+  }
+
+  std::uint8_t* data() const { return data_; }
+
+  void release() {
+    if (map_) ::munmap(map_, len_);
+    map_ = data_ = nullptr;
+    len_ = 0;
+  }
+
+ private:
+  std::uint8_t* map_ = nullptr;
+  std::uint8_t* data_ = nullptr;
+  std::size_t len_ = 0;
+};
+
+}  // namespace xb
