@@ -36,13 +36,13 @@ protected:
     previous = SetPrintSetupDialog([this](TxPrtOn& p, const std::string&) {
       p.Target = target;
       p.RangeChoice = "처음부터";
-      p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 4, 12));
+      p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 3, 12));
     });
     static const char* const firms[] = {"한빛상사", "Kim & Co", "", "아주아주긴이름의고객상사주식회사본점영업부"};
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 24; ++i) {
       TaxRecord h;
-      h.number = "1000-" + std::to_string(10001 + i * 5 % 14).substr(1);
-      h.issueDate = "2024.05." + std::string(i < 9 ? "0" : "") + std::to_string(1 + i);
+      h.number = "1000-" + std::to_string(10001 + i * 5 % 24).substr(1);
+      h.issueDate = "2024.05." + std::string(i < 9 ? "0" : "") + std::to_string(1 + i % 31);
       h.partnerNo = std::to_string(100 + i % 4);
       h.bizNo = i % 5 == 4 ? "" : std::to_string(111 * (1 + i % 4)) + "-11-11111";
       h.firm = firms[i % 4];
