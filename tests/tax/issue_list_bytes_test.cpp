@@ -77,6 +77,17 @@ protected:
         l.write(lines);
         lines.post();
       }
+      if (i == 7)  // a code stored twice and codes past the last line's: no list takes them
+        for (char code : {'2', 'L', 'P'}) {
+          TaxLineRecord l;
+          l.number = h.number;
+          l.code = std::string(1, code);
+          l.item = "중복";
+          l.amount = 777;
+          lines.append();
+          l.write(lines);
+          lines.post();
+        }
       h.supply = i == 9 ? 98'765'432'109 : supply;  // one amount as wide as its mask
       h.vat = i == 3 ? -vat : vat;
       h.total = h.supply + h.vat;
