@@ -1,16 +1,11 @@
 // The three issue lists byte for byte: each printed to the preview and to the spreadsheet buffer over a small
 // register of mixed documents must match the files kept in tests/fixtures/print/bytes, so that work on the
-// lists' speed can never change what they print. ORV_WRITE_PREVIEW_FIXTURES=1 writes the fixtures from the
-// current code instead of comparing.
+// lists' speed can never change what they print.
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "print/TxPrtOn.h"
 #include "print/previewfile.h"
+#include "support/KeptBytes.h"
 #include "support/SourceTree.h"
 #include "tax/TaxIssueLists.h"
 #include "tax/TaxPrintFixture.h"
@@ -19,11 +14,6 @@ using namespace tax;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class IssueListBytes : public tax_print_test::TaxPrintFixture {
 protected:
@@ -103,21 +93,6 @@ protected:
   }
   void TearDown() override { SetPrintSetupDialog(previous); }
 
-  // Compares the preview file the last list wrote with the fixture `name`, or writes the fixture when asked.
-  void expectBytes(const std::string& name) {
-    const fs::path fixture = SourceTree() / "tests/fixtures/print/bytes" / name;
-    const std::string have = readBytes(preview::OutputFilePath());
-    ASSERT_FALSE(have.empty()) << name;
-    if (std::getenv("ORV_WRITE_PREVIEW_FIXTURES")) {
-      std::ofstream(fixture, std::ios::binary) << have;
-      return;
-    }
-    const std::string want = readBytes(fixture);
-    ASSERT_EQ(have.size(), want.size()) << name;
-    const auto diff = std::mismatch(have.begin(), have.end(), want.begin());
-    EXPECT_TRUE(diff.first == have.end()) << name << " differs at byte " << (diff.first - have.begin());
-  }
-
   // Runs `list` to the preview and to the spreadsheet buffer, comparing each with its fixture.
   template <class List>
   void expectList(List& list, const std::string& title, const std::string& name) {
@@ -125,7 +100,7 @@ protected:
     for (const char* t : {"SCR", "EXC"}) {
       target = t;
       list.Run(title);
-      expectBytes(name + (target == "SCR" ? ".preview" : ".sheet"));
+      ExpectKeptBytes(preview::OutputFilePath(), name + (target == "SCR" ? ".preview" : ".sheet"));
     }
   }
 
