@@ -378,7 +378,10 @@ int main(int argc, char** argv) {
   const auto pdfBytes = fs::file_size(pdf, pdfError);
 
   // 100 marked invoices drawn whole on A4, one page each, to the PDF printer.
+  // A second install would add a printer behind the first, which stays the default: the invoices' printer
+  // goes first, or the drawn pages would overwrite the invoices' file and leave this one unwritten.
   const fs::path drawnPdf = dir / "drawn.pdf";
+  printers::installPdfPrinter({}, {});
   printers::installPdfPrinter("PDF", QString::fromStdString(drawnPdf.string()));
   const int drawnCount = quick ? 10 : 100;
   int drawnPages = 0;

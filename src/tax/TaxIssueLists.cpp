@@ -134,6 +134,7 @@ bool IssueListPrint::open(const std::string& order, int orderNo) {
   own_->setFilter(Filter);
   own_->first();
   headers_ = own_.get();
+  fields_.emplace(*own_);
   return true;
 }
 
@@ -193,7 +194,7 @@ void TQMPrt51::Run(const std::string& title) {
   list.header = [this] { return headerEntries(); };
   list.begin = [this] { sums_ = {}; };
   list.row = [this] {
-    const TaxRecord r = TaxRecord::read(*headers_);
+    const TaxRecord r = current();
     sums_.add(r);
     auto e = IssueDocumentEntries(r, seq3(sequence_));
     return e;
@@ -221,7 +222,7 @@ void TQMPrt52::Run(const std::string& title) {
   };
   report.OnDetail = [this, r, subtotal] {
     TxPrtOn& p = *r->Printer;
-    const TaxRecord rec = TaxRecord::read(*headers_);
+    const TaxRecord rec = current();
     const bool same = rec.bizNo == remembered_;
     if (!same && remembered_ != "xxxxxx") {
       subtotal(p);
@@ -261,6 +262,7 @@ void TQMPrt53::Run(const std::string& title) {
   xb::Table items;
   OpenTaxInvoiceItemTable(folder_, items, false);
   items.setIndexOrder(qmtaxb::number);
+  const TaxLineRecord::Fields lineFields(items);
   TxDBReport report;
   setUp(report, title);
   installHead(report);
@@ -270,14 +272,24 @@ void TQMPrt53::Run(const std::string& title) {
     sums_ = {};
   };
   TxDBReport* r = &report;
-  report.OnDetail = [this, r, &items] {
+  report.OnDetail = [this, r, &items, &lineFields] {
     TxPrtOn& p = *r->Printer;
-    const TaxRecord rec = TaxRecord::read(*headers_);
+    const TaxRecord rec = current();
     sums_.add(rec);
     const auto doc = IssueDocumentEntries(rec, seq3(++sequence_));
+    // One seek to the document's first line, then on in key order, where the codes ascend with the lines'
+    // places: of a code stored twice only the first counts, and codes past the last line are not the list's.
     std::vector<TaxLineRecord> found;
-    for (int n = 1; n <= kMaxLines; ++n)
-      if (items.seek(TaxLineKey(rec.number, LineCode(n))) && !items.eof()) found.push_back(TaxLineRecord::read(items));
+    std::size_t lastPlace = std::string_view::npos;
+    for (bool more = items.seek(TaxNumberText(rec.number)); more && !items.eof(); items.next()) {
+      TaxLineRecord line = TaxLineRecord::read(items, lineFields);
+      if (line.number != rec.number) break;
+      const std::size_t place = line.code.size() == 1 ? kLineCodes.find(line.code[0]) : std::string_view::npos;
+      if (place >= static_cast<std::size_t>(kMaxLines) || (lastPlace != std::string_view::npos && place <= lastPlace))
+        continue;
+      lastPlace = place;
+      found.push_back(std::move(line));
+    }
     auto withLine = [&](const TaxLineRecord* line) {
       auto e = doc;
       const auto l = IssueLineEntries(line);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ protected:
   void installHead(TxDBReport& report);
   std::vector<TemplateEntry> headerEntries() const;
   void print(TxPrtOn& p, int line, const std::vector<TemplateEntry>& entries) const;
+  // The data set's current document.
+  TaxRecord current() const { return TaxRecord::read(*headers_, *fields_); }
 
   const char* key_;
   int lastLine_;
@@ -67,6 +71,7 @@ protected:
 
 private:
   std::unique_ptr<xb::Table> own_;
+  std::optional<TaxRecord::Fields> fields_;
 };
 
 class TQMPrt51 : public IssueListPrint {

@@ -61,38 +61,75 @@ std::string ProposeTaxNumber(xb::Table& headers) {
 
 std::string TaxLineKey(std::string_view number, char code) { return TaxNumberText(number) + code; }
 
-TaxRecord TaxRecord::read(const xb::Table& t) {
+namespace {
+
+template <class Record>
+struct TextField {
+  const char* name;
+  std::string Record::*member;
+};
+template <class Record>
+struct NumberField {
+  const char* name;
+  std::int64_t Record::*member;
+};
+
+constexpr TextField<TaxRecord> kHeaderTexts[] = {
+    {qmtax::number, &TaxRecord::number},           {qmtax::issueDate, &TaxRecord::issueDate},
+    {qmtax::partnerNo, &TaxRecord::partnerNo},     {qmtax::bizNo, &TaxRecord::bizNo},
+    {qmtax::firm, &TaxRecord::firm},               {qmtax::representative, &TaxRecord::representative},
+    {qmtax::address1, &TaxRecord::address1},       {qmtax::address2, &TaxRecord::address2},
+    {qmtax::businessType, &TaxRecord::businessType}, {qmtax::businessItem, &TaxRecord::businessItem},
+    {qmtax::remark1, &TaxRecord::remark1},         {qmtax::remark2, &TaxRecord::remark2},
+    {qmtax::issueKind, &TaxRecord::issueKind},     {qmtax::partnerKind, &TaxRecord::partnerKind},
+    {qmtax::payment, &TaxRecord::payment},         {qmtax::contact, &TaxRecord::contact},
+    {qmtax::mobile, &TaxRecord::mobile},           {qmtax::email, &TaxRecord::email},
+    {qmtax::sendResult, &TaxRecord::sendResult},   {qmtax::linkKey, &TaxRecord::linkKey},
+    {qmtax::state, &TaxRecord::state},             {qmtax::subPlace, &TaxRecord::subPlace},
+    {qmtax::searchText, &TaxRecord::searchText},   {qmtax::mark, &TaxRecord::mark}};
+constexpr NumberField<TaxRecord> kHeaderNumbers[] = {
+    {qmtax::supply, &TaxRecord::supply},         {qmtax::vat, &TaxRecord::vat},
+    {qmtax::total, &TaxRecord::total},           {qmtax::owedBefore, &TaxRecord::owedBefore},
+    {qmtax::received, &TaxRecord::received},     {qmtax::balance, &TaxRecord::balance}};
+constexpr TextField<TaxLineRecord> kLineTexts[] = {
+    {qmtaxb::number, &TaxLineRecord::number}, {qmtaxb::code, &TaxLineRecord::code},
+    {qmtaxb::date, &TaxLineRecord::date},     {qmtaxb::item, &TaxLineRecord::item},
+    {qmtaxb::standard, &TaxLineRecord::standard}, {qmtaxb::unit, &TaxLineRecord::unit}};
+constexpr NumberField<TaxLineRecord> kLineNumbers[] = {
+    {qmtaxb::price, &TaxLineRecord::price}, {qmtaxb::quantity, &TaxLineRecord::quantity},
+    {qmtaxb::amount, &TaxLineRecord::amount}, {qmtaxb::vat, &TaxLineRecord::vat}};
+
+// A missing field fails here, naming it, rather than on the first row.
+int placeOf(const xb::Table& t, const char* name) {
+  const int i = t.fieldIndex(name);
+  if (i < 0) (void)t.field(name);
+  return i;
+}
+
+template <std::size_t N, class Field>
+std::array<int, N> placesOf(const xb::Table& t, const Field (&fields)[N]) {
+  std::array<int, N> at{};
+  for (std::size_t i = 0; i < N; ++i) at[i] = placeOf(t, fields[i].name);
+  return at;
+}
+
+template <class Record, std::size_t T, std::size_t N>
+void readInto(Record& r, const xb::Table& t, const TextField<Record> (&texts)[T], const std::array<int, T>& textsAt,
+              const NumberField<Record> (&numbers)[N], const std::array<int, N>& numbersAt) {
+  for (std::size_t i = 0; i < T; ++i) r.*texts[i].member = t.getString(textsAt[i]);
+  for (std::size_t i = 0; i < N; ++i) r.*numbers[i].member = t.getInt(numbersAt[i]);
+}
+
+}  // namespace
+
+TaxRecord::Fields::Fields(const xb::Table& t)
+    : texts(placesOf(t, kHeaderTexts)), numbers(placesOf(t, kHeaderNumbers)) {}
+
+TaxRecord TaxRecord::read(const xb::Table& t) { return read(t, Fields(t)); }
+
+TaxRecord TaxRecord::read(const xb::Table& t, const Fields& at) {
   TaxRecord r;
-  r.number = t.getString(qmtax::number);
-  r.issueDate = t.getString(qmtax::issueDate);
-  r.partnerNo = t.getString(qmtax::partnerNo);
-  r.bizNo = t.getString(qmtax::bizNo);
-  r.firm = t.getString(qmtax::firm);
-  r.representative = t.getString(qmtax::representative);
-  r.address1 = t.getString(qmtax::address1);
-  r.address2 = t.getString(qmtax::address2);
-  r.businessType = t.getString(qmtax::businessType);
-  r.businessItem = t.getString(qmtax::businessItem);
-  r.supply = t.getInt(qmtax::supply);
-  r.vat = t.getInt(qmtax::vat);
-  r.total = t.getInt(qmtax::total);
-  r.owedBefore = t.getInt(qmtax::owedBefore);
-  r.received = t.getInt(qmtax::received);
-  r.balance = t.getInt(qmtax::balance);
-  r.remark1 = t.getString(qmtax::remark1);
-  r.remark2 = t.getString(qmtax::remark2);
-  r.issueKind = t.getString(qmtax::issueKind);
-  r.partnerKind = t.getString(qmtax::partnerKind);
-  r.payment = t.getString(qmtax::payment);
-  r.contact = t.getString(qmtax::contact);
-  r.mobile = t.getString(qmtax::mobile);
-  r.email = t.getString(qmtax::email);
-  r.sendResult = t.getString(qmtax::sendResult);
-  r.linkKey = t.getString(qmtax::linkKey);
-  r.state = t.getString(qmtax::state);
-  r.subPlace = t.getString(qmtax::subPlace);
-  r.searchText = t.getString(qmtax::searchText);
-  r.mark = t.getString(qmtax::mark);
+  readInto(r, t, kHeaderTexts, at.texts, kHeaderNumbers, at.numbers);
   return r;
 }
 
@@ -128,19 +165,15 @@ void TaxRecord::write(xb::Table& t) const {
   t.setString(qmtax::searchText, searchText);
 }
 
-TaxLineRecord TaxLineRecord::read(const xb::Table& t) {
+TaxLineRecord::Fields::Fields(const xb::Table& t)
+    : texts(placesOf(t, kLineTexts)), numbers(placesOf(t, kLineNumbers)), vatIncluded(placeOf(t, qmtaxb::vatIncluded)) {}
+
+TaxLineRecord TaxLineRecord::read(const xb::Table& t) { return read(t, Fields(t)); }
+
+TaxLineRecord TaxLineRecord::read(const xb::Table& t, const Fields& at) {
   TaxLineRecord r;
-  r.number = t.getString(qmtaxb::number);
-  r.code = t.getString(qmtaxb::code);
-  r.date = t.getString(qmtaxb::date);
-  r.item = t.getString(qmtaxb::item);
-  r.standard = t.getString(qmtaxb::standard);
-  r.price = t.getInt(qmtaxb::price);
-  r.quantity = t.getInt(qmtaxb::quantity);
-  r.amount = t.getInt(qmtaxb::amount);
-  r.vatIncluded = t.getString(qmtaxb::vatIncluded) == "Y";
-  r.vat = t.getInt(qmtaxb::vat);
-  r.unit = t.getString(qmtaxb::unit);
+  readInto(r, t, kLineTexts, at.texts, kLineNumbers, at.numbers);
+  r.vatIncluded = t.getString(at.vatIncluded) == "Y";
   return r;
 }
 

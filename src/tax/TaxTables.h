@@ -3,6 +3,7 @@
 // number as stored, the proposal of the next one, the search text QMTAX65 and the line codes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -113,7 +114,14 @@ struct TaxRecord {
   std::string remark1, remark2, issueKind, partnerKind, payment, contact, mobile, email, sendResult, linkKey,
       state, subPlace, searchText, mark;
 
+  // The fields' places in one open table, so that a walk over many rows looks each name up once.
+  struct Fields {
+    explicit Fields(const xb::Table& headers);
+    std::array<int, 24> texts;
+    std::array<int, 6> numbers;
+  };
   static TaxRecord read(const xb::Table& headers);
+  static TaxRecord read(const xb::Table& headers, const Fields& at);
   // Every field but the mark into the row being edited or appended; the caller posts.
   void write(xb::Table& headers) const;
 };
@@ -126,7 +134,14 @@ struct TaxLineRecord {
   std::int64_t vat = 0;
   std::string unit;
 
+  struct Fields {
+    explicit Fields(const xb::Table& lines);
+    std::array<int, 6> texts;
+    std::array<int, 4> numbers;
+    int vatIncluded;
+  };
   static TaxLineRecord read(const xb::Table& lines);
+  static TaxLineRecord read(const xb::Table& lines, const Fields& at);
   void write(xb::Table& lines) const;
 };
 

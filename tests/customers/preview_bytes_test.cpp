@@ -1,24 +1,15 @@
 // The report output files byte for byte: KWPRT#31 and KWPRT#37 printed to the preview and to a text file must
 // match the files kept in tests/fixtures/print/bytes, which the preview window and the export read back.
-// ORV_WRITE_PREVIEW_FIXTURES=1 writes the fixtures from the current code instead of comparing.
 #include "ReportFixture.h"
 
 #include "base/clock.h"
 #include "customers/uHBPrt31.h"
 #include "customers/uKWPrt37.h"
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/KeptBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class PreviewBytes : public CustomerReportFixture {
 protected:
@@ -58,22 +49,6 @@ protected:
     CustomerReportFixture::TearDown();
   }
 
-  // Compares `file` with the fixture `name`, or writes the fixture when asked to.
-  void expectBytes(const fs::path& file, const std::string& name) {
-    const fs::path fixture = SourceTree() / "tests/fixtures/print/bytes" / name;
-    const std::string have = readBytes(file);
-    ASSERT_FALSE(have.empty()) << file;
-    if (std::getenv("ORV_WRITE_PREVIEW_FIXTURES")) {
-      fs::create_directories(fixture.parent_path());
-      std::ofstream(fixture, std::ios::binary) << have;
-      return;
-    }
-    const std::string want = readBytes(fixture);
-    ASSERT_EQ(have.size(), want.size()) << name;
-    const auto diff = std::mismatch(have.begin(), have.end(), want.begin());
-    EXPECT_TRUE(diff.first == have.end()) << name << " differs at byte " << (diff.first - have.begin());
-  }
-
   void run31(const std::string& title) {
     runs.first();
     THBPrt31 report;
@@ -95,22 +70,22 @@ protected:
 TEST_F(PreviewBytes, RunListToThePreviewAndTheTextFile) {
   // A marked-up title and one far wider than a preview string.
   run31("#B14기간별#L 운행현황");
-  expectBytes(preview::OutputFilePath(), "prt31.preview");
-  expectBytes(preview::PageIndexPath(preview::OutputFilePath()), "prt31.pgx");
+  ExpectKeptBytes(preview::OutputFilePath(), "prt31.preview");
+  ExpectKeptBytes(preview::PageIndexPath(preview::OutputFilePath()), "prt31.pgx");
   run31(std::string(300, '=') + "긴 제목");
-  expectBytes(preview::OutputFilePath(), "prt31_wide.preview");
+  ExpectKeptBytes(preview::OutputFilePath(), "prt31_wide.preview");
   target = "TXT";
   run31("기간별 운행현황");
-  expectBytes(dir / "out.txt", "prt31.txt");
+  ExpectKeptBytes(dir / "out.txt", "prt31.txt");
 }
 
 TEST_F(PreviewBytes, RunsByDriverToThePreviewAndTheTextFile) {
   run37();
-  expectBytes(preview::OutputFilePath(), "prt37.preview");
-  expectBytes(preview::PageIndexPath(preview::OutputFilePath()), "prt37.pgx");
+  ExpectKeptBytes(preview::OutputFilePath(), "prt37.preview");
+  ExpectKeptBytes(preview::PageIndexPath(preview::OutputFilePath()), "prt37.pgx");
   target = "TXT";
   run37();
-  expectBytes(dir / "out.txt", "prt37.txt");
+  ExpectKeptBytes(dir / "out.txt", "prt37.txt");
 }
 
 }  // namespace
