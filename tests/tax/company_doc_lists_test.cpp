@@ -358,9 +358,10 @@ protected:
     companies.remove();  // its lines list with a blank name
     companies.commit();
     for (int i = 0; i < 46; ++i) {
-      const std::string firm = std::to_string(1 + i % 4);  // company 4 was never registered
+      // Pairs of lines share their company, document and day, so that lines of equal keys show their order.
+      const std::string firm = std::to_string(1 + i / 2 % 4);  // company 4 was never registered
       const std::string document = IntToStrPad(1 + i / 3, 4, '0');
-      const std::string day = "2024.05." + IntToStrPad(1 + i % 28, 2, '0');
+      const std::string day = "2024.05." + IntToStrPad(1 + i / 2 % 28, 2, '0');
       if (i % 7 == 3)
         line(firm, document, day, 0, 0, true, 11000 + i);  // entered by its supply alone
       else
