@@ -7,18 +7,11 @@
 #include "customers/uHBPrt31.h"
 #include "customers/uKWPrt37.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/KeptBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class PreviewBytes : public CustomerReportFixture {
 protected:
@@ -58,21 +51,7 @@ protected:
     CustomerReportFixture::TearDown();
   }
 
-  // Compares `file` with the fixture `name`, or writes the fixture when asked to.
-  void expectBytes(const fs::path& file, const std::string& name) {
-    const fs::path fixture = SourceTree() / "tests/fixtures/print/bytes" / name;
-    const std::string have = readBytes(file);
-    ASSERT_FALSE(have.empty()) << file;
-    if (std::getenv("ORV_WRITE_PREVIEW_FIXTURES")) {
-      fs::create_directories(fixture.parent_path());
-      std::ofstream(fixture, std::ios::binary) << have;
-      return;
-    }
-    const std::string want = readBytes(fixture);
-    ASSERT_EQ(have.size(), want.size()) << name;
-    const auto diff = std::mismatch(have.begin(), have.end(), want.begin());
-    EXPECT_TRUE(diff.first == have.end()) << name << " differs at byte " << (diff.first - have.begin());
-  }
+  void expectBytes(const fs::path& file, const std::string& name) { ExpectKeptBytes(file, name); }
 
   void run31(const std::string& title) {
     runs.first();

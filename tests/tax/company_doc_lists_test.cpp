@@ -4,11 +4,7 @@
 // file with the shipped templates.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "base/openers.h"
@@ -17,6 +13,7 @@
 #include "print/TxPrtOn.h"
 #include "print/previewfile.h"
 #include "support/DataFolderFixture.h"
+#include "support/KeptBytes.h"
 #include "support/PreviewLines.h"
 #include "support/SourceTree.h"
 #include "tax/CompanyDocLists.h"
@@ -331,15 +328,9 @@ TEST_F(CompanyLists, ShippedTemplatesLeaveNoMarker) {
 
 namespace {
 
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Both lists over enough lines to cross several short pages, compared byte for byte with the files kept in
 // tests/fixtures/print/bytes: the preview (what the preview window and the bench read), its page index, the
-// text file and the spreadsheet buffer. ORV_WRITE_PREVIEW_FIXTURES=1 writes the fixtures from the current
-// code instead of comparing.
+// text file and the spreadsheet buffer.
 class CompanyListBytes : public CompanyLists {
 protected:
   void SetUp() override {
@@ -369,19 +360,7 @@ protected:
     }
   }
 
-  void expectBytes(const fs::path& file, const std::string& name) {
-    const fs::path fixture = SourceTree() / "tests/fixtures/print/bytes" / name;
-    const std::string have = readBytes(file);
-    ASSERT_FALSE(have.empty()) << file;
-    if (std::getenv("ORV_WRITE_PREVIEW_FIXTURES")) {
-      std::ofstream(fixture, std::ios::binary) << have;
-      return;
-    }
-    const std::string want = readBytes(fixture);
-    ASSERT_EQ(have.size(), want.size()) << name;
-    const auto diff = std::mismatch(have.begin(), have.end(), want.begin());
-    EXPECT_TRUE(diff.first == have.end()) << name << " differs at byte " << (diff.first - have.begin());
-  }
+  void expectBytes(const fs::path& file, const std::string& name) { ExpectKeptBytes(file, name); }
   void expectPreview(const std::string& name) {
     expectBytes(preview::OutputFilePath(), name + ".preview");
     expectBytes(preview::PageIndexPath(preview::OutputFilePath()), name + ".pgx");
