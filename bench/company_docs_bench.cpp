@@ -191,6 +191,8 @@ long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
       return;
     }
     p.Target = "PRT";
+    // As the set-up window presets it for a print of the current company: not every company in turn.
+    p.RangeChoice = "현재위치";
     auto printer = printers::create(-1);
     p.ApplyGeometry(printers::geometry(*printer, 8, 12));
     auto surface = std::make_shared<QtPrintSurface>(printer);

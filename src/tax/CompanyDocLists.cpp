@@ -1,6 +1,8 @@
 // The lists over every issued company-document line (see CompanyDocLists.h).
 #include "tax/CompanyDocLists.h"
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "print/TemplateListPrint.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
+#include "xbase/Index.h"
+#include "xbase/RecordListOrder.h"
 #include "xbase/Table.h"
 
 namespace tax {
@@ -191,17 +195,59 @@ bool CompanyListPrint::setUp(TxDBReport& report, const std::string& title, std::
   return true;
 }
 
+void CompanyListPrint::run(TxDBReport& report) {
+  xb::Table& lines = *Lines;
+  const int tag = lines.indexOrder();
+  // A list takes a few months out of years of lines: walking the tag with the filter would jump to every
+  // line of the table, while the filter tested front to back reads the file once; the lines it keeps are
+  // then put in the tag's order here.
+  if (tag == 0 || lines.filter().empty() || !lines.tag(tag).condition.empty() || lines.tag(tag).descending) {
+    report.Run();
+    return;
+  }
+  const xb::TagSpec& spec = lines.tag(tag);
+  const xb::Expr key = xb::Expr::compile(spec.expression, lines.fields());
+  struct Row {
+    std::string key;
+    std::uint32_t recno;
+  };
+  std::vector<Row> rows;
+  auto restore = [&] { lines.setIndexOrder(tag); };
+  try {
+    lines.setIndexOrder(0);
+    for (lines.first(); !lines.eof(); lines.next()) {
+      rows.push_back({{}, lines.recNo()});
+      key.key(lines.record(), rows.back().key);
+    }
+    // Equal keys stand in record order in a tag.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+    });
+    std::vector<std::uint32_t> recnos;
+    recnos.reserve(rows.size());
+    for (const Row& r : rows) recnos.push_back(r.recno);
+    rows = {};
+    lines.setOrder(std::make_unique<xb::RecordListOrder>(std::move(recnos)));
+    lines.first();
+    report.Run();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
 void CompanyListPrint::print(TxPrtOn& p, int line, const std::vector<TemplateEntry>& entries) const {
   const std::size_t at = static_cast<std::size_t>(line - 1);
   p.PrintText(p.GetLine() + 1, 1, FillTemplate(at < lines_.size() ? lines_[at] : std::string(), entries));
 }
 
 CompanyRecord CompanyListPrint::company(const std::string& number) const {
-  // Lines come in runs of one company: the last answer serves the run.
-  if (looked_ && lookedNumber_ == number) return looked_.value();
+  // A list in document order meets each company again and again, and a seek costs a lock and a look at
+  // the file: each company is looked up once a print.
+  if (const auto it = looked_.find(number); it != looked_.end()) return it->second;
   const CompanyRecord found = Companies ? CompanyOfLine(*Companies, number) : CompanyRecord{};
-  lookedNumber_ = number;
-  looked_ = found;
+  looked_.emplace(number, found);
   return found;
 }
 

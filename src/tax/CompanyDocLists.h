@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ protected:
   // Loads the template (a missing one is reported: false) and sets the report up: landscape, eight foot
   // lines, the page heads; `headed` runs after every head.
   bool setUp(TxDBReport& report, const std::string& title, std::function<void()> headed);
+  // Runs the report over the handed-over lines in their order, and leaves them in that order.
+  void run(TxDBReport& report);
   // Template line `line` (from 1) filled, on the next print line.
   void print(TxPrtOn& p, int line, const std::vector<TemplateEntry>& entries) const;
   // The company of a management number, blank when none or deleted; the companies' order and row are kept.
@@ -103,8 +106,7 @@ private:
   int lastLine_, headLines_, titleNarrowing_;
   std::vector<std::string> lines_;
   std::string title_;
-  mutable std::string lookedNumber_;
-  mutable std::optional<CompanyRecord> looked_;
+  mutable std::unordered_map<std::string, CompanyRecord> looked_;
 };
 
 }  // namespace tax

@@ -90,5 +90,5 @@ void TQMPrt44::Run(const std::string& title) {
     print(p, 13, e);
     print(p, 14, e);
   };
-  report.Run();
+  run(report);
 }

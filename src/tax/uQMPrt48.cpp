@@ -103,5 +103,5 @@ void TQMPrt48::Run(const std::string& title) {
     print(p, 13, e);
     print(p, 14, e);
   };
-  report.Run();
+  run(report);
 }

@@ -9,8 +9,11 @@
 
 #include "base/openers.h"
 #include "base/renumbering.h"
+#include "base/textnumber.h"
 #include "print/TxPrtOn.h"
+#include "print/previewfile.h"
 #include "support/DataFolderFixture.h"
+#include "support/KeptBytes.h"
 #include "support/PreviewLines.h"
 #include "support/SourceTree.h"
 #include "tax/CompanyDocLists.h"
@@ -321,4 +324,75 @@ TEST_F(CompanyLists, ShippedTemplatesLeaveNoMarker) {
   const std::string empty = printed44("LST02 = \"없음\"", "1");
   EXPECT_NE(empty.find("소 계"), std::string::npos) << empty;
   EXPECT_NE(empty.find("총 계"), std::string::npos) << empty;
+}
+
+namespace {
+
+// Both lists over enough lines to cross several short pages, compared byte for byte with the files kept in
+// tests/fixtures/print/bytes: the preview (what the preview window and the bench read), its page index, the
+// text file and the spreadsheet buffer.
+class CompanyListBytes : public CompanyLists {
+protected:
+  void SetUp() override {
+    CompanyLists::SetUp();
+    SetPrintSetupDialog([this](TxPrtOn& p, const std::string&) {
+      p.Target = target;
+      p.RangeChoice = "처음부터";
+      p.TextFileName = (dir.path() / "out.txt").string();
+      p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 3, 12));
+    });
+    company("1", "가나상사");
+    company("2", "아주아주긴이름의운송주선상사주식회사", "222-22-22222");
+    company("3", "다라물류", "333-33-33333");
+    companies.setIndexOrder(fxdoc::kTagNumber);
+    ASSERT_TRUE(companies.seek(CompanyNumberText("3")));
+    companies.remove();  // its lines list with a blank name
+    companies.commit();
+    for (int i = 0; i < 46; ++i) {
+      // Pairs of lines share their company, document and day, so that lines of equal keys show their order.
+      const std::string firm = std::to_string(1 + i / 2 % 4);  // company 4 was never registered
+      const std::string document = IntToStrPad(1 + i / 3, 4, '0');
+      const std::string day = "2024.05." + IntToStrPad(1 + i / 2 % 28, 2, '0');
+      if (i % 7 == 3)
+        line(firm, document, day, 0, 0, true, 11000 + i);  // entered by its supply alone
+      else
+        line(firm, document, day, 1100 * (i + 1), 1 + i % 5, i % 2 == 0);
+    }
+  }
+
+  void expectBytes(const fs::path& file, const std::string& name) { ExpectKeptBytes(file, name); }
+  void expectPreview(const std::string& name) {
+    expectBytes(preview::OutputFilePath(), name + ".preview");
+    expectBytes(preview::PageIndexPath(preview::OutputFilePath()), name + ".pgx");
+  }
+
+  std::string target = "SCR";
+};
+
+}  // namespace
+
+TEST_F(CompanyListBytes, PeriodListWithAndWithoutSubtotals) {
+  printed44("", "1");
+  expectPreview("qmprt44_subtotals");
+  printed44("", "2");
+  expectPreview("qmprt44");
+  target = "TXT";
+  printed44("", "1");
+  expectBytes(dir.path() / "out.txt", "qmprt44_subtotals.txt");
+  target = "EXC";
+  printed44("", "2");
+  expectBytes(preview::OutputFilePath(), "qmprt44.exc");
+}
+
+TEST_F(CompanyListBytes, PerCompanyListOfEveryCompanyAndOfOne) {
+  printed48("", true);
+  expectPreview("qmprt48");
+  printed48("LST01 = \"         2\"", false);
+  expectPreview("qmprt48_one");
+  target = "TXT";
+  printed48("", true);
+  expectBytes(dir.path() / "out.txt", "qmprt48.txt");
+  target = "EXC";
+  printed48("", true);
+  expectBytes(preview::OutputFilePath(), "qmprt48.exc");
 }
