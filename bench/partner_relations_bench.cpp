@@ -113,11 +113,13 @@ int main(int argc, char** argv) {
   const long long search = since(t0);
 
   std::size_t listed = 0;
+  const long long cpu0 = cpuNs();
   const long long received = meanNs(5, [&](int) { listed = partners::ReceivedCallRows(dir, "C", "7").size(); });
+  const long long receivedCpu = (cpuNs() - cpu0) / 5;
 
   std::printf("%-22s %12s %12s\n", "figure", "rows", "ms");
   std::printf("%-22s %12zu %12.1f\n", "memo_search", run.rows.size(), search / 1e6);
-  std::printf("%-22s %12zu %12.1f\n", "received_calls", listed, received / 1e6);
+  std::printf("%-22s %12zu %12.1f   (cpu %.1f ms)\n", "received_calls", listed, received / 1e6, receivedCpu / 1e6);
   std::printf("BENCH memo_search ours_ns=%lld\n", search);
   std::printf("BENCH received_calls ours_ns=%lld\n", received);
   fs::remove_all(dir);

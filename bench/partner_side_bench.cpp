@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   // (the first tag by default), the last row shown in the boxes and the counter.
   const std::string partner = partnerNo(37);
   std::uint32_t partnerRows = 0;
+  long long cpu0 = cpuNs();
   const long long open = meanNs(kRepeats, [&](int) {
     xb::Table t;
     OpenSerialShipmentTable(dir, t, false);
@@ -111,22 +112,31 @@ int main(int argc, char** argv) {
     partnerRows = t.count();
     if (shown.dealerCode != partner) std::fprintf(stderr, "register on the wrong partner\n");
   });
+  const long long openCpu = (cpuNs() - cpu0) / kRepeats;
 
   // The search dialog over every partner, in serial order: the filter, its first row and its count.
   xb::Table seek;
   OpenSerialShipmentTable(dir, seek, false);
   seek.setIndexOrder("QMMODEL01");
   std::uint32_t hits = 0;
+  cpu0 = cpuNs();
+  // The first search after the open touches every page of the file for the first time, which on a
+  // virtual machine costs far more than the scan itself: it is shown apart beside the mean.
+  long long firstSearch = 0;
   const long long search = meanNs(kRepeats, [&](int k) {
+    const auto t = Clock::now();
     seek.setFilter(partners::ShipmentSearchFilter(model(101 + k * 37)));
     seek.first();
     hits = seek.count();
+    if (k == 0) firstSearch = since(t);
   });
+  const long long searchCpu = (cpuNs() - cpu0) / kRepeats;
   seek.close();
 
   const std::vector<sheet::Row> sheetRows = importSheet(imported, shipments);
   xb::Table all;
   OpenSerialShipmentTable(dir, all, false);
+  cpu0 = cpuNs();
   auto t0 = Clock::now();
   const sheet::ImportCounts counts = sheet::importRows(
       sheetRows, "over",
@@ -134,21 +144,25 @@ int main(int argc, char** argv) {
         return partners::ImportShipmentRow(all, policy, cells);
       });
   const long long import = since(t0);
+  const long long importCpu = cpuNs() - cpu0;
   const std::uint32_t afterImport = all.count();
   all.close();
 
   // The first value of the column taken out, so every later row moves up.
   xb::Table lists;
   OpenTableShared(dir, lists, false, "QMCOMT.DBF");
+  cpu0 = cpuNs();
   const long long removal = meanNs(kRepeats, [&](int) { partners::RemoveListValue(lists, "QMCOMT02", 1); });
+  const long long removalCpu = (cpuNs() - cpu0) / kRepeats;
   const std::uint32_t listRows = lists.count();
   lists.close();
 
-  std::printf("%-22s %12s %12s\n", "figure", "rows", "ms");
-  std::printf("%-22s %12u %12.2f\n", "register_open", partnerRows, open / 1e6);
-  std::printf("%-22s %12u %12.2f\n", "serial_search", hits, search / 1e6);
-  std::printf("%-22s %12zu %12.1f\n", "import_rows", counts.processed(), import / 1e6);
-  std::printf("%-22s %12u %12.2f\n", "value_list_removal", listRows, removal / 1e6);
+  std::printf("%-22s %12s %12s %12s\n", "figure", "rows", "ms", "cpu ms");
+  std::printf("%-22s %12u %12.2f %12.2f\n", "register_open", partnerRows, open / 1e6, openCpu / 1e6);
+  std::printf("%-22s %12u %12.2f %12.2f\n", "serial_search", hits, search / 1e6, searchCpu / 1e6);
+  std::printf("%-22s %12s %12.2f\n", " the first of them", "", firstSearch / 1e6);
+  std::printf("%-22s %12zu %12.1f %12.1f\n", "import_rows", counts.processed(), import / 1e6, importCpu / 1e6);
+  std::printf("%-22s %12u %12.2f %12.2f\n", "value_list_removal", listRows, removal / 1e6, removalCpu / 1e6);
   std::printf("(table %d shipments, %u after the import)\n", shipments, afterImport);
   std::printf("BENCH register_open ours_ns=%lld\n", open);
   std::printf("BENCH serial_search ours_ns=%lld\n", search);
