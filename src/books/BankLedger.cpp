@@ -31,6 +31,7 @@ struct WalkRow {
   std::int64_t deposit = 0, withdrawal = 0, balance = 0;
 };
 
+// The fields a walk reads, looked up once for all its rows.
 struct WalkFields {
   explicit WalkFields(const xb::Table& t)
       : date(t.fieldIndex(LedgerRecord::kDate)), text(t.fieldIndex(LedgerRecord::kText)),
