@@ -23,7 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-long long ns(const Stopwatch& s) { return std::chrono::duration_cast<std::chrono::nanoseconds>(s.elapsed().wall).count(); }
+// Wall and CPU nanoseconds of one figure: on a shared machine the CPU time tells what the work itself cost.
+struct Figure {
+  long long wall = 0, cpu = 0;
+};
+Figure ns(const Stopwatch& s) {
+  const Timed t = s.elapsed();
+  return {std::chrono::duration_cast<std::chrono::nanoseconds>(t.wall).count(), t.cpuNs};
+}
 
 constexpr int kYears = 10;
 constexpr int kFirstYear = 2015;
@@ -87,23 +94,23 @@ int main(int argc, char** argv) {
   ledger.setIndexOrder(1);
   ledger.last();
   const std::uint32_t count = ledger.count();
-  const long long openNs = ns(open);
+  const Figure openNs = ns(open);
   ledger.close();
 
   // The last row is dated in the final year's December; a year back walks about a tenth of the rows.
   const std::string yearBack = std::to_string(kFirstYear + kYears - 2) + ".12.01";
   Stopwatch saveAccount;
   books::SaveBankRow(dir, 0, row(yearBack, 1), {true, true});
-  const long long saveAccountNs = ns(saveAccount);
+  const Figure saveAccountNs = ns(saveAccount);
 
   // Switching to the whole-table setting: every balance changes.
   Stopwatch recalc;
   books::RecomputeBankBalances(dir, false, "");
-  const long long recalcNs = ns(recalc);
+  const Figure recalcNs = ns(recalc);
 
   Stopwatch saveOverall;
   books::SaveBankRow(dir, 0, row(yearBack, 2), {false, true});
-  const long long saveOverallNs = ns(saveOverall);
+  const Figure saveOverallNs = ns(saveOverall);
 
   books::ReportScope scope{3, std::to_string(kFirstYear + kYears - 1) + ".01.01",
                            std::to_string(kFirstYear + kYears - 1) + ".12.31", ""};
@@ -113,22 +120,29 @@ int main(int argc, char** argv) {
   list.DataFolder = dir;
   Stopwatch year;
   list.Run(books::ReportTitle(books::LedgerReport::Bank93, scope));
-  const long long reportNs = ns(year);
+  const Figure reportNs = ns(year);
   const int printed = list.Sequence;
   const bool written = fs::exists(dir / "out.txt") && fs::file_size(dir / "out.txt") > 0;
 
-  std::printf("%-50s %12s %8s\n", "figure", "ms", "aim ms");
-  std::printf("%-50s %12.1f %8d  (%u rows)\n", "ledger open (date order, last row, count)", openNs / 1e6, 100, count);
-  std::printf("%-50s %12.1f %8d\n", "save a year back, walk per account", saveAccountNs / 1e6, 300);
-  std::printf("%-50s %12.1f %8d\n", "F7 over the whole table", recalcNs / 1e6, 2000);
-  std::printf("%-50s %12.1f %8d\n", "save a year back, walk over the whole table", saveOverallNs / 1e6, 300);
-  std::printf("%-50s %12.1f %8d  (%d rows%s)\n", "bank list over a year to a text file", reportNs / 1e6, 2000,
-              printed, written ? "" : ", NO FILE WRITTEN");
-  std::printf("BENCH ledger_open ours_ns=%lld\n", openNs);
-  std::printf("BENCH save_year_back_per_account ours_ns=%lld\n", saveAccountNs);
-  std::printf("BENCH recalc_whole_table ours_ns=%lld\n", recalcNs);
-  std::printf("BENCH save_year_back_whole_table ours_ns=%lld\n", saveOverallNs);
-  std::printf("BENCH bank_list_year ours_ns=%lld\n", reportNs);
+  std::printf("%-50s %12s %10s %8s\n", "figure", "ms", "cpu ms", "aim ms");
+  const auto line = [](const char* what, Figure f, int aim) {
+    std::printf("%-50s %12.1f %10.1f %8d", what, f.wall / 1e6, f.cpu / 1e6, aim);
+  };
+  line("ledger open (date order, last row, count)", openNs, 100);
+  std::printf("  (%u rows)\n", count);
+  line("save a year back, walk per account", saveAccountNs, 300);
+  std::printf("\n");
+  line("F7 over the whole table", recalcNs, 2000);
+  std::printf("\n");
+  line("save a year back, walk over the whole table", saveOverallNs, 300);
+  std::printf("\n");
+  line("bank list over a year to a text file", reportNs, 2000);
+  std::printf("  (%d rows%s)\n", printed, written ? "" : ", NO FILE WRITTEN");
+  std::printf("BENCH ledger_open ours_ns=%lld\n", openNs.wall);
+  std::printf("BENCH save_year_back_per_account ours_ns=%lld\n", saveAccountNs.wall);
+  std::printf("BENCH recalc_whole_table ours_ns=%lld\n", recalcNs.wall);
+  std::printf("BENCH save_year_back_whole_table ours_ns=%lld\n", saveOverallNs.wall);
+  std::printf("BENCH bank_list_year ours_ns=%lld\n", reportNs.wall);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -31,16 +31,59 @@ struct WalkRow {
   std::int64_t deposit = 0, withdrawal = 0, balance = 0;
 };
 
+// The fields a walk reads, looked up once for all its rows.
+struct WalkFields {
+  explicit WalkFields(const xb::Table& t)
+      : date(t.fieldIndex(LedgerRecord::kDate)), text(t.fieldIndex(LedgerRecord::kText)),
+        bank(t.fieldIndex(LedgerRecord::kName)), deposit(t.fieldIndex("QMB11")), withdrawal(t.fieldIndex("QMB12")),
+        balance(t.fieldIndex("QMB13")) {}
+  WalkRow row(const xb::Table& t) const {
+    return {t.recNo(), TrimBlanks(t.getBytes(date)), TrimBlanks(t.getBytes(text)), TrimBlanks(t.getBytes(bank)),
+            t.getInt(deposit), t.getInt(withdrawal), t.getInt(balance)};
+  }
+  int date, text, bank, deposit, withdrawal, balance;
+};
+
 std::vector<WalkRow> readRows(xb::Table& t) {
   std::vector<WalkRow> rows;
   rows.reserve(t.recordCount());
-  const int date = t.fieldIndex(LedgerRecord::kDate), text = t.fieldIndex(LedgerRecord::kText),
-            bank = t.fieldIndex(LedgerRecord::kName), dep = t.fieldIndex("QMB11"), wd = t.fieldIndex("QMB12"),
-            bal = t.fieldIndex("QMB13");
-  for (t.first(); !t.eof(); t.next())
-    rows.push_back({t.recNo(), TrimBlanks(t.getBytes(date)), TrimBlanks(t.getBytes(text)),
-                    TrimBlanks(t.getBytes(bank)), t.getInt(dep), t.getInt(wd), t.getInt(bal)});
+  const WalkFields f(t);
+  for (t.first(); !t.eof(); t.next()) rows.push_back(f.row(t));
   return rows;
+}
+
+// A save or delete walks only the rows from its date on, found through the date tag (which orders equal
+// dates by record number, as the walk does): a change a year back then reads a tenth of a ten-year ledger
+// instead of all of it. The ledger is left in record order for the writes that follow.
+constexpr int kDateTag = 1;
+
+std::vector<WalkRow> readRowsFrom(xb::Table& t, const std::string& from) {
+  std::vector<WalkRow> rows;
+  const WalkFields f(t);
+  t.setIndexOrder(kDateTag);
+  for (t.seek(from); !t.eof(); t.next()) rows.push_back(f.row(t));
+  t.setIndexOrder(0);
+  return rows;
+}
+
+// The balance of the last row of `scope` (a trimmed bank as the table holds it, or any row) dated before
+// `from`, where a walk from `from` starts; 0 when there is none.
+std::int64_t balanceBefore(xb::Table& t, const std::string& from, const std::optional<std::string>& scope) {
+  const WalkFields f(t);
+  std::int64_t balance = 0;
+  t.setIndexOrder(kDateTag);
+  t.seek(from);
+  if (t.eof())
+    t.last();
+  else
+    t.prior();
+  for (bool more = t.recNo() != 0 && !t.bof(); more; t.prior(), more = !t.bof()) {
+    if (scope && TrimBlanks(t.getBytes(f.bank)) != *scope) continue;
+    balance = t.getInt(f.balance);
+    break;
+  }
+  t.setIndexOrder(0);
+  return balance;
 }
 
 WalkRow walkRow(std::uint32_t recno, const LedgerRecord& r) {
@@ -57,19 +100,15 @@ std::string rowName(const WalkRow& r) { return r.date + " " + codec::toUtf8(r.te
                       ")\r\r아무것도 저장하지 않았습니다.");
 }
 
-// The new balances of the rows in `scope` (a trimmed bank as the table holds it, or all rows) from the
-// first row dated `from` on; rows before it keep theirs and give the start balance. Answers record number ->
-// new balance of the rows whose balance changes.
-void walk(std::vector<WalkRow>& sorted, const std::optional<std::string>& scope, const std::string& from,
-          int width, std::map<std::uint32_t, std::int64_t>& changes) {
+// The new balances of the rows in `scope` (a trimmed bank as the table holds it, or all rows), walked in
+// the order given from the balance `start`. Answers record number -> new balance of the rows whose balance
+// changes.
+void walk(std::vector<WalkRow>& sorted, const std::optional<std::string>& scope, std::int64_t start, int width,
+          std::map<std::uint32_t, std::int64_t>& changes) {
   static const std::string check = codec::toCp949(kBalanceCheck);
-  std::int64_t prev = 0;
+  std::int64_t prev = start;
   for (WalkRow& r : sorted) {
     if (scope && r.bank != *scope) continue;
-    if (r.date < from) {
-      prev = r.balance;
-      continue;
-    }
     const std::int64_t sum = r.deposit - r.withdrawal;
     const std::int64_t b = r.text == check ? sum : prev + sum;
     if (!fits(b, width)) refuse(r, "잔액");
@@ -84,6 +123,8 @@ void sortByDate(std::vector<WalkRow>& rows) {
     return a.date != b.date ? a.date < b.date : a.recno < b.recno;
   });
 }
+
+constexpr std::uint32_t kNearRows = 256;
 
 // The ledger opened for one change: its own data set in record order, under the ledger lock.
 struct LedgerChange {
@@ -100,10 +141,15 @@ struct LedgerChange {
     // synced row by row (which took half a minute over 100,000 rows).
     const xb::CommitLevel level = table.commitLevel();
     table.setCommitLevel(xb::CommitLevel::Normal);
+    const int field = table.fieldIndex("QMB13");
     for (const auto& [recno, balance] : changes) {
-      if (!table.go(recno)) continue;
+      // A near row is reached by stepping, which reads ahead in large chunks; a jump reads a block for
+      // every row it lands on, which cost a walk over the whole ledger a read per row.
+      while (table.recNo() != 0 && !table.eof() && table.recNo() < recno && recno - table.recNo() <= kNearRows)
+        table.next();
+      if (table.recNo() != recno && !table.go(recno)) continue;
       table.edit();
-      table.setInt("QMB13", balance);
+      table.setInt(field, balance);
       table.post();
     }
     table.setCommitLevel(level);
@@ -142,7 +188,6 @@ std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const
                           BankBalanceMode mode) {
   LedgerChange change(dataFolder);
   xb::Table& t = change.table;
-  std::vector<WalkRow> rows = mode.autoBalance ? readRows(t) : std::vector<WalkRow>{};
   std::optional<WalkRow> before;
   if (recno != 0) {
     if (!t.go(recno)) throw LedgerRefused("수정할 자료가 다른 자리에서 삭제되었습니다.");
@@ -153,6 +198,12 @@ std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const
 
   std::map<std::uint32_t, std::int64_t> changes;
   if (mode.autoBalance) {
+    const std::string from = before ? std::min(before->date, after.date) : after.date;
+    // Taken before the rows are read: both look through the date tag.
+    const std::int64_t start = balanceBefore(t, from, scopeOf(mode.perAccount, after.bank));
+    const bool bankMoved = mode.perAccount && before && before->bank != after.bank;
+    const std::int64_t movedFromStart = bankMoved ? balanceBefore(t, from, before->bank) : 0;
+    std::vector<WalkRow> rows = readRowsFrom(t, from);
     auto at = std::find_if(rows.begin(), rows.end(), [&](const WalkRow& r) { return r.recno == after.recno; });
     if (at != rows.end()) {
       after.balance = at->balance;
@@ -161,10 +212,8 @@ std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const
       rows.push_back(after);
     }
     sortByDate(rows);
-    const std::string from = before ? std::min(before->date, after.date) : after.date;
-    walk(rows, scopeOf(mode.perAccount, after.bank), from, change.balanceWidth, changes);
-    if (mode.perAccount && before && before->bank != after.bank)
-      walk(rows, before->bank, from, change.balanceWidth, changes);
+    walk(rows, scopeOf(mode.perAccount, after.bank), start, change.balanceWidth, changes);
+    if (bankMoved) walk(rows, before->bank, movedFromStart, change.balanceWidth, changes);
   }
 
   if (recno != 0) {
@@ -189,10 +238,11 @@ void DeleteBankRow(const fs::path& dataFolder, std::uint32_t recno, BankBalanceM
   const WalkRow gone = walkRow(recno, LedgerRecord::read(t));
   std::map<std::uint32_t, std::int64_t> changes;
   if (mode.autoBalance) {
-    std::vector<WalkRow> rows = readRows(t);
+    const std::optional<std::string> scope = scopeOf(mode.perAccount, gone.bank);
+    const std::int64_t start = balanceBefore(t, gone.date, scope);
+    std::vector<WalkRow> rows = readRowsFrom(t, gone.date);
     std::erase_if(rows, [&](const WalkRow& r) { return r.recno == recno; });
-    sortByDate(rows);
-    walk(rows, scopeOf(mode.perAccount, gone.bank), gone.date, change.balanceWidth, changes);
+    walk(rows, scope, start, change.balanceWidth, changes);
   }
   t.go(recno);
   t.edit();
@@ -205,7 +255,7 @@ void RecomputeBankBalances(const fs::path& dataFolder, bool perAccount, std::str
   std::vector<WalkRow> rows = readRows(change.table);
   sortByDate(rows);
   std::map<std::uint32_t, std::int64_t> changes;
-  walk(rows, scopeOf(perAccount, TrimBlanks(codec::toCp949(bank))), std::string(), change.balanceWidth, changes);
+  walk(rows, scopeOf(perAccount, TrimBlanks(codec::toCp949(bank))), 0, change.balanceWidth, changes);
   change.writeBalances(changes);
 }
 

@@ -162,6 +162,14 @@ TEST_F(BankLedgerTest, DeleteWalksTheBalancesAfterTheRow) {
   save(row("2024.01.02", "입금", "A", 50, 0));
   books::DeleteBankRow(dir.path(), first, mode);
   EXPECT_EQ(balances(), (std::vector<std::int64_t>{50}));
+
+  // A row deleted further on: the walk starts from the bank's last row before it, past another bank's row.
+  save(row("2024.01.03", "입금", "B", 1000, 0));
+  const std::uint32_t middle = save(row("2024.01.04", "입금", "A", 7, 0));
+  save(row("2024.01.05", "출금", "A", 0, 5));
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{50, 1000, 57, 52}));
+  books::DeleteBankRow(dir.path(), middle, mode);
+  EXPECT_EQ(balances(), (std::vector<std::int64_t>{50, 1000, 45}));
 }
 
 TEST_F(BankLedgerTest, ABalanceTooWideForTheTableOnDiskWritesNothingAndNamesTheRow) {
