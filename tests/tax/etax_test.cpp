@@ -136,7 +136,9 @@ TEST(ETaxEnvelope, TheTableHoldsTwentyOperationsAndOnlyGetErrStringGoesWithoutCo
     const auto cert = body.find("<CERTKEY>"), corp = body.find("<CorpNum>");
     ASSERT_NE(cert, std::string::npos) << op.name;
     EXPECT_EQ(op.corpNum, corp != std::string::npos) << op.name;
-    if (op.corpNum) EXPECT_LT(cert, corp) << op.name;
+    if (op.corpNum) {
+      EXPECT_LT(cert, corp) << op.name;
+    }
     EXPECT_EQ(op.corpNum, std::string(op.name) != "GetErrString");
   }
 }

@@ -357,11 +357,15 @@ TEST_F(ETaxMemberWindow, ChangingTheMemberStopsAtTheFirstRefusalAndWritesOnlyAft
       EXPECT_TRUE(RequestValue(user, "JuminNum") == "8001011234567");
       EXPECT_EQ(RequestValue(user, "Grade"), "담당자");
     }
-    if (c.sent.size() == 3) EXPECT_TRUE(RequestValue(fake.requests("UpdateUserPWD")[0].body, "newPWD") == kNewPw);
+    if (c.sent.size() == 3) {
+      EXPECT_TRUE(RequestValue(fake.requests("UpdateUserPWD")[0].body, "newPWD") == kNewPw);
+    }
     EXPECT_EQ(stored("POST"), done ? "777-888" : "123-456");
     EXPECT_TRUE(stored("PW") == (done && c.newPassword ? kNewPw : kPw));
     EXPECT_EQ(stored("MODE"), "OK");
-    if (done) EXPECT_TRUE(locked(window, "xEditETaxPW"));
+    if (done) {
+      EXPECT_TRUE(locked(window, "xEditETaxPW"));
+    }
     expectNoSecretShown();
     window.close();
   }
@@ -389,9 +393,9 @@ TEST_F(ETaxCancel, TheCurrentRowIsCancelledOnlyWhenLinkedAndTakesTheOutcome) {
     std::string state, result;
   } cases[] = {
       {"a planned row", 0, {"DeleteTaxInvoice", "OK", "0"}, {"연동완료인 자료에 한해서 승인취소가 가능합니다"}, kStatePlanned, ""},
-      {"refused", 1, {"DeleteTaxInvoice", "OK", "-31001"}, {}, kStateLinked, "오류코드(-31001)"},
       {"a fault", 1, {"DeleteTaxInvoice", "FAULT", "점검중"}, {"DeleteTaxInvoice: 전자세금계산서 서비스 오류: 점검중"},
        kStateLinked, ""},
+      {"refused", 1, {"DeleteTaxInvoice", "OK", "-31001"}, {}, kStateLinked, "오류코드(-31001)"},
       {"cancelled", 1, {"DeleteTaxInvoice", "OK", "0"}, {}, kStateCancelled, "2024.05.15"},
   };
   for (const auto& c : cases) {
@@ -405,7 +409,9 @@ TEST_F(ETaxCancel, TheCurrentRowIsCancelledOnlyWhenLinkedAndTakesTheOutcome) {
     EXPECT_EQ(messages, c.messages);
     const auto sent = fake.requests("DeleteTaxInvoice");
     ASSERT_EQ(sent.size(), c.row == 1 ? 1u : 0u);
-    if (!sent.empty()) EXPECT_EQ(RequestValue(sent[0].body, "MgtKey"), kLinkedKey);
+    if (!sent.empty()) {
+      EXPECT_EQ(RequestValue(sent[0].body, "MgtKey"), kLinkedKey);
+    }
     const TaxRecord r = rows()[static_cast<std::size_t>(c.row)];
     EXPECT_EQ(r.state, c.state);
     EXPECT_EQ(TrimBlanks(r.sendResult), c.result);
