@@ -138,12 +138,18 @@ ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, b
     marked.push_back(h.recNo());
   }
   h.commit();
-  t0 = Clock::now();
-  h.setIndexOrder(qmtax::number);
-  h.setFilter(SendQueueFilter("Q001", marks, "", 0));
-  f.queued = static_cast<int>(h.count());
-  h.first();
-  f.queue = since(t0);
+  // The best of five showings of the queue: one showing alone is at the mercy of the shared machine.
+  for (int rep = 0; rep < 5; ++rep) {
+    h.clearFilter();
+    h.setIndexOrder(0);
+    t0 = Clock::now();
+    h.setIndexOrder(qmtax::number);
+    h.setFilter(SendQueueFilter("Q001", marks, "", 0));
+    f.queued = static_cast<int>(h.count());
+    h.first();
+    const long long took = since(t0);
+    if (rep == 0 || took < f.queue) f.queue = took;
+  }
 
   FakeETaxService fake(dir / "fake");
   fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});

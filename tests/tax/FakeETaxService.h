@@ -12,6 +12,30 @@
 #include <string>
 #include <vector>
 
+// The texts of the elements named `name` in a request body, in order (an empty element gives "").
+inline std::vector<std::string> RequestValues(const std::string& body, const std::string& name) {
+  std::vector<std::string> out;
+  const std::string open = "<" + name + ">", empty = "<" + name + "/>";
+  for (std::size_t at = 0;;) {
+    const std::size_t a = body.find(open, at), b = body.find(empty, at);
+    if (a == std::string::npos && b == std::string::npos) break;
+    if (b < a) {
+      out.push_back("");
+      at = b + empty.size();
+      continue;
+    }
+    const std::size_t end = body.find("</" + name + ">", a);
+    out.push_back(body.substr(a + open.size(), end - a - open.size()));
+    at = end;
+  }
+  return out;
+}
+// The first of them, "<none>" without one.
+inline std::string RequestValue(const std::string& body, const std::string& name) {
+  const auto v = RequestValues(body, name);
+  return v.empty() ? "<none>" : v.front();
+}
+
 class FakeETaxService {
 public:
   struct Answer {

@@ -35,29 +35,6 @@ bool holdsSecret(const std::string& text) {
   return false;
 }
 
-// Values of the elements named `name` in a request body, in order.
-std::vector<std::string> values(const std::string& body, const std::string& name) {
-  std::vector<std::string> out;
-  const std::string open = "<" + name + ">", empty = "<" + name + "/>";
-  for (std::size_t at = 0;;) {
-    const std::size_t a = body.find(open, at), b = body.find(empty, at);
-    if (a == std::string::npos && b == std::string::npos) break;
-    if (b < a) {
-      out.push_back("");
-      at = b + empty.size();
-      continue;
-    }
-    const std::size_t end = body.find("</" + name + ">", a);
-    out.push_back(body.substr(a + open.size(), end - a - open.size()));
-    at = end;
-  }
-  return out;
-}
-std::string value(const std::string& body, const std::string& name) {
-  const auto v = values(body, name);
-  return v.empty() ? "<none>" : v.front();
-}
-
 class ETaxTest : public DataFolderFixture {
 protected:
   void SetUp() override {
@@ -159,7 +136,9 @@ TEST(ETaxEnvelope, TheTableHoldsTwentyOperationsAndOnlyGetErrStringGoesWithoutCo
     const auto cert = body.find("<CERTKEY>"), corp = body.find("<CorpNum>");
     ASSERT_NE(cert, std::string::npos) << op.name;
     EXPECT_EQ(op.corpNum, corp != std::string::npos) << op.name;
-    if (op.corpNum) EXPECT_LT(cert, corp) << op.name;
+    if (op.corpNum) {
+      EXPECT_LT(cert, corp) << op.name;
+    }
     EXPECT_EQ(op.corpNum, std::string(op.name) != "GetErrString");
   }
 }
@@ -251,15 +230,15 @@ TEST_F(ETaxTest, ARegistrationCarriesTheInvoiceAsMapped) {
   const std::string& b = reg[0].body;
   EXPECT_EQ(reg[0].action, std::string("\"") + kNs + "RegistTaxInvoice\"");
   EXPECT_LT(b.find("<CERTKEY>"), b.find("<CorpNum>"));
-  EXPECT_EQ(value(b, "CorpNum"), "1234567890");
-  EXPECT_EQ(value(b, "PurposeType"), "1");
-  EXPECT_EQ(value(b, "Cash"), "11000");
-  for (const char* empty : {"ChkBill", "Note", "Credit"}) EXPECT_EQ(value(b, empty), "") << empty;
-  EXPECT_EQ(value(b, "WriteDate"), "20240515");
-  EXPECT_EQ(value(b, "Amount"), "10000");
-  EXPECT_EQ(value(b, "Tax"), "1000");
-  EXPECT_EQ(value(b, "MgtNum"), "vr240515094107123");
-  EXPECT_EQ(values(b, "CorpNum"), (std::vector<std::string>{"1234567890", "1234567890", "2208112345"}));
+  EXPECT_EQ(RequestValue(b, "CorpNum"), "1234567890");
+  EXPECT_EQ(RequestValue(b, "PurposeType"), "1");
+  EXPECT_EQ(RequestValue(b, "Cash"), "11000");
+  for (const char* empty : {"ChkBill", "Note", "Credit"}) EXPECT_EQ(RequestValue(b, empty), "") << empty;
+  EXPECT_EQ(RequestValue(b, "WriteDate"), "20240515");
+  EXPECT_EQ(RequestValue(b, "Amount"), "10000");
+  EXPECT_EQ(RequestValue(b, "Tax"), "1000");
+  EXPECT_EQ(RequestValue(b, "MgtNum"), "vr240515094107123");
+  EXPECT_EQ(RequestValues(b, "CorpNum"), (std::vector<std::string>{"1234567890", "1234567890", "2208112345"}));
 }
 
 TEST_F(ETaxTest, TheKeyComesFromTheClockAndAHundredRefusedChecksRegisterNothing) {
@@ -322,9 +301,9 @@ TEST_F(ETaxTest, AnUpdateSendsEveryAmountAndTaxEvenUnderZeroBuga) {
   EXPECT_EQ(result.done, 1);
   const auto upd = fake.requests("UpdateTaxInvoice");
   ASSERT_EQ(upd.size(), 1u);
-  EXPECT_EQ(value(upd[0].body, "Amount"), "5000");
-  EXPECT_EQ(value(upd[0].body, "Tax"), "0");
-  EXPECT_EQ(value(upd[0].body, "MgtNum"), "vr240101000000000");
+  EXPECT_EQ(RequestValue(upd[0].body, "Amount"), "5000");
+  EXPECT_EQ(RequestValue(upd[0].body, "Tax"), "0");
+  EXPECT_EQ(RequestValue(upd[0].body, "MgtNum"), "vr240101000000000");
   EXPECT_EQ(row(r).state, kStateLinked);
 }
 
@@ -437,8 +416,8 @@ TEST_F(ETaxAttachmentTest, TheStatementIsWrittenPutByFtpAndAttached) {
   EXPECT_TRUE(std::filesystem::exists(ftpRoot / key));
   const auto att = fake.requests("AttachFileByFTP");
   ASSERT_EQ(att.size(), 1u);
-  EXPECT_EQ(value(att[0].body, "FileName"), key);
-  EXPECT_EQ(value(att[0].body, "DisplayFileName"), kStatementDisplayName);
+  EXPECT_EQ(RequestValue(att[0].body, "FileName"), key);
+  EXPECT_EQ(RequestValue(att[0].body, "DisplayFileName"), kStatementDisplayName);
 }
 
 TEST_F(ETaxAttachmentTest, ARefusedAttachmentLeavesTheInvoiceLinkedAndIsNotSentAgain) {

@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,6 +23,7 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormFontChange.h"
 #include "base/ui/TFormProgressTerm.h"
+#include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "print/printtemplates.h"
 #include "tax/TaxTables.h"
@@ -86,6 +86,13 @@ const std::vector<FunctionKey>& baroKeys() {
       {Qt::Key_Escape, "닫기[Esc]", "ButtonClose"},
   };
   return keys;
+}
+
+// A locked box is grey, read-only and out of the tab order; an open one white and editable.
+void lockBox(TxEdit* box, bool locked) {
+  box->setReadOnly(locked);
+  box->setColor(locked ? QColor(0xEB, 0xEB, 0xEB) : QColor(Qt::white));
+  box->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 // A member's text as the service takes it: trimmed.
@@ -188,10 +195,13 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
   auto* form = new QGridLayout;
   int i = 0;
   for (const MemberEdit& e : memberEdits()) {
-    auto* edit = Control<QLineEdit>(e.name);
-    if (*e.mask) edit->setInputMask(QString::fromLatin1(e.mask));
+    auto* edit = Control<TxEdit>(e.name);
+    if (*e.mask) edit->setTextFormat(QString::fromLatin1(e.mask));
     if (e.maxLength > 0) edit->setMaxLength(e.maxLength);
-    if (std::string_view(e.name) == "xEditETaxPW") edit->setEchoMode(QLineEdit::Password);
+    if (std::string_view(e.name) == "xEditETaxPW") {
+      edit->setEchoMode(QLineEdit::Password);
+      edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*", as the service's pages show
+    }
     edits_.push_back(edit);
     form->addWidget(new QLabel(QString::fromUtf8(e.caption)), i / 2, (i % 2) * 2);
     form->addWidget(edit, i / 2, (i % 2) * 2 + 1);
@@ -209,12 +219,7 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
   connect(check, &QPushButton::clicked, this, [this] { CheckMembership(); });
   connect(newMember_, &QPushButton::clicked, this, [this] { RegisterMember(); });
   connect(change, &QPushButton::clicked, this, [this] { UpdateMember(); });
-  connect(changePassword_, &QCheckBox::toggled, this, [this](bool on) {
-    QLineEdit* pw = edit("xEditETaxPW");
-    pw->setReadOnly(!on);
-    pw->setStyleSheet(on ? QString() : QStringLiteral("background:#EBEBEB"));
-    pw->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-  });
+  connect(changePassword_, &QCheckBox::toggled, this, [this](bool on) { lockBox(edit("xEditETaxPW"), !on); });
   tabs_->addTab(member, QStringLiteral(" 2.전자세금계산서 로그인 및 회원가입 "));
 
   // Tab 3: balance and charging.
@@ -305,21 +310,16 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
 
 TFormQMTaxBaro::~TFormQMTaxBaro() = default;
 
-QLineEdit* TFormQMTaxBaro::edit(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+TxEdit* TFormQMTaxBaro::edit(const char* name) const { return findChild<TxEdit*>(QString::fromLatin1(name)); }
 
 MemberFields TFormQMTaxBaro::memberFields() const {
   MemberFields f;
-  for (std::size_t k = 0; k < edits_.size(); ++k) f.*memberEdits()[k].field = str(edits_[k]->displayText());
+  for (std::size_t k = 0; k < edits_.size(); ++k) f.*memberEdits()[k].field = str(edits_[k]->text());
   return f;
 }
 
 void TFormQMTaxBaro::lockIdentity(bool locked) {
-  for (const char* name : {"xEditETaxID", "xEditETaxPW"}) {
-    QLineEdit* e = edit(name);
-    e->setReadOnly(locked);
-    e->setStyleSheet(locked ? QStringLiteral("background:#EBEBEB") : QString());
-    e->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
-  }
+  for (const char* name : {"xEditETaxID", "xEditETaxPW"}) lockBox(edit(name), locked);
 }
 
 void TFormQMTaxBaro::ReadETaxSettings(bool fill) {

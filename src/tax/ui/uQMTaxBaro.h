@@ -17,7 +17,7 @@
 class FunctionKeys;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
+class TxEdit;
 class QPushButton;
 class QTabWidget;
 class RegisterGrid;
@@ -57,7 +57,7 @@ public:
   QTabWidget* tabs() const { return tabs_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* countLabel() const { return count_; }
-  QLineEdit* edit(const char* name) const;
+  TxEdit* edit(const char* name) const;
   QLabel* balanceLabel(int i) const { return balance_[i]; }
   QCheckBox* option(int i) const { return options_[i]; }
   xb::Table& taxTable() { return headers_; }
@@ -83,7 +83,7 @@ private:
   QLabel* count_ = nullptr;
   RegisterGrid* grid_ = nullptr;
   FunctionKeys* keys_ = nullptr;
-  std::vector<QLineEdit*> edits_;
+  std::vector<TxEdit*> edits_;
   QPushButton* newMember_ = nullptr;
   QPushButton* memberPage_ = nullptr;
   QCheckBox* changePassword_ = nullptr;

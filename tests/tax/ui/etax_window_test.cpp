@@ -1,21 +1,29 @@
 // The electronic-issue window against the fake service: the queue of the planned and changed documents, F5
 // sending them with the result in the title, closing with and without membership, tab 3's balance, the page
-// buttons handing the address to the opener, and the register's "전자세금계산서" showing the window.
+// buttons handing the address to the opener, the membership buttons of tab 2 with their masked boxes, and the
+// register's "전자세금계산서" and its two "연동취소" commands. No secret typed or stored may reach a message.
 #include "tax/ui/uQMTaxBaro.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "base/ini.h"
 #include "base/openers.h"
+#include "base/textwidth.h"
 #include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/TypeText.h"
 #include "tax/FakeETaxService.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxMain.h"
@@ -23,6 +31,19 @@
 using namespace tax;
 
 namespace {
+
+constexpr const char* kId = "etaxuser77";
+constexpr const char* kPw = "pw-Zq81x";
+constexpr const char* kNewPw = "newpw-99x";
+constexpr const char* kJumin = "800101-1234567";
+constexpr const char* kLinkedKey = "vr240514170000321";
+
+// Compared without echoing: a failed check never prints the secret.
+bool holdsSecret(const std::string& text) {
+  for (const char* s : {kETaxCertKey, kId, kPw, kNewPw, kJumin, "8001011234567"})
+    if (text.find(s) != std::string::npos) return true;
+  return false;
+}
 
 class ETaxWindow : public DataFolderFixture {
 protected:
@@ -45,18 +66,34 @@ protected:
       h.firm = "한빛상사";
       h.issueKind = kIssueClaim;
       h.state = state;
+      if (h.state == kStateLinked) h.linkKey = kLinkedKey;
       headers.append();
       h.write(headers);
       headers.post();
     }
     headers.commit();
   }
-  std::vector<std::string> states() {
+  std::vector<TaxRecord> rows() {
     xb::Table t;
     OpenTaxInvoiceTable(dir.path(), t, false);
-    std::vector<std::string> out;
-    for (t.first(); !t.eof(); t.next()) out.push_back(t.getString(qmtax::state));
+    std::vector<TaxRecord> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(TaxRecord::read(t));
     return out;
+  }
+  std::vector<std::string> states() {
+    std::vector<std::string> out;
+    for (const TaxRecord& r : rows()) out.push_back(r.state);
+    return out;
+  }
+  // The operations the fake received, error texts left out.
+  std::vector<std::string> operations() {
+    std::vector<std::string> out;
+    for (const auto& r : fake.requests())
+      if (r.operation() != "GetErrString") out.push_back(r.operation());
+    return out;
+  }
+  void expectNoSecretShown() {
+    for (const std::string& m : messages) EXPECT_FALSE(holdsSecret(m));
   }
   FakeETaxService fake{dir.path() / "fake"};
 };
@@ -120,6 +157,311 @@ TEST_F(ETaxWindow, TheRegisterShowsTheWindowWithItsMarks) {
   EXPECT_TRUE(main.baro()->isVisible());
   EXPECT_EQ(main.baro()->countLabel()->text(), QStringLiteral("2"));
   main.baro()->close();
+}
+
+// Tab 2 over a member's stored details; the boxes are typed into as the operator does.
+class ETaxMemberWindow : public ETaxWindow {
+protected:
+  void SetUp() override {
+    ETaxWindow::SetUp();
+    for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+             {"COMP", "오르반타물류"}, {"NAME", "김대표"}, {"POST", "123-456"}, {"ADDR1", "서울시 강서구 공항대로 1"},
+             {"UP", "운수업"}, {"JONG", "화물운송"}, {"TEL1", "02-123-4567"}, {"CONTACT", "이담당"},
+             {"JUMIN", kJumin}, {"MOBILE", "010-1234-5678"}, {"EMAIL", "tax@orvanta.test"}, {"ID", kId}, {"PW", kPw}})
+      ini::writeString(settingsFile(), kETaxSection, k, v);
+  }
+  std::filesystem::path settingsFile() const { return ETaxSettingsFile(dir.path()); }
+  std::string stored(const char* key) const { return ini::readString(settingsFile(), kETaxSection, key, ""); }
+  void showTab2(TFormQMTaxBaro& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.tabs()->setCurrentIndex(1);
+  }
+  // Replaces a box's text by typing it.
+  static void typeInto(TFormQMTaxBaro& window, const char* box, const char* text) {
+    TxEdit* e = window.edit(box);
+    ASSERT_NE(e, nullptr) << box;
+    e->setFocus();
+    e->clear();
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, QString::fromLatin1(text));
+  }
+  static void click(TFormQMTaxBaro& window, const char* button) { window.findChild<QPushButton*>(button)->click(); }
+  static bool locked(TFormQMTaxBaro& window, const char* box) {
+    const TxEdit* e = window.edit(box);
+    return e->isReadOnly() && e->focusPolicy() == Qt::NoFocus && e->color() == QColor(0xEB, 0xEB, 0xEB);
+  }
+};
+
+TEST_F(ETaxMemberWindow, TheBoxesAreTheSharedEditWithTheirMasks) {
+  TFormQMTaxBaro window;
+  showTab2(window);
+  EXPECT_EQ(window.edit("xEditETaxNo")->text(), QStringLiteral("123-45-67890")) << "stored with its dashes";
+  typeInto(window, "xEditETaxNo", "98765x43210");
+  EXPECT_EQ(window.edit("xEditETaxNo")->text(), QStringLiteral("987-65-43210")) << "a letter has no place in it";
+  typeInto(window, "xEditETaxPost", "1357");
+  EXPECT_EQ(window.edit("xEditETaxPost")->text().trimmed(), QStringLiteral("135-7"));
+  typeInto(window, "xEditETaxJumin", "9001012345678");
+  EXPECT_EQ(window.edit("xEditETaxJumin")->text().size(), 14);
+  EXPECT_EQ(window.edit("xEditETaxJumin")->text()[6], QLatin1Char('-'));
+  // A name longer than the box's bytes is cut where the box ends; a character without CP949 form is refused.
+  TxEdit* name = window.edit("xEditETaxName");
+  name->setFocus();
+  name->clear();
+  QTest::keyClicks(name, QStringLiteral("abcdefghijklmn"));
+  EXPECT_EQ(name->text(), QStringLiteral("abcdefghij"));
+  name->clear();
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  keyText(name, smile);
+  EXPECT_TRUE(name->text().isEmpty());
+  EXPECT_EQ(messages, std::vector<std::string>{TxEdit::notStorableMessage(smile)});
+  // The password shows as stars.
+  const TxEdit* pw = window.edit("xEditETaxPW");
+  EXPECT_EQ(pw->displayText(), QString(pw->text().size(), QLatin1Char('*')));
+  window.close();
+}
+
+TEST_F(ETaxMemberWindow, MembershipCheckSendsTheTypedNumberAndOpensTheIdentityOnlyForANonMember) {
+  ini::writeString(settingsFile(), kETaxSection, "MODE", "OK");
+  const struct {
+    const char* answer;
+    const char* message;
+    bool opened;
+  } cases[] = {
+      {"-2", "가입하셨다가 탈퇴하셨습니다", false},
+      {"-1", "휴/폐업 상태입니다", false},
+      {"1", "이미 가입하셨습니다. 가입자정보를 모두 기입하고나 나서 [ 회원정보수정 ]을 하시면 됩니다", false},
+      {"0", "가입하지 않으셨습니다. 가입자정보를 모두 기입하고 나서 [ 신규회원가입 ]을 하시면 됩니다(0)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake.forget();
+    messages.clear();
+    fake.script({{"CheckCorpIsMember", "OK", c.answer}});
+    TFormQMTaxBaro window;
+    showTab2(window);
+    ASSERT_TRUE(locked(window, "xEditETaxID"));
+    ASSERT_FALSE(window.findChild<QPushButton*>("ButtonNewMember")->isEnabled());
+    typeInto(window, "xEditETaxNo", "2223334444");
+    click(window, "ButtonCheckMember");
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    const auto sent = fake.requests("CheckCorpIsMember");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(RequestValue(sent[0].body, "CorpNum"), "2223334444");
+    EXPECT_EQ(RequestValue(sent[0].body, "CheckCorpNum"), "2223334444");
+    EXPECT_EQ(window.findChild<QPushButton*>("ButtonNewMember")->isEnabled(), c.opened);
+    EXPECT_EQ(locked(window, "xEditETaxID"), !c.opened);
+    EXPECT_EQ(locked(window, "xEditETaxPW"), !c.opened);
+    window.close();
+  }
+}
+
+TEST_F(ETaxMemberWindow, RegistrationSendsTheBoxesAndOnlySuccessMakesAMember) {
+  const struct {
+    const char* answer;
+    std::string message;
+    const char* mode;
+  } cases[] = {{"-10", "-10 : 오류코드(-10)", ""}, {"0", "정상적으로 회원가입이 되었습니다", "OK"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake.forget();
+    messages.clear();
+    fake.script({{"RegistCorp", "OK", c.answer}});
+    TFormQMTaxBaro window;
+    showTab2(window);
+    typeInto(window, "xEditETaxNo", "2223334444");
+    typeInto(window, "xEditETaxPost", "654321");
+    click(window, "ButtonNewMember");
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    const auto sent = fake.requests("RegistCorp");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& body = sent[0].body;
+    EXPECT_EQ(RequestValue(body, "CorpNum"), "2223334444");
+    EXPECT_EQ(RequestValue(body, "PostNum"), "654-321");
+    EXPECT_EQ(RequestValue(body, "CorpName"), "오르반타물류");
+    EXPECT_EQ(RequestValue(body, "Grade"), "담당자");
+    EXPECT_TRUE(RequestValue(body, "JuminNum") == "8001011234567") << "the resident number goes without its dash";
+    EXPECT_TRUE(RequestValue(body, "ID") == kId);
+    EXPECT_TRUE(RequestValue(body, "PWD") == kPw) << "the password goes as typed, not as its stars";
+    // The boxes are kept either way, as shown; only success makes a member.
+    EXPECT_EQ(stored("MODE"), c.mode);
+    EXPECT_EQ(stored("NO"), "222-33-34444");
+    EXPECT_EQ(stored("POST"), "654-321");
+    EXPECT_TRUE(stored("PW") == kPw);
+    const bool member = std::string(c.mode) == "OK";
+    EXPECT_EQ(window.findChild<QPushButton*>("ButtonNewMember")->isEnabled(), !member);
+    EXPECT_EQ(locked(window, "xEditETaxID"), member);
+    EXPECT_EQ(window.findChild<QCheckBox*>("CheckBoxPassword")->isEnabled(), member);
+    expectNoSecretShown();
+    window.close();
+  }
+}
+
+TEST_F(ETaxMemberWindow, ASixCharacterPostalCodeIsRefusedBeforeAnythingIsSent) {
+  TFormQMTaxBaro window;
+  showTab2(window);
+  typeInto(window, "xEditETaxPost", "12345");
+  for (const char* button : {"ButtonNewMember", "ButtonChangeMember"}) {
+    messages.clear();
+    click(window, button);
+    EXPECT_EQ(messages, std::vector<std::string>{"오류: 우편번호"}) << button;
+  }
+  EXPECT_TRUE(fake.requests().empty());
+  EXPECT_EQ(stored("POST"), "123-456");
+  window.close();
+}
+
+TEST_F(ETaxMemberWindow, ChangingTheMemberStopsAtTheFirstRefusalAndWritesOnlyAfterSuccess) {
+  ini::writeString(settingsFile(), kETaxSection, "MODE", "OK");
+  using Ops = std::vector<std::string>;
+  const struct {
+    const char* corp;
+    const char* user;
+    bool newPassword;
+    Ops sent;
+    std::string message;
+  } cases[] = {
+      {"-5", "0", true, {"UpdateCorpInfo"}, "-5 : 오류코드(-5)"},
+      {"0", "-7", true, {"UpdateCorpInfo", "UpdateUserInfo"}, "-7 : 오류코드(-7)"},
+      {"0", "0", false, {"UpdateCorpInfo", "UpdateUserInfo"}, "정상적으로 회원정보가 변경되었습니다"},
+      {"0", "0", true, {"UpdateCorpInfo", "UpdateUserInfo", "UpdateUserPWD"}, "정상적으로 회원정보가 변경되었습니다"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message + (c.newPassword ? " with a new password" : ""));
+    ini::writeString(settingsFile(), kETaxSection, "POST", "123-456");
+    ini::writeString(settingsFile(), kETaxSection, "PW", kPw);
+    fake.forget();
+    messages.clear();
+    fake.script({{"UpdateCorpInfo", "OK", c.corp}, {"UpdateUserInfo", "OK", c.user}, {"UpdateUserPWD", "OK", "0"}});
+    TFormQMTaxBaro window;
+    showTab2(window);
+    typeInto(window, "xEditETaxPost", "777888");
+    if (c.newPassword) {
+      window.findChild<QCheckBox*>("CheckBoxPassword")->setChecked(true);
+      ASSERT_FALSE(locked(window, "xEditETaxPW"));
+      TxEdit* pw = window.edit("xEditETaxPW");
+      pw->setFocus();
+      pw->clear();
+      QTest::keyClicks(pw, QString::fromLatin1(kNewPw));
+    }
+    click(window, "ButtonChangeMember");
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(operations(), c.sent);
+    const auto corp = fake.requests("UpdateCorpInfo");
+    ASSERT_EQ(corp.size(), 1u);
+    EXPECT_EQ(RequestValue(corp[0].body, "PostNum"), "777-888");
+    const bool done = c.sent.size() == 3 || (c.sent.size() == 2 && !c.newPassword);
+    if (c.sent.size() >= 2) {
+      const std::string user = fake.requests("UpdateUserInfo")[0].body;
+      EXPECT_TRUE(RequestValue(user, "ID") == kId);
+      EXPECT_TRUE(RequestValue(user, "JuminNum") == "8001011234567");
+      EXPECT_EQ(RequestValue(user, "Grade"), "담당자");
+    }
+    if (c.sent.size() == 3) {
+      EXPECT_TRUE(RequestValue(fake.requests("UpdateUserPWD")[0].body, "newPWD") == kNewPw);
+    }
+    EXPECT_EQ(stored("POST"), done ? "777-888" : "123-456");
+    EXPECT_TRUE(stored("PW") == (done && c.newPassword ? kNewPw : kPw));
+    EXPECT_EQ(stored("MODE"), "OK");
+    if (done) {
+      EXPECT_TRUE(locked(window, "xEditETaxPW"));
+    }
+    expectNoSecretShown();
+    window.close();
+  }
+}
+
+// The register's two cancel commands, on the register standing on a row.
+class ETaxCancel : public ETaxWindow {
+protected:
+  void showOn(TFormQMTaxMain& main, int row) {
+    main.show();
+    TaxScope all;
+    all.mode = ScopeMode::None;
+    main.applyScope(all);
+    ASSERT_EQ(main.grid()->view()->model()->rowCount(), 3);
+    main.grid()->goToRow(row);
+  }
+};
+
+TEST_F(ETaxCancel, TheCurrentRowIsCancelledOnlyWhenLinkedAndTakesTheOutcome) {
+  const struct {
+    const char* what;
+    int row;
+    FakeETaxService::Answer answer;
+    std::vector<std::string> messages;
+    std::string state, result;
+  } cases[] = {
+      {"a planned row", 0, {"DeleteTaxInvoice", "OK", "0"}, {"연동완료인 자료에 한해서 승인취소가 가능합니다"}, kStatePlanned, ""},
+      {"a fault", 1, {"DeleteTaxInvoice", "FAULT", "점검중"}, {"DeleteTaxInvoice: 전자세금계산서 서비스 오류: 점검중"},
+       kStateLinked, ""},
+      {"refused", 1, {"DeleteTaxInvoice", "OK", "-31001"}, {}, kStateLinked, "오류코드(-31001)"},
+      {"cancelled", 1, {"DeleteTaxInvoice", "OK", "0"}, {}, kStateCancelled, "2024.05.15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.forget();
+    messages.clear();
+    fake.script({c.answer});
+    TFormQMTaxMain main;
+    showOn(main, c.row);
+    main.cancelCurrentInvoice();
+    EXPECT_EQ(messages, c.messages);
+    const auto sent = fake.requests("DeleteTaxInvoice");
+    ASSERT_EQ(sent.size(), c.row == 1 ? 1u : 0u);
+    if (!sent.empty()) {
+      EXPECT_EQ(RequestValue(sent[0].body, "MgtKey"), kLinkedKey);
+    }
+    const TaxRecord r = rows()[static_cast<std::size_t>(c.row)];
+    EXPECT_EQ(r.state, c.state);
+    EXPECT_EQ(TrimBlanks(r.sendResult), c.result);
+    EXPECT_EQ(TrimBlanks(r.linkKey), c.row == 1 ? kLinkedKey : "");
+    main.close();
+  }
+}
+
+TEST_F(ETaxCancel, ATypedKeyIsCancelledTrimmedAndOnlyReported) {
+  const struct {
+    FakeETaxService::Answer answer;
+    std::string message;
+  } cases[] = {
+      {{"DeleteTaxInvoice", "OK", "0"}, "정상적으로 연동취소 되었습니다"},
+      {{"DeleteTaxInvoice", "OK", "-31003"}, "연동취소 실패 : 오류코드(-31003)"},
+      {{"DeleteTaxInvoice", "HTTP500", ""}, "DeleteTaxInvoice: 전자세금계산서 서비스가 요청을 처리하지 못했습니다 (HTTP 500)"},
+  };
+  const std::vector<std::string> before = states();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    fake.forget();
+    messages.clear();
+    fake.script({c.answer});
+    TFormQMTaxMain main;
+    showOn(main, 1);
+    onNextModal([](QWidget* w) {
+      auto* prompt = dynamic_cast<TFormQMStatGet*>(w);
+      ASSERT_NE(prompt, nullptr);
+      EXPECT_EQ(prompt->windowTitle(), QStringLiteral("  전자세금계산서"));
+      QTest::keyClicks(prompt->edit(), QStringLiteral("  vr240101080000007 "));
+      QTest::keyClick(prompt, Qt::Key_F12);
+    });
+    main.cancelInvoiceByKey();
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    const auto sent = fake.requests("DeleteTaxInvoice");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(RequestValue(sent[0].body, "MgtKey"), "vr240101080000007");
+    EXPECT_EQ(states(), before) << "no row changes";
+    main.close();
+  }
+  // Esc on the prompt sends nothing.
+  fake.forget();
+  messages.clear();
+  TFormQMTaxMain main;
+  showOn(main, 1);
+  onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  main.cancelInvoiceByKey();
+  EXPECT_TRUE(fake.requests().empty());
+  EXPECT_TRUE(messages.empty());
+  main.close();
 }
 
 }  // namespace
