@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -154,6 +155,7 @@ TFormCorpRep::TFormCorpRep(QWidget* parent)
     dialog.exec();
   });
   keys_->setAction("BitBtnSMS", [this] { sendSms(); });
+  keys_->setAction("BitBtnMail", [this] { sendMail(); });
   keys_->setAction("BitBtnClose", [this] { close(); });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { openCard(); });
   connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -193,6 +195,9 @@ void TFormCorpRep::showEvent(QShowEvent* event) {
   partners_.setIndexOrder(order >= 1 && order <= partners_.tagCount() ? static_cast<int>(order) : 1);
   partners_.last();
   keys_->update(true, folder);
+  // The e-mail form belongs to another part of the program, which may not be there.
+  QPushButton* mail = keys_->button("BitBtnMail");
+  mail->setEnabled(mail->isEnabled() && handover::available<handover::MailForm>());
   refresh();
 }
 
@@ -302,6 +307,12 @@ void TFormCorpRep::sendSms() {
     empty.mode = "N";
     empty.Send();
   }
+}
+
+void TFormCorpRep::sendMail() {
+  if (!keys_->button("BitBtnMail")->isEnabled()) return;
+  // The form copies its recipients before the call returns, so the view can be put back right after.
+  withWorkingSet([this] { handover::entry<handover::MailForm>()({"A", &partners_, qmc::name, qmc::email}); });
 }
 
 void TFormCorpRep::exportSheet() {
