@@ -7,24 +7,25 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QWidget>
 #include <QWindow>
 
+#include "base/ui/CellEditor.h"
 #include "base/ui/WindowsColor.h"
 
 namespace {
 
-// Draws a column's cells with the alignment the layout gives it.
-class ColumnAlignmentDelegate : public QStyledItemDelegate {
+// Draws a column's cells with the alignment the layout gives it; an editable column keeps the shared cell
+// editor the rest of the grid types in.
+class ColumnAlignmentDelegate : public CellEditDelegate {
 public:
   ColumnAlignmentDelegate(Qt::Alignment alignment, QObject* parent)
-      : QStyledItemDelegate(parent), alignment_(alignment) {}
+      : CellEditDelegate(parent), alignment_(alignment) {}
   Qt::Alignment alignment() const { return alignment_; }
 
 protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    CellEditDelegate::initStyleOption(option, index);
     option->displayAlignment = alignment_ | Qt::AlignVCenter;
   }
 

@@ -1,13 +1,13 @@
 // A register's grid with its navigator and counter: see RegisterGrid.h.
 #include "base/ui/RegisterGrid.h"
 
+#include "base/ui/CellEditor.h"
 #include "xbase/CursorGuard.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -15,10 +15,11 @@
 
 namespace {
 
-// Cells keep their column's tint unless their row is current; a tinted text turns `selected` there.
-class RegisterCellDelegate : public QStyledItemDelegate {
+// Cells keep their column's tint unless their row is current; a tinted text turns `selected` there. A grid
+// made editable types its cells in the shared cell editor, so they refuse what a box refuses.
+class RegisterCellDelegate : public CellEditDelegate {
 public:
-  explicit RegisterCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+  explicit RegisterCellDelegate(QObject* parent) : CellEditDelegate(parent) {}
   QColor selected = Qt::yellow;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     painter->save();

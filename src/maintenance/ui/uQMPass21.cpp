@@ -4,26 +4,26 @@
 #include "base/MessageBox.h"
 #include "base/rights.h"
 #include "base/startup.h"
+#include "base/ui/CellEditor.h"
 #include "base/ui/DialogControls.h"
+#include "base/ui/TxEdit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// The edits of the first three columns: their widths in characters, and Latin input for ID and password.
-class UserEditDelegate : public QStyledItemDelegate {
+// The edits of the first three columns: their fields' widths in bytes, and Latin input for ID and password.
+class UserEditDelegate : public CellEditDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using CellEditDelegate::CellEditDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+    auto* edit = qobject_cast<TxEdit*>(CellEditDelegate::createEditor(parent, option, index));
     if (edit == nullptr) return nullptr;
     edit->setMaxLength(index.column() == 0 ? 10 : 14);
     if (index.column() > 0) edit->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -156,6 +157,7 @@ TFormCorpRep::TFormCorpRep(QWidget* parent)
   });
   if (handover::available<handover::MailLabels>()) keys_->setAction("BitBtnPrtDM", [this] { printLabels(); });
   keys_->setAction("BitBtnSMS", [this] { sendSms(); });
+  keys_->setAction("BitBtnMail", [this] { sendMail(); });
   keys_->setAction("BitBtnClose", [this] { close(); });
   connect(grid_->view(), &QTableView::doubleClicked, this, [this] { openCard(); });
   connect(grid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -195,6 +197,9 @@ void TFormCorpRep::showEvent(QShowEvent* event) {
   partners_.setIndexOrder(order >= 1 && order <= partners_.tagCount() ? static_cast<int>(order) : 1);
   partners_.last();
   keys_->update(true, folder);
+  // The e-mail form belongs to another part of the program, which may not be there.
+  QPushButton* mail = keys_->button("BitBtnMail");
+  mail->setEnabled(mail->isEnabled() && handover::available<handover::MailForm>());
   refresh();
 }
 
@@ -327,6 +332,12 @@ void TFormCorpRep::printLabels() {
   request.numberField = qmc::number;
   PrintMailLabels(request);
   refresh();
+}
+
+void TFormCorpRep::sendMail() {
+  if (!keys_->button("BitBtnMail")->isEnabled()) return;
+  // The form copies its recipients before the call returns, so the view can be put back right after.
+  withWorkingSet([this] { handover::entry<handover::MailForm>()({"A", &partners_, qmc::name, qmc::email}); });
 }
 
 void TFormCorpRep::exportSheet() {

@@ -1,6 +1,7 @@
 // The partner register list " 업체자료 관리대장": the whole partner table as a grid for work on many partners
-// at once — marking by hand and by conditions, card and list prints, group SMS, spreadsheet export and
-// import, renumbering with its cascade into the side tables and files, deletion, and the way to the card.
+// at once — marking by hand and by conditions, card and list prints, group SMS and e-mail, spreadsheet
+// export and import, renumbering with its cascade into the side tables and files, deletion, and the way to
+// the card.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,7 @@ public:
   void printList();
   void sendSms();
   void printLabels();
+  void sendMail();
   void exportSheet();
   void importSheet();
   void deleteCurrent();

@@ -1,14 +1,19 @@
 // The grid model over a data set: rows read on demand in any order match a walk of the data set, and the
-// data set's own cursor is left where it was.
+// data set's own cursor is left where it was; an editable register grid's cells refuse what a box refuses.
 #include "base/openers.h"
 #include "base/textnumber.h"
+#include "base/textwidth.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/RegisterGrid.h"
 #include "base/ui/TableModel.h"
+#include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
+#include "support/TypeText.h"
 #include "xbase/Table.h"
 
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <random>
 
 namespace {
@@ -191,6 +196,50 @@ TEST_F(TableModelTest, AnEditableGridWritesThroughTheDataSetOrRefusesWithAMessag
   EXPECT_EQ(model.rowCount(), 301);
   EXPECT_EQ(added, 0) << "a blank key sorts first";
   EXPECT_NE(model.recnoAt(added), 0u);
+}
+
+// A character without a CP949 form could never be written to the table: a cell refuses it as it is typed,
+// whether it opens the cell or arrives in it, in the register's own columns and in one given its alignment.
+TEST_F(TableModelTest, AnEditableRegisterGridsCellRefusesACharacterWithoutCp949Form) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  QWidget window;
+  RegisterGrid grid(table, {{"QMM05", "번호"}, {"QMM01", "상호"}}, &window);
+  grid.model()->setEditable();
+  QTableView* view = grid.view();
+  SetColumnAlignment(view, 0, Qt::AlignRight | Qt::AlignVCenter);
+  view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  const struct {
+    const char* name;
+    int column;
+    const char* field;
+  } cases[] = {{"the register's own column", 1, "QMM01"}, {"a column given its alignment", 0, "QMM05"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const std::uint32_t recno = grid.model()->recnoAt(3);
+    view->setCurrentIndex(grid.model()->index(3, c.column));
+    view->setFocus();
+    keyText(view, emoji);  // the key that opens the cell
+    auto* editor = view->viewport()->findChild<TxEdit*>();
+    ASSERT_NE(editor, nullptr);
+    keyText(editor, QStringLiteral("7"));
+    keyText(editor, emoji);
+    commitText(editor, QStringLiteral("나"));
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(editor->text(), QStringLiteral("7나"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    xb::Table other;
+    OpenPartnerTable(dir.path(), other, false);
+    other.go(recno);
+    EXPECT_EQ(TrimBlanks(other.getString(c.field)), "7나");
+  }
 }
 
 TEST_F(TableModelTest, NumericFieldsStandRightUnlessTheColumnWordsThem) {

@@ -1,9 +1,10 @@
 // The backup, restore, users and system-check windows offscreen: a backup from F12 that logs its row, a
 // restore that lists an archive and reports what it put back (and refuses what it must), the users grid's
-// cells, and the approval code of delete-all.
+// cells and their lengths, and the approval code of delete-all.
 #include "maintenance/backup.h"
 #include "base/openers.h"
 #include "base/schema.h"
+#include "base/ui/TxEdit.h"
 #include "maintenance/ui/uQMBackDisk.h"
 #include "maintenance/ui/uQMBackHard.h"
 #include "maintenance/ui/uQMPass21.h"
@@ -11,6 +12,7 @@
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
 #include "support/ProcessState.h"
+#include "support/TypeText.h"
 #include "xbase/Table.h"
 
 #include <zip.h>
@@ -144,6 +146,33 @@ TEST_F(MaintenanceWindowTest, UsersGridRefusesAnIdOrPasswordThatIsNotLettersAndD
       EXPECT_TRUE(messages.empty());
       EXPECT_EQ(form.result(), QDialog::Accepted);
     }
+  }
+}
+
+// A cell takes no more than its field holds, counted in the table's bytes: a Hangul name of six syllables
+// would not fit the ten bytes of the user's name.
+TEST_F(MaintenanceWindowTest, UsersGridCellsTakeNoMoreThanTheirFieldsHold) {
+  TFormQMPass21 form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTableWidget* grid = form.grid();
+  const struct {
+    int column;
+    const char* typed;
+    const char* kept;
+  } cases[] = {{0, "가나다라마바", "가나다라마"}, {1, "abcdefghijklmnop", "abcdefghijklmn"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    grid->setCurrentCell(4, c.column);
+    grid->edit(grid->model()->index(4, c.column));
+    auto* editor = grid->viewport()->findChild<TxEdit*>();
+    ASSERT_NE(editor, nullptr);
+    type(editor, QString::fromUtf8(c.typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->item(4, c.column)->text(), QString::fromUtf8(c.kept));
   }
 }
 

@@ -1,7 +1,8 @@
 // The partner search, filter and register list windows as the operator meets them: the quick search's
 // messages, its pick at once and its focus on several hits; the filter window's built condition and
-// stored keys; the register list's computed columns, marking by hand and by conditions, and the card
-// reached from the list and from the card's own search key; the label hand-over of the marked partners.
+// stored keys; the register list's computed columns, marking by hand and by conditions, the e-mail form
+// handed the marked partners, the card reached from the list and from the card's own search key, and the
+// label hand-over of the marked partners.
 #include "partners/ui/uCorpRep.h"
 #include "partners/ui/uCorpScope.h"
 #include "partners/ui/uCorpSeek.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "base/memofiles.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/textwidth.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
@@ -30,6 +33,7 @@
 #include "partners/PartnerCard.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/ProcessState.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -144,6 +148,44 @@ TEST_F(CorpListWindows, RegisterListMarksByHandAndByConditions) {
   EXPECT_EQ(view->model()->rowCount(), 4);
   EXPECT_EQ(list.MarkCount(), 0);
   EXPECT_EQ(cell(view, 0, 0), "");
+  list.close();
+}
+
+// The e-mail form reads its recipients from the list's data set during the call: the marked partners when
+// any are marked, else all the list shows; the list's own view comes back after it.
+TEST_F(CorpListWindows, EMailGoesToTheMarkedPartnersOrToAllTheListShows) {
+  handover::MailRequest asked;
+  std::vector<std::string> seen;
+  Installed<handover::MailForm> form(handover::install<handover::MailForm>, [&](const handover::MailRequest& r) {
+    asked = r;
+    seen.clear();
+    for (r.dataSet->first(); !r.dataSet->eof(); r.dataSet->next())
+      seen.push_back(TrimBlanks(r.dataSet->getString(r.nameField)));
+  });
+  TFormCorpRep list;
+  list.show();
+  QTableView* view = list.grid()->view();
+  QPushButton* mail = list.keys()->button("BitBtnMail");
+  ASSERT_TRUE(mail->isEnabled());
+
+  mail->click();
+  EXPECT_EQ(asked.mode, "A");
+  EXPECT_EQ(asked.dataSet, &list.partners());
+  EXPECT_EQ(asked.nameField, qmc::name);
+  EXPECT_EQ(asked.addressField, qmc::email);
+  EXPECT_EQ(seen, (std::vector<std::string>{"가나물류", "가나상사", "가나운수", "다라통운"}));
+
+  list.grid()->goToRow(1);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Space);
+  list.grid()->goToRow(3);
+  QTest::keyClick(view, Qt::Key_Space);
+  ASSERT_EQ(list.MarkCount(), 2);
+  list.grid()->goToRow(2);
+  mail->click();
+  EXPECT_EQ(seen, (std::vector<std::string>{"가나상사", "다라통운"}));
+  EXPECT_EQ(view->model()->rowCount(), 4);
+  EXPECT_EQ(view->currentIndex().row(), 2);
   list.close();
 }
 
