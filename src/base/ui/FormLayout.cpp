@@ -255,16 +255,21 @@ bool ownedByStayOnTop(const QWindow* handle) {
   return false;
 }
 
-// The stay-on-top window a window being shown goes above: the active one when it stays on top, else any
-// shown one. Never one the window itself owns (the main window is the board's parent).
+bool canOwn(const QWidget* c, const QWidget* w) {
+  return c != w && c->isVisible() && !c->isMinimized() && isStackedWindow(c) && c->windowHandle() &&
+         !descendsFrom(c, w);
+}
+
+// The window a window being shown goes above: the active one when it stays on top or is itself kept above
+// a stay-on-top window (a list opened from the company register), else any shown stay-on-top one. Taking
+// another stay-on-top window while the active one is above it would pull that window over the active one.
+// Never one the window itself owns (the main window is the board's parent).
 QWidget* stayOnTopOwnerFor(QWidget* w) {
-  QWidgetList candidates = QApplication::topLevelWidgets();
-  if (QWidget* active = QApplication::activeWindow()) candidates.prepend(active);
-  for (QWidget* c : candidates) {
-    if (c == w || !c->isVisible() || c->isMinimized() || !isStackedWindow(c) || !staysOnTop(c) || !c->windowHandle())
-      continue;
-    if (descendsFrom(c, w)) continue;
-    return c;
+  QWidget* active = QApplication::activeWindow();
+  if (active && canOwn(active, w) && (staysOnTop(active) || ownedByStayOnTop(active->windowHandle())))
+    return active;
+  for (QWidget* c : QApplication::topLevelWidgets()) {
+    if (canOwn(c, w) && staysOnTop(c)) return c;
   }
   return nullptr;
 }

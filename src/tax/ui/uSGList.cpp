@@ -195,7 +195,7 @@ void RunList(RegisterGrid& grid, xb::Table& companies, xb::Table& lines, int ord
 
 void TFormSGList::periodList() {
   if (!lines_.isOpen()) return;
-  TFormQMScope02 dialog;
+  TFormQMScope02 dialog(this);
   dialog.exec();
   const CompanyListRange range = dialog.range();
   if (range.kind == 0) return;
@@ -206,7 +206,7 @@ void TFormSGList::periodList() {
 
 void TFormSGList::companyList() {
   if (!lines_.isOpen()) return;
-  TFormQMScope03 dialog;
+  TFormQMScope03 dialog(this);
   dialog.exec();
   const CompanyListRange range = dialog.range();
   if (range.kind == 0) return;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <filesystem>
 
 #include "base/ini.h"
@@ -227,4 +230,22 @@ TEST(StayOnTopOwnership, WindowsShownOverTheBoardGoAboveIt) {
   fare.show();
   EXPECT_EQ(fare.windowHandle()->transientParent(), main.windowHandle());
   EXPECT_FALSE(fare.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// A dialog opened from a list that is itself kept above a stay-on-top window (the issued-document list over
+// the company register) belongs to that list. Owned by another stay-on-top window that happens to be up (a
+// ledger), it would pull that window over the list while it is shown.
+TEST(StayOnTopOwnership, ADialogFromAWindowKeptAboveTheBoardBelongsToThatWindow) {
+  InstallStayOnTopOwnership(QCoreApplication::instance());
+  QWidget ledger(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  ledger.show();
+  QWidget registerWindow(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  registerWindow.show();
+  QDialog list(&registerWindow);
+  list.show();
+  QApplication::setActiveWindow(&list);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+  QDialog range;
+  range.show();
+  EXPECT_EQ(range.windowHandle()->transientParent(), list.windowHandle());
 }
