@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/openers.h"
 #include "support/DataFolderFixture.h"
+#include "support/SourceTree.h"
 #include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
 #include "xbase/Table.h"
@@ -34,6 +37,13 @@ protected:
     settings.SGS_BUGAOK = "Y";
     settings.SGS_FRNO = "987-65-43210";
     settings.SGS_FRCOMP = "한국화물";
+  }
+
+  // The three issue lists' shipped templates, in the data folder's sys as the setup leaves them.
+  void installListTemplates() {
+    std::filesystem::create_directories(dir.path() / "sys");
+    for (const char* t : {"QMPRT#51.txt", "QMPRT#52.txt", "QMPRT#53.txt"})
+      std::filesystem::copy_file(SourceTree() / "data/sys" / t, dir.path() / "sys" / t);
   }
 
   // A document of `items` lines; supply and VAT as the lines add up unless given.

@@ -19,9 +19,7 @@ class IssueListBytes : public tax_print_test::TaxPrintFixture {
 protected:
   void SetUp() override {
     TaxPrintFixture::SetUp();
-    fs::create_directories(dir.path() / "sys");
-    for (const char* t : {"QMPRT#51.txt", "QMPRT#52.txt", "QMPRT#53.txt"})
-      fs::copy_file(SourceTree() / "data/sys" / t, dir.path() / "sys" / t);
+    installListTemplates();
     // Short pages, so that the lists cross several page breaks, one inside a document's lines.
     previous = SetPrintSetupDialog([this](TxPrtOn& p, const std::string&) {
       p.Target = target;

@@ -22,9 +22,7 @@ class IssueLists : public tax_print_test::TaxPrintFixture {
 protected:
   void SetUp() override {
     TaxPrintFixture::SetUp();
-    fs::create_directories(dir.path() / "sys");
-    for (const char* t : {"QMPRT#51.txt", "QMPRT#52.txt", "QMPRT#53.txt"})
-      fs::copy_file(SourceTree() / "data/sys" / t, dir.path() / "sys" / t);
+    installListTemplates();
     previous = SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
       p.Target = "SCR";
       p.RangeChoice = "처음부터";
