@@ -205,8 +205,8 @@ void CompanyListPrint::run(TxDBReport& report) {
     report.Run();
     return;
   }
-  const xb::TagSpec& spec = lines.tag(tag);
-  const xb::Expr key = xb::Expr::compile(spec.expression, lines.fields());
+  const xb::TagSpec& tagDef = lines.tag(tag);
+  const xb::Expr key = xb::Expr::compile(tagDef.expression, lines.fields());
   struct Row {
     std::string key;
     std::uint32_t recno;
