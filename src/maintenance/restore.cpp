@@ -363,6 +363,7 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     zip_uint64_t index;
     std::string path;
     std::uint64_t size;
+    bool encrypted;
   };
   std::vector<Item> items;
   std::set<std::string> foldersNeeded;  // case-folded, as the data folder's names are matched
@@ -383,7 +384,8 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     zip_stat_init(&st);
     zip_stat_index(z.za, idx, 0, &st);
     const std::uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-    items.push_back({idx, name, size});
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    items.push_back({idx, name, size, encrypted});
     totalBytes += size;
   }
   for (const Item& item : items) {
@@ -419,7 +421,8 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     if (zf == nullptr) {
       const int code = zip_error_code_zip(zip_get_error(z.za));
       r.error = (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? "백업파일의 암호가 맞지 않습니다.\r"
-                                                                         : "백업파일이 손상되었습니다.\r") +
+                 : item.encrypted ? "백업파일의 암호가 맞지 않거나 파일이 손상되었습니다.\r"
+                                  : "백업파일이 손상되었습니다.\r") +
                 item.path;
       return r;
     }
@@ -439,8 +442,11 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     zip_fclose(zf);
     file.close();
     if (got < 0 || !file) {
+      // The old zip cipher checks a password by one byte, so one wrong password in 256 gets past the
+      // check and only shows as bad data: for a ciphered entry the two causes cannot be told apart.
       const char* why = code == ZIP_ER_WRONGPASSWD ? "백업파일의 암호가 맞지 않습니다.\r"
                         : !file                     ? "복구할 파일을 쓸 수 없습니다.\r"
+                        : item.encrypted            ? "백업파일의 암호가 맞지 않거나 파일이 손상되었습니다.\r"
                                                     : "백업파일이 손상되었습니다.\r";
       r.error = why + item.path;
       return r;

@@ -205,7 +205,7 @@ TEST_F(RestoreTest, RefusesArchivesItCannotRestoreWhole) {
     const char* cause;
   };
   const std::vector<Case> cases = {
-      {"wrong password", {{"KWN.DBF", "other"}}, "12345678", "암호가 맞지 않습니다"},
+      {"wrong password", {{"KWN.DBF", "other"}}, "12345678", "암호가 맞지 않"},
       {"parent folder", {{"KWN.DBF", "ok"}, {"../x.txt", "out"}}, backup::kArchivePassword, "../x.txt"},
       {"absolute", {{"/tmp/x.txt", "out"}}, backup::kArchivePassword, "/tmp/x.txt"},
       {"drive", {{"C:/x.txt", "out"}}, backup::kArchivePassword, "C:/x.txt"},
@@ -218,6 +218,22 @@ TEST_F(RestoreTest, RefusesArchivesItCannotRestoreWhole) {
     EXPECT_FALSE(fs::exists(outside.path() / "x.txt"));
     EXPECT_FALSE(fs::exists(dir / "../x.txt"));
   }
+}
+
+TEST_F(RestoreTest, AWrongPasswordThatPassesTheCipherCheckIsNotCalledMereDamage) {
+  // The old cipher checks a password by one byte: find an archive whose check a wrong password passes.
+  bool found = false;
+  for (int tries = 0; tries < 4000 && !found; ++tries) {
+    writeZip(archive, {{"KWN.DBF", "other drivers"}}, "12345678");
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(za, nullptr);
+    zip_file_t* zf = zip_fopen_index_encrypted(za, 0, 0, backup::kArchivePassword);
+    found = zf != nullptr;
+    if (zf) zip_fclose(zf);
+    zip_discard(za);
+  }
+  ASSERT_TRUE(found);
+  expectRefused("암호가 맞지 않");
 }
 
 TEST_F(RestoreTest, ADamagedLastEntryLeavesEveryFileAsItWas) {
