@@ -75,14 +75,24 @@ void sortItems(const uint8_t* ents, uint32_t esz, SortItem* items, SortItem* tmp
 }
 }  // namespace
 
-uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uint8_t*>& sorted) {
+namespace {
+// How many entries a bulk-built page of `cap` holds: about three quarters, leaving the rest for inserts.
+size_t fillOf(uint32_t cap) { return std::max<size_t>(1, size_t(cap) * 3 / 4); }
+// Where the `i`th of `pages` pages sharing `n` entries evenly begins.
+size_t share(size_t n, size_t pages, size_t i) { return n * i / pages; }
+}  // namespace
+
+uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* const* sorted, size_t n) {
   const TagInfo& t = tags_[size_t(tagIdx)];
   const int treeId = tagIdx * 2 + which;
-  if (sorted.empty()) return 0;
+  if (n == 0) return 0;
   struct Child { const uint8_t* first; uint32_t page; uint64_t count; };
   std::vector<Child> level;
-  // Leaves, written in one run of pages.
-  size_t nLeaves = (sorted.size() + t.leafCap - 1) / t.leafCap;
+  // Leaves, written in one run of pages, each left with room as other xBase engines leave it: filled to
+  // the brim, the first inserts after a build would split nearly every leaf they land in. The entries are
+  // spread evenly, so no page is left nearly empty either.
+  const size_t leafFill = fillOf(t.leafCap);
+  size_t nLeaves = (n + leafFill - 1) / leafFill;
   uint32_t firstPage = pageCount_;
   // Written a batch of pages at a time from one buffer, not from one as large as every leaf.
   constexpr size_t kBatch = 256;
@@ -91,8 +101,11 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
     if (L % kBatch == 0 && L > 0)
       pwriteAll(fd_, buf.data(), kBatch * kPageSize, off_t(firstPage + L - kBatch) * kPageSize, path_);
     uint8_t* d = &buf[(L % kBatch) * kPageSize];
-    std::memset(d, 0, kPageSize);
-    size_t from = L * t.leafCap, to = std::min(sorted.size(), from + t.leafCap);
+    const size_t from = share(n, nLeaves, L), to = share(n, nLeaves, L + 1);
+    // Only the room past the entries is cleared: the rest is written over.
+    const size_t used = kPageHeader + (to - from) * t.esz;
+    std::memset(d, 0, kPageHeader);
+    std::memset(d + used, 0, kPageSize - used);
     d[0] = kLeaf; d[1] = 0;
     put16(d + 2, uint16_t(to - from));
     put16(d + 4, uint16_t(treeId));
@@ -107,13 +120,14 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
   pageCount_ += uint32_t(nLeaves);
   for (int lv = 1; level.size() > 1; ++lv) {
     if (lv > kMaxDepth) damaged("트리 깊이");
-    size_t nNodes = (level.size() + t.nodeCap - 1) / t.nodeCap;
+    const size_t nodeFill = fillOf(t.nodeCap);
+    size_t nNodes = (level.size() + nodeFill - 1) / nodeFill;
     firstPage = pageCount_;
     buf.assign(nNodes * kPageSize, 0);
     std::vector<Child> up;
     for (size_t N = 0; N < nNodes; ++N) {
       uint8_t* d = &buf[N * kPageSize];
-      size_t from = N * t.nodeCap, to = std::min(level.size(), from + t.nodeCap);
+      const size_t from = share(level.size(), nNodes, N), to = share(level.size(), nNodes, N + 1);
       d[0] = kNode; d[1] = uint8_t(lv);
       put16(d + 2, uint16_t(to - from));
       put16(d + 4, uint16_t(treeId));
@@ -135,36 +149,46 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const std::vector<const uin
   return level[0].page;
 }
 
+void IndexFile::putEntry(int tag, uint8_t* at, std::string_view key, uint32_t recno) const {
+  const TagInfo& t = tags_[size_t(tagIndex(tag))];
+  const size_t w = size_t(t.definition.keyWidth);
+  std::memcpy(at, key.data(), w);
+  if (t.definition.descending)
+    for (size_t j = 0; j < w; ++j) at[j] = uint8_t(~at[j]);
+  putBE32(at + w, recno);
+}
+
 void IndexFile::build(int tag, std::span<const uint32_t> recnos, std::string_view keys) {
-  int ti = tagIndex(tag);
-  const TagInfo& t = tags_[size_t(ti)];
+  const TagInfo& t = tags_[size_t(tagIndex(tag))];
   const size_t w = size_t(t.definition.keyWidth), n = recnos.size();
   if (keys.size() != n * w) throw Error("색인 만들기: 키의 수가 레코드 수와 다릅니다: " + t.definition.name);
   // Written over before they are read: no zeroing of what may be hundreds of megabytes.
   if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
   buildMemory_->entries.reserve(n * t.esz + 1);
   uint8_t* ents = buildMemory_->entries.data();
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t* e = ents + i * t.esz;
-    std::memcpy(e, keys.data() + i * w, w);
-    if (t.definition.descending)
-      for (size_t j = 0; j < w; ++j) e[j] = uint8_t(~e[j]);
-    putBE32(e + w, recnos[i]);
-  }
-  // Sorted by their bytes (key, then big-endian record number) through small items that point at them.
+  for (size_t i = 0; i < n; ++i) putEntry(tag, ents + i * t.esz, keys.substr(i * w, w), recnos[i]);
+  buildFrom(tag, ents, n);
+}
+
+void IndexFile::buildFrom(int tag, const uint8_t* ents, size_t n) {
+  const int ti = tagIndex(tag);
+  const TagInfo& t = tags_[size_t(ti)];
+  const size_t w = size_t(t.definition.keyWidth);
   const uint32_t esz = t.esz;
-  std::vector<const uint8_t*> sorted;
-  {
-    buildMemory_->order.reserve(2 * n * sizeof(SortItem) + 1);
-    auto* items = reinterpret_cast<SortItem*>(buildMemory_->order.data());
-    for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
-    sortItems(ents, esz, items, items + n, n, 0);
-    sorted.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-      const uint8_t* e = ents + items[i].at;
-      if (!sorted.empty() && std::memcmp(sorted.back(), e, esz) == 0) continue;
-      sorted.push_back(e);
-    }
+  // Sorted by their bytes (key, then big-endian record number) through small items that point at them;
+  // the second half of the items' memory, free once they are sorted, then holds the entries' addresses
+  // in order, duplicates dropped (and for a unique tag, after them, each key's first entry).
+  if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
+  buildMemory_->order.reserve(2 * n * sizeof(SortItem) + 1);
+  auto* items = reinterpret_cast<SortItem*>(buildMemory_->order.data());
+  for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
+  sortItems(ents, esz, items, items + n, n, 0);
+  auto** sorted = reinterpret_cast<const uint8_t**>(items + n);
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* e = ents + items[i].at;
+    if (kept > 0 && std::memcmp(sorted[kept - 1], e, esz) == 0) continue;
+    sorted[kept++] = e;
   }
   beginWrite();
   try {
@@ -173,12 +197,13 @@ void IndexFile::build(int tag, std::span<const uint32_t> recnos, std::string_vie
       endWrite();  // nothing was changed: the file stays sound
       throw Error("색인 만들기: 태그가 비어 있지 않습니다: " + t.definition.name);
     }
-    tw.root[0] = buildTree(ti, 0, sorted);
+    tw.root[0] = buildTree(ti, 0, sorted, kept);
     if (t.definition.unique) {
-      std::vector<const uint8_t*> firsts;
-      for (const uint8_t* e : sorted)
-        if (firsts.empty() || std::memcmp(firsts.back(), e, w) != 0) firsts.push_back(e);
-      tw.root[1] = buildTree(ti, 1, firsts);
+      const uint8_t** firsts = sorted + kept;
+      size_t nFirsts = 0;
+      for (size_t i = 0; i < kept; ++i)
+        if (nFirsts == 0 || std::memcmp(firsts[nFirsts - 1], sorted[i], w) != 0) firsts[nFirsts++] = sorted[i];
+      tw.root[1] = buildTree(ti, 1, firsts, nFirsts);
     }
   } catch (...) {
     abandonUpdate();

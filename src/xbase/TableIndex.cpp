@@ -133,16 +133,16 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
     IndexFile& f;
     ~EndBuilds() { f.endBuilds(); }
   } endBuilds{f};
-  std::vector<BulkMemory> recnoMem(tags), keyMem(tags);
-  std::vector<uint32_t*> recnos(tags);
-  std::vector<char*> keys(tags);
-  std::vector<size_t> width(tags), held(tags, 0);
+  // Each key goes straight to its place among the tag's entries, in the form the tag stores it: the build
+  // sorts them where they lie.
+  std::vector<BulkMemory> entryMem(tags);
+  std::vector<uint8_t*> entries(tags);
+  std::vector<size_t> width(tags), esz(tags), held(tags, 0);
   for (size_t t = 0; t < tags; ++t) {
     width[t] = size_t(widthOf(compiled[t].key));
-    recnoMem[t].allocate(size_t(count) * sizeof(uint32_t) + 1);
-    keyMem[t].allocate(size_t(count) * width[t] + 1);
-    recnos[t] = reinterpret_cast<uint32_t*>(recnoMem[t].data());
-    keys[t] = reinterpret_cast<char*>(keyMem[t].data());
+    esz[t] = f.entryBytes(int(t) + 1);
+    entryMem[t].allocate(size_t(count) * esz[t] + 1);
+    entries[t] = entryMem[t].data();
   }
   std::string k;
   for (uint32_t r = 1; r <= count; ++r) {
@@ -152,15 +152,13 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
       if (compiled[t].condition && !compiled[t].condition->test(rec)) continue;
       compiled[t].key.key(rec, k);
       if (k.size() != width[t]) throw Error("색인 만들기: 키의 길이가 태그와 다릅니다: " + f.tag(int(t) + 1).name);
-      recnos[t][held[t]] = r;
-      std::memcpy(keys[t] + held[t] * width[t], k.data(), width[t]);
+      f.putEntry(int(t) + 1, entries[t] + held[t] * esz[t], k, r);
       ++held[t];
     }
   }
   for (size_t t = 0; t < tags; ++t) {
-    f.build(int(t) + 1, std::span<const uint32_t>(recnos[t], held[t]), std::string_view(keys[t], held[t] * width[t]));
-    recnoMem[t].release();
-    keyMem[t].release();
+    f.buildFrom(int(t) + 1, entries[t], held[t]);
+    entryMem[t].release();
   }
 }
 

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -231,6 +232,30 @@ TEST(IndexFile, BulkBuildMatchesInsertsAndAcceptsLaterChanges) {
   }
   f->verify();
   for (int t = 1; t <= 2; ++t) EXPECT_EQ(walk(*f, t), visible(model, tags[size_t(t - 1)]));
+}
+
+// A bulk build leaves room in its pages: the first inserts after it, spread over the whole order, land in
+// leaves that take them without splitting, so the file keeps its size.
+TEST(IndexFile, BulkBuiltPagesTakeInsertsWithoutSplitting) {
+  TempDir dir;
+  const std::string path = (dir / "R.NSX").string();
+  std::vector<TagSpec> tags = {{"A", "A", "", 20, false, false}};
+  auto f = IndexFile::create(path, tags);
+  std::vector<uint32_t> recnos;
+  std::string keys;
+  for (uint32_t r = 1; r <= 20000; ++r) {
+    recnos.push_back(r);
+    keys += wide(std::to_string(100000 + 2 * r), 20);  // even numbers: the odd ones fall between them
+  }
+  f->build(1, recnos, keys);
+  f->sync();
+  const auto built = std::filesystem::file_size(path);
+  std::mt19937 rng(11);
+  for (int i = 0; i < 40; ++i) f->insert(1, wide(std::to_string(100001 + 2 * (rng() % 20000)), 20), 30000 + i);
+  f->sync();
+  EXPECT_EQ(std::filesystem::file_size(path), built);
+  f->verify();
+  EXPECT_EQ(f->count(1), 20040u);
 }
 
 TEST(IndexFile, RefusesBadSpecsAndKeys) {

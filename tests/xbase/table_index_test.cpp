@@ -475,6 +475,82 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
   EXPECT_TRUE(Table::indexUsable(path));
 }
 
+// Tags built in one pass over a filled table, then appended to through a shared data set, read back whole
+// after reopening: walks in each tag's order, counts and the trees' own check. The appends land at the end
+// of the order, at its start, all over it, or all on one key, so the room the build left runs out and
+// leaves and branches split.
+TEST(TableIndex, BuiltTagsTakeAppendsAndReopenWhole) {
+  struct Case {
+    const char* name;
+    uint32_t built, appended;
+    std::function<int(uint32_t)> number;  // NUM of the row with this record number
+  };
+  const std::vector<Case> cases = {
+      {"at the end", 3000, 1500, [](uint32_t r) { return int(r); }},
+      {"at the start", 3000, 1500, [](uint32_t r) { return r <= 3000 ? int(r) : -int(r); }},
+      {"all over", 3000, 2000, [](uint32_t r) { return int(r * 7919 % 10007); }},
+      {"one key", 3000, 1500, [](uint32_t r) { return r <= 3000 ? int(r % 50) : 25; }},
+      {"into a small build", 3, 2000, [](uint32_t r) { return int(r * 31 % 97); }},
+  };
+  const std::vector<TagSpec> tags = {{"NUM", "NUM", "", 0, false, false},
+                                     {"DOWN", "NAME+STR(NUM,9)", "", 0, false, true},
+                                     {"ONCE", "NAME", "", 0, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = (dir / "B.DBF").string();
+    Table::create(path, {{"NAME", 'C', 30}, {"NUM", 'N', 9}});
+    std::map<uint32_t, Row> rows;
+    auto add = [&](Table& t, uint32_t r) {
+      Row row;
+      row.num = c.number(r);
+      row.name = pad("n" + std::to_string(row.num % 97), 30);
+      t.append();
+      t.setString("NAME", row.name);
+      t.setInt("NUM", row.num);
+      t.post();
+      ASSERT_EQ(t.recNo(), r);
+      rows[r] = row;
+    };
+    {
+      Table t;
+      t.open(path, OpenMode::Exclusive);
+      for (uint32_t r = 1; r <= c.built; ++r) add(t, r);
+    }
+    ASSERT_TRUE(Table::ensureIndex(path, tags));
+    {
+      Table t;
+      t.open(path);
+      for (uint32_t r = c.built + 1; r <= c.built + c.appended; ++r) add(t, r);
+    }
+    IndexOpenStatus st;
+    auto file = IndexFile::open((dir / "B.NSX").string(), &st);
+    ASSERT_TRUE(file);
+    file->verify();
+    EXPECT_TRUE(Table::indexUsable(path));
+    Table t;
+    t.open(path);
+    std::vector<uint32_t> expect[3];
+    for (const auto& [r, row] : rows) expect[0].push_back(r);
+    expect[1] = expect[0];
+    std::stable_sort(expect[0].begin(), expect[0].end(), [&](uint32_t a, uint32_t b) { return rows[a].num < rows[b].num; });
+    auto down = [&](uint32_t r) {
+      char num[16];
+      std::snprintf(num, sizeof num, "%9d", rows[r].num);
+      return rows[r].name + num;
+    };
+    std::stable_sort(expect[1].begin(), expect[1].end(), [&](uint32_t a, uint32_t b) { return down(a) > down(b); });
+    std::map<std::string, uint32_t> firstOfName;
+    for (const auto& [r, row] : rows) firstOfName.emplace(row.name, r);
+    for (const auto& [name, r] : firstOfName) expect[2].push_back(r);
+    for (int tag = 1; tag <= 3; ++tag) {
+      t.setIndexOrder(tag);
+      EXPECT_EQ(walkRecnos(t), expect[tag - 1]) << "tag " << tag;
+      EXPECT_EQ(t.count(), expect[tag - 1].size()) << "tag " << tag;
+    }
+  }
+}
+
 // Text without a CP949 form, typed or read from a damaged index's tag directory, fails as the engine's
 // own error, which every window reports; the codec's exception would pass for an unknown fault.
 TEST(TableIndex, TextWithoutCp949FormFailsAsAnEngineError) {
