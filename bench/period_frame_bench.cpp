@@ -1,7 +1,8 @@
 // The period reports' dialog frame on a busy office (1,000,000 runs over about three years, KWH77 = KWH04, 90%
 // of them completed; 200,000 customers): the time from F12 until the preview file is complete for report 31
-// over one day, and reports 34 and 37 over one month, with peak memory. Prints "BENCH <figure> ours_ns=<ns>";
-// --quick runs on a tenth of the rows.
+// over one day, and reports 34 and 37 over one month, with peak memory. Prints "BENCH <figure> ours_ns=<ns>
+// ours_cpu_ns=<ns>" (the process's CPU time of the same print, which holds on a busy machine); --quick runs on
+// a tenth of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -89,6 +90,7 @@ void writeRuns(const fs::path& dir, int count, int customers, int days) {
 struct Figure {
   const char* name;
   long long ns;
+  long long cpuNs;
   long mb;
 };
 
@@ -100,9 +102,10 @@ Figure timePrint(const char* name, int number, const std::function<void(PeriodRe
   PeriodReportDialog dialog(*customers::FindPeriodReport(number), print);
   choose(dialog);
   resetPeak();
-  const auto t = Clock::now();
+  const Stopwatch start;
   dialog.print();
-  return {name, since(t), peakMb()};
+  const Timed took = start.elapsed();
+  return {name, std::chrono::duration_cast<nanoseconds>(took.wall).count(), took.cpuNs, peakMb()};
 }
 
 }  // namespace
@@ -146,10 +149,11 @@ int main(int argc, char** argv) {
         d.monthEdit()->setText(text(month));
       }),
   };
-  std::printf("%-24s %12s %10s\n", "figure", "ms", "peak MB");
-  for (const Figure& f : figures) std::printf("%-24s %12.1f %10ld\n", f.name, f.ns / 1e6, f.mb);
+  std::printf("%-24s %12s %12s %10s\n", "figure", "ms", "CPU ms", "peak MB");
+  for (const Figure& f : figures) std::printf("%-24s %12.1f %12.1f %10ld\n", f.name, f.ns / 1e6, f.cpuNs / 1e6, f.mb);
   const char* keys[] = {"period31_one_day", "period34_one_month", "period37_one_month"};
-  for (int i = 0; i < 3; ++i) std::printf("BENCH %s ours_ns=%lld\n", keys[i], figures[i].ns);
+  for (int i = 0; i < 3; ++i)
+    std::printf("BENCH %s ours_ns=%lld ours_cpu_ns=%lld\n", keys[i], figures[i].ns, figures[i].cpuNs);
   SetPrintSetupDialog({});
   fs::remove_all(dir);
   return 0;

@@ -610,23 +610,33 @@ std::uint32_t Table::count() {
   return countVisibleRows();
 }
 
-// Rows of the file that are visible, counted in record order. A filter runs over the rows where they lie
-// in the mapping, reading only its own bytes and the deleted mark of the rows it lets through.
+// Rows of the file that are visible, counted in record order. A filter runs over the rows a chunk at a
+// time as read into the chunk cache, reading only its own bytes and the deleted mark of the rows it lets
+// through. Not through the mapping: a count touches every page of the file once, and the first touch of a
+// mapped page costs a fault, on a virtual machine's shadow page tables several times the read of its bytes.
 std::uint32_t Table::countVisibleRows() {
   std::uint32_t n = 0, r = 1;
   const std::uint32_t end = std::min(count_, diskCount_);
-  if (filterScan_ && !cipher_ && end > 0 && mappedRecord(end)) {
+  if (filterScan_) {
     const std::size_t len = header_.recordLength;
-    const char* rec = map_ + header_.headerLength;
+    const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
     while (r <= end) {
-      const std::uint32_t k = filterScan_(rec, len, end - r + 1);
-      r += k;
-      rec += std::size_t(k) * len;
-      if (r > end) break;
-      if (showDeleted_ || rec[0] != kDeletedMark) ++n;
-      ++r;
-      rec += len;
+      const std::uint32_t rows = std::min(chunk, end - r + 1);
+      loadChunk(r, rows);
+      const char* rec = cache_.data();
+      for (std::uint32_t i = 0; i < rows;) {
+        const std::uint32_t k = filterScan_(rec, len, rows - i);
+        i += k;
+        rec += std::size_t(k) * len;
+        if (i >= rows) break;
+        if (showDeleted_ || rec[0] != kDeletedMark) ++n;
+        ++i;
+        rec += len;
+      }
+      r += rows;
     }
+    // The chunk read last is not kept for a walk: it would stand for rows the walk has not reached.
+    cacheFirst_ = cacheN_ = 0;
   }
   for (; r <= count_; ++r)
     if (visible(readRecord(r))) ++n;

@@ -454,6 +454,54 @@ TEST_F(TableTest, FilterHidesRowsFromWalksAndCounts) {
   EXPECT_EQ(t.count(), 5u);
 }
 
+// A filtered count reads the file a chunk at a time: rows on either side of the chunks' seams, deleted rows
+// among them, rows another data set changed between counts, and rows still held in memory all count as
+// they now are; a row changed after the count is read afresh, not from the count's last chunk.
+TEST_F(TableTest, FilteredCountOverManyChunksSeesEveryRowAsItIs) {
+  constexpr int kRows = 12000;  // a few chunks of this narrow table
+  {
+    Table w;
+    w.open(path, OpenMode::Exclusive);
+    fill(w, kRows);
+  }
+  const auto hasSeven = [](int i) { return std::to_string(i).find('7') != std::string::npos; };
+  Table reader;
+  reader.open(path);
+  reader.setFilter("\"7\" $ CODE");
+  int expected = 0;
+  for (int i = 1; i <= kRows; ++i) expected += hasSeven(i);
+  EXPECT_EQ(reader.count(), std::uint32_t(expected));
+
+  Table w;
+  w.open(path);
+  for (int i = 1; i <= kRows; i += 3) {  // every third row gone, seams or not
+    ASSERT_TRUE(w.go(std::uint32_t(i)));
+    w.remove();
+    expected -= hasSeven(i);
+  }
+  ASSERT_TRUE(w.go(kRows - 1));  // "11999" had no seven; now it has
+  w.edit();
+  w.setString("CODE", "      7777");
+  w.post();
+  ++expected;
+  EXPECT_EQ(reader.count(), std::uint32_t(expected));
+
+  w.edit();
+  w.setString("CODE", "      8888");
+  w.post();
+  reader.clearFilter();
+  ASSERT_TRUE(reader.go(kRows - 1));
+  EXPECT_EQ(reader.getString("CODE"), "      8888");
+  reader.close();
+  w.close();
+
+  Table t;
+  t.open(path, OpenMode::Exclusive);
+  fill(t, 17);  // rows 12001-12017, not yet in the file: "7" and "17" of them pass
+  t.setFilter("\"7\" $ CODE");
+  EXPECT_EQ(t.count(), std::uint32_t(expected - 1 + 2));
+}
+
 // A filtered walk in record order reads the rows in the file where they lie and goes on into the rows
 // still held in memory; a row another data set changed is tested and shown as it now is.
 TEST_F(TableTest, FilteredWalkCoversWrittenAndBufferedRowsAndSeesOtherWriters) {
