@@ -93,6 +93,23 @@ WindowBounds FitToScreen(WindowBounds b, ScreenSize screen) {
   return b;
 }
 
+bool HasStoredPosition(std::string_view key) {
+  if (!logDirExists()) return false;
+  const auto file = paths::logFile(kPositionFile);
+  constexpr std::string_view missing = "xxx";
+  return ini::readString(file, key, "TOP", missing) != missing ||
+         ini::readString(file, key, "LEFT", missing) != missing;
+}
+
+WindowBounds FitWholeOnScreen(WindowBounds b, ScreenSize screen) {
+  const auto fit = [](int& start, int extent, int screenExtent) {
+    if (screenExtent > 0) start = std::clamp(start, 0, std::max(screenExtent - extent, 0));
+  };
+  fit(b.left, b.width, screen.width);
+  fit(b.top, b.height, screen.height);
+  return b;
+}
+
 bool xWritePosition(std::string_view key, const WindowBounds& b) {
   const auto file = paths::logFile(kPositionFile);
   store(file, key, "TOP", b.top);

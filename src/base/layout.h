@@ -34,6 +34,16 @@ WindowBounds ReadStoredPosition(std::string_view key, int defaultTop, int defaul
 // that leaves less than 10 becomes 10, and a negative top or left becomes 0.
 WindowBounds FitToScreen(WindowBounds bounds, ScreenSize screen);
 
+// Whether [key] of QMPOSITION.INI holds a place (TOP or LEFT) the user left the window at. A window
+// without one opens at its designed default.
+bool HasStoredPosition(std::string_view key);
+
+// Moves a window at its designed default (the bounds of its outer frame) left and up just enough to be
+// whole on the screen, never resizing it: one larger than the screen goes to the screen's edge, where as
+// much of it shows as can. With no screen known the bounds stay as they are. Unlike FitToScreen this is no rescue of a place the
+// user chose: a designed default was never meant to run past the edge.
+WindowBounds FitWholeOnScreen(WindowBounds bounds, ScreenSize screen);
+
 // Stores TOP, LEFT, HEIGHT and WIDTH under [key] of QMPOSITION.INI.
 bool xWritePosition(std::string_view key, const WindowBounds& bounds);
 

@@ -51,6 +51,41 @@ TEST(FitToScreen, BringsWindowsBackOntoTheScreen) {
   }
 }
 
+// A window's first place, its designed default, is moved only as far as it takes to show the whole frame.
+TEST(FitWholeOnScreen, MovesADesignedPlaceUntilTheWholeWindowShows) {
+  struct Case {
+    const char* what;
+    WindowBounds designed;
+    ScreenSize screen;
+    WindowBounds placed;
+  } cases[] = {
+      {"fits as designed", {190, 200, 700, 1022}, {1280, 1024}, {190, 200, 700, 1022}},
+      {"exactly to the right edge", {190, 258, 700, 1022}, {1280, 1024}, {190, 258, 700, 1022}},
+      {"22 pixels past the right edge", {190, 280, 700, 1022}, {1280, 1024}, {190, 258, 700, 1022}},
+      {"past the bottom", {500, 40, 640, 800}, {1280, 1024}, {384, 40, 640, 800}},
+      {"past both edges", {700, 900, 400, 500}, {1280, 1024}, {624, 780, 400, 500}},
+      {"negative corner", {-20, -5, 300, 400}, {1280, 1024}, {0, 0, 300, 400}},
+      {"wider than the screen", {10, 100, 600, 1400}, {1280, 1024}, {10, 0, 600, 1400}},
+      {"taller than the screen", {50, 10, 900, 600}, {1024, 768}, {0, 10, 900, 600}},
+      {"no screen known", {900, 2000, 640, 1022}, {0, 0}, {900, 2000, 640, 1022}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FitWholeOnScreen(c.designed, c.screen), c.placed);
+  }
+}
+
+TEST_F(LayoutFiles, OnlyAStoredCornerIsAStoredPosition) {
+  EXPECT_FALSE(HasStoredPosition("uQMEvent"));  // no LOG folder
+  makeLog();
+  ini::writeInt(log("QMPOSITION.INI"), "uQMEvent", "WIDTH", 700);
+  EXPECT_FALSE(HasStoredPosition("uQMEvent"));
+  ini::writeInt(log("QMPOSITION.INI"), "uQMEvent", "LEFT", 300);
+  EXPECT_TRUE(HasStoredPosition("uQMEvent"));
+  xWritePosition("uQMScope", {12, 34, 560, 780});
+  EXPECT_TRUE(HasStoredPosition("UQMSCOPE"));
+}
+
 TEST_F(LayoutFiles, PositionWithoutLogFolderKeepsDefaultsAndCreatesNothing) {
   const WindowBounds b = ReadStoredPosition("uQMEvent", 30, 40, {0, 0, 300, 400});
   EXPECT_EQ(b, (WindowBounds{30, 40, 300, 400}));

@@ -125,6 +125,17 @@ void placeFrame(QWidget* w, QPoint p) {
   placement->arm(p);
 }
 
+// How much the window manager's frame adds to a window's width and height: its own once framed, before
+// that the best guess the framed windows give.
+QSize frameMargins(const QWidget* w) {
+  const auto margins = [](const QWidget* t) { return t->frameGeometry().size() - t->size(); };
+  if (!frameOffset(w).isNull()) return margins(w);
+  for (const QWidget* t : QApplication::topLevelWidgets()) {
+    if (t->isVisible() && isStackedWindow(t) && !frameOffset(t).isNull()) return margins(t);
+  }
+  return {};
+}
+
 ScreenSize primaryScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
@@ -143,9 +154,21 @@ bool HasSizeableBorder(const QWidget* window) {
 
 bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defaultLeft) {
   const WindowBounds current{form->y(), form->x(), form->height(), form->width()};
-  const WindowBounds b =
-      FitToScreen(ReadStoredPosition(key, defaultTop, defaultLeft, current), primaryScreenSize());
-  if (HasSizeableBorder(form) && b.width > 0 && b.height > 0) form->resize(b.width, b.height);
+  const ScreenSize screen = primaryScreenSize();
+  WindowBounds b = ReadStoredPosition(key, defaultTop, defaultLeft, current);
+  const bool sizeable = HasSizeableBorder(form) && b.width > 0 && b.height > 0;
+  if (HasStoredPosition(key)) {
+    b = FitToScreen(b, screen);
+  } else {
+    // The frame as it will be shown: the size the window takes here and the window manager's border.
+    const QSize extra = frameMargins(form);
+    const QSize size = sizeable ? QSize(b.width, b.height) : form->size();
+    const WindowBounds whole =
+        FitWholeOnScreen({b.top, b.left, size.height() + extra.height(), size.width() + extra.width()}, screen);
+    b.top = whole.top;
+    b.left = whole.left;
+  }
+  if (sizeable) form->resize(b.width, b.height);
   placeFrame(form, QPoint(b.left, b.top));
   return true;
 }

@@ -22,7 +22,8 @@ bool HasSizeableBorder(const QWidget* window);
 
 // Places `form` with its outer frame at the stored position (QMPOSITION.INI [key]), kept on the primary
 // screen; a form with a sizeable border also takes the stored size. TOP and LEFT are the frame's corner,
-// the same point `xWritePosition` is given, so a window opened again comes back where it was.
+// the same point `xWritePosition` is given, so a window opened again comes back where it was. A form with
+// no stored place opens at its designed default, moved left and up until the whole frame is on the screen.
 bool xReadPosition(QWidget* form, std::string_view key, int defaultTop, int defaultLeft);
 // Puts the outer frame's top-left corner at `topLeft`, also before the window manager has framed the window.
 void PlaceWindowFrame(QWidget* form, QPoint topLeft);

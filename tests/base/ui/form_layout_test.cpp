@@ -73,8 +73,54 @@ TEST_F(FormLayoutTest, WindowLeftBelowTheScreenOpensAt100) {
   EXPECT_EQ(window.size(), QSize(1022, 640));  // a sizeable window takes the stored (here default) size
 }
 
+// A window opened the first time at a designed place too near the screen's edge comes whole onto the
+// screen, frame and all, moved no further than that; once the user has left it somewhere, that place is
+// kept as long as a corner of it shows.
+TEST_F(FormLayoutTest, OnlyTheFirstPlaceIsMovedWholeOntoTheScreen) {
+  struct Case {
+    const char* key;
+    bool stored;
+    int overRight;   // how far the designed place runs past the right edge
+    int overBottom;  // and past the bottom
+  } cases[] = {
+      {"uFirst", false, 22, 0},
+      {"uFirstLow", false, 0, 15},
+      {"uFirstBoth", false, 30, 30},
+      {"uFirstFits", false, 0, 0},
+      {"uStored", true, 22, 15},
+  };
+  const QRect whole(QPoint(0, 0), screen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QSize size(420, 300);
+    const int left = c.overRight ? screen.width() - size.width() + c.overRight : 20;
+    const int top = c.overBottom ? screen.height() - size.height() + c.overBottom : 60;
+    if (c.stored) {
+      ini::writeInt(log("QMPOSITION.INI"), c.key, "TOP", top);
+      ini::writeInt(log("QMPOSITION.INI"), c.key, "LEFT", left);
+    }
+    QDialog dialog;
+    dialog.setFixedSize(size);
+    FormLayout::install(&dialog, c.key, top, left);
+    dialog.show();
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_EQ(dialog.size(), size);
+    if (c.stored) {
+      EXPECT_EQ(dialog.pos(), QPoint(left, top));
+    } else {
+      EXPECT_TRUE(whole.contains(frame));
+      EXPECT_EQ(frame.left(), c.overRight ? whole.right() - frame.width() + 1 : left);
+      EXPECT_EQ(frame.top(), c.overBottom ? whole.bottom() - frame.height() + 1 : top);
+    }
+    dialog.reject();
+  }
+}
+
 TEST_F(FormLayoutTest, PositionAndColourAreRestoredOnShowAndSavedOnClose) {
   ini::writeString(log("QMCOLOR.INI"), "COLOR", "ColorMode", "1");
+  // A size that fits the test's screen at the designed place, which is then taken as it is.
+  ini::writeInt(log("QMPOSITION.INI"), "uTest", "HEIGHT", 250);
+  ini::writeInt(log("QMPOSITION.INI"), "uTest", "WIDTH", 350);
   QWidget window;
   auto* layout = FormLayout::install(&window, "uTest", 30, 40, Border::Sizeable);
   window.show();
