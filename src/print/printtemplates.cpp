@@ -151,13 +151,33 @@ std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> e
     const TemplateEntry* entry;
   };
   std::vector<Claim> claims;
+  claims.reserve(entries.size());
   auto overlaps = [&](std::size_t at, std::size_t length) {
     for (const Claim& c : claims)
       if (at < c.at + c.length && c.at < at + length) return true;
     return false;
   };
+  // Markers start with a dot, and a list print fills a line for every row with a dozen of them: the line's
+  // dots are found once and each marker is tried there only, rather than searching the line for each.
+  std::vector<std::size_t> dots;
+  for (std::size_t p = line.find('.'); p != std::string_view::npos; p = line.find('.', p + 1)) dots.push_back(p);
+  auto matchesAt = [&](std::size_t p, std::string_view name) {
+    if (p + name.size() > line.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (upperAscii(line[p + i]) != upperAscii(name[i])) return false;
+    return true;
+  };
   for (const TemplateEntry& e : entries) {
     if (e.name.empty()) continue;
+    if (e.name[0] == '.') {
+      std::size_t from = 0;
+      for (std::size_t p : dots) {
+        if (p < from || !matchesAt(p, e.name) || overlaps(p, e.name.size())) continue;
+        claims.push_back({p, e.name.size(), &e});
+        from = p + e.name.size();
+      }
+      continue;
+    }
     for (std::size_t p = 0; (p = findNoCase(line, e.name, p)) != std::string_view::npos;) {
       if (overlaps(p, e.name.size())) {
         ++p;
@@ -170,6 +190,7 @@ std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> e
   std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) { return a.at < b.at; });
 
   std::string out;
+  out.reserve(line.size() + 16);
   std::size_t pos = 0;
   for (const Claim& c : claims) {
     out.append(line, pos, c.at - pos);
