@@ -74,9 +74,10 @@ long long ListOpenNs(const fs::path& dir) {
   return total / opens;
 }
 
-// One of the issue lists over the first third of the year's lines, to the preview file.
+// One of the issue lists over the first third of the year's lines, to the preview file; its CPU time goes
+// to `cpu`, which tells the work's own cost on a shared machine.
 template <class Print>
-long long ListPrintNs(const fs::path& dir, int order, Print& print, int& printed) {
+long long ListPrintNs(const fs::path& dir, int order, Print& print, int& printed, long long& cpu) {
   InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
   SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
     p.Target = "SCR";
@@ -96,9 +97,11 @@ long long ListPrintNs(const fs::path& dir, int order, Print& print, int& printed
   print.DataFolder = dir;
   print.Companies = &c;
   print.Lines = &l;
-  auto t = Clock::now();
+  const Stopwatch watch;
   print.Run("기간별");
-  const long long ns = since(t);
+  const Timed took = watch.elapsed();
+  const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(took.wall).count();
+  cpu = took.cpuNs;
   printed = 0;
   for (l.first(); !l.eof(); l.next()) ++printed;
   SetPrintSetupDialog({});
@@ -128,15 +131,18 @@ long long RenumberNs(const fs::path& dir, int& changed) {
 void IssuedListFigures(const fs::path& dir) {
   const long long opened = ListOpenNs(dir);
   int printed44 = 0, printed48 = 0, renumbered = 0;
+  long long cpu44 = 0, cpu48 = 0;
   TQMPrt44 p44;
   p44.Subtotals = "1";
-  const long long listed44 = ListPrintNs(dir, fxdoclst::kTagDocument, p44, printed44);
+  const long long listed44 = ListPrintNs(dir, fxdoclst::kTagDocument, p44, printed44, cpu44);
   TQMPrt48 p48;
-  const long long listed48 = ListPrintNs(dir, fxdoclst::kTagCompany, p48, printed48);
+  const long long listed48 = ListPrintNs(dir, fxdoclst::kTagCompany, p48, printed48, cpu48);
   const long long renumbered_ns = RenumberNs(dir, renumbered);
   std::printf("%-36s %14.3f %10s\n", "open the issued-document list", opened / 1e6, "100");
-  std::printf("%-36s %14.3f %10s  (%d lines)\n", "period list 44 to the preview", listed44 / 1e6, "2000", printed44);
-  std::printf("%-36s %14.3f %10s  (%d lines)\n", "company list 48 to the preview", listed48 / 1e6, "2000", printed48);
+  std::printf("%-36s %14.3f %10s  (%d lines, cpu %.3f ms)\n", "period list 44 to the preview", listed44 / 1e6, "2000",
+              printed44, cpu44 / 1e6);
+  std::printf("%-36s %14.3f %10s  (%d lines, cpu %.3f ms)\n", "company list 48 to the preview", listed48 / 1e6, "2000",
+              printed48, cpu48 / 1e6);
   std::printf("%-36s %14.3f %10s  (%d lines)\n", "renumber every line to width 10", renumbered_ns / 1e6, "30000",
               renumbered);
   std::printf("BENCH issued_list_open ours_ns=%lld\n", opened);

@@ -9,6 +9,7 @@
 #include "base/textutil.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -140,49 +141,108 @@ std::string tooWideFigure(std::string_view value, int columnWidth) {
   if (bare.size() <= width) return std::string(width - bare.size(), ' ') + std::string(bare);
   return std::string(width, '#');
 }
-}  // namespace
 
-std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut) {
-  // Every marker is found in the template line as written, so the columns are the template's own: a value
-  // put in earlier can neither move a later marker nor be taken for one.
-  struct Claim {
-    std::size_t at;
-    std::size_t length;
-    const TemplateEntry* entry;
-  };
+// Where each marker stands in a template line, with the room its column has.
+struct Claim {
+  std::size_t at;
+  std::size_t length;
+  std::size_t entry;    // index of the marker's entry
+  int markerWidth;
+  std::size_t room;     // blanks after the marker that belong to its column
+  bool lastOnLine;
+};
+
+// Every marker is found in the template line as written, so the columns are the template's own: a value
+// put in earlier can neither move a later marker nor be taken for one.
+std::vector<Claim> findClaims(std::string_view line, std::span<const TemplateEntry> entries) {
   std::vector<Claim> claims;
+  claims.reserve(entries.size());
   auto overlaps = [&](std::size_t at, std::size_t length) {
     for (const Claim& c : claims)
       if (at < c.at + c.length && c.at < at + length) return true;
     return false;
   };
-  for (const TemplateEntry& e : entries) {
-    if (e.name.empty()) continue;
-    for (std::size_t p = 0; (p = findNoCase(line, e.name, p)) != std::string_view::npos;) {
-      if (overlaps(p, e.name.size())) {
+  // Markers start with a dot: the line's dots are found once and each marker is tried there only.
+  std::vector<std::size_t> dots;
+  for (std::size_t p = line.find('.'); p != std::string_view::npos; p = line.find('.', p + 1)) dots.push_back(p);
+  auto matchesAt = [&](std::size_t p, std::string_view name) {
+    if (p + name.size() > line.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (upperAscii(line[p + i]) != upperAscii(name[i])) return false;
+    return true;
+  };
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string& name = entries[k].name;
+    if (name.empty()) continue;
+    if (name[0] == '.') {
+      std::size_t from = 0;
+      for (std::size_t p : dots) {
+        if (p < from || !matchesAt(p, name) || overlaps(p, name.size())) continue;
+        claims.push_back({p, name.size(), k, 0, 0, false});
+        from = p + name.size();
+      }
+      continue;
+    }
+    for (std::size_t p = 0; (p = findNoCase(line, name, p)) != std::string_view::npos;) {
+      if (overlaps(p, name.size())) {
         ++p;
         continue;
       }
-      claims.push_back({p, e.name.size(), &e});
-      p += e.name.size();
+      claims.push_back({p, name.size(), k, 0, 0, false});
+      p += name.size();
     }
   }
   std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) { return a.at < b.at; });
-
-  std::string out;
-  std::size_t pos = 0;
-  for (const Claim& c : claims) {
-    out.append(line, pos, c.at - pos);
+  for (Claim& c : claims) {
     const std::size_t after = c.at + c.length;
     std::size_t blanksEnd = after;
     while (blanksEnd < line.size() && line[blanksEnd] == ' ') ++blanksEnd;
-    const bool lastOnLine = blanksEnd == line.size();
+    c.lastOnLine = blanksEnd == line.size();
     // The blanks after the marker belong to its column, except the last one before the next text: that one
     // keeps the columns apart.
-    const std::size_t room = blanksEnd == after ? 0 : blanksEnd - after - (lastOnLine ? 0 : 1);
-    const int markerWidth = TextWidth(line.substr(c.at, c.length));
+    c.room = blanksEnd == after ? 0 : blanksEnd - after - (c.lastOnLine ? 0 : 1);
+    c.markerWidth = TextWidth(line.substr(c.at, c.length));
+  }
+  return claims;
+}
+
+// The claims of a line depend on the line and the markers' names only, and a list print fills the same few
+// lines with the same names for every row: the last few lines' claims are kept.
+const std::vector<Claim>& claimsOf(std::string_view line, std::span<const TemplateEntry> entries) {
+  struct Kept {
+    std::string line;
+    std::vector<std::string> names;
+    std::vector<Claim> claims;
+  };
+  thread_local std::array<Kept, 8> kept;
+  thread_local std::size_t next = 0;
+  for (const Kept& k : kept) {
+    if (k.line != line || k.names.size() != entries.size()) continue;
+    if (std::equal(k.names.begin(), k.names.end(), entries.begin(),
+                   [](const std::string& n, const TemplateEntry& e) { return n == e.name; }))
+      return k.claims;
+  }
+  Kept& k = kept[next++ % kept.size()];
+  k.line.assign(line);
+  k.names.clear();
+  for (const TemplateEntry& e : entries) k.names.push_back(e.name);
+  k.claims = findClaims(line, entries);
+  return k.claims;
+}
+}  // namespace
+
+std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut) {
+  const std::vector<Claim>& claims = claimsOf(line, entries);
+  std::string out;
+  out.reserve(line.size() + 16);
+  std::size_t pos = 0;
+  for (const Claim& c : claims) {
+    out.append(line, pos, c.at - pos);
+    const int markerWidth = c.markerWidth;
+    const std::size_t room = c.room;
+    const bool lastOnLine = c.lastOnLine;
     const int columnWidth = markerWidth + static_cast<int>(room);
-    const std::string& value = c.entry->value;
+    const std::string& value = entries[c.entry].value;
     const int valueWidth = TextWidth(value);
     std::size_t replaced = c.length;
     std::string put;

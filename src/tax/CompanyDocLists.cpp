@@ -242,13 +242,11 @@ void CompanyListPrint::print(TxPrtOn& p, int line, const std::vector<TemplateEnt
   p.PrintText(p.GetLine() + 1, 1, FillTemplate(at < lines_.size() ? lines_[at] : std::string(), entries));
 }
 
-CompanyRecord CompanyListPrint::company(const std::string& number) const {
+const CompanyRecord& CompanyListPrint::company(const std::string& number) const {
   // A list in document order meets each company again and again, and a seek costs a lock and a look at
   // the file: each company is looked up once a print.
   if (const auto it = looked_.find(number); it != looked_.end()) return it->second;
-  const CompanyRecord found = Companies ? CompanyOfLine(*Companies, number) : CompanyRecord{};
-  looked_.emplace(number, found);
-  return found;
+  return looked_.emplace(number, Companies ? CompanyOfLine(*Companies, number) : CompanyRecord{}).first->second;
 }
 
 std::string CompanyListPrint::amount(std::int64_t v, const char* mask) { return FormatByMask(std::to_string(v), mask); }

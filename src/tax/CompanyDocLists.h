@@ -96,7 +96,7 @@ protected:
   // Template line `line` (from 1) filled, on the next print line.
   void print(TxPrtOn& p, int line, const std::vector<TemplateEntry>& entries) const;
   // The company of a management number, blank when none or deleted; the companies' order and row are kept.
-  CompanyRecord company(const std::string& number) const;
+  const CompanyRecord& company(const std::string& number) const;
   static std::string amount(std::int64_t v, const char* mask = "99,999,999,999");
 
   int pageNo_ = 1;

@@ -57,7 +57,7 @@ void TQMPrt44::Run(const std::string& title) {
     }
     document.add(a);
     lastDocument = line.document;
-    const CompanyRecord c = company(line.company);
+    const CompanyRecord& c = company(line.company);
     char seq[16];
     std::snprintf(seq, sizeof seq, "%4d", sequence);
     const std::vector<TemplateEntry> e = {

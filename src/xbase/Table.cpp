@@ -36,9 +36,12 @@ constexpr std::size_t kJumpBlocks = 256;       // blocks a walk keeps, about a m
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
 
+// Field names are ASCII, so folding a-z is the whole of their case; the C library's toupper, called per
+// character, made name lookups a good part of every record read by name.
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+           return upper(x) == upper(y);
          });
 }
 
@@ -309,6 +312,9 @@ void Table::requireWritable(const char* what) const {
 }
 
 int Table::fieldIndex(std::string_view name) const {
+  // Names are stored and nearly always asked in upper case: the plain comparison finds those first.
+  for (std::size_t i = 0; i < header_.fields.size(); ++i)
+    if (header_.fields[i].name == name) return static_cast<int>(i);
   for (std::size_t i = 0; i < header_.fields.size(); ++i)
     if (sameName(header_.fields[i].name, name)) return static_cast<int>(i);
   return -1;

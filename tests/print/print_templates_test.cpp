@@ -156,6 +156,25 @@ TEST(FillTemplate, NoValueMovesAnotherColumn) {
   }
 }
 
+TEST(FillTemplate, EachLineAndOrderOfMarkersFillsByItsOwnPlaces) {
+  // A list fills a few lines over and over; which marker takes an overlapping place follows the order of the
+  // entries, and the same names on another line stand elsewhere. Taken in turn, twice, none borrows another's.
+  const std::vector<TemplateEntry> shortFirst{{".A", "1", ""}, {".AB", "2", ""}};
+  const std::vector<TemplateEntry> longFirst{{".AB", "2", ""}, {".A", "1", ""}};
+  const struct {
+    std::string line;
+    const std::vector<TemplateEntry>* entries;
+    std::string filled;
+  } cases[] = {
+      {".AB  x", &shortFirst, "1 B  x"},
+      {".AB  x", &longFirst, "2    x"},
+      {"x .A .AB", &shortFirst, "x 1  1 B"},
+      {"x .A .AB", &longFirst, "x 1  2  "},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) EXPECT_EQ(FillTemplate(c.line, *c.entries), c.filled) << c.line << " round " << round;
+}
+
 TEST(FillTemplate, KoreanTextAroundMarkersStaysWhole) {
   // In CP949 the trail byte of "똠" (8C 63) is the letter "c"; a byte-wise match or upper-casing would find
   // or change it. The text must come through unchanged.
