@@ -30,13 +30,13 @@ public:
   const std::string& firstText() const { return first_; }
   const std::string& toText() const { return to_; }
 
-  QRadioButton* radioDay() const { return radioDay_; }
-  QRadioButton* radioMonth() const { return radioMonth_; }
-  QRadioButton* radioPeriod() const { return radioPeriod_; }
-  TxEdit* editDay() const { return editDay_; }
-  TxEdit* editMonth() const { return editMonth_; }
-  TxEdit* editFrom() const { return editFrom_; }
-  TxEdit* editTo() const { return editTo_; }
+  QRadioButton* radioDay() const;
+  QRadioButton* radioMonth() const;
+  QRadioButton* radioPeriod() const;
+  TxEdit* editDay() const;
+  TxEdit* editMonth() const;
+  TxEdit* editFrom() const;
+  TxEdit* editTo() const;
   QPushButton* buttonOK() const { return buttonOK_; }
 
 protected:
@@ -46,16 +46,9 @@ protected:
   void addGroupAboveButton(QWidget* group, QWidget* lastEdit);
 
 private:
-  void showMode();
   void confirm();
 
-  QRadioButton* radioDay_;
-  QRadioButton* radioMonth_;
-  QRadioButton* radioPeriod_;
-  TxEdit* editDay_;
-  TxEdit* editMonth_;
-  TxEdit* editFrom_;
-  TxEdit* editTo_;
+  class PeriodChoiceBox* choice_;
   QPushButton* buttonOK_;
   class QVBoxLayout* right_;
   Check check_;

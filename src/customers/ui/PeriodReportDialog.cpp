@@ -9,6 +9,7 @@
 #include "base/textwidth.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/PeriodChoiceBox.h"
 #include "base/ui/TxEdit.h"
 #include "customers/uHBPrt02.h"
 #include "customers/uHBPrt31.h"
@@ -183,7 +184,6 @@ PeriodReportDialog::PeriodReportDialog(const customers::PeriodReportKind& kind, 
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
-  showMode();
   // The operator types the period at once: the first period edit holds the focus, never the print button.
   if (!day_ && from_) from_->setFocus(Qt::OtherFocusReason);
   FormLayout::install(this, kind.positionKey, 290, 260);
@@ -198,16 +198,16 @@ QWidget* PeriodReportDialog::periodGroup() {
   const std::string today = DateToText(clock_::now());
   const std::string month = today.substr(0, 7);
 
-  if (kind_.controls == PeriodControls::StartEnd) {
-    from_ = maskedEdit(group, "EditFrom", "9999.99.99", "");
-    fromTime_ = maskedEdit(group, "EditFromTime", "99:99", "");
-    to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
-    toTime_ = maskedEdit(group, "EditToTime", "99:99", "24:00");
-  } else {
-    from_ = maskedEdit(group, "EditFrom", "9999.99.99", month + ".01");
-    to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
-  }
   if (kind_.controls == PeriodControls::StartEnd || kind_.controls == PeriodControls::FromTo) {
+    if (kind_.controls == PeriodControls::StartEnd) {
+      from_ = maskedEdit(group, "EditFrom", "9999.99.99", "");
+      fromTime_ = maskedEdit(group, "EditFromTime", "99:99", "");
+      to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
+      toTime_ = maskedEdit(group, "EditToTime", "99:99", "24:00");
+    } else {
+      from_ = maskedEdit(group, "EditFrom", "9999.99.99", month + ".01");
+      to_ = maskedEdit(group, "EditTo", "9999.99.99", today);
+    }
     auto* grid = new QGridLayout;
     grid->addWidget(label(group, "시작일자"), 0, 0);
     grid->addWidget(from_, 0, 1);
@@ -221,38 +221,21 @@ QWidget* PeriodReportDialog::periodGroup() {
     return group;
   }
 
-  auto* kinds = new QVBoxLayout;
-  struct Kind {
-    PeriodMode mode;
-    const char* caption;
-    const char* name;
-  };
-  const Kind all[] = {{PeriodMode::All, "전체 접수일자", "RadioAll"},
-                      {PeriodMode::Day, "일  별", "RadioDay"},
-                      {PeriodMode::Month, "월  별", "RadioMonth"},
-                      {PeriodMode::Period, "기간별", "RadioPeriod"}};
-  for (const Kind& k : all) {
-    if (k.mode == PeriodMode::All && kind_.controls != PeriodControls::WithAll) continue;
-    auto* r = new QRadioButton(qs(k.caption), group);
-    r->setObjectName(QString::fromLatin1(k.name));
-    modes_[static_cast<int>(k.mode)] = r;
-    kinds->addWidget(r);
-    connect(r, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) showMode();
-    });
+  // The day, month and period kinds; report 33 lists every day first and starts on it.
+  PeriodChoiceBox::Options options;
+  options.arrangement = PeriodChoiceBox::Options::Arrangement::Columns;
+  const bool withAll = kind_.controls == PeriodControls::WithAll;
+  if (withAll) {
+    options.otherCaption = qs("전체 접수일자");
+    options.otherFirst = true;
   }
-  modes_[static_cast<int>(kind_.controls == PeriodControls::WithAll ? PeriodMode::All : PeriodMode::Day)]
-      ->setChecked(true);
-  day_ = maskedEdit(group, "EditDay", "9999.99.99", today);
-  month_ = maskedEdit(group, "EditMonth", "9999.99", month);
-  tilde_ = label(group, "~");
-  auto* values = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(day_), static_cast<QWidget*>(month_), static_cast<QWidget*>(from_),
-                     static_cast<QWidget*>(tilde_), static_cast<QWidget*>(to_)})
-    values->addWidget(w);
-  values->addStretch();
-  row->addLayout(kinds);
-  row->addLayout(values);
+  choice_ = new PeriodChoiceBox(options, group);
+  if (withAll) choice_->setKind(PeriodChoiceBox::Other);
+  day_ = choice_->editDay();
+  month_ = choice_->editMonth();
+  from_ = choice_->editFrom();
+  to_ = choice_->editTo();
+  row->addWidget(choice_);
   return group;
 }
 
@@ -308,16 +291,9 @@ QWidget* PeriodReportDialog::orderGroup() {
   return group;
 }
 
-void PeriodReportDialog::showMode() {
-  if (!day_) return;  // only the start and end edits
-  const auto on = [this](PeriodMode m) { return modes_[static_cast<int>(m)] && modes_[static_cast<int>(m)]->isChecked(); };
-  const bool day = on(PeriodMode::Day), month = on(PeriodMode::Month), period = on(PeriodMode::Period);
-  day_->setVisible(day);
-  month_->setVisible(month);
-  from_->setVisible(period);
-  tilde_->setVisible(period);
-  to_->setVisible(period);
-  if (TxEdit* first = day ? day_ : month ? month_ : period ? from_ : nullptr) first->setFocus(Qt::OtherFocusReason);
+QRadioButton* PeriodReportDialog::modeButton(PeriodMode mode) const {
+  if (!choice_) return nullptr;
+  return choice_->radio(mode == PeriodMode::All ? PeriodChoiceBox::Other : static_cast<PeriodChoiceBox::Kind>(mode));
 }
 
 customers::PeriodReportInput PeriodReportDialog::input() const {
@@ -330,15 +306,12 @@ customers::PeriodReportInput PeriodReportDialog::input() const {
   } else if (kind_.controls == PeriodControls::FromTo) {
     in.period = {PeriodMode::Period, str(from_->text()), str(to_->text())};
   } else {
-    const auto on = [this](PeriodMode m) { return modes_[static_cast<int>(m)] && modes_[static_cast<int>(m)]->isChecked(); };
-    if (on(PeriodMode::All))
+    const PeriodChoiceBox::Kind kind = choice_->kind();
+    if (kind == PeriodChoiceBox::Other)
       in.period = {PeriodMode::All, {}, {}};
-    else if (on(PeriodMode::Day))
-      in.period = {PeriodMode::Day, str(day_->text()), {}};
-    else if (on(PeriodMode::Month))
-      in.period = {PeriodMode::Month, str(month_->text()), {}};
     else
-      in.period = {PeriodMode::Period, str(from_->text()), str(to_->text())};
+      in.period = {static_cast<PeriodMode>(kind), choice_->firstText(),
+                   kind == PeriodChoiceBox::Period ? choice_->toText() : std::string()};
   }
   if (customerNo_) in.customerNo = str(customerNo_->text());
   if (driver_) in.driverName = str(driver_->text());

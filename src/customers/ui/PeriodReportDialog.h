@@ -53,7 +53,8 @@ public:
   xb::Table& runs() { return runs_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* closeButton() const { return close_; }
-  QRadioButton* modeButton(customers::PeriodMode mode) const { return modes_[static_cast<int>(mode)]; }
+  // Null for a report whose dialog has no such kind.
+  QRadioButton* modeButton(customers::PeriodMode mode) const;
   TxEdit* dayEdit() const { return day_; }
   TxEdit* monthEdit() const { return month_; }
   TxEdit* fromEdit() const { return from_; }
@@ -73,7 +74,6 @@ protected:
   void done(int result) override;
 
 private:
-  void showMode();
   QWidget* periodGroup();
   QWidget* customerGroup();
   QWidget* driverGroup();
@@ -84,11 +84,10 @@ private:
   PeriodPrint print_fn_;
   std::filesystem::path folder_;
   xb::Table runs_, customers_;
-  QRadioButton* modes_[4] = {};
+  class PeriodChoiceBox* choice_ = nullptr;
   QRadioButton* orders_[3] = {};
   TxEdit *day_ = nullptr, *month_ = nullptr, *from_ = nullptr, *to_ = nullptr;
   TxEdit *fromTime_ = nullptr, *toTime_ = nullptr;
-  QLabel* tilde_ = nullptr;
   QLineEdit *customerNo_ = nullptr, *customerName_ = nullptr;
   TxEdit* driver_ = nullptr;
   QPushButton *print_ = nullptr, *close_ = nullptr;

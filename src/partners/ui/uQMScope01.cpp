@@ -10,8 +10,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "base/clock.h"
-#include "base/dates.h"
 #include "base/textwidth.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
@@ -30,34 +28,15 @@ TFormQMScope01::TFormQMScope01(QWidget* parent)
                            .formFont = true}) {
   auto* root = new QVBoxLayout(this);
   auto* range = Control<QGroupBox>("GroupBoxRange", QStringLiteral("적요일자 범위지정"));
-  auto* rg = new QGridLayout(range);
-  const char* names[] = {"RadioButtonDay", "RadioButtonMonth", "RadioButtonTerm", "RadioButtonAll"};
-  const char* captions[] = {"일  별", "월  별", "기간별", "전  체"};
-  for (int i = 0; i < 4; ++i) {
-    options_[i] = Control<QRadioButton>(names[i], qs(captions[i]));
-    rg->addWidget(options_[i], i, 0);
-    connect(options_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) showOption(i + 1);
-    });
-  }
-  auto dateEdit = [](const char* name, const char* format) {
-    auto* e = Control<TxEdit>(name);
-    e->setTextFormat(QString::fromLatin1(format));
-    return e;
-  };
-  const std::string today = DateToText(clock_::now());
-  day_ = dateEdit("MaskEditDay", "9999.99.99");
-  month_ = dateEdit("MaskEditMonth", "9999.99");
-  from_ = dateEdit("MaskEditFrom", "9999.99.99");
-  to_ = dateEdit("MaskEditTo", "9999.99.99");
-  day_->setText(qs(today));
-  month_->setText(qs(today.substr(0, 7)));
-  from_->setText(qs(today.substr(0, 8) + "01"));
-  to_->setText(qs(today));
-  rg->addWidget(day_, 0, 1);
-  rg->addWidget(month_, 1, 1);
-  rg->addWidget(from_, 2, 1);
-  rg->addWidget(to_, 2, 2);
+  auto* rg = new QVBoxLayout(range);
+  PeriodChoiceBox::Options options;
+  options.otherCaption = QStringLiteral("전  체");
+  choice_ = new PeriodChoiceBox(options, range);
+  rg->addWidget(choice_);
+  day_ = choice_->editDay();
+  month_ = choice_->editMonth();
+  from_ = choice_->editFrom();
+  to_ = choice_->editTo();
   root->addWidget(range);
 
   auto* contentBox = Control<QGroupBox>("GroupBoxContent", QStringLiteral("거래내용*"));
@@ -114,17 +93,7 @@ TFormQMScope01::TFormQMScope01(QWidget* parent)
     else
       remark_->setFocus();
   });
-  options_[0]->setChecked(true);
-  showOption(1);
-}
-
-void TFormQMScope01::showOption(int mode) {
-  day_->setVisible(mode == 1);
-  month_->setVisible(mode == 2);
-  from_->setVisible(mode == 3);
-  to_->setVisible(mode == 3);
-  TxEdit* focus = mode == 1 ? day_ : mode == 2 ? month_ : mode == 3 ? from_ : nullptr;
-  if (focus) focus->setFocus();
+  choice_->setKind(PeriodChoiceBox::Day);
 }
 
 void TFormQMScope01::pickContent() {
@@ -137,9 +106,7 @@ void TFormQMScope01::pickContent() {
 }
 
 void TFormQMScope01::accept() {
-  int mode = 1;
-  for (int i = 0; i < 4; ++i)
-    if (options_[i]->isChecked()) mode = i + 1;
+  const int mode = choice_->kind();
   scope_.mode = mode;
   scope_.first = str(mode == 1 ? day_->text() : mode == 2 ? month_->text() : from_->text());
   scope_.last = str(to_->text());

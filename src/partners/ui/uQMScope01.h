@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/ui/FormFrame.h"
+#include "base/ui/PeriodChoiceBox.h"
 #include "partners/Transactions.h"
 
 class QRadioButton;
@@ -20,14 +21,12 @@ public:
   void accept() override;
   void reject() override;
 
-  QRadioButton* option(int mode) const { return options_[mode - 1]; }
+  QRadioButton* option(int mode) const { return choice_->radio(static_cast<PeriodChoiceBox::Kind>(mode)); }
   TxEdit* content() const { return content_; }
   TxEdit* remark() const { return remark_; }
 
 private:
-  void showOption(int mode);
-
-  QRadioButton* options_[4] = {};
+  PeriodChoiceBox* choice_ = nullptr;
   TxEdit *day_ = nullptr, *month_ = nullptr, *from_ = nullptr, *to_ = nullptr;
   TxEdit *content_ = nullptr, *remark_ = nullptr;
   QPushButton* ok_ = nullptr;

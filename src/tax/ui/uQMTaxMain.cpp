@@ -464,29 +464,10 @@ TFormQMScope45::TFormQMScope45(QWidget* parent)
                            .border = FrameBorder::Dialog,
                            .formFont = true}) {
   auto* root = new QVBoxLayout(this);
-  auto* dates = new QGridLayout;
-  root->addLayout(dates);
-  const char* modeCaptions[] = {"일  별", "월  별", "기간별", "지정안함"};
-  for (int i = 0; i < 4; ++i) {
-    modes_[i] = Control<QRadioButton>(QStringLiteral("RadioMode%1").arg(i + 1), QString::fromUtf8(modeCaptions[i]));
-    dates->addWidget(modes_[i], i, 0);
-    connect(modes_[i], &QRadioButton::toggled, this, [this] { showMode(); });
-  }
-  const std::string today = DateToText(clock_::now());
-  auto box = [](const char* name, const char* mask, const std::string& value) {
-    auto* e = Control<TxEdit>(name);
-    e->setTextFormat(QString::fromLatin1(mask));
-    e->setText(qs(value));
-    return e;
-  };
-  day_ = box("EditDay", "9999.99.99", today);
-  month_ = box("EditMonth", "9999.99", today.substr(0, 7));
-  from_ = box("EditFrom", "9999.99.99", today.substr(0, 8) + "01");
-  to_ = box("EditTo", "9999.99.99", today);
-  dates->addWidget(day_, 0, 1);
-  dates->addWidget(month_, 1, 1);
-  dates->addWidget(from_, 2, 1);
-  dates->addWidget(to_, 2, 2);
+  PeriodChoiceBox::Options options;
+  options.otherCaption = QStringLiteral("지정안함");
+  choice_ = new PeriodChoiceBox(options, this);
+  root->addWidget(choice_);
   auto* group = new QGroupBox(this);
   auto* rows = new QVBoxLayout(group);
   const char* choiceCaptions[] = {"전체자료를 대상으로 합니다", "전자세금계산서 발행안한 자료만으로 합니다",
@@ -499,30 +480,20 @@ TFormQMScope45::TFormQMScope45(QWidget* parent)
   const int choice = static_cast<int>(StrToIntSafe(ReadStringIni(kScopeKey, "SCOPE", "1")));
   choices_[choice >= 1 && choice <= 3 ? choice - 1 : 0]->setChecked(true);
   AddConfirmKeys(this, root, "설정[F12]");
-  modes_[0]->setChecked(true);
-  showMode();
-}
-
-void TFormQMScope45::showMode() {
-  day_->setVisible(modes_[0]->isChecked());
-  month_->setVisible(modes_[1]->isChecked());
-  from_->setVisible(modes_[2]->isChecked());
-  to_->setVisible(modes_[2]->isChecked());
-  if (modes_[0]->isChecked()) day_->setFocus();
-  if (modes_[1]->isChecked()) month_->setFocus();
-  if (modes_[2]->isChecked()) from_->setFocus();
+  choice_->setKind(PeriodChoiceBox::Day);
 }
 
 TaxScope TFormQMScope45::scope() const {
   TaxScope s;
-  s.mode = modes_[0]->isChecked()   ? ScopeMode::Day
-           : modes_[1]->isChecked() ? ScopeMode::Month
-           : modes_[2]->isChecked() ? ScopeMode::Period
-                                    : ScopeMode::None;
-  s.day = str(day_->text());
-  s.month = str(month_->text());
-  s.from = str(from_->text());
-  s.to = str(to_->text());
+  const PeriodChoiceBox::Kind kind = choice_->kind();
+  s.mode = kind == PeriodChoiceBox::Day     ? ScopeMode::Day
+           : kind == PeriodChoiceBox::Month ? ScopeMode::Month
+           : kind == PeriodChoiceBox::Period ? ScopeMode::Period
+                                          : ScopeMode::None;
+  s.day = str(editDay()->text());
+  s.month = str(editMonth()->text());
+  s.from = str(editFrom()->text());
+  s.to = str(editTo()->text());
   s.issueChoice = choices_[2]->isChecked() ? 3 : choices_[1]->isChecked() ? 2 : 1;
   return s;
 }

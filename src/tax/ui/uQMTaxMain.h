@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/ui/FormFrame.h"
+#include "base/ui/PeriodChoiceBox.h"
 #include "tax/TaxRegister.h"
 #include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
@@ -97,21 +98,19 @@ class TFormQMScope45 : public DialogFrame {
 public:
   explicit TFormQMScope45(QWidget* parent = nullptr);
   tax::TaxScope scope() const;
-  QRadioButton* radioMode(int i) const { return modes_[i]; }
+  QRadioButton* radioMode(int i) const { return choice_->radio(static_cast<PeriodChoiceBox::Kind>(i + 1)); }
   QRadioButton* radioChoice(int i) const { return choices_[i]; }
-  TxEdit* editDay() const { return day_; }
-  TxEdit* editMonth() const { return month_; }
-  TxEdit* editFrom() const { return from_; }
-  TxEdit* editTo() const { return to_; }
+  TxEdit* editDay() const { return choice_->editDay(); }
+  TxEdit* editMonth() const { return choice_->editMonth(); }
+  TxEdit* editFrom() const { return choice_->editFrom(); }
+  TxEdit* editTo() const { return choice_->editTo(); }
 
 protected:
   void done(int result) override;
 
 private:
-  void showMode();
-  QRadioButton* modes_[4];
+  PeriodChoiceBox* choice_;
   QRadioButton* choices_[3];
-  TxEdit *day_, *month_, *from_, *to_;
 };
 
 // A one-line prompt: a caption, a label and the typed text; F12 or Enter confirm, Esc cancels.

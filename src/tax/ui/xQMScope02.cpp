@@ -1,13 +1,10 @@
 // The range dialogs of the company-document issue lists (see xQMScope02.h).
 #include "tax/ui/xQMScope02.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "base/clock.h"
-#include "base/dates.h"
 #include "base/ini.h"
 #include "base/textwidth.h"
 #include "base/ui/qtext.h"
@@ -45,28 +42,9 @@ TFormQMScope02::TFormQMScope02(bool perCompany, QWidget* parent)
   root->addWidget(companyBox);
 
   auto* dateBox = new QGroupBox(QStringLiteral("발행일자"), this);
-  auto* dates = new QGridLayout(dateBox);
-  const char* dateCaptions[] = {"일  별", "월  별", "기간별"};
-  for (int i = 0; i < 3; ++i) {
-    dates_[i] = Control<QRadioButton>(QStringLiteral("RadioDate%1").arg(i + 1), QString::fromUtf8(dateCaptions[i]));
-    dates->addWidget(dates_[i], i, 0);
-    connect(dates_[i], &QRadioButton::toggled, this, [this] { showDate(); });
-  }
-  const std::string today = DateToText(clock_::now());
-  auto box = [](const char* name, const char* mask, const std::string& value) {
-    auto* e = Control<TxEdit>(name);
-    e->setTextFormat(QString::fromLatin1(mask));
-    e->setText(qs(value));
-    return e;
-  };
-  day_ = box("EditDay", "9999.99.99", today);
-  month_ = box("EditMonth", "9999.99", today.substr(0, 7));
-  from_ = box("EditFrom", "9999.99.99", today.substr(0, 8) + "01");
-  to_ = box("EditTo", "9999.99.99", today);
-  dates->addWidget(day_, 0, 1);
-  dates->addWidget(month_, 1, 1);
-  dates->addWidget(from_, 2, 1);
-  dates->addWidget(to_, 2, 2);
+  auto* dates = new QVBoxLayout(dateBox);
+  choice_ = new PeriodChoiceBox(dateBox);
+  dates->addWidget(choice_);
   root->addWidget(dateBox);
 
   if (!perCompany) {
@@ -81,25 +59,14 @@ TFormQMScope02::TFormQMScope02(bool perCompany, QWidget* parent)
     root->addWidget(other);
   }
   AddConfirmKeys(this, root, "설정[F12]");
-  dates_[0]->setChecked(true);
-  showDate();
-}
-
-void TFormQMScope02::showDate() {
-  day_->setVisible(dates_[0]->isChecked());
-  month_->setVisible(dates_[1]->isChecked());
-  from_->setVisible(dates_[2]->isChecked());
-  to_->setVisible(dates_[2]->isChecked());
-  if (dates_[0]->isChecked()) day_->setFocus();
-  if (dates_[1]->isChecked()) month_->setFocus();
-  if (dates_[2]->isChecked()) from_->setFocus();
+  choice_->setKind(PeriodChoiceBox::Day);
 }
 
 tax::CompanyListRange TFormQMScope02::chosen() const {
   tax::CompanyListRange r;
-  r.kind = dates_[0]->isChecked() ? 1 : dates_[1]->isChecked() ? 2 : 3;
-  r.first = str((r.kind == 1 ? day_ : r.kind == 2 ? month_ : from_)->text());
-  r.second = r.kind == 3 ? str(to_->text()) : std::string();
+  r.kind = choice_->kind();
+  r.first = choice_->firstText();
+  r.second = r.kind == PeriodChoiceBox::Period ? choice_->toText() : std::string();
   r.company = TrimBlanks(str(company_->text()));
   r.subtotals = subtotals_[0] && subtotals_[0]->isChecked() ? "1" : "2";
   return r;

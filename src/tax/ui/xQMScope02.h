@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "base/ui/FormFrame.h"
+#include "base/ui/PeriodChoiceBox.h"
 #include "base/ui/TxEdit.h"
 #include "tax/CompanyDocLists.h"
 
@@ -15,12 +16,12 @@ public:
   explicit TFormQMScope02(QWidget* parent = nullptr) : TFormQMScope02(false, parent) {}
   // The range; kind 0 unless "설정[F12]" closed the dialog.
   tax::CompanyListRange range() const { return range_; }
-  QRadioButton* radioDate(int i) const { return dates_[i]; }
+  QRadioButton* radioDate(int i) const { return choice_->radio(static_cast<PeriodChoiceBox::Kind>(i + 1)); }
   QRadioButton* radioSubtotal(int i) const { return subtotals_[i]; }
-  TxEdit* editDay() const { return day_; }
-  TxEdit* editMonth() const { return month_; }
-  TxEdit* editFrom() const { return from_; }
-  TxEdit* editTo() const { return to_; }
+  TxEdit* editDay() const { return choice_->editDay(); }
+  TxEdit* editMonth() const { return choice_->editMonth(); }
+  TxEdit* editFrom() const { return choice_->editFrom(); }
+  TxEdit* editTo() const { return choice_->editTo(); }
   QLineEdit* editCompany() const { return company_; }
 
 protected:
@@ -28,12 +29,10 @@ protected:
   void done(int result) override;
 
 private:
-  void showDate();
   tax::CompanyListRange chosen() const;
   bool perCompany_;
-  QRadioButton* dates_[3] = {};
+  PeriodChoiceBox* choice_;
   QRadioButton* subtotals_[2] = {};
-  TxEdit *day_, *month_, *from_, *to_;
   QLineEdit* company_;
   tax::CompanyListRange range_;
 };

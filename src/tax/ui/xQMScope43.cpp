@@ -1,14 +1,11 @@
 // The range dialog of the issue lists (see xQMScope43.h).
 #include "tax/ui/xQMScope43.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "base/clock.h"
-#include "base/dates.h"
 #include "base/ini.h"
 #include "base/textwidth.h"
 #include "base/ui/DialogControls.h"
@@ -37,29 +34,8 @@ TFormQMScope43::TFormQMScope43(bool byBuyer, const std::string& bizNo, const std
                            .formFont = true}),
       byBuyer_(byBuyer) {
   auto* root = new QVBoxLayout(this);
-  auto* dates = new QGridLayout;
-  root->addLayout(dates);
-  const char* dateCaptions[] = {"일  별", "월  별", "기간별"};
-  for (int i = 0; i < 3; ++i) {
-    dates_[i] = Control<QRadioButton>(QStringLiteral("RadioDate%1").arg(i + 1), QString::fromUtf8(dateCaptions[i]));
-    dates->addWidget(dates_[i], i, 0);
-    connect(dates_[i], &QRadioButton::toggled, this, [this] { showDate(); });
-  }
-  const std::string today = DateToText(clock_::now());
-  auto box = [](const char* name, const char* mask, const std::string& value) {
-    auto* e = Control<TxEdit>(name);
-    e->setTextFormat(QString::fromLatin1(mask));
-    e->setText(qs(value));
-    return e;
-  };
-  day_ = box("EditDay", "9999.99.99", today);
-  month_ = box("EditMonth", "9999.99", today.substr(0, 7));
-  from_ = box("EditFrom", "9999.99.99", today.substr(0, 8) + "01");
-  to_ = box("EditTo", "9999.99.99", today);
-  dates->addWidget(day_, 0, 1);
-  dates->addWidget(month_, 1, 1);
-  dates->addWidget(from_, 2, 1);
-  dates->addWidget(to_, 2, 2);
+  choice_ = new PeriodChoiceBox(this);
+  root->addWidget(choice_);
 
   auto group = [&](const char* const* captions, int n, QRadioButton** into, const char* name) {
     auto* box = new QGroupBox(this);
@@ -99,25 +75,14 @@ TFormQMScope43::TFormQMScope43(bool byBuyer, const std::string& bizNo, const std
   for (QRadioButton* later : {kinds_[1], kinds_[2], forms_[1]})
     connect(later, &QRadioButton::clicked, this, [this] { firm_->setFocus(); });
   AddConfirmKeys(this, root, "설정[F12]");
-  dates_[0]->setChecked(true);
-  showDate();
-}
-
-void TFormQMScope43::showDate() {
-  day_->setVisible(dates_[0]->isChecked());
-  month_->setVisible(dates_[1]->isChecked());
-  from_->setVisible(dates_[2]->isChecked());
-  to_->setVisible(dates_[2]->isChecked());
-  if (dates_[0]->isChecked()) day_->setFocus();
-  if (dates_[1]->isChecked()) month_->setFocus();
-  if (dates_[2]->isChecked()) from_->setFocus();
+  choice_->setKind(PeriodChoiceBox::Day);
 }
 
 tax::IssueListRange TFormQMScope43::chosen() const {
   tax::IssueListRange r;
-  r.dateMode = dates_[0]->isChecked() ? 1 : dates_[1]->isChecked() ? 2 : 3;
-  r.first = str((r.dateMode == 1 ? day_ : r.dateMode == 2 ? month_ : from_)->text());
-  r.second = str(to_->text());
+  r.dateMode = choice_->kind();
+  r.first = choice_->firstText();
+  r.second = choice_->toText();
   r.buyerMode = buyers_[1]->isChecked() ? 2 : buyers_[2]->isChecked() ? 3 : 1;
   r.buyerText = TrimBlanks(str((r.buyerMode == 3 ? bizNo_ : firm_)->text()));
   r.issueChoice = kinds_[1]->isChecked() ? 2 : kinds_[2]->isChecked() ? 3 : 1;

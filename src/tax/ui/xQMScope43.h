@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "base/ui/FormFrame.h"
+#include "base/ui/PeriodChoiceBox.h"
 #include "base/ui/TxEdit.h"
 #include "tax/TaxIssueLists.h"
 
@@ -15,11 +16,11 @@ public:
   TFormQMScope43(bool byBuyer, const std::string& bizNo, const std::string& firm, QWidget* parent = nullptr);
   // The range; date mode 0 unless "설정[F12]" closed the dialog.
   tax::IssueListRange range() const { return range_; }
-  QRadioButton* radioDate(int i) const { return dates_[i]; }
+  QRadioButton* radioDate(int i) const { return choice_->radio(static_cast<PeriodChoiceBox::Kind>(i + 1)); }
   QRadioButton* radioBuyer(int i) const { return buyers_[i]; }
   QRadioButton* radioKind(int i) const { return kinds_[i]; }
   QRadioButton* radioForm(int i) const { return forms_[i]; }
-  TxEdit* editMonth() const { return month_; }
+  TxEdit* editMonth() const { return choice_->editMonth(); }
   QLineEdit* editFirm() const { return firm_; }
   QLineEdit* editBizNo() const { return bizNo_; }
 
@@ -27,11 +28,10 @@ protected:
   void done(int result) override;
 
 private:
-  void showDate();
   tax::IssueListRange chosen() const;
   bool byBuyer_;
-  QRadioButton *dates_[3], *buyers_[3], *kinds_[3], *forms_[2];
-  TxEdit *day_, *month_, *from_, *to_;
+  PeriodChoiceBox* choice_;
+  QRadioButton *buyers_[3], *kinds_[3], *forms_[2];
   QLineEdit *firm_, *bizNo_;
   tax::IssueListRange range_;
 };
