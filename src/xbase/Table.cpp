@@ -610,22 +610,26 @@ std::uint32_t Table::count() {
   return countVisibleRows();
 }
 
-// Rows of the file that are visible, counted in record order. A filter runs over the rows where they lie
-// in the mapping, reading only its own bytes and the deleted mark of the rows it lets through.
+// Rows of the file that are visible, counted in record order. A filter runs over the rows in chunks read
+// into the one buffer, reading only its own bytes and the deleted mark of the rows it lets through. Not
+// over the mapping: a count is mostly the first scan of a table just opened (a search dialog), and the
+// first touch of every page of a fresh mapping costs a virtual machine's shadow page tables some 20 us,
+// which over a large file is many times the copy of its bytes.
 std::uint32_t Table::countVisibleRows() {
   std::uint32_t n = 0, r = 1;
   const std::uint32_t end = std::min(count_, diskCount_);
-  if (filterScan_ && !cipher_ && end > 0 && mappedRecord(end)) {
+  if (filterScan_ && !cipher_ && localFile_) {
     const std::size_t len = header_.recordLength;
-    const char* rec = map_ + header_.headerLength;
-    while (r <= end) {
-      const std::uint32_t k = filterScan_(rec, len, end - r + 1);
-      r += k;
-      rec += std::size_t(k) * len;
-      if (r > end) break;
-      if (showDeleted_ || rec[0] != kDeletedMark) ++n;
-      ++r;
-      rec += len;
+    const auto chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
+    for (; r <= end; r += cacheN_) {
+      loadChunk(r, std::min(chunk, end - r + 1));
+      const char* rec = cache_.data();
+      for (std::uint32_t i = 0; i < cacheN_; ++i, rec += len) {
+        const std::uint32_t k = filterScan_(rec, len, cacheN_ - i);
+        i += k;
+        rec += std::size_t(k) * len;
+        if (i < cacheN_ && (showDeleted_ || rec[0] != kDeletedMark)) ++n;
+      }
     }
   }
   for (; r <= count_; ++r)
