@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
   seek.setIndexOrder("QMMODEL01");
   std::uint32_t hits = 0;
   cpu0 = cpuNs();
-  // The first search after the open touches every page of the file for the first time, which on a
-  // virtual machine costs far more than the scan itself: it is shown apart beside the mean.
+  // The first search after the open is the one met every time the dialog opens its own data set: it is
+  // shown apart beside the mean.
   long long firstSearch = 0;
   const long long search = meanNs(kRepeats, [&](int k) {
     const auto t = Clock::now();

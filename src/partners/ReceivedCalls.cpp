@@ -20,6 +20,7 @@ constexpr int kLinkWidth = 10;  // CIDSERI
 // read as stored, and only the shown fields are converted.
 void collectNewest(xb::Table& calls, std::string_view kind, const std::string& key, std::size_t limit,
                    std::vector<ReceivedCall>& into) {
+  const std::size_t stop = into.size() + limit;
   calls.setIndexOrder("CIDSERI");
   calls.setRange(key, key);
   const int mode = calls.fieldIndex("CIDMODE"), date = calls.fieldIndex("CIDDATE"),
@@ -31,7 +32,7 @@ void collectNewest(xb::Table& calls, std::string_view kind, const std::string& k
     b.remove_prefix(std::min(b.size(), b.find_first_not_of(' ')));
     return b;
   };
-  for (calls.last(); !calls.bof() && calls.recNo() != 0 && into.size() < limit; calls.prior()) {
+  for (calls.last(); !calls.bof() && calls.recNo() != 0 && into.size() < stop; calls.prior()) {
     if (bytes(mode) != kind) continue;
     ReceivedCall c;
     c.when = trimmed(calls.getString(date)) + " " + trimmed(calls.getString(time));
@@ -48,19 +49,23 @@ void collectNewest(xb::Table& calls, std::string_view kind, const std::string& k
 
 std::vector<ReceivedCall> ReceivedCallRows(const std::filesystem::path& dataFolder, std::string_view kind,
                                            std::string_view ownerNo, std::size_t limit) {
-  // Record numbers are kept right-aligned in ten, whichever way the card's box shows them.
-  const std::string key = PadLeft(trimmed(ownerNo), kLinkWidth);
+  // Record numbers are kept right-aligned in ten, whichever way the card's box shows them; a call the
+  // caller-ID companion registered holds the number left-aligned, as its lookup trims it.
+  const std::string number = trimmed(ownerNo);
+  std::vector<std::string> keys{PadLeft(number, kLinkWidth)};
+  if (number.size() < std::size_t(kLinkWidth)) keys.push_back(PadRight(number, kLinkWidth));
   std::vector<ReceivedCall> rows;
-  {
-    xb::Table recent;
-    OpenCallLogTable(dataFolder, recent, false);
-    collectNewest(recent, kind, key, limit, rows);
+  for (const bool archived : {false, true}) {
+    xb::Table calls;
+    if (archived)
+      OpenCallArchiveTable(dataFolder, calls, false);
+    else
+      OpenCallLogTable(dataFolder, calls, false);
+    for (const std::string& key : keys) collectNewest(calls, kind, key, limit, rows);
   }
-  {
-    xb::Table archive;
-    OpenCallArchiveTable(dataFolder, archive, false);
-    collectNewest(archive, kind, key, limit, rows);
-  }
+  // Each walk gave its own newest first; together they are put in time order before the newest are kept.
+  std::stable_sort(rows.begin(), rows.end(), [](const ReceivedCall& a, const ReceivedCall& b) { return a.when > b.when; });
+  if (rows.size() > limit) rows.resize(limit);
   std::reverse(rows.begin(), rows.end());
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].number = PadLeft(std::to_string(i + 1), 4);
   return rows;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/openers.h"
 #include "support/DataFolderFixture.h"
@@ -67,6 +69,23 @@ TEST_F(ReceivedCallsTest, APartnerAndACustomerOfTheSameNumberSeeOnlyTheirOwn) {
   ASSERT_EQ(customer.size(), 1u);
   EXPECT_EQ(customer[0].name, "고객 칠");
   EXPECT_TRUE(ReceivedCallRows(dir.path(), "P", "         8").empty());
+}
+
+// The caller-ID companion registers a call under the number as its lookup trims it, left-aligned; those
+// calls are the record's as much as the right-aligned ones, and all of them come in time order.
+TEST_F(ReceivedCallsTest, CallsRegisteredUnderTheLeftAlignedNumberAreListedInTimeOrder) {
+  add(archive, "7", "C", 10, "등록된 호출");
+  add(archive, "         7", "C", 20, "연결된 호출");
+  add(recent, "7", "C", 30, "등록된 호출");
+  add(recent, "         7", "C", 25, "연결된 호출");
+  add(recent, "70", "C", 40, "다른 거래처");
+  add(recent, "7", "P", 50, "고객");
+  archive.commit();
+  recent.commit();
+  std::vector<std::string> phones;
+  for (const ReceivedCall& c : ReceivedCallRows(dir.path(), "C", "7")) phones.push_back(c.phone);
+  EXPECT_EQ(phones, (std::vector<std::string>{"010-0000-10", "010-0000-20", "010-0000-25", "010-0000-30"}));
+  EXPECT_EQ(ReceivedCallRows(dir.path(), "C", "7", 2).front().phone, "010-0000-25");
 }
 
 TEST_F(ReceivedCallsTest, TheNewestThreeThousandAreListedOldestFirst) {

@@ -502,6 +502,34 @@ TEST_F(TableTest, FilteredCountOverManyChunksSeesEveryRowAsItIs) {
   EXPECT_EQ(t.count(), std::uint32_t(expected - 1 + 2));
 }
 
+// A filtered count over a file of several read chunks: every passing row counts once, wherever it lies
+// against a chunk's edge, deleted rows only while shown, and the rows not yet written after the file's.
+TEST_F(TableTest, FilteredCountOverManyChunksMatchesTheWalk) {
+  constexpr int kRows = 12000;  // some 600 KB of rows
+  Table t;
+  t.open(path, OpenMode::Exclusive);
+  fill(t, kRows);
+  t.commit();
+  for (int r : {1, 4999, 5000, 5001, 5002, 10080, kRows}) {
+    t.go(static_cast<std::uint32_t>(r));
+    t.remove();
+  }
+  fill(t, 5);  // rows past the file's, AMOUNT 100-500
+  struct Case {
+    const char* filter;
+    bool showDeleted;
+  };
+  for (const Case& c : {Case{"\"0\" $ CODE", false}, Case{"\"0\" $ CODE", true}, Case{"AMOUNT < 1000", false},
+                        Case{"AMOUNT > 99999999", false}, Case{"AMOUNT >= 0", true}}) {
+    t.setShowDeleted(c.showDeleted);
+    t.setFilter(c.filter);
+    EXPECT_EQ(t.count(), walk(t).size()) << c.filter << (c.showDeleted ? " with deleted rows" : "");
+  }
+  t.setShowDeleted(false);
+  t.setFilter("AMOUNT >= 0");
+  EXPECT_EQ(t.count(), std::uint32_t(kRows + 5 - 7));
+}
+
 // A filtered walk in record order reads the rows in the file where they lie and goes on into the rows
 // still held in memory; a row another data set changed is tested and shown as it now is.
 TEST_F(TableTest, FilteredWalkCoversWrittenAndBufferedRowsAndSeesOtherWriters) {
