@@ -1,6 +1,6 @@
 // The demo data set's partner side records: related persons, business registrations, attached documents
 // (one of them missing from the folder, as after a lost copy), memos for the memo search and the calls the
-// first partners made, in the recent call log and in its archive.
+// first partners made, in the call archive.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A partner's calls of the last months: the older ones in the archive, the last days' in the recent log,
-// stored as the caller-ID companion registers a call, under the partner's trimmed number and kind. Some archived calls carry the mark
-// that turns their telephone yellow.
-void writePartnerCalls(xb::Table& recent, xb::Table& archive, const xb::Table& partner, int n) {
+// A partner's calls of the last months, in the archive: the recent log holds the demo's looked-up calls of the
+// last days only. They are stored as the caller-ID companion registers a call, under the partner's trimmed
+// number and kind; some carry the mark that turns their telephone yellow.
+void writePartnerCalls(xb::Table& archive, const xb::Table& partner, int n) {
   const std::string phone = textutil::trimmed(partner.getString(partners::qmc::sitePhone));
   const std::string mobile = textutil::trimmed(partner.getString(partners::qmc::contactMobile));
   callerid::CallLogRow row;
@@ -37,14 +37,13 @@ void writePartnerCalls(xb::Table& recent, xb::Table& archive, const xb::Table& p
   const DateValue today = StrToDateSafe(DateToText(clock_::now()));
   const int calls = 14 - 3 * n;
   for (int k = calls; k >= 1; --k) {
-    const bool archived = k > 3;
-    row.date = DateToText(today - std::chrono::days(archived ? 9 * k + n : k));
+    row.date = DateToText(today - std::chrono::days(9 * k + n));
     row.time = (k % 2 ? "09:" : "14:") + std::to_string(10 + (7 * k + n) % 50);
     row.tele = !mobile.empty() && k % 3 == 0 ? mobile : phone;
     row.line = "회선" + std::to_string(1 + k % 2);
-    row.buff = archived && k % 4 == 0 ? "B" : "";
+    row.buff = k % 4 == 0 ? "B" : "";
     row.snum = "d" + std::to_string(n) + "-" + std::to_string(k);
-    callerid::AppendCallLogRow(archived ? archive : recent, row);
+    callerid::AppendCallLogRow(archive, row);
   }
 }
 
@@ -56,8 +55,7 @@ void WriteDemoPartnerRelations(const fs::path& dir) {
   OpenRelationTable(dir, relations, false);
   OpenCompanyRegTable(dir, registrations, false);
   OpenDocumentTable(dir, documents, false);
-  xb::Table recentCalls, archivedCalls;
-  OpenCallLogTable(dir, recentCalls, false);
+  xb::Table archivedCalls;
   OpenCallArchiveTable(dir, archivedCalls, false);
   partnersTable.setIndexOrder(partners::qmc::number);
   const char* people[][4] = {{"김영수", "대표 배우자", "010-2345-6789", "02  -555-1234"},
@@ -91,7 +89,7 @@ void WriteDemoPartnerRelations(const fs::path& dir) {
     b.businessType = "운수업";
     b.businessItem = "화물운송";
     partners::SaveBusinessRegistration(registrations, b);
-    if (n < 3) writePartnerCalls(recentCalls, archivedCalls, partnersTable, n);
+    if (n < 3) writePartnerCalls(archivedCalls, partnersTable, n);
     if (n < 3) {
       partners::DocumentSlots slots;
       const std::string prefix = partners::DocumentPrefix(name);
