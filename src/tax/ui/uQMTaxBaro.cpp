@@ -547,5 +547,6 @@ void TFormQMTaxBaro::closeEvent(QCloseEvent* event) {
     grid_->model()->reload();
   }
   WindowFrame::closeEvent(event);
+  if (Closed) Closed();
   if (QWidget* owner = parentWidget(); owner && owner->isVisible()) owner->activateWindow();
 }

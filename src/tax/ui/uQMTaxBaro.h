@@ -33,6 +33,8 @@ public:
   int MarkCount = 0;
   std::string ScopeFilter;
   int ScopeCount = 0;
+  // Called once the window has closed, so the register shows the states the sending and checking wrote.
+  std::function<void()> Closed;
 
   // Where the page buttons send an address; tests replace it.
   using PageOpener = std::function<void(const QString&)>;

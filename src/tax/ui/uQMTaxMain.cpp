@@ -380,7 +380,10 @@ void TFormQMTaxMain::settings() {
 }
 
 void TFormQMTaxMain::electronicIssue() {
-  if (!baro_) baro_ = new TFormQMTaxBaro(this);
+  if (!baro_) {
+    baro_ = new TFormQMTaxBaro(this);
+    baro_->Closed = [this] { refresh(); };
+  }
   if (baro_->isVisible()) {
     baro_->activateWindow();
     return;

@@ -159,6 +159,29 @@ TEST_F(ETaxWindow, TheRegisterShowsTheWindowWithItsMarks) {
   main.baro()->close();
 }
 
+TEST_F(ETaxWindow, TheRegisterShowsWhatTheSendChangedOnceTheWindowCloses) {
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
+  TFormQMTaxMain main;
+  main.show();
+  QAbstractItemModel* model = main.grid()->view()->model();
+  int stateColumn = -1;
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (model->headerData(c, Qt::Horizontal).toString().trimmed() == QStringLiteral("발행상태")) stateColumn = c;
+  ASSERT_GE(stateColumn, 0);
+  const auto shownStates = [&] {
+    std::vector<std::string> out;
+    for (int row = 0; row < model->rowCount(); ++row)
+      out.push_back(model->index(row, stateColumn).data().toString().trimmed().toStdString());
+    return out;
+  };
+  ASSERT_EQ(shownStates(), (std::vector<std::string>{kStatePlanned, kStateLinked, kStatePlanned}));
+  main.keys()->button("ButtonElectronic")->click();
+  ASSERT_NE(main.baro(), nullptr);
+  QTest::keyClick(main.baro(), Qt::Key_F5);
+  main.baro()->close();
+  EXPECT_EQ(shownStates(), (std::vector<std::string>{kStateLinked, kStateLinked, kStateLinked}));
+}
+
 // Tab 2 over a member's stored details; the boxes are typed into as the operator does.
 class ETaxMemberWindow : public ETaxWindow {
 protected:
