@@ -653,6 +653,10 @@ void BM_DurableAppendOurs(benchmark::State& state) {
       t.open(path, xb::OpenMode::Exclusive);
       t.createIndex(kThreeTags);
       appendRows(t, 1, durableBase());
+      // The base on the disk before the timed appends, as SQLite's checkpoint leaves its own: otherwise
+      // the first timed sync writes the whole base out.
+      t.setCommitLevel(xb::CommitLevel::Full);
+      t.commit();
     }
     xb::Table t;
     t.setCommitLevel(xb::CommitLevel::Full);

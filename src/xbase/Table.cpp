@@ -907,8 +907,10 @@ void Table::writeCount(std::uint32_t count) {
   if constexpr (std::endian::native == std::endian::little) {
     // Stored into the shared page: other processes see it at once, with no system call. The full commit
     // level's next sync (of the next post, the commit or the close) takes it to the disk; until then every
-    // opener counts the rows the file holds.
-    if (head_ && !readOnly_) {
+    // opener counts the rows the file holds. That level writes it with pwrite instead: a store through the
+    // mapping after each sync faulted to make the page writable again, and each sync had to write-protect
+    // it, flushing the page tables of every processor, which cost more than the call.
+    if (head_ && !readOnly_ && level_ != CommitLevel::Full) {
       std::memcpy(head_ + 1, today_, 3);
       __atomic_store_n(reinterpret_cast<std::uint32_t*>(head_ + 4), count, __ATOMIC_RELEASE);
       return;
