@@ -6,7 +6,10 @@
 //   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept;
 // - durable appends: each row on the disk before the append returns (our full commit level, three tags
 //   kept, on a data set opened shared; SQLite in WAL mode with synchronous=FULL, one autocommit insert a row
-//   with the three equivalent indexes), on a table already holding a tenth of the rows.
+//   with the three equivalent indexes), on a table already holding a tenth of the rows; beside them their
+//   physical limit, a row written past the end of a synced file of that size and synced, then the count in
+//   its first page (a table grows by every row, and each sync then writes the new size and the count's page
+//   as well: three writes to the disk where SQLite's log, rewriting a file that keeps its size, makes one).
 // Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
 // After Google Benchmark's table come the lines "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and
 // "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append; each with the process's CPU
@@ -709,6 +712,31 @@ void BM_DurableAppendSqlite(benchmark::State& state) {
   for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
 }
 
+void BM_DurableAppendLimit(benchmark::State& state) {
+  const std::string path = (run.folder / "GROWING.DAT").string();
+  const std::size_t len = 600;
+  const std::string base(std::size_t(durableBase()) * len, ' ');
+  std::string row(len, 'x');
+  row.push_back('\x1a');  // the end mark after the last row, written with it as the table does
+  auto fail = [](const char* what) {
+    std::perror(what);
+    std::exit(1);
+  };
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::pwrite(fd, base.data(), base.size(), 0) != ssize_t(base.size()) || ::fsync(fd) != 0) fail(path.c_str());
+    const std::uint32_t n = durableCount();
+    Stopwatch start;
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (::pwrite(fd, row.data(), row.size(), off_t(base.size() + i * len)) != ssize_t(row.size()) || ::fdatasync(fd) != 0 ||
+          ::pwrite(fd, &i, sizeof i, 4) != ssize_t(sizeof i))
+        fail(path.c_str());
+    run.figure("durable_append_three_tags").limit = finish(state, start.elapsed(), n);
+    ::close(fd);
+    std::filesystem::remove(path);
+  }
+}
+
 void BM_AppendFiveTagsSqlite(benchmark::State& state) {
   needPeerIndexes(5);
   for (auto _ : state)
@@ -762,6 +790,7 @@ int main(int argc, char** argv) {
            {"customer_runs/sqlite", BM_CustomerRunsSqlite},
            {"durable_append_three_tags/ours", BM_DurableAppendOurs},
            {"durable_append_three_tags/sqlite", BM_DurableAppendSqlite},
+           {"durable_append_three_tags/grow_limit", BM_DurableAppendLimit},
            {"append_five_tags/ours", BM_AppendFiveTagsOurs},
            {"append_five_tags/sqlite", BM_AppendFiveTagsSqlite},
        })
