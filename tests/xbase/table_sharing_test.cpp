@@ -70,34 +70,43 @@ int filesNamed(const TempDir& dir, const std::string& start) {
 }
 }  // namespace
 
+// At both commit levels: the full one stores the count its own way, and syncs every row (so fewer rows).
 TEST_P(TableSharingProcesses, FourProcessesAppendingAtOnceLoseAndDuplicateNothing) {
-  TempDir dir;
-  std::string path = (dir / "RUNS.DBF").string();
-  Table::create(path, rowFields());
-  constexpr int kWriters = 4, kRows = 5000;
-  std::vector<pid_t> pids;
-  for (int w = 1; w <= kWriters; ++w)
-    pids.push_back(spawn([&, w] {
-      Table t;
-      t.open(path);
-      for (int i = 1; i <= kRows; ++i) appendRow(t, w, i);
-      t.close();
-    }));
-  for (pid_t p : pids) EXPECT_EQ(waitExit(p), 0);
+  struct Case {
+    CommitLevel level;
+    int rows;
+  };
+  for (const Case& c : {Case{CommitLevel::Normal, 5000}, Case{CommitLevel::Full, 150}}) {
+    SCOPED_TRACE(c.level == CommitLevel::Full ? "full" : "normal");
+    TempDir dir;
+    std::string path = (dir / "RUNS.DBF").string();
+    Table::create(path, rowFields());
+    constexpr int kWriters = 4;
+    std::vector<pid_t> pids;
+    for (int w = 1; w <= kWriters; ++w)
+      pids.push_back(spawn([&, w] {
+        Table t;
+        t.setCommitLevel(c.level);
+        t.open(path);
+        for (int i = 1; i <= c.rows; ++i) appendRow(t, w, i);
+        t.close();
+      }));
+    for (pid_t p : pids) EXPECT_EQ(waitExit(p), 0);
 
-  Table t;
-  t.open(path);
-  ASSERT_EQ(t.recordCount(), std::uint32_t(kWriters * kRows));
-  std::vector<int> nextSeq(kWriters + 1, 1);
-  for (t.first(); !t.eof(); t.next()) {
-    int who = static_cast<int>(t.getInt("WHO"));
-    ASSERT_TRUE(who >= 1 && who <= kWriters) << "row " << t.recNo();
-    int seq = static_cast<int>(t.getInt("SEQ"));
-    ASSERT_EQ(seq, nextSeq[who]) << "row " << t.recNo();  // each writer's rows in order, none missing
-    ASSERT_EQ(t.getString("TEXT"), rowText(who, seq));
-    ++nextSeq[who];
+    Table t;
+    t.open(path);
+    ASSERT_EQ(t.recordCount(), std::uint32_t(kWriters * c.rows));
+    std::vector<int> nextSeq(kWriters + 1, 1);
+    for (t.first(); !t.eof(); t.next()) {
+      int who = static_cast<int>(t.getInt("WHO"));
+      ASSERT_TRUE(who >= 1 && who <= kWriters) << "row " << t.recNo();
+      int seq = static_cast<int>(t.getInt("SEQ"));
+      ASSERT_EQ(seq, nextSeq[who]) << "row " << t.recNo();  // each writer's rows in order, none missing
+      ASSERT_EQ(t.getString("TEXT"), rowText(who, seq));
+      ++nextSeq[who];
+    }
+    for (int w = 1; w <= kWriters; ++w) EXPECT_EQ(nextSeq[w], c.rows + 1);
   }
-  for (int w = 1; w <= kWriters; ++w) EXPECT_EQ(nextSeq[w], kRows + 1);
 }
 
 TEST(TableSharing, SecondDataSetWaitsForARecordLockThenFails) {
