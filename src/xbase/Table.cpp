@@ -882,10 +882,21 @@ void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, b
 }
 
 // The record count in the file header: read from the header mapping when there is one (an aligned
-// 32-bit load, so a count being written by another data set is never seen half-written).
+// 32-bit load). A data set at the full commit level stores the count with pwrite, whose bytes may land one
+// at a time, so a count that grew may have been read half-written; the rows it counts are written before
+// it, so one beyond the rows the file holds is read again, after the look at the file has let it land.
 std::uint32_t Table::diskRecordCount() {
   if constexpr (std::endian::native == std::endian::little)
-    if (head_) return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
+    if (head_) {
+      const auto* at = reinterpret_cast<const std::uint32_t*>(head_ + 4);
+      const std::uint32_t seen = __atomic_load_n(at, __ATOMIC_ACQUIRE);
+      if (seen <= diskCount_) return seen;
+      struct stat st {};
+      if (fstat(fd_, &st) == 0 && st.st_size >= off_t(header_.headerLength) &&
+          (std::uint64_t(st.st_size) - header_.headerLength) / header_.recordLength >= seen)
+        return seen;
+      return __atomic_load_n(at, __ATOMIC_ACQUIRE);
+    }
   char c[4];
   if (!readFull(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
   return le32(c);
