@@ -1,7 +1,7 @@
 // Speed of the table engine against SQLite on a run-history-like table (40 character and number fields,
 // 600-byte records), SQLite holding the same rows with equivalent indexes:
-// - storage: appends, a full scan, a contains filter count, random go-to by record number, plus reading the
-//   file's bytes with read() as the physical limit of a scan;
+// - storage: appends, a full scan, a contains filter count and walk, random go-to by record number, plus
+//   reading the file's bytes with read() as the physical limit of a scan;
 // - index tags: building three tags, exact seeks by order number, partial-key seeks by customer number, a
 //   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept;
 // - durable appends: each row on the disk before the append returns (our full commit level, three tags
@@ -367,6 +367,37 @@ void BM_ContainsCountSqlite(benchmark::State& state) {
     std::int64_t n = sqlite3_column_int64(st, 0);
     run.figure("contains_count").peer = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = double(n);
+    sqlite3_finalize(st);
+  }
+}
+
+// A walk in record order through the rows a filter lets through (one in a thousand), on a data set just
+// opened: every row is tested, and the file's pages are met for the first time (ns per row of the table).
+void BM_FilteredWalkOurs(benchmark::State& state) {
+  needOurs();
+  for (auto _ : state) {
+    xb::Table t;
+    t.open(run.dbf);
+    Stopwatch start;
+    t.setFilter("\"XYZ\" $ F05");
+    std::uint32_t n = 0;
+    for (t.first(); !t.eof(); t.next(), ++n) touched += t.getBytes(0).size();
+    run.figure("filtered_walk").ours = finish(state, start.elapsed(), run.rows);
+    state.counters["matches"] = n;
+  }
+}
+
+void BM_FilteredWalkSqlite(benchmark::State& state) {
+  sqlite3* db = needPeer();
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT F01 FROM runs WHERE instr(F05, 'XYZ') > 0", -1, &st, nullptr), db,
+          "prepare");
+    Stopwatch start;
+    std::uint32_t n = 0;
+    for (; sqlite3_step(st) == SQLITE_ROW; ++n) touched += std::size_t(sqlite3_column_bytes(st, 0));
+    run.figure("filtered_walk").peer = finish(state, start.elapsed(), run.rows);
+    state.counters["matches"] = n;
     sqlite3_finalize(st);
   }
 }
@@ -744,6 +775,8 @@ int main(int argc, char** argv) {
            {"scan/read_limit", BM_ScanReadLimit},
            {"contains_count/ours", BM_ContainsCountOurs},
            {"contains_count/sqlite", BM_ContainsCountSqlite},
+           {"filtered_walk/ours", BM_FilteredWalkOurs},
+           {"filtered_walk/sqlite", BM_FilteredWalkSqlite},
            {"goto_random/ours", BM_GotoRandomOurs},
            {"goto_random/sqlite", BM_GotoRandomSqlite},
            {"build_three_tags/ours", BM_BuildTagsOurs},
