@@ -343,63 +343,52 @@ void BM_ScanReadLimit(benchmark::State& state) {
   }
 }
 
-void BM_ContainsCountOurs(benchmark::State& state) {
+// The contains filter over every row of a data set just opened: counted, and walked in record order with
+// the row read at every stop (the file's pages met for the first time); ns per row of the table.
+void containsOurs(benchmark::State& state, const char* figure, bool walk) {
   needOurs();
   for (auto _ : state) {
     xb::Table t;
     t.open(run.dbf);
     Stopwatch start;
     t.setFilter("\"XYZ\" $ F05");
-    std::uint32_t n = t.count();
-    run.figure("contains_count").ours = finish(state, start.elapsed(), run.rows);
+    std::uint32_t n = 0;
+    if (walk)
+      for (t.first(); !t.eof(); t.next(), ++n) touched += t.getBytes(0).size();
+    else
+      n = t.count();
+    run.figure(figure).ours = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = n;
   }
 }
 
-void BM_ContainsCountSqlite(benchmark::State& state) {
+// The same query stepped through: the count's one row, or the rows themselves.
+void containsPeer(benchmark::State& state, const char* figure, const char* sql, bool walk) {
   sqlite3* db = needPeer();
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM runs WHERE instr(F05, 'XYZ') > 0", -1, &st, nullptr), db,
-          "prepare");
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, "prepare");
     Stopwatch start;
-    check(sqlite3_step(st), db, "count");
-    std::int64_t n = sqlite3_column_int64(st, 0);
-    run.figure("contains_count").peer = finish(state, start.elapsed(), run.rows);
+    std::int64_t n = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      touched += std::size_t(sqlite3_column_bytes(st, 0));
+      n = walk ? n + 1 : sqlite3_column_int64(st, 0);
+    }
+    check(rc, db, figure);
+    run.figure(figure).peer = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = double(n);
     sqlite3_finalize(st);
   }
 }
 
-// A walk in record order through the rows a filter lets through (one in a thousand), on a data set just
-// opened: every row is tested, and the file's pages are met for the first time (ns per row of the table).
-void BM_FilteredWalkOurs(benchmark::State& state) {
-  needOurs();
-  for (auto _ : state) {
-    xb::Table t;
-    t.open(run.dbf);
-    Stopwatch start;
-    t.setFilter("\"XYZ\" $ F05");
-    std::uint32_t n = 0;
-    for (t.first(); !t.eof(); t.next(), ++n) touched += t.getBytes(0).size();
-    run.figure("filtered_walk").ours = finish(state, start.elapsed(), run.rows);
-    state.counters["matches"] = n;
-  }
+void BM_ContainsCountOurs(benchmark::State& state) { containsOurs(state, "contains_count", false); }
+void BM_ContainsCountSqlite(benchmark::State& state) {
+  containsPeer(state, "contains_count", "SELECT count(*) FROM runs WHERE instr(F05, 'XYZ') > 0", false);
 }
-
+void BM_FilteredWalkOurs(benchmark::State& state) { containsOurs(state, "filtered_walk", true); }
 void BM_FilteredWalkSqlite(benchmark::State& state) {
-  sqlite3* db = needPeer();
-  for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT F01 FROM runs WHERE instr(F05, 'XYZ') > 0", -1, &st, nullptr), db,
-          "prepare");
-    Stopwatch start;
-    std::uint32_t n = 0;
-    for (; sqlite3_step(st) == SQLITE_ROW; ++n) touched += std::size_t(sqlite3_column_bytes(st, 0));
-    run.figure("filtered_walk").peer = finish(state, start.elapsed(), run.rows);
-    state.counters["matches"] = n;
-    sqlite3_finalize(st);
-  }
+  containsPeer(state, "filtered_walk", "SELECT F01 FROM runs WHERE instr(F05, 'XYZ') > 0", true);
 }
 
 void BM_GotoRandomOurs(benchmark::State& state) {

@@ -772,15 +772,26 @@ TEST_F(TableTest, OneFieldWalkSeesEveryStoredRowWithoutMoving) {
   EXPECT_EQ(ids, (std::vector<std::string>{"0012", "0345"}));
 }
 
+namespace {
+
+// A table of 494-byte rows (eight to a 4 KiB block of the file, 530 to a chunk of 256 KiB read at once):
+// `first`, then AMOUNT and two fillers PAD and MORE; enciphered when a password is given.
+std::string wideTable(const TempDir& dir, const FieldDef& first, const std::string& password) {
+  const std::string path = (dir / "W.DBF").string();
+  Table::create(path, {first, {"AMOUNT", 'N', 9}, {"PAD", 'C', 240}, {"MORE", 'C', 240}}, password);
+  return path;
+}
+
+}  // namespace
+
 // A tag walk whose order jumps about a stretch of the file reads neighbouring rows in groups: every row
 // still comes out whole and as it now is, in plain and enciphered tables, up to the last row of the file.
 TEST(TableTagWalk, JumpsAboutAStretchReadEveryRowWholeAndCurrent) {
   for (const std::string password : {"", "12345678"}) {
     SCOPED_TRACE(password.empty() ? "plain" : "enciphered");
     TempDir dir;
-    const std::string path = (dir / "G.DBF").string();
-    // Eight rows to a block of the file; KEY orders the rows with a stride of 37 through the file.
-    Table::create(path, {{"KEY", 'C', 4}, {"AMOUNT", 'N', 9}, {"PAD", 'C', 240}, {"MORE", 'C', 240}}, password);
+    // KEY orders the rows with a stride of 37 through the file.
+    const std::string path = wideTable(dir, {"KEY", 'C', 4}, password);
     constexpr int kRows = 600;
     const auto key = [](int recno) {
       char k[8];
@@ -840,11 +851,10 @@ TEST(TableChunkWalk, FilteredAndOneFieldWalksCrossChunkEdges) {
   for (const std::string password : {"", "12345678"}) {
     SCOPED_TRACE(password.empty() ? "plain" : "enciphered");
     TempDir dir;
-    const std::string path = (dir / "C.DBF").string();
-    // About 500 bytes a row: a chunk holds a few hundred rows, and 1,200 rows span three chunks.
-    Table::create(path, {{"FLAG", 'C', 1}, {"AMOUNT", 'N', 9}, {"PAD", 'C', 240}, {"MORE", 'C', 240}}, password);
+    const std::string path = wideTable(dir, {"FLAG", 'C', 1}, password);
+    // 1,200 rows span three chunks, whose edges a walk from row 1 meets after rows 530 and 1060.
     constexpr int kRows = 1200;
-    const std::vector<int> flagged = {1, 2, 528, 529, 530, 531, 700, 1057, 1058, 1059, 1199, 1200};
+    const std::vector<int> flagged = {1, 2, 529, 530, 531, 532, 700, 1059, 1060, 1061, 1199, 1200};
     Table t;
     t.setPassword(password);
     t.open(path);
