@@ -1,7 +1,7 @@
 // Speed of the table engine against SQLite on a run-history-like table (40 character and number fields,
 // 600-byte records), SQLite holding the same rows with equivalent indexes:
-// - storage: appends, a full scan, a contains filter count, random go-to by record number, plus reading the
-//   file's bytes with read() as the physical limit of a scan;
+// - storage: appends, a full scan, a contains filter count and walk, random go-to by record number, plus
+//   reading the file's bytes with read() as the physical limit of a scan;
 // - index tags: building three tags, exact seeks by order number, partial-key seeks by customer number, a
 //   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept;
 // - durable appends: each row on the disk before the append returns (our full commit level, three tags
@@ -346,32 +346,52 @@ void BM_ScanReadLimit(benchmark::State& state) {
   }
 }
 
-void BM_ContainsCountOurs(benchmark::State& state) {
+// The contains filter over every row of a data set just opened: counted, and walked in record order with
+// the row read at every stop (the file's pages met for the first time); ns per row of the table.
+void containsOurs(benchmark::State& state, const char* figure, bool walk) {
   needOurs();
   for (auto _ : state) {
     xb::Table t;
     t.open(run.dbf);
     Stopwatch start;
     t.setFilter("\"XYZ\" $ F05");
-    std::uint32_t n = t.count();
-    run.figure("contains_count").ours = finish(state, start.elapsed(), run.rows);
+    std::uint32_t n = 0;
+    if (walk)
+      for (t.first(); !t.eof(); t.next(), ++n) touched += t.getBytes(0).size();
+    else
+      n = t.count();
+    run.figure(figure).ours = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = n;
   }
 }
 
-void BM_ContainsCountSqlite(benchmark::State& state) {
+// The same query stepped through: the count's one row, or the rows themselves.
+void containsPeer(benchmark::State& state, const char* figure, const char* sql, bool walk) {
   sqlite3* db = needPeer();
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM runs WHERE instr(F05, 'XYZ') > 0", -1, &st, nullptr), db,
-          "prepare");
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, "prepare");
     Stopwatch start;
-    check(sqlite3_step(st), db, "count");
-    std::int64_t n = sqlite3_column_int64(st, 0);
-    run.figure("contains_count").peer = finish(state, start.elapsed(), run.rows);
+    std::int64_t n = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      touched += std::size_t(sqlite3_column_bytes(st, 0));
+      n = walk ? n + 1 : sqlite3_column_int64(st, 0);
+    }
+    check(rc, db, figure);
+    run.figure(figure).peer = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = double(n);
     sqlite3_finalize(st);
   }
+}
+
+void BM_ContainsCountOurs(benchmark::State& state) { containsOurs(state, "contains_count", false); }
+void BM_ContainsCountSqlite(benchmark::State& state) {
+  containsPeer(state, "contains_count", "SELECT count(*) FROM runs WHERE instr(F05, 'XYZ') > 0", false);
+}
+void BM_FilteredWalkOurs(benchmark::State& state) { containsOurs(state, "filtered_walk", true); }
+void BM_FilteredWalkSqlite(benchmark::State& state) {
+  containsPeer(state, "filtered_walk", "SELECT F01 FROM runs WHERE instr(F05, 'XYZ') > 0", true);
 }
 
 void BM_GotoRandomOurs(benchmark::State& state) {
@@ -776,6 +796,8 @@ int main(int argc, char** argv) {
            {"scan/read_limit", BM_ScanReadLimit},
            {"contains_count/ours", BM_ContainsCountOurs},
            {"contains_count/sqlite", BM_ContainsCountSqlite},
+           {"filtered_walk/ours", BM_FilteredWalkOurs},
+           {"filtered_walk/sqlite", BM_FilteredWalkSqlite},
            {"goto_random/ours", BM_GotoRandomOurs},
            {"goto_random/sqlite", BM_GotoRandomSqlite},
            {"build_three_tags/ours", BM_BuildTagsOurs},

@@ -221,6 +221,9 @@ private:
   void setLock(short type);
   bool lockAt(off_t at, short type, bool wait);
   void dropCache();
+  // A page buffer (its bytes as left), and the cache's buffers given back for the next: see IndexFile.cpp.
+  static std::unique_ptr<Page> takePage();
+  void clearCache();
   uint8_t* mappedPage(uint32_t no);
   void unmapPages();
   void readPage(uint32_t no, uint8_t* into);

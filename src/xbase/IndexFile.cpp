@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -57,6 +58,59 @@ bool bootId(uint8_t out[16]) {
 
 using namespace nsx;
 
+// ---- page buffers ---------------------------------------------------------------------------------
+
+namespace {
+
+// The buffers of pages no index of the process caches any more, for the next page any index reads or
+// makes: memory touched for the first time costs a fault, on a virtual machine's shadow page tables some
+// tens of microseconds a page, many times the read of the page into a buffer used before. Buffers left by
+// one data set serve the next, and a cache dropped because another writer changed the file fills again in
+// the same memory. Never freed: a static index may outlive it otherwise.
+class SparePages {
+public:
+  std::unique_ptr<IndexFile::Page> take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        std::unique_ptr<IndexFile::Page> p = std::move(spare_.back());
+        spare_.pop_back();
+        return p;
+      }
+    }
+    return std::unique_ptr<IndexFile::Page>(new IndexFile::Page);  // no zeroing: the caller fills it
+  }
+  void give(std::unique_ptr<IndexFile::Page> p) {
+    if (!p) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.size() < kCacheLimit) spare_.push_back(std::move(p));
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<IndexFile::Page>> spare_;
+};
+
+SparePages& sparePages() {
+  static SparePages* pages = new SparePages;
+  return *pages;
+}
+
+}  // namespace
+
+std::unique_ptr<IndexFile::Page> IndexFile::takePage() {
+  std::unique_ptr<Page> p = sparePages().take();
+  p->dirty = false;
+  p->dirtyFrom = p->dirtyTo = 0;
+  p->used = true;
+  return p;
+}
+
+void IndexFile::clearCache() {
+  for (auto& [no, p] : cache_) sparePages().give(std::move(p));
+  cache_.clear();
+}
+
 // ---- opening and creating -------------------------------------------------------------------------
 
 IndexFile::IndexFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
@@ -67,6 +121,7 @@ IndexFile::~IndexFile() {
   } catch (...) {
     // The mark stays: the next opener syncs the file.
   }
+  clearCache();
   unmapPages();
   unmapHeader();
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
@@ -449,7 +504,7 @@ void IndexFile::writeFixedHeader() {
 }
 
 void IndexFile::dropCache() {
-  cache_.clear();
+  clearCache();
   dirty_.clear();
   ++generation_;
 }
@@ -467,6 +522,7 @@ void IndexFile::trimCache() {
         it->second->used = false;
         ++it;
       } else {
+        sparePages().give(std::move(it->second));
         it = cache_.erase(it);
       }
     }
@@ -605,7 +661,7 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
       lockForMiss();
       if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
     }
-    std::unique_ptr<Page> np(new Page);  // no zeroing: the page is read over it
+    std::unique_ptr<Page> np = takePage();  // the page is read over it
     np->no = no;
     readPage(no, np->d);
     // Checked once as it comes from the file; the cache holds only pages found sound.
@@ -619,6 +675,7 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
             uint32_t(p->n()) <= (p->type() == kLeaf ? t.leafCap : t.nodeCap) &&
             (level < 0 || p->level() == level);
   if (!ok) {
+    sparePages().give(std::move(cache_[no]));
     cache_.erase(no);
     damaged("페이지 " + std::to_string(no));
   }
@@ -627,7 +684,7 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
 
 IndexFile::Page& IndexFile::newPage(int treeId, int level) {
   uint32_t no;
-  auto np = std::make_unique<Page>();
+  std::unique_ptr<Page> np = takePage();  // cleared below
   if (freeHead_ != 0) {
     no = freeHead_;
     if (no < headerPages_ || no >= pageCount_) damaged("빈 페이지 목록");
@@ -747,7 +804,7 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   tags_ = std::move(fresh->tags_);
   holdMark_ = false;  // the fresh file is whole
   unsyncedHeld_ = false;  // the old file's lock went with its descriptor
-  cache_.clear();
+  clearCache();
   dirty_.clear();
   ++generation_;
 }

@@ -31,8 +31,14 @@ namespace xb {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
-constexpr std::size_t kJumpBlockBytes = 4096;  // about a page of neighbouring rows a jump reads
+constexpr std::size_t kJumpBlockBytes = 4096;  // about a page of neighbouring rows: a slot of the jump cache
 constexpr std::size_t kJumpBlocks = 256;       // blocks a walk keeps, about a megabyte
+// A walk that jumps about one stretch of the file (a day's runs in time order) reads a group of blocks at
+// once: every read is a system call, which on a virtual machine costs as much as copying some 30 KB. The
+// walk's second miss inside one group says it dwells there; a walk whose rows lie far apart (one
+// customer's runs over the years) reads one block a row, as a group read would copy mostly rows unused.
+constexpr std::uint32_t kGroupBlocks = 16;
+static_assert(kJumpBlocks % kGroupBlocks == 0, "a group lies in consecutive slots of the jump cache");
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
 
@@ -289,7 +295,7 @@ void Table::close() {
   header_ = DbfHeader{};
   count_ = diskCount_ = 0;
   pending_.clear();
-  unmapRecords();
+  resetCaches();
   clearPosition();
   if (failure) std::rethrow_exception(failure);
 }
@@ -338,39 +344,6 @@ void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
   newWalk();
   lastMapped_ = 0;
-  for (auto& [p, n] : retiredMaps_) ::munmap(p, n);
-  retiredMaps_.clear();
-}
-
-void Table::unmapRecords() {
-  resetCaches();
-  if (map_) ::munmap(const_cast<char*>(map_), mapLen_);
-  map_ = nullptr;
-  mapLen_ = 0;
-  mapValid_ = 0;
-}
-
-// The record's bytes in the mapping, mapping the file (again) when it has grown past what is mapped;
-// null when the bytes are not in the file or cannot be mapped, and the caller reads them with pread.
-const char* Table::mappedRecord(std::uint32_t recno) {
-  if (!localFile_) return nullptr;
-  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
-  const std::uint64_t end = at + header_.recordLength;
-  if (end > mapValid_ || end > mapLen_) {
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || std::uint64_t(st.st_size) < end) return nullptr;
-    mapValid_ = std::uint64_t(st.st_size);
-    if (end > mapLen_) {
-      // Room to grow: pages past the end of the file are never touched before rows reach them.
-      std::size_t len = std::size_t(mapValid_ + mapValid_ / 4 + (std::size_t(1) << 20));
-      void* m = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
-      if (m == MAP_FAILED) return nullptr;
-      if (map_) retiredMaps_.emplace_back(const_cast<char*>(map_), mapLen_);
-      map_ = static_cast<const char*>(m);
-      mapLen_ = len;
-    }
-  }
-  return map_ + at;
 }
 
 void Table::clearPosition() {
@@ -399,6 +372,12 @@ const char* Table::readRecord(std::uint32_t recno) {
   if (recno > diskCount_) return pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength;
   if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
     return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
+  // A tag walk comes back to rows of blocks it read before: those are not taken for the start of a walk
+  // through neighbouring rows, which would read a large chunk for a row at hand.
+  if (const char* p = cachedJumpRecord(recno)) {
+    lastMapped_ = recno;
+    return p;
+  }
   // A walk through neighbouring rows reads them in large chunks; a jump reads the one row.
   const std::uint32_t near = cacheN_ > 0 ? 0 : lastMapped_;
   const bool forward = (cacheN_ > 0 && recno == cacheFirst_ + cacheN_) || (near != 0 && recno == near + 1);
@@ -443,28 +422,47 @@ const char* Table::jumpRecord(std::uint32_t recno) {
     jumpBlocks_.resize(kJumpBlocks);
   }
   const std::uint32_t block = (recno - 1) / per;
-  const std::uint32_t from = block * per + 1;
-  const std::uint32_t n = std::min(per, diskCount_ - from + 1);
-  JumpBlock& b = jumpBlocks_[block % kJumpBlocks];
-  char* at = jumpCache_.data() + (block % kJumpBlocks) * blockBytes;
-  b = {};
+  const std::uint32_t group = block / kGroupBlocks;
+  JumpMiss& missed = jumpMisses_[group % jumpMisses_.size()];
+  const bool dwelling = missed.walk == jumpWalk_ && missed.group == group;
+  missed = {jumpWalk_, group};
+  // The first miss in a group reads its row alone, into the front of its block's slot (copying the rest of
+  // the block is a good part of the read when the rows lie far apart); the second reads the whole group,
+  // aligned, so that its blocks lie side by side in the file and in the cache and one read fills them.
+  const std::uint32_t firstBlock = dwelling ? group * kGroupBlocks : block;
+  const std::uint32_t from = dwelling ? firstBlock * per + 1 : recno;
+  const std::uint32_t n =
+      dwelling ? std::uint32_t(std::min<std::uint64_t>(std::uint64_t(kGroupBlocks) * per, diskCount_ - from + 1)) : 1;
+  const std::uint32_t blocks = dwelling ? (n + per - 1) / per : 1;
+  char* at = jumpCache_.data() + (firstBlock % kJumpBlocks) * blockBytes;
+  for (std::uint32_t i = 0; i < blocks; ++i) jumpBlocks_[(firstBlock + i) % kJumpBlocks] = {};
   const off_t offset = static_cast<off_t>(header_.headerLength + std::uint64_t(from - 1) * header_.recordLength);
   if (!readFull(fd_, at, std::size_t(n) * header_.recordLength, offset))
     ioError("레코드 " + std::to_string(recno) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
   if (cipher_)
     for (std::uint32_t i = 0; i < n; ++i)
       cipher_->apply(from + i, at + std::size_t(i) * header_.recordLength + 1, header_.recordLength - 1);
-  b = {jumpWalk_, from, n};
+  for (std::uint32_t i = 0; i < blocks; ++i)
+    jumpBlocks_[(firstBlock + i) % kJumpBlocks] = {jumpWalk_, from + i * per, std::min(per, n - i * per)};
   return at + std::size_t(recno - from) * header_.recordLength;
 }
 
+// The rows in the file are read a chunk at a time, not through the mapping: a whole-table look meets every
+// page once, and the first touch of a mapped page costs several times the read of its bytes.
 void Table::forEachRowField(int index, const std::function<void(std::string_view bytes)>& visit) {
   const FieldDef& f = field(index);
-  for (std::uint32_t r = 1; r <= count_; ++r) {
-    const char* rec = !cipher_ && r <= diskCount_ ? mappedRecord(r) : nullptr;
-    if (rec == nullptr) rec = readRecord(r);
-    visit(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
+  const std::size_t len = header_.recordLength;
+  const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
+  const std::uint32_t end = std::min(count_, diskCount_);
+  std::uint32_t r = 1;
+  for (; r <= end; r += cacheN_) {
+    loadChunk(r, std::min(chunk, end - r + 1));
+    for (std::uint32_t i = 0; i < cacheN_; ++i)
+      visit(std::string_view(cache_.data() + i * len + f.offset, static_cast<std::size_t>(f.width)));
   }
+  // The chunk read last is not kept for a walk: it would stand for rows the walk has not reached.
+  cacheFirst_ = cacheN_ = 0;
+  for (; r <= count_; ++r) visit(std::string_view(readRecord(r) + f.offset, static_cast<std::size_t>(f.width)));
 }
 
 // The filter is asked first: in a scan it turns most rows away from the bytes it reads alone, and the
@@ -486,54 +484,47 @@ void Table::settle(std::uint32_t recno) {
   else rec_.assign(p, header_.recordLength);
 }
 
-// A forward walk in record order tests the rows where they lie in the mapping, front to back, without
-// copying them into the chunk cache or going through the order for each row. Returns the first visible
-// row from `r` on among the rows in the file, or the first row after them (the caller's walk goes on from
-// there through the rows not yet written), with the order left on the row returned.
-std::uint32_t Table::scanMapped(std::uint32_t r) {
+// A forward walk in record order under a filter tests the rows a chunk at a time as read into the chunk
+// cache, without going through the order for each row, as the filtered count does: a page of the mapping
+// touched for the first time costs a fault, and on a virtual machine's shadow page tables several times
+// the read of its bytes. A chunk read in this walk serves it on; the next walk reads afresh, so that it
+// sees what other data sets wrote meanwhile. Returns the first visible row from `r` on among the rows in
+// the file, or the first row after them (the caller's walk goes on from there through the rows not yet
+// written), with the order left on the row returned.
+std::uint32_t Table::scanChunks(std::uint32_t r) {
+  // Without a filter the walk reads the rows in chunks through readRecord. Asked first: a tag walk comes
+  // here on every step.
+  if (!filterScan_ || indexOrder_) return r;
   auto* natural = dynamic_cast<NaturalOrder*>(order_.get());
   const std::uint32_t end = std::min(count_, diskCount_);
-  // Without a filter the walk reads the rows in large chunks instead (readRecord): a page of the mapping
-  // touched for the first time costs a fault, and on a virtual machine's shadow page tables several
-  // microseconds, where a chunk read costs the copy of its bytes.
-  if (!natural || cipher_ || !filterScan_ || r > end || !mappedRecord(end)) return r;
-  // The chunk cache may hold older bytes of these rows: the row the walk stops on is read as it was tested.
-  cacheFirst_ = cacheN_ = 0;
+  if (!natural || r > end) return r;
   const std::size_t len = header_.recordLength;
-  const char* rec = map_ + header_.headerLength + std::size_t(r - 1) * len;
-  if (filterScan_) {
-    // The filter runs over the rows where they lie, fetching ahead what it reads; the deleted mark is read
-    // of the rows it lets through only.
-    while (r <= end) {
-      const std::uint32_t k = filterScan_(rec, len, end - r + 1);
-      r += k;
-      rec += std::size_t(k) * len;
-      if (r > end || showDeleted_ || rec[0] != kDeletedMark) break;
-      ++r;
-      rec += len;
+  const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
+  while (r <= end) {
+    if (scanWalk_ != jumpWalk_ || r < cacheFirst_ || r >= cacheFirst_ + cacheN_) {
+      loadChunk(r, std::min(chunk, end - r + 1));
+      scanWalk_ = jumpWalk_;
     }
-  } else {
-    // Rows are fetched some way ahead: the rows of a wide table lie further apart than the hardware looks.
-    constexpr std::size_t kAhead = 16;
-    for (; r <= end; ++r, rec += len) {
-      if (std::size_t(end - r) >= kAhead) __builtin_prefetch(rec + kAhead * len);
-      if (visible(rec)) break;
-    }
+    // The filter runs over the rows where they lie in the chunk; the deleted mark is read of the rows it
+    // lets through only.
+    const std::uint32_t left = cacheFirst_ + cacheN_ - r;
+    const char* rec = cache_.data() + std::size_t(r - cacheFirst_) * len;
+    const std::uint32_t k = filterScan_(rec, len, left);
+    r += k;
+    if (k == left) continue;
+    if (showDeleted_ || rec[std::size_t(k) * len] != kDeletedMark) break;
+    ++r;
   }
-  if (r > end) {
-    if (end == count_) {
-      natural->sync(end, nullptr);
-      return 0;
-    }
-  } else {
-    lastMapped_ = r;
+  if (r > end && end == count_) {
+    natural->sync(end, nullptr);
+    return 0;
   }
   natural->sync(r, nullptr);
   return r;
 }
 
 std::uint32_t Table::walkForward(std::uint32_t r) {
-  if (r != 0) r = scanMapped(r);
+  if (r != 0) r = scanChunks(r);
   while (r != 0 && !visible(readRecord(r))) r = order_->next();
   return r;
 }
@@ -1174,7 +1165,7 @@ void Table::zap() {
   if (memo_) memo_->clear(level_ == CommitLevel::Full);
   syncTable("테이블을 비운 것을 디스크에 기록할 수 없습니다.");
   diskCount_ = count_ = 0;
-  unmapRecords();
+  resetCaches();
   if (hook_) hook_->zapped();
   clearPosition();
 }
@@ -1229,7 +1220,7 @@ void Table::pack() {
   const int folderError = errno;
   struct stat st {};
   fstat(out, &st);
-  unmapRecords();
+  resetCaches();
   ::close(fd_);
   fd_ = out;
   dev_ = st.st_dev;

@@ -12,6 +12,7 @@
 #include "xbase/Field.h"
 #include "xbase/Index.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -267,15 +268,13 @@ private:
   void clearPosition();
   const char* readRecord(std::uint32_t recno);
   void loadChunk(std::uint32_t from, std::uint32_t n);
-  const char* mappedRecord(std::uint32_t recno);
   const char* jumpRecord(std::uint32_t recno);
   char* cachedJumpRecord(std::uint32_t recno);
   void newWalk() { ++jumpWalk_; }
-  void unmapRecords();
   bool visible(const char* rec) const;
   void settle(std::uint32_t recno);  // make `recno` current (0: none)
   std::uint32_t walkForward(std::uint32_t r);
-  std::uint32_t scanMapped(std::uint32_t r);
+  std::uint32_t scanChunks(std::uint32_t r);
   std::uint32_t walkBackward(std::uint32_t r);
   // The one place through which every record change reaches the file (and the write hook).
   void storeRecord(std::uint32_t recno, const char* after, const char* before);
@@ -352,26 +351,29 @@ private:
   bool eof_ = true, bof_ = true;
   std::uint32_t lockedRecord_ = 0;
 
-  // plain tables are read through a shared read-only mapping of the file: the bytes are the system's
-  // current ones, with no system call per row. Mappings outgrown by the file stay until the caches reset,
-  // so a record pointer handed out just before a remap stays valid.
-  // On a network share other workstations' writes do not reach a mapping, so there every row and the
-  // record count are read (and written) with pread and pwrite.
+  // Rows are read with pread. On a local disk the header page is mapped shared, so that the record count
+  // is read and written with no system call; on a network share other workstations' writes do not reach a
+  // mapping, so there the count is read (and written) with pread and pwrite.
   bool localFile_ = false;
-  const char* map_ = nullptr;
   char* head_ = nullptr;  // the header page, mapped shared (writable unless read-only) for the record count
-  std::size_t mapLen_ = 0;     // bytes mapped (may run past the end of the file)
-  std::uint64_t mapValid_ = 0;  // bytes known to be in the file
-  std::vector<std::pair<void*, std::size_t>> retiredMaps_;
   std::uint32_t lastMapped_ = 0;  // the row a jump read last (a walk from it reads chunks)
-  // Rows a walk jumped to, in small blocks of neighbouring rows read with pread, kept for the one walk
-  // (until the next first, last, go or seek): a jump to a row of a block read before costs no call.
+  // Rows a walk jumped to, read with pread (a row alone, or a group of blocks of neighbouring rows where the
+  // walk dwells) and kept for the one walk (until the next first, last, go or seek): a jump to a row read
+  // before costs no call.
   struct JumpBlock {
     std::uint64_t walk = 0;
     std::uint32_t first = 0, n = 0;
   };
   std::vector<char> jumpCache_;
   std::vector<JumpBlock> jumpBlocks_;
+  // Groups of neighbouring blocks (kGroupBlocks) the walk has read a block of, by group number modulo
+  // the slots: the second miss in a group reads all of it.
+  struct JumpMiss {
+    std::uint64_t walk = 0;
+    std::uint32_t group = 0;
+  };
+  std::array<JumpMiss, 64> jumpMisses_{};
+  std::uint64_t scanWalk_ = 0;  // the walk whose filtered scan read the chunk cache's rows
   std::uint64_t jumpWalk_ = 1;
   // read cache (enciphered tables): plain records [cacheFirst_, cacheFirst_ + cacheN_)
   std::vector<char> cache_;

@@ -772,6 +772,127 @@ TEST_F(TableTest, OneFieldWalkSeesEveryStoredRowWithoutMoving) {
   EXPECT_EQ(ids, (std::vector<std::string>{"0012", "0345"}));
 }
 
+namespace {
+
+// A table of 494-byte rows (eight to a 4 KiB block of the file, 530 to a chunk of 256 KiB read at once):
+// `first`, then AMOUNT and two fillers PAD and MORE; enciphered when a password is given.
+std::string wideTable(const TempDir& dir, const FieldDef& first, const std::string& password) {
+  const std::string path = (dir / "W.DBF").string();
+  Table::create(path, {first, {"AMOUNT", 'N', 9}, {"PAD", 'C', 240}, {"MORE", 'C', 240}}, password);
+  return path;
+}
+
+}  // namespace
+
+// A tag walk whose order jumps about a stretch of the file reads neighbouring rows in groups: every row
+// still comes out whole and as it now is, in plain and enciphered tables, up to the last row of the file.
+TEST(TableTagWalk, JumpsAboutAStretchReadEveryRowWholeAndCurrent) {
+  for (const std::string password : {"", "12345678"}) {
+    SCOPED_TRACE(password.empty() ? "plain" : "enciphered");
+    TempDir dir;
+    // KEY orders the rows with a stride of 37 through the file.
+    const std::string path = wideTable(dir, {"KEY", 'C', 4}, password);
+    constexpr int kRows = 600;
+    const auto key = [](int recno) {
+      char k[8];
+      std::snprintf(k, sizeof k, "%04d", recno * 37 % kRows);
+      return std::string(k);
+    };
+    {
+      Table t;
+      t.setPassword(password);
+      t.open(path, OpenMode::Exclusive);
+      for (int i = 1; i <= kRows; ++i) {
+        t.append();
+        t.setString("KEY", key(i));
+        t.setInt("AMOUNT", i);
+        t.setString("PAD", "row " + std::to_string(i));
+        t.post();
+      }
+      t.createIndex({{"KEY", "KEY", ""}});
+    }
+    Table a, b;
+    a.setPassword(password);
+    b.setPassword(password);
+    a.open(path);
+    b.open(path);
+    b.setIndexOrder("KEY");
+    // Each row as the walk shows it, checked against its record number: what the row says of itself.
+    const auto walkChecked = [&b, &key](int expectedRows, const std::map<int, int>& amounts) {
+      int n = 0;
+      std::string prior;
+      for (b.first(); !b.eof(); b.next(), ++n) {
+        const int r = int(b.recNo());
+        EXPECT_EQ(b.getString("KEY"), key(r));
+        EXPECT_GT(b.getString("KEY"), prior);
+        prior = b.getString("KEY");
+        const auto changed = amounts.find(r);
+        EXPECT_EQ(b.getInt("AMOUNT"), changed == amounts.end() ? r : changed->second) << "row " << r;
+        EXPECT_EQ(b.getString("PAD"), "row " + std::to_string(r));
+      }
+      EXPECT_EQ(n, expectedRows);
+    };
+    walkChecked(kRows, {});
+    // Another data set changes a row in the middle of a group and the last row; a walk already made read
+    // both, the next one shows them as they now are.
+    for (const auto& [r, amount] : std::map<int, int>{{300, 3000}, {kRows, 6000}}) {
+      ASSERT_TRUE(a.go(std::uint32_t(r)));
+      a.edit();
+      a.setInt("AMOUNT", amount);
+      a.post();
+    }
+    walkChecked(kRows, {{300, 3000}, {kRows, 6000}});
+  }
+}
+
+// A filtered walk in record order and the one-field walk read the file a chunk at a time: the rows on either
+// side of a chunk's edge, the last row, deleted rows and enciphered rows all come out as stored.
+TEST(TableChunkWalk, FilteredAndOneFieldWalksCrossChunkEdges) {
+  for (const std::string password : {"", "12345678"}) {
+    SCOPED_TRACE(password.empty() ? "plain" : "enciphered");
+    TempDir dir;
+    const std::string path = wideTable(dir, {"FLAG", 'C', 1}, password);
+    // 1,200 rows span three chunks, whose edges a walk from row 1 meets after rows 530 and 1060.
+    constexpr int kRows = 1200;
+    const std::vector<int> flagged = {1, 2, 529, 530, 531, 532, 700, 1059, 1060, 1061, 1199, 1200};
+    Table t;
+    t.setPassword(password);
+    t.open(path);
+    for (int i = 1; i <= kRows; ++i) {
+      t.append();
+      t.setString("FLAG", std::find(flagged.begin(), flagged.end(), i) != flagged.end() ? "Y" : "N");
+      t.setInt("AMOUNT", i);
+      t.setString("PAD", "row " + std::to_string(i));
+      t.post();
+    }
+    ASSERT_TRUE(t.go(700));
+    t.remove();
+    t.setFilter("FLAG = \"Y\"");
+    const auto amounts = [&t] {
+      std::vector<int> out;
+      for (t.first(); !t.eof(); t.next()) {
+        EXPECT_EQ(t.getString("PAD"), "row " + std::to_string(t.recNo()));
+        out.push_back(int(t.getInt("AMOUNT")));
+      }
+      return out;
+    };
+    std::vector<int> live = flagged;
+    live.erase(std::find(live.begin(), live.end(), 700));
+    EXPECT_EQ(amounts(), live);
+    t.setShowDeleted(true);
+    EXPECT_EQ(amounts(), flagged);
+    t.setShowDeleted(false);
+    t.clearFilter();
+
+    std::vector<int> seen;
+    t.go(5);
+    t.forEachRowField(t.fieldIndex("AMOUNT"), [&seen](std::string_view b) { seen.push_back(std::stoi(std::string(b))); });
+    ASSERT_EQ(seen.size(), std::size_t(kRows));
+    for (int i = 1; i <= kRows; ++i) EXPECT_EQ(seen[std::size_t(i - 1)], i);
+    EXPECT_EQ(t.recNo(), 5u);
+  }
+}
+
 // A walk in a tag whose order jumps about the file reads the rows as they are: another data set's change
 // shows at the next walk, and a change of the walking data set's own shows on the way back.
 TEST_F(TableTest, JumpsInATagWalkReadTheRowsAsTheyAreNow) {
