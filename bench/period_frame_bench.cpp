@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -128,9 +129,14 @@ int main(int argc, char** argv) {
   writeCustomers(dir, customers);
   writeRuns(dir, rows, customers, days);
   std::printf("%d runs and %d customers written in %.1f s\n", rows, customers, since(fill) / 1e9);
+  // The set-up dialog's answer on a machine without printers: the preview, and the page of the report's own
+  // lines per inch and characters per inch (8 and 12 where the report sets none). Without a page each run
+  // would print on a page of its own under its own header.
   SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
     p.Target = "SCR";
     p.RangeChoice = "처음부터";
+    const double cpi = std::atof(p.CPI.c_str());
+    p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, p.LPI > 0 ? p.LPI : 8, cpi > 0 ? cpi : 12));
   });
 
   const std::string day = dayText(days / 2), month = day.substr(0, 7);

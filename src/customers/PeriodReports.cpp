@@ -159,6 +159,15 @@ PeriodSelection SelectPeriodRuns(const PeriodReportKind& kind, const PeriodRepor
     case RS::CustomerRuns:
       s.filter = CustomerRunsFilter(in.customerNo, in.period);
       s.title = name;  // the period is not part of this report's title
+      // One customer's runs lie together in the order tag (number, departure): the key range of the number
+      // and the period reads those alone; the filter still decides.
+      if (!TrimBlanks(in.customerNo).empty()) {
+        const std::string number = dispatch::RightAlignNumber(in.customerNo);
+        const bool dated = in.period.mode != PeriodMode::All;
+        s.ranged = true;
+        s.range = {number + (dated ? in.period.from : std::string()),
+                   number + (!dated ? std::string() : in.period.mode == PeriodMode::Period ? in.period.to : in.period.from)};
+      }
       break;
     case RS::DriverRuns:
       s.filter = DriverRunsFilter(in.period, in.driverName);
@@ -181,6 +190,9 @@ PeriodSelection SelectPeriodRuns(const PeriodReportKind& kind, const PeriodRepor
 }
 
 namespace {
+
+// The most a period walk keeps of its rows in memory: a month of a busy office is about 10 MB.
+constexpr std::uint64_t kSpanLimitBytes = 64ull << 20;
 
 // The rows of the range on `selection.rangeTag` that pass the filter, in the order of the table's tag whose
 // key is `selection.orderFields` (record number last, as the tag breaks ties).
@@ -233,6 +245,12 @@ void ApplySelection(xb::Table& table, const PeriodSelection& selection) {
       throw;
     }
     table.setIndexOrder(walkTag);
+    // The period's rows lie together in the file, but the walk goes back and forth among them, driver by
+    // driver: read in one piece, each is read once rather than once per row, as long as they fit the limit.
+    if (!recnos.empty()) {
+      const auto [low, high] = std::minmax_element(recnos.begin(), recnos.end());
+      if (std::uint64_t(*high - *low + 1) * table.recordLength() <= kSpanLimitBytes) table.setJumpSpan(*low, *high);
+    }
     table.setOrder(std::make_unique<xb::RecordListOrder>(std::move(recnos)));
     table.first();
     return;
@@ -248,6 +266,7 @@ void ApplySelection(xb::Table& table, const PeriodSelection& selection) {
 void ClearSelectionRange(xb::Table& table, const PeriodSelection& selection) {
   if (selection.rangeTag) {
     // Back to the tag the list stood in for.
+    table.setJumpSpan(0, 0);
     table.setIndexOrder(std::string_view(selection.walkTag));
     return;
   }

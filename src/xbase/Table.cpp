@@ -404,6 +404,7 @@ const char* Table::readRecord(std::uint32_t recno) {
 }
 
 char* Table::cachedJumpRecord(std::uint32_t recno) {
+  if (char* p = spanRecord(recno, false)) return p;
   if (jumpBlocks_.empty()) return nullptr;
   const std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kJumpBlockBytes / header_.recordLength));
   const std::uint32_t block = (recno - 1) / per;
@@ -413,8 +414,39 @@ char* Table::cachedJumpRecord(std::uint32_t recno) {
          std::size_t(recno - b.first) * header_.recordLength;
 }
 
+void Table::setJumpSpan(std::uint32_t from, std::uint32_t to) {
+  spanFrom_ = from;
+  spanTo_ = from == 0 ? 0 : to;
+  spanN_ = 0;
+  spanWalk_ = 0;
+  std::vector<char>().swap(span_);
+}
+
+// The row in the jump span as this walk read it; `load` reads the span when the walk has not yet.
+char* Table::spanRecord(std::uint32_t recno, bool load) {
+  if (recno < spanFrom_ || recno > spanTo_ || spanFrom_ == 0) return nullptr;
+  if (spanWalk_ != jumpWalk_) {
+    if (!load || spanFrom_ > diskCount_) return nullptr;
+    const std::uint32_t n = std::min(spanTo_, diskCount_) - spanFrom_ + 1;
+    span_.resize(std::size_t(n) * header_.recordLength);
+    spanWalk_ = 0;
+    const off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(spanFrom_ - 1) * header_.recordLength);
+    if (!readFull(fd_, span_.data(), span_.size(), at))
+      ioError("레코드 " + std::to_string(spanFrom_) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
+    if (cipher_)
+      for (std::uint32_t i = 0; i < n; ++i)
+        cipher_->apply(spanFrom_ + i, span_.data() + std::size_t(i) * header_.recordLength + 1,
+                       header_.recordLength - 1);
+    spanN_ = n;
+    spanWalk_ = jumpWalk_;
+  }
+  if (recno - spanFrom_ >= spanN_) return nullptr;
+  return span_.data() + std::size_t(recno - spanFrom_) * header_.recordLength;
+}
+
 const char* Table::jumpRecord(std::uint32_t recno) {
   if (char* p = cachedJumpRecord(recno)) return p;
+  if (char* p = spanRecord(recno, true)) return p;
   const std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kJumpBlockBytes / header_.recordLength));
   const std::size_t blockBytes = std::size_t(per) * header_.recordLength;
   if (jumpBlocks_.empty()) {

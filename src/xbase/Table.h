@@ -138,6 +138,11 @@ public:
   // The order of the walk; null restores natural order. The data set stays on its current row.
   void setOrder(std::unique_ptr<Order> order);
   Order& order() { return *order_; }
+  // Rows `from` through `to`, when a walk jumps among them, are read in one piece and kept for the rest of
+  // that walk (each walk reads them afresh, as it would its jumps); 0, 0 ends it. For a walk over a list
+  // of rows in an order of its own (a report's sorted list) whose rows lie far more scattered than the
+  // jump blocks a walk keeps: each row then costs one read of its block. Holds (to - from + 1) rows.
+  void setJumpSpan(std::uint32_t from, std::uint32_t to);
   void setWriteHook(WriteHook* hook) { hook_ = hook; }
 
   // A filter expression over the fields (see Expr.h); rows that fail it are invisible. Empty clears it.
@@ -270,6 +275,7 @@ private:
   void loadChunk(std::uint32_t from, std::uint32_t n);
   const char* jumpRecord(std::uint32_t recno);
   char* cachedJumpRecord(std::uint32_t recno);
+  char* spanRecord(std::uint32_t recno, bool load);
   void newWalk() { ++jumpWalk_; }
   bool visible(const char* rec) const;
   void settle(std::uint32_t recno);  // make `recno` current (0: none)
@@ -375,6 +381,10 @@ private:
   std::array<JumpMiss, 64> jumpMisses_{};
   std::uint64_t scanWalk_ = 0;  // the walk whose filtered scan read the chunk cache's rows
   std::uint64_t jumpWalk_ = 1;
+  // The jump span (setJumpSpan): rows [spanFrom_, spanFrom_ + spanN_) as read by walk spanWalk_.
+  std::uint32_t spanFrom_ = 0, spanTo_ = 0, spanN_ = 0;
+  std::uint64_t spanWalk_ = 0;
+  std::vector<char> span_;
   // read cache (enciphered tables): plain records [cacheFirst_, cacheFirst_ + cacheN_)
   std::vector<char> cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;

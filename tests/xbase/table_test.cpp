@@ -6,6 +6,7 @@
 #include "codec/codec.h"
 #include "xbase/Error.h"
 #include "xbase/FileIoTesting.h"
+#include "xbase/RecordListOrder.h"
 #include "xbase/Table.h"
 
 #include <algorithm>
@@ -936,4 +937,66 @@ TEST_F(TableTest, JumpsInATagWalkReadTheRowsAsTheyAreNow) {
   while (!b.eof()) b.next();
   for (b.last(); !b.bof(); b.prior())
     if (b.getString("CODE") == "7") EXPECT_EQ(b.getInt("AMOUNT"), 700);
+}
+
+// A walk over a list of rows in an order of its own, with the rows' span read in one piece, reads the rows
+// as they are: another data set's change shows at the next walk, the walking data set's own change on the
+// way back, a row added later is read once the data set sees it, and an enciphered table's rows read
+// plain. Ending the span changes nothing the walk reads.
+TEST(TableJumpSpan, AListWalkOverTheSpanReadsTheRowsAsTheyAreNow) {
+  for (const std::string password : {"", "span"}) {
+    SCOPED_TRACE("password '" + password + "'");
+    TempDir dir;
+    const std::string path = (dir / "S.DBF").string();
+    Table::create(path, {{"CODE", 'C', 4}, {"AMOUNT", 'N', 9}}, password);
+    Table a, b;
+    a.setPassword(password);
+    b.setPassword(password);
+    a.open(path);
+    for (int i = 1; i <= 12; ++i) {
+      a.append();
+      a.setString("CODE", std::to_string(i));
+      a.setInt("AMOUNT", i);
+      a.post();
+    }
+    b.open(path);
+    // No two neighbours follow each other: every move is a jump. The span reaches past the last row.
+    const std::vector<std::uint32_t> list = {5, 1, 9, 3, 12, 7, 10, 2, 11, 6, 4, 8};
+    b.setOrder(std::make_unique<RecordListOrder>(list));
+    b.setJumpSpan(1, 20);
+    const auto amounts = [&] {
+      std::vector<std::int64_t> out;
+      for (b.first(); !b.eof(); b.next()) out.push_back(b.getInt("AMOUNT"));
+      return out;
+    };
+    EXPECT_EQ(amounts(), (std::vector<std::int64_t>{5, 1, 9, 3, 12, 7, 10, 2, 11, 6, 4, 8}));
+
+    a.go(9);
+    a.edit();
+    a.setInt("AMOUNT", 900);
+    a.post();
+    EXPECT_EQ(amounts()[2], 900) << "the other data set's change";
+
+    b.first();
+    b.next();  // row 1
+    ASSERT_EQ(b.getString("CODE"), "1");
+    b.edit();
+    b.setInt("AMOUNT", 100);
+    b.post();
+    b.next();
+    b.next();
+    b.prior();
+    b.prior();
+    EXPECT_EQ(b.getInt("AMOUNT"), 100) << "the walking data set's own change";
+
+    a.append();
+    a.setString("CODE", "13");
+    a.setInt("AMOUNT", 13);
+    a.post();
+    b.refresh();
+    b.setOrder(std::make_unique<RecordListOrder>(std::vector<std::uint32_t>{13, 4, 12}));
+    EXPECT_EQ(amounts(), (std::vector<std::int64_t>{13, 4, 12}));
+    b.setJumpSpan(0, 0);
+    EXPECT_EQ(amounts(), (std::vector<std::int64_t>{13, 4, 12}));
+  }
 }
