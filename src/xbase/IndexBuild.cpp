@@ -17,60 +17,81 @@ using namespace nsx;
 // ---- bulk build -----------------------------------------------------------------------------------
 
 namespace {
-// An entry's place in the sort: eight of its bytes from the depth being sorted, big-endian so that
-// comparing the numbers compares the bytes, and where the entry lies. The entries themselves never move.
-struct SortItem {
-  uint64_t key;
-  uint64_t at;
-};
-
-uint64_t bytesAt(const uint8_t* e, uint32_t depth, uint32_t esz) {
-  if (depth + 8 <= esz) {
-    uint64_t k;
-    std::memcpy(&k, e + depth, 8);
-    return __builtin_bswap64(k);
+// Moves each entry into the bucket of its byte at `depth`, given how many entries each bucket holds. Each
+// bucket in turn is filled from its first unsorted place: an entry found there that belongs elsewhere swaps
+// with the next free place of its own bucket until one that belongs arrives. Apart from the sort so that the
+// sort's recursion keeps only the counts on its stack.
+// Entries are a few dozen bytes of a width known only at run time: swapped a word at a time in place
+// rather than through three calls to copy.
+inline void swapEntries(uint8_t* a, uint8_t* b, uint32_t esz) {
+  uint32_t i = 0;
+  for (; i + 8 <= esz; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    std::memcpy(a + i, &y, 8);
+    std::memcpy(b + i, &x, 8);
   }
-  uint64_t k = 0;
-  for (uint32_t j = 0; j < 8; ++j) k = k << 8 | (depth + j < esz ? e[depth + j] : 0);
-  return k;
+  for (; i < esz; ++i) std::swap(a[i], b[i]);
 }
 
-// Puts items[0..n) into the byte order of their entries from `depth` on: a least-significant-digit radix
-// sort of the eight bytes at `depth` (bytes every item shares cost no pass), then each group that ties
-// on them sorted the same way on the next eight. Small groups go to a comparison sort.
-void sortItems(const uint8_t* ents, uint32_t esz, SortItem* items, SortItem* tmp, size_t n, uint32_t depth) {
-  constexpr size_t kSmall = 48;
-  if (n < 2 || depth >= esz) return;
-  if (n <= kSmall) {
-    const size_t rest = esz - depth;
-    std::sort(items, items + n, [&](const SortItem& x, const SortItem& y) {
-      return std::memcmp(ents + x.at + depth, ents + y.at + depth, rest) < 0;
-    });
+void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) {
+  size_t next[256], end[256];
+  size_t sum = 0;
+  for (int b = 0; b < 256; ++b) {
+    next[b] = sum;
+    sum += count[b];
+    end[b] = sum;
+  }
+  for (int b = 0; b < 256; ++b) {
+    while (next[b] < end[b]) {
+      uint8_t* e = ents + next[b] * esz;
+      const uint8_t v = e[depth];
+      if (v == b) {
+        ++next[b];
+        continue;
+      }
+      swapEntries(e, ents + next[v]++ * esz, esz);
+    }
+  }
+}
+
+// Puts the n entries of `esz` bytes at `ents` into byte order from `depth` on, where they lie: a
+// most-significant-digit radix sort that moves each entry into its byte's bucket by swapping (no second
+// array: memory the system has to clear first costs more than the sort), one byte at a time. A byte every
+// entry shares costs one count and no move, which skips the blanks and separators keys are full of; small
+// buckets go to an insertion sort.
+void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const uint8_t* varies, uint8_t* spare) {
+  constexpr size_t kSmall = 24;
+  while (depth < esz && !varies[depth]) ++depth;
+  while (n > 1 && depth < esz) {
+    if (n <= kSmall) {
+      const size_t rest = esz - depth;
+      for (size_t i = 1; i < n; ++i) {
+        uint8_t* e = ents + i * esz;
+        size_t j = i;
+        while (j > 0 && std::memcmp(ents + (j - 1) * esz + depth, e + depth, rest) > 0) --j;
+        if (j == i) continue;
+        std::memcpy(spare, e, esz);
+        std::memmove(ents + (j + 1) * esz, ents + j * esz, (i - j) * esz);
+        std::memcpy(ents + j * esz, spare, esz);
+      }
+      return;
+    }
+    uint32_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[ents[i * esz + depth]];
+    if (count[ents[depth]] == n) {  // every entry has the same byte here
+      ++depth;
+      while (depth < esz && !varies[depth]) ++depth;
+      continue;
+    }
+    spread(ents, esz, depth, count);
+    size_t from = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (count[b] > 1) sortEntries(ents + from * esz, esz, count[b], depth + 1, varies, spare);
+      from += count[b];
+    }
     return;
-  }
-  size_t count[8][256] = {};
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t k = bytesAt(ents + items[i].at, depth, esz);
-    items[i].key = k;
-    for (int d = 0; d < 8; ++d) ++count[d][(k >> (8 * d)) & 0xff];
-  }
-  SortItem* from = items;
-  SortItem* to = tmp;
-  for (int d = 0; d < 8; ++d) {
-    if (count[d][(from[0].key >> (8 * d)) & 0xff] == n) continue;  // every item has the same byte here
-    size_t at[256];
-    size_t sum = 0;
-    for (int b = 0; b < 256; ++b) { at[b] = sum; sum += count[d][b]; }
-    for (size_t i = 0; i < n; ++i) to[at[(from[i].key >> (8 * d)) & 0xff]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != items) std::memcpy(items, from, n * sizeof(SortItem));
-  if (depth + 8 >= esz) return;
-  for (size_t i = 0; i < n;) {
-    size_t j = i + 1;
-    while (j < n && items[j].key == items[i].key) ++j;
-    if (j - i > 1) sortItems(ents, esz, items + i, tmp + i, j - i, depth + 8);
-    i = j;
   }
 }
 }  // namespace
@@ -82,7 +103,7 @@ size_t fillOf(uint32_t cap) { return std::max<size_t>(1, size_t(cap) * 3 / 4); }
 size_t share(size_t n, size_t pages, size_t i) { return n * i / pages; }
 }  // namespace
 
-uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* const* sorted, size_t n) {
+uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size_t n) {
   const TagInfo& t = tags_[size_t(tagIdx)];
   const int treeId = tagIdx * 2 + which;
   if (n == 0) return 0;
@@ -111,9 +132,9 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* const* sorte
     put16(d + 4, uint16_t(treeId));
     put32(d + 8, L + 1 < nLeaves ? uint32_t(firstPage + L + 1) : 0);
     put32(d + 12, L > 0 ? uint32_t(firstPage + L - 1) : 0);
-    for (size_t i = from; i < to; ++i) std::memcpy(d + kPageHeader + (i - from) * t.esz, sorted[i], t.esz);
+    std::memcpy(d + kPageHeader, sorted + from * t.esz, (to - from) * t.esz);
     sealPage(d, t.esz);
-    level.push_back({sorted[from], uint32_t(firstPage + L), to - from});
+    level.push_back({sorted + from * t.esz, uint32_t(firstPage + L), to - from});
   }
   const size_t lastBatch = (nLeaves - 1) / kBatch * kBatch;
   pwriteAll(fd_, buf.data(), (nLeaves - lastBatch) * kPageSize, off_t(firstPage + lastBatch) * kPageSize, path_);
@@ -170,25 +191,34 @@ void IndexFile::build(int tag, std::span<const uint32_t> recnos, std::string_vie
   buildFrom(tag, ents, n);
 }
 
-void IndexFile::buildFrom(int tag, const uint8_t* ents, size_t n) {
+void IndexFile::buildFrom(int tag, uint8_t* ents, size_t n, bool distinct) {
   const int ti = tagIndex(tag);
   const TagInfo& t = tags_[size_t(ti)];
   const size_t w = size_t(t.definition.keyWidth);
   const uint32_t esz = t.esz;
-  // Sorted by their bytes (key, then big-endian record number) through small items that point at them;
-  // the second half of the items' memory, free once they are sorted, then holds the entries' addresses
-  // in order, duplicates dropped (and for a unique tag, after them, each key's first entry).
-  if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
-  buildMemory_->order.reserve(2 * n * sizeof(SortItem) + 1);
-  auto* items = reinterpret_cast<SortItem*>(buildMemory_->order.data());
-  for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
-  sortItems(ents, esz, items, items + n, n, 0);
-  auto** sorted = reinterpret_cast<const uint8_t**>(items + n);
-  size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* e = ents + items[i].at;
-    if (kept > 0 && std::memcmp(sorted[kept - 1], e, esz) == 0) continue;
-    sorted[kept++] = e;
+  // Sorted by their bytes (key, then big-endian record number). Rows are read in record order, and keys
+  // that grow with the rows (order numbers, dates of entry) come in order already: one look along them
+  // spares the sort.
+  size_t inOrder = 1;
+  while (inOrder < n && std::memcmp(ents + (inOrder - 1) * esz, ents + inOrder * esz, esz) < 0) ++inOrder;
+  size_t kept = n;
+  if (inOrder < n) {
+    // The places where any entry differs from the first: the blanks and separators every key has in
+    // the same place are then never counted again.
+    std::vector<uint8_t> varies(esz, 0), spare(esz);
+    for (size_t i = 1; i < n; ++i) {
+      const uint8_t* e = ents + i * esz;
+      for (uint32_t j = 0; j < esz; ++j) varies[j] |= uint8_t(e[j] ^ ents[j]);
+    }
+    sortEntries(ents, esz, n, 0, varies.data(), spare.data());
+    if (!distinct) {
+      kept = n > 0 ? 1 : 0;
+      for (size_t i = 1; i < n; ++i) {
+        if (std::memcmp(ents + (kept - 1) * esz, ents + i * esz, esz) == 0) continue;
+        if (kept != i) std::memcpy(ents + kept * esz, ents + i * esz, esz);
+        ++kept;
+      }
+    }
   }
   beginWrite();
   try {
@@ -197,13 +227,16 @@ void IndexFile::buildFrom(int tag, const uint8_t* ents, size_t n) {
       endWrite();  // nothing was changed: the file stays sound
       throw Error("색인 만들기: 태그가 비어 있지 않습니다: " + t.definition.name);
     }
-    tw.root[0] = buildTree(ti, 0, sorted, kept);
+    tw.root[0] = buildTree(ti, 0, ents, kept);
     if (t.definition.unique) {
-      const uint8_t** firsts = sorted + kept;
+      // Each key's first entry, gathered at the front once the whole tree is written.
       size_t nFirsts = 0;
-      for (size_t i = 0; i < kept; ++i)
-        if (nFirsts == 0 || std::memcmp(firsts[nFirsts - 1], sorted[i], w) != 0) firsts[nFirsts++] = sorted[i];
-      tw.root[1] = buildTree(ti, 1, firsts, nFirsts);
+      for (size_t i = 0; i < kept; ++i) {
+        if (nFirsts > 0 && std::memcmp(ents + (nFirsts - 1) * esz, ents + i * esz, w) == 0) continue;
+        if (nFirsts != i) std::memcpy(ents + nFirsts * esz, ents + i * esz, esz);
+        ++nFirsts;
+      }
+      tw.root[1] = buildTree(ti, 1, ents, nFirsts);
     }
   } catch (...) {
     abandonUpdate();
