@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,63 @@ using namespace nsx;
 // ---- bulk build -----------------------------------------------------------------------------------
 
 namespace {
+// An entry's place in the sort: eight of its bytes from the depth being sorted, big-endian so that
+// comparing the numbers compares the bytes, and where the entry lies.
+struct SortItem {
+  uint64_t key;
+  uint64_t at;
+};
+
+uint64_t bytesAt(const uint8_t* e, uint32_t depth, uint32_t esz) {
+  if (depth + 8 <= esz) {
+    uint64_t k;
+    std::memcpy(&k, e + depth, 8);
+    return __builtin_bswap64(k);
+  }
+  uint64_t k = 0;
+  for (uint32_t j = 0; j < 8; ++j) k = k << 8 | (depth + j < esz ? e[depth + j] : 0);
+  return k;
+}
+
+// Puts items[0..n) into the byte order of their entries from `depth` on: a least-significant-digit radix
+// sort of the eight bytes at `depth` (bytes every item shares cost no pass), then each group that ties
+// on them sorted the same way on the next eight. Small groups go to a comparison sort.
+void sortItems(const uint8_t* ents, uint32_t esz, SortItem* items, SortItem* tmp, size_t n, uint32_t depth) {
+  constexpr size_t kSmall = 48;
+  if (n < 2 || depth >= esz) return;
+  if (n <= kSmall) {
+    const size_t rest = esz - depth;
+    std::sort(items, items + n, [&](const SortItem& x, const SortItem& y) {
+      return std::memcmp(ents + x.at + depth, ents + y.at + depth, rest) < 0;
+    });
+    return;
+  }
+  size_t count[8][256] = {};
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t k = bytesAt(ents + items[i].at, depth, esz);
+    items[i].key = k;
+    for (int d = 0; d < 8; ++d) ++count[d][(k >> (8 * d)) & 0xff];
+  }
+  SortItem* from = items;
+  SortItem* to = tmp;
+  for (int d = 0; d < 8; ++d) {
+    if (count[d][(from[0].key >> (8 * d)) & 0xff] == n) continue;  // every item has the same byte here
+    size_t at[256];
+    size_t sum = 0;
+    for (int b = 0; b < 256; ++b) { at[b] = sum; sum += count[d][b]; }
+    for (size_t i = 0; i < n; ++i) to[at[(from[i].key >> (8 * d)) & 0xff]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::memcpy(items, from, n * sizeof(SortItem));
+  if (depth + 8 >= esz) return;
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && items[j].key == items[i].key) ++j;
+    if (j - i > 1) sortItems(ents, esz, items + i, tmp + i, j - i, depth + 8);
+    i = j;
+  }
+}
+
 // Moves each entry into the bucket of its byte at `depth`, given how many entries each bucket holds. Each
 // bucket in turn is filled from its first unsorted place: an entry found there that belongs elsewhere swaps
 // with the next free place of its own bucket until one that belongs arrives. Apart from the sort so that the
@@ -61,21 +119,26 @@ void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) 
 // array: memory the system has to clear first costs more than the sort), one byte at a time. A byte every
 // entry shares costs one count and no move, which skips the blanks and separators keys are full of; small
 // buckets go to an insertion sort.
-void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const uint8_t* varies, uint8_t* spare) {
-  constexpr size_t kSmall = 24;
+// Memory for sorting a bucket that fits in the cache through small items, taken once for the build.
+struct BucketWork {
+  static constexpr size_t kBytes = 512 * 1024;  // of entries: about what the cache holds beside the items
+  explicit BucketWork(uint32_t esz) : cap(std::max<size_t>(1, kBytes / esz)), items(2 * cap), entries(cap * esz) {}
+  size_t cap;
+  std::vector<SortItem> items;
+  std::vector<uint8_t> entries;
+};
+
+void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const uint8_t* varies, BucketWork& work) {
   while (depth < esz && !varies[depth]) ++depth;
   while (n > 1 && depth < esz) {
-    if (n <= kSmall) {
-      const size_t rest = esz - depth;
-      for (size_t i = 1; i < n; ++i) {
-        uint8_t* e = ents + i * esz;
-        size_t j = i;
-        while (j > 0 && std::memcmp(ents + (j - 1) * esz + depth, e + depth, rest) > 0) --j;
-        if (j == i) continue;
-        std::memcpy(spare, e, esz);
-        std::memmove(ents + (j + 1) * esz, ents + j * esz, (i - j) * esz);
-        std::memcpy(ents + j * esz, spare, esz);
-      }
+    if (n <= work.cap) {
+      // Sorted through items that point at the entries, then the entries copied out in that order and back.
+      SortItem* items = work.items.data();
+      for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
+      sortItems(ents, esz, items, items + n, n, depth);
+      uint8_t* out = work.entries.data();
+      for (size_t i = 0; i < n; ++i) std::memcpy(out + i * esz, ents + items[i].at, esz);
+      std::memcpy(ents, out, n * esz);
       return;
     }
     uint32_t count[256] = {};
@@ -88,7 +151,7 @@ void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const ui
     spread(ents, esz, depth, count);
     size_t from = 0;
     for (int b = 0; b < 256; ++b) {
-      if (count[b] > 1) sortEntries(ents + from * esz, esz, count[b], depth + 1, varies, spare);
+      if (count[b] > 1) sortEntries(ents + from * esz, esz, count[b], depth + 1, varies, work);
       from += count[b];
     }
     return;
@@ -101,6 +164,10 @@ namespace {
 size_t fillOf(uint32_t cap) { return std::max<size_t>(1, size_t(cap) * 3 / 4); }
 // Where the `i`th of `pages` pages sharing `n` entries evenly begins.
 size_t share(size_t n, size_t pages, size_t i) { return n * i / pages; }
+// Built pages are never written again by the build: the disk may take them now, while the next tag is
+// sorted, rather than all at once when the new file is synced. Only a hint; where it is not understood the
+// sync writes them.
+void startWriting(int fd, off_t at, size_t len) { ::sync_file_range(fd, at, off_t(len), SYNC_FILE_RANGE_WRITE); }
 }  // namespace
 
 uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size_t n) {
@@ -119,8 +186,10 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
   constexpr size_t kBatch = 256;
   std::vector<uint8_t> buf(std::min(nLeaves, kBatch) * kPageSize);
   for (size_t L = 0; L < nLeaves; ++L) {
-    if (L % kBatch == 0 && L > 0)
+    if (L % kBatch == 0 && L > 0) {
       pwriteAll(fd_, buf.data(), kBatch * kPageSize, off_t(firstPage + L - kBatch) * kPageSize, path_);
+      startWriting(fd_, off_t(firstPage + L - kBatch) * kPageSize, kBatch * kPageSize);
+    }
     uint8_t* d = &buf[(L % kBatch) * kPageSize];
     const size_t from = share(n, nLeaves, L), to = share(n, nLeaves, L + 1);
     // Only the room past the entries is cleared: the rest is written over.
@@ -138,6 +207,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
   }
   const size_t lastBatch = (nLeaves - 1) / kBatch * kBatch;
   pwriteAll(fd_, buf.data(), (nLeaves - lastBatch) * kPageSize, off_t(firstPage + lastBatch) * kPageSize, path_);
+  startWriting(fd_, off_t(firstPage + lastBatch) * kPageSize, (nLeaves - lastBatch) * kPageSize);
   pageCount_ += uint32_t(nLeaves);
   for (int lv = 1; level.size() > 1; ++lv) {
     if (lv > kMaxDepth) damaged("트리 깊이");
@@ -164,6 +234,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
       up.push_back({level[from].first, uint32_t(firstPage + N), sum});
     }
     pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
+    startWriting(fd_, off_t(firstPage) * kPageSize, buf.size());
     pageCount_ += uint32_t(nNodes);
     level.swap(up);
   }
@@ -205,12 +276,13 @@ void IndexFile::buildFrom(int tag, uint8_t* ents, size_t n, bool distinct) {
   if (inOrder < n) {
     // The places where any entry differs from the first: the blanks and separators every key has in
     // the same place are then never counted again.
-    std::vector<uint8_t> varies(esz, 0), spare(esz);
+    std::vector<uint8_t> varies(esz, 0);
     for (size_t i = 1; i < n; ++i) {
       const uint8_t* e = ents + i * esz;
       for (uint32_t j = 0; j < esz; ++j) varies[j] |= uint8_t(e[j] ^ ents[j]);
     }
-    sortEntries(ents, esz, n, 0, varies.data(), spare.data());
+    BucketWork work(esz);
+    sortEntries(ents, esz, n, 0, varies.data(), work);
     if (!distinct) {
       kept = n > 0 ? 1 : 0;
       for (size_t i = 1; i < n; ++i) {
