@@ -122,10 +122,12 @@ void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) 
 // Memory for sorting a bucket that fits in the cache through small items, taken once for the build.
 struct BucketWork {
   static constexpr size_t kBytes = 512 * 1024;  // of entries: about what the cache holds beside the items
-  explicit BucketWork(uint32_t esz) : cap(std::max<size_t>(1, kBytes / esz)), items(2 * cap), entries(cap * esz) {}
+  // Written before they are read: not cleared.
+  explicit BucketWork(uint32_t esz)
+      : cap(std::max<size_t>(1, kBytes / esz)), items(new SortItem[2 * cap]), entries(new uint8_t[cap * esz]) {}
   size_t cap;
-  std::vector<SortItem> items;
-  std::vector<uint8_t> entries;
+  std::unique_ptr<SortItem[]> items;
+  std::unique_ptr<uint8_t[]> entries;
 };
 
 void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const uint8_t* varies, BucketWork& work) {
@@ -133,10 +135,10 @@ void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const ui
   while (n > 1 && depth < esz) {
     if (n <= work.cap) {
       // Sorted through items that point at the entries, then the entries copied out in that order and back.
-      SortItem* items = work.items.data();
+      SortItem* items = work.items.get();
       for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
       sortItems(ents, esz, items, items + n, n, depth);
-      uint8_t* out = work.entries.data();
+      uint8_t* out = work.entries.get();
       for (size_t i = 0; i < n; ++i) std::memcpy(out + i * esz, ents + items[i].at, esz);
       std::memcpy(ents, out, n * esz);
       return;
@@ -276,11 +278,23 @@ void IndexFile::buildFrom(int tag, uint8_t* ents, size_t n, bool distinct) {
   if (inOrder < n) {
     // The places where any entry differs from the first: the blanks and separators every key has in
     // the same place are then never counted again.
-    std::vector<uint8_t> varies(esz, 0);
-    for (size_t i = 1; i < n; ++i) {
-      const uint8_t* e = ents + i * esz;
-      for (uint32_t j = 0; j < esz; ++j) varies[j] |= uint8_t(e[j] ^ ents[j]);
-    }
+    // Compared eight bytes at a time; an entry's last word may reach into the next entry, whose bytes
+    // are not looked at. The last entry is copied out first so that nothing past the entries is read.
+    const size_t words = (esz + 7) / 8;
+    std::vector<uint64_t> differ(words, 0), first(words, 0), last(words, 0);
+    std::memcpy(first.data(), ents, esz);
+    std::memcpy(last.data(), ents + (n - 1) * esz, esz);
+    auto compare = [&](const uint8_t* e) {
+      for (size_t j = 0; j < words; ++j) {
+        uint64_t x;
+        std::memcpy(&x, e + 8 * j, 8);
+        differ[j] |= x ^ first[j];
+      }
+    };
+    for (size_t i = 1; i + 1 < n; ++i) compare(ents + i * esz);
+    compare(reinterpret_cast<const uint8_t*>(last.data()));
+    std::vector<uint8_t> varies(esz);
+    for (uint32_t j = 0; j < esz; ++j) varies[j] = uint8_t(differ[j / 8] >> (8 * (j % 8)));
     BucketWork work(esz);
     sortEntries(ents, esz, n, 0, varies.data(), work);
     if (!distinct) {
