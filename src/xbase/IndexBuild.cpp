@@ -75,10 +75,6 @@ void sortItems(const uint8_t* ents, uint32_t esz, SortItem* items, SortItem* tmp
   }
 }
 
-// Moves each entry into the bucket of its byte at `depth`, given how many entries each bucket holds. Each
-// bucket in turn is filled from its first unsorted place: an entry found there that belongs elsewhere swaps
-// with the next free place of its own bucket until one that belongs arrives. Apart from the sort so that the
-// sort's recursion keeps only the counts on its stack.
 // Entries are a few dozen bytes of a width known only at run time: swapped a word at a time in place
 // rather than through three calls to copy.
 inline void swapEntries(uint8_t* a, uint8_t* b, uint32_t esz) {
@@ -93,6 +89,10 @@ inline void swapEntries(uint8_t* a, uint8_t* b, uint32_t esz) {
   for (; i < esz; ++i) std::swap(a[i], b[i]);
 }
 
+// Moves each entry into the bucket of its byte at `depth`, given how many entries each bucket holds. Each
+// bucket in turn is filled from its first unsorted place: an entry found there that belongs elsewhere swaps
+// with the next free place of its own bucket until one that belongs arrives. Apart from the sort so that the
+// sort's recursion keeps only the counts on its stack.
 void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) {
   size_t next[256], end[256];
   size_t sum = 0;
@@ -114,11 +114,6 @@ void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) 
   }
 }
 
-// Puts the n entries of `esz` bytes at `ents` into byte order from `depth` on, where they lie: a
-// most-significant-digit radix sort that moves each entry into its byte's bucket by swapping (no second
-// array: memory the system has to clear first costs more than the sort), one byte at a time. A byte every
-// entry shares costs one count and no move, which skips the blanks and separators keys are full of; small
-// buckets go to an insertion sort.
 // Memory for sorting a bucket that fits in the cache through small items, taken once for the build.
 struct BucketWork {
   static constexpr size_t kBytes = 512 * 1024;  // of entries: about what the cache holds beside the items
@@ -130,6 +125,12 @@ struct BucketWork {
   std::unique_ptr<uint8_t[]> entries;
 };
 
+// Puts the n entries of `esz` bytes at `ents` into byte order from `depth` on, where they lie: a
+// most-significant-digit radix sort that moves each entry into its byte's bucket by swapping (no second
+// array as large as the entries: memory the system has to clear first costs more than the sort), one byte
+// at a time, until a bucket fits in the cache. Places where no entry differs (`varies`, the blanks and
+// separators keys are full of) are stepped over, and a byte every entry of a bucket shares costs one count
+// and no move.
 void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const uint8_t* varies, BucketWork& work) {
   while (depth < esz && !varies[depth]) ++depth;
   while (n > 1 && depth < esz) {
