@@ -1034,6 +1034,20 @@ std::uint32_t Expr::firstPassing(const char* first, std::size_t stride, std::uin
   return n;
 }
 
+std::vector<std::pair<int, int>> Expr::fieldPieces() const {
+  std::vector<std::pair<int, int>> pieces;
+  bool plain = true;
+  auto walk = [&](auto&& self, int i) -> void {
+    const Node& n = impl_->nodes[static_cast<std::size_t>(i)];
+    if (n.op == Op::FieldStr) pieces.emplace_back(n.offset, n.len);
+    else if (n.op == Op::Concat) { self(self, n.a); self(self, n.b); }
+    else plain = false;
+  };
+  walk(walk, impl_->root);
+  if (!plain) pieces.clear();
+  return pieces;
+}
+
 const std::string& Expr::text() const { return impl_->text; }
 
 std::pair<int, int> Expr::bytesRead() const { return impl_->fieldBytes; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace xb {
 
@@ -48,6 +49,10 @@ public:
   std::string key(const char* record) const;
   // The same key written into `out`, whose capacity is kept from row to row.
   void key(const char* record, std::string& out) const;
+
+  // The record's byte ranges (offset, width) a String expression that only joins whole fields is made of,
+  // in order; empty for any other expression. Its key is those bytes side by side.
+  std::vector<std::pair<int, int>> fieldPieces() const;
 
   const std::string& text() const;
   // The bytes of the fields the expression reads, [first, second); empty when it reads none (deleted()

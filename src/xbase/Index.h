@@ -65,10 +65,12 @@ public:
   // Fills an empty tag from unsorted entries: `keys` holds recnos.size() keys of keyWidth bytes each.
   void build(int tag, std::span<const uint32_t> recnos, std::string_view keys);
   // The same from the caller's memory, which holds the entries as the tag stores them (entryBytes each,
-  // put in place by putEntry) in any order: no copy of what may be hundreds of megabytes. Read, not moved.
+  // put in place by putEntry) in any order: no copy of what may be hundreds of megabytes. They are sorted
+  // where they lie, and left in no order the caller can count on.
+  // `distinct`: no entry is there twice (each row gives one), so none is looked for to be dropped.
   uint32_t entryBytes(int tag) const { return tags_[size_t(tagIndex(tag))].esz; }
   void putEntry(int tag, uint8_t* at, std::string_view key, uint32_t recno) const;
-  void buildFrom(int tag, const uint8_t* entries, size_t n);
+  void buildFrom(int tag, uint8_t* entries, size_t n, bool distinct = false);
   // Room on the disk for `bytes` more of the file, reserved past its end when the blocks it holds do not
   // already cover it, so that a full disk refuses a change before any of it is written. 0, or the
   // errno of the refusal; a file system that cannot reserve counts as room. Inside an update, the size
@@ -252,7 +254,7 @@ private:
   bool treeNth(int tagIdx, int which, uint64_t n, uint32_t& leaf, int& slot);
   bool treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& slot);
   std::unique_ptr<BuildMemory> buildMemory_;
-  uint32_t buildTree(int tagIdx, int which, const uint8_t* const* sorted, size_t n);
+  uint32_t buildTree(int tagIdx, int which, const uint8_t* sorted, size_t n);
   void insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
                  std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount);
   bool removeRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry, bool& emptied);

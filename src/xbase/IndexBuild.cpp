@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ using namespace nsx;
 
 namespace {
 // An entry's place in the sort: eight of its bytes from the depth being sorted, big-endian so that
-// comparing the numbers compares the bytes, and where the entry lies. The entries themselves never move.
+// comparing the numbers compares the bytes, and where the entry lies.
 struct SortItem {
   uint64_t key;
   uint64_t at;
@@ -73,6 +74,92 @@ void sortItems(const uint8_t* ents, uint32_t esz, SortItem* items, SortItem* tmp
     i = j;
   }
 }
+
+// Entries are a few dozen bytes of a width known only at run time: swapped a word at a time in place
+// rather than through three calls to copy.
+inline void swapEntries(uint8_t* a, uint8_t* b, uint32_t esz) {
+  uint32_t i = 0;
+  for (; i + 8 <= esz; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    std::memcpy(a + i, &y, 8);
+    std::memcpy(b + i, &x, 8);
+  }
+  for (; i < esz; ++i) std::swap(a[i], b[i]);
+}
+
+// Moves each entry into the bucket of its byte at `depth`, given how many entries each bucket holds. Each
+// bucket in turn is filled from its first unsorted place: an entry found there that belongs elsewhere swaps
+// with the next free place of its own bucket until one that belongs arrives. Apart from the sort so that the
+// sort's recursion keeps only the counts on its stack.
+void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) {
+  size_t next[256], end[256];
+  size_t sum = 0;
+  for (int b = 0; b < 256; ++b) {
+    next[b] = sum;
+    sum += count[b];
+    end[b] = sum;
+  }
+  for (int b = 0; b < 256; ++b) {
+    while (next[b] < end[b]) {
+      uint8_t* e = ents + next[b] * esz;
+      const uint8_t v = e[depth];
+      if (v == b) {
+        ++next[b];
+        continue;
+      }
+      swapEntries(e, ents + next[v]++ * esz, esz);
+    }
+  }
+}
+
+// Memory for sorting a bucket that fits in the cache through small items, taken once for the build.
+struct BucketWork {
+  static constexpr size_t kBytes = 512 * 1024;  // of entries: about what the cache holds beside the items
+  // Written before they are read: not cleared.
+  explicit BucketWork(uint32_t esz)
+      : cap(std::max<size_t>(1, kBytes / esz)), items(new SortItem[2 * cap]), entries(new uint8_t[cap * esz]) {}
+  size_t cap;
+  std::unique_ptr<SortItem[]> items;
+  std::unique_ptr<uint8_t[]> entries;
+};
+
+// Puts the n entries of `esz` bytes at `ents` into byte order from `depth` on, where they lie: a
+// most-significant-digit radix sort that moves each entry into its byte's bucket by swapping (no second
+// array as large as the entries: memory the system has to clear first costs more than the sort), one byte
+// at a time, until a bucket fits in the cache. Places where no entry differs (`varies`, the blanks and
+// separators keys are full of) are stepped over, and a byte every entry of a bucket shares costs one count
+// and no move.
+void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const uint8_t* varies, BucketWork& work) {
+  while (depth < esz && !varies[depth]) ++depth;
+  while (n > 1 && depth < esz) {
+    if (n <= work.cap) {
+      // Sorted through items that point at the entries, then the entries copied out in that order and back.
+      SortItem* items = work.items.get();
+      for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
+      sortItems(ents, esz, items, items + n, n, depth);
+      uint8_t* out = work.entries.get();
+      for (size_t i = 0; i < n; ++i) std::memcpy(out + i * esz, ents + items[i].at, esz);
+      std::memcpy(ents, out, n * esz);
+      return;
+    }
+    uint32_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[ents[i * esz + depth]];
+    if (count[ents[depth]] == n) {  // every entry has the same byte here
+      ++depth;
+      while (depth < esz && !varies[depth]) ++depth;
+      continue;
+    }
+    spread(ents, esz, depth, count);
+    size_t from = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (count[b] > 1) sortEntries(ents + from * esz, esz, count[b], depth + 1, varies, work);
+      from += count[b];
+    }
+    return;
+  }
+}
 }  // namespace
 
 namespace {
@@ -80,9 +167,13 @@ namespace {
 size_t fillOf(uint32_t cap) { return std::max<size_t>(1, size_t(cap) * 3 / 4); }
 // Where the `i`th of `pages` pages sharing `n` entries evenly begins.
 size_t share(size_t n, size_t pages, size_t i) { return n * i / pages; }
+// Built pages are never written again by the build: the disk may take them now, while the next tag is
+// sorted, rather than all at once when the new file is synced. Only a hint; where it is not understood the
+// sync writes them.
+void startWriting(int fd, off_t at, size_t len) { ::sync_file_range(fd, at, off_t(len), SYNC_FILE_RANGE_WRITE); }
 }  // namespace
 
-uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* const* sorted, size_t n) {
+uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size_t n) {
   const TagInfo& t = tags_[size_t(tagIdx)];
   const int treeId = tagIdx * 2 + which;
   if (n == 0) return 0;
@@ -98,8 +189,10 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* const* sorte
   constexpr size_t kBatch = 256;
   std::vector<uint8_t> buf(std::min(nLeaves, kBatch) * kPageSize);
   for (size_t L = 0; L < nLeaves; ++L) {
-    if (L % kBatch == 0 && L > 0)
+    if (L % kBatch == 0 && L > 0) {
       pwriteAll(fd_, buf.data(), kBatch * kPageSize, off_t(firstPage + L - kBatch) * kPageSize, path_);
+      startWriting(fd_, off_t(firstPage + L - kBatch) * kPageSize, kBatch * kPageSize);
+    }
     uint8_t* d = &buf[(L % kBatch) * kPageSize];
     const size_t from = share(n, nLeaves, L), to = share(n, nLeaves, L + 1);
     // Only the room past the entries is cleared: the rest is written over.
@@ -111,12 +204,13 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* const* sorte
     put16(d + 4, uint16_t(treeId));
     put32(d + 8, L + 1 < nLeaves ? uint32_t(firstPage + L + 1) : 0);
     put32(d + 12, L > 0 ? uint32_t(firstPage + L - 1) : 0);
-    for (size_t i = from; i < to; ++i) std::memcpy(d + kPageHeader + (i - from) * t.esz, sorted[i], t.esz);
+    std::memcpy(d + kPageHeader, sorted + from * t.esz, (to - from) * t.esz);
     sealPage(d, t.esz);
-    level.push_back({sorted[from], uint32_t(firstPage + L), to - from});
+    level.push_back({sorted + from * t.esz, uint32_t(firstPage + L), to - from});
   }
   const size_t lastBatch = (nLeaves - 1) / kBatch * kBatch;
   pwriteAll(fd_, buf.data(), (nLeaves - lastBatch) * kPageSize, off_t(firstPage + lastBatch) * kPageSize, path_);
+  startWriting(fd_, off_t(firstPage + lastBatch) * kPageSize, (nLeaves - lastBatch) * kPageSize);
   pageCount_ += uint32_t(nLeaves);
   for (int lv = 1; level.size() > 1; ++lv) {
     if (lv > kMaxDepth) damaged("트리 깊이");
@@ -143,6 +237,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* const* sorte
       up.push_back({level[from].first, uint32_t(firstPage + N), sum});
     }
     pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
+    startWriting(fd_, off_t(firstPage) * kPageSize, buf.size());
     pageCount_ += uint32_t(nNodes);
     level.swap(up);
   }
@@ -170,25 +265,47 @@ void IndexFile::build(int tag, std::span<const uint32_t> recnos, std::string_vie
   buildFrom(tag, ents, n);
 }
 
-void IndexFile::buildFrom(int tag, const uint8_t* ents, size_t n) {
+void IndexFile::buildFrom(int tag, uint8_t* ents, size_t n, bool distinct) {
   const int ti = tagIndex(tag);
   const TagInfo& t = tags_[size_t(ti)];
   const size_t w = size_t(t.definition.keyWidth);
   const uint32_t esz = t.esz;
-  // Sorted by their bytes (key, then big-endian record number) through small items that point at them;
-  // the second half of the items' memory, free once they are sorted, then holds the entries' addresses
-  // in order, duplicates dropped (and for a unique tag, after them, each key's first entry).
-  if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
-  buildMemory_->order.reserve(2 * n * sizeof(SortItem) + 1);
-  auto* items = reinterpret_cast<SortItem*>(buildMemory_->order.data());
-  for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
-  sortItems(ents, esz, items, items + n, n, 0);
-  auto** sorted = reinterpret_cast<const uint8_t**>(items + n);
-  size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* e = ents + items[i].at;
-    if (kept > 0 && std::memcmp(sorted[kept - 1], e, esz) == 0) continue;
-    sorted[kept++] = e;
+  // Sorted by their bytes (key, then big-endian record number). Rows are read in record order, and keys
+  // that grow with the rows (order numbers, dates of entry) come in order already: one look along them
+  // spares the sort.
+  size_t inOrder = 1;
+  while (inOrder < n && std::memcmp(ents + (inOrder - 1) * esz, ents + inOrder * esz, esz) < 0) ++inOrder;
+  size_t kept = n;
+  if (inOrder < n) {
+    // The places where any entry differs from the first: the blanks and separators every key has in
+    // the same place are then never counted again.
+    // Compared eight bytes at a time; an entry's last word may reach into the next entry, whose bytes
+    // are not looked at. The last entry is copied out first so that nothing past the entries is read.
+    const size_t words = (esz + 7) / 8;
+    std::vector<uint64_t> differ(words, 0), first(words, 0), last(words, 0);
+    std::memcpy(first.data(), ents, esz);
+    std::memcpy(last.data(), ents + (n - 1) * esz, esz);
+    auto compare = [&](const uint8_t* e) {
+      for (size_t j = 0; j < words; ++j) {
+        uint64_t x;
+        std::memcpy(&x, e + 8 * j, 8);
+        differ[j] |= x ^ first[j];
+      }
+    };
+    for (size_t i = 1; i + 1 < n; ++i) compare(ents + i * esz);
+    compare(reinterpret_cast<const uint8_t*>(last.data()));
+    std::vector<uint8_t> varies(esz);
+    for (uint32_t j = 0; j < esz; ++j) varies[j] = uint8_t(differ[j / 8] >> (8 * (j % 8)));
+    BucketWork work(esz);
+    sortEntries(ents, esz, n, 0, varies.data(), work);
+    if (!distinct) {
+      kept = n > 0 ? 1 : 0;
+      for (size_t i = 1; i < n; ++i) {
+        if (std::memcmp(ents + (kept - 1) * esz, ents + i * esz, esz) == 0) continue;
+        if (kept != i) std::memcpy(ents + kept * esz, ents + i * esz, esz);
+        ++kept;
+      }
+    }
   }
   beginWrite();
   try {
@@ -197,13 +314,16 @@ void IndexFile::buildFrom(int tag, const uint8_t* ents, size_t n) {
       endWrite();  // nothing was changed: the file stays sound
       throw Error("색인 만들기: 태그가 비어 있지 않습니다: " + t.definition.name);
     }
-    tw.root[0] = buildTree(ti, 0, sorted, kept);
+    tw.root[0] = buildTree(ti, 0, ents, kept);
     if (t.definition.unique) {
-      const uint8_t** firsts = sorted + kept;
+      // Each key's first entry, gathered at the front once the whole tree is written.
       size_t nFirsts = 0;
-      for (size_t i = 0; i < kept; ++i)
-        if (nFirsts == 0 || std::memcmp(firsts[nFirsts - 1], sorted[i], w) != 0) firsts[nFirsts++] = sorted[i];
-      tw.root[1] = buildTree(ti, 1, firsts, nFirsts);
+      for (size_t i = 0; i < kept; ++i) {
+        if (nFirsts > 0 && std::memcmp(ents + (nFirsts - 1) * esz, ents + i * esz, w) == 0) continue;
+        if (nFirsts != i) std::memcpy(ents + nFirsts * esz, ents + i * esz, esz);
+        ++nFirsts;
+      }
+      tw.root[1] = buildTree(ti, 1, ents, nFirsts);
     }
   } catch (...) {
     abandonUpdate();

@@ -106,7 +106,7 @@ bool bootId(uint8_t out[16]);
 }  // namespace nsx
 
 struct IndexFile::BuildMemory {
-  BulkMemory entries, order;
+  BulkMemory entries;
 };
 
 struct IndexFile::Page {

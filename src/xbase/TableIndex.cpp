@@ -138,7 +138,11 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
   std::vector<BulkMemory> entryMem(tags);
   std::vector<uint8_t*> entries(tags);
   std::vector<size_t> width(tags), esz(tags), held(tags, 0);
+  // A key of whole fields side by side (most tags) is copied from the record as it stands, without
+  // evaluating the expression for each row.
+  std::vector<std::vector<std::pair<int, int>>> pieces(tags);
   for (size_t t = 0; t < tags; ++t) {
+    if (compiled[t].key.kind() == Value::Kind::String) pieces[t] = compiled[t].key.fieldPieces();
     width[t] = size_t(widthOf(compiled[t].key));
     esz[t] = f.entryBytes(int(t) + 1);
     entryMem[t].allocate(size_t(count) * esz[t] + 1);
@@ -150,14 +154,23 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
     if (rec[0] == kDeletedMark) continue;
     for (size_t t = 0; t < tags; ++t) {
       if (compiled[t].condition && !compiled[t].condition->test(rec)) continue;
-      compiled[t].key.key(rec, k);
+      if (!pieces[t].empty()) {
+        k.resize(width[t]);
+        size_t at = 0;
+        for (auto [offset, len] : pieces[t]) {
+          std::memcpy(k.data() + at, rec + offset, size_t(len));
+          at += size_t(len);
+        }
+      } else {
+        compiled[t].key.key(rec, k);
+      }
       if (k.size() != width[t]) throw Error("색인 만들기: 키의 길이가 태그와 다릅니다: " + f.tag(int(t) + 1).name);
       f.putEntry(int(t) + 1, entries[t] + held[t] * esz[t], k, r);
       ++held[t];
     }
   }
   for (size_t t = 0; t < tags; ++t) {
-    f.buildFrom(int(t) + 1, entries[t], held[t]);
+    f.buildFrom(int(t) + 1, entries[t], held[t], true);
     entryMem[t].release();
   }
 }

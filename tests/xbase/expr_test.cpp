@@ -494,4 +494,29 @@ TEST(ExprKeys, KindWidthAndPaddedKeys) {
   }
 }
 
+// A key made of whole fields side by side is taken from the record's bytes without evaluating the
+// expression: the pieces must give the expression's own key, and anything else must give none.
+TEST(ExprKeys, FieldPiecesGiveTheKeyOfJoinedFields) {
+  Row row;
+  row.set("NAME", "홍길동").set("DAY", "2024.05.17").set("INFO", "서울 강남구").set("DT", "20240517");
+  struct Case {
+    const char* expr;
+    bool pieces;
+  };
+  const Case cases[] = {
+      {"NAME", true},          {"NAME+DAY", true},         {"DAY+NAME+DAY", true}, {"DT+NAME", true},
+      {"trim(NAME)+DAY", false}, {"NAME+\"-\"", false}, {"substr(DAY,1,7)", false}, {"upper(NAME)", false},
+      {"AMT", false},          {"str(CNT,5)+NAME", false},
+  };
+  for (const auto& c : cases) {
+    auto e = xb::Expr::compile(c.expr, fields());
+    const auto pieces = e.fieldPieces();
+    EXPECT_EQ(!pieces.empty(), c.pieces) << c.expr;
+    if (pieces.empty()) continue;
+    std::string key;
+    for (auto [offset, width] : pieces) key.append(row.data() + offset, static_cast<std::size_t>(width));
+    EXPECT_EQ(key, e.key(row.data())) << c.expr;
+  }
+}
+
 }  // namespace

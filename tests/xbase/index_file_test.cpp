@@ -176,7 +176,9 @@ TEST(IndexFile, CursorContinuesAcrossChangesAndNthEntry) {
 // of keys alike in their first bytes, records given out of order and entries given twice.
 TEST(IndexFile, BulkBuildOrdersKeysOfAnyWidthAndRecordsGivenInAnyOrder) {
   struct Case { int width; unsigned distinct; };
-  for (const Case c : {Case{1, 3}, Case{5, 40}, Case{13, 900}, Case{20, 7}}) {
+  // The wide cases hold more entries than a sort in the cache takes at once: they are split by their
+  // bytes where they lie first, down to the record numbers where only two keys are found.
+  for (const Case c : {Case{1, 3}, Case{5, 40}, Case{13, 900}, Case{20, 7}, Case{120, 2}, Case{200, 4000}}) {
     SCOPED_TRACE(c.width);
     TempDir dir;
     std::vector<TagSpec> tags = {{"A", "A", "", c.width, false, false}, {"D", "D", "", c.width, false, true}};
@@ -198,6 +200,45 @@ TEST(IndexFile, BulkBuildOrdersKeysOfAnyWidthAndRecordsGivenInAnyOrder) {
       }
       model.insert({k, r});
     }
+    f->build(1, recnos, keys);
+    f->build(2, recnos, keys);
+    f->verify();
+    for (int t = 1; t <= 2; ++t) EXPECT_EQ(walk(*f, t), visible(model, tags[size_t(t - 1)]));
+  }
+}
+
+// Rows read in record order often bring their keys in order already (order numbers): such a run is taken
+// as it stands, and one entry out of place or given twice still sends the lot through the sort.
+TEST(IndexFile, BulkBuildOfEntriesThatArriveInOrderOrNearly) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint32_t>&, std::string&)> spoil;
+  };
+  const Case cases[] = {
+      {"in order", [](std::vector<uint32_t>&, std::string&) {}},
+      {"last out of place", [](std::vector<uint32_t>& recnos, std::string& keys) {
+         recnos.push_back(7);
+         keys += wide("000000", 12);
+       }},
+      {"one given twice", [](std::vector<uint32_t>& recnos, std::string& keys) {
+         recnos.insert(recnos.begin() + 500, recnos[500]);
+         keys.insert(500 * 12, keys.substr(500 * 12, 12));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<TagSpec> tags = {{"A", "A", "", 12, false, false}, {"D", "D", "", 12, false, true}};
+    auto f = IndexFile::create((dir / "O.NSX").string(), tags);
+    std::vector<uint32_t> recnos;
+    std::string keys;
+    for (uint32_t r = 1; r <= 5000; ++r) {
+      recnos.push_back(r);
+      keys += wide(std::to_string(100000 + r), 12);
+    }
+    c.spoil(recnos, keys);
+    std::set<Entry> model;
+    for (size_t i = 0; i < recnos.size(); ++i) model.insert({keys.substr(i * 12, 12), recnos[i]});
     f->build(1, recnos, keys);
     f->build(2, recnos, keys);
     f->verify();
