@@ -67,3 +67,36 @@ long long meanNs(int n, F&& run) {
   for (int i = 0; i < n; ++i) run(i);
   return since(start) / n;
 }
+
+// ---- figures in wall and CPU time together: a program keeps a Timed per figure where it kept nanoseconds,
+// so that the CPU time always covers exactly the stretches its wall time covers.
+
+inline long long wallNs(const Timed& t) { return std::chrono::duration_cast<std::chrono::nanoseconds>(t.wall).count(); }
+inline double wallMs(const Timed& t) { return wallNs(t) / 1e6; }
+inline double cpuMs(const Timed& t) { return t.cpuNs / 1e6; }
+
+// A figure timed in several stretches sums both times.
+inline Timed& operator+=(Timed& sum, const Timed& t) {
+  sum.wall += t.wall;
+  sum.cpuNs += t.cpuNs;
+  return sum;
+}
+
+// Per operation, in whole nanoseconds like the wall figures always were.
+inline Timed operator/(const Timed& t, long long n) {
+  return {std::chrono::nanoseconds(wallNs(t) / n), t.cpuNs / n};
+}
+inline Timed& operator/=(Timed& t, long long n) { return t = t / n; }
+
+// The mean wall and CPU time of `n` calls run(0) ... run(n-1).
+template <typename F>
+Timed meanTimed(int n, F&& run) {
+  const Stopwatch start;
+  for (int i = 0; i < n; ++i) run(i);
+  return start.elapsed() / n;
+}
+
+// One figure's line for the scripts that compare runs: "BENCH <name> ours_ns=<wall> ours_cpu_ns=<cpu>".
+inline void printBench(const char* name, const Timed& t) {
+  std::printf("BENCH %s ours_ns=%lld ours_cpu_ns=%lld\n", name, wallNs(t), t.cpuNs);
+}
