@@ -81,6 +81,7 @@ inline Timed& operator+=(Timed& sum, const Timed& t) {
   sum.cpuNs += t.cpuNs;
   return sum;
 }
+inline Timed operator+(Timed a, const Timed& b) { return a += b; }
 
 // Per operation, in whole nanoseconds like the wall figures always were.
 inline Timed operator/(const Timed& t, long long n) {
