@@ -334,15 +334,18 @@ int main(int argc, char** argv) {
   std::printf("%-28s %14.3f %10.3f %10s\n", "mode-4 number seek", wallMs(sought), cpuMs(sought), "1");
   std::printf("%-28s %14.3f %10.3f %10s\n", "card save", wallMs(saved), cpuMs(saved), "10");
   std::printf("%-28s %14.3f %10.3f %10s\n", "open the ledger", wallMs(ledgerOpened), cpuMs(ledgerOpened), "100");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "ledger month and count", wallMs(monthRestricted), cpuMs(monthRestricted), "300");
-  std::printf("%-28s %14.3f %10.3f %10s  (%d customers)\n", "list month and count", wallMs(listMonth), cpuMs(listMonth), "300", listCount);
+  std::printf("%-28s %14.3f %10.3f %10s\n", "ledger month and count", wallMs(monthRestricted), cpuMs(monthRestricted),
+              "300");
+  std::printf("%-28s %14.3f %10.3f %10s  (%d customers)\n", "list month and count", wallMs(listMonth), cpuMs(listMonth),
+              "300", listCount);
   std::printf("%-28s %14.3f %10.3f %10s\n", "13 conditions, mark 2,000", wallMs(marked2000), cpuMs(marked2000), "300");
   std::printf("%-28s %14.3f %10.3f %10s\n", "13 conditions, mark all", wallMs(markedAll), cpuMs(markedAll), "-");
   std::printf("%-28s %14.3f %10.3f %10s\n", "history of 1,000 runs", wallMs(history), cpuMs(history), "20");
   std::printf("%-28s %14.3f %10.3f %10s\n", "renumber 1,000 runs", wallMs(renumbered), cpuMs(renumbered), "200");
-  std::printf("%-28s %14.3f %10.3f %10s   (%lld runs in the month)\n", "period computation, month", wallMs(computed), cpuMs(computed),
-              "5000", static_cast<long long>(monthRuns));
-  std::printf("%-28s %14.3f %10.3f %10s   (%u customers)\n", "best-customer print to SCR", wallMs(printed), cpuMs(printed), "1000", listed);
+  std::printf("%-28s %14.3f %10.3f %10s   (%lld runs in the month)\n", "period computation, month", wallMs(computed),
+              cpuMs(computed), "5000", static_cast<long long>(monthRuns));
+  std::printf("%-28s %14.3f %10.3f %10s   (%u customers)\n", "best-customer print to SCR", wallMs(printed),
+              cpuMs(printed), "1000", listed);
   printBench("customer_register_open", opened);
   printBench("customer_search_mode1", searched);
   printBench("customer_seek_mode4", sought);

@@ -135,9 +135,11 @@ int main(int argc, char** argv) {
   const Timed previewNs = t.elapsed();
 
   std::printf("%-28s %14s %12s %12s %10s\n", "figure", "ns per run", "cpu ns", "runs/s", "peak MB");
-  std::printf("%-28s %14lld %12lld %12.0f %10ld\n", "KWPRT#31 to TXT", wallNs(txt), txt.cpuNs, 1e9 / wallNs(txt), txtMb);
-  std::printf("%-28s %14lld %12lld %12.0f %10ld\n", "KWPRT#31 to PDF printer", wallNs(pdf), pdf.cpuNs, 1e9 / wallNs(pdf),
-              pdfMb);
+  const auto line = [](const char* what, const Timed& perRun, long mb) {
+    std::printf("%-28s %14lld %12lld %12.0f %10ld\n", what, wallNs(perRun), perRun.cpuNs, 1e9 / wallNs(perRun), mb);
+  };
+  line("KWPRT#31 to TXT", txt, txtMb);
+  line("KWPRT#31 to PDF printer", pdf, pdfMb);
   std::printf("%-28s %14.1f ms (cpu %.1f ms)\n", "preview open, last page", wallMs(previewNs), cpuMs(previewNs));
   printBench("prt31_txt_run", txt);
   printBench("prt31_pdf_run", pdf);

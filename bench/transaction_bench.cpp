@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12.2f %10.2f\n", "back-dated row saved with its balance walk", wallMs(saved), cpuMs(saved));
   std::printf("%-44s %12.2f %10.2f  (%zu partners)\n", "receivables list", wallMs(receivables), cpuMs(receivables),
               debtors);
-  std::printf("%-44s %12.2f %10.2f  (%zu rows)\n", "period list of one month", wallMs(period), cpuMs(period), monthRows);
+  std::printf("%-44s %12.2f %10.2f  (%zu rows)\n", "period list of one month", wallMs(period), cpuMs(period),
+              monthRows);
   std::printf("%-44s %12.2f %10.2f  (%lld bytes)\n", "statement to a text file", wallMs(statement), cpuMs(statement),
               static_cast<long long>(fs::exists(dir / "statement.txt") ? fs::file_size(dir / "statement.txt") : 0));
   printBench("transactions_open", opened);
