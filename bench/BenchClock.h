@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
@@ -28,11 +30,32 @@ struct Timed {
   long long cpuNs = 0;
 };
 
-// Started where the work starts; elapsed() is the work's wall and CPU time so far.
+// What reading the clocks costs in CPU time. Reading the CPU clock is a system call (a microsecond or two on
+// these machines); a stretch between two readings carries about one reading's cost, the end of the first and
+// the start of the second, which the median of empty stretches measures. Taken once before main.
+inline const long long kCpuReadNs = [] {
+  long long between[201];
+  for (long long& b : between) {
+    const long long first = cpuNs();
+    (void)Clock::now();  // as a stretch reads the wall clock at its start and end
+    (void)Clock::now();
+    b = cpuNs() - first;
+  }
+  std::nth_element(std::begin(between), std::begin(between) + 100, std::end(between));
+  return between[100];
+}();
+
+// Started where the work starts; elapsed() is the work's wall and CPU time so far. The CPU clock is read
+// outside the wall clock's stretch, so that its system call never lengthens the wall figure of short work,
+// and its own cost is taken off the CPU figure.
 struct Stopwatch {
-  Clock::time_point wall = Clock::now();
   long long cpu = cpuNs();
-  Timed elapsed() const { return {Clock::now() - wall, cpuNs() - cpu}; }
+  Clock::time_point wall = Clock::now();
+  Timed elapsed() const {
+    const Clock::duration w = Clock::now() - wall;
+    const long long c = cpuNs() - cpu - kCpuReadNs;
+    return {w, c > 0 ? c : 0};
+  }
 };
 
 // The process's peak resident memory since the start or the last resetPeak(), in MB. The kernel keeps a
