@@ -120,6 +120,19 @@ Timed meanTimed(int n, F&& run) {
   return start.elapsed() / n;
 }
 
+// The tables of figures against their aims: "figure / time (ms) / cpu (ms) / aim (ms)", the first column
+// `width` wide. aimCells() leaves the line open for a note after it.
+inline void printAimHeader(int width) {
+  std::printf("%-*s %14s %10s %10s\n", width, "figure", "time (ms)", "cpu (ms)", "aim (ms)");
+}
+inline void aimCells(int width, const char* what, const Timed& t, const char* aim) {
+  std::printf("%-*s %14.3f %10.3f %10s", width, what, wallMs(t), cpuMs(t), aim);
+}
+inline void printAimRow(int width, const char* what, const Timed& t, const char* aim) {
+  aimCells(width, what, t, aim);
+  std::printf("\n");
+}
+
 // One figure's line for the scripts that compare runs: "BENCH <name> ours_ns=<wall> ours_cpu_ns=<cpu>".
 inline void printBench(const char* name, const Timed& t) {
   std::printf("BENCH %s ours_ns=%lld ours_cpu_ns=%lld\n", name, wallNs(t), t.cpuNs);

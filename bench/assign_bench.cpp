@@ -144,11 +144,11 @@ int main(int argc, char** argv) {
 
   std::printf("%d customers, %d drivers, %d runs, %d open orders (%d removed by the range)\n", customers, drivers,
               runs, orders, removed);
-  std::printf("%-28s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "assign a driver", wallMs(assign) / ops, cpuMs(assign) / ops, "10");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "record an arrival", wallMs(arrive) / ops, cpuMs(arrive) / ops, "10");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "take one order off", wallMs(takeOff) / ops, cpuMs(takeOff) / ops, "5");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "range removal", wallMs(range), cpuMs(range), "500");
+  printAimHeader(28);
+  printAimRow(28, "assign a driver", assign / ops, "10");
+  printAimRow(28, "record an arrival", arrive / ops, "10");
+  printAimRow(28, "take one order off", takeOff / ops, "5");
+  printAimRow(28, "range removal", range, "500");
   printBench("assign_driver", assign / ops);
   printBench("record_arrival", arrive / ops);
   printBench("take_off_board", takeOff / ops);

@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
   unchanged = unchanged / rounds;
 
   std::printf("%d orders on the board, %d runs in the history\n", orders, runs);
-  std::printf("%-28s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "open the board", wallMs(opened), cpuMs(opened), "200");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "refresh after an append", wallMs(changed), cpuMs(changed), "20");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "refresh with no change", wallMs(unchanged), cpuMs(unchanged), "1");
+  printAimHeader(28);
+  printAimRow(28, "open the board", opened, "200");
+  printAimRow(28, "refresh after an append", changed, "20");
+  printAimRow(28, "refresh with no change", unchanged, "1");
   printBench("board_open", opened);
   printBench("board_refresh_changed", changed);
   printBench("board_refresh_unchanged", unchanged);

@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
 
   std::printf("%d customers, %d runs; counter on opening \"%s\"; %d runs put back\n", customers, runs,
               counter.c_str(), putBack);
-  std::printf("%-34s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "all-runs window opened, counted", wallMs(open), cpuMs(open), "100");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "run put back on the board", wallMs(put), cpuMs(put), "-");
+  printAimHeader(34);
+  printAimRow(34, "all-runs window opened, counted", open, "100");
+  printAimRow(34, "run put back on the board", put, "-");
   printBench("buffer_open", open);
   printBench("buffer_put_back", put);
 

@@ -134,13 +134,13 @@ void IssuedListFigures(const fs::path& dir) {
   TQMPrt48 p48;
   const Timed listed48 = ListPrintNs(dir, fxdoclst::kTagCompany, p48, printed48);
   const Timed renumbered_ns = RenumberNs(dir, renumbered);
-  std::printf("%-36s %14.3f %10.3f %10s\n", "open the issued-document list", wallMs(opened), cpuMs(opened), "100");
-  std::printf("%-36s %14.3f %10.3f %10s  (%d lines)\n", "period list 44 to the preview", wallMs(listed44),
-              cpuMs(listed44), "2000", printed44);
-  std::printf("%-36s %14.3f %10.3f %10s  (%d lines)\n", "company list 48 to the preview", wallMs(listed48),
-              cpuMs(listed48), "2000", printed48);
-  std::printf("%-36s %14.3f %10.3f %10s  (%d lines)\n", "renumber every line to width 10", wallMs(renumbered_ns),
-              cpuMs(renumbered_ns), "30000", renumbered);
+  printAimRow(36, "open the issued-document list", opened, "100");
+  aimCells(36, "period list 44 to the preview", listed44, "2000");
+  std::printf("  (%d lines)\n", printed44);
+  aimCells(36, "company list 48 to the preview", listed48, "2000");
+  std::printf("  (%d lines)\n", printed48);
+  aimCells(36, "renumber every line to width 10", renumbered_ns, "30000");
+  std::printf("  (%d lines)\n", renumbered);
   printBench("issued_list_open", opened);
   printBench("issue_list_44_preview", listed44);
   printBench("issue_list_48_preview", listed48);
@@ -359,11 +359,11 @@ int main(int argc, char** argv) {
 
   std::printf("%d companies, %d lines (%d lines of the big company, last document %s, %d finds matched)\n",
               companyCount, lineCount, rows, last.c_str(), matched);
-  std::printf("%-36s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-36s %14.3f %10.3f %10s\n", "open the company register", wallMs(opened), cpuMs(opened), "100");
-  std::printf("%-36s %14.3f %10.3f %10s\n", "find without a match", wallMs(found), cpuMs(found), "100");
-  std::printf("%-36s %14.3f %10.3f %10s\n", "open a company's documents", wallMs(shown), cpuMs(shown), "50");
-  std::printf("%-36s %14.3f %10.3f %10s\n", "save a line", wallMs(saved), cpuMs(saved), "10");
+  printAimHeader(36);
+  printAimRow(36, "open the company register", opened, "100");
+  printAimRow(36, "find without a match", found, "100");
+  printAimRow(36, "open a company's documents", shown, "50");
+  printAimRow(36, "save a line", saved, "10");
   printBench("company_register_open", opened);
   printBench("company_find_no_match", found);
   printBench("company_documents_open", shown);
@@ -374,8 +374,8 @@ int main(int argc, char** argv) {
   IssuedListFigures(dir);
   long long pdfBytes = 0;
   const Timed statementPdf = statementToPdf(dir, pdfBytes);
-  std::printf("%-36s %14.3f %10.3f %10s  (%lld bytes)\n", "100-line statement to the PDF printer", wallMs(statementPdf),
-              cpuMs(statementPdf), "1000", pdfBytes);
+  aimCells(36, "100-line statement to the PDF printer", statementPdf, "1000");
+  std::printf("  (%lld bytes)\n", pdfBytes);
   printBench("company_statement_pdf", statementPdf);
 
   fs::remove_all(dir);

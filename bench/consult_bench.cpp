@@ -171,12 +171,12 @@ int main(int argc, char** argv) {
 
   std::printf("%d consultations (counter %s, %u found by the searches, %zu deleted, clock %s)\n", rows,
               counter.toStdString().c_str(), found, gone, clockText.c_str());
-  std::printf("%-34s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "show the register", wallMs(shown), cpuMs(shown), "100");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "tick, nothing changed", wallMs(idle), cpuMs(idle), "1");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "tick after another's append", wallMs(appended), cpuMs(appended), "20");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "scope-1 search and count", wallMs(searched), cpuMs(searched), "30");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "bulk deletion", wallMs(deletion), cpuMs(deletion), "2000");
+  printAimHeader(34);
+  printAimRow(34, "show the register", shown, "100");
+  printAimRow(34, "tick, nothing changed", idle, "1");
+  printAimRow(34, "tick after another's append", appended, "20");
+  printAimRow(34, "scope-1 search and count", searched, "30");
+  printAimRow(34, "bulk deletion", deletion, "2000");
   printBench("consult_register_show", shown);
   printBench("consult_tick_idle", idle);
   printBench("consult_tick_append", appended);

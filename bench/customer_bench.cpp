@@ -328,24 +328,23 @@ int main(int argc, char** argv) {
               found);
   std::printf("ledger: month %d customers, marked %d and %d, history counter %s\n", restrictCount, marked2000Count,
               markedAllCount, historyCounter.toStdString().c_str());
-  std::printf("%-28s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "open the register", wallMs(opened), cpuMs(opened), "100");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "mode-1 search and count", wallMs(searched), cpuMs(searched), "10");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "mode-4 number seek", wallMs(sought), cpuMs(sought), "1");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "card save", wallMs(saved), cpuMs(saved), "10");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "open the ledger", wallMs(ledgerOpened), cpuMs(ledgerOpened), "100");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "ledger month and count", wallMs(monthRestricted), cpuMs(monthRestricted),
-              "300");
-  std::printf("%-28s %14.3f %10.3f %10s  (%d customers)\n", "list month and count", wallMs(listMonth), cpuMs(listMonth),
-              "300", listCount);
-  std::printf("%-28s %14.3f %10.3f %10s\n", "13 conditions, mark 2,000", wallMs(marked2000), cpuMs(marked2000), "300");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "13 conditions, mark all", wallMs(markedAll), cpuMs(markedAll), "-");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "history of 1,000 runs", wallMs(history), cpuMs(history), "20");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "renumber 1,000 runs", wallMs(renumbered), cpuMs(renumbered), "200");
-  std::printf("%-28s %14.3f %10.3f %10s   (%lld runs in the month)\n", "period computation, month", wallMs(computed),
-              cpuMs(computed), "5000", static_cast<long long>(monthRuns));
-  std::printf("%-28s %14.3f %10.3f %10s   (%u customers)\n", "best-customer print to SCR", wallMs(printed),
-              cpuMs(printed), "1000", listed);
+  printAimHeader(28);
+  printAimRow(28, "open the register", opened, "100");
+  printAimRow(28, "mode-1 search and count", searched, "10");
+  printAimRow(28, "mode-4 number seek", sought, "1");
+  printAimRow(28, "card save", saved, "10");
+  printAimRow(28, "open the ledger", ledgerOpened, "100");
+  printAimRow(28, "ledger month and count", monthRestricted, "300");
+  aimCells(28, "list month and count", listMonth, "300");
+  std::printf("  (%d customers)\n", listCount);
+  printAimRow(28, "13 conditions, mark 2,000", marked2000, "300");
+  printAimRow(28, "13 conditions, mark all", markedAll, "-");
+  printAimRow(28, "history of 1,000 runs", history, "20");
+  printAimRow(28, "renumber 1,000 runs", renumbered, "200");
+  aimCells(28, "period computation, month", computed, "5000");
+  std::printf("   (%lld runs in the month)\n", static_cast<long long>(monthRuns));
+  aimCells(28, "best-customer print to SCR", printed, "1000");
+  std::printf("   (%u customers)\n", listed);
   printBench("customer_register_open", opened);
   printBench("customer_search_mode1", searched);
   printBench("customer_seek_mode4", sought);

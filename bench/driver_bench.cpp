@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
 
   std::printf("%d drivers (register counter %s, %u rows found by the searches)\n", drivers,
               counter.toStdString().c_str(), found);
-  std::printf("%-28s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "open the register", wallMs(opened), cpuMs(opened), "50");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "picker search and count", wallMs(searched), cpuMs(searched), "5");
-  std::printf("%-28s %14.3f %10.3f %10s\n", "card save", wallMs(saved), cpuMs(saved), "5");
+  printAimHeader(28);
+  printAimRow(28, "open the register", opened, "50");
+  printAimRow(28, "picker search and count", searched, "5");
+  printAimRow(28, "card save", saved, "5");
   printBench("driver_register_open", opened);
   printBench("driver_picker_search", searched);
   printBench("driver_card_save", saved);

@@ -175,14 +175,13 @@ int main(int argc, char** argv) {
               counted);
   std::printf("%d postal-code rows gave %d destinations, %d routes added\n", postRows, generated.destinations,
               generated.added);
-  std::printf("%-34s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "lookup found in reverse", wallMs(lookup), cpuMs(lookup), "5");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "fare write both ways", wallMs(write), cpuMs(write), "5");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "pick list with a start text", wallMs(pick), cpuMs(pick), "50");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "route-fare table opened", wallMs(tableOpen), cpuMs(tableOpen), "100");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "route generation, every region", wallMs(generation), cpuMs(generation),
-              "5000");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "driver history opened, counted", wallMs(history), cpuMs(history), "20");
+  printAimHeader(34);
+  printAimRow(34, "lookup found in reverse", lookup, "5");
+  printAimRow(34, "fare write both ways", write, "5");
+  printAimRow(34, "pick list with a start text", pick, "50");
+  printAimRow(34, "route-fare table opened", tableOpen, "100");
+  printAimRow(34, "route generation, every region", generation, "5000");
+  printAimRow(34, "driver history opened, counted", history, "20");
   printBench("fare_lookup_reverse", lookup);
   printBench("fare_write", write);
   printBench("fare_pick_list", pick);

@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
 
   std::printf("%d partners, %zu addressed rows listed; %d sent, %d failed\n", partners, rows.size(), result.sent,
               result.failed);
-  std::printf("%-34s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "mode A list", wallMs(listed), cpuMs(listed), "500");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "messages to the local sink", wallMs(sent), cpuMs(sent), "10000");
+  printAimHeader(34);
+  printAimRow(34, "mode A list", listed, "500");
+  printAimRow(34, "messages to the local sink", sent, "10000");
   printBench("mail_list_mode_a", listed);
   if (result.sent > 0) printBench("mail_send_per_message", sent / result.sent);
 

@@ -174,11 +174,11 @@ int main(int argc, char** argv) {
 
   std::printf("%d partners (card counter %s, last %s..., %u rows counted, %d callers matched)\n", count,
               counter.c_str(), lastName.c_str(), found, matched);
-  std::printf("%-32s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "show the card", wallMs(shown), cpuMs(shown), "50");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "new partner save", wallMs(saved), cpuMs(saved), "10");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "duplicate count", wallMs(counted), cpuMs(counted), "10");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "go to a partner", wallMs(went), cpuMs(went), "5");
+  printAimHeader(32);
+  printAimRow(32, "show the card", shown, "50");
+  printAimRow(32, "new partner save", saved, "10");
+  printAimRow(32, "duplicate count", counted, "10");
+  printAimRow(32, "go to a partner", went, "5");
   printBench("partner_card_show", shown);
   printBench("partner_new_save", saved);
   printBench("partner_duplicate_count", counted);

@@ -159,12 +159,12 @@ int main(int argc, char** argv) {
 
   std::printf("%d partners (%u hits of a name, %d rows listed, %d marked, %d transactions moved)\n", count, hits, rows,
               markCount, transactions);
-  std::printf("%-32s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "quick search with count", wallMs(searched), cpuMs(searched), "10");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "register list shown", wallMs(shown), cpuMs(shown), "50");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "mark all (F11)", wallMs(marked), cpuMs(marked), "1000");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "renumber with side rows", wallMs(renumbered), cpuMs(renumbered), "200");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "import one row", wallMs(imported), cpuMs(imported), "0.5");
+  printAimHeader(32);
+  printAimRow(32, "quick search with count", searched, "10");
+  printAimRow(32, "register list shown", shown, "50");
+  printAimRow(32, "mark all (F11)", marked, "1000");
+  printAimRow(32, "renumber with side rows", renumbered, "200");
+  printAimRow(32, "import one row", imported, "0.5");
   printBench("partner_quick_search", searched);
   printBench("partner_list_show", shown);
   printBench("partner_mark_all", marked);

@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
   std::printf("%d customers, %d recipients taken (%d repeated), block %s; %d batches posted\n", rows,
               fill.block.Count(), fill.block.DupeCount, fill.full ? "full" : "not full", batches);
   std::printf("report: %s\n", report.c_str());
-  std::printf("%-34s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "mode A collection", wallMs(collected), cpuMs(collected), "1000");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "group send in batches (fake)", wallMs(posted), cpuMs(posted), "3000");
+  printAimHeader(34);
+  printAimRow(34, "mode A collection", collected, "1000");
+  printAimRow(34, "group send in batches (fake)", posted, "3000");
   printBench("sms_collect_group", collected);
   printBench("sms_post_batches", posted);
 

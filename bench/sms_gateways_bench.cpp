@@ -102,11 +102,10 @@ int main(int argc, char** argv) {
   std::printf("%d sheet rows, %zu slots, %d recipients (%d marked \"*\"); %d group requests posted\n", sheetRows,
               numbers.Slots.size(), block.Count(), block.DupeCount, requests);
   std::printf("report: %s\n", report.c_str());
-  std::printf("%-34s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "sheet read", wallMs(read), cpuMs(read), "");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "sheet into block with marks", wallMs(read + marked), cpuMs(read + marked),
-              "2000");
-  std::printf("%-34s %14.3f %10.3f %10s\n", "M-Soft group (fake)", wallMs(posted), cpuMs(posted), "5000");
+  printAimHeader(34);
+  printAimRow(34, "sheet read", read, "");
+  printAimRow(34, "sheet into block with marks", read + marked, "2000");
+  printAimRow(34, "M-Soft group (fake)", posted, "5000");
   printBench("sms_sheet_into_block", read + marked);
   printBench("msoft_group_send", posted);
 

@@ -414,34 +414,32 @@ int main(int argc, char** argv) {
 
   std::printf("%d documents, %d lines (label %s, %u search hits, %u in a month, %d renumbered)\n", count, 3 * count,
               label.c_str(), hits / searches, inMonth / scopes, r.changed);
-  std::printf("%-32s %14s %10s %10s\n", "figure", "time (ms)", "cpu (ms)", "aim (ms)");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "open the register", wallMs(opened), cpuMs(opened), "100");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "text search with count", wallMs(searched), cpuMs(searched), "100");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "month scope with count", wallMs(scoped), cpuMs(scoped), "200");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "save a 20-line document", wallMs(saved), cpuMs(saved), "20");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "renumber to 10 digits", wallMs(renumbered), cpuMs(renumbered), "30000");
+  printAimHeader(32);
+  printAimRow(32, "open the register", opened, "100");
+  printAimRow(32, "text search with count", searched, "100");
+  printAimRow(32, "month scope with count", scoped, "200");
+  printAimRow(32, "save a 20-line document", saved, "20");
+  printAimRow(32, "renumber to 10 digits", renumbered, "30000");
   std::printf("%u documents in the listed year\n", inYear);
-  std::printf("%-32s %14.3f %10.3f %10s  (%lld bytes)\n", "TQMPrt51 one year to preview", wallMs(list51),
-              cpuMs(list51), "2000", bytes51);
-  std::printf("%-32s %14.3f %10.3f %10s  (%lld bytes)\n", "TQMPrt52 one year to preview", wallMs(list52),
-              cpuMs(list52), "2000", bytes52);
-  std::printf("%-32s %14.3f %10.3f %10s  (%lld bytes)\n", "TQMPrt53 one year to preview", wallMs(list53),
-              cpuMs(list53), "2000", bytes53);
-  std::printf("%-32s %14.3f %10.3f %10s  (%d marked, %lld bytes)\n", "S2 invoices to preview", wallMs(s2), cpuMs(s2),
-              "1000", markCount, bytesS2);
-  std::printf("%-32s %14.3f %10.3f %10s  (%lld bytes)\n", "S2 invoices to the PDF printer", wallMs(s2pdf),
-              cpuMs(s2pdf), "10000", pdfError ? 0LL : static_cast<long long>(pdfBytes));
-  std::printf("%-32s %14.3f %10.3f %10s  (%d pages, %lld bytes)\n", "drawn invoices to the PDF printer",
-              wallMs(drawnNs), cpuMs(drawnNs), quick ? "500" : "5000", drawnPages,
-              drawnError ? 0LL : static_cast<long long>(drawnBytes));
+  aimCells(32, "TQMPrt51 one year to preview", list51, "2000");
+  std::printf("  (%lld bytes)\n", bytes51);
+  aimCells(32, "TQMPrt52 one year to preview", list52, "2000");
+  std::printf("  (%lld bytes)\n", bytes52);
+  aimCells(32, "TQMPrt53 one year to preview", list53, "2000");
+  std::printf("  (%lld bytes)\n", bytes53);
+  aimCells(32, "S2 invoices to preview", s2, "1000");
+  std::printf("  (%d marked, %lld bytes)\n", markCount, bytesS2);
+  aimCells(32, "S2 invoices to the PDF printer", s2pdf, "10000");
+  std::printf("  (%lld bytes)\n", pdfError ? 0LL : static_cast<long long>(pdfBytes));
+  aimCells(32, "drawn invoices to the PDF printer", drawnNs, quick ? "500" : "5000");
+  std::printf("  (%d pages, %lld bytes)\n", drawnPages, drawnError ? 0LL : static_cast<long long>(drawnBytes));
   const ETaxFigures e = electronicFigures(dir, h, l, quick);
-  std::printf("%-32s %14.3f %10.3f %10s\n", "20-line registration request", wallMs(e.envelope), cpuMs(e.envelope),
-              "1");
-  std::printf("%-32s %14.3f %10.3f %10s\n", "registration answer read", wallMs(e.parse), cpuMs(e.parse), "1");
-  std::printf("%-32s %14.3f %10.3f %10s  (%d queued)\n", "send queue", wallMs(e.queue), cpuMs(e.queue), "100",
-              e.queued);
-  std::printf("%-32s %14.3f %10.3f %10s  (%d done)\n", "documents sent to the fake", wallMs(e.sent), cpuMs(e.sent),
-              "5000", e.done);
+  printAimRow(32, "20-line registration request", e.envelope, "1");
+  printAimRow(32, "registration answer read", e.parse, "1");
+  aimCells(32, "send queue", e.queue, "100");
+  std::printf("  (%d queued)\n", e.queued);
+  aimCells(32, "documents sent to the fake", e.sent, "5000");
+  std::printf("  (%d done)\n", e.done);
   printBench("tax_register_open", opened);
   printBench("tax_text_search", searched);
   printBench("tax_month_scope", scoped);
