@@ -118,8 +118,11 @@ public:
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred || r.iterations == 0) continue;
+      // The figures keep the names they had before the process's CPU time was measured.
+      std::string name = r.benchmark_name();
+      if (const auto at = name.find("/process_time"); at != std::string::npos) name.erase(at, 13);
       const double iterations = double(r.iterations);
-      figures.push_back({r.benchmark_name(), r.real_accumulated_time * 1e9 / iterations / kRows,
+      figures.push_back({name, r.real_accumulated_time * 1e9 / iterations / kRows,
                          r.cpu_accumulated_time * 1e9 / iterations / kRows});
     }
   }
