@@ -1,7 +1,8 @@
 // The address tables at full size: the postal-code import (400,000 lines with the per-line duplicate
 // seek), the matching import (6,000,000 lines, most of them into ZIPGG), and on the results a contains-
 // search that fills 1,000 rows, a code search and ConvertToRoadAddress. Prints "BENCH <figure>
-// ours_ns=<ns>" per figure (per line for the imports, per call for the lookups); --quick runs a tenth.
+// ours_ns=<ns> ours_cpu_ns=<ns>" per figure (per line for the imports, per call for the lookups; the CPU
+// time is the process's over the same work); --quick runs a tenth.
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,13 +44,6 @@ std::string matchingLine(long i) {
          std::to_string(100 + i % 900);
 }
 
-template <class F>
-long long perCall(int calls, F&& f) {
-  const auto t = Clock::now();
-  for (int i = 0; i < calls; ++i) f(i);
-  return since(t) / calls;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,11 +65,11 @@ int main(int argc, char** argv) {
     writeLines(source / "매칭자료" / m.file, std::string(m.table) == "ZIPGG" ? gyeonggi : perOtherTable, matchingLine);
 
   std::printf("%-44s %12s %14s\n", "figure", "rows", "ns");
-  auto t = Clock::now();
+  Stopwatch t;
   const auto postal = zipcode::ImportPostalFiles(source, dir / "ZIPCODE" / "ZIPCODE.DBF", {});
-  const long long postalNs = since(t);
+  const Timed postalNs = t.elapsed();
   const long peakAfterPostal = peakMb();
-  t = Clock::now();
+  t = Stopwatch();
   // The program folder is the data folder here, so the matching tables go into the same ZIPCODE folder.
   // Peak memory while ZIPGG's lines stream in, and when the next table begins.
   long peakAppending = 0, peakIndexed = 0;
@@ -85,7 +79,7 @@ int main(int argc, char** argv) {
         if (file == 4 && line == 0) peakIndexed = peakMb();
         return true;
       });
-  const long long matchingNs = since(t);
+  const Timed matchingNs = t.elapsed();
   if (postal.outcome != zipcode::ImportResult::Outcome::Done || matching.outcome != zipcode::ImportResult::Outcome::Done) {
     std::fprintf(stderr, "import failed: %s %s\n", postal.message.c_str(), matching.message.c_str());
     return 1;
@@ -95,10 +89,10 @@ int main(int argc, char** argv) {
   xb::Table table;
   zipcode::OpenSource(zipcode::Source::Road, table);
   std::size_t listed = 0;
-  const long long contains = perCall(20, [&](int) { listed = zipcode::Search(table, "인계로").size(); });
-  const long long code = perCall(200, [&](int i) { zipcode::Search(table, std::to_string(10000 + i * 97)); });
+  const Timed contains = meanTimed(20, [&](int) { listed = zipcode::Search(table, "인계로").size(); });
+  const Timed code = meanTimed(200, [&](int i) { zipcode::Search(table, std::to_string(10000 + i * 97)); });
   bool converted = true;
-  const long long convert = perCall(200, [&](int i) {
+  const Timed convert = meanTimed(200, [&](int i) {
     std::string road, detail, zip;
     const long row = (i * 7919L) % gyeonggi;
     // The digits of the 동 are left out: only the second word loses them, and here the 동 is the third.
@@ -107,20 +101,22 @@ int main(int argc, char** argv) {
     converted = zipcode::ConvertToRoadAddress(dir, address, road, detail, zip) && converted;
   });
 
-  std::printf("%-44s %12ld %14lld\n", "postal import, per line", postalLines, postalNs / postalLines);
-  std::printf("%-44s %12ld %14lld\n", "matching import, per line", matchingLines, matchingNs / matchingLines);
-  std::printf("%-44s %12zu %14lld\n", "contains-search filling its rows", listed, contains);
-  std::printf("%-44s %12d %14lld\n", "code search", 1, code);
-  std::printf("%-44s %12d %14lld\n", converted ? "ConvertToRoadAddress" : "ConvertToRoadAddress (MISSED)", 1, convert);
+  const Timed postalPerLine = postalNs / postalLines, matchingPerLine = matchingNs / matchingLines;
+  std::printf("%-44s %12ld %14lld\n", "postal import, per line", postalLines, wallNs(postalPerLine));
+  std::printf("%-44s %12ld %14lld\n", "matching import, per line", matchingLines, wallNs(matchingPerLine));
+  std::printf("%-44s %12zu %14lld\n", "contains-search filling its rows", listed, wallNs(contains));
+  std::printf("%-44s %12d %14lld\n", "code search", 1, wallNs(code));
+  std::printf("%-44s %12d %14lld\n", converted ? "ConvertToRoadAddress" : "ConvertToRoadAddress (MISSED)", 1,
+              wallNs(convert));
   std::printf("postal import %.1f s, matching import %.1f s, peak memory %ld MB (after the postal import %ld MB)\n",
-              postalNs / 1e9, matchingNs / 1e9, peakMb(), peakAfterPostal);
+              wallNs(postalNs) / 1e9, wallNs(matchingNs) / 1e9, peakMb(), peakAfterPostal);
   std::printf("peak memory while ZIPGG's %ld lines were appended %ld MB, when the next table began %ld MB\n",
               gyeonggi, peakAppending, peakIndexed);
-  std::printf("BENCH postal_import_line ours_ns=%lld\n", postalNs / postalLines);
-  std::printf("BENCH matching_import_line ours_ns=%lld\n", matchingNs / matchingLines);
-  std::printf("BENCH contains_search_1000 ours_ns=%lld\n", contains);
-  std::printf("BENCH code_search ours_ns=%lld\n", code);
-  std::printf("BENCH convert_to_road_address ours_ns=%lld\n", convert);
+  printBench("postal_import_line", postalPerLine);
+  printBench("matching_import_line", matchingPerLine);
+  printBench("contains_search_1000", contains);
+  printBench("code_search", code);
+  printBench("convert_to_road_address", convert);
   table.close();
   fs::remove_all(dir);
   return 0;

@@ -1,7 +1,7 @@
 // The anniversary list over 200,000 customers and 20,000 events linked to them: showing the base list
 // (opening both tables, the base condition and its count), a range with its count, a name search, and the
 // birthday run that recomputes every row and copies each customer's data. Prints "BENCH <figure>
-// ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,10 +28,6 @@ std::string Number(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%10d", n);
   return buf;
-}
-
-long long ns(const Stopwatch& s) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(s.elapsed().wall).count();
 }
 
 }  // namespace
@@ -84,7 +80,7 @@ int main(int argc, char** argv) {
   const int written = callerid::RunBirthdays(
       list, 2026, [&](const std::string& n) { return callerid::ReadCustomerMailing(master, n); },
       callerid::CalendarConversion);
-  const long long runNs = ns(run);
+  const Timed runNs = run.elapsed();
   list.close();
   master.close();
 
@@ -97,30 +93,31 @@ int main(int argc, char** argv) {
   list.setFilter(base);
   const std::uint32_t shown = list.count();
   list.last();
-  const long long showNs = ns(show);
+  const Timed showNs = show.elapsed();
 
   Stopwatch range;
   list.setFilter(callerid::NarrowCondition(base, {"2026.05.01", "2026.05.31", "생일", ""}));
   const std::uint32_t inRange = list.count();
   list.first();
-  const long long rangeNs = ns(range);
+  const Timed rangeNs = range.elapsed();
 
   xb::Table seek;
   OpenAnnualEventTable(dir, seek, false);
   Stopwatch search;
   const auto found = callerid::RunAnniversarySearch(seek, callerid::AnniversarySearch::Name,
                                                    "고객" + std::to_string(1 + (1111 * 7) % customers));
-  const long long searchNs = ns(search);
+  const Timed searchNs = search.elapsed();
 
-  std::printf("%-32s %12s\n", "figure", "ms");
-  std::printf("%-32s %12.1f  (%d rows, %d customers)\n", "birthday run", runNs / 1e6, written, customers);
-  std::printf("%-32s %12.1f  (%u rows)\n", "show the base list", showNs / 1e6, shown);
-  std::printf("%-32s %12.1f  (%u rows)\n", "range of one month", rangeNs / 1e6, inRange);
-  std::printf("%-32s %12.1f  (%d found)\n", "name search", searchNs / 1e6, found.count);
-  std::printf("BENCH birthday_run ours_ns=%lld\n", runNs);
-  std::printf("BENCH show_base_list ours_ns=%lld\n", showNs);
-  std::printf("BENCH range ours_ns=%lld\n", rangeNs);
-  std::printf("BENCH name_search ours_ns=%lld\n", searchNs);
+  std::printf("%-32s %12s %10s\n", "figure", "ms", "cpu ms");
+  std::printf("%-32s %12.1f %10.1f  (%d rows, %d customers)\n", "birthday run", wallMs(runNs), cpuMs(runNs), written,
+              customers);
+  std::printf("%-32s %12.1f %10.1f  (%u rows)\n", "show the base list", wallMs(showNs), cpuMs(showNs), shown);
+  std::printf("%-32s %12.1f %10.1f  (%u rows)\n", "range of one month", wallMs(rangeNs), cpuMs(rangeNs), inRange);
+  std::printf("%-32s %12.1f %10.1f  (%d found)\n", "name search", wallMs(searchNs), cpuMs(searchNs), found.count);
+  printBench("birthday_run", runNs);
+  printBench("show_base_list", showNs);
+  printBench("range", rangeNs);
+  printBench("name_search", searchNs);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -1,7 +1,7 @@
 // An order's road on a busy office: 200,000 customers, 5,000 drivers, 1,000,000 runs and 2,000 open
 // orders. Measures assigning a driver, recording an arrival and taking one order off the board (each with
 // its commits), and removing a range of 2,000 orders at once.
-// Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,43 +116,43 @@ int main(int argc, char** argv) {
   for (board.first(); !board.eof(); board.next()) rows.push_back(board.recNo());
   const int ops = static_cast<int>(rows.size());
 
-  long long assign = 0, arrive = 0, takeOff = 0;
+  Timed assign, arrive, takeOff;
   for (int k = 0; k < ops; ++k) {
     board.go(rows[k]);
-    auto t = Clock::now();
+    Stopwatch t;
     dispatch::AssignDriver(board, history, kwn, {driverName(k % drivers), 40000, "010-1234-5678"}, window);
-    assign += since(t);
+    assign += t.elapsed();
   }
   for (int k = 0; k < ops; ++k) {
     board.go(rows[k]);
-    auto t = Clock::now();
+    Stopwatch t;
     dispatch::RecordArrival(board, history, custs, kwn, {"15:30", "01:30", 50000}, window);
-    arrive += since(t);
+    arrive += t.elapsed();
   }
   for (int k = 0; k < ops; ++k) {
     board.go(rows[k]);
-    auto t = Clock::now();
+    Stopwatch t;
     dispatch::TakeOffBoard(board);
-    takeOff += since(t);
+    takeOff += t.elapsed();
   }
   board.close();
 
   addOrders(dir, 0, orders, runs, customers);
-  auto t = Clock::now();
+  Stopwatch t;
   const int removed = dispatch::CloseBoardRange(dir, "3", "0000.00.00", "2024.05.15");
-  const long long range = since(t);
+  const Timed range = t.elapsed();
 
   std::printf("%d customers, %d drivers, %d runs, %d open orders (%d removed by the range)\n", customers, drivers,
               runs, orders, removed);
-  std::printf("%-28s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10s\n", "assign a driver", assign / 1e6 / ops, "10");
-  std::printf("%-28s %14.3f %10s\n", "record an arrival", arrive / 1e6 / ops, "10");
-  std::printf("%-28s %14.3f %10s\n", "take one order off", takeOff / 1e6 / ops, "5");
-  std::printf("%-28s %14.3f %10s\n", "range removal", range / 1e6, "500");
-  std::printf("BENCH assign_driver ours_ns=%lld\n", assign / ops);
-  std::printf("BENCH record_arrival ours_ns=%lld\n", arrive / ops);
-  std::printf("BENCH take_off_board ours_ns=%lld\n", takeOff / ops);
-  std::printf("BENCH range_removal ours_ns=%lld\n", range);
+  printAimHeader(28);
+  printAimRow(28, "assign a driver", assign / ops, "10");
+  printAimRow(28, "record an arrival", arrive / ops, "10");
+  printAimRow(28, "take one order off", takeOff / ops, "5");
+  printAimRow(28, "range removal", range, "500");
+  printBench("assign_driver", assign / ops);
+  printBench("record_arrival", arrive / ops);
+  printBench("take_off_board", takeOff / ops);
+  printBench("range_removal", range);
   std::error_code ec;
   fs::remove_all(dir, ec);
   return 0;

@@ -1,7 +1,7 @@
 // The order board's live refresh on a busy office: 2,000 open orders on the board and 1,000,000 runs in the
 // history. Measures opening the board (its four tables and the grid's rows with one screenful of texts),
 // a refresh after another data set appended an order, and a refresh with nothing changed.
-// Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   xb::Table board, customers, history, drivers;
   BoardModel model(board);
   dispatch::BoardWatch watch;
-  auto t = Clock::now();
+  Stopwatch t;
   OpenHBCustomerTable(dir, customers, true);
   customers.setIndexOrder("QMM05");
   customers.last();
@@ -104,10 +104,10 @@ int main(int argc, char** argv) {
   model.refresh();
   watch.remember(board);
   readScreen(model, model.rowCount() - 40);
-  const long long opened = since(t);
+  const Timed opened = t.elapsed();
 
   // Another workstation appends an order; the next tick sees it and re-reads.
-  long long changed = 0, unchanged = 0;
+  Timed changed, unchanged;
   const int rounds = 20;
   for (int i = 0; i < rounds; ++i) {
     {
@@ -116,28 +116,28 @@ int main(int argc, char** argv) {
       appendOrder(other, orders + i);
       other.commit();
     }
-    t = Clock::now();
+    t = Stopwatch();
     if (watch.changed(board)) {
       model.refresh();
       readScreen(model, model.rowCount() - 40);
     }
-    changed += since(t);
+    changed += t.elapsed();
 
-    t = Clock::now();
+    t = Stopwatch();
     if (watch.changed(board)) model.refresh();
-    unchanged += since(t);
+    unchanged += t.elapsed();
   }
-  changed /= rounds;
-  unchanged /= rounds;
+  changed = changed / rounds;
+  unchanged = unchanged / rounds;
 
   std::printf("%d orders on the board, %d runs in the history\n", orders, runs);
-  std::printf("%-28s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10s\n", "open the board", opened / 1e6, "200");
-  std::printf("%-28s %14.3f %10s\n", "refresh after an append", changed / 1e6, "20");
-  std::printf("%-28s %14.3f %10s\n", "refresh with no change", unchanged / 1e6, "1");
-  std::printf("BENCH board_open ours_ns=%lld\n", opened);
-  std::printf("BENCH board_refresh_changed ours_ns=%lld\n", changed);
-  std::printf("BENCH board_refresh_unchanged ours_ns=%lld\n", unchanged);
+  printAimHeader(28);
+  printAimRow(28, "open the board", opened, "200");
+  printAimRow(28, "refresh after an append", changed, "20");
+  printAimRow(28, "refresh with no change", unchanged, "1");
+  printBench("board_open", opened);
+  printBench("board_refresh_changed", changed);
+  printBench("board_refresh_unchanged", unchanged);
 
   board.close();
   customers.close();

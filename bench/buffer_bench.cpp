@@ -1,7 +1,7 @@
 // The all-runs register on a busy office: 200,000 customers and 1,000,000 runs. Measures opening the window
 // " 모든운행자료" on its last run with its counter, shown and painted, and one put-back of a run onto the
-// board (the board check, the numbering lock and the appended row). Prints "BENCH <figure> ours_ns=<ns>";
-// --quick runs on a tenth of the rows.
+// board (the board check, the numbering lock and the appended row). Prints "BENCH <figure> ours_ns=<ns>
+// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   }
 
   std::string counter;
-  const long long open = meanNs(20, [&](int) {
+  const Timed open = meanTimed(20, [&](int) {
     TFormHBBuffer window;
     window.show();
     QApplication::processEvents();
@@ -96,18 +96,18 @@ int main(int argc, char** argv) {
   board.setIndexOrder("KWD00");
   history.setIndexOrder("KWH00");
   int putBack = 0;
-  const long long put = meanNs(50, [&](int i) {
+  const Timed put = meanTimed(50, [&](int i) {
     history.go(static_cast<std::uint32_t>(1 + (static_cast<long long>(i) * 104729) % runs));
     putBack += dispatch::PutRunBack(board, history).outcome == dispatch::PutBackResult::Outcome::PutBack;
   });
 
   std::printf("%d customers, %d runs; counter on opening \"%s\"; %d runs put back\n", customers, runs,
               counter.c_str(), putBack);
-  std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10s\n", "all-runs window opened, counted", open / 1e6, "100");
-  std::printf("%-34s %14.3f %10s\n", "run put back on the board", put / 1e6, "-");
-  std::printf("BENCH buffer_open ours_ns=%lld\n", open);
-  std::printf("BENCH buffer_put_back ours_ns=%lld\n", put);
+  printAimHeader(34);
+  printAimRow(34, "all-runs window opened, counted", open, "100");
+  printAimRow(34, "run put back on the board", put, "-");
+  printBench("buffer_open", open);
+  printBench("buffer_put_back", put);
 
   board.close();
   history.close();

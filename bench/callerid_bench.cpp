@@ -3,7 +3,7 @@
 // all five queries), each registered at the normal commit level. Then the call-log window on a log of
 // 200,000 calls: its full load, a poll with nothing changed, and a poll after another workstation
 // appended one call (shown silently, CIDSH "N", so that no announcement is timed). Prints
-// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -185,20 +185,20 @@ int main(int argc, char** argv) {
                             {"call_unknown", "0709876543210", ""}};
   const int rounds = 10;
   std::printf("%-16s %12s %8s\n", "figure", "ms per call", "found");
-  long long results[4] = {};
+  Timed results[4] = {};
   int at = 0;
   for (const Figure& f : figures) {
     registrar.registerCall({1, 1, "", "", f.number, "2024.05.15 09:40", ""});  // the tables' first read
-    long long total = 0;
+    Timed total;
     std::string found;
     for (int r = 0; r < rounds; ++r) {
-      const auto t = Clock::now();
+      Stopwatch t;
       const callerid::CallRegistration reg = registrar.registerCall({1, 1, "", "", f.number, "2024.05.15 09:41", ""});
-      total += since(t);
+      total += t.elapsed();
       found = reg.row.seri.empty() ? "-" : reg.row.mode;
     }
     results[at] = total / rounds;
-    std::printf("%-16s %12.2f %8s\n", f.name, static_cast<double>(results[at]) / 1e6, found.c_str());
+    std::printf("%-16s %12.2f %8s\n", f.name, wallMs(results[at]), found.c_str());
     ++at;
   }
 
@@ -211,37 +211,37 @@ int main(int argc, char** argv) {
   window.setService(&service, {}, nullptr);
   window.LoadCallerOptions();
   const int loads = 5;
-  auto t = Clock::now();
+  Stopwatch t;
   for (int r = 0; r < loads; ++r) window.LoadCallGrid();
-  const long long load = since(t) / loads;
+  const Timed load = t.elapsed() / loads;
   const int quietPolls = 1000;
-  t = Clock::now();
+  t = Stopwatch();
   for (int r = 0; r < quietPolls; ++r) window.TimerNetworkTimer();
-  const long long quiet = since(t) / quietPolls;
+  const Timed quiet = t.elapsed() / quietPolls;
   // Another workstation: its own data sets on the folder, registering between the polls.
   callerid::CallerService other;
   other.start(dir);
   callerid::CallRegistrar elsewhere(other.callLog, other.lookupTables(), other.settings(), options);
   const int newPolls = 100;
-  long long appended = 0;
+  Timed appended;
   for (int r = 0; r < newPolls; ++r) {
     elsewhere.registerCall({1, 1, "", "", "0709876543210", "2030.01.01 09:41", ""});
-    t = Clock::now();
+    t = Stopwatch();
     window.TimerNetworkTimer();
-    appended += since(t);
+    appended += t.elapsed();
   }
-  appended /= newPolls;
+  appended = appended / newPolls;
   other.close();
   std::printf("%-16s %12s %8s\n", "call log", "ms", "rows");
-  std::printf("%-16s %12.2f %8d\n", "load_call_grid", static_cast<double>(load) / 1e6, calls);
-  std::printf("%-16s %12.4f %8d\n", "poll_unchanged", static_cast<double>(quiet) / 1e6, window.model()->rowCount());
-  std::printf("%-16s %12.4f %8d\n", "poll_one_new", static_cast<double>(appended) / 1e6, window.model()->rowCount());
+  std::printf("%-16s %12.2f %8d\n", "load_call_grid", wallMs(load), calls);
+  std::printf("%-16s %12.4f %8d\n", "poll_unchanged", wallMs(quiet), window.model()->rowCount());
+  std::printf("%-16s %12.4f %8d\n", "poll_one_new", wallMs(appended), window.model()->rowCount());
 
   at = 0;
-  for (const Figure& f : figures) std::printf("BENCH %s ours_ns=%lld\n", f.name, results[at++]);
-  std::printf("BENCH load_call_grid ours_ns=%lld\n", load);
-  std::printf("BENCH poll_unchanged ours_ns=%lld\n", quiet);
-  std::printf("BENCH poll_one_new ours_ns=%lld\n", appended);
+  for (const Figure& f : figures) printBench(f.name, results[at++]);
+  printBench("load_call_grid", load);
+  printBench("poll_unchanged", quiet);
+  printBench("poll_one_new", appended);
   service.close();
   fs::remove_all(dir);
   return 0;

@@ -1,8 +1,8 @@
 // The call history over 200,000 older calls (QMCID.DBF) and 50,000 recent ones (QMCIDT.DBF): the history's
 // load of the newest 200,000, the yearly count over both tables, the deletion of 20,000 recent calls by
 // date range, and the serial repair over the recent calls with a duplicate every tenth row. Prints a table
-// and then "BENCH <figure> ours_ns=<ns>" per figure (the ns of one whole operation); --quick runs on a
-// tenth of the rows.
+// and then "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>" per figure (the ns of one whole operation, and
+// the process's CPU time of the same); --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,19 +61,19 @@ int main(int argc, char** argv) {
   OpenCallArchiveTable(dir, a, false);
   OpenCallLogTable(dir, r, false);
 
-  auto t0 = Clock::now();
+  Stopwatch t0;
   const auto rows = callerid::LoadCallHistory(a, r);
-  const long long load = since(t0);
+  const Timed load = t0.elapsed();
 
-  t0 = Clock::now();
+  t0 = Stopwatch();
   int total = 0;
   for (int year = 2020; year <= 2020 + (older + recent) / 20 / 372; ++year)
     total += callerid::YearTotal(callerid::CountYearCalls(year, callerid::ReadYearCalls(a, r, year)));
-  const long long count = since(t0);
+  const Timed count = t0.elapsed();
 
-  t0 = Clock::now();
+  t0 = Stopwatch();
   const int changed = callerid::RepairCallSerials(r);
-  const long long repair = since(t0);
+  const Timed repair = t0.elapsed();
 
   // The first `deleted` recent calls are the days from the recent table's first day on.
   r.setIndexOrder("CIDDATE");
@@ -81,19 +81,19 @@ int main(int argc, char** argv) {
   const std::string from = r.getString("CIDDATE");
   r.go(static_cast<std::uint32_t>(deleted));
   const std::string to = r.getString("CIDDATE");
-  t0 = Clock::now();
+  t0 = Stopwatch();
   const callerid::RangeDeletion gone = callerid::DeleteCallRange(r, from, to);
-  const long long deletion = since(t0);
+  const Timed deletion = t0.elapsed();
 
-  std::printf("%-22s %12s %12s\n", "figure", "rows", "ms");
-  std::printf("%-22s %12zu %12.1f\n", "load_call_history", rows.size(), load / 1e6);
-  std::printf("%-22s %12d %12.1f\n", "count_year_calls", total, count / 1e6);
-  std::printf("%-22s %12d %12.1f\n", "serial_repair", changed, repair / 1e6);
-  std::printf("%-22s %12d %12.1f\n", "delete_call_range", gone.deleted, deletion / 1e6);
-  std::printf("BENCH load_call_history ours_ns=%lld\n", load);
-  std::printf("BENCH count_year_calls ours_ns=%lld\n", count);
-  std::printf("BENCH serial_repair ours_ns=%lld\n", repair);
-  std::printf("BENCH delete_call_range ours_ns=%lld\n", deletion);
+  std::printf("%-22s %12s %12s %12s\n", "figure", "rows", "ms", "cpu ms");
+  std::printf("%-22s %12zu %12.1f %12.1f\n", "load_call_history", rows.size(), wallMs(load), cpuMs(load));
+  std::printf("%-22s %12d %12.1f %12.1f\n", "count_year_calls", total, wallMs(count), cpuMs(count));
+  std::printf("%-22s %12d %12.1f %12.1f\n", "serial_repair", changed, wallMs(repair), cpuMs(repair));
+  std::printf("%-22s %12d %12.1f %12.1f\n", "delete_call_range", gone.deleted, wallMs(deletion), cpuMs(deletion));
+  printBench("load_call_history", load);
+  printBench("count_year_calls", count);
+  printBench("serial_repair", repair);
+  printBench("delete_call_range", deletion);
   a.close();
   r.close();
   fs::remove_all(dir);

@@ -1,7 +1,7 @@
 // The cash book over twelve month tables of 5,000 entries: opening a month (table, last entry, count), a
 // save on day 01 with its balance walk, the full recomputation, the period report over the year and the
-// description summary of one month, both written to a text file. Prints "BENCH <figure> ours_ns=<ns>";
-// --quick runs on a tenth of the rows.
+// description summary of one month, both written to a text file. Prints "BENCH <figure> ours_ns=<ns>
+// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-long long ns(const Stopwatch& s) { return std::chrono::duration_cast<std::chrono::nanoseconds>(s.elapsed().wall).count(); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
   books::OpenCashMonth(dir, month, {2024, 5});
   month.last();
   const std::uint32_t count = month.count();
-  const long long openNs = ns(open);
+  const Timed openNs = open.elapsed();
 
   books::CashEntryRecord e;
   e.day = "01";
@@ -74,11 +73,11 @@ int main(int argc, char** argv) {
   e.expense = 12'000;
   Stopwatch save;
   books::CashBookWriter(month).save(e, true, 0, {2024, 5});
-  const long long saveNs = ns(save);
+  const Timed saveNs = save.elapsed();
 
   Stopwatch recalc;
   books::CashBookWriter(month).recalcAll();
-  const long long recalcNs = ns(recalc);
+  const Timed recalcNs = recalc.elapsed();
 
   TQMPrt91 period;
   period.Scope.start = "2024.01.01";
@@ -87,26 +86,29 @@ int main(int argc, char** argv) {
   period.DataFolder = dir;
   Stopwatch year;
   period.Run();
-  const long long periodNs = ns(year);
+  const Timed periodNs = year.elapsed();
 
   TQMPrt92 summary;
   summary.Table = &month;
   summary.DataFolder = dir;
   Stopwatch sums;
   summary.Run("해당년월: 2024년 5월");
-  const long long summaryNs = ns(sums);
+  const Timed summaryNs = sums.elapsed();
 
-  std::printf("%-44s %12s\n", "figure", "ms");
-  std::printf("%-44s %12.1f  (%u entries)\n", "month open (table, last entry, count)", openNs / 1e6, count);
-  std::printf("%-44s %12.1f\n", "save on day 01 with the balance walk", saveNs / 1e6);
-  std::printf("%-44s %12.1f\n", "full recomputation (F7)", recalcNs / 1e6);
-  std::printf("%-44s %12.1f  (%d entries)\n", "period report over the year to a text file", periodNs / 1e6, 12 * rows);
-  std::printf("%-44s %12.1f\n", "description summary of a month to a text file", summaryNs / 1e6);
-  std::printf("BENCH month_open ours_ns=%lld\n", openNs);
-  std::printf("BENCH save_day01_walk ours_ns=%lld\n", saveNs);
-  std::printf("BENCH recalc_month ours_ns=%lld\n", recalcNs);
-  std::printf("BENCH period_report_year ours_ns=%lld\n", periodNs);
-  std::printf("BENCH description_summary_month ours_ns=%lld\n", summaryNs);
+  std::printf("%-44s %12s %10s\n", "figure", "ms", "cpu ms");
+  std::printf("%-44s %12.1f %10.1f  (%u entries)\n", "month open (table, last entry, count)", wallMs(openNs),
+              cpuMs(openNs), count);
+  std::printf("%-44s %12.1f %10.1f\n", "save on day 01 with the balance walk", wallMs(saveNs), cpuMs(saveNs));
+  std::printf("%-44s %12.1f %10.1f\n", "full recomputation (F7)", wallMs(recalcNs), cpuMs(recalcNs));
+  std::printf("%-44s %12.1f %10.1f  (%d entries)\n", "period report over the year to a text file", wallMs(periodNs),
+              cpuMs(periodNs), 12 * rows);
+  std::printf("%-44s %12.1f %10.1f\n", "description summary of a month to a text file", wallMs(summaryNs),
+              cpuMs(summaryNs));
+  printBench("month_open", openNs);
+  printBench("save_day01_walk", saveNs);
+  printBench("recalc_month", recalcNs);
+  printBench("period_report_year", periodNs);
+  printBench("description_summary_month", summaryNs);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -3,7 +3,7 @@
 // opening the document window of a company with 2,000 lines (last document number, the company's filter in
 // document order, the 11-column grid model with its count), and saving a line with its checks and the
 // numbering lock at the normal commit level, and a 100-line transaction statement to the PDF printer.
-// Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -52,11 +52,11 @@ std::vector<TableModel::Column> columnsOf(std::initializer_list<const char*> fie
 
 // The issued-document list's open: both tables, the stored order, the last line, the 14-column model with
 // the company's name looked up for the rows on the screen.
-long long ListOpenNs(const fs::path& dir) {
+Timed ListOpenNs(const fs::path& dir) {
   const int opens = 10;
-  long long total = 0;
+  Timed total;
   for (int i = 0; i < opens; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     xb::Table c, l;
     OpenCompanyRegTable(dir, c, true);
     OpenCompanyDocLineTable(dir, l, true);
@@ -69,15 +69,14 @@ long long ListOpenNs(const fs::path& dir) {
     TableModel model(l, std::move(cols));
     const int last = model.currentRow();
     for (int row = std::max(0, last - 30); row <= last; ++row) (void)model.data(model.index(row, 1));
-    total += since(t);
+    total += t.elapsed();
   }
   return total / opens;
 }
 
-// One of the issue lists over the first third of the year's lines, to the preview file; its CPU time goes
-// to `cpu`, which tells the work's own cost on a shared machine.
+// One of the issue lists over the first third of the year's lines, to the preview file.
 template <class Print>
-long long ListPrintNs(const fs::path& dir, int order, Print& print, int& printed, long long& cpu) {
+Timed ListPrintNs(const fs::path& dir, int order, Print& print, int& printed) {
   InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
   SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
     p.Target = "SCR";
@@ -100,12 +99,10 @@ long long ListPrintNs(const fs::path& dir, int order, Print& print, int& printed
   const Stopwatch watch;
   print.Run("기간별");
   const Timed took = watch.elapsed();
-  const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(took.wall).count();
-  cpu = took.cpuNs;
   printed = 0;
   for (l.first(); !l.eof(); l.next()) ++printed;
   SetPrintSetupDialog({});
-  return ns;
+  return took;
 }
 
 class SilentProgress : public RenumberProgress {
@@ -118,42 +115,41 @@ public:
 };
 
 // Renumbering every line to width 10 (each number is shorter), normal commits, one sync.
-long long RenumberNs(const fs::path& dir, int& changed) {
+Timed RenumberNs(const fs::path& dir, int& changed) {
   xb::Table l;
   OpenCompanyDocLineTable(dir, l, false);
   SilentProgress progress;
-  auto t = Clock::now();
+  Stopwatch t;
   changed = RenumberCompanyDocuments(l, 10, progress).changed;
-  return since(t);
+  return t.elapsed();
 }
 
 // The issued-document list's figures, printed after the table of the others.
 void IssuedListFigures(const fs::path& dir) {
-  const long long opened = ListOpenNs(dir);
+  const Timed opened = ListOpenNs(dir);
   int printed44 = 0, printed48 = 0, renumbered = 0;
-  long long cpu44 = 0, cpu48 = 0;
   TQMPrt44 p44;
   p44.Subtotals = "1";
-  const long long listed44 = ListPrintNs(dir, fxdoclst::kTagDocument, p44, printed44, cpu44);
+  const Timed listed44 = ListPrintNs(dir, fxdoclst::kTagDocument, p44, printed44);
   TQMPrt48 p48;
-  const long long listed48 = ListPrintNs(dir, fxdoclst::kTagCompany, p48, printed48, cpu48);
-  const long long renumbered_ns = RenumberNs(dir, renumbered);
-  std::printf("%-36s %14.3f %10s\n", "open the issued-document list", opened / 1e6, "100");
-  std::printf("%-36s %14.3f %10s  (%d lines, cpu %.3f ms)\n", "period list 44 to the preview", listed44 / 1e6, "2000",
-              printed44, cpu44 / 1e6);
-  std::printf("%-36s %14.3f %10s  (%d lines, cpu %.3f ms)\n", "company list 48 to the preview", listed48 / 1e6, "2000",
-              printed48, cpu48 / 1e6);
-  std::printf("%-36s %14.3f %10s  (%d lines)\n", "renumber every line to width 10", renumbered_ns / 1e6, "30000",
-              renumbered);
-  std::printf("BENCH issued_list_open ours_ns=%lld\n", opened);
-  std::printf("BENCH issue_list_44_preview ours_ns=%lld\n", listed44);
-  std::printf("BENCH issue_list_48_preview ours_ns=%lld\n", listed48);
-  std::printf("BENCH document_renumber_width10 ours_ns=%lld\n", renumbered_ns);
+  const Timed listed48 = ListPrintNs(dir, fxdoclst::kTagCompany, p48, printed48);
+  const Timed renumbered_ns = RenumberNs(dir, renumbered);
+  printAimRow(36, "open the issued-document list", opened, "100");
+  aimCells(36, "period list 44 to the preview", listed44, "2000");
+  std::printf("  (%d lines)\n", printed44);
+  aimCells(36, "company list 48 to the preview", listed48, "2000");
+  std::printf("  (%d lines)\n", printed48);
+  aimCells(36, "renumber every line to width 10", renumbered_ns, "30000");
+  std::printf("  (%d lines)\n", renumbered);
+  printBench("issued_list_open", opened);
+  printBench("issue_list_44_preview", listed44);
+  printBench("issue_list_48_preview", listed48);
+  printBench("document_renumber_width10", renumbered_ns);
 }
 
 // A 100-line statement of its own company and document to the PDF printer, whole runs (set-up, every page,
 // the job's end) averaged; the PDF's size goes to `pdfBytes`.
-long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
+Timed statementToPdf(const fs::path& dir, long long& pdfBytes) {
   static int argc = 1;
   static char name[] = "company_docs_bench";
   static char* argv[] = {name, nullptr};
@@ -208,7 +204,7 @@ long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
   c.setIndexOrder(fxdoc::kTagNumber);
   c.seek(company.number);
   const int runs = 5;
-  long long total = 0;
+  Timed total;
   for (int i = 0; i < runs; ++i) {
     l.setIndexOrder(fxdoclst::kTagDocument);
     l.setFilter(DocumentLinesFilter("P100"));
@@ -219,9 +215,9 @@ long long statementToPdf(const fs::path& dir, long long& pdfBytes) {
     statement.DocumentNo = "P100";
     statement.WrittenDate = "2024.05.31";
     statement.ReceiptKind = "청구";
-    auto t = Clock::now();
+    Stopwatch t;
     statement.Run("거래명세서 인쇄");
-    total += since(t);
+    total += t.elapsed();
   }
   std::error_code error;
   pdfBytes = static_cast<long long>(fs::file_size(pdf, error));
@@ -285,9 +281,9 @@ int main(int argc, char** argv) {
 
   // Opening the register.
   const int opens = 10;
-  long long opened = 0;
+  Timed opened;
   for (int i = 0; i < opens; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     xb::Table c;
     OpenCompanyRegTable(dir, c, true);
     c.setIndexOrder(fxdoc::kTagNumber);
@@ -296,7 +292,7 @@ int main(int argc, char** argv) {
                                    "FXDOC09", "FXDOC35"}));
     (void)model.rowCount();
     (void)model.data(model.index(model.currentRow(), 3));
-    opened += since(t);
+    opened += t.elapsed();
   }
   opened /= opens;
 
@@ -306,23 +302,23 @@ int main(int argc, char** argv) {
 
   // A find through every company without a match.
   const int finds = 10;
-  long long found = 0;
+  Timed found;
   int matched = 0;
   for (int i = 0; i < finds; ++i) {
     c.first();
-    auto t = Clock::now();
+    Stopwatch t;
     matched += FindCompany(c, "없는업체" + std::to_string(i), {}) ? 1 : 0;
-    found += since(t);
+    found += t.elapsed();
   }
   found /= finds;
 
   // Opening the document window of the big company.
   const int windows = 10;
-  long long shown = 0;
+  Timed shown;
   int rows = 0;
   std::string last;
   for (int i = 0; i < windows; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     xb::Table lines;
     OpenCompanyDocLineTable(dir, lines, true);
     last = LastDocumentNumber(lines);
@@ -332,13 +328,13 @@ int main(int argc, char** argv) {
                                        "LST17", "LST19", "LST18"}));
     rows = model.rowCount();
     (void)model.data(model.index(model.currentRow(), 4));
-    shown += since(t);
+    shown += t.elapsed();
   }
   shown /= windows;
 
   // Saving a line, checks and lock included.
   const int saves = 100;
-  long long saved = 0;
+  Timed saved;
   for (int i = 0; i < saves; ++i) {
     CompanyDocLine line;
     line.company = CompanyNumberText("1");
@@ -352,35 +348,35 @@ int main(int argc, char** argv) {
     line.supply = 50000;
     line.vat = 5000;
     LineSaveRequest request;
-    auto t = Clock::now();
+    Stopwatch t;
     if (!SaveCompanyDocLine(l, line, request).saved) {
       std::fprintf(stderr, "a save was refused\n");
       return 1;
     }
-    saved += since(t);
+    saved += t.elapsed();
   }
   saved /= saves;
 
   std::printf("%d companies, %d lines (%d lines of the big company, last document %s, %d finds matched)\n",
               companyCount, lineCount, rows, last.c_str(), matched);
-  std::printf("%-36s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-36s %14.3f %10s\n", "open the company register", opened / 1e6, "100");
-  std::printf("%-36s %14.3f %10s\n", "find without a match", found / 1e6, "100");
-  std::printf("%-36s %14.3f %10s\n", "open a company's documents", shown / 1e6, "50");
-  std::printf("%-36s %14.3f %10s\n", "save a line", saved / 1e6, "10");
-  std::printf("BENCH company_register_open ours_ns=%lld\n", opened);
-  std::printf("BENCH company_find_no_match ours_ns=%lld\n", found);
-  std::printf("BENCH company_documents_open ours_ns=%lld\n", shown);
-  std::printf("BENCH company_line_save ours_ns=%lld\n", saved);
+  printAimHeader(36);
+  printAimRow(36, "open the company register", opened, "100");
+  printAimRow(36, "find without a match", found, "100");
+  printAimRow(36, "open a company's documents", shown, "50");
+  printAimRow(36, "save a line", saved, "10");
+  printBench("company_register_open", opened);
+  printBench("company_find_no_match", found);
+  printBench("company_documents_open", shown);
+  printBench("company_line_save", saved);
 
   c.close();
   l.close();
   IssuedListFigures(dir);
   long long pdfBytes = 0;
-  const long long statementPdf = statementToPdf(dir, pdfBytes);
-  std::printf("%-36s %14.3f %10s  (%lld bytes)\n", "100-line statement to the PDF printer", statementPdf / 1e6,
-              "1000", pdfBytes);
-  std::printf("BENCH company_statement_pdf ours_ns=%lld\n", statementPdf);
+  const Timed statementPdf = statementToPdf(dir, pdfBytes);
+  aimCells(36, "100-line statement to the PDF printer", statementPdf, "1000");
+  std::printf("  (%lld bytes)\n", pdfBytes);
+  printBench("company_statement_pdf", statementPdf);
 
   fs::remove_all(dir);
   return 0;

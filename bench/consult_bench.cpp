@@ -1,8 +1,8 @@
 // The consultation register with 200,000 consultations: showing it (the table on its last consultation, the
 // grid's model with one screenful and the counter), a clock tick with nothing changed and one after another
 // workstation appended a consultation, a scope-1 quick search with its count on the search's own data set,
-// and a bulk deletion of 5,000 consultations by dates. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on
-// a tenth of the rows.
+// and a bulk deletion of 5,000 consultations by dates. Prints "BENCH <figure> ours_ns=<ns>
+// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,10 +93,10 @@ int main(int argc, char** argv) {
   // Showing the register: the table in tag 1 on its last consultation, the model's last screenful, the
   // counter "position / count".
   const int shows = 20;
-  long long shown = 0;
+  Timed shown;
   QString counter;
   for (int i = 0; i < shows; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     xb::Table table;
     OpenConsultationTable(dir, table, false);
     table.setIndexOrder(1);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     model.paintOrderColumn();
     readScreen(model);
     counter = QStringLiteral("%1 / %2").arg(table.position()).arg(known);
-    shown += since(t);
+    shown += t.elapsed();
   }
   shown /= shows;
 
@@ -121,29 +121,29 @@ int main(int argc, char** argv) {
   readScreen(model);
   std::uint32_t known = reg.recordCount();
   const int ticks = 1000;
-  long long idle = 0;
+  Timed idle;
   std::string clockText;
   for (int i = 0; i < ticks; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     clockText = consult::ClockText(clock_::now());
     if (consult::RereadAppends(reg, known)) model.refresh();
-    idle += since(t);
+    idle += t.elapsed();
   }
   idle /= ticks;
   const int appends = 50;
-  long long appended = 0;
+  Timed appended;
   for (int i = 0; i < appends; ++i) {
     other.append();
     row(rows + i).write(other);
     other.post();
     other.commit();
-    auto t = Clock::now();
+    Stopwatch t;
     clockText = consult::ClockText(clock_::now());
     if (consult::RereadAppends(reg, known)) {
       model.reload();
       readScreen(model);
     }
-    appended += since(t);
+    appended += t.elapsed();
   }
   appended /= appends;
 
@@ -153,35 +153,35 @@ int main(int argc, char** argv) {
   seek.setIndexOrder(R::kDate);
   const char* const texts[] = {"고객1234/본점", "010-1234", "분실", "고객 99", "\"없음\""};
   const int searches = 50;
-  long long searched = 0;
+  Timed searched;
   std::uint32_t found = 0;
   for (int i = 0; i < searches; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     found += consult::RunConsultSeek(seek, 0, texts[i % 5], 0, "").count;
-    searched += since(t);
+    searched += t.elapsed();
   }
   searched /= searches;
   seek.close();
 
   // A bulk deletion of `deleted` consultations: the days from the tenth on.
   const int days = deleted / 200;
-  auto t = Clock::now();
+  Stopwatch t;
   const std::size_t gone = consult::DeleteConsultationRange(reg, dateOf(10), dateOf(10 + days - 1));
-  const long long deletion = since(t);
+  const Timed deletion = t.elapsed();
 
   std::printf("%d consultations (counter %s, %u found by the searches, %zu deleted, clock %s)\n", rows,
               counter.toStdString().c_str(), found, gone, clockText.c_str());
-  std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10s\n", "show the register", shown / 1e6, "100");
-  std::printf("%-34s %14.3f %10s\n", "tick, nothing changed", idle / 1e6, "1");
-  std::printf("%-34s %14.3f %10s\n", "tick after another's append", appended / 1e6, "20");
-  std::printf("%-34s %14.3f %10s\n", "scope-1 search and count", searched / 1e6, "30");
-  std::printf("%-34s %14.3f %10s\n", "bulk deletion", deletion / 1e6, "2000");
-  std::printf("BENCH consult_register_show ours_ns=%lld\n", shown);
-  std::printf("BENCH consult_tick_idle ours_ns=%lld\n", idle);
-  std::printf("BENCH consult_tick_append ours_ns=%lld\n", appended);
-  std::printf("BENCH consult_seek_scope1 ours_ns=%lld\n", searched);
-  std::printf("BENCH consult_bulk_deletion ours_ns=%lld\n", deletion);
+  printAimHeader(34);
+  printAimRow(34, "show the register", shown, "100");
+  printAimRow(34, "tick, nothing changed", idle, "1");
+  printAimRow(34, "tick after another's append", appended, "20");
+  printAimRow(34, "scope-1 search and count", searched, "30");
+  printAimRow(34, "bulk deletion", deletion, "2000");
+  printBench("consult_register_show", shown);
+  printBench("consult_tick_idle", idle);
+  printBench("consult_tick_append", appended);
+  printBench("consult_seek_scope1", searched);
+  printBench("consult_bulk_deletion", deletion);
 
   reg.close();
   other.close();

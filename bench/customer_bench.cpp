@@ -3,8 +3,8 @@
 // save at the normal commit level; opening the ledger, its month restriction with the count, the thirteen
 // conditions marking 2,000 and all customers, a customer's history of 1,000 runs with its counter, and the
 // renumbering of that customer; the best-customer list's period computation of a month with automatic
-// saving, and its print of 2,000 customers to the preview. Prints "BENCH <figure> ours_ns=<ns>"; --quick
-// runs on a tenth of the rows.
+// saving, and its print of 2,000 customers to the preview. Prints "BENCH <figure> ours_ns=<ns>
+// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -120,12 +120,12 @@ std::vector<TableModel::Column> runColumns() {
 }
 
 template <typename F>
-long long mean(int times, F run) {
-  long long total = 0;
+Timed mean(int times, F run) {
+  Timed total;
   for (int i = 0; i < times; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     run(i);
-    total += since(t);
+    total += t.elapsed();
   }
   return total / times;
 }
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   writeRuns(dir, runs, customers);
 
   QString counter;
-  const long long opened = mean(10, [&](int) {
+  const Timed opened = mean(10, [&](int) {
     xb::Table kwm, kwh, events, docs;
     OpenDocumentTable(dir, docs, false);
     OpenEventLogTable(dir, events, true);
@@ -170,16 +170,16 @@ int main(int argc, char** argv) {
   OpenEventLogTable(dir, events, true);
   std::uint32_t found = 0;
   const char* const texts[] = {"한가람7", "010-1013", "홍아라99", "12\"가"};
-  const long long searched = mean(20, [&](int i) {
+  const Timed searched = mean(20, [&](int i) {
     found += customers::RunQuickSearch(kwm, {1, texts[i % 4], false, ""}).count;
   });
   kwm.clearFilter();
-  const long long sought = mean(1000, [&](int i) {
+  const Timed sought = mean(1000, [&](int i) {
     found += customers::RunQuickSearch(kwm, {4, std::to_string(1 + (i * 97) % customers), false, ""}).count;
   });
 
   customers::CustomerTables tables{kwm, events, kwh};
-  const long long saved = mean(200, [&](int i) {
+  const Timed saved = mean(200, [&](int i) {
     kwm.go(static_cast<std::uint32_t>(1 + (i * 37) % customers));
     customers::CustomerCard c = customers::ReadCustomerCard(kwm);
     c.note1 = i % 2 ? "단골" : "신규";
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   events.close();
   std::string markCode;
   int markCount = 0;
-  const long long ledgerOpened = mean(10, [&](int) {
+  const Timed ledgerOpened = mean(10, [&](int) {
     if (kwm.isOpen()) kwm.close();
     if (kwh.isOpen()) kwh.close();
     if (events.isOpen()) events.close();
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
 
   // F10: one month of registrations (every bench customer registered in 2021.06), with its count.
   int restrictCount = 0;
-  const long long monthRestricted = mean(5, [&](int) {
+  const Timed monthRestricted = mean(5, [&](int) {
     kwm.setFilter(customers::RegistrationDateFilter({customers::DatePeriodKind::Month, "2021.06", ""}));
     restrictCount = static_cast<int>(kwm.count());
     kwm.last();
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
   // The registration list's F11: the month in number order with its count, the last row and the rows a
   // screen shows (every bench customer is in the month, so this is the largest range there is).
   int listCount = 0;
-  const long long listMonth = mean(5, [&](int) {
+  const Timed listMonth = mean(5, [&](int) {
     kwm.setIndexOrder("QMM05");
     kwm.setFilter(customers::RegistrationDateFilter({customers::DatePeriodKind::Month, "2021.06", ""}));
     listCount = static_cast<int>(kwm.count());
@@ -256,15 +256,15 @@ int main(int argc, char** argv) {
     int count = 0;
     return mean(1, [&](int) { MarkAll(kwm, "QMM99", expression, count, filterText, markCount, markCode); });
   };
-  const long long marked2000 = markWith(allConditions(quick ? "1600" : "16000", "가람"));
+  const Timed marked2000 = markWith(allConditions(quick ? "1600" : "16000", "가람"));
   const int marked2000Count = markCount;
-  const long long markedAll = markWith(allConditions(std::to_string(customers), ""));
+  const Timed markedAll = markWith(allConditions(std::to_string(customers), ""));
   const int markedAllCount = markCount;
   kwm.clearFilter();
 
   // A customer's history of 1,000 runs, ranged on its number, last run current, with the counter.
   QString historyCounter;
-  const long long history = mean(20, [&](int) {
+  const Timed history = mean(20, [&](int) {
     customers::RangeRunsToCustomer(kwh, kBusyCustomer);
     kwh.last();
     TableModel model(kwh, runColumns());
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
   docs.setIndexOrder("QMDOC01");
   const customers::RenumberTables links{&kwh, &board, &docs, dir};
   const std::string spare = dispatch::RightAlignNumber(std::to_string(customers + 1));
-  const long long renumbered = mean(4, [&](int i) {
+  const Timed renumbered = mean(4, [&](int i) {
     if (i % 2 == 0)
       customers::MoveCustomerLinks(links, kBusyCustomer, spare);
     else
@@ -301,9 +301,9 @@ int main(int argc, char** argv) {
   for (periodRuns.seek("2024.03"); !periodRuns.eof() && periodRuns.getString("KWH04").starts_with("2024.03");
        periodRuns.next())
     ++monthRuns;
-  auto t = Clock::now();
+  Stopwatch t;
   customers::ComputePeriodFigures(saving, periodRuns, "2024.03.01", "2024.03.31");
-  const long long computed = since(t);
+  const Timed computed = t.elapsed();
 
   // The list's print of 2,000 customers in its order to the preview.
   SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
@@ -315,11 +315,11 @@ int main(int argc, char** argv) {
   saving.setFilter(("QMM05 <= \"      2000\""));
   const std::uint32_t listed = saving.count();
   saving.first();
-  t = Clock::now();
+  t = Stopwatch();
   THBPrt52 print;
   print.Customers = &saving;
   print.Run("우수고객명단 ( 월별 : 2024.03 )");
-  const long long printed = since(t);
+  const Timed printed = t.elapsed();
   SetPrintSetupDialog({});
   saving.close();
   periodRuns.close();
@@ -328,34 +328,36 @@ int main(int argc, char** argv) {
               found);
   std::printf("ledger: month %d customers, marked %d and %d, history counter %s\n", restrictCount, marked2000Count,
               markedAllCount, historyCounter.toStdString().c_str());
-  std::printf("%-28s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10s\n", "open the register", opened / 1e6, "100");
-  std::printf("%-28s %14.3f %10s\n", "mode-1 search and count", searched / 1e6, "10");
-  std::printf("%-28s %14.3f %10s\n", "mode-4 number seek", sought / 1e6, "1");
-  std::printf("%-28s %14.3f %10s\n", "card save", saved / 1e6, "10");
-  std::printf("%-28s %14.3f %10s\n", "open the ledger", ledgerOpened / 1e6, "100");
-  std::printf("%-28s %14.3f %10s\n", "ledger month and count", monthRestricted / 1e6, "300");
-  std::printf("%-28s %14.3f %10s  (%d customers)\n", "list month and count", listMonth / 1e6, "300", listCount);
-  std::printf("%-28s %14.3f %10s\n", "13 conditions, mark 2,000", marked2000 / 1e6, "300");
-  std::printf("%-28s %14.3f %10s\n", "13 conditions, mark all", markedAll / 1e6, "-");
-  std::printf("%-28s %14.3f %10s\n", "history of 1,000 runs", history / 1e6, "20");
-  std::printf("%-28s %14.3f %10s\n", "renumber 1,000 runs", renumbered / 1e6, "200");
-  std::printf("%-28s %14.3f %10s   (%lld runs in the month)\n", "period computation, month", computed / 1e6,
-              "5000", static_cast<long long>(monthRuns));
-  std::printf("%-28s %14.3f %10s   (%u customers)\n", "best-customer print to SCR", printed / 1e6, "1000", listed);
-  std::printf("BENCH customer_register_open ours_ns=%lld\n", opened);
-  std::printf("BENCH customer_search_mode1 ours_ns=%lld\n", searched);
-  std::printf("BENCH customer_seek_mode4 ours_ns=%lld\n", sought);
-  std::printf("BENCH customer_card_save ours_ns=%lld\n", saved);
-  std::printf("BENCH ledger_open ours_ns=%lld\n", ledgerOpened);
-  std::printf("BENCH ledger_month_restriction ours_ns=%lld\n", monthRestricted);
-  std::printf("BENCH guest_list_month_range ours_ns=%lld\n", listMonth);
-  std::printf("BENCH ledger_conditions_mark_2000 ours_ns=%lld\n", marked2000);
-  std::printf("BENCH ledger_conditions_mark_all ours_ns=%lld\n", markedAll);
-  std::printf("BENCH customer_history_1000_runs ours_ns=%lld\n", history);
-  std::printf("BENCH customer_renumber_1000_runs ours_ns=%lld\n", renumbered);
-  std::printf("BENCH period_computation_month ours_ns=%lld\n", computed);
-  std::printf("BENCH best_list_print_2000_scr ours_ns=%lld\n", printed);
+  printAimHeader(28);
+  printAimRow(28, "open the register", opened, "100");
+  printAimRow(28, "mode-1 search and count", searched, "10");
+  printAimRow(28, "mode-4 number seek", sought, "1");
+  printAimRow(28, "card save", saved, "10");
+  printAimRow(28, "open the ledger", ledgerOpened, "100");
+  printAimRow(28, "ledger month and count", monthRestricted, "300");
+  aimCells(28, "list month and count", listMonth, "300");
+  std::printf("  (%d customers)\n", listCount);
+  printAimRow(28, "13 conditions, mark 2,000", marked2000, "300");
+  printAimRow(28, "13 conditions, mark all", markedAll, "-");
+  printAimRow(28, "history of 1,000 runs", history, "20");
+  printAimRow(28, "renumber 1,000 runs", renumbered, "200");
+  aimCells(28, "period computation, month", computed, "5000");
+  std::printf("   (%lld runs in the month)\n", static_cast<long long>(monthRuns));
+  aimCells(28, "best-customer print to SCR", printed, "1000");
+  std::printf("   (%u customers)\n", listed);
+  printBench("customer_register_open", opened);
+  printBench("customer_search_mode1", searched);
+  printBench("customer_seek_mode4", sought);
+  printBench("customer_card_save", saved);
+  printBench("ledger_open", ledgerOpened);
+  printBench("ledger_month_restriction", monthRestricted);
+  printBench("guest_list_month_range", listMonth);
+  printBench("ledger_conditions_mark_2000", marked2000);
+  printBench("ledger_conditions_mark_all", markedAll);
+  printBench("customer_history_1000_runs", history);
+  printBench("customer_renumber_1000_runs", renumbered);
+  printBench("period_computation_month", computed);
+  printBench("best_list_print_2000_scr", printed);
 
   kwm.close();
   kwh.close();

@@ -1,6 +1,7 @@
 // The driver register with 5,000 drivers: opening it (the table in the stored order, the grid's model with
 // one screenful of texts and the counter), a picker search with its count, and a card save written back
-// at the normal commit level. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// at the normal commit level. Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth
+// of the rows.
 #include <unistd.h>
 
 #include <chrono>
@@ -72,10 +73,10 @@ int main(int argc, char** argv) {
   // Opening the register: its table in the stored order on the last driver, the grid's model with the
   // last screenful read, and the counter.
   const int opens = 20;
-  long long opened = 0;
+  Timed opened;
   QString counter;
   for (int i = 0; i < opens; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     xb::Table table;
     OpenHBDriverTable(dir, table, true);
     table.setIndexOrder("KWN01");
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     for (int r = std::max(0, model.rowCount() - 30); r < model.rowCount(); ++r)
       for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
     counter = QStringLiteral("%1 / %2").arg(model.currentRow() + 1).arg(model.rowCount());
-    opened += since(t);
+    opened += t.elapsed();
   }
   opened /= opens;
 
@@ -95,14 +96,14 @@ int main(int argc, char** argv) {
   table.setIndexOrder("KWN03");
   const char* const texts[] = {"김철수", "01012347919", "서울55", "박", "12\"가"};
   const int searches = 100;
-  long long searched = 0;
+  Timed searched;
   std::uint32_t found = 0;
   for (int i = 0; i < searches; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     table.setFilter(dispatch::DriverPickerFilter(texts[i % 5]));
     table.first();
     found += table.count();
-    searched += since(t);
+    searched += t.elapsed();
   }
   searched /= searches;
   table.clearFilter();
@@ -112,26 +113,26 @@ int main(int argc, char** argv) {
   OpenHBDriverTable(dir, reg, true);
   reg.setIndexOrder("KWN01");
   const int saves = 200;
-  long long saved = 0;
+  Timed saved;
   for (int i = 0; i < saves; ++i) {
     reg.go(static_cast<std::uint32_t>(1 + (i * 37) % drivers));
     dispatch::DriverCard c = dispatch::ReadDriverCard(reg);
     c.garage = i % 2 ? "안산" : "시흥";
-    auto t = Clock::now();
+    Stopwatch t;
     dispatch::SaveDriverCard(reg, c, dispatch::DriverSaveKind::Existing, dispatch::DriverFields::Card, reg.recNo());
-    saved += since(t);
+    saved += t.elapsed();
   }
   saved /= saves;
 
   std::printf("%d drivers (register counter %s, %u rows found by the searches)\n", drivers,
               counter.toStdString().c_str(), found);
-  std::printf("%-28s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-28s %14.3f %10s\n", "open the register", opened / 1e6, "50");
-  std::printf("%-28s %14.3f %10s\n", "picker search and count", searched / 1e6, "5");
-  std::printf("%-28s %14.3f %10s\n", "card save", saved / 1e6, "5");
-  std::printf("BENCH driver_register_open ours_ns=%lld\n", opened);
-  std::printf("BENCH driver_picker_search ours_ns=%lld\n", searched);
-  std::printf("BENCH driver_card_save ours_ns=%lld\n", saved);
+  printAimHeader(28);
+  printAimRow(28, "open the register", opened, "50");
+  printAimRow(28, "picker search and count", searched, "5");
+  printAimRow(28, "card save", saved, "5");
+  printBench("driver_register_open", opened);
+  printBench("driver_picker_search", searched);
+  printBench("driver_card_save", saved);
 
   table.close();
   reg.close();

@@ -1,7 +1,8 @@
 // Cost per row of the filters the registers run over whole tables: a customer search
 // ("<text>" $ search key .and. !deleted()), a begins-with test, a month test and an index key.
 // Usage: expr_bench [--quick] [Google Benchmark options]   (--quick: a tenth of the rows)
-// After Google Benchmark's table comes one line "BENCH <figure> ours_ns=<ns per row>" per figure.
+// After Google Benchmark's table comes one line "BENCH <figure> ours_ns=<ns per row> ours_cpu_ns=<ns per row>"
+// per figure; the CPU time is the process's over the same timed iterations.
 #include "codec/codec.h"
 #include "xbase/Expr.h"
 
@@ -90,24 +91,24 @@ void BM_StringKey(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_ContainsSearchKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContainsKoreanName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BeginsWith)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BeginsDate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthOfDate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NumberCompare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StringKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainsSearchKey)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ContainsKoreanName)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BeginsWith)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BeginsDate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MonthOfDate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_NumberCompare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StringKey)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
 namespace {
 
-// Google Benchmark's table as usual, keeping each figure's time per row for the BENCH lines.
+// Google Benchmark's table as usual, keeping each figure's wall and CPU time per row for the BENCH lines.
 class PerRowReporter : public benchmark::ConsoleReporter {
 public:
   struct Figure {
     std::string name;
-    double nsPerRow;
+    double nsPerRow, cpuNsPerRow;
   };
   std::vector<Figure> figures;
 
@@ -117,7 +118,12 @@ public:
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred || r.iterations == 0) continue;
-      figures.push_back({r.benchmark_name(), r.real_accumulated_time * 1e9 / double(r.iterations) / kRows});
+      // The figures keep the names they had before the process's CPU time was measured.
+      std::string name = r.benchmark_name();
+      if (const auto at = name.find("/process_time"); at != std::string::npos) name.erase(at, 13);
+      const double iterations = double(r.iterations);
+      figures.push_back({name, r.real_accumulated_time * 1e9 / iterations / kRows,
+                         r.cpu_accumulated_time * 1e9 / iterations / kRows});
     }
   }
 };
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const auto& f : reporter.figures) {
     std::string name = f.name.substr(f.name.rfind("BM_") == 0 ? 3 : 0);
-    std::printf("BENCH %s ours_ns=%.2f\n", name.c_str(), f.nsPerRow);
+    std::printf("BENCH %s ours_ns=%.2f ours_cpu_ns=%.2f\n", name.c_str(), f.nsPerRow, f.cpuNsPerRow);
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 // reverse direction, a fare write, a pick list with a start text, the table window's opening and a route
 // generation over 60,000 postal-code rows with every region ticked; with 1,000,000 runs one driver's
 // history of 1,000 runs opened with its counter. Prints
-// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,13 +66,6 @@ void fillPostCodes(const fs::path& dir, int rows) {
   t.commit();
 }
 
-template <typename F>
-long long timed(int n, F&& run) {
-  auto t = Clock::now();
-  for (int i = 0; i < n; ++i) run(i);
-  return since(t) / n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,16 +97,16 @@ int main(int argc, char** argv) {
   OpenJZRouteFareTable(dir, fares, false, false, "KWA.DBF");
   fares.setIndexOrder("KWA12");
   int found = 0;
-  const long long lookup = timed(1000, [&](int i) {
+  const Timed lookup = meanTimed(1000, [&](int i) {
     const int r = (i * 7919) % routes;
     found += dispatch::LookUpRouteFare(fares, destination(r), origin(r)).reversed;
   });
-  const long long write = timed(200, [&](int i) {
+  const Timed write = meanTimed(200, [&](int i) {
     const int r = (i * 104729) % routes;
     dispatch::WriteRouteFare(fares, origin(r), destination(r), 20000 + i);
   });
   int listed = 0;
-  const long long pick = timed(20, [&](int i) {
+  const Timed pick = meanTimed(20, [&](int i) {
     xb::Table list;
     OpenJZRouteFareTable(dir, list, false, false, "KWA.DBF");
     const dispatch::PickQuery q = dispatch::DestinationPickQuery(origin(i * 37), "도착지 1");
@@ -124,7 +117,7 @@ int main(int argc, char** argv) {
     readScreen(model);
     listed += model.rowCount();
   });
-  const long long tableOpen = timed(20, [&](int) {
+  const Timed tableOpen = meanTimed(20, [&](int) {
     xb::Table t;
     OpenHBRouteFareTable(dir, t, false, false, "KWA.DBF");
     t.setIndexOrder(0);
@@ -142,7 +135,7 @@ int main(int argc, char** argv) {
   for (const auto& c : dispatch::GyeonggiCities()) everything.cityPrefixes.push_back(c.prefix);
   everything.origin = "사무실";
   dispatch::GenerationResult generated;
-  const long long generation = timed(1, [&](int) {
+  const Timed generation = meanTimed(1, [&](int) {
     xb::Table postcodes, kwa;
     OpenPostCodeTable(dir, postcodes, false);
     OpenJZRouteFareTable(dir, kwa, false, false, "KWA.DBF");
@@ -167,7 +160,7 @@ int main(int argc, char** argv) {
     t.commit();
   }
   std::uint32_t counted = 0;
-  const long long history = timed(20, [&](int) {
+  const Timed history = meanTimed(20, [&](int) {
     xb::Table t;
     OpenHBRunHistoryTable(dir, t, true, false, "KWH.DBF");
     dispatch::ShowDriverRuns(t, "김철수");
@@ -182,19 +175,19 @@ int main(int argc, char** argv) {
               counted);
   std::printf("%d postal-code rows gave %d destinations, %d routes added\n", postRows, generated.destinations,
               generated.added);
-  std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10s\n", "lookup found in reverse", lookup / 1e6, "5");
-  std::printf("%-34s %14.3f %10s\n", "fare write both ways", write / 1e6, "5");
-  std::printf("%-34s %14.3f %10s\n", "pick list with a start text", pick / 1e6, "50");
-  std::printf("%-34s %14.3f %10s\n", "route-fare table opened", tableOpen / 1e6, "100");
-  std::printf("%-34s %14.3f %10s\n", "route generation, every region", generation / 1e6, "5000");
-  std::printf("%-34s %14.3f %10s\n", "driver history opened, counted", history / 1e6, "20");
-  std::printf("BENCH fare_lookup_reverse ours_ns=%lld\n", lookup);
-  std::printf("BENCH fare_write ours_ns=%lld\n", write);
-  std::printf("BENCH fare_pick_list ours_ns=%lld\n", pick);
-  std::printf("BENCH fare_table_open ours_ns=%lld\n", tableOpen);
-  std::printf("BENCH route_generation ours_ns=%lld\n", generation);
-  std::printf("BENCH driver_history_open ours_ns=%lld\n", history);
+  printAimHeader(34);
+  printAimRow(34, "lookup found in reverse", lookup, "5");
+  printAimRow(34, "fare write both ways", write, "5");
+  printAimRow(34, "pick list with a start text", pick, "50");
+  printAimRow(34, "route-fare table opened", tableOpen, "100");
+  printAimRow(34, "route generation, every region", generation, "5000");
+  printAimRow(34, "driver history opened, counted", history, "20");
+  printBench("fare_lookup_reverse", lookup);
+  printBench("fare_write", write);
+  printBench("fare_pick_list", pick);
+  printBench("fare_table_open", tableOpen);
+  printBench("route_generation", generation);
+  printBench("driver_history_open", history);
 
   fares.close();
   fs::remove_all(dir);

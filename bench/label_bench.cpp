@@ -1,6 +1,6 @@
 // Mailing labels on a busy office: the run on the marked rows (layout 6, 3 x 5 labels) over 5,000 marked
 // customers among 200,000, drawn to a PDF printer (334 pages), with its peak memory. Prints the table, then
-// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <QApplication>
 #include <QPrinter>
 #include <cstdio>
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   std::printf("%-28s %10d %8d %8.2f %12lld %10ld\n", "F9 layout 6 to PDF", printable, pages, ns / 1e9,
               printable ? ns / printable : 0, mb);
   std::printf("PDF %.1f MB, CPU %.2f s\n", fs::file_size(dir / "labels.pdf") / 1e6, t.cpuNs / 1e9);
-  std::printf("BENCH label_run_f9_l35 ours_ns=%lld\n", ns);
+  printBench("label_run_f9_l35", t);
   fs::remove_all(dir);
   return 0;
 }

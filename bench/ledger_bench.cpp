@@ -1,7 +1,7 @@
 // The bank ledger over 100,000 rows of ten accounts spread over ten years: opening it (last row, count), a
 // save dated a year back with its balance walk per account and over the whole table, the whole-table F7
 // walk, and the bank list over the last year (about a tenth of the rows) written to a text file. Prints
-// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,15 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Wall and CPU nanoseconds of one figure: on a shared machine the CPU time tells what the work itself cost.
-struct Figure {
-  long long wall = 0, cpu = 0;
-};
-Figure ns(const Stopwatch& s) {
-  const Timed t = s.elapsed();
-  return {std::chrono::duration_cast<std::chrono::nanoseconds>(t.wall).count(), t.cpuNs};
-}
 
 constexpr int kYears = 10;
 constexpr int kFirstYear = 2015;
@@ -94,23 +85,23 @@ int main(int argc, char** argv) {
   ledger.setIndexOrder(1);
   ledger.last();
   const std::uint32_t count = ledger.count();
-  const Figure openNs = ns(open);
+  const Timed openNs = open.elapsed();
   ledger.close();
 
   // The last row is dated in the final year's December; a year back walks about a tenth of the rows.
   const std::string yearBack = std::to_string(kFirstYear + kYears - 2) + ".12.01";
   Stopwatch saveAccount;
   books::SaveBankRow(dir, 0, row(yearBack, 1), {true, true});
-  const Figure saveAccountNs = ns(saveAccount);
+  const Timed saveAccountNs = saveAccount.elapsed();
 
   // Switching to the whole-table setting: every balance changes.
   Stopwatch recalc;
   books::RecomputeBankBalances(dir, false, "");
-  const Figure recalcNs = ns(recalc);
+  const Timed recalcNs = recalc.elapsed();
 
   Stopwatch saveOverall;
   books::SaveBankRow(dir, 0, row(yearBack, 2), {false, true});
-  const Figure saveOverallNs = ns(saveOverall);
+  const Timed saveOverallNs = saveOverall.elapsed();
 
   books::ReportScope scope{3, std::to_string(kFirstYear + kYears - 1) + ".01.01",
                            std::to_string(kFirstYear + kYears - 1) + ".12.31", ""};
@@ -120,13 +111,13 @@ int main(int argc, char** argv) {
   list.DataFolder = dir;
   Stopwatch year;
   list.Run(books::ReportTitle(books::LedgerReport::Bank93, scope));
-  const Figure reportNs = ns(year);
+  const Timed reportNs = year.elapsed();
   const int printed = list.Sequence;
   const bool written = fs::exists(dir / "out.txt") && fs::file_size(dir / "out.txt") > 0;
 
   std::printf("%-50s %12s %10s %8s\n", "figure", "ms", "cpu ms", "aim ms");
-  const auto line = [](const char* what, Figure f, int aim) {
-    std::printf("%-50s %12.1f %10.1f %8d", what, f.wall / 1e6, f.cpu / 1e6, aim);
+  const auto line = [](const char* what, const Timed& f, int aim) {
+    std::printf("%-50s %12.1f %10.1f %8d", what, wallMs(f), cpuMs(f), aim);
   };
   line("ledger open (date order, last row, count)", openNs, 100);
   std::printf("  (%u rows)\n", count);
@@ -138,11 +129,11 @@ int main(int argc, char** argv) {
   std::printf("\n");
   line("bank list over a year to a text file", reportNs, 2000);
   std::printf("  (%d rows%s)\n", printed, written ? "" : ", NO FILE WRITTEN");
-  std::printf("BENCH ledger_open ours_ns=%lld\n", openNs.wall);
-  std::printf("BENCH save_year_back_per_account ours_ns=%lld\n", saveAccountNs.wall);
-  std::printf("BENCH recalc_whole_table ours_ns=%lld\n", recalcNs.wall);
-  std::printf("BENCH save_year_back_whole_table ours_ns=%lld\n", saveOverallNs.wall);
-  std::printf("BENCH bank_list_year ours_ns=%lld\n", reportNs.wall);
+  printBench("ledger_open", openNs);
+  printBench("save_year_back_per_account", saveAccountNs);
+  printBench("recalc_whole_table", recalcNs);
+  printBench("save_year_back_whole_table", saveOverallNs);
+  printBench("bank_list_year", reportNs);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -1,6 +1,7 @@
 // Bulk e-mail on a large partner register: the mode "A" list over 20,000 partners of which 5,000 carry the
 // current mark code (the filter the partner report sets), and 1,000 messages sent one connection each to
-// the tests' mail sink on 127.0.0.1. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth.
+// the tests' mail sink on 127.0.0.1. Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a
+// tenth.
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,12 +49,12 @@ int main(int argc, char** argv) {
   }
   xb::Table table;
   table.open(file, xb::OpenMode::Shared);
-  auto t = Clock::now();
+  Stopwatch t;
   table.setFilter("QMM99 == " + xb::quote("0417"));
   const std::vector<messaging::MailRow> rows = messaging::MailRowsOf(table, "QMM01", "QMM18");
-  const long long listed = since(t);
+  const Timed listed = t.elapsed();
 
-  long long sent = 0;
+  Timed sent;
   messaging::MailRunResult result;
   {
     FakeSmtp sink(dir / "sink");
@@ -64,20 +65,20 @@ int main(int argc, char** argv) {
       account.user = "";
       account.addr = "office@bench.test";
       const std::vector<messaging::MailRow> batch(rows.begin(), rows.begin() + std::min<std::size_t>(rows.size(), messages));
-      t = Clock::now();
+      t = Stopwatch();
       result = messaging::RunMailSend(batch, account, "5월 안내", "<p>안녕하세요</p>\n<p>화물 운송 안내입니다</p>",
                                       messaging::SmtpTransport(account, 3000, 10000));
-      sent = since(t);
+      sent = t.elapsed();
     }
   }
 
   std::printf("%d partners, %zu addressed rows listed; %d sent, %d failed\n", partners, rows.size(), result.sent,
               result.failed);
-  std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10s\n", "mode A list", listed / 1e6, "500");
-  std::printf("%-34s %14.3f %10s\n", "messages to the local sink", sent / 1e6, "10000");
-  std::printf("BENCH mail_list_mode_a ours_ns=%lld\n", listed);
-  if (result.sent > 0) std::printf("BENCH mail_send_per_message ours_ns=%lld\n", sent / result.sent);
+  printAimHeader(34);
+  printAimRow(34, "mode A list", listed, "500");
+  printAimRow(34, "messages to the local sink", sent, "10000");
+  printBench("mail_list_mode_a", listed);
+  if (result.sent > 0) printBench("mail_send_per_message", sent / result.sent);
 
   table.close();
   fs::remove_all(dir);

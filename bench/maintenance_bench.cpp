@@ -1,8 +1,9 @@
 // The maintenance work on a busy office's data folder: 200,000 customers, 5,000 drivers and 1,000,000 runs.
 // Measures the general system check (pack and reindex of every table), a local backup, the restore of that
 // archive, and its upload to a local FTP server (pyftpdlib) when one can be started; each also in MB/s of
-// table data. Prints a table, then one "BENCH <figure> ours_ns=<ns>" line per figure (one run each: the work
-// is long enough to need no repetition); --quick runs on a tenth of the rows.
+// table data. Prints a table, then one "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>" line per figure (one run
+// each: the work is long enough to need no repetition; the CPU time is this process's, not the FTP server's);
+// --quick runs on a tenth of the rows.
 #include "BenchClock.h"
 
 #include "app/setup/DataFolderSetup.h"
@@ -49,7 +50,7 @@ std::uint64_t tableBytes(const fs::path& dir) {
 
 struct Figure {
   std::string name;
-  long long ns;
+  Timed took;
   double mb;
 };
 
@@ -75,24 +76,24 @@ int main(int argc, char** argv) {
   auto list = systemcheck::BaseTableList();
   const auto mainList = systemcheck::MainWindowTableList();
   list.insert(list.end(), mainList.begin(), mainList.end());
-  auto t = Clock::now();
+  Stopwatch t;
   const auto check = systemcheck::CheckIndexes(dir, list);
-  figures.push_back({"system_check", since(t), dataMb});
+  figures.push_back({"system_check", t.elapsed(), dataMb});
   if (!check.ok) std::printf("check failed: %s\n", check.errors.front().c_str());
 
   backup::Request request;
   request.dataFolder = dir;
   request.useLastLocation = true;
-  t = Clock::now();
+  t = Stopwatch();
   const auto made = backup::RunBackup(request);
-  figures.push_back({"backup", since(t), dataMb});
+  figures.push_back({"backup", t.elapsed(), dataMb});
   const double archiveMb = double(fs::file_size(made.archive)) / (1024.0 * 1024.0);
 
   const fs::path archive = dir.parent_path() / (dir.filename().string() + ".zip");
   fs::rename(made.archive, archive);
-  t = Clock::now();
+  t = Stopwatch();
   const auto restored = restore::RestoreArchive(archive, dir);
-  figures.push_back({"restore", since(t), dataMb});
+  figures.push_back({"restore", t.elapsed(), dataMb});
   if (!restored.restored) std::printf("restore failed: %s\n", restored.error.c_str());
 
   if (HasFtpServer()) {
@@ -101,9 +102,9 @@ int main(int argc, char** argv) {
     const int port = freePort();
     FtpServer server(root, port);
     backup::WebServer web{"127.0.0.1", port, "backup", "secret", "BENCH"};
-    t = Clock::now();
+    t = Stopwatch();
     const std::string answer = backup::UploadArchive(web, "bench.zip", archive, clock_::now());
-    figures.push_back({"upload_local_ftp", since(t), archiveMb});
+    figures.push_back({"upload_local_ftp", t.elapsed(), archiveMb});
     if (answer.rfind("1", 0) != 0) std::printf("upload failed\n");
     server.stop();
     fs::remove_all(root);
@@ -111,11 +112,12 @@ int main(int argc, char** argv) {
     std::printf("upload: python3-pyftpdlib is not installed, not measured\n");
   }
 
-  std::printf("\n%-18s %12s %10s\n", "figure", "seconds", "MB/s");
+  std::printf("\n%-18s %12s %12s %10s\n", "figure", "seconds", "cpu seconds", "MB/s");
   for (const Figure& f : figures)
-    std::printf("%-18s %12.2f %10.1f\n", f.name.c_str(), double(f.ns) / 1e9, f.mb / (double(f.ns) / 1e9));
+    std::printf("%-18s %12.2f %12.2f %10.1f\n", f.name.c_str(), wallNs(f.took) / 1e9, f.took.cpuNs / 1e9,
+                f.mb / (wallNs(f.took) / 1e9));
   std::printf("table data %.1f MB, archive %.1f MB\n\n", dataMb, archiveMb);
-  for (const Figure& f : figures) std::printf("BENCH %s ours_ns=%lld\n", f.name.c_str(), f.ns);
+  for (const Figure& f : figures) printBench(f.name.c_str(), f.took);
   fs::remove(archive);
   fs::remove_all(dir);
   return 0;

@@ -1,8 +1,9 @@
 // Taking an order on a busy office's data: 200,000 customers and 1,000,000 runs in the history. Measures the
 // customer lookup ("<text>" $ QMM55 over every customer) and a whole order save (customer, memo, board row,
 // history row, learned fare and call-log mark) at normal commit, and the same save at full commit.
-// Prints a table, then "BENCH <figure> ours_ns=<ns per op>" (the median: the machine may be shared, and a
-// mean would measure the neighbours' bursts); --quick runs on a tenth of the rows.
+// Prints a table, then "BENCH <figure> ours_ns=<ns per op> ours_cpu_ns=<ns>" (the median operation, with its
+// own CPU time: the machine may be shared, and a mean would measure the neighbours' bursts); --quick runs on
+// a tenth of the rows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -129,9 +130,15 @@ void fillBoardFaresAndCalls(const fs::path& dir, int orders, int routes, int cal
 
 struct Figure {
   std::string name;
-  std::vector<long long> ns;  // one per operation
+  std::vector<Timed> ops;  // one per operation
   double aimMs;
 };
+
+std::vector<long long> wallsOf(const std::vector<Timed>& ops) {
+  std::vector<long long> ns;
+  for (const Timed& t : ops) ns.push_back(wallNs(t));
+  return ns;
+}
 
 long long mean(const std::vector<long long>& v) {
   long long sum = 0;
@@ -139,9 +146,11 @@ long long mean(const std::vector<long long>& v) {
   return v.empty() ? 0 : sum / static_cast<long long>(v.size());
 }
 
-long long median(std::vector<long long> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+// The operation of the median wall time, with its own CPU time.
+Timed median(std::vector<Timed> v) {
+  if (v.empty()) return {};
+  const auto byWall = [](const Timed& a, const Timed& b) { return a.wall < b.wall; };
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end(), byWall);
   return v[v.size() / 2];
 }
 
@@ -189,9 +198,9 @@ Figure saveOrders(const fs::path& dir, const char* name, int count, int first, i
     v.cargo = "냉장고";
     v.receivedTime = "10:30:00";
     v.receivedDate = "2025.03.14";
-    const auto t = Clock::now();
+    Stopwatch t;
     const dispatch::OrderSaveResult r = dispatch::SaveOrder(tables, mode, v, settings);
-    f.ns.push_back(since(t));
+    f.ops.push_back(t.elapsed());
     if (r.outcome != dispatch::OrderSaveResult::Outcome::Saved) {
       std::fprintf(stderr, "save %d stopped\n", i);
       std::exit(1);
@@ -247,9 +256,9 @@ int main(int argc, char** argv) {
       Figure f{l.name, {}, 10.0};
       std::uint32_t matches = 0;
       for (int i = 0; i < 30; ++i) {
-        const auto s = Clock::now();
+        Stopwatch s;
         matches = dispatch::SearchCustomers(kwm, l.text).matches;
-        f.ns.push_back(since(s));
+        f.ops.push_back(s.elapsed());
         kwm.clearFilter();
       }
       std::fprintf(stderr, "%s: %u matches\n", l.name, matches);
@@ -266,12 +275,12 @@ int main(int argc, char** argv) {
 
   std::printf("%-28s %8s %12s %12s %12s %8s\n", "figure", "ops", "mean ms", "median ms", "max ms", "aim ms");
   for (Figure& f : figures) {
-    std::vector<long long> sorted = f.ns;
+    std::vector<long long> sorted = wallsOf(f.ops);
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%-28s %8zu %12.3f %12.3f %12.3f %8.0f\n", f.name.c_str(), f.ns.size(), mean(f.ns) / 1e6,
+    std::printf("%-28s %8zu %12.3f %12.3f %12.3f %8.0f\n", f.name.c_str(), f.ops.size(), mean(sorted) / 1e6,
                 sorted[sorted.size() / 2] / 1e6, sorted.back() / 1e6, f.aimMs);
   }
-  for (const Figure& f : figures) std::printf("BENCH %s ours_ns=%lld\n", f.name.c_str(), median(f.ns));
+  for (const Figure& f : figures) printBench(f.name.c_str(), median(f.ops));
 
   fs::remove_all(dir);
   return 0;

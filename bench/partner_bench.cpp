@@ -1,7 +1,8 @@
 // The partner card with 20,000 partners: showing it (its three tables opened, the last partner of the name
 // order read with the counter, the memo and both button captions), a new partner's save with its change-log
 // row, call link and memo at the normal commit level, the duplicate count of a typed telephone, and the
-// hand-over to a partner by number. Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// hand-over to a partner by number. Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a
+// tenth of the rows.
 #include <unistd.h>
 
 #include <chrono>
@@ -86,10 +87,10 @@ int main(int argc, char** argv) {
   // Showing the card: the three tables, the last partner of the name order with its counter, its memo,
   // and the captions of the picture and document buttons.
   const int shows = 20;
-  long long shown = 0;
+  Timed shown;
   std::string counter;
   for (int i = 0; i < shows; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     xb::Table partnersTable, events, documents;
     OpenDocumentTable(dir, documents, false);
     documents.setIndexOrder("QMDOC01");
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     (void)LoadMemoFromFile(MemoFilePath(dir, kPartnerMemoPrefix, c[qmc::number]));
     (void)fs::exists(record_picture::pictureFile(dir, "C" + c[qmc::number]));
     (void)documents.seek("C" + c[qmc::number]);
-    shown += since(t);
+    shown += t.elapsed();
   }
   shown /= shows;
 
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
   OpenEventLogTable(dir, events, false);
   // The card keeps its call-log data set from the first link on.
   partners::PartnerTables tables{reg, events, &callLog};
-  long long saved = 0;
+  Timed saved;
   for (int i = 0; i < saves; ++i) {
     partners::PartnerCard c = partnerCard(count + i);
     c[qmc::number] = partners::ProposePartnerNumber(reg).proposal;
@@ -123,12 +124,12 @@ int main(int argc, char** argv) {
     r.callSerial = "c240515-0930" + std::to_string(100000 + 5 * i + 2) + "-00001";
     r.memo = {"새 업체 메모", "두번째 줄"};
     r.autoSave = false;
-    auto t = Clock::now();
+    Stopwatch t;
     if (partners::SavePartnerCard(tables, c, r).outcome != partners::PartnerSaveResult::Outcome::Saved) {
       std::fprintf(stderr, "a save was refused\n");
       return 1;
     }
-    saved += since(t);
+    saved += t.elapsed();
   }
   saved /= saves;
 
@@ -136,13 +137,13 @@ int main(int argc, char** argv) {
   xb::Table own;
   OpenPartnerTable(dir, own, false);
   const int counts = 50;
-  long long counted = 0;
+  Timed counted;
   std::uint32_t found = 0;
   for (int i = 0; i < counts; ++i) {
     const std::string text = partners::DuplicateSearchText(phone("02", (i * 389) % count));
-    auto t = Clock::now();
+    Stopwatch t;
     found += partners::CountPartnersContaining(own, text);
-    counted += since(t);
+    counted += t.elapsed();
   }
   counted /= counts;
 
@@ -150,12 +151,12 @@ int main(int argc, char** argv) {
   // calling number matched against its telephones.
   reg.setIndexOrder(1);
   const int gotos = 200;
-  long long went = 0;
+  Timed went;
   int matched = 0;
   for (int i = 0; i < gotos; ++i) {
     const int n = (i * 97) % count;
     const std::string number = partners::AlignPartnerNumber(std::to_string(n + 1));
-    auto t = Clock::now();
+    Stopwatch t;
     reg.refresh();
     const int order = reg.indexOrder();
     reg.setIndexOrder(qmc::number);
@@ -167,21 +168,21 @@ int main(int argc, char** argv) {
     const partners::PartnerCard c = partners::ReadPartnerCard(reg);
     (void)LoadMemoFromFile(MemoFilePath(dir, kPartnerMemoPrefix, c[qmc::number]));
     matched += !partners::MatchingTelephoneField(c, phone("02", n)).empty();
-    went += since(t);
+    went += t.elapsed();
   }
   went /= gotos;
 
   std::printf("%d partners (card counter %s, last %s..., %u rows counted, %d callers matched)\n", count,
               counter.c_str(), lastName.c_str(), found, matched);
-  std::printf("%-32s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-32s %14.3f %10s\n", "show the card", shown / 1e6, "50");
-  std::printf("%-32s %14.3f %10s\n", "new partner save", saved / 1e6, "10");
-  std::printf("%-32s %14.3f %10s\n", "duplicate count", counted / 1e6, "10");
-  std::printf("%-32s %14.3f %10s\n", "go to a partner", went / 1e6, "5");
-  std::printf("BENCH partner_card_show ours_ns=%lld\n", shown);
-  std::printf("BENCH partner_new_save ours_ns=%lld\n", saved);
-  std::printf("BENCH partner_duplicate_count ours_ns=%lld\n", counted);
-  std::printf("BENCH partner_goto ours_ns=%lld\n", went);
+  printAimHeader(32);
+  printAimRow(32, "show the card", shown, "50");
+  printAimRow(32, "new partner save", saved, "10");
+  printAimRow(32, "duplicate count", counted, "10");
+  printAimRow(32, "go to a partner", went, "5");
+  printBench("partner_card_show", shown);
+  printBench("partner_new_save", saved);
+  printBench("partner_duplicate_count", counted);
+  printBench("partner_goto", went);
 
   reg.close();
   events.close();

@@ -1,7 +1,7 @@
 // The partner register list with 20,000 partners: a quick search with its count, the list shown (tables,
 // grid model on the last partner of its order), marking every partner by conditions, renumbering a partner
 // with 1,000 transactions and its other side rows, and importing 20,000 spreadsheet rows. Prints
-// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,38 +67,38 @@ int main(int argc, char** argv) {
   message_box::install({});
 
   // The import fills the table: every row a new partner.
-  long long imported = 0;
+  Timed imported;
   {
     xb::Table t;
     OpenPartnerTable(dir, t, false);
     t.setIndexOrder(qmc::number);
-    auto start = Clock::now();
+    Stopwatch start;
     for (int i = 0; i < count; ++i) partners::ImportPartnerRow(t, "skip", row(i));
-    imported = since(start) / count;
+    imported = start.elapsed() / count;
   }
 
   // The quick search: a name fragment that a tenth of the partners hold, with its count.
   const int searches = 50;
-  long long searched = 0;
+  Timed searched;
   std::uint32_t hits = 0;
   {
     xb::Table t;
     OpenPartnerTable(dir, t, false);
     t.setIndexOrder(qmc::number);
     for (int i = 0; i < searches; ++i) {
-      auto start = Clock::now();
+      Stopwatch start;
       hits = partners::RunPartnerSearch(t, {0, kHeads[i % 10], false, 0, ""}).count;
-      searched += since(start);
+      searched += start.elapsed();
     }
     searched /= searches;
   }
 
   // The list shown: both tables opened, the last partner of the name order, the grid's model and counter.
   const int shows = 20;
-  long long shown = 0;
+  Timed shown;
   int rows = 0;
   for (int i = 0; i < shows; ++i) {
-    auto start = Clock::now();
+    Stopwatch start;
     xb::Table t, events;
     OpenEventLogTable(dir, events, true);
     OpenPartnerTable(dir, t, false);
@@ -107,25 +107,25 @@ int main(int argc, char** argv) {
     TableModel model(t, {{qmc::number, QStringLiteral("관리번호")}, {qmc::name, QStringLiteral("업체명")}});
     rows = model.rowCount();
     (void)model.currentRow();
-    shown += since(start);
+    shown += start.elapsed();
   }
   shown /= shows;
 
   // Marking every partner by conditions (".T."), with its message.
-  long long marked = 0;
+  Timed marked;
   int markCount = 0;
   {
     xb::Table t;
     OpenPartnerTable(dir, t, false);
     int scopeCount = 0;
     std::string filterText, markCode;
-    auto start = Clock::now();
+    Stopwatch start;
     MarkAll(t, "QMM99", ".T.", scopeCount, filterText, markCount, markCode);
-    marked = since(start);
+    marked = start.elapsed();
   }
 
   // Renumbering partner 7 with its transactions, staff, shipments, related persons and document row.
-  long long renumbered = 0;
+  Timed renumbered;
   {
     const auto make = [&dir](const char* file, const char* layout) {
       if (!fs::exists(dir / file)) xb::Table::create((dir / file).string(), schema::parseFields(layout));
@@ -151,25 +151,25 @@ int main(int argc, char** argv) {
       side.transactions.post();
     }
     side.transactions.commit();
-    auto start = Clock::now();
+    Stopwatch start;
     partners::CascadeNumber(side, "         7", "    999999");
-    renumbered = since(start);
+    renumbered = start.elapsed();
     side.close();
   }
 
   std::printf("%d partners (%u hits of a name, %d rows listed, %d marked, %d transactions moved)\n", count, hits, rows,
               markCount, transactions);
-  std::printf("%-32s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-32s %14.3f %10s\n", "quick search with count", searched / 1e6, "10");
-  std::printf("%-32s %14.3f %10s\n", "register list shown", shown / 1e6, "50");
-  std::printf("%-32s %14.3f %10s\n", "mark all (F11)", marked / 1e6, "1000");
-  std::printf("%-32s %14.3f %10s\n", "renumber with side rows", renumbered / 1e6, "200");
-  std::printf("%-32s %14.3f %10s\n", "import one row", imported / 1e6, "0.5");
-  std::printf("BENCH partner_quick_search ours_ns=%lld\n", searched);
-  std::printf("BENCH partner_list_show ours_ns=%lld\n", shown);
-  std::printf("BENCH partner_mark_all ours_ns=%lld\n", marked);
-  std::printf("BENCH partner_renumber ours_ns=%lld\n", renumbered);
-  std::printf("BENCH partner_import_row ours_ns=%lld\n", imported);
+  printAimHeader(32);
+  printAimRow(32, "quick search with count", searched, "10");
+  printAimRow(32, "register list shown", shown, "50");
+  printAimRow(32, "mark all (F11)", marked, "1000");
+  printAimRow(32, "renumber with side rows", renumbered, "200");
+  printAimRow(32, "import one row", imported, "0.5");
+  printBench("partner_quick_search", searched);
+  printBench("partner_list_show", shown);
+  printBench("partner_mark_all", marked);
+  printBench("partner_renumber", renumbered);
+  printBench("partner_import_row", imported);
   fs::remove_all(dir);
   return 0;
 }

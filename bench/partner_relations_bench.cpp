@@ -1,8 +1,8 @@
 // The memo search over 20,000 partners with a memo file of about 1 KB each (a two-word search, every tenth
 // memo holding both words), and the received-calls list of one partner with 5,000 calls among 1,000,000
 // archived (QMCID.DBF) and 200,000 recent (QMCIDT.DBF) calls. Prints a table and then
-// "BENCH <figure> ours_ns=<ns>" per figure (the ns of one whole search, of one list fill); --quick runs on
-// a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>" per figure (the ns of one whole search, of one list fill);
+// --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,20 +108,18 @@ int main(int argc, char** argv) {
       dir, [](const fs::path& folder, xb::Table& t) { OpenPartnerTable(folder, t, false); },
       "QMC", "QMM05", "QMM01", "QMC08", "QMM27", "QMM13", "QMM22", "QMM23"};
   const std::vector<std::string> words = partners::MemoSearchWords("배차, 문의");
-  auto t0 = Clock::now();
+  const Stopwatch t0;
   const partners::MemoSearchRun run = partners::RunMemoSearch(source, words, [](std::size_t, std::size_t) { return true; });
-  const long long search = since(t0);
+  const Timed search = t0.elapsed();
 
   std::size_t listed = 0;
-  const long long cpu0 = cpuNs();
-  const long long received = meanNs(5, [&](int) { listed = partners::ReceivedCallRows(dir, "C", "7").size(); });
-  const long long receivedCpu = (cpuNs() - cpu0) / 5;
+  const Timed received = meanTimed(5, [&](int) { listed = partners::ReceivedCallRows(dir, "C", "7").size(); });
 
-  std::printf("%-22s %12s %12s\n", "figure", "rows", "ms");
-  std::printf("%-22s %12zu %12.1f\n", "memo_search", run.rows.size(), search / 1e6);
-  std::printf("%-22s %12zu %12.1f   (cpu %.1f ms)\n", "received_calls", listed, received / 1e6, receivedCpu / 1e6);
-  std::printf("BENCH memo_search ours_ns=%lld\n", search);
-  std::printf("BENCH received_calls ours_ns=%lld\n", received);
+  std::printf("%-22s %12s %12s %12s\n", "figure", "rows", "ms", "cpu ms");
+  std::printf("%-22s %12zu %12.1f %12.1f\n", "memo_search", run.rows.size(), wallMs(search), cpuMs(search));
+  std::printf("%-22s %12zu %12.1f %12.1f\n", "received_calls", listed, wallMs(received), cpuMs(received));
+  printBench("memo_search", search);
+  printBench("received_calls", received);
   fs::remove_all(dir);
   return 0;
 }

@@ -2,8 +2,8 @@
 // partners: the shipment register opened on one partner (open, partner filter, sort order, the row it
 // shows and its counter), a contained-text search with its count, the import of 50,000 sheet rows through
 // the import's row routine (one in ten an existing serial, overwritten), and the removal of a value from a
-// 5,000-row value-list column (QMCOMT.DBF). Prints a table and then "BENCH <figure> ours_ns=<ns>" per figure
-// (the ns of one whole operation); --quick runs on a tenth of the rows.
+// 5,000-row value-list column (QMCOMT.DBF). Prints a table and then "BENCH <figure> ours_ns=<ns>
+// ours_cpu_ns=<ns>" per figure (the ns of one whole operation); --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -101,8 +101,7 @@ int main(int argc, char** argv) {
   // (the first tag by default), the last row shown in the boxes and the counter.
   const std::string partner = partnerNo(37);
   std::uint32_t partnerRows = 0;
-  long long cpu0 = cpuNs();
-  const long long open = meanNs(kRepeats, [&](int) {
+  const Timed open = meanTimed(kRepeats, [&](int) {
     xb::Table t;
     OpenSerialShipmentTable(dir, t, false);
     partners::ShowPartnerShipments(t, partner);
@@ -112,62 +111,55 @@ int main(int argc, char** argv) {
     partnerRows = t.count();
     if (shown.dealerCode != partner) std::fprintf(stderr, "register on the wrong partner\n");
   });
-  const long long openCpu = (cpuNs() - cpu0) / kRepeats;
 
   // The search dialog over every partner, in serial order: the filter, its first row and its count.
   xb::Table seek;
   OpenSerialShipmentTable(dir, seek, false);
   seek.setIndexOrder("QMMODEL01");
   std::uint32_t hits = 0;
-  cpu0 = cpuNs();
   // The first search after the open is the one met every time the dialog opens its own data set: it is
   // shown apart beside the mean.
   long long firstSearch = 0;
-  const long long search = meanNs(kRepeats, [&](int k) {
+  const Timed search = meanTimed(kRepeats, [&](int k) {
     const auto t = Clock::now();
     seek.setFilter(partners::ShipmentSearchFilter(model(101 + k * 37)));
     seek.first();
     hits = seek.count();
     if (k == 0) firstSearch = since(t);
   });
-  const long long searchCpu = (cpuNs() - cpu0) / kRepeats;
   seek.close();
 
   const std::vector<sheet::Row> sheetRows = importSheet(imported, shipments);
   xb::Table all;
   OpenSerialShipmentTable(dir, all, false);
-  cpu0 = cpuNs();
-  auto t0 = Clock::now();
+  const Stopwatch t0;
   const sheet::ImportCounts counts = sheet::importRows(
       sheetRows, "over",
       [&](std::string_view policy, const sheet::RowCells& cells) {
         return partners::ImportShipmentRow(all, policy, cells);
       });
-  const long long import = since(t0);
-  const long long importCpu = cpuNs() - cpu0;
+  const Timed import = t0.elapsed();
   const std::uint32_t afterImport = all.count();
   all.close();
 
   // The first value of the column taken out, so every later row moves up.
   xb::Table lists;
   OpenTableShared(dir, lists, false, "QMCOMT.DBF");
-  cpu0 = cpuNs();
-  const long long removal = meanNs(kRepeats, [&](int) { partners::RemoveListValue(lists, "QMCOMT02", 1); });
-  const long long removalCpu = (cpuNs() - cpu0) / kRepeats;
+  const Timed removal = meanTimed(kRepeats, [&](int) { partners::RemoveListValue(lists, "QMCOMT02", 1); });
   const std::uint32_t listRows = lists.count();
   lists.close();
 
   std::printf("%-22s %12s %12s %12s\n", "figure", "rows", "ms", "cpu ms");
-  std::printf("%-22s %12u %12.2f %12.2f\n", "register_open", partnerRows, open / 1e6, openCpu / 1e6);
-  std::printf("%-22s %12u %12.2f %12.2f\n", "serial_search", hits, search / 1e6, searchCpu / 1e6);
+  std::printf("%-22s %12u %12.2f %12.2f\n", "register_open", partnerRows, wallMs(open), cpuMs(open));
+  std::printf("%-22s %12u %12.2f %12.2f\n", "serial_search", hits, wallMs(search), cpuMs(search));
   std::printf("%-22s %12s %12.2f\n", " the first of them", "", firstSearch / 1e6);
-  std::printf("%-22s %12zu %12.1f %12.1f\n", "import_rows", counts.processed(), import / 1e6, importCpu / 1e6);
-  std::printf("%-22s %12u %12.2f %12.2f\n", "value_list_removal", listRows, removal / 1e6, removalCpu / 1e6);
+  std::printf("%-22s %12zu %12.1f %12.1f\n", "import_rows", counts.processed(), wallMs(import), cpuMs(import));
+  std::printf("%-22s %12u %12.2f %12.2f\n", "value_list_removal", listRows, wallMs(removal), cpuMs(removal));
   std::printf("(table %d shipments, %u after the import)\n", shipments, afterImport);
-  std::printf("BENCH register_open ours_ns=%lld\n", open);
-  std::printf("BENCH serial_search ours_ns=%lld\n", search);
-  std::printf("BENCH import_rows ours_ns=%lld\n", import);
-  std::printf("BENCH value_list_removal ours_ns=%lld\n", removal);
+  printBench("register_open", open);
+  printBench("serial_search", search);
+  printBench("import_rows", import);
+  printBench("value_list_removal", removal);
   fs::remove_all(dir);
   return 0;
 }

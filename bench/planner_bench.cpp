@@ -1,7 +1,7 @@
 // The annual events and the day planner over QMMS.DBF of 20,000 rows, 2,000 of them active (half lunar):
 // opening the register with its count, copying the active events into an empty planner year and copying
 // them again (nothing added), and the lunar recomputation of a 366-day year. Prints "BENCH <figure>
-// ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,34 +51,36 @@ int main(int argc, char** argv) {
   xb::Table events;
   books::OpenActiveEvents(dir, events);
   const int count = books::CountActiveEvents(events);
-  const long long openNs = std::chrono::duration_cast<std::chrono::nanoseconds>(open.elapsed().wall).count();
+  const Timed openNs = open.elapsed();
 
   xb::Table all, planner;
   OpenAnnualEventTable(dir, all, true);
   books::OpenPlannerDays(dir, planner, 2024);
   Stopwatch first;
   const books::CopyResult copied = books::CopyAnnualEvents(all, planner, 2024);
-  const long long firstNs = std::chrono::duration_cast<std::chrono::nanoseconds>(first.elapsed().wall).count();
+  const Timed firstNs = first.elapsed();
   Stopwatch again;
   books::CopyAnnualEvents(all, planner, 2024);
-  const long long againNs = std::chrono::duration_cast<std::chrono::nanoseconds>(again.elapsed().wall).count();
+  const Timed againNs = again.elapsed();
 
   for (int m = 1; m <= 12; ++m)
     for (int d = 1; d <= 31; ++d) books::AddPlannerDay(planner, 2024, std::to_string(m), std::to_string(d));
   Stopwatch lunar;
   books::RecomputeLunarDates(planner);
-  const long long lunarNs = std::chrono::duration_cast<std::chrono::nanoseconds>(lunar.elapsed().wall).count();
+  const Timed lunarNs = lunar.elapsed();
 
-  std::printf("%-40s %12s\n", "figure", "ms");
-  std::printf("%-40s %12.1f  (%d active of %d)\n", "register open with count", openNs / 1e6, count, rows);
-  std::printf("%-40s %12.1f  (%d events, %d passed over)\n", "copy into an empty year", firstNs / 1e6,
-              copied.copied, copied.passedOver);
-  std::printf("%-40s %12.1f\n", "copy again, nothing added", againNs / 1e6);
-  std::printf("%-40s %12.1f  (%u days)\n", "lunar recomputation of a year", lunarNs / 1e6, planner.count());
-  std::printf("BENCH register_open ours_ns=%lld\n", openNs);
-  std::printf("BENCH copy_empty_year ours_ns=%lld\n", firstNs);
-  std::printf("BENCH copy_again ours_ns=%lld\n", againNs);
-  std::printf("BENCH lunar_recompute_year ours_ns=%lld\n", lunarNs);
+  std::printf("%-40s %12s %10s\n", "figure", "ms", "cpu ms");
+  std::printf("%-40s %12.1f %10.1f  (%d active of %d)\n", "register open with count", wallMs(openNs), cpuMs(openNs),
+              count, rows);
+  std::printf("%-40s %12.1f %10.1f  (%d events, %d passed over)\n", "copy into an empty year", wallMs(firstNs),
+              cpuMs(firstNs), copied.copied, copied.passedOver);
+  std::printf("%-40s %12.1f %10.1f\n", "copy again, nothing added", wallMs(againNs), cpuMs(againNs));
+  std::printf("%-40s %12.1f %10.1f  (%u days)\n", "lunar recomputation of a year", wallMs(lunarNs), cpuMs(lunarNs),
+              planner.count());
+  printBench("register_open", openNs);
+  printBench("copy_empty_year", firstNs);
+  printBench("copy_again", againNs);
+  printBench("lunar_recompute_year", lunarNs);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

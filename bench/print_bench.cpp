@@ -1,7 +1,7 @@
 // The print engine on a year of a busy office: the period run list "KWPRT#31" over 1,000,000 runs (about
 // 25,000 pages) to a text file and to a PDF printer, and a 2,500-page preview opened at its last page.
-// Prints runs per second and peak resident memory, then "BENCH <figure> ours_ns=<ns>"; --quick runs on a
-// tenth of the rows.
+// Prints runs per second and peak resident memory, then "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>";
+// --quick runs on a tenth of the rows.
 #include <QApplication>
 #include <QPrinter>
 #include <chrono>
@@ -34,16 +34,16 @@ std::string fmt(const char* f, int i) {
   return b;
 }
 
-// Runs the report once with the target that `prepare` sets; returns the time per run in ns.
-long long timeReport(xb::Table& runs, xb::Table& customers, int rows, std::function<void(TxPrtOn&)> prepare) {
+// Runs the report once with the target that `prepare` sets; returns the time per run.
+Timed timeReport(xb::Table& runs, xb::Table& customers, int rows, std::function<void(TxPrtOn&)> prepare) {
   SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) { prepare(p); });
   runs.first();
   THBPrt31 report;
   report.Runs = &runs;
   report.Customers = &customers;
-  const auto t = Clock::now();
+  Stopwatch t;
   report.Run("기간별 운행현황");
-  return since(t) / rows;
+  return t.elapsed() / rows;
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   std::printf("%d runs written in %.1f s, peak %ld MB so far\n", rows, since(fill) / 1e9, peakMb());
   resetPeak();
 
-  const long long txt = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
+  const Timed txt = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
     p.Target = "TXT";
     p.RangeChoice = "처음부터";
     p.TextFileName = (dir / "out.txt").string();
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   resetPeak();
 
   printers::installPdfPrinter("PDF", QString::fromStdString((dir / "out.pdf").string()));
-  const long long pdf = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
+  const Timed pdf = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
     p.Target = "PRT";
     p.RangeChoice = "처음부터";
     auto printer = printers::create(-1);
@@ -127,20 +127,23 @@ int main(int argc, char** argv) {
     w.writeMarker(preview::kEndPage);
     w.close();
   }
-  const auto t = Clock::now();
+  Stopwatch t;
   {
     TFormPrtBoard board(previewFile, 2500);
     board.ShowPage(2500);
   }
-  const long long previewNs = since(t);
+  const Timed previewNs = t.elapsed();
 
-  std::printf("%-28s %14s %12s %10s\n", "figure", "ns per run", "runs/s", "peak MB");
-  std::printf("%-28s %14lld %12.0f %10ld\n", "KWPRT#31 to TXT", txt, 1e9 / txt, txtMb);
-  std::printf("%-28s %14lld %12.0f %10ld\n", "KWPRT#31 to PDF printer", pdf, 1e9 / pdf, pdfMb);
-  std::printf("%-28s %14.1f ms\n", "preview open, last page", previewNs / 1e6);
-  std::printf("BENCH prt31_txt_run ours_ns=%lld\n", txt);
-  std::printf("BENCH prt31_pdf_run ours_ns=%lld\n", pdf);
-  std::printf("BENCH preview_open_last_page ours_ns=%lld\n", previewNs);
+  std::printf("%-28s %14s %12s %12s %10s\n", "figure", "ns per run", "cpu ns", "runs/s", "peak MB");
+  const auto line = [](const char* what, const Timed& perRun, long mb) {
+    std::printf("%-28s %14lld %12lld %12.0f %10ld\n", what, wallNs(perRun), perRun.cpuNs, 1e9 / wallNs(perRun), mb);
+  };
+  line("KWPRT#31 to TXT", txt, txtMb);
+  line("KWPRT#31 to PDF printer", pdf, pdfMb);
+  std::printf("%-28s %14.1f ms (cpu %.1f ms)\n", "preview open, last page", wallMs(previewNs), cpuMs(previewNs));
+  printBench("prt31_txt_run", txt);
+  printBench("prt31_pdf_run", pdf);
+  printBench("preview_open_last_page", previewNs);
   SetPrintSetupDialog({});
   printers::installPdfPrinter({}, {});
   fs::remove_all(dir);

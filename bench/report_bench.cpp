@@ -1,7 +1,7 @@
 // The weekday and aggregate period reports on a busy office: 1,000,000 runs over 1,000 business days (90%
 // completed), 200,000 customers. Reports 35 and 36 over one month, 38 and 42 over one year, each from
 // setting the period filter until the preview file is complete, with the peak memory of each.
-// Prints "BENCH <figure> ours_ns=<ns per print>"; --quick runs on a tenth of the rows.
+// Prints "BENCH <figure> ours_ns=<ns per print> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -94,7 +94,7 @@ long anonKb() {
 
 struct Figure {
   const char* name;
-  long long ns = 0;
+  Timed took;
   long peakMb = 0;
   int counted = 0;
   long anonGrowthKb = 0;  // anonymous memory left after the print, against before it
@@ -106,14 +106,14 @@ Figure measure(const char* name, xb::Table& runs, const std::string& from, const
                const std::function<void(Print&)>& prepare = {}) {
   resetPeak();
   const long anonBefore = anonKb();
-  const auto t = Clock::now();
+  Stopwatch t;
   runs.setFilter("KWH77 >= " + xb::quote(from) + " .and. KWH77 <= " + xb::quote(to));
   runs.first();
   Print report;
   report.Runs = &runs;
   if (prepare) prepare(report);
   report.Run(name);
-  Figure f{name, since(t), peakMb(), report.RowCount, 0};
+  Figure f{name, t.elapsed(), peakMb(), report.RowCount, 0};
   runs.clearFilter();
   f.anonGrowthKb = anonKb() - anonBefore;
   return f;
@@ -156,10 +156,12 @@ int main(int argc, char** argv) {
       measure<TKWPrt42>("report42_year", runs, "2023.01.01", "2023.12.31",
                         [](TKWPrt42& r) { r.Order = kSumByCount; }),
   };
-  std::printf("%-18s %12s %12s %10s %14s\n", "figure", "ms", "runs counted", "peak MB", "heap growth kB");
+  std::printf("%-18s %12s %10s %12s %10s %14s\n", "figure", "ms", "cpu ms", "runs counted", "peak MB",
+              "heap growth kB");
   for (const Figure& f : figures)
-    std::printf("%-18s %12.1f %12d %10ld %14ld\n", f.name, f.ns / 1e6, f.counted, f.peakMb, f.anonGrowthKb);
-  for (const Figure& f : figures) std::printf("BENCH %s ours_ns=%lld\n", f.name, f.ns);
+    std::printf("%-18s %12.1f %10.1f %12d %10ld %14ld\n", f.name, wallMs(f.took), cpuMs(f.took), f.counted, f.peakMb,
+                f.anonGrowthKb);
+  for (const Figure& f : figures) printBench(f.name, f.took);
   SetPrintSetupDialog({});
   fs::remove_all(dir);
   return 0;

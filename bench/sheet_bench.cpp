@@ -2,7 +2,7 @@
 // the table walk and the constant-memory writer, the file read back into the import window's grid model, a 65,530-row .xls (made by
 // python3-xlwt when it is installed) read the same way, the rows walked through an import handler that
 // writes nothing, and a sheet with a cell at its last column in every row read. Prints rows per second and peak resident memory, then
-// "BENCH <figure> ours_ns=<ns per row>"; --quick runs on a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns per row> ours_cpu_ns=<ns per row>"; --quick runs on a tenth of the rows.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   xb::Table table;
   table.open(path);
   const auto file = dir / "KWM.xlsx";
-  auto t = Clock::now();
+  Stopwatch t;
   {
     sheet::XlsxWriter writer(file);
     std::vector<int> all(16);
@@ -87,36 +87,37 @@ int main(int argc, char** argv) {
     });
     writer.close();
   }
-  const long long exportNs = since(t);
+  const Timed exportNs = t.elapsed();
   const long exportMb = peakMb();
 
   // Read into the import window's grid model, as "XLS열기[F2]" does.
   SheetRowsModel grid;
-  t = Clock::now();
+  t = Stopwatch();
   grid.setRows(sheet::readSheet(file));
-  const long long readNs = since(t);
+  const Timed readNs = t.elapsed();
   const auto& back = grid.rows();
   const long readMb = peakMb();
 
-  t = Clock::now();
+  t = Stopwatch();
   const auto counts = sheet::importRows(back, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
-  const long long walkNs = since(t);
+  const Timed walkNs = t.elapsed();
 
   // The old sheet's limit: the .xls read and its walk, as an import from an older office program meets it.
   const int xlsRows = quick ? 6'553 : 65'530;
   const auto xlsFile = dir / "KWM.xls";
-  long long xlsReadNs = -1, xlsWalkNs = -1;
+  Timed xlsReadNs, xlsWalkNs;
   std::size_t xlsRead = 0;
-  if (makeXls(dir, xlsFile, xlsRows)) {
+  const bool xlsMade = makeXls(dir, xlsFile, xlsRows);
+  if (xlsMade) {
     SheetRowsModel xlsGrid;
-    t = Clock::now();
+    t = Stopwatch();
     xlsGrid.setRows(sheet::readSheet(xlsFile));
-    xlsReadNs = since(t);
+    xlsReadNs = t.elapsed();
     const auto& xls = xlsGrid.rows();
     xlsRead = xls.size();
-    t = Clock::now();
+    t = Stopwatch();
     sheet::importRows(xls, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
-    xlsWalkNs = since(t);
+    xlsWalkNs = t.elapsed();
   } else {
     std::printf("python3-xlwt is not installed: the .xls figures are left out\n");
   }
@@ -137,35 +138,38 @@ int main(int argc, char** argv) {
   }
   resetPeak();
   const long farBaseMb = peakMb();
-  t = Clock::now();
+  t = Stopwatch();
   std::size_t farCells = 0;
   {
     const auto far = sheet::readSheet(farFile);
     for (const auto& r : far) farCells += r.size();
   }
-  const long long farReadNs = since(t);
+  const Timed farReadNs = t.elapsed();
   const long farMb = peakMb() - farBaseMb;
 
-  std::printf("%-28s %10s %12s\n", "figure", "rows", "seconds");
-  std::printf("%-28s %10d %12.2f\n", "export 16 columns", rows, exportNs / 1e9);
-  std::printf("%-28s %10zu %12.2f\n", "read .xlsx into the grid", back.size(), readNs / 1e9);
-  std::printf("%-28s %10zu %12.2f\n", "walk, handler writes nothing", counts.total, walkNs / 1e9);
-  if (xlsReadNs >= 0) {
-    std::printf("%-28s %10zu %12.2f\n", "read .xls into the grid", xlsRead, xlsReadNs / 1e9);
-    std::printf("%-28s %10d %12.2f\n", "walk .xls rows", xlsRows, xlsWalkNs / 1e9);
+  std::printf("%-28s %10s %12s %12s\n", "figure", "rows", "seconds", "cpu seconds");
+  const auto line = [](const char* what, std::size_t count, const Timed& t) {
+    std::printf("%-28s %10zu %12.2f %12.2f\n", what, count, wallNs(t) / 1e9, t.cpuNs / 1e9);
+  };
+  line("export 16 columns", rows, exportNs);
+  line("read .xlsx into the grid", back.size(), readNs);
+  line("walk, handler writes nothing", counts.total, walkNs);
+  if (xlsMade) {
+    line("read .xls into the grid", xlsRead, xlsReadNs);
+    line("walk .xls rows", xlsRows, xlsWalkNs);
   }
-  std::printf("%-28s %10d %12.2f\n", "read .xlsx, cell at XFD", farRows, farReadNs / 1e9);
+  line("read .xlsx, cell at XFD", farRows, farReadNs);
   std::printf("peak memory: %ld MB after making the table, %ld MB after the export, %ld MB after reading; file %.1f MB\n",
               baseMb, exportMb, readMb, fs::file_size(file) / 1e6);
   std::printf("the sheet with a cell at XFD: %zu cells kept, %ld MB more at the peak of its read; file %.1f MB\n",
               farCells, farMb, fs::file_size(farFile) / 1e6);
-  std::printf("BENCH xlsx_export_row ours_ns=%lld\n", exportNs / rows);
-  std::printf("BENCH xlsx_read_row ours_ns=%lld\n", readNs / rows);
-  std::printf("BENCH import_walk_row ours_ns=%lld\n", walkNs / rows);
-  std::printf("BENCH xlsx_far_column_read_row ours_ns=%lld\n", farReadNs / farRows);
-  if (xlsReadNs >= 0) {
-    std::printf("BENCH xls_read_row ours_ns=%lld\n", xlsReadNs / xlsRows);
-    std::printf("BENCH xls_walk_row ours_ns=%lld\n", xlsWalkNs / xlsRows);
+  printBench("xlsx_export_row", exportNs / rows);
+  printBench("xlsx_read_row", readNs / rows);
+  printBench("import_walk_row", walkNs / rows);
+  printBench("xlsx_far_column_read_row", farReadNs / farRows);
+  if (xlsMade) {
+    printBench("xls_read_row", xlsReadNs / xlsRows);
+    printBench("xls_walk_row", xlsWalkNs / xlsRows);
   }
   table.close();
   fs::remove_all(dir);

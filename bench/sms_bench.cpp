@@ -1,6 +1,7 @@
 // The SMS group send on a large register: mode "A" over a filtered 200,000-customer data set that fills
 // the 69,999-recipient block, and posting those recipients in 140 batches of 500 to the fake gateway on
-// 127.0.0.1 (the tests' fake). Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// 127.0.0.1 (the tests' fake). Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth
+// of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,11 +74,11 @@ int main(int argc, char** argv) {
   request.mobileField = "QMM12";
   request.altPhoneField = "QMM27";
   request.consentField = "QMM49";
-  auto t = Clock::now();
+  Stopwatch t;
   const messaging::FormFill fill = messaging::FillFromRequest(request, "", [](int, int) { return true; });
-  const long long collected = since(t);
+  const Timed collected = t.elapsed();
 
-  long long posted = 0;
+  Timed posted;
   int batches = 0;
   std::string report = "(the fake gateway did not start)";
   {
@@ -101,12 +102,12 @@ int main(int argc, char** argv) {
       in.message = "단체 안내 문자입니다";
       in.date = "2000.01.01";
       in.time = "00:00";
-      t = Clock::now();
+      t = Stopwatch();
       if (gateway.Login(false)) {
         gateway.RefreshBalance();
         gateway.CheckAndSend(in);
       }
-      posted = since(t);
+      posted = t.elapsed();
       batches = static_cast<int>(fake.requestsTo("/csmember/SendGroupMsg_Proc.asp").size());
       report = view.last;
       for (auto& c : report)
@@ -117,11 +118,11 @@ int main(int argc, char** argv) {
   std::printf("%d customers, %d recipients taken (%d repeated), block %s; %d batches posted\n", rows,
               fill.block.Count(), fill.block.DupeCount, fill.full ? "full" : "not full", batches);
   std::printf("report: %s\n", report.c_str());
-  std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10s\n", "mode A collection", collected / 1e6, "1000");
-  std::printf("%-34s %14.3f %10s\n", "group send in batches (fake)", posted / 1e6, "3000");
-  std::printf("BENCH sms_collect_group ours_ns=%lld\n", collected);
-  std::printf("BENCH sms_post_batches ours_ns=%lld\n", posted);
+  printAimHeader(34);
+  printAimRow(34, "mode A collection", collected, "1000");
+  printAimRow(34, "group send in batches (fake)", posted, "3000");
+  printBench("sms_collect_group", collected);
+  printBench("sms_post_batches", posted);
 
   table.close();
   fs::remove_all(dir);

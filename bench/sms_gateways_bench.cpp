@@ -1,6 +1,7 @@
 // The other gateways' bulk paths: a full 69,999-row numbers sheet read into a send form's recipient block
 // with its duplicate marks, and an M-Soft group of 1,000 recipients (one request each) to the tests' fake
-// gateway on 127.0.0.1. Prints "BENCH <figure> ours_ns=<ns per sheet / per group>"; --quick runs on a tenth.
+// gateway on 127.0.0.1. Prints "BENCH <figure> ours_ns=<ns per sheet / per group> ours_cpu_ns=<ns>"; --quick
+// runs on a tenth.
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,16 +53,16 @@ int main(int argc, char** argv) {
   const fs::path sheetFile = dir / "numbers.xlsx";
   sheet::writeXlsx(sheetFile, rows);
 
-  auto t = Clock::now();
+  Stopwatch t;
   const messaging::SheetNumbers numbers = messaging::ReadSheetNumbers(sheetFile);
-  const long long read = since(t);
-  t = Clock::now();
+  const Timed read = t.elapsed();
+  t = Stopwatch();
   messaging::TSmsRecipientBlock block;
   std::vector<std::string> lines;
   messaging::FillFromSlots(block, lines, numbers.Slots);
-  const long long marked = since(t);
+  const Timed marked = t.elapsed();
 
-  long long posted = 0;
+  Timed posted;
   int requests = 0;
   std::string report = "(the fake gateway did not start)";
   {
@@ -87,9 +88,9 @@ int main(int argc, char** argv) {
       in.time = "00:00";
       if (gateway.Login(false)) {
         gateway.RefreshBalance();
-        t = Clock::now();
+        t = Stopwatch();
         gateway.CheckAndSend(in);
-        posted = since(t);
+        posted = t.elapsed();
       }
       requests = static_cast<int>(fake.requestsTo("/sendmsg/SendMsg_Proc.asp").size());
       report = view.last;
@@ -101,12 +102,12 @@ int main(int argc, char** argv) {
   std::printf("%d sheet rows, %zu slots, %d recipients (%d marked \"*\"); %d group requests posted\n", sheetRows,
               numbers.Slots.size(), block.Count(), block.DupeCount, requests);
   std::printf("report: %s\n", report.c_str());
-  std::printf("%-34s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-34s %14.3f %10s\n", "sheet read", read / 1e6, "");
-  std::printf("%-34s %14.3f %10s\n", "sheet into block with marks", (read + marked) / 1e6, "2000");
-  std::printf("%-34s %14.3f %10s\n", "M-Soft group (fake)", posted / 1e6, "5000");
-  std::printf("BENCH sms_sheet_into_block ours_ns=%lld\n", read + marked);
-  std::printf("BENCH msoft_group_send ours_ns=%lld\n", posted);
+  printAimHeader(34);
+  printAimRow(34, "sheet read", read, "");
+  printAimRow(34, "sheet into block with marks", read + marked, "2000");
+  printAimRow(34, "M-Soft group (fake)", posted, "5000");
+  printBench("sms_sheet_into_block", read + marked);
+  printBench("msoft_group_send", posted);
 
   fs::remove_all(dir);
   return 0;

@@ -5,7 +5,7 @@
 // the preview file, 500 marked invoices on the two-copy paper form to the preview file and to the PDF
 // printer, and 100 of them drawn whole on A4 to the PDF printer; and the electronic issue: a 20-line registration's request built and its answer read, the send
 // queue of 200 marked documents among them, and 100 documents sent to the tests' fake service. Prints
-// "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -59,7 +59,7 @@ struct Quiet : RenumberProgress {
 
 // One issue list of the year 2023 to the preview file.
 template <class List>
-long long timeList(const fs::path& dir, const std::string& title) {
+Timed timeList(const fs::path& dir, const std::string& title) {
   IssueListRange range;
   range.dateMode = 3;
   range.first = "2023.01.01";
@@ -67,9 +67,9 @@ long long timeList(const fs::path& dir, const std::string& title) {
   List list;
   list.DataFolder = dir;
   list.Filter = IssueListFilter(range);
-  auto t = Clock::now();
+  Stopwatch t;
   list.Run(title);
-  return since(t);
+  return t.elapsed();
 }
 
 long long previewBytes() {
@@ -87,7 +87,7 @@ std::string dateOf(int i, int count) {
 }
 
 struct ETaxFigures {
-  long long envelope = 0, parse = 0, queue = 0, sent = 0;
+  Timed envelope, parse, queue, sent;
   int queued = 0, done = 0;
 };
 
@@ -111,19 +111,19 @@ ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, b
   settings.SGS_DETOK = "Y";
   const int reps = quick ? 100 : 1000;
   std::size_t bytes = 0;
-  auto t0 = Clock::now();
+  Stopwatch t0;
   for (int i = 0; i < reps; ++i)
     bytes += BuildETaxEnvelope("http://ws.test/", "RegistTaxInvoice", "1234567890",
                                {BuildInvoice(doc, member, settings, "vr240515094107123", false)})
                  .size();
-  f.envelope = since(t0) / reps;
+  f.envelope = t0.elapsed() / reps;
   const std::string answer =
       "<?xml version='1.0' encoding='utf-8'?><soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'>"
       "<soap:Body><m:RegistTaxInvoiceResponse xmlns:m='n'><m:RegistTaxInvoiceResult>1</m:RegistTaxInvoiceResult>"
       "</m:RegistTaxInvoiceResponse></soap:Body></soap:Envelope>";
-  t0 = Clock::now();
+  t0 = Stopwatch();
   for (int i = 0; i < reps; ++i) bytes += ParseETaxAnswer("RegistTaxInvoice", answer, ETaxAnswer::Number).text.size();
-  f.parse = since(t0) / reps;
+  f.parse = t0.elapsed() / reps;
 
   // 200 planned documents marked (a tenth with --quick).
   const int marks = quick ? 20 : 200;
@@ -142,13 +142,13 @@ ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, b
   for (int rep = 0; rep < 5; ++rep) {
     h.clearFilter();
     h.setIndexOrder(0);
-    t0 = Clock::now();
+    t0 = Stopwatch();
     h.setIndexOrder(qmtax::number);
     h.setFilter(SendQueueFilter("Q001", marks, "", 0));
     f.queued = static_cast<int>(h.count());
     h.first();
-    const long long took = since(t0);
-    if (rep == 0 || took < f.queue) f.queue = took;
+    const Timed took = t0.elapsed();
+    if (rep == 0 || took.wall < f.queue.wall) f.queue = took;
   }
 
   FakeETaxService fake(dir / "fake");
@@ -158,9 +158,9 @@ ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, b
   ini::writeString(ini, kETaxSection, "NS", "http://ws.test/");
   std::vector<std::uint32_t> hundred(marked.begin(), marked.begin() + std::min<std::size_t>(marked.size(), quick ? 10 : 100));
   ETaxIssuer issuer(dir, settings, dir / "DOC", {});
-  t0 = Clock::now();
+  t0 = Stopwatch();
   f.done = SendQueuedDocuments(h, l, hundred, issuer).done;
-  f.sent = since(t0);
+  f.sent = t0.elapsed();
   h.clearFilter();
   (void)bytes;
   return f;
@@ -221,10 +221,10 @@ int main(int argc, char** argv) {
 
   // Opening the register.
   const int opens = 10;
-  long long opened = 0;
+  Timed opened;
   std::string label;
   for (int i = 0; i < opens; ++i) {
-    auto t = Clock::now();
+    Stopwatch t;
     xb::Table h, l;
     OpenTaxInvoiceTable(dir, h, true);
     h.setIndexOrder(1);
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     (void)model.rowCount();
     (void)model.data(model.index(model.currentRow(), 1));
     label = TaxRecordLabel(h.recNo(), h.recordCount(), 0);
-    opened += since(t);
+    opened += t.elapsed();
   }
   opened /= opens;
 
@@ -251,22 +251,22 @@ int main(int argc, char** argv) {
 
   // A text search with its count.
   const int searches = 20;
-  long long searched = 0;
+  Timed searched;
   std::uint32_t hits = 0;
   for (int i = 0; i < searches; ++i) {
     const std::string typed = "1" + std::to_string(10 + (i * 7) % 89) + "-8";
-    auto t = Clock::now();
+    Stopwatch t;
     h.setFilter(TaxSearchFilter(typed, false));
     hits += h.count();
     h.first();
-    searched += since(t);
+    searched += t.elapsed();
   }
   searched /= searches;
   h.clearFilter();
 
   // A month scope with its count.
   const int scopes = 12;
-  long long scoped = 0;
+  Timed scoped;
   std::uint32_t inMonth = 0;
   for (int i = 0; i < scopes; ++i) {
     TaxScope s;
@@ -274,18 +274,18 @@ int main(int argc, char** argv) {
     char m[16];
     std::snprintf(m, sizeof m, "2023.%02d", 1 + i);
     s.month = m;
-    auto t = Clock::now();
+    Stopwatch t;
     h.setFilter(TaxScopeFilter(s));
     inMonth += h.count();
     h.last();
-    scoped += since(t);
+    scoped += t.elapsed();
   }
   scoped /= scopes;
   h.clearFilter();
 
   // Saving a 20-line document, the numbering lock included.
   const int saves = 100;
-  long long saved = 0;
+  Timed saved;
   for (int i = 0; i < saves; ++i) {
     TaxDocument doc;
     doc.header.number = "S-" + std::to_string(10000 + i);
@@ -300,20 +300,20 @@ int main(int argc, char** argv) {
       r.vat = 5000;
     }
     TaxSaveRequest request;
-    auto t = Clock::now();
+    Stopwatch t;
     if (SaveTaxDocument(h, l, doc, request).outcome != TaxSaveResult::Outcome::Saved) {
       std::fprintf(stderr, "a save was refused\n");
       return 1;
     }
-    saved += since(t);
+    saved += t.elapsed();
   }
   saved /= saves;
 
   // Renumbering every document to 10 digits.
   Quiet quiet;
-  auto t = Clock::now();
+  Stopwatch t;
   const TaxRenumberResult r = RenumberTaxDocuments(h, l, 10, quiet);
-  const long long renumbered = since(t);
+  const Timed renumbered = t.elapsed();
 
   // The three issue lists of one year to the preview file.
   InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
@@ -329,11 +329,11 @@ int main(int argc, char** argv) {
   h.setFilter(IssueListFilter(year));
   const std::uint32_t inYear = h.count();
   h.clearFilter();
-  const long long list51 = timeList<TQMPrt51>(dir, "기간별 발행내역서");
+  const Timed list51 = timeList<TQMPrt51>(dir, "기간별 발행내역서");
   const long long bytes51 = previewBytes();
-  const long long list52 = timeList<TQMPrt52>(dir, "업체별 발행내역서");
+  const Timed list52 = timeList<TQMPrt52>(dir, "업체별 발행내역서");
   const long long bytes52 = previewBytes();
-  const long long list53 = timeList<TQMPrt53>(dir, "기간별 발행내역서");
+  const Timed list53 = timeList<TQMPrt53>(dir, "기간별 발행내역서");
   const long long bytes53 = previewBytes();
 
   // Marked invoices on the two-copy paper form, as the register narrows its rows to the marks.
@@ -359,9 +359,9 @@ int main(int argc, char** argv) {
   invoices.TaxSettings.SGS_BUGAOK = "Y";
   invoices.TaxSettings.SGS_FRNO = "987-65-43210";
   invoices.TaxSettings.SGS_FRCOMP = "한국화물";
-  t = Clock::now();
+  t = Stopwatch();
   invoices.Run("세금계산서 인쇄");
-  const long long s2 = since(t);
+  const Timed s2 = t.elapsed();
   const long long bytesS2 = previewBytes();
 
   // The same invoices to the PDF printer.
@@ -377,9 +377,9 @@ int main(int argc, char** argv) {
     p.Surface = surface;
   });
   h.first();
-  t = Clock::now();
+  t = Stopwatch();
   invoices.Run("세금계산서 인쇄");
-  const long long s2pdf = since(t);
+  const Timed s2pdf = t.elapsed();
   std::error_code pdfError;
   const auto pdfBytes = fs::file_size(pdf, pdfError);
 
@@ -391,7 +391,7 @@ int main(int argc, char** argv) {
   printers::installPdfPrinter("PDF", QString::fromStdString(drawnPdf.string()));
   const int drawnCount = quick ? 10 : 100;
   int drawnPages = 0;
-  t = Clock::now();
+  t = Stopwatch();
   {
     TFormQMPrt3SQuick drawn;
     drawn.TaxTable = &h;
@@ -405,7 +405,7 @@ int main(int argc, char** argv) {
     auto printer = printers::create(-1);
     if (printer) drawn.PrintTo(*printer, pages);
   }
-  const long long drawnNs = since(t);
+  const Timed drawnNs = t.elapsed();
   std::error_code drawnError;
   const auto drawnBytes = fs::file_size(drawnPdf, drawnError);
   printers::installPdfPrinter({}, {});
@@ -414,42 +414,47 @@ int main(int argc, char** argv) {
 
   std::printf("%d documents, %d lines (label %s, %u search hits, %u in a month, %d renumbered)\n", count, 3 * count,
               label.c_str(), hits / searches, inMonth / scopes, r.changed);
-  std::printf("%-32s %14s %10s\n", "figure", "time (ms)", "aim (ms)");
-  std::printf("%-32s %14.3f %10s\n", "open the register", opened / 1e6, "100");
-  std::printf("%-32s %14.3f %10s\n", "text search with count", searched / 1e6, "100");
-  std::printf("%-32s %14.3f %10s\n", "month scope with count", scoped / 1e6, "200");
-  std::printf("%-32s %14.3f %10s\n", "save a 20-line document", saved / 1e6, "20");
-  std::printf("%-32s %14.3f %10s\n", "renumber to 10 digits", renumbered / 1e6, "30000");
+  printAimHeader(32);
+  printAimRow(32, "open the register", opened, "100");
+  printAimRow(32, "text search with count", searched, "100");
+  printAimRow(32, "month scope with count", scoped, "200");
+  printAimRow(32, "save a 20-line document", saved, "20");
+  printAimRow(32, "renumber to 10 digits", renumbered, "30000");
   std::printf("%u documents in the listed year\n", inYear);
-  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "TQMPrt51 one year to preview", list51 / 1e6, "2000", bytes51);
-  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "TQMPrt52 one year to preview", list52 / 1e6, "2000", bytes52);
-  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "TQMPrt53 one year to preview", list53 / 1e6, "2000", bytes53);
-  std::printf("%-32s %14.3f %10s  (%d marked, %lld bytes)\n", "S2 invoices to preview", s2 / 1e6, "1000",
-              markCount, bytesS2);
-  std::printf("%-32s %14.3f %10s  (%lld bytes)\n", "S2 invoices to the PDF printer", s2pdf / 1e6, "10000",
-              pdfError ? 0LL : static_cast<long long>(pdfBytes));
-  std::printf("%-32s %14.3f %10s  (%d pages, %lld bytes)\n", "drawn invoices to the PDF printer", drawnNs / 1e6,
-              quick ? "500" : "5000", drawnPages, drawnError ? 0LL : static_cast<long long>(drawnBytes));
+  aimCells(32, "TQMPrt51 one year to preview", list51, "2000");
+  std::printf("  (%lld bytes)\n", bytes51);
+  aimCells(32, "TQMPrt52 one year to preview", list52, "2000");
+  std::printf("  (%lld bytes)\n", bytes52);
+  aimCells(32, "TQMPrt53 one year to preview", list53, "2000");
+  std::printf("  (%lld bytes)\n", bytes53);
+  aimCells(32, "S2 invoices to preview", s2, "1000");
+  std::printf("  (%d marked, %lld bytes)\n", markCount, bytesS2);
+  aimCells(32, "S2 invoices to the PDF printer", s2pdf, "10000");
+  std::printf("  (%lld bytes)\n", pdfError ? 0LL : static_cast<long long>(pdfBytes));
+  aimCells(32, "drawn invoices to the PDF printer", drawnNs, quick ? "500" : "5000");
+  std::printf("  (%d pages, %lld bytes)\n", drawnPages, drawnError ? 0LL : static_cast<long long>(drawnBytes));
   const ETaxFigures e = electronicFigures(dir, h, l, quick);
-  std::printf("%-32s %14.3f %10s\n", "20-line registration request", e.envelope / 1e6, "1");
-  std::printf("%-32s %14.3f %10s\n", "registration answer read", e.parse / 1e6, "1");
-  std::printf("%-32s %14.3f %10s  (%d queued)\n", "send queue", e.queue / 1e6, "100", e.queued);
-  std::printf("%-32s %14.3f %10s  (%d done)\n", "documents sent to the fake", e.sent / 1e6, "5000", e.done);
-  std::printf("BENCH tax_register_open ours_ns=%lld\n", opened);
-  std::printf("BENCH tax_text_search ours_ns=%lld\n", searched);
-  std::printf("BENCH tax_month_scope ours_ns=%lld\n", scoped);
-  std::printf("BENCH tax_save_20_lines ours_ns=%lld\n", saved);
-  std::printf("BENCH tax_renumber_10 ours_ns=%lld\n", renumbered);
-  std::printf("BENCH tax_list51_year_preview ours_ns=%lld\n", list51);
-  std::printf("BENCH tax_list52_year_preview ours_ns=%lld\n", list52);
-  std::printf("BENCH tax_list53_year_preview ours_ns=%lld\n", list53);
-  std::printf("BENCH tax_s2_marked_preview ours_ns=%lld\n", s2);
-  std::printf("BENCH tax_s2_marked_pdf ours_ns=%lld\n", s2pdf);
-  std::printf("BENCH tax_drawn_pages_pdf ours_ns=%lld\n", drawnNs);
-  std::printf("BENCH etax_regist_envelope_20 ours_ns=%lld\n", e.envelope);
-  std::printf("BENCH etax_answer_parse ours_ns=%lld\n", e.parse);
-  std::printf("BENCH etax_send_queue ours_ns=%lld\n", e.queue);
-  std::printf("BENCH etax_send_100 ours_ns=%lld\n", e.sent);
+  printAimRow(32, "20-line registration request", e.envelope, "1");
+  printAimRow(32, "registration answer read", e.parse, "1");
+  aimCells(32, "send queue", e.queue, "100");
+  std::printf("  (%d queued)\n", e.queued);
+  aimCells(32, "documents sent to the fake", e.sent, "5000");
+  std::printf("  (%d done)\n", e.done);
+  printBench("tax_register_open", opened);
+  printBench("tax_text_search", searched);
+  printBench("tax_month_scope", scoped);
+  printBench("tax_save_20_lines", saved);
+  printBench("tax_renumber_10", renumbered);
+  printBench("tax_list51_year_preview", list51);
+  printBench("tax_list52_year_preview", list52);
+  printBench("tax_list53_year_preview", list53);
+  printBench("tax_s2_marked_preview", s2);
+  printBench("tax_s2_marked_pdf", s2pdf);
+  printBench("tax_drawn_pages_pdf", drawnNs);
+  printBench("etax_regist_envelope_20", e.envelope);
+  printBench("etax_answer_parse", e.parse);
+  printBench("etax_send_queue", e.queue);
+  printBench("etax_send_100", e.sent);
 
   h.close();
   l.close();

@@ -1,7 +1,7 @@
 // Partner transactions on a busy office: 1,000,000 rows over 20,000 partners, one of them with 5,000 rows.
 // Times the transactions window opened on that partner, a back-dated row saved at its first date with the
 // balance walk, the receivables list, one month's period list and that partner's statement to a text file.
-// Prints "BENCH <figure> ours_ns=<ns>"; --quick runs on a tenth of the rows.
+// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
 
   // The window opened on the heavy partner: its rows, the grid's counter and the last row shown.
   const int opens = 20;
-  long long opened = 0;
+  Timed opened;
   for (int i = 0; i < opens; ++i) {
-    auto t0 = Clock::now();
+    Stopwatch t0;
     xb::Table t;
     OpenTransactionTable(dir, t, true);
     partners::ShowOwnerTransactions(t, heavy);
@@ -103,13 +103,13 @@ int main(int argc, char** argv) {
     (void)model.rowCount();
     (void)model.currentRow();
     (void)R::read(t);
-    opened += since(t0);
+    opened += t0.elapsed();
   }
   opened /= opens;
 
   // A back-dated row at the partner's first date: saved, and every balance after it walked again.
   const int saves = 10;
-  long long saved = 0;
+  Timed saved;
   {
     xb::Table t;
     OpenTransactionTable(dir, t, true);
@@ -121,14 +121,14 @@ int main(int argc, char** argv) {
       r.date = "2024.01.01";
       r.content = "운송료";
       r.trade = r.receivable = 1000;
-      auto t0 = Clock::now();
+      Stopwatch t0;
       partners::SaveTransaction(t, r, true, 0);
-      saved += since(t0);
+      saved += t0.elapsed();
     }
   }
   saved /= saves;
 
-  auto t0 = Clock::now();
+  Stopwatch t0;
   std::size_t debtors = 0, monthRows = 0;
   {
     xb::Table p, t;
@@ -136,15 +136,15 @@ int main(int argc, char** argv) {
     OpenTransactionTable(dir, t, false);
     debtors = partners::FillReceivables(p, t).size();
   }
-  const long long receivables = since(t0);
-  t0 = Clock::now();
+  const Timed receivables = t0.elapsed();
+  t0 = Stopwatch();
   {
     xb::Table p, t;
     OpenPartnerTable(dir, p, false);
     OpenTransactionTable(dir, t, false);
     monthRows = partners::FillPeriodList(p, t, "2024.05.01", "2024.05.31").size();
   }
-  const long long period = since(t0);
+  const Timed period = t0.elapsed();
 
   InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
   SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     p.TextFileName = (dir / "statement.txt").string();
     p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 8, 12));
   });
-  t0 = Clock::now();
+  t0 = Stopwatch();
   {
     xb::Table t;
     OpenTransactionTable(dir, t, false);
@@ -165,20 +165,22 @@ int main(int argc, char** argv) {
     report.DataFolder = dir;
     report.Execute(partners::StatementTitle("업체1", {partners::StatementScope::All}));
   }
-  const long long statement = since(t0);
+  const Timed statement = t0.elapsed();
 
-  std::printf("%-44s %12s\n", "figure", "ms");
-  std::printf("%-44s %12.2f\n", "window opened on the partner's rows", opened / 1e6);
-  std::printf("%-44s %12.2f\n", "back-dated row saved with its balance walk", saved / 1e6);
-  std::printf("%-44s %12.2f  (%zu partners)\n", "receivables list", receivables / 1e6, debtors);
-  std::printf("%-44s %12.2f  (%zu rows)\n", "period list of one month", period / 1e6, monthRows);
-  std::printf("%-44s %12.2f  (%lld bytes)\n", "statement to a text file", statement / 1e6,
+  std::printf("%-44s %12s %10s\n", "figure", "ms", "cpu ms");
+  std::printf("%-44s %12.2f %10.2f\n", "window opened on the partner's rows", wallMs(opened), cpuMs(opened));
+  std::printf("%-44s %12.2f %10.2f\n", "back-dated row saved with its balance walk", wallMs(saved), cpuMs(saved));
+  std::printf("%-44s %12.2f %10.2f  (%zu partners)\n", "receivables list", wallMs(receivables), cpuMs(receivables),
+              debtors);
+  std::printf("%-44s %12.2f %10.2f  (%zu rows)\n", "period list of one month", wallMs(period), cpuMs(period),
+              monthRows);
+  std::printf("%-44s %12.2f %10.2f  (%lld bytes)\n", "statement to a text file", wallMs(statement), cpuMs(statement),
               static_cast<long long>(fs::exists(dir / "statement.txt") ? fs::file_size(dir / "statement.txt") : 0));
-  std::printf("BENCH transactions_open ours_ns=%lld\n", opened);
-  std::printf("BENCH transaction_backdated_save ours_ns=%lld\n", saved);
-  std::printf("BENCH receivables_list ours_ns=%lld\n", receivables);
-  std::printf("BENCH period_list_month ours_ns=%lld\n", period);
-  std::printf("BENCH statement_txt ours_ns=%lld\n", statement);
+  printBench("transactions_open", opened);
+  printBench("transaction_backdated_save", saved);
+  printBench("receivables_list", receivables);
+  printBench("period_list_month", period);
+  printBench("statement_txt", statement);
   std::error_code ec;
   fs::remove_all(dir, ec);
   return 0;
