@@ -935,8 +935,11 @@ TEST_F(TableTest, JumpsInATagWalkReadTheRowsAsTheyAreNow) {
   b.setInt("AMOUNT", 700);
   b.post();
   while (!b.eof()) b.next();
-  for (b.last(); !b.bof(); b.prior())
-    if (b.getString("CODE") == "7") EXPECT_EQ(b.getInt("AMOUNT"), 700);
+  for (b.last(); !b.bof(); b.prior()) {
+    if (b.getString("CODE") == "7") {
+      EXPECT_EQ(b.getInt("AMOUNT"), 700);
+    }
+  }
 }
 
 // A walk over a list of rows in an order of its own, with the rows' span read in one piece, reads the rows
