@@ -120,6 +120,31 @@ TEST_F(PeriodSelections, CustomerRunsOfOneOrEveryCustomer) {
   EXPECT_TRUE(visible(report(33), in).empty());
 }
 
+// One customer's runs are read through the key range of the number and the period: a month, a day and a
+// period take their first and last days whole, and no other customer's runs come in.
+TEST_F(PeriodSelections, OneCustomersRunsOfADayMonthOrPeriod) {
+  struct Case {
+    const char* customer;
+    PeriodChoice period;
+    std::vector<std::string> runs;
+  };
+  const Case cases[] = {
+      {"1", {PeriodMode::Month, "2024.02", ""}, {"2024.02.29 10:00"}},
+      {"1", {PeriodMode::Month, "2024.03", ""}, {"2024.03.01 09:30"}},
+      {"1", {PeriodMode::Day, "2024.03.01", ""}, {"2024.03.01 09:30"}},
+      {"1", {PeriodMode::Period, "2024.02.29", "2024.03.01"}, {"2024.02.29 10:00", "2024.03.01 09:30"}},
+      {"12", {PeriodMode::Period, "2024.03.01", "2024.03.31"}, {"2024.03.31 23:59"}},
+      {"2", {PeriodMode::Month, "2024.04", ""}, {"2024.04.01 00:00"}},
+      {"2", {PeriodMode::Day, "2024.03.02", ""}, {}},
+  };
+  for (const Case& c : cases) {
+    PeriodReportInput in;
+    in.customerNo = c.customer;
+    in.period = c.period;
+    EXPECT_EQ(visible(report(33), in), c.runs) << c.customer << " " << c.period.from << " " << c.period.to;
+  }
+}
+
 TEST_F(PeriodSelections, DriverNameKeepsItsPrefixMeaningAndIsQuoted) {
   PeriodReportInput in;
   in.period = {PeriodMode::Period, "2024.01.01", "2024.12.31"};
