@@ -142,8 +142,11 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
   // evaluating the expression for each row.
   std::vector<std::vector<std::pair<int, int>>> pieces(tags);
   for (size_t t = 0; t < tags; ++t) {
-    if (compiled[t].key.kind() == Value::Kind::String) pieces[t] = compiled[t].key.fieldPieces();
     width[t] = size_t(widthOf(compiled[t].key));
+    if (compiled[t].key.kind() == Value::Kind::String) pieces[t] = compiled[t].key.fieldPieces();
+    size_t piecesWidth = 0;
+    for (auto [offset, len] : pieces[t]) piecesWidth += size_t(len);
+    if (piecesWidth != width[t]) pieces[t].clear();  // the general road then says what is wrong with the key
     esz[t] = f.entryBytes(int(t) + 1);
     entryMem[t].allocate(size_t(count) * esz[t] + 1);
     entries[t] = entryMem[t].data();
