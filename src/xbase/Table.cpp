@@ -272,6 +272,7 @@ void Table::repairCount() {
 void Table::close() {
   if (!isOpen()) return;
   if (state_ == State::Edit || state_ == State::Append) cancel();
+  cancelAppends();
   std::exception_ptr failure;
   try {
     flushPending();
@@ -1090,11 +1091,12 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
 std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
   markIndexUnsynced();
-  if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
-    // Nobody else can append: keep the row in memory and write rows in batches. Until they are written
-    // the index names rows the file lacks, so it stays marked for rebuilding should we die meanwhile.
+  if (appendRun_ || (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal)) {
+    // Nobody else can append: keep the row in memory and write rows in batches (a run: all at its commit).
+    // Until they are written the index names rows the file lacks, so it stays marked for rebuilding should
+    // we die meanwhile (a run's update stays open, which marks it as well).
     IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
-    if (pending_.empty() && update.index()) update.index()->file().holdUpdateMark(true);
+    if (!appendRun_ && pending_.empty() && update.index()) update.index()->file().holdUpdateMark(true);
     pending_.insert(pending_.end(), rec, rec + header_.recordLength);
     std::uint32_t r = ++count_;
     try {
@@ -1103,9 +1105,16 @@ std::uint32_t Table::appendRecord(const char* rec) {
     } catch (...) {
       pending_.resize(pending_.size() - header_.recordLength);
       --count_;
+      if (appendRun_) {
+        // The failed update took the run's whole index update with it, leaving the index marked for
+        // rebuilding: the run's other rows go too, so the table and its rebuilt index agree.
+        update.abandon();
+        runIndex_ = false;
+        cancelAppends();
+      }
       throw;
     }
-    if (pending_.size() >= kPendingBytes) flushPending();
+    if (!appendRun_ && pending_.size() >= kPendingBytes) flushPending();
     return r;
   }
   // The index's write lock before the table's header lock: a workstation mending an interrupted index takes
@@ -1166,7 +1175,7 @@ std::uint32_t Table::appendRecord(const char* rec) {
 }
 
 void Table::flushPending() {
-  if (pending_.empty()) return;
+  if (pending_.empty() || appendRun_) return;
   std::uint32_t n = static_cast<std::uint32_t>(pending_.size() / header_.recordLength);
   writeToDisk(diskCount_ + 1, pending_.data(), n, true);
   writeCount(diskCount_ + n);
@@ -1175,8 +1184,108 @@ void Table::flushPending() {
   if (index_) index_->file().holdUpdateMark(false);
 }
 
+void Table::beginAppends() {
+  requireWritable("추가");
+  if (appendRun_) throw Error("테이블 '" + name_ + "'에 이미 추가 묶음을 시작했습니다.");
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  flushPending();  // the run's rows are then all of the buffer
+  // The index's write lock before the table's header lock, as every append takes them.
+  TableIndex* ix = hook_ == index_.get() ? index_.get() : nullptr;
+  if (ix) ix->file().beginUpdate();
+  const bool shared = mode_ == OpenMode::Shared;
+  if (shared && !lockRange(fd_, kHeaderLock, 1, LockKind::Write, lockWait_)) {
+    if (ix) {
+      try {
+        ix->file().commitUpdate();
+      } catch (...) {
+        // Only the mark is left, and the index is rebuilt; the refusal is what the caller hears.
+      }
+    }
+    throw Error("테이블 '" + name_ + "'에 다른 사용자가 추가하고 있습니다. 잠시 후 다시 하십시오.");
+  }
+  appendRun_ = true;
+  runIndex_ = ix != nullptr;
+  if (shared)  // other data sets may have appended since we last looked
+    diskCount_ = count_ = std::max(count_, diskRecordCount());
+}
+
+void Table::cancelAppends() noexcept {
+  if (!appendRun_) return;
+  appendRun_ = false;
+  // A row marked deleted holds no key: the run's keys are taken back the way a delete takes them.
+  // After a failed key update the index is already given up (and marked): its keys are left alone.
+  const bool undoKeys = hook_ && (runIndex_ || hook_ != index_.get());
+  try {
+    std::string gone;
+    for (std::uint32_t r = count_; r > diskCount_ && undoKeys; --r) {
+      const char* rec = pending_.data() + std::size_t(r - diskCount_ - 1) * header_.recordLength;
+      gone.assign(rec, header_.recordLength);
+      gone[0] = kDeletedMark;
+      hook_->changed(r, rec, gone.data());
+    }
+    if (runIndex_) index_->file().commitUpdate();
+  } catch (...) {
+    if (runIndex_) index_->file().abandonUpdate();  // left marked, and rebuilt from the table
+  }
+  runIndex_ = false;
+  pending_.clear();
+  count_ = diskCount_;
+  if (mode_ == OpenMode::Shared) {
+    try {
+      unlockRange(fd_, kHeaderLock, 1);
+    } catch (...) {
+      // The lock goes with the descriptor at close at the latest.
+    }
+  }
+  if (recno_ > count_) clearPosition();
+  resetCaches();
+}
+
+// The run's rows reach the file in one write, then the count makes them part of the table, then the
+// index's update ends; a writer killed before the count leaves the table as it was (its whole rows beyond
+// the count are counted by the next opener, with the index marked for rebuilding).
+void Table::commitAppendRun() {
+  const std::uint32_t n = static_cast<std::uint32_t>(pending_.size() / header_.recordLength);
+  if (n > 0) {
+    try {
+      writeToDisk(diskCount_ + 1, pending_.data(), n, true);
+      syncTable("디스크에 기록할 수 없습니다.");
+      writeCount(diskCount_ + n);
+    } catch (...) {
+      const int err = errno;
+      cutBackTo(diskCount_);
+      try {
+        writeCount(diskCount_);
+      } catch (...) {
+        // The rows are cut off; an opener counts the whole rows the file holds.
+      }
+      cancelAppends();
+      errno = err;
+      throw;
+    }
+    diskCount_ += n;
+    pending_.clear();
+  }
+  appendRun_ = false;
+  struct Unlock {
+    Table* t;
+    ~Unlock() {
+      if (t->mode_ == OpenMode::Shared) unlockRange(t->fd_, kHeaderLock, 1);
+    }
+  } unlock{this};
+  if (runIndex_) {
+    runIndex_ = false;
+    index_->file().commitUpdate();  // a failure leaves it marked, and it is rebuilt from the counted rows
+  }
+}
+
+void Table::requireNoAppendRun(const char* what) const {
+  if (appendRun_) throw Error("테이블 '" + name_ + "'의 추가 묶음을 마치기 전에는 " + what + "할 수 없습니다.");
+}
+
 void Table::commit() {
   requireOpen();
+  if (appendRun_) commitAppendRun();
   flushPending();
   // Normal level hands the buffered rows and index pages to the system, where every other data set
   // and workstation reads them; only the full level pays for a sync to the disk, as it does per post.
@@ -1188,6 +1297,7 @@ void Table::commit() {
 void Table::zap() {
   requireWritable("비우기");
   if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 비우려면 단독으로 열어야 합니다.");
+  requireNoAppendRun("비우기");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   pending_.clear();
   markIndexStale();  // it names rows that are about to go, until it is built afresh below
@@ -1205,6 +1315,7 @@ void Table::zap() {
 void Table::pack() {
   requireWritable("압축");
   if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 압축하려면 단독으로 열어야 합니다.");
+  requireNoAppendRun("압축");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   flushPending();
   std::string tmp = path_ + ".pack" + leftoverMark();  // a packer killed half-way is known by its name
@@ -1282,7 +1393,7 @@ void Table::markIndexStale() {
 void Table::seeOtherWriters() {
   // Another data set changed the index, so it may have changed records and appended rows too.
   resetCaches();
-  if (mode_ == OpenMode::Exclusive) return;
+  if (mode_ == OpenMode::Exclusive || appendRun_) return;  // a run holds the append lock: none came
   diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
 }
 
@@ -1313,7 +1424,7 @@ void Table::refresh() {
     return;
   }
   if (state_ == State::Edit || state_ == State::Append) return;  // the row being changed stays as it is
-  diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
+  if (!appendRun_) diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
   resetCaches();
   if (hook_) hook_->refreshed();
   if (recno_ != 0 && recno_ <= count_) {
