@@ -262,7 +262,12 @@ void Table::repairCount() {
   bool tidyEnd = rest == 0 || rest == 1;  // nothing, or just the end mark
   diskCount_ = count_ = static_cast<std::uint32_t>(whole);
   if (whole == count && tidyEnd) return;
-  if (!locked) return;  // read-only: serve the whole records, repair nothing
+  if (!locked) {
+    // Read-only: serve the whole records, repair nothing. Else a live writer holds the lock, and rows
+    // beyond the count are its run's, not yet part of the table.
+    if (!readOnly_) diskCount_ = count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, count));
+    return;
+  }
   off_t end = static_cast<off_t>(header_.headerLength + whole * header_.recordLength);
   if (ftruncate(fd_, end) != 0 || !writeFull(fd_, &kEndMark, 1, end)) ioError("레코드 수를 고칠 수 없습니다.");
   writeCount(static_cast<std::uint32_t>(whole));
@@ -1092,9 +1097,9 @@ std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
   markIndexUnsynced();
   if (appendRun_ || (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal)) {
-    // Nobody else can append: keep the row in memory and write rows in batches (a run: all at its commit).
-    // Until they are written the index names rows the file lacks, so it stays marked for rebuilding should
-    // we die meanwhile (a run's update stays open, which marks it as well).
+    // Nobody else can append: keep the row in memory and write rows in batches (a run's uncounted until
+    // its commit). Until they are counted the index names rows the table lacks, so it stays marked for
+    // rebuilding should we die meanwhile (a run's update stays open, which marks it as well).
     IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
     if (!appendRun_ && pending_.empty() && update.index()) update.index()->file().holdUpdateMark(true);
     pending_.insert(pending_.end(), rec, rec + header_.recordLength);
@@ -1114,7 +1119,14 @@ std::uint32_t Table::appendRecord(const char* rec) {
       }
       throw;
     }
-    if (!appendRun_ && pending_.size() >= kPendingBytes) flushPending();
+    if (pending_.size() >= kPendingBytes) {
+      try {
+        flushPending();
+      } catch (...) {
+        if (appendRun_) cancelAppends();
+        throw;
+      }
+    }
     return r;
   }
   // The index's write lock before the table's header lock: a workstation mending an interrupted index takes
@@ -1174,11 +1186,13 @@ std::uint32_t Table::appendRecord(const char* rec) {
   return r;
 }
 
+// A run's rows are written beyond the count, which its commit writes: the buffer stays small (growing it
+// by the whole run, every new page of it a fault, cost more than the rows' own work).
 void Table::flushPending() {
-  if (pending_.empty() || appendRun_) return;
+  if (pending_.empty()) return;
   std::uint32_t n = static_cast<std::uint32_t>(pending_.size() / header_.recordLength);
   writeToDisk(diskCount_ + 1, pending_.data(), n, true);
-  writeCount(diskCount_ + n);
+  if (!appendRun_) writeCount(diskCount_ + n);
   diskCount_ += n;
   pending_.clear();
   if (index_) index_->file().holdUpdateMark(false);
@@ -1207,6 +1221,7 @@ void Table::beginAppends() {
   runIndex_ = ix != nullptr;
   if (shared)  // other data sets may have appended since we last looked
     diskCount_ = count_ = std::max(count_, diskRecordCount());
+  runBase_ = count_;
 }
 
 void Table::cancelAppends() noexcept {
@@ -1216,12 +1231,12 @@ void Table::cancelAppends() noexcept {
   // After a failed key update the index is already given up (and marked): its keys are left alone.
   const bool undoKeys = hook_ && (runIndex_ || hook_ != index_.get());
   try {
-    std::string gone;
-    for (std::uint32_t r = count_; r > diskCount_ && undoKeys; --r) {
-      const char* rec = pending_.data() + std::size_t(r - diskCount_ - 1) * header_.recordLength;
-      gone.assign(rec, header_.recordLength);
+    std::string row, gone;
+    for (std::uint32_t r = count_; r > runBase_ && undoKeys; --r) {
+      row.assign(readRecord(r), header_.recordLength);
+      gone = row;
       gone[0] = kDeletedMark;
-      hook_->changed(r, rec, gone.data());
+      hook_->changed(r, row.data(), gone.data());
     }
     if (runIndex_) index_->file().commitUpdate();
   } catch (...) {
@@ -1229,7 +1244,8 @@ void Table::cancelAppends() noexcept {
   }
   runIndex_ = false;
   pending_.clear();
-  count_ = diskCount_;
+  if (count_ > runBase_) cutBackTo(runBase_);  // the rows written so far, beyond the count
+  diskCount_ = count_ = runBase_;
   if (mode_ == OpenMode::Shared) {
     try {
       unlockRange(fd_, kHeaderLock, 1);
@@ -1241,30 +1257,26 @@ void Table::cancelAppends() noexcept {
   resetCaches();
 }
 
-// The run's rows reach the file in one write, then the count makes them part of the table, then the
-// index's update ends; a writer killed before the count leaves the table as it was (its whole rows beyond
-// the count are counted by the next opener, with the index marked for rebuilding).
+// The run's last rows reach the file, then the count makes them all part of the table, then the index's
+// update ends. A writer killed before the count leaves whole rows beyond it, which the next opener counts
+// (with the index marked for rebuilding, and so built afresh from them).
 void Table::commitAppendRun() {
-  const std::uint32_t n = static_cast<std::uint32_t>(pending_.size() / header_.recordLength);
-  if (n > 0) {
+  if (count_ > runBase_) {
     try {
-      writeToDisk(diskCount_ + 1, pending_.data(), n, true);
+      flushPending();
       syncTable("디스크에 기록할 수 없습니다.");
-      writeCount(diskCount_ + n);
+      writeCount(count_);
     } catch (...) {
       const int err = errno;
-      cutBackTo(diskCount_);
       try {
-        writeCount(diskCount_);
+        writeCount(runBase_);
       } catch (...) {
-        // The rows are cut off; an opener counts the whole rows the file holds.
+        // The rows are cut off below; an opener counts the whole rows the file holds.
       }
       cancelAppends();
       errno = err;
       throw;
     }
-    diskCount_ += n;
-    pending_.clear();
   }
   appendRun_ = false;
   struct Unlock {

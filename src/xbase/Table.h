@@ -257,8 +257,8 @@ public:
   // run of appends by making its rows part of the table.
   void commit();
   // A run of appends that other data sets see all at once, at commit(): the table's append lock (and the
-  // index's write lock) are taken here and held until commit() or cancelAppends(), and the rows stay in
-  // this data set's memory meanwhile. While the run lasts, other data sets' appends wait for the lock (the
+  // index's write lock) are taken here and held until commit() or cancelAppends(), and the rows go beyond
+  // the table's count meanwhile (in memory, and in the file in batches). While the run lasts, other data sets' appends wait for the lock (the
   // lock wait) and fail, and their reads and changes of the index wait for the run's end; edits of rows
   // the table held before the run are written through as usual. cancelAppends(), close() and a failed
   // append give the run's rows up and leave the table as it was; a data set standing on one of them is
@@ -402,11 +402,12 @@ private:
   std::vector<char> cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;
   // appends of an exclusive normal-commit data set not yet written: records diskCount_+1 .. count_
-  // During a run of appends (beginAppends) also the run's rows, however many, until commit.
+  // During a run of appends (beginAppends) the run's rows: those written go beyond the count until commit.
   std::vector<char> pending_;
   std::string writeBuf_;
   bool appendRun_ = false;
-  bool runIndex_ = false;  // the run holds the index's update open
+  bool runIndex_ = false;         // the run holds the index's update open
+  std::uint32_t runBase_ = 0;     // records counted when the run began
 };
 
 // A run of appends (Table::beginAppends) for one piece of work: given up unless commit() was called, so an

@@ -109,13 +109,19 @@ TEST_P(AppendRuns, RowsReachOtherDataSetsAtCommitAndTheirAppendsFailMeanwhile) {
     run.setCommitLevel(level);
     run.open(path);
     run.beginAppends();
-    appendRows(run, 6, 8);
+    appendRows(run, 6, 7);
+    run.refresh();  // writes the rows so far to the file, beyond its count
+    appendRows(run, 8, 8);
     EXPECT_EQ(run.recordCount(), 8u);
     run.go(7);
     EXPECT_EQ(run.getString("TEXT"), textOf(7));
 
     other.refresh();
     EXPECT_EQ(notRows1To(other, 5), "");
+    Table opener;  // waits for the run's append lock, then takes the count for the table
+    opener.setLockWait(50ms);
+    opener.open(path);
+    EXPECT_EQ(notRows1To(opener, 5), "");
     other.append();
     other.setInt("SEQ", 99);
     try {
@@ -194,7 +200,9 @@ TEST_P(AppendRuns, EveryEndWithoutCommitLeavesTheTableAsItWas) {
     run.open(path);
     run.setIndexOrder("DOWN");
     run.beginAppends();
-    appendRows(run, 21, 27);
+    appendRows(run, 21, 24);
+    run.refresh();  // those on the file, beyond its count
+    appendRows(run, 25, 27);
     run.edit();  // a run's row changed before the end: its keys move and go too
     run.setString("CODE", "99999999");
     run.post();
@@ -227,7 +235,9 @@ TEST_P(AppendRuns, AWriterKilledAmongItsRunsLeavesWholeCountedRows) {
           t.open(path);
           for (int seq = 11;; seq += 40) {
             t.beginAppends();
-            appendRows(t, seq, seq + 39);
+            appendRows(t, seq, seq + 19);
+            t.refresh();  // half the run on the file, beyond its count
+            appendRows(t, seq + 20, seq + 39);
             t.commit();
             if (seq == 11) ready();
           }
