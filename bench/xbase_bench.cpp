@@ -1,6 +1,12 @@
 // Speed of the table engine against SQLite on a run-history-like table (40 character and number fields,
 // 600-byte records), SQLite holding the same rows with equivalent indexes:
-// - storage: appends, a full scan, a contains filter count and walk, random go-to by record number, plus
+// - appends, both sides in WAL-like terms with no sync per row (SQLite journal_mode=WAL, synchronous=NORMAL):
+//   "append" puts every row in one piece of work that others see at its end (ours a run of appends on a
+//   data set opened shared, SQLite one BEGIN ... COMMIT); "append_each" makes each row visible to every
+//   other reader as it is added (ours a post a row on a shared data set, SQLite one autocommit insert a
+//   row), a tenth of the rows; "append_exclusive" is ours on a data set opened exclusively against the
+//   one-transaction SQLite figure;
+// - storage: a full scan, a contains filter count and walk, random go-to by record number, plus
 //   reading the file's bytes with read() as the physical limit of a scan;
 // - index tags: building three tags, exact seeks by order number, partial-key seeks by customer number, a
 //   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept;
@@ -29,6 +35,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,10 +195,11 @@ PerOp finish(benchmark::State& state, Timed took, std::uint64_t ops) {
   return p;
 }
 
-// Appends rows first..last of the history and commits them.
-Timed appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last) {
+// Appends rows first..last of the history and commits them; `oneRun`: as one run of appends.
+Timed appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last, bool oneRun = false) {
   RowValues v;
   Stopwatch start;
+  if (oneRun) t.beginAppends();
   for (std::uint32_t i = first; i <= last; ++i) {
     makeRow(i, v);
     t.append();
@@ -203,25 +211,26 @@ Timed appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last) {
   return start.elapsed();
 }
 
-Timed appendOurs(const std::string& path, xb::OpenMode mode) {
+// Rows 1..rows into a new table.
+Timed appendOurs(const std::string& path, xb::OpenMode mode, bool oneRun, std::uint32_t rows) {
   std::filesystem::remove(path);
   std::filesystem::remove(std::filesystem::path(path).replace_extension(".NSX"));
   xb::Table::create(path, benchFields());
   xb::Table t;
   t.open(path, mode);
-  return appendRows(t, 1, run.rows);
+  return appendRows(t, 1, rows, oneRun);
 }
 
 // The table the reading figures use, filled (untimed) when the append figure did not run.
 void needOurs() {
   if (run.oursFilled) return;
-  appendOurs(run.dbf, xb::OpenMode::Shared);
+  appendOurs(run.dbf, xb::OpenMode::Shared, true, run.rows);
   run.oursFilled = true;
   run.oursTags = 0;
 }
 
-// Inserts rows first..last of the history in one transaction.
-Timed insertRows(std::uint32_t first, std::uint32_t last) {
+// Inserts rows first..last of the history in one transaction (`oneTransaction`), or each in its own.
+Timed insertRows(std::uint32_t first, std::uint32_t last, bool oneTransaction = true) {
   sqlite3* db = run.db;
   std::string insert = "INSERT INTO runs VALUES(?";
   for (int f = 1; f < kTextFields + kNumberFields; ++f) insert += ",?";
@@ -230,7 +239,7 @@ Timed insertRows(std::uint32_t first, std::uint32_t last) {
   check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
   RowValues v;
   Stopwatch start;
-  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  if (oneTransaction) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
   for (std::uint32_t i = first; i <= last; ++i) {
     makeRow(i, v);
     for (int f = 0; f < kTextFields; ++f)
@@ -239,19 +248,18 @@ Timed insertRows(std::uint32_t first, std::uint32_t last) {
     check(sqlite3_step(st), db, "insert");
     sqlite3_reset(st);
   }
-  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  if (oneTransaction) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
   auto took = start.elapsed();
   sqlite3_finalize(st);
   return took;
 }
 
-Timed appendPeer() {
+// A new database at `path` with the table and no index, WAL with synchronous=NORMAL, made run.db.
+void newPeer(const std::string& path) {
   if (run.db) sqlite3_close(run.db);
-  std::filesystem::remove(run.sql);
-  std::filesystem::remove(run.sql + "-wal");
-  std::filesystem::remove(run.sql + "-shm");
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
   sqlite3* db = nullptr;
-  check(sqlite3_open(run.sql.c_str(), &db), db, "open");
+  check(sqlite3_open(path.c_str(), &db), db, "open");
   run.db = db;
   check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr), db,
         "pragma");
@@ -267,6 +275,10 @@ Timed appendPeer() {
     create += c;
   }
   check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
+}
+
+Timed appendPeer() {
+  newPeer(run.sql);
   run.peerTags = 0;
   return insertRows(1, run.rows);
 }
@@ -289,7 +301,7 @@ std::size_t touched = 0;  // keeps the reads from being optimised away
 
 void BM_AppendOurs(benchmark::State& state) {
   for (auto _ : state) {
-    run.figure("append").ours = finish(state, appendOurs(run.dbf, xb::OpenMode::Shared), run.rows);
+    run.figure("append").ours = finish(state, appendOurs(run.dbf, xb::OpenMode::Shared, true, run.rows), run.rows);
     run.oursFilled = true;
     run.oursTags = 0;
   }
@@ -297,8 +309,31 @@ void BM_AppendOurs(benchmark::State& state) {
 
 void BM_AppendExclusiveOurs(benchmark::State& state) {
   const std::string other = (run.folder / "RUNS2.DBF").string();
-  for (auto _ : state) run.figure("append_exclusive").ours = finish(state, appendOurs(other, xb::OpenMode::Exclusive), run.rows);
+  for (auto _ : state)
+    run.figure("append_exclusive").ours = finish(state, appendOurs(other, xb::OpenMode::Exclusive, false, run.rows), run.rows);
   std::filesystem::remove(other);
+}
+
+std::uint32_t eachCount() { return run.rows / 10; }
+
+void BM_AppendEachOurs(benchmark::State& state) {
+  const std::string other = (run.folder / "EACH.DBF").string();
+  for (auto _ : state)
+    run.figure("append_each").ours = finish(state, appendOurs(other, xb::OpenMode::Shared, false, eachCount()), eachCount());
+  std::filesystem::remove(other);
+}
+
+// On a database of its own, beside the one the other figures use.
+void BM_AppendEachSqlite(benchmark::State& state) {
+  const std::string path = (run.folder / "each.sqlite").string();
+  sqlite3* keep = std::exchange(run.db, nullptr);  // newPeer and insertRows work on run.db
+  for (auto _ : state) {
+    newPeer(path);
+    run.figure("append_each").peer = finish(state, insertRows(1, eachCount(), false), eachCount());
+  }
+  sqlite3_close(run.db);
+  run.db = keep;
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
 }
 
 void BM_AppendSqlite(benchmark::State& state) {
@@ -694,39 +729,14 @@ void BM_DurableAppendOurs(benchmark::State& state) {
 void BM_DurableAppendSqlite(benchmark::State& state) {
   const std::string path = (run.folder / "durable.sqlite").string();
   for (auto _ : state) {
-    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
-    sqlite3* db = nullptr;
-    check(sqlite3_open(path.c_str(), &db), db, "open");
-    sqlite3* keep = run.db;
-    run.db = db;  // insertRows and exec work on run.db
-    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    std::string create = "CREATE TABLE runs(";
-    for (int f = 1; f <= kTextFields; ++f) create += "F" + std::string(f < 10 ? "0" : "") + std::to_string(f) + " TEXT,";
-    for (int n = 1; n <= kNumberFields; ++n)
-      create += "N0" + std::to_string(n) + " INTEGER" + (n == kNumberFields ? ")" : ",");
-    exec(create.c_str());
+    sqlite3* keep = std::exchange(run.db, nullptr);  // newPeer, exec and insertRows work on run.db
+    newPeer(path);
     exec(kThreeIndexes);
     insertRows(1, durableBase());
     exec("PRAGMA synchronous=FULL;");
-    std::string insert = "INSERT INTO runs VALUES(?";
-    for (int f = 1; f < kTextFields + kNumberFields; ++f) insert += ",?";
-    insert += ")";
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare");
-    RowValues v;
     const std::uint32_t first = durableBase() + 1, n = durableCount();
-    Stopwatch start;
-    for (std::uint32_t i = first; i < first + n; ++i) {  // autocommit: each insert is its own transaction
-      makeRow(i, v);
-      for (int f = 0; f < kTextFields; ++f)
-        sqlite3_bind_text(st, f + 1, v.text[f].data(), int(v.text[f].size()), SQLITE_STATIC);
-      for (int k = 0; k < kNumberFields; ++k) sqlite3_bind_int64(st, kTextFields + k + 1, v.num[k]);
-      check(sqlite3_step(st), db, "insert");
-      sqlite3_reset(st);
-    }
-    run.figure("durable_append_three_tags").peer = finish(state, start.elapsed(), n);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    run.figure("durable_append_three_tags").peer = finish(state, insertRows(first, first + n - 1, false), n);
+    sqlite3_close(run.db);
     run.db = keep;
   }
   for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
@@ -791,6 +801,8 @@ int main(int argc, char** argv) {
            {"append/ours", BM_AppendOurs},
            {"append_exclusive/ours", BM_AppendExclusiveOurs},
            {"append/sqlite", BM_AppendSqlite},
+           {"append_each/ours", BM_AppendEachOurs},
+           {"append_each/sqlite", BM_AppendEachSqlite},
            {"scan/ours", BM_ScanOurs},
            {"scan/sqlite", BM_ScanSqlite},
            {"scan/read_limit", BM_ScanReadLimit},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "base/openers.h"
 #include "base/textwidth.h"
@@ -102,6 +103,10 @@ int generate(xb::Table& fares, xb::Table& work, const std::string& origin, const
   const int rows = static_cast<int>(work.recordCount());
   ProgressStep step(progress, kGeneratingTitle, rows);
   int added = 0;
+  // The routes between two progress steps go in as one run of appends. It ends before the step lets
+  // events through: another data set of this program on the table (the window's grid) waits on a run's
+  // index lock, which it would never get while its own thread stands in the run.
+  std::optional<xb::AppendRun> batch;
   for (int recno = 1; recno <= rows; ++recno) {
     if (!work.go(static_cast<std::uint32_t>(recno))) continue;
     const std::string destination = TrimBlanksRight(work.getString("KWT02"));
@@ -110,18 +115,23 @@ int generate(xb::Table& fares, xb::Table& work, const std::string& origin, const
       route.origin = origin;
       route.destination = destination;
       route.kind = kAutoMark;
+      if (!batch) batch.emplace(fares);
       fares.append();
       route.write(fares);
       fares.post();
-      fares.commit();
       ++added;
     }
-    if (recno % 10 == 0) step.move(recno);
+    if (recno % 10 == 0) {
+      if (batch) batch->commit();
+      batch.reset();
+      step.move(recno);
+    }
     if (step.cancelled()) {
       cancelled = true;
       break;
     }
   }
+  if (batch) batch->commit();
   return added;
 }
 

@@ -262,7 +262,12 @@ void Table::repairCount() {
   bool tidyEnd = rest == 0 || rest == 1;  // nothing, or just the end mark
   diskCount_ = count_ = static_cast<std::uint32_t>(whole);
   if (whole == count && tidyEnd) return;
-  if (!locked) return;  // read-only: serve the whole records, repair nothing
+  if (!locked) {
+    // Read-only: serve the whole records, repair nothing. Else a live writer holds the lock, and rows
+    // beyond the count are its run's, not yet part of the table.
+    if (!readOnly_) diskCount_ = count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, count));
+    return;
+  }
   off_t end = static_cast<off_t>(header_.headerLength + whole * header_.recordLength);
   if (ftruncate(fd_, end) != 0 || !writeFull(fd_, &kEndMark, 1, end)) ioError("레코드 수를 고칠 수 없습니다.");
   writeCount(static_cast<std::uint32_t>(whole));
@@ -272,6 +277,7 @@ void Table::repairCount() {
 void Table::close() {
   if (!isOpen()) return;
   if (state_ == State::Edit || state_ == State::Append) cancel();
+  cancelAppends();
   std::exception_ptr failure;
   try {
     flushPending();
@@ -1090,11 +1096,12 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
 std::uint32_t Table::appendRecord(const char* rec) {
   if (count_ == 0xFFFFFFFFu) throw Error("테이블 '" + name_ + "'이(가) 가득 찼습니다.");
   markIndexUnsynced();
-  if (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal) {
-    // Nobody else can append: keep the row in memory and write rows in batches. Until they are written
-    // the index names rows the file lacks, so it stays marked for rebuilding should we die meanwhile.
+  if (appendRun_ || (mode_ == OpenMode::Exclusive && level_ == CommitLevel::Normal)) {
+    // Nobody else can append: keep the row in memory and write rows in batches (a run's uncounted until
+    // its commit). Until they are counted the index names rows the table lacks, so it stays marked for
+    // rebuilding should we die meanwhile (a run's update stays open, which marks it as well).
     IndexUpdate update(hook_ == index_.get() ? index_.get() : nullptr);
-    if (pending_.empty() && update.index()) update.index()->file().holdUpdateMark(true);
+    if (!appendRun_ && pending_.empty() && update.index()) update.index()->file().holdUpdateMark(true);
     pending_.insert(pending_.end(), rec, rec + header_.recordLength);
     std::uint32_t r = ++count_;
     try {
@@ -1103,9 +1110,23 @@ std::uint32_t Table::appendRecord(const char* rec) {
     } catch (...) {
       pending_.resize(pending_.size() - header_.recordLength);
       --count_;
+      if (appendRun_) {
+        // The failed update took the run's whole index update with it, leaving the index marked for
+        // rebuilding: the run's other rows go too, so the table and its rebuilt index agree.
+        update.abandon();
+        runIndex_ = false;
+        cancelAppends();
+      }
       throw;
     }
-    if (pending_.size() >= kPendingBytes) flushPending();
+    if (pending_.size() >= kPendingBytes) {
+      try {
+        flushPending();
+      } catch (...) {
+        if (appendRun_) cancelAppends();
+        throw;
+      }
+    }
     return r;
   }
   // The index's write lock before the table's header lock: a workstation mending an interrupted index takes
@@ -1165,18 +1186,118 @@ std::uint32_t Table::appendRecord(const char* rec) {
   return r;
 }
 
+// A run's rows are written beyond the count, which its commit writes: the buffer stays small (growing it
+// by the whole run, every new page of it a fault, cost more than the rows' own work).
 void Table::flushPending() {
   if (pending_.empty()) return;
   std::uint32_t n = static_cast<std::uint32_t>(pending_.size() / header_.recordLength);
   writeToDisk(diskCount_ + 1, pending_.data(), n, true);
-  writeCount(diskCount_ + n);
+  if (!appendRun_) writeCount(diskCount_ + n);
   diskCount_ += n;
   pending_.clear();
   if (index_) index_->file().holdUpdateMark(false);
 }
 
+void Table::beginAppends() {
+  requireWritable("추가");
+  if (appendRun_) throw Error("테이블 '" + name_ + "'에 이미 추가 묶음을 시작했습니다.");
+  if (state_ == State::Edit || state_ == State::Append) cancel();
+  flushPending();  // the run's rows are then all of the buffer
+  // The index's write lock before the table's header lock, as every append takes them.
+  TableIndex* ix = hook_ == index_.get() ? index_.get() : nullptr;
+  if (ix) ix->file().beginUpdate();
+  const bool shared = mode_ == OpenMode::Shared;
+  if (shared && !lockRange(fd_, kHeaderLock, 1, LockKind::Write, lockWait_)) {
+    if (ix) {
+      try {
+        ix->file().commitUpdate();
+      } catch (...) {
+        // Only the mark is left, and the index is rebuilt; the refusal is what the caller hears.
+      }
+    }
+    throw Error("테이블 '" + name_ + "'에 다른 사용자가 추가하고 있습니다. 잠시 후 다시 하십시오.");
+  }
+  appendRun_ = true;
+  runIndex_ = ix != nullptr;
+  if (shared)  // other data sets may have appended since we last looked
+    diskCount_ = count_ = std::max(count_, diskRecordCount());
+  runBase_ = count_;
+}
+
+void Table::cancelAppends() noexcept {
+  if (!appendRun_) return;
+  appendRun_ = false;
+  // A row marked deleted holds no key: the run's keys are taken back the way a delete takes them.
+  // After a failed key update the index is already given up (and marked): its keys are left alone.
+  const bool undoKeys = hook_ && (runIndex_ || hook_ != index_.get());
+  try {
+    std::string row, gone;
+    for (std::uint32_t r = count_; r > runBase_ && undoKeys; --r) {
+      row.assign(readRecord(r), header_.recordLength);
+      gone = row;
+      gone[0] = kDeletedMark;
+      hook_->changed(r, row.data(), gone.data());
+    }
+    if (runIndex_) index_->file().commitUpdate();
+  } catch (...) {
+    if (runIndex_) index_->file().abandonUpdate();  // left marked, and rebuilt from the table
+  }
+  runIndex_ = false;
+  pending_.clear();
+  if (count_ > runBase_) cutBackTo(runBase_);  // the rows written so far, beyond the count
+  diskCount_ = count_ = runBase_;
+  if (mode_ == OpenMode::Shared) {
+    try {
+      unlockRange(fd_, kHeaderLock, 1);
+    } catch (...) {
+      // The lock goes with the descriptor at close at the latest.
+    }
+  }
+  if (recno_ > count_) clearPosition();
+  resetCaches();
+}
+
+// The run's last rows reach the file, then the count makes them all part of the table, then the index's
+// update ends. A writer killed before the count leaves whole rows beyond it, which the next opener counts
+// (with the index marked for rebuilding, and so built afresh from them).
+void Table::commitAppendRun() {
+  if (count_ > runBase_) {
+    try {
+      flushPending();
+      syncTable("디스크에 기록할 수 없습니다.");
+      writeCount(count_);
+    } catch (...) {
+      const int err = errno;
+      try {
+        writeCount(runBase_);
+      } catch (...) {
+        // The rows are cut off below; an opener counts the whole rows the file holds.
+      }
+      cancelAppends();
+      errno = err;
+      throw;
+    }
+  }
+  appendRun_ = false;
+  struct Unlock {
+    Table* t;
+    ~Unlock() {
+      if (t->mode_ == OpenMode::Shared) unlockRange(t->fd_, kHeaderLock, 1);
+    }
+  } unlock{this};
+  if (runIndex_) {
+    runIndex_ = false;
+    index_->file().commitUpdate();  // a failure leaves it marked, and it is rebuilt from the counted rows
+  }
+}
+
+void Table::requireNoAppendRun(const char* what) const {
+  if (appendRun_) throw Error("테이블 '" + name_ + "'의 추가 묶음을 마치기 전에는 " + what + "할 수 없습니다.");
+}
+
 void Table::commit() {
   requireOpen();
+  if (appendRun_) commitAppendRun();
   flushPending();
   // Normal level hands the buffered rows and index pages to the system, where every other data set
   // and workstation reads them; only the full level pays for a sync to the disk, as it does per post.
@@ -1188,6 +1309,7 @@ void Table::commit() {
 void Table::zap() {
   requireWritable("비우기");
   if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 비우려면 단독으로 열어야 합니다.");
+  requireNoAppendRun("비우기");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   pending_.clear();
   markIndexStale();  // it names rows that are about to go, until it is built afresh below
@@ -1205,6 +1327,7 @@ void Table::zap() {
 void Table::pack() {
   requireWritable("압축");
   if (mode_ != OpenMode::Exclusive) throw Error("테이블 '" + name_ + "'을(를) 압축하려면 단독으로 열어야 합니다.");
+  requireNoAppendRun("압축");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   flushPending();
   std::string tmp = path_ + ".pack" + leftoverMark();  // a packer killed half-way is known by its name
@@ -1282,7 +1405,7 @@ void Table::markIndexStale() {
 void Table::seeOtherWriters() {
   // Another data set changed the index, so it may have changed records and appended rows too.
   resetCaches();
-  if (mode_ == OpenMode::Exclusive) return;
+  if (mode_ == OpenMode::Exclusive || appendRun_) return;  // a run holds the append lock: none came
   diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
 }
 
@@ -1313,7 +1436,7 @@ void Table::refresh() {
     return;
   }
   if (state_ == State::Edit || state_ == State::Append) return;  // the row being changed stays as it is
-  diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
+  if (!appendRun_) diskCount_ = count_ = std::max(diskCount_, diskRecordCount());
   resetCaches();
   if (hook_) hook_->refreshed();
   if (recno_ != 0 && recno_ <= count_) {

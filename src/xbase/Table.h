@@ -253,8 +253,19 @@ public:
   void zap();
   // Exclusive only: rewrites the table without its deleted rows, atomically (new file renamed into place).
   void pack();
-  // Writes buffered changes out to the file; at the full commit level also syncs them to the disk.
+  // Writes buffered changes out to the file; at the full commit level also syncs them to the disk. Ends a
+  // run of appends by making its rows part of the table.
   void commit();
+  // A run of appends that other data sets see all at once, at commit(): the table's append lock (and the
+  // index's write lock) are taken here and held until commit() or cancelAppends(), and the rows go beyond
+  // the table's count meanwhile (in memory, and in the file in batches). While the run lasts, other data sets' appends wait for the lock (the
+  // lock wait) and fail, and their reads and changes of the index wait for the run's end; edits of rows
+  // the table held before the run are written through as usual. cancelAppends(), close() and a failed
+  // append give the run's rows up and leave the table as it was; a data set standing on one of them is
+  // then on no row. Zap, pack and index builds are refused during a run. See AppendRun.
+  void beginAppends();
+  void cancelAppends() noexcept;
+  bool inAppendRun() const { return appendRun_; }
   // Sees the changes of other data sets: re-reads the header and the current row, reopening the file when
   // it was replaced; writes this data set's buffered appends first.
   void refresh();
@@ -291,6 +302,8 @@ private:
   void mapHead();
   void unmapHead();
   void flushPending();
+  void commitAppendRun();
+  void requireNoAppendRun(const char* what) const;
   void lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
   [[noreturn]] void ioError(const std::string& what) const;
@@ -389,8 +402,32 @@ private:
   std::vector<char> cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;
   // appends of an exclusive normal-commit data set not yet written: records diskCount_+1 .. count_
+  // During a run of appends (beginAppends) the run's rows: those written go beyond the count until commit.
   std::vector<char> pending_;
   std::string writeBuf_;
+  bool appendRun_ = false;
+  bool runIndex_ = false;         // the run holds the index's update open
+  std::uint32_t runBase_ = 0;     // records counted when the run began
+};
+
+// A run of appends (Table::beginAppends) for one piece of work: given up unless commit() was called, so an
+// error thrown out of the work leaves the table as it was.
+class AppendRun {
+public:
+  explicit AppendRun(Table& table) : table_(table) { table_.beginAppends(); }
+  ~AppendRun() {
+    if (open_) table_.cancelAppends();
+  }
+  AppendRun(const AppendRun&) = delete;
+  AppendRun& operator=(const AppendRun&) = delete;
+  void commit() {
+    open_ = false;
+    table_.commit();
+  }
+
+private:
+  Table& table_;
+  bool open_ = true;
 };
 
 }  // namespace xb

@@ -97,6 +97,7 @@ void Table::createIndex(const std::vector<TagSpec>& tags) {
   requireOpen();
   if (mode_ != OpenMode::Exclusive)
     throw Error("테이블 '" + name_ + "'의 색인을 만들려면 단독으로 열어야 합니다.");
+  requireNoAppendRun("색인 만들기");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   flushPending();  // the new index must name only rows the file holds
   int keep = orderTag_;

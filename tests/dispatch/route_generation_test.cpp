@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "base/openers.h"
 #include "base/text.h"
 #include "dispatch/DispatchTables.h"
@@ -241,6 +243,38 @@ TEST_F(RouteGeneration, ProgressShowsBothStepsAndACancelStopsWhereItWas) {
   EXPECT_FALSE(r.cancelled);
   EXPECT_EQ(r.added, 220);
   EXPECT_EQ(routes().size(), 250u);
+}
+
+// Whenever a step lets events through, the routes made so far are in the table and its tag for every other
+// data set, and no lock of the run stands in the way of the program's own (the window's grid reads then).
+TEST_F(RouteGeneration, EachProgressStepLeavesTheRoutesSoFarToOtherDataSets) {
+  for (int i = 0; i < 45; ++i)
+    AddPostCodeRow(dir.path(), std::to_string(10000 + i).c_str(), "서울", "중구", ("동" + std::to_string(1000 + i)).c_str());
+  xb::Table postcodes, fares;
+  OpenPostCodeTable(dir.path(), postcodes, false);
+  OpenJZRouteFareTable(dir.path(), fares, false, false, "KWA.DBF");
+  fares.setIndexOrder("KWA12");
+  std::vector<int> moves, seen;
+  GenerationProgress p;
+  p.move = [&](int at) {
+    moves.push_back(at);
+    if (fares.inAppendRun()) {
+      ADD_FAILURE() << "the run still holds the table's locks at " << at;
+      return;
+    }
+    xb::Table other;
+    other.setLockWait(std::chrono::milliseconds(0));
+    OpenJZRouteFareTable(dir.path(), other, false, false, "KWA.DBF");
+    other.setIndexOrder("KWA12");
+    int n = 0;
+    for (other.first(); !other.eof(); other.next()) ++n;
+    seen.push_back(n);
+  };
+  const GenerationResult r = GenerateRoutes(postcodes, fares, dir.path(), seoulFrom("사무실", false), p);
+  EXPECT_EQ(r.added, 45);
+  EXPECT_EQ(moves, (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(seen, moves);
+  EXPECT_EQ(routes().size(), 45u);
 }
 
 TEST_F(RouteGeneration, AWorkTableHeldElsewhereStopsTheRunWithAMessage) {
