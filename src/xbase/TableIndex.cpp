@@ -136,7 +136,6 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
   } endBuilds{f};
   // Each key goes straight to its place among the tag's entries, in the form the tag stores it: the build
   // sorts them where they lie.
-  std::vector<BulkMemory> entryMem(tags);
   std::vector<uint8_t*> entries(tags);
   std::vector<size_t> width(tags), esz(tags), held(tags, 0);
   std::vector<bool> descending(tags);
@@ -151,9 +150,13 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
     if (piecesWidth != width[t]) pieces[t].clear();  // the general road then says what is wrong with the key
     esz[t] = f.entryBytes(int(t) + 1);
     descending[t] = f.tag(int(t) + 1).descending;
-    entryMem[t].allocate(size_t(count) * esz[t] + 1);
-    entries[t] = entryMem[t].data();
   }
+  // The tags' entries side by side in one piece: the system clears a huge page whole at its first touch,
+  // and each piece of its own would end in one only partly used.
+  size_t total = 0;
+  for (size_t t = 0; t < tags; ++t) total += size_t(count) * esz[t];
+  BulkMemory entryMem(total + 1);
+  for (size_t t = 0, at = 0; t < tags; at += size_t(count) * esz[t], ++t) entries[t] = entryMem.data() + at;
   std::string k;
   for (uint32_t r = 1; r <= count; ++r) {
     const char* rec = read(r);
@@ -179,7 +182,6 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
   }
   for (size_t t = 0; t < tags; ++t) {
     f.buildFrom(int(t) + 1, entries[t], held[t], true);
-    entryMem[t].release();
   }
 }
 
