@@ -18,13 +18,6 @@ using namespace nsx;
 // ---- bulk build -----------------------------------------------------------------------------------
 
 namespace {
-// An entry's place in the sort: eight of its bytes from the depth being sorted, big-endian so that
-// comparing the numbers compares the bytes, and where the entry lies.
-struct SortItem {
-  uint64_t key;
-  uint64_t at;
-};
-
 uint64_t bytesAt(const uint8_t* e, uint32_t depth, uint32_t esz) {
   if (depth + 8 <= esz) {
     uint64_t k;
@@ -43,9 +36,12 @@ void sortItems(const uint8_t* ents, uint32_t esz, SortItem* items, SortItem* tmp
   constexpr size_t kSmall = 48;
   if (n < 2 || depth >= esz) return;
   if (n <= kSmall) {
-    const size_t rest = esz - depth;
+    // Compared by their next eight bytes as one number, the entries' further bytes only on a tie.
+    for (size_t i = 0; i < n; ++i) items[i].key = bytesAt(ents + items[i].at, depth, esz);
+    const size_t further = depth + 8 < esz ? esz - depth - 8 : 0;
     std::sort(items, items + n, [&](const SortItem& x, const SortItem& y) {
-      return std::memcmp(ents + x.at + depth, ents + y.at + depth, rest) < 0;
+      if (x.key != y.key) return x.key < y.key;
+      return further > 0 && std::memcmp(ents + x.at + depth + 8, ents + y.at + depth + 8, further) < 0;
     });
     return;
   }
@@ -89,22 +85,24 @@ inline void swapEntries(uint8_t* a, uint8_t* b, uint32_t esz) {
   for (; i < esz; ++i) std::swap(a[i], b[i]);
 }
 
-// Moves each entry into the bucket of its byte at `depth`, given how many entries each bucket holds. Each
-// bucket in turn is filled from its first unsorted place: an entry found there that belongs elsewhere swaps
-// with the next free place of its own bucket until one that belongs arrives. Apart from the sort so that the
-// sort's recursion keeps only the counts on its stack.
-void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) {
-  size_t next[256], end[256];
+// Moves each entry into its bucket: `bucketOf` gives the bucket of an entry, `count` how many entries each
+// of the `buckets` holds, in order. Each bucket in turn is filled from its first unsorted place: an entry
+// found there that belongs elsewhere swaps with the next free place of its own bucket until one that
+// belongs arrives.
+template <class BucketOf>
+void spread(uint8_t* ents, uint32_t esz, const std::vector<size_t>& count, BucketOf bucketOf) {
+  const size_t buckets = count.size();
+  std::vector<size_t> next(buckets), end(buckets);
   size_t sum = 0;
-  for (int b = 0; b < 256; ++b) {
+  for (size_t b = 0; b < buckets; ++b) {
     next[b] = sum;
     sum += count[b];
     end[b] = sum;
   }
-  for (int b = 0; b < 256; ++b) {
+  for (size_t b = 0; b < buckets; ++b) {
     while (next[b] < end[b]) {
       uint8_t* e = ents + next[b] * esz;
-      const uint8_t v = e[depth];
+      const size_t v = bucketOf(e);
       if (v == b) {
         ++next[b];
         continue;
@@ -114,48 +112,71 @@ void spread(uint8_t* ents, uint32_t esz, uint32_t depth, const uint32_t* count) 
   }
 }
 
-// Memory for sorting a bucket that fits in the cache through small items, taken once for the build.
+// Memory for sorting a bucket that fits in the cache through small items, taken from the build's room.
 struct BucketWork {
   static constexpr size_t kBytes = 512 * 1024;  // of entries: about what the cache holds beside the items
-  // Written before they are read: not cleared.
-  explicit BucketWork(uint32_t esz)
-      : cap(std::max<size_t>(1, kBytes / esz)), items(new SortItem[2 * cap]), entries(new uint8_t[cap * esz]) {}
+  // Written before they are read: what the room held is of no matter.
+  BucketWork(uint32_t esz, IndexFile::BuildMemory& room) : cap(std::max<size_t>(1, kBytes / esz)) {
+    if (room.items.size() < 2 * cap) room.items.resize(2 * cap);
+    if (room.bucket.size() < cap * esz) room.bucket.resize(cap * esz);
+    room.digits.resize(65536);
+    items = room.items.data();
+    entries = room.bucket.data();
+    digits = room.digits.data();
+  }
   size_t cap;
-  std::unique_ptr<SortItem[]> items;
-  std::unique_ptr<uint8_t[]> entries;
+  SortItem* items;
+  uint8_t* entries;
+  uint32_t* digits;  // 65536 counts of two-byte digits
 };
 
 // Puts the n entries of `esz` bytes at `ents` into byte order from `depth` on, where they lie: a
-// most-significant-digit radix sort that moves each entry into its byte's bucket by swapping (no second
-// array as large as the entries: memory the system has to clear first costs more than the sort), one byte
-// at a time, until a bucket fits in the cache. Places where no entry differs (`varies`, the blanks and
-// separators keys are full of) are stepped over, and a byte every entry of a bucket shares costs one count
-// and no move.
+// most-significant-digit radix sort that moves each entry into the bucket of its next two varying bytes
+// by swapping (no second array as large as the entries: memory the system has to clear first costs more
+// than the sort), until a bucket fits in the cache. Two bytes at a time, since the bytes of keys (digits,
+// a few letters) take few values each: one byte alone splits a million entries into a handful of
+// buckets, and each such step moves every entry once more. Places where no entry differs (`varies`, the
+// blanks and separators keys are full of) are stepped over, and bytes every entry of a bucket shares cost
+// one count and no move.
 void sortEntries(uint8_t* ents, uint32_t esz, size_t n, uint32_t depth, const uint8_t* varies, BucketWork& work) {
-  while (depth < esz && !varies[depth]) ++depth;
+  auto nextVarying = [&](uint32_t at) {
+    while (at < esz && !varies[at]) ++at;
+    return at;
+  };
+  depth = nextVarying(depth);
   while (n > 1 && depth < esz) {
     if (n <= work.cap) {
       // Sorted through items that point at the entries, then the entries copied out in that order and back.
-      SortItem* items = work.items.get();
+      SortItem* items = work.items;
       for (size_t i = 0; i < n; ++i) items[i].at = i * esz;
       sortItems(ents, esz, items, items + n, n, depth);
-      uint8_t* out = work.entries.get();
+      uint8_t* out = work.entries;
       for (size_t i = 0; i < n; ++i) std::memcpy(out + i * esz, ents + items[i].at, esz);
       std::memcpy(ents, out, n * esz);
       return;
     }
-    uint32_t count[256] = {};
-    for (size_t i = 0; i < n; ++i) ++count[ents[i * esz + depth]];
-    if (count[ents[depth]] == n) {  // every entry has the same byte here
-      ++depth;
-      while (depth < esz && !varies[depth]) ++depth;
+    const uint32_t second = nextVarying(depth + 1);  // esz: none, taken as a 0 byte
+    auto digit = [&](const uint8_t* e) { return size_t(e[depth]) << 8 | (second < esz ? e[second] : 0); };
+    uint32_t* count = work.digits;
+    std::fill(count, count + 65536, 0u);
+    for (size_t i = 0; i < n; ++i) ++count[digit(ents + i * esz)];
+    const uint32_t after = second < esz ? nextVarying(second + 1) : esz;
+    if (count[digit(ents)] == n) {  // every entry has the same two bytes here
+      depth = after;
       continue;
     }
-    spread(ents, esz, depth, count);
+    // The digits met, in order, each numbered by its bucket in `count`'s place.
+    std::vector<size_t> sizes;
+    for (size_t d = 0; d < 65536; ++d)
+      if (count[d] != 0) {
+        sizes.push_back(count[d]);
+        count[d] = uint32_t(sizes.size() - 1);
+      }
+    spread(ents, esz, sizes, [&](const uint8_t* e) { return size_t(count[digit(e)]); });
     size_t from = 0;
-    for (int b = 0; b < 256; ++b) {
-      if (count[b] > 1) sortEntries(ents + from * esz, esz, count[b], depth + 1, varies, work);
-      from += count[b];
+    for (size_t size : sizes) {
+      if (size > 1) sortEntries(ents + from * esz, esz, size, after, varies, work);
+      from += size;
     }
     return;
   }
@@ -187,7 +208,9 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
   uint32_t firstPage = pageCount_;
   // Written a batch of pages at a time from one buffer, not from one as large as every leaf.
   constexpr size_t kBatch = 256;
-  std::vector<uint8_t> buf(std::min(nLeaves, kBatch) * kPageSize);
+  if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
+  std::vector<uint8_t>& buf = buildMemory_->pages;
+  if (buf.size() < std::min(nLeaves, kBatch) * kPageSize) buf.resize(std::min(nLeaves, kBatch) * kPageSize);
   for (size_t L = 0; L < nLeaves; ++L) {
     if (L % kBatch == 0 && L > 0) {
       pwriteAll(fd_, buf.data(), kBatch * kPageSize, off_t(firstPage + L - kBatch) * kPageSize, path_);
@@ -217,7 +240,8 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
     const size_t nodeFill = fillOf(t.nodeCap);
     size_t nNodes = (level.size() + nodeFill - 1) / nodeFill;
     firstPage = pageCount_;
-    buf.assign(nNodes * kPageSize, 0);
+    if (buf.size() < nNodes * kPageSize) buf.resize(nNodes * kPageSize);
+    std::memset(buf.data(), 0, nNodes * kPageSize);
     std::vector<Child> up;
     for (size_t N = 0; N < nNodes; ++N) {
       uint8_t* d = &buf[N * kPageSize];
@@ -236,8 +260,8 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
       sealPage(d, t.esz);
       up.push_back({level[from].first, uint32_t(firstPage + N), sum});
     }
-    pwriteAll(fd_, buf.data(), buf.size(), off_t(firstPage) * kPageSize, path_);
-    startWriting(fd_, off_t(firstPage) * kPageSize, buf.size());
+    pwriteAll(fd_, buf.data(), nNodes * kPageSize, off_t(firstPage) * kPageSize, path_);
+    startWriting(fd_, off_t(firstPage) * kPageSize, nNodes * kPageSize);
     pageCount_ += uint32_t(nNodes);
     level.swap(up);
   }
@@ -296,7 +320,8 @@ void IndexFile::buildFrom(int tag, uint8_t* ents, size_t n, bool distinct) {
     compare(reinterpret_cast<const uint8_t*>(last.data()));
     std::vector<uint8_t> varies(esz);
     for (uint32_t j = 0; j < esz; ++j) varies[j] = uint8_t(differ[j / 8] >> (8 * (j % 8)));
-    BucketWork work(esz);
+    if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
+    BucketWork work(esz, *buildMemory_);
     sortEntries(ents, esz, n, 0, varies.data(), work);
     if (!distinct) {
       kept = n > 0 ? 1 : 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace xb {
@@ -103,10 +104,22 @@ void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string&
 // The system's boot identity (16 bytes); false when it cannot be read.
 bool bootId(uint8_t out[16]);
 
+// An entry's place in a build's sort: eight of its bytes from the depth being sorted, big-endian so that
+// comparing the numbers compares the bytes, and where the entry lies.
+struct SortItem {
+  uint64_t key;
+  uint64_t at;
+};
+
 }  // namespace nsx
 
 struct IndexFile::BuildMemory {
   BulkMemory entries;
+  // The sort's and the page writer's working room, kept from one tag to the next: fresh memory costs
+  // the system a clearing of every page on its first touch.
+  std::vector<nsx::SortItem> items;
+  std::vector<uint8_t> bucket, pages;
+  std::vector<uint32_t> digits;
 };
 
 struct IndexFile::Page {

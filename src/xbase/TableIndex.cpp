@@ -4,6 +4,7 @@
 #include "xbase/BulkMemory.h"
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
+#include "xbase/IndexFormat.h"
 #include "xbase/Leftovers.h"
 
 #include <algorithm>
@@ -135,9 +136,9 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
   } endBuilds{f};
   // Each key goes straight to its place among the tag's entries, in the form the tag stores it: the build
   // sorts them where they lie.
-  std::vector<BulkMemory> entryMem(tags);
   std::vector<uint8_t*> entries(tags);
   std::vector<size_t> width(tags), esz(tags), held(tags, 0);
+  std::vector<bool> descending(tags);
   // A key of whole fields side by side (most tags) is copied from the record as it stands, without
   // evaluating the expression for each row.
   std::vector<std::vector<std::pair<int, int>>> pieces(tags);
@@ -148,33 +149,39 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
     for (auto [offset, len] : pieces[t]) piecesWidth += size_t(len);
     if (piecesWidth != width[t]) pieces[t].clear();  // the general road then says what is wrong with the key
     esz[t] = f.entryBytes(int(t) + 1);
-    entryMem[t].allocate(size_t(count) * esz[t] + 1);
-    entries[t] = entryMem[t].data();
+    descending[t] = f.tag(int(t) + 1).descending;
   }
+  // The tags' entries side by side in one piece: the system clears a huge page whole at its first touch,
+  // and each piece of its own would end in one only partly used.
+  size_t total = 0;
+  for (size_t t = 0; t < tags; ++t) total += size_t(count) * esz[t];
+  BulkMemory entryMem(total + 1);
+  for (size_t t = 0, at = 0; t < tags; at += size_t(count) * esz[t], ++t) entries[t] = entryMem.data() + at;
   std::string k;
   for (uint32_t r = 1; r <= count; ++r) {
     const char* rec = read(r);
     if (rec[0] == kDeletedMark) continue;
     for (size_t t = 0; t < tags; ++t) {
       if (compiled[t].condition && !compiled[t].condition->test(rec)) continue;
-      if (!pieces[t].empty()) {
-        k.resize(width[t]);
-        size_t at = 0;
-        for (auto [offset, len] : pieces[t]) {
-          std::memcpy(k.data() + at, rec + offset, size_t(len));
-          at += size_t(len);
-        }
-      } else {
-        compiled[t].key.key(rec, k);
-      }
-      if (k.size() != width[t]) throw Error("색인 만들기: 키의 길이가 태그와 다릅니다: " + f.tag(int(t) + 1).name);
-      f.putEntry(int(t) + 1, entries[t] + held[t] * esz[t], k, r);
+      uint8_t* const entry = entries[t] + held[t] * esz[t];
       ++held[t];
+      if (!pieces[t].empty() && !descending[t]) {
+        // Straight into the entry, as putEntry would put it: the fields, then the record's number.
+        uint8_t* at = entry;
+        for (auto [offset, len] : pieces[t]) {
+          std::memcpy(at, rec + offset, size_t(len));
+          at += len;
+        }
+        nsx::putBE32(at, r);
+        continue;
+      }
+      compiled[t].key.key(rec, k);
+      if (k.size() != width[t]) throw Error("색인 만들기: 키의 길이가 태그와 다릅니다: " + f.tag(int(t) + 1).name);
+      f.putEntry(int(t) + 1, entry, k, r);
     }
   }
   for (size_t t = 0; t < tags; ++t) {
     f.buildFrom(int(t) + 1, entries[t], held[t], true);
-    entryMem[t].release();
   }
 }
 
