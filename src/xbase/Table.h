@@ -8,6 +8,7 @@
 // visible row sets eof and stays on that row, prior() before the first sets bof and stays.
 #pragma once
 
+#include "xbase/BulkMemory.h"
 #include "xbase/Dbf.h"
 #include "xbase/Field.h"
 #include "xbase/Index.h"
@@ -381,10 +382,12 @@ private:
   std::array<JumpMiss, 64> jumpMisses_{};
   std::uint64_t scanWalk_ = 0;  // the walk whose filtered scan read the chunk cache's rows
   std::uint64_t jumpWalk_ = 1;
-  // The jump span (setJumpSpan): rows [spanFrom_, spanFrom_ + spanN_) as read by walk spanWalk_.
+  // The jump span (setJumpSpan): rows [spanFrom_, spanFrom_ + spanN_) as read by walk spanWalk_, in memory
+  // of huge pages (a month's stretch is megabytes, and each fresh small page would cost a fault); spanAsked_
+  // is the walk that last jumped into it before it was read.
   std::uint32_t spanFrom_ = 0, spanTo_ = 0, spanN_ = 0;
-  std::uint64_t spanWalk_ = 0;
-  std::vector<char> span_;
+  std::uint64_t spanWalk_ = 0, spanAsked_ = 0;
+  BulkMemory span_;
   // read cache (enciphered tables): plain records [cacheFirst_, cacheFirst_ + cacheN_)
   std::vector<char> cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;
