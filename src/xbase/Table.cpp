@@ -419,7 +419,10 @@ void Table::setJumpSpan(std::uint32_t from, std::uint32_t to) {
   spanTo_ = from == 0 ? 0 : to;
   spanN_ = 0;
   spanWalk_ = spanAsked_ = 0;
-  span_.release();
+  spanHuge_.release();
+  spanSmall_.reset();
+  spanSmallBytes_ = 0;
+  spanData_ = nullptr;
 }
 
 // The row in the jump span as this walk read it; `load` reads the span when the walk has not yet. A walk's
@@ -435,9 +438,19 @@ char* Table::spanRecord(std::uint32_t recno, bool load) {
     }
     const std::uint32_t n = std::min(spanTo_, diskCount_) - spanFrom_ + 1;
     const std::size_t bytes = std::size_t(n) * header_.recordLength;
-    span_.reserve(bytes);
+    constexpr std::size_t kHugeSpanBytes = std::size_t(2) << 20;  // one huge page
+    if (bytes >= kHugeSpanBytes) {
+      spanHuge_.reserve(bytes);
+      spanData_ = reinterpret_cast<char*>(spanHuge_.data());
+    } else {
+      if (bytes > spanSmallBytes_) {
+        spanSmall_.reset(new char[bytes]);
+        spanSmallBytes_ = bytes;
+      }
+      spanData_ = spanSmall_.get();
+    }
     spanWalk_ = 0;
-    char* data = reinterpret_cast<char*>(span_.data());
+    char* data = spanData_;
     const off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(spanFrom_ - 1) * header_.recordLength);
     if (!readFull(fd_, data, bytes, at))
       ioError("레코드 " + std::to_string(spanFrom_) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
@@ -448,7 +461,7 @@ char* Table::spanRecord(std::uint32_t recno, bool load) {
     spanWalk_ = jumpWalk_;
   }
   if (recno - spanFrom_ >= spanN_) return nullptr;
-  return reinterpret_cast<char*>(span_.data()) + std::size_t(recno - spanFrom_) * header_.recordLength;
+  return spanData_ + std::size_t(recno - spanFrom_) * header_.recordLength;
 }
 
 const char* Table::jumpRecord(std::uint32_t recno) {
