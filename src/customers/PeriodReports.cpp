@@ -9,6 +9,7 @@
 #include "xbase/Table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace customers {
 
@@ -195,30 +196,36 @@ namespace {
 constexpr std::uint64_t kSpanLimitBytes = 64ull << 20;
 
 // The rows of the range on `selection.rangeTag` that pass the filter, in the order of the table's tag whose
-// key is `selection.orderFields` (record number last, as the tag breaks ties).
+// key is `selection.orderFields` (record number last, as the tag breaks ties). The keys are of one width and
+// lie side by side in one buffer, and the sort moves small items that point at them: a month is tens of
+// thousands of rows, and a string of its own for each key made a fresh allocation per row.
 std::vector<std::uint32_t> RangeRowsInTagOrder(xb::Table& table, const PeriodSelection& selection) {
   std::vector<int> fields;
   std::vector<std::size_t> widths;
+  std::size_t width = 0;
   for (const char* name : selection.orderFields) {
     fields.push_back(table.fieldIndex(name));
     widths.push_back(std::size_t(table.field(fields.back()).width));
+    width += widths.back();
   }
   struct Row {
-    std::string key;
     std::uint32_t recno;
+    std::uint32_t at;  // the row's key begins at keys[at * width]
   };
   std::vector<Row> rows;
+  std::string keys;
   for (table.first(); !table.eof(); table.next()) {
-    Row row{{}, table.recNo()};
+    rows.push_back({table.recNo(), std::uint32_t(rows.size())});
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::string_view bytes = table.getBytes(fields[i]);
-      row.key.append(bytes);
-      row.key.append(widths[i] - std::min(widths[i], bytes.size()), ' ');
+      keys.append(bytes);
+      keys.append(widths[i] - std::min(widths[i], bytes.size()), ' ');
     }
-    rows.push_back(std::move(row));
   }
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+  const char* key = keys.data();
+  std::sort(rows.begin(), rows.end(), [key, width](const Row& a, const Row& b) {
+    const int c = std::memcmp(key + std::size_t(a.at) * width, key + std::size_t(b.at) * width, width);
+    return c != 0 ? c < 0 : a.recno < b.recno;
   });
   std::vector<std::uint32_t> recnos;
   recnos.reserve(rows.size());

@@ -424,30 +424,50 @@ void Table::setJumpSpan(std::uint32_t from, std::uint32_t to) {
   spanFrom_ = from;
   spanTo_ = from == 0 ? 0 : to;
   spanN_ = 0;
-  spanWalk_ = 0;
-  std::vector<char>().swap(span_);
+  spanWalk_ = spanAsked_ = 0;
+  spanHuge_.release();
+  spanSmall_.reset();
+  spanSmallBytes_ = 0;
+  spanData_ = nullptr;
 }
 
-// The row in the jump span as this walk read it; `load` reads the span when the walk has not yet.
+// The row in the jump span as this walk read it; `load` reads the span when the walk has not yet. A walk's
+// first jump into it reads its row alone: a walk that stops there (a go-to, positioning the list) does not
+// pay for the whole stretch.
 char* Table::spanRecord(std::uint32_t recno, bool load) {
   if (recno < spanFrom_ || recno > spanTo_ || spanFrom_ == 0) return nullptr;
   if (spanWalk_ != jumpWalk_) {
     if (!load || spanFrom_ > diskCount_) return nullptr;
+    if (spanAsked_ != jumpWalk_) {
+      spanAsked_ = jumpWalk_;
+      return nullptr;
+    }
     const std::uint32_t n = std::min(spanTo_, diskCount_) - spanFrom_ + 1;
-    span_.resize(std::size_t(n) * header_.recordLength);
+    const std::size_t bytes = std::size_t(n) * header_.recordLength;
+    constexpr std::size_t kHugeSpanBytes = std::size_t(2) << 20;  // one huge page
+    if (bytes >= kHugeSpanBytes) {
+      spanHuge_.reserve(bytes);
+      spanData_ = reinterpret_cast<char*>(spanHuge_.data());
+    } else {
+      if (bytes > spanSmallBytes_) {
+        spanSmall_.reset(new char[bytes]);
+        spanSmallBytes_ = bytes;
+      }
+      spanData_ = spanSmall_.get();
+    }
     spanWalk_ = 0;
+    char* data = spanData_;
     const off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(spanFrom_ - 1) * header_.recordLength);
-    if (!readFull(fd_, span_.data(), span_.size(), at))
+    if (!readFull(fd_, data, bytes, at))
       ioError("레코드 " + std::to_string(spanFrom_) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
     if (cipher_)
       for (std::uint32_t i = 0; i < n; ++i)
-        cipher_->apply(spanFrom_ + i, span_.data() + std::size_t(i) * header_.recordLength + 1,
-                       header_.recordLength - 1);
+        cipher_->apply(spanFrom_ + i, data + std::size_t(i) * header_.recordLength + 1, header_.recordLength - 1);
     spanN_ = n;
     spanWalk_ = jumpWalk_;
   }
   if (recno - spanFrom_ >= spanN_) return nullptr;
-  return span_.data() + std::size_t(recno - spanFrom_) * header_.recordLength;
+  return spanData_ + std::size_t(recno - spanFrom_) * header_.recordLength;
 }
 
 const char* Table::jumpRecord(std::uint32_t recno) {

@@ -8,6 +8,7 @@
 // visible row sets eof and stays on that row, prior() before the first sets bof and stays.
 #pragma once
 
+#include "xbase/BulkMemory.h"
 #include "xbase/Dbf.h"
 #include "xbase/Field.h"
 #include "xbase/Index.h"
@@ -394,10 +395,16 @@ private:
   std::array<JumpMiss, 64> jumpMisses_{};
   std::uint64_t scanWalk_ = 0;  // the walk whose filtered scan read the chunk cache's rows
   std::uint64_t jumpWalk_ = 1;
-  // The jump span (setJumpSpan): rows [spanFrom_, spanFrom_ + spanN_) as read by walk spanWalk_.
+  // The jump span (setJumpSpan): rows [spanFrom_, spanFrom_ + spanN_) as read by walk spanWalk_, at
+  // spanData_ in memory not zeroed first. A stretch of a huge page or more lies in huge pages (each fresh
+  // small page would cost a fault), a smaller one in small pages (a huge page is zeroed whole however little
+  // of it is used). spanAsked_ is the walk that last jumped into it before it was read.
   std::uint32_t spanFrom_ = 0, spanTo_ = 0, spanN_ = 0;
-  std::uint64_t spanWalk_ = 0;
-  std::vector<char> span_;
+  std::uint64_t spanWalk_ = 0, spanAsked_ = 0;
+  BulkMemory spanHuge_;
+  std::unique_ptr<char[]> spanSmall_;
+  std::size_t spanSmallBytes_ = 0;
+  char* spanData_ = nullptr;
   // read cache (enciphered tables): plain records [cacheFirst_, cacheFirst_ + cacheN_)
   std::vector<char> cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;

@@ -942,6 +942,50 @@ TEST_F(TableTest, JumpsInATagWalkReadTheRowsAsTheyAreNow) {
   }
 }
 
+// A list walk steps on from wherever the data set was put: a go-to, the row it stood on when the list
+// was taken, or its own change; a row outside the list leaves the walk where it was, and the first and
+// last rows start afresh whatever was asked before.
+TEST(TableListOrder, StepsOnFromTheRowTheDataSetWasPutOn) {
+  TempDir dir;
+  const std::string path = (dir / "L.DBF").string();
+  Table::create(path, {{"CODE", 'C', 4}});
+  Table t;
+  t.open(path);
+  for (int i = 1; i <= 8; ++i) {
+    t.append();
+    t.setString("CODE", std::to_string(i));
+    t.post();
+  }
+  const auto code = [&] { return t.eof() || t.bof() ? std::string("end") : t.getString("CODE"); };
+  t.go(7);
+  t.setOrder(std::make_unique<RecordListOrder>(std::vector<std::uint32_t>{5, 1, 7, 3, 8}));
+  t.next();
+  EXPECT_EQ(code(), "3") << "from the row it stood on when the list was taken";
+  t.go(1);
+  t.next();
+  EXPECT_EQ(code(), "7");
+  t.go(1);
+  t.prior();
+  EXPECT_EQ(code(), "5");
+  t.go(3);
+  t.edit();
+  t.setString("CODE", "3x");
+  t.post();
+  t.next();
+  EXPECT_EQ(code(), "8") << "after its own change";
+  t.go(3);
+  t.first();
+  t.next();
+  EXPECT_EQ(code(), "1") << "the first row, not the row gone to";
+  t.go(1);
+  t.last();
+  t.prior();
+  EXPECT_EQ(code(), "3x");
+  t.go(2);  // not in the list
+  t.next();
+  EXPECT_EQ(code(), "8") << "a row outside the list leaves the walk where it was";
+}
+
 // A walk over a list of rows in an order of its own, with the rows' span read in one piece, reads the rows
 // as they are: another data set's change shows at the next walk, the walking data set's own change on the
 // way back, a row added later is read once the data set sees it, and an enciphered table's rows read
