@@ -13,14 +13,16 @@
 // - durable appends: each row on the disk before the append returns (our full commit level, three tags
 //   kept, on a data set opened shared; SQLite in WAL mode with synchronous=FULL, one autocommit insert a row
 //   with the three equivalent indexes), on a table already holding a tenth of the rows; beside them their
-//   physical limit, a row written past the end of a synced file of that size and synced, then the count in
-//   its first page (a table grows by every row, and each sync then writes the new size and the count's page
-//   as well: three writes to the disk where SQLite's log, rewriting a file that keeps its size, makes one).
+//   physical limit, a row written past the end of a synced file of that size by a synced write of its own
+//   bytes, then the count in its first page (a table grows by every row, so each sync writes the file's new
+//   size as well: two writes to the disk, where SQLite's log, rewriting a file that keeps its size, makes
+//   one).
 // Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
 // After Google Benchmark's table come the lines "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and
 // "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append; each with the process's CPU
 // time of the same work ("ours_cpu_ns=.. sqlite_cpu_ns=.. cpu_speedup=.."), which holds on a busy machine.
 #include "BenchClock.h"
+#include "xbase/FileIo.h"
 #include "xbase/Table.h"
 
 #include <benchmark/benchmark.h>
@@ -758,7 +760,7 @@ void BM_DurableAppendLimit(benchmark::State& state) {
     const std::uint32_t n = durableCount();
     Stopwatch start;
     for (std::uint32_t i = 0; i < n; ++i)
-      if (::pwrite(fd, row.data(), row.size(), off_t(base.size() + i * len)) != ssize_t(row.size()) || ::fdatasync(fd) != 0 ||
+      if (!xb::writeFullSynced(fd, row.data(), row.size(), off_t(base.size() + i * len)) ||
           ::pwrite(fd, &i, sizeof i, 4) != ssize_t(sizeof i))
         fail(path.c_str());
     run.figure("durable_append_three_tags").limit = finish(state, start.elapsed(), n);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace xb {
@@ -53,6 +55,44 @@ bool writeFull(int fd, const void* buf, std::size_t n, off_t at) {
     n -= static_cast<std::size_t>(w);
     at += w;
   }
+  return true;
+}
+
+bool writeFullSynced(int fd, const void* buf, std::size_t n, off_t at) {
+  if (forcedSyncError.load(std::memory_order_relaxed) != 0) return writeFull(fd, buf, n, at) && syncData(fd);
+  auto* p = static_cast<const char*>(buf);
+  bool wrote = false;
+  while (n > 0) {
+    iovec piece{const_cast<char*>(p), n};
+    const ssize_t w = ::pwritev2(fd, &piece, 1, at, RWF_DSYNC);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && !wrote && (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL))
+      return writeFull(fd, p, n, at) && syncData(fd);  // a system without synced writes: write, then sync
+    if (w < 0) return false;
+    if (w == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    wrote = true;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+    at += w;
+  }
+  return true;
+}
+
+bool fileSize(int fd, std::uint64_t& size, std::uint64_t* held) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_SIZE | (held ? STATX_BLOCKS : 0u), &sx) != 0) {
+    if (errno != ENOSYS) return false;
+    struct stat st {};  // a kernel older than statx
+    if (::fstat(fd, &st) != 0) return false;
+    size = std::uint64_t(st.st_size);
+    if (held) *held = std::uint64_t(st.st_blocks) * 512;
+    return true;
+  }
+  size = sx.stx_size;
+  if (held) *held = sx.stx_blocks * 512;
   return true;
 }
 

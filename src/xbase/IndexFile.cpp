@@ -159,9 +159,7 @@ uint8_t* IndexFile::mappedPage(uint32_t no) {
   if (!header_) return nullptr;  // the header is mapped exactly where the pages may be
   const uint64_t end = (uint64_t(no) + 1) * kPageSize;
   if (!sizeChecked_) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return nullptr;
-    fileBytes_ = uint64_t(st.st_size);
+    if (!fileSize(fd_, fileBytes_)) return nullptr;
     sizeChecked_ = true;
   }
   if (end > fileBytes_) return nullptr;
@@ -180,15 +178,14 @@ uint8_t* IndexFile::mappedPage(uint32_t no) {
 
 int IndexFile::reserveRoom(uint64_t need) {
   if (readOnly_) return 0;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return 0;  // the writes themselves will say what is wrong
+  uint64_t size = 0, held = 0;
+  if (!fileSize(fd_, size, &held)) return 0;  // the writes themselves will say what is wrong
   if (writeDepth_ > 0) {
     // Nobody else writes until our update ends, so the size stays good for it: no second look.
-    fileBytes_ = uint64_t(st.st_size);
+    fileBytes_ = size;
     sizeChecked_ = true;
   }
   // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
-  const uint64_t size = uint64_t(st.st_size), held = uint64_t(st.st_blocks) * 512;
   if (held >= size + need + 4 * kPageSize) return 0;
   if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(size), off_t(2 * need)) == 0) return 0;
   if (errno == EOPNOTSUPP || errno == ENOSYS) return 0;  // nothing to reserve with: the change goes on as before

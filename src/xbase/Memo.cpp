@@ -76,15 +76,15 @@ MemoFile::~MemoFile() {
 
 std::string MemoFile::read(std::uint32_t block) const {
   if (block == 0) return {};
-  struct stat st {};
-  if (fstat(fd_, &st) != 0) damaged(path_, std::strerror(errno));
+  std::uint64_t size = 0;
+  if (!fileSize(fd_, size)) damaged(path_, std::strerror(errno));
   std::uint64_t at = std::uint64_t(block) * kBlockSize;
   char e[8];
-  if (block < kFirstBlock || at + 8 > std::uint64_t(st.st_size) || !readFull(fd_, e, 8, static_cast<off_t>(at)) ||
+  if (block < kFirstBlock || at + 8 > size || !readFull(fd_, e, 8, static_cast<off_t>(at)) ||
       e[0] != 'Z' || e[1] != 'M')
     damaged(path_, "메모 " + std::to_string(block) + "번 블록을 찾을 수 없습니다.");
   std::uint32_t len = le32(e + 4);
-  if (at + 8 + len > std::uint64_t(st.st_size)) damaged(path_, "메모 " + std::to_string(block) + "번이 잘렸습니다.");
+  if (at + 8 + len > size) damaged(path_, "메모 " + std::to_string(block) + "번이 잘렸습니다.");
   std::string text(len, '\0');
   if (!readFull(fd_, text.data(), len, static_cast<off_t>(at + 8))) damaged(path_, "메모를 읽을 수 없습니다.");
   return text;

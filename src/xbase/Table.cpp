@@ -911,8 +911,9 @@ void Table::recall() {
   post();
 }
 
-void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark) {
-  // n records starting at recno, enciphered when the table is, followed by the end mark when asked.
+void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark, bool synced) {
+  // n records starting at recno, enciphered when the table is, followed by the end mark when asked; on the
+  // disk before it returns when `synced` at the full commit level.
   std::size_t len = n * header_.recordLength;
   const char* out = plain;
   std::string& buf = writeBuf_;  // kept between writes: no allocation per appended row
@@ -927,6 +928,12 @@ void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, b
     len = buf.size();
   }
   off_t at = static_cast<off_t>(header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength);
+  if (synced && level_ == CommitLevel::Full) {
+    // Only the rows' own bytes are synced: a sync of the whole file would also write the count's page,
+    // changed by the post before, and every opener counts the whole rows the file holds anyway.
+    if (!writeFullSynced(fd_, out, len, at)) ioError("레코드를 디스크에 기록할 수 없습니다.");
+    return;
+  }
   if (!writeFull(fd_, out, len, at)) ioError("레코드를 쓸 수 없습니다.");
 }
 
@@ -940,9 +947,9 @@ std::uint32_t Table::diskRecordCount() {
       const auto* at = reinterpret_cast<const std::uint32_t*>(head_ + 4);
       const std::uint32_t seen = __atomic_load_n(at, __ATOMIC_ACQUIRE);
       if (seen <= diskCount_) return seen;
-      struct stat st {};
-      if (fstat(fd_, &st) == 0 && st.st_size >= off_t(header_.headerLength) &&
-          (std::uint64_t(st.st_size) - header_.headerLength) / header_.recordLength >= seen)
+      std::uint64_t size = 0;
+      if (fileSize(fd_, size) && size >= header_.headerLength &&
+          (size - header_.headerLength) / header_.recordLength >= seen)
         return seen;
       return __atomic_load_n(at, __ATOMIC_ACQUIRE);
     }
@@ -1083,8 +1090,7 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
   // The row first, then its keys; whichever fails, the row is put back as it was.
   try {
     reserveIndexRoom();
-    writeToDisk(recno, after, 1, false);
-    syncTable("디스크에 기록할 수 없습니다.");
+    writeToDisk(recno, after, 1, false, true);
   } catch (...) {
     const int err = errno;
     try {
@@ -1175,8 +1181,7 @@ std::uint32_t Table::appendRecord(const char* rec) {
   // counts the whole rows the file holds.
   try {
     reserveIndexRoom();
-    writeToDisk(r, rec, 1, true);
-    syncTable("디스크에 기록할 수 없습니다.");
+    writeToDisk(r, rec, 1, true, true);
   } catch (...) {
     const int err = errno;
     cutBackTo(r - 1);

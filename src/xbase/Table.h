@@ -297,7 +297,7 @@ private:
   // The one place through which every record change reaches the file (and the write hook).
   void storeRecord(std::uint32_t recno, const char* after, const char* before);
   std::uint32_t appendRecord(const char* rec);
-  void writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark);
+  void writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark, bool synced = false);
   void writeCount(std::uint32_t count);
   std::uint32_t diskRecordCount();
   void mapHead();

@@ -619,3 +619,66 @@ TEST(IndexFaults, ExclusiveWriterWhoseIndexWriteFailedBuildsItAfresh) {
   EXPECT_NE(code, 3) << "no index write failed: the writes no longer go through pwritev";
   EXPECT_EQ(code, 0);
 }
+
+// At the full commit level a row goes to the disk by a synced write of its own bytes. When the disk refuses
+// it, the post fails with the reason, and the table and its tags stay as they were: an appended row is cut
+// off and its keys never land, an edited row is put back. The synced writes are made to fail in a child.
+TEST(IndexFaults, RefusedSyncedRowWriteLeavesTableAndTagsAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::function<void(Table&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"append", [](Table& t) { appendCodes(t, 99, 99); }},
+      {"edit",
+       [](Table& t) {
+         t.go(3);
+         t.edit();
+         t.setString("CODE", "ZZZZZZZZ");
+         t.post();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = makeTable(dir, "SW.DBF", 20);
+    std::string before;
+    {
+      Table t;
+      t.open(path);
+      t.go(3);
+      before = t.getString("CODE");
+    }
+    // 0: refused and left as it was, 1: reported as done, 2: the kernel refuses the filter, 3: refused
+    // without the reason, 4: the table or its tags changed.
+    const pid_t child = spawn([&] {
+      Table t;
+      t.setCommitLevel(CommitLevel::Full);
+      t.open(path);
+      t.setIndexOrder("CODE");
+      if (!failSystemCall(SYS_pwritev2)) _exit(2);
+      try {
+        c.change(t);
+        return false;
+      } catch (const Error& e) {
+        if (std::string(e.what()).find("디스크에 기록할 수 없습니다") == std::string::npos) _exit(3);
+        if (t.state() != Table::State::Browse) t.cancel();
+      }
+      t.go(3);
+      if (t.recordCount() != 20 || t.getString("CODE") != before) _exit(4);
+      const std::string differs = tagsDisagree(t);
+      if (!differs.empty()) std::fprintf(stderr, "in the writer: %s\n", differs.c_str());
+      if (!differs.empty()) _exit(4);
+      return true;
+    });
+    const int code = exitCode(child);
+    if (code == 2) SKIP_FOR_ENVIRONMENT("the kernel refuses a seccomp filter, so synced writes cannot be made to fail");
+    ASSERT_EQ(code, 0);
+    Table t;
+    t.open(path);
+    EXPECT_EQ(t.recordCount(), 20u);
+    t.go(3);
+    EXPECT_EQ(t.getString("CODE"), before);
+    EXPECT_EQ(tagsDisagree(t), "");
+  }
+}
