@@ -83,14 +83,8 @@ bool writeFullSynced(int fd, const void* buf, std::size_t n, off_t at) {
 
 bool fileSize(int fd, std::uint64_t& size, std::uint64_t* held) {
   struct statx sx {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_SIZE | (held ? STATX_BLOCKS : 0u), &sx) != 0) {
-    if (errno != ENOSYS) return false;
-    struct stat st {};  // a kernel older than statx
-    if (::fstat(fd, &st) != 0) return false;
-    size = std::uint64_t(st.st_size);
-    if (held) *held = std::uint64_t(st.st_blocks) * 512;
-    return true;
-  }
+  // The C library's statx answers by itself on a kernel without the call.
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_SIZE | (held ? STATX_BLOCKS : 0u), &sx) != 0) return false;
   size = sx.stx_size;
   if (held) *held = sx.stx_blocks * 512;
   return true;

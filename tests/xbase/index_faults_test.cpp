@@ -667,8 +667,10 @@ TEST(IndexFaults, RefusedSyncedRowWriteLeavesTableAndTagsAsTheyWere) {
       t.go(3);
       if (t.recordCount() != 20 || t.getString("CODE") != before) _exit(4);
       const std::string differs = tagsDisagree(t);
-      if (!differs.empty()) std::fprintf(stderr, "in the writer: %s\n", differs.c_str());
-      if (!differs.empty()) _exit(4);
+      if (!differs.empty()) {
+        std::fprintf(stderr, "in the writer: %s\n", differs.c_str());
+        _exit(4);
+      }
       return true;
     });
     const int code = exitCode(child);
