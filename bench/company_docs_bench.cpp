@@ -230,6 +230,8 @@ Timed statementToPdf(const fs::path& dir, long long& pdfBytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The statement's PDF run makes a QApplication: the offscreen platform lets the bench run without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const int companyCount = quick ? 2000 : 20000;
   const int lineCount = quick ? 50000 : 500000;

@@ -1,6 +1,6 @@
 // The customer register and ledger on 200,000 customers and 1,000,000 runs: opening the register (tables,
 // last customer, card, run grid, counter), a mode-1 quick search with its count, a mode-4 number seek, a card
-// save at the normal commit level; opening the ledger, its month restriction with the count, the thirteen
+// save at the normal and the full commit level; opening the ledger, its month restriction with the count, the thirteen
 // conditions marking 2,000 and all customers, a customer's history of 1,000 runs with its counter, and the
 // renumbering of that customer; the best-customer list's period computation of a month with automatic
 // saving, and its print of 2,000 customers to the preview. Prints "BENCH <figure> ours_ns=<ns>
@@ -179,12 +179,19 @@ int main(int argc, char** argv) {
   });
 
   customers::CustomerTables tables{kwm, events, kwh};
-  const Timed saved = mean(200, [&](int i) {
-    kwm.go(static_cast<std::uint32_t>(1 + (i * 37) % customers));
-    customers::CustomerCard c = customers::ReadCustomerCard(kwm);
-    c.note1 = i % 2 ? "단골" : "신규";
-    customers::SaveCustomerCard(tables, c, customers::CustomerSaveKind::Existing, kwm.recNo());
-  });
+  // The card save at each commit level its tables can be opened with: the aim is for the normal level; the
+  // full level (automatic saving on) is shown beside it.
+  const auto saveCards = [&](xb::CommitLevel level) {
+    for (xb::Table* t : {&kwm, &kwh, &events}) t->setCommitLevel(level);
+    return mean(200, [&](int i) {
+      kwm.go(static_cast<std::uint32_t>(1 + (i * 37) % customers));
+      customers::CustomerCard c = customers::ReadCustomerCard(kwm);
+      c.note1 = i % 2 ? "단골" : "신규";
+      customers::SaveCustomerCard(tables, c, customers::CustomerSaveKind::Existing, kwm.recNo());
+    });
+  };
+  const Timed saved = saveCards(xb::CommitLevel::Normal);
+  const Timed savedFull = saveCards(xb::CommitLevel::Full);
 
   // The ledger, as its window opens it: shared tables, the sort position's tag, the last row, the counter
   // and the rows a screen shows.
@@ -333,6 +340,7 @@ int main(int argc, char** argv) {
   printAimRow(28, "mode-1 search and count", searched, "10");
   printAimRow(28, "mode-4 number seek", sought, "1");
   printAimRow(28, "card save", saved, "10");
+  printAimRow(28, "card save, full commit", savedFull, "-");
   printAimRow(28, "open the ledger", ledgerOpened, "100");
   printAimRow(28, "ledger month and count", monthRestricted, "300");
   aimCells(28, "list month and count", listMonth, "300");
@@ -349,6 +357,7 @@ int main(int argc, char** argv) {
   printBench("customer_search_mode1", searched);
   printBench("customer_seek_mode4", sought);
   printBench("customer_card_save", saved);
+  printBench("customer_card_save_full", savedFull);
   printBench("ledger_open", ledgerOpened);
   printBench("ledger_month_restriction", monthRestricted);
   printBench("guest_list_month_range", listMonth);
