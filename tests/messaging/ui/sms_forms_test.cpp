@@ -54,7 +54,10 @@ TEST_F(SmsFormsTest, WithoutAGatewaySettingARequestFillsAndShowsTheMunjaneForm) 
   EXPECT_EQ(form().listNames()->item(0)->text(), qs("     1)  010-1234-5678   홍길동"));
   EXPECT_FALSE(form().panelRight()->isVisible());
   EXPECT_TRUE(form().windowFlags() & Qt::WindowStaysOnTopHint);
-  // Without the gateway's address the form says so, and where it is set, rather than posting anywhere.
+  // Without the gateway's address nothing is said over the hand-over; Send says so, and where it is set,
+  // rather than posting anywhere.
+  EXPECT_TRUE(messages.empty());
+  form().SendCommand();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("서버 주소가 설정되어 있지 않습니다"), std::string::npos);
   EXPECT_NE(messages[0].find("{ 부가서비스-문자메시지 회원가입 및 이용안내 }의 [ 5. 문자네2012 ] 서버주소"),
@@ -234,20 +237,60 @@ TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
   EXPECT_EQ(ini::readString(file, "SMS", "OKTele", ""), "N");
 }
 
-// The default gateway's address typed into the accounts form is the one the send form then uses.
-TEST_F(SmsFormsTest, TheAccountsFormSetsTheDefaultGatewaysAddress) {
+// Each web gateway's address typed into the accounts form is the key its send form then reads.
+TEST_F(SmsFormsTest, TheAccountsFormSetsEachWebGatewaysAddress) {
   {
     TFormQMSmsHelp help;
     help.show();
     help.editHost5()->setFocus();
     QTest::keyClicks(help.editHost5(), QStringLiteral(" https://sms.example.test "));
+    help.editHost4()->setFocus();
+    QTest::keyClicks(help.editHost4(), QStringLiteral("http://msoft.example.test:8080 "));
     QTest::keyClick(&help, Qt::Key_Escape);
   }
   EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "User5Host", ""), "https://sms.example.test");
   EXPECT_EQ(messaging::ReadMunjaneAccount().host, "https://sms.example.test");
+  EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "User4Host", ""), "http://msoft.example.test:8080");
+  EXPECT_EQ(messaging::ReadMSoftAccount().host, "http://msoft.example.test:8080");
   TFormQMSmsHelp again;
   again.show();
   EXPECT_EQ(again.editHost5()->text(), qs("https://sms.example.test"));
+  EXPECT_EQ(again.editHost4()->text(), qs("http://msoft.example.test:8080"));
+}
+
+// A group request fills the form; bringing the form forward afterwards (as the registers' lists do) keeps
+// its recipients, and Send then answers about what is really missing (the address), not the number.
+TEST_F(SmsFormsTest, AGroupHandOverKeepsItsRecipientsWhenTheFormIsBroughtForward) {
+  gateways.registerAsSender();
+  const std::string file = (dir.path() / "GROUP.DBF").string();
+  xb::Table::create(file, schema::parseFields("NAME C20, MOBILE C20, OK C1, NUM C10"));
+  xb::Table people;
+  people.open(file, xb::OpenMode::Shared);
+  const char* const rows[][2] = {{"김일", "010-1111-2222"}, {"박이", "010-3333-4444"}};
+  for (const auto& row : rows) {
+    people.append();
+    people.setString("NAME", row[0]);
+    people.setString("MOBILE", row[1]);
+    people.post();
+  }
+  TxSMS request;
+  request.mode = "A";
+  request.dataSet = &people;
+  request.nameField = "NAME";
+  request.mobileField = "MOBILE";
+  request.keyField = "NUM";
+  request.consentField = "OK";
+  request.recipient1.text = "생일 축하드립니다";
+  EXPECT_TRUE(request.Send());
+  ShowSmsGatewayForm();
+  EXPECT_TRUE(form().isVisible());
+  EXPECT_EQ(form().editTo()->text(), qs(messaging::GroupMarker(2).c_str()));
+  EXPECT_EQ(form().listNames()->count(), 2);
+  EXPECT_EQ(form().gateway().Recipients.Count(), 2);
+  EXPECT_TRUE(messages.empty());
+  form().SendCommand();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("서버 주소가 설정되어 있지 않습니다"), std::string::npos) << messages[0];
 }
 
 TEST_F(SmsFormsTest, ClosingTheAccountsFormByItsFrameDiscardsTheEdits) {
