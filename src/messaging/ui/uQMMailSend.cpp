@@ -319,7 +319,7 @@ void TFormQMMailSend::restoreKept() {
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     MemoMail_->setPlainText(text);
   }
-  xEditTitle_->setText(qs(TrimBlanks(ReadStringIni("QMMailSend", "Title", "제목은?"))));
+  xEditTitle_->setText(qs(TrimBlanks(ReadKeptText("QMMailSend", "Title", "제목은?"))));
 }
 
 void TFormQMMailSend::storeKept() {

@@ -566,9 +566,9 @@ void TFormQMSmsMunjane::storeKept() {
     kept.sendFrom = str(xEditFrom_->text());
     kept.sendFromR = str(xEditFromR_->text());
     auto& namoo = static_cast<messaging::NamooGateway&>(*gateway_);
-    // A group's message belongs to that group: the kept lines stay as they were.
-    if (xEditTo_->text().startsWith(QStringLiteral("단체발송"))) {
-      kept.lines = namoo.Read().lines;
+    // A group's message belongs to that group: the kept lines stay as they were, unwritten.
+    if (messaging::IsGroupMarker(TrimBlanks(str(xEditTo_->text())))) {
+      kept.storeLines = false;
     } else {
       const std::vector<std::string> lines = messaging::MessageLines(str(MemoMessage_->toPlainText()));
       for (std::size_t i = 0; i < kept.lines.size() && i < lines.size(); ++i) kept.lines[i] = lines[i];

@@ -334,3 +334,19 @@ TEST_F(MailFormsTest, TheNameColumnTypesInHangulAndTheOthersInLatin) {
 }
 
 }  // namespace
+
+// The kept subject and body come back as typed after the form is closed and shown again.
+TEST_F(MailFormsTest, TheKeptSubjectComesBackAsTyped) {
+  {
+    TFormQMMailSend form;
+    form.show();
+    form.findChild<QCheckBox*>(QStringLiteral("CheckBoxSave"))->setChecked(true);
+    form.editTitle()->setText(qs("abc 안내"));
+    form.memoMail()->setPlainText(qs("<p>Hello 고객님</p>"));
+    form.close();
+  }
+  TFormQMMailSend again;
+  again.show();
+  EXPECT_EQ(again.editTitle()->text(), qs("abc 안내"));
+  EXPECT_EQ(again.memoMail()->toPlainText(), qs("<p>Hello 고객님</p>"));
+}

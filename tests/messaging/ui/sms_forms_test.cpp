@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/schema.h"
@@ -384,6 +386,41 @@ TEST_F(SmsFormsTest, TheNamooFormKeepsItsOptionsSendersAndFiveLines) {
   EXPECT_TRUE(namoo->checkDupe()->isChecked());
   EXPECT_EQ(namoo->editFrom()->text(), qs("02-555-6666"));
   EXPECT_TRUE(namoo->memoMessage()->toPlainText().startsWith(qs("안녕하세요\n배차완료")));
+  namoo->close();
+
+  // Kept lines come back as typed, small letters too.
+  namoo->memoMessage()->setPlainText(qs("abc 안내\nCall me"));
+  namoo->close();
+  namoo->memoMessage()->clear();
+  namoo->show();
+  EXPECT_TRUE(namoo->memoMessage()->toPlainText().startsWith(qs("abc 안내\nCall me"))) << namoo->memoMessage()->toPlainText().toStdString();
+
+  // Closing over a group writes no kept line: the file keeps every byte it had.
+  const auto file = paths::logFile("QMSTRING.INI");
+  const auto bytes = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+  namoo->editTo()->setText(qs(messaging::GroupMarker(3).c_str()));
+  namoo->memoMessage()->setPlainText(qs("단체 문자의 아주 긴 첫째 줄입니다"));
+  namoo->close();
+  EXPECT_EQ(bytes(), before);
+}
+
+// The Namoo form's Send is there before any log-in and says what is missing.
+TEST_F(SmsFormsTest, TheNamooFormsSendSaysWhatIsMissing) {
+  setSms("SMS", "3");
+  TFormQMSmsMunjane* namoo = gateways.formOf("3");
+  namoo->show();
+  QPushButton* send = namoo->findChild<QPushButton*>(QStringLiteral("SpeedButtonSendOK"));
+  ASSERT_NE(send, nullptr);
+  EXPECT_TRUE(send->isEnabled());
+  EXPECT_FALSE(namoo->findChild<QPushButton*>(QStringLiteral("SpeedButtonCashRefer"))->isEnabled());
+  messages.clear();
+  QTest::mouseClick(send, Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("NamooSMSCOM.DLL"), std::string::npos) << messages[0];
   namoo->hide();
 }
 
