@@ -257,10 +257,9 @@ SmtpResult classify(CURLcode rc, const SmtpTrace& trace, bool implicitTls) {
                         rc == CURLE_SSL_CERTPROBLEM || rc == CURLE_SSL_CACERT_BADFILE ||
                         rc == CURLE_SSL_ISSUER_ERROR || rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
   if (!trace.greeted) {
-    r.stage = implicitTls && tlsError ? SmtpStage::Tls
-              : rc == CURLE_OPERATION_TIMEDOUT && !implicitTls ? SmtpStage::Timeout
-                                                               : SmtpStage::Connect;
-    if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST) r.stage = SmtpStage::Connect;
+    if (implicitTls && tlsError) r.stage = SmtpStage::Tls;
+    else if (rc == CURLE_OPERATION_TIMEDOUT) r.stage = SmtpStage::Timeout;
+    else r.stage = SmtpStage::Connect;
     return r;
   }
   if (rc == CURLE_USE_SSL_FAILED) {

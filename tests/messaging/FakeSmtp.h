@@ -29,7 +29,8 @@ public:
     for (const auto& a : addresses) f << a << '\n';
   }
 
-  // What the sink offers: "starttls" (then refused), "auth", "require-auth"; blank-separated.
+  // What the sink offers: "starttls" (then refused), "auth", "bad-login", "require-auth", "silent";
+  // blank-separated.
   void offer(const std::string& words) {
     std::ofstream f(folder_ / "options.txt", std::ios::trunc);
     f << words << '\n';

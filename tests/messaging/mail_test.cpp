@@ -259,6 +259,16 @@ TEST_F(MailTest, EveryFailureNamesWhatFailedAndTheServersAnswer) {
   };
   EXPECT_EQ(send(account, "gone@x.test"),
             "메일서버가 받는 사람 주소(gone@x.test)를 거부했습니다\r서버 응답 : 550 no such user");
+  MailAccount login = account;
+  login.user = "me@hangil.test";
+  login.pass = "wrong";
+  login.plainLogin = true;
+  sink.offer("bad-login");
+  EXPECT_EQ(send(login, "a@x.test"), "메일서버 로그인에 실패했습니다. 아이디와 비밀번호를 확인하세요\r서버 응답 : "
+                                     "535 5.7.8 Username and Password not accepted");
+  sink.offer("silent");
+  EXPECT_EQ(SendMailMessage(oneMail("a@x.test"), SmtpTransport(account, 3000, 300)),
+            "메일서버(127.0.0.1:" + account.port + ")가 응답하지 않습니다");
   MailAccount closed = account;
   sink.stop();
   EXPECT_EQ(send(closed, "a@x.test"),
