@@ -63,6 +63,11 @@ struct SmsForm : std::function<bool(const TxSMS& request)> {
   using function::function;
 };
 
+// The configured gateway's send form brought to the front as it is, without a fill (base/sms.h).
+struct SmsGatewayForm : std::function<void()> {
+  using function::function;
+};
+
 // The label window printing mailing labels (base/sms.h).
 struct MailLabels : std::function<void(const MailLabelRequest& request)> {
   using function::function;

@@ -127,6 +127,12 @@ std::string ReadStringIni(std::string_view section, std::string_view key, std::s
   return value;
 }
 
+std::string ReadKeptText(std::string_view section, std::string_view key, std::string_view def) {
+  ensureLogDir();
+  const std::string fallback = IsBlank(std::string(def)) ? std::string("_") : std::string(def);
+  return ini::readString(paths::logFile(kStringFile), section, key, fallback);
+}
+
 bool WriteStringIni(std::string_view section, std::string_view key, std::string_view value) {
   ini::writeString(paths::logFile(kStringFile), section, key, value);
   return true;

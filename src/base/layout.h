@@ -52,7 +52,10 @@ bool xWritePosition(std::string_view key, const WindowBounds& bounds);
 // [section] key of QMSTRING.INI, with a-z upper-cased. A blank default reads as "_"; key "SORT" reads a
 // stored "0" as "1".
 std::string ReadStringIni(std::string_view section, std::string_view key, std::string_view def);
-// Writes the value as given (a lower-case value therefore reads back upper-cased).
+// [section] key of QMSTRING.INI as stored, for a text the user typed and expects back as typed (a kept
+// subject or message line); a blank default reads as "_" as above.
+std::string ReadKeptText(std::string_view section, std::string_view key, std::string_view def);
+// Writes the value as given (a lower-case value therefore reads back upper-cased by ReadStringIni).
 bool WriteStringIni(std::string_view section, std::string_view key, std::string_view value);
 
 // [SET] key of QMFOUND.INI as a number, 0 when missing.

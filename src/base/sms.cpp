@@ -25,6 +25,10 @@ bool SendSms(const TxSMS& request) {
   return handover::entry<handover::SmsForm>()(request);
 }
 
+void ShowSmsGatewayForm() {
+  if (handover::available<handover::SmsGatewayForm>()) handover::entry<handover::SmsGatewayForm>()();
+}
+
 void PrintMailLabels(const MailLabelRequest& request) {
   if (handover::available<handover::MailLabels>()) handover::entry<handover::MailLabels>()(request);
 }

@@ -58,6 +58,11 @@ struct TxSMS {
 // false is returned.
 bool SendSms(const TxSMS& request);
 
+// Brings the configured gateway's send form to the front as the last request left it: a caller whose group
+// request was handed over shows the form again this way, never by a second, empty request (which would
+// empty it). Nothing happens without a send form.
+void ShowSmsGatewayForm();
+
 // The message shown when there is no send form.
 extern const char* const kSmsNotAvailable;
 

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -196,12 +197,92 @@ bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const 
          curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size > 0;
 }
 
-std::string sendMail(const SmtpAccount& account, const std::string& from, const std::string& to,
-                     const std::string& message) {
-  if (account.host.empty()) return "메일서버가 설정되어 있지 않습니다";
-  initOnce();
+namespace {
+
+// What the exchange showed of itself: the last command's verb (never its argument, which for AUTH is the
+// credential), the server's last answer line, and what its EHLO offered.
+struct SmtpTrace {
+  std::string lastCommand, lastReply;
+  bool greeted = false, startTlsOffered = false, authOffered = false;
+  bool noStartTls = false;  // TLS was required and the server offered no STARTTLS
+  bool quitting = false;    // QUIT went: its answer is not what failed
+};
+
+// A server's text as printable ASCII, so no byte of it can break the message it is shown in.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, std::min<std::size_t>(text.size(), 300)))
+    out += static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f ? c : '?';
+  return out;
+}
+
+int traceSmtp(CURL*, curl_infotype type, char* data, std::size_t size, void* target) {
+  auto* trace = static_cast<SmtpTrace*>(target);
+  const std::string_view text(data, size);
+  if (trace->quitting) return 0;
+  if (type == CURLINFO_HEADER_IN) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(at, end - at);
+      at = end + 1;
+      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+      if (line.size() < 3) continue;
+      trace->greeted = true;
+      trace->lastReply = printable(line);
+      if (trace->lastCommand == "EHLO" && line.size() > 4) {
+        std::string offer(line.substr(4));
+        for (char& c : offer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (offer.starts_with("STARTTLS")) trace->startTlsOffered = true;
+        if (offer.starts_with("AUTH")) trace->authOffered = true;
+      }
+    }
+  } else if (type == CURLINFO_HEADER_OUT) {
+    std::string verb(text.substr(0, std::min(text.find_first_of(" \r\n"), text.size())));
+    for (char& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (verb == "QUIT") trace->quitting = true;
+    static const char* const known[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA"};
+    for (const char* k : known)
+      if (verb == k) trace->lastCommand = verb;
+  }
+  return 0;
+}
+
+SmtpResult classify(CURLcode rc, const SmtpTrace& trace, bool implicitTls) {
+  SmtpResult r;
+  if (rc == CURLE_OK) return r;
+  r.reply = trace.lastReply;
+  const bool tlsError = rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_PEER_FAILED_VERIFICATION ||
+                        rc == CURLE_SSL_CERTPROBLEM || rc == CURLE_SSL_CACERT_BADFILE ||
+                        rc == CURLE_SSL_ISSUER_ERROR || rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+  if (!trace.greeted) {
+    if (implicitTls && tlsError) r.stage = SmtpStage::Tls;
+    else if (rc == CURLE_OPERATION_TIMEDOUT) r.stage = SmtpStage::Timeout;
+    else r.stage = SmtpStage::Connect;
+    return r;
+  }
+  if (rc == CURLE_USE_SSL_FAILED) {
+    // A refusal of STARTTLS, or no STARTTLS offered where TLS is required: the verb last sent tells which.
+    r.stage = trace.lastCommand == "STARTTLS" ? SmtpStage::TlsRefused : SmtpStage::TlsMissing;
+    return r;
+  }
+  if (tlsError || trace.lastCommand == "STARTTLS") r.stage = SmtpStage::Tls;
+  else if (rc == CURLE_LOGIN_DENIED || trace.lastCommand == "AUTH" || trace.lastReply.starts_with("530"))
+    r.stage = SmtpStage::Login;
+  else if (rc == CURLE_OPERATION_TIMEDOUT) r.stage = SmtpStage::Timeout;
+  else if (trace.lastCommand == "MAIL") r.stage = SmtpStage::Sender;
+  else if (trace.lastCommand == "RCPT") r.stage = SmtpStage::Recipient;
+  else if (trace.lastCommand == "DATA") r.stage = SmtpStage::Message;
+  else r.stage = SmtpStage::Other;
+  return r;
+}
+
+// One connection. `useSsl` is libcurl's STARTTLS policy; the log-in goes only when `login` is set.
+SmtpResult sendOnce(const SmtpAccount& account, const std::string& from, const std::string& to,
+                    const std::string& message, long useSsl, bool login, SmtpTrace& trace) {
   Easy curl(curl_easy_init());
-  if (!curl) return "메일을 보낼 수 없습니다";
+  if (!curl) return {SmtpStage::Setup, {}, "no client"};
   CURL* c = curl.get();
   const bool implicitTls = account.port == 465;
   const std::string url = std::string(implicitTls ? "smtps://" : "smtp://") + account.host + ":" +
@@ -213,15 +294,17 @@ std::string sendMail(const SmtpAccount& account, const std::string& from, const 
   curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  // TLS when the server offers it; a server without STARTTLS still takes the message in the clear.
-  if (!implicitTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  if (!implicitTls) curl_easy_setopt(c, CURLOPT_USE_SSL, useSsl);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, account.connectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, account.messageTimeoutMs);
   // libcurl logs in only when the server announces AUTH.
-  if (!account.user.empty()) {
+  if (login && !account.user.empty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
   }
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceSmtp);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &trace);
   const std::string mailFrom = "<" + from + ">";
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
   std::unique_ptr<curl_slist, SlistDeleter> rcpt(curl_slist_append(nullptr, ("<" + to + ">").c_str()));
@@ -233,8 +316,29 @@ std::string sendMail(const SmtpAccount& account, const std::string& from, const 
   char detail[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
   const CURLcode rc = curl_easy_perform(c);
-  if (rc == CURLE_OK) return {};
-  return detail[0] ? std::string(detail) : std::string(curl_easy_strerror(rc));
+  SmtpResult r = classify(rc, trace, implicitTls);
+  trace.noStartTls = r.stage == SmtpStage::TlsMissing && !implicitTls;
+  if (!r.ok()) r.detail = detail[0] ? std::string(detail) : std::string(curl_easy_strerror(rc));
+  return r;
+}
+
+}  // namespace
+
+SmtpResult sendMail(const SmtpAccount& account, const std::string& from, const std::string& to,
+                    const std::string& message) {
+  if (account.host.empty()) return {SmtpStage::Setup, {}, "no server"};
+  initOnce();
+  // TLS is required first: a server that offers STARTTLS and then refuses it ends the session there, before
+  // any log-in, and so does a failed handshake.
+  SmtpTrace trace;
+  SmtpResult r = sendOnce(account, from, to, message, static_cast<long>(CURLUSESSL_ALL), true, trace);
+  if (!trace.noStartTls || trace.startTlsOffered) return r;
+  // The server offers no TLS at all: the message may go in the clear, the password only when the account
+  // says so.
+  const bool wouldLogIn = !account.user.empty() && trace.authOffered;
+  if (wouldLogIn && !account.clearLogin) return r;
+  SmtpTrace clear;
+  return sendOnce(account, from, to, message, static_cast<long>(CURLUSESSL_NONE), account.clearLogin, clear);
 }
 
 }  // namespace http

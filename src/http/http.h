@@ -55,19 +55,44 @@ struct FtpTarget {
 bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName);
 
 // An SMTP account: server and port ("smtp://" Site:Port; port 465 speaks TLS from the start, any other
-// takes STARTTLS when the server offers it, certificates verified), the log-in (used only when the
-// server offers AUTH) and the time limits.
+// takes STARTTLS whenever the server offers it, certificates verified), the log-in (used only when the
+// server offers AUTH) and the time limits. A password goes only over TLS, unless `clearLogin` allows a
+// server without STARTTLS to take it in the clear.
 struct SmtpAccount {
   std::string host;
   int port = 25;
   std::string user, password;
+  bool clearLogin = false;
   long connectTimeoutMs = 10000;
   long messageTimeoutMs = 60000;
 };
 
+// Where an exchange stopped: what the user is told failed.
+enum class SmtpStage {
+  None,        // it went
+  Setup,       // no server set, or the client could not start
+  Connect,     // no connection, or no greeting from the server
+  Timeout,     // the server stopped answering
+  TlsRefused,  // the server offered STARTTLS (or TLS was asked for) and then refused it
+  TlsMissing,  // no STARTTLS offered, and a log-in would have sent the password in the clear
+  Tls,         // the TLS handshake or the certificate check failed
+  Login,       // the server refused the log-in
+  Sender,      // the server refused MAIL FROM
+  Recipient,   // the server refused RCPT TO
+  Message,     // the server refused DATA or the message
+  Other,
+};
+
+struct SmtpResult {
+  SmtpStage stage = SmtpStage::None;
+  std::string reply;   // the server's last answer line as it gave it ("550 no such user"), empty if none
+  std::string detail;  // the transport's own text, for the record
+  bool ok() const { return stage == SmtpStage::None; }
+};
+
 // Sends one message (its headers and body, lines ending CR LF) from `from` to the one recipient over a new
-// connection. Empty when it went; otherwise the transport's text.
-std::string sendMail(const SmtpAccount& account, const std::string& from, const std::string& to,
-                     const std::string& message);
+// connection. Once STARTTLS was offered, its refusal ends the session before any log-in.
+SmtpResult sendMail(const SmtpAccount& account, const std::string& from, const std::string& to,
+                    const std::string& message);
 
 }  // namespace http

@@ -549,6 +549,7 @@ void NamooGateway::Store(const NamooKept& kept) const {
   WriteStringIni("Namoo", "UserDown", kept.down ? "Y" : "N");
   if (!KeepSender) WriteStringIni("Namoo", "SENDFROM", kept.sendFrom);
   if (!KeepSenderR) WriteStringIni("Namoo", "SENDFROMR", kept.sendFromR);
+  if (!kept.storeLines) return;
   for (int i = 0; i < 5; ++i)
     WriteStringIni("Namoo", "SENDMESS" + std::to_string(i), "/" + kept.lines[static_cast<std::size_t>(i)]);
 }
@@ -561,7 +562,7 @@ NamooKept NamooGateway::Read() const {
   kept.sendFrom = ReadStringIni("Namoo", "SENDFROM", "_");
   kept.sendFromR = ReadStringIni("Namoo", "SENDFROMR", "_");
   for (int i = 0; i < 5; ++i) {
-    const std::string value = ReadStringIni("Namoo", "SENDMESS" + std::to_string(i), "/");
+    const std::string value = ReadKeptText("Namoo", "SENDMESS" + std::to_string(i), "/");
     const auto parts = SplitParts(value.size() > 1 ? std::string_view(value).substr(1) : std::string_view(), 16);
     kept.lines[static_cast<std::size_t>(i)] = parts.empty() ? std::string() : TrimBlanksRight(parts[0]);
   }

@@ -86,6 +86,8 @@ struct NamooKept {
   bool dupe = false, save = false, down = false;
   std::string sendFrom = "_", sendFromR = "_";
   std::array<std::string, 5> lines;
+  // A group's message belongs to that group: closing the form over one leaves the kept lines alone.
+  bool storeLines = true;
 };
 
 class NamooGateway : public SendGateway {

@@ -15,7 +15,15 @@ namespace messaging {
 
 using namespace msoft;
 
+const char* const kMSoftHostMissing =
+    "엠소프트 문자메시지 서버 주소가 설정되어 있지 않습니다.\r\r"
+    "{ 부가서비스-문자메시지 회원가입 및 이용안내 }의 [ 2. 엠소프트 ] 서버주소에\r"
+    "서버 주소(https://...)를 입력하세요";
+
 namespace {
+
+// The answer of a request that got none (no connection, a time-out, a status other than 2xx).
+const char* const kNoAnswer = "\x01";
 
 const char* const kAccountHint = "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서";
 
@@ -58,11 +66,23 @@ bool MSoftGateway::Login(bool showSuccess) {
                "\r         문자서비스(SMS)의 아이디/패스워드를 등록하세요");
     return false;
   }
-  const std::string answer = post(kLoginPath, AccountBody(wireAccount()), std::to_string(kLoginFailed));
+  loggedIn_ = false;
   view_.setGroupTitle(" 전송정보 / " + account_.id);
   view_.setAccountButtons(false);
+  if (!munjane::IsUsableHost(account_.host)) {
+    ShowNotice(kMSoftHostMissing);
+    return false;
+  }
+  const std::string answer = post(kLoginPath, AccountBody(wireAccount()), kNoAnswer);
+  if (answer == kNoAnswer) {
+    ShowNotice("엠소프트 문자메시지 서버(" + account_.host + ")에 연결할 수 없습니다.\r\r"
+               "인터넷에 정상적으로 연결되는지 확인하시고\r"
+               "{ 부가서비스-문자메시지 회원가입 및 이용안내 }의 [ 2. 엠소프트 ] 서버주소를 확인하세요");
+    return false;
+  }
   const std::int64_t code = ParseCode(answer);
   if (code == 1) {
+    loggedIn_ = true;
     view_.setAccountButtons(true);
     if (showSuccess) ShowNotice("\r로그인에 성공하였습니다.\r\r");
     return true;
@@ -100,7 +120,9 @@ std::string MSoftGateway::AccountPage(std::string_view path) const {
   return url;
 }
 
-void MSoftGateway::Send(SendInputs inputs) { CheckAndSend(inputs); }
+void MSoftGateway::Send(SendInputs inputs) {
+  if (loggedIn_ || Login(false)) CheckAndSend(inputs);
+}
 
 void MSoftGateway::CheckAndSend(SendInputs& in) {
   std::string sendDate;

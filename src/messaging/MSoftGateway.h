@@ -21,14 +21,15 @@ public:
   // Shortened by tests; the user agent is always the gateway's.
   http::Options transport;
 
-  // Reads the account and logs in; false (and the account buttons, Send among them, off) on failure.
+  // Reads the account and logs in; false (and the account buttons off) on failure. Without a server
+  // address it says where to set it; with a server that does not answer it names the address.
   bool Login(bool showSuccess) override;
   // Posts balance and prices and fills the labels; the Korean notice when the balance failed.
   void RefreshBalance() override;
   // The text of "잔액조회" after a RefreshBalance.
   std::string BalanceReport() const override;
 
-  // The send command: no login (the one at show enabled the button), CheckAndSend directly.
+  // The send command: a log-in first unless the one at show succeeded, then CheckAndSend.
   void Send(SendInputs inputs) override;
   void CheckAndSend(SendInputs& inputs);
 
@@ -45,6 +46,7 @@ public:
   const msoft::Prices& prices() const { return prices_; }
 
 private:
+  bool loggedIn_ = false;
   bool SendOne(const std::string& sender, const std::string& number, int recipientNo, const std::string& sendDate,
                const std::string& message, const SendInputs& inputs);
   void SendGroup(const std::string& sender, const std::string& message, const std::string& sendDate,
@@ -69,6 +71,9 @@ MSoftKept ReadMSoftKept();
 // The same keys under another form's options section and end mark (the SureM form: [SureM], "KTJ").
 void StoreKeptLines(const MSoftKept& kept, const char* section, const char* endMark);
 MSoftKept ReadKeptLines(const char* section, const char* endMark);
+
+// Said when [SMS] User4Host is not an http(s) address: where the operator sets it.
+extern const char* const kMSoftHostMissing;
 
 // The FTP host of a gateway address: its host name without scheme, port or path.
 std::string HostNameOf(std::string_view url);

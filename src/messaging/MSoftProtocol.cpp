@@ -25,7 +25,7 @@ std::string SendBody(const Account& account, const Message& m) {
   fields.push_back({"sContent", FormEncode(m.content)});
   fields.push_back({"dSendDate", FormEncode(m.sendDate)});
   if (m.kind == Kind::MMS)
-    fields.push_back({"sFile", m.file});
+    fields.push_back({"sFile", FormEncode(m.file)});
   else
     fields.push_back({"sKind", m.kind == Kind::SMS ? "SMS" : "LMS"});
   return JoinFields(fields);
@@ -92,7 +92,14 @@ std::string RemoteName(std::string_view localPath, clock_::TimePoint now) {
   const auto slash = localPath.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? localPath : localPath.substr(slash + 1);
   const auto dot = name.find('.');
-  return "test" + std::string(stamp) + (dot == std::string_view::npos ? std::string() : std::string(name.substr(dot)));
+  // Only letters, digits, dots, "_" and "-" of the local name reach the server's: the name goes into an FTP
+  // address and a send request, where "&", "?", "#" or "/" would mean something.
+  std::string extension;
+  if (dot != std::string_view::npos)
+    for (char c : name.substr(dot))
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-')
+        extension += c;
+  return "test" + std::string(stamp) + extension;
 }
 
 std::string KeptMessageKey(int n) {

@@ -92,6 +92,7 @@ MailAccount ReadMailAccount() {
   a.user = ini::readString(userIni(), "Mail", "User", d.user);
   a.pass = ini::readString(userIni(), "Mail", "Pass", d.pass);
   a.addr = ini::readString(userIni(), "Mail", "Addr", d.addr);
+  a.plainLogin = ini::readString(userIni(), "Mail", "PlainLogin", "N") == "Y";
   return a;
 }
 
@@ -103,6 +104,7 @@ void StoreMailAccount(const MailAccount& a) {
   ini::writeString(userIni(), "Mail", "User", a.user);
   ini::writeString(userIni(), "Mail", "Pass", a.pass);
   ini::writeString(userIni(), "Mail", "Addr", a.addr);
+  ini::writeString(userIni(), "Mail", "PlainLogin", a.plainLogin ? "Y" : "N");
 }
 
 std::string CompletedAddress(const MailAccount& edits) {
@@ -132,16 +134,49 @@ std::string BuildMailText(const MailMessage& m) {
   return text;
 }
 
+namespace {
+
+std::string failureText(const http::SmtpResult& r, const http::SmtpAccount& smtp, const std::string& from,
+                        const std::string& to) {
+  using http::SmtpStage;
+  const std::string server = smtp.host + ":" + std::to_string(smtp.port);
+  std::string text;
+  switch (r.stage) {
+    case SmtpStage::None: return {};
+    case SmtpStage::Setup: return "메일서버가 설정되어 있지 않습니다";
+    case SmtpStage::Connect: text = "메일서버(" + server + ")에 연결할 수 없습니다. 서버명과 포트번호를 확인하세요"; break;
+    case SmtpStage::Timeout: text = "메일서버(" + server + ")가 응답하지 않습니다"; break;
+    case SmtpStage::TlsRefused:
+      text = "메일서버(" + server + ")가 암호화 연결(STARTTLS)을 거부하여 전송을 중단했습니다. 비밀번호는 보내지 않았습니다";
+      break;
+    case SmtpStage::TlsMissing:
+      text = "메일서버(" + server + ")가 암호화 연결(STARTTLS)을 제공하지 않아 전송을 중단했습니다. 비밀번호는 보내지 않았습니다"
+             "\r암호화 없이 로그인하려면 이메일 환경설정에서 허용하세요";
+      break;
+    case SmtpStage::Tls: text = "메일서버(" + server + ")와 암호화 연결(TLS)을 맺지 못했습니다 (인증서를 확인할 수 없음)"; break;
+    case SmtpStage::Login: text = "메일서버 로그인에 실패했습니다. 아이디와 비밀번호를 확인하세요"; break;
+    case SmtpStage::Sender: text = "메일서버가 보내는 사람 주소(" + from + ")를 거부했습니다"; break;
+    case SmtpStage::Recipient: text = "메일서버가 받는 사람 주소(" + to + ")를 거부했습니다"; break;
+    case SmtpStage::Message: text = "메일서버가 메일 내용을 거부했습니다"; break;
+    case SmtpStage::Other: text = "메일서버(" + server + ")와 주고받는 중에 전송이 끊겼습니다"; break;
+  }
+  if (!r.reply.empty()) text += "\r서버 응답 : " + r.reply;
+  return text;
+}
+
+}  // namespace
+
 MailTransport SmtpTransport(const MailAccount& account, long connectTimeoutMs, long messageTimeoutMs) {
   http::SmtpAccount smtp;
   smtp.host = TrimBlanks(account.site);
   smtp.port = static_cast<int>(StrToIntSafe(TrimBlanks(account.port)));
   smtp.user = TrimBlanks(account.user);
   smtp.password = TrimBlanks(account.pass);
+  smtp.clearLogin = account.plainLogin;
   smtp.connectTimeoutMs = connectTimeoutMs;
   smtp.messageTimeoutMs = messageTimeoutMs;
   return [smtp](const std::string& from, const std::string& to, const std::string& text) {
-    return http::sendMail(smtp, from, to, text);
+    return failureText(http::sendMail(smtp, from, to, text), smtp, from, to);
   };
 }
 
@@ -212,11 +247,17 @@ MailRunResult RunMailSend(const std::vector<MailRow>& rows, const MailAccount& a
     }
     m.toName = TrimBlanks(rows[i].name);
     m.toAddress = TrimBlanks(rows[i].address);
-    if (SendMailMessage(m, transport).empty()) {
+    const std::string error = SendMailMessage(m, transport);
+    if (error.empty()) {
       ++r.sent;
     } else {
       ++r.failed;
-      r.log += "[실패] " + IntToStrPad(row, 5) + " " + m.toName + " - " + m.toAddress + "\r\n\r\n";
+      // Why it failed, on the line under the row, its own line breaks made blanks.
+      std::string why = error;
+      for (char& c : why)
+        if (c == '\r' || c == '\n') c = ' ';
+      r.log += "[실패] " + IntToStrPad(row, 5) + " " + m.toName + " - " + m.toAddress + "\r\n      " + why +
+               "\r\n\r\n";
     }
   }
   r.summary = std::to_string(r.sent) + "명에게 성공적으로 메일을 보냈습니다";

@@ -24,6 +24,9 @@ struct MailAccount {
   std::string user = "mybox@hanmaeum.example";
   std::string pass = "4069";
   std::string addr = "mybox@hanmaeum.example";
+  // The password may go over a connection without TLS (a server that offers no STARTTLS): [Mail]
+  // PlainLogin "Y". Off unless the user ticks it.
+  bool plainLogin = false;
 };
 inline constexpr const char* kDefaultMailService = "hanmaeum";
 MailAccount ReadMailAccount();
@@ -48,7 +51,9 @@ struct MailMessage {
 std::string BuildMailText(const MailMessage& message);
 
 // Sends the message to each of its recipients over a new connection. Empty when every one went; else the
-// transport's text of the first failure.
+// transport's text of the first failure. The SMTP transport's text is Korean and names what failed (the
+// connection to the server, TLS, the log-in, the sender, a refused recipient, the message), with the
+// server's own answer on a line after it.
 using MailTransport = std::function<std::string(const std::string& from, const std::string& to, const std::string& text)>;
 MailTransport SmtpTransport(const MailAccount& account, long connectTimeoutMs = 10000, long messageTimeoutMs = 60000);
 std::string SendMailMessage(const MailMessage& message, const MailTransport& transport);

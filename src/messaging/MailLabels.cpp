@@ -7,6 +7,8 @@
 #include "base/textutil.h"
 #include "xbase/Table.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -114,9 +116,57 @@ std::string spacedZip(std::string_view zip) {
   return out;
 }
 
+// The Korean names of the clamped values, as the set-up labels them.
+struct ClampedKey {
+  const char* name;
+  std::string TPaperData::* text;
+};
+constexpr ClampedKey kMarginNames[] = {
+    {"상단여백", &TPaperData::topMargin},         {"좌측여백", &TPaperData::leftMargin},
+    {"라벨간의 상하여백", &TPaperData::rowMargin}, {"라벨간의 좌우여백", &TPaperData::colMargin},
+    {"글자간의 상하여백", &TPaperData::cRowMargin}, {"용지간의 좌우여백", &TPaperData::pColMargin},
+    {"고객성명 좌측여백", &TPaperData::nameColMargin}, {"우편번호 좌측여백", &TPaperData::postColMargin},
+};
+
+// A number beyond what StrToIntSafe reads (it gives 0 there) counts by its sign.
+std::int64_t storedNumber(const std::string& text) {
+  const std::int64_t v = StrToIntSafe(text);
+  if (v != 0) return v;
+  const std::string t = trimmed(text);
+  std::size_t digits = 0;
+  for (char c : t) digits += c >= '1' && c <= '9' ? 1 : 0;
+  if (digits == 0) return 0;
+  return t.starts_with("-") ? INT64_MIN : INT64_MAX;
+}
+
 }  // namespace
 
-LabelLayouts LoadLayouts() {
+std::vector<std::string> ClampPaperData(TPaperData& p) {
+  std::vector<std::string> changes;
+  const auto clamp = [&](const std::string& name, std::string& value, std::int64_t low, std::int64_t high,
+                         const char* unit) {
+    const std::int64_t v = storedNumber(value);
+    if (v == 0 || (v >= low && v <= high)) return;
+    const std::int64_t kept = std::clamp(v, low, high);
+    changes.push_back(name + " " + trimmed(value) + unit + " → " + std::to_string(kept) + unit);
+    value = std::to_string(kept);
+  };
+  for (const ClampedKey& k : kMarginNames) clamp(k.name, p.*k.text, -kMaxLabelMm, kMaxLabelMm, "mm");
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    clamp("글꼴 크기 T" + n, p.fontSizeT[i], 1, kMaxLabelPoints, "pt");
+    clamp("글꼴 크기 F" + n, p.fontSizeF[i], 1, kMaxLabelPoints, "pt");
+  }
+  return changes;
+}
+
+std::string ClampedSettingsMessage(const std::vector<std::string>& changes) {
+  std::string text = "라벨 설정 중에 용지에 담을 수 없는 값이 있어서 고쳤습니다.\r\r";
+  for (const std::string& line : changes) text += line + "\r";
+  return text + "\r고친 값은 이 창을 닫을 때 저장됩니다.";
+}
+
+LabelLayouts LoadLayouts(std::vector<std::string>* changes) {
   const auto file = paths::logFile(kIni);
   LabelLayouts layouts;
   for (int n = 0; n < kLayoutCount; ++n) {
@@ -129,6 +179,8 @@ LabelLayouts LoadLayouts() {
     };
     for (const PaperKey& k : kPaperKeys) take(k.key, p.*k.text);
     forEachFontKey(p, take);
+    for (const std::string& line : ClampPaperData(p))
+      if (changes) changes->push_back(trimmed(aPaperData[n].caption) + " : " + line);
   }
   return layouts;
 }
@@ -240,7 +292,9 @@ std::vector<char> RunAddresses(std::string_view selection, bool twoAddresses) {
 
 LabelGeometry::LabelGeometry(const LabelLayout& layout, const TPaperData& paper, const TDMInformation& sender,
                              const LabelPage& page)
-    : layout_(layout), paper_(paper), sender_(SenderLines(sender, paper)), page_(page) {}
+    : layout_(layout), paper_(paper), sender_(SenderLines(sender, paper)), page_(page) {
+  ClampPaperData(paper_);
+}
 
 int LabelGeometry::vertical(std::string_view mm) const {
   if (page_.heightMm <= 0) return 0;

@@ -49,8 +49,18 @@ struct TPaperData {
 };
 using LabelLayouts = std::array<TPaperData, kLayoutCount>;
 
-// Every layout's section read with the defaults for keys not there; writing stores every key of all 22.
-LabelLayouts LoadLayouts();
+// What a page can hold: a margin or gap of at most 500 mm either way, a font of at most 200 points.
+inline constexpr int kMaxLabelMm = 500;
+inline constexpr int kMaxLabelPoints = 200;
+// Brings a layout's margins and font sizes inside those bounds (a font below 1 point becomes 1; a size
+// that is no number is left as it is: it draws nothing). One Korean line per value changed.
+std::vector<std::string> ClampPaperData(TPaperData& paper);
+// The message of the set-up when stored values were changed by the reading.
+std::string ClampedSettingsMessage(const std::vector<std::string>& changes);
+
+// Every layout's section read with the defaults for keys not there, and clamped (the lines of what was
+// changed, "<layout caption>: ..." each, go to `changes`); writing stores every key of all 22.
+LabelLayouts LoadLayouts(std::vector<std::string>* changes = nullptr);
 void SaveLayouts(const LabelLayouts& layouts);
 // [SET] PAPERNO, 1 when missing or outside 1 to 22.
 int ReadPaperNo();
@@ -132,7 +142,7 @@ public:
 
 private:
   const LabelLayout& layout_;
-  const TPaperData& paper_;
+  TPaperData paper_;  // clamped: whatever the caller holds, the placing stays on a page
   std::array<std::string, 4> sender_;
   LabelPage page_;
 };

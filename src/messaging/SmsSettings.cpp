@@ -26,6 +26,7 @@ SmsSettings ReadSmsSettings() {
   if (gateway.size() == 1 && gateway[0] >= '1' && gateway[0] <= '5') s.gateway = gateway;
   for (std::size_t i = 0; i < kAccountKeys.size(); ++i) s.accounts[i] = ini::readString(userIni(), "SMS", kAccountKeys[i], "_");
   s.host5 = TrimBlanks(ini::readString(userIni(), "SMS", "User5Host", ""));
+  s.host4 = TrimBlanks(ini::readString(userIni(), "SMS", "User4Host", ""));
   s.userTele = ini::readString(userIni(), "SMS", "UserTele", "0");
   s.okTele = isYes("OKTele", "N");
   s.answ = isYes("Answ", "N");
@@ -39,6 +40,7 @@ void StoreSmsSettings(const SmsSettings& s) {
   ini::writeString(file, "SMS", "SMS", s.gateway);
   for (std::size_t i = 0; i < kAccountKeys.size(); ++i) ini::writeString(file, "SMS", kAccountKeys[i], s.accounts[i]);
   ini::writeString(file, "SMS", "User5Host", TrimBlanks(s.host5));
+  ini::writeString(file, "SMS", "User4Host", TrimBlanks(s.host4));
   ini::writeString(file, "SMS", "UserTele", s.userTele);
   ini::writeString(file, "SMS", "OKTele", yesNo(s.okTele));
   ini::writeString(file, "SMS", "Answ", yesNo(s.answ));

@@ -18,6 +18,7 @@ struct SmsSettings {
   std::string gateway = "5";              // SMS as the accounts form reads it (default "5", as a send takes it)
   std::array<std::string, 10> accounts;   // kAccountKeys' values, "_" when absent
   std::string host5;                      // User5Host: the default gateway's address ("https://...")
+  std::string host4;                      // User4Host: M-Soft's address ("https://...")
   std::string userTele = "0";
   bool okTele = false;
   bool answ = false;

@@ -29,6 +29,20 @@ public:
     for (const auto& a : addresses) f << a << '\n';
   }
 
+  // What the sink offers: "starttls" (then refused), "auth", "bad-login", "require-auth", "silent";
+  // blank-separated.
+  void offer(const std::string& words) {
+    std::ofstream f(folder_ / "options.txt", std::ios::trunc);
+    f << words << '\n';
+  }
+  // Every command line the sink was sent, in order.
+  std::vector<std::string> commands() const {
+    std::vector<std::string> out;
+    std::ifstream in(folder_ / "commands.txt", std::ios::binary);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+
   std::vector<Mail> mails() const {
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(folder_)) {

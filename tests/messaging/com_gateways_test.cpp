@@ -187,9 +187,10 @@ TEST_F(ComGatewayTest, NamooFailuresReportTheResultObjectAndKeptLinesKeepTheirCu
   namooGw.KeepSenderR = true;
   namooGw.Store(kept);
   const NamooKept back = namooGw.Read();
-  EXPECT_EQ(back.lines[0], "ABCDEFGHIJKLMNOP");
+  // Cut to 16 bytes, in the case typed.
+  EXPECT_EQ(back.lines[0], "abcdefghijklmnop");
   EXPECT_EQ(back.lines[1], "가나다라마바사아");
-  EXPECT_EQ(back.lines[2], "X");
+  EXPECT_EQ(back.lines[2], "x");
   EXPECT_EQ(back.sendFrom, "0212345678");
   EXPECT_EQ(back.sendFromR, "_");
 }

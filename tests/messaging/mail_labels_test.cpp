@@ -263,6 +263,66 @@ TEST(LabelGeometryTest, AnEnvelopeSenderBlockNeverSetPrintsUnderscores) {
   EXPECT_EQ(items.size(), 1u);
 }
 
+// Stored values no page can hold are clamped when read, each change named; a page of every layout then
+// places its cells inside the bounds (under the sanitizers: no overflow on the way).
+TEST_F(LabelSettings, OutOfRangeSettingsAreClampedWhenReadAndThePlacingStaysOnThePage) {
+  const auto file = paths::logFile("QMDM.INI");
+  const struct {
+    const char* key;
+    const char* stored;
+    std::string TPaperData::* text;
+    const char* kept;
+  } cases[] = {
+      {"TOPMARGIN", "99999999999", &TPaperData::topMargin, "500"},
+      {"ROWMARGIN", "-99999999999", &TPaperData::rowMargin, "-500"},
+      {"COLMARGIN", "-99999999999999999999999", &TPaperData::colMargin, "-500"},
+      {"CROWMARGIN", "501", &TPaperData::cRowMargin, "500"},
+      {"LEFTMARGIN", "-500", &TPaperData::leftMargin, "-500"},
+      {"PCOLMARGIN", "12", &TPaperData::pColMargin, "12"},
+  };
+  for (int n = 0; n < kLayoutCount; ++n) {
+    const char* section = aPaperData[n].key;
+    for (const auto& c : cases) ini::writeString(file, section, c.key, c.stored);
+    ini::writeString(file, section, "FONTSIZET1", "9223372036854775807");
+    ini::writeString(file, section, "FONTSIZEF4", "-3");
+    ini::writeString(file, section, "NAMECOLMARGIN", "99999999999");
+  }
+  std::vector<std::string> changes;
+  const LabelLayouts layouts = LoadLayouts(&changes);
+  for (const TPaperData& p : layouts) {
+    for (const auto& c : cases) EXPECT_EQ(p.*c.text, c.kept) << c.key;
+    EXPECT_EQ(p.fontSizeT[0], "200");
+    EXPECT_EQ(p.fontSizeF[3], "1");
+    EXPECT_EQ(p.fontSizeT[1], "10");
+  }
+  ASSERT_EQ(changes.size(), 22u * 7);
+  EXPECT_EQ(changes[0], "1. 가로 2 x 세로 5    라벨용지 ( 2 x 5 ) : 상단여백 99999999999mm → 500mm");
+  EXPECT_NE(ClampedSettingsMessage(changes).find("라벨간의 상하여백 -99999999999mm → -500mm"), std::string::npos);
+
+  // The placing clamps too, whatever the caller hands it.
+  TPaperData raw;
+  raw.topMargin = "9223372036854775807";
+  raw.rowMargin = "-99999999999";
+  raw.fontSizeT = {"9223372036854775807", "9223372036854775807", "9223372036854775807", "9223372036854775807"};
+  raw.sendOk = "Y";
+  for (int n = 1; n <= kLayoutCount; ++n) {
+    for (const TPaperData& p : {layouts[static_cast<std::size_t>(n - 1)], raw}) {
+      std::vector<DrawItem> items;
+      const LabelLayout& layout = Layout(n);
+      std::vector<LabelCell> cells(static_cast<std::size_t>(layout.rows * layout.columns),
+                                   LabelCell{"지역", "상세", "회사", "받는분", "1 2 3"});
+      LabelGeometry(layout, p, {}, kA4).drawPage(1, cells, items);
+      ASSERT_FALSE(items.empty());
+      // Ten steps of at most 500 mm and 200 points each, a row's pitch and its 500 mm gap: far inside an int.
+      for (const DrawItem& item : items) {
+        EXPECT_LE(std::abs(item.y), 1000000) << n;
+        EXPECT_LE(std::abs(item.x), 1000000) << n;
+        EXPECT_LE(item.size, 200) << n;
+      }
+    }
+  }
+}
+
 // Pages as the printer would get them.
 struct PageRecorder : LabelOutput {
   std::vector<std::vector<DrawItem>> pages;

@@ -183,13 +183,98 @@ TEST_F(MailTest, ARefusedRowIsLoggedAndACancelledRunNamesTheRowsLeft) {
   WriteMailLog(log, r);
   std::ifstream in(log, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, codec::toCp949("[실패]     2 이둘 - two@x.test\r\n\r\n" + summary + "\r\n\r\n"));
+  EXPECT_EQ(bytes, codec::toCp949("[실패]     2 이둘 - two@x.test\r\n      메일서버가 받는 사람 주소(two@x.test)를 "
+                                  "거부했습니다 서버 응답 : 550 no such user\r\n\r\n" +
+                                  summary + "\r\n\r\n"));
 
   // Stopped before row 2: nothing more goes, and the addressed rows left are named.
   const MailRunResult cancelled =
       RunMailSend(list, account, "공지", "본문", transport(), [](int row) { return row < 2; });
   EXPECT_TRUE(cancelled.cancelled);
   EXPECT_EQ(cancelled.summary, "1명에게 성공적으로 메일을 보냈습니다\r\n취소 : 2");
+}
+
+MailMessage oneMail(const std::string& to) {
+  MailMessage m;
+  m.fromAddress = "me@hangil.test";
+  m.toAddress = to;
+  m.subject = "s";
+  m.htmlBody = "b";
+  return m;
+}
+
+// A password goes over TLS only: a server that offers STARTTLS and refuses it, or offers no STARTTLS and
+// wants a log-in, ends the session before AUTH, unless the account allows a log-in in the clear.
+TEST_F(MailTest, APasswordNeverGoesInTheClearUnlessTheAccountAllowsIt) {
+  REQUIRE_SMTP(sink);
+  account.user = "me@hangil.test";
+  account.pass = "Secret99";
+  const struct {
+    const char* offers;
+    bool plainLogin;
+    const char* failure;  // the start of the Korean text; empty when the mail goes
+    bool loggedIn;
+  } cases[] = {
+      {"starttls auth", false, "메일서버(127.0.0.1:", false},
+      {"starttls auth", true, "메일서버(127.0.0.1:", false},
+      {"auth", false, "메일서버(127.0.0.1:", false},
+      {"auth", true, "", true},
+      {"", false, "", false},
+      {"require-auth", false, "메일서버 로그인에 실패했습니다", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.offers) + (c.plainLogin ? " / clear log-in allowed" : ""));
+    std::filesystem::remove(dir.path() / "sink" / "commands.txt");
+    const std::size_t before = sink.mails().size();
+    sink.offer(c.offers);
+    account.plainLogin = c.plainLogin;
+    const std::string error = SendMailMessage(oneMail("a@x.test"), transport());
+    bool auth = false, mailFrom = false;
+    for (const std::string& line : sink.commands()) {
+      if (line.starts_with("AUTH")) auth = true;
+      if (line.starts_with("MAIL")) mailFrom = true;
+    }
+    EXPECT_EQ(auth, c.loggedIn);
+    if (*c.failure) {
+      EXPECT_TRUE(error.starts_with(c.failure)) << error;
+      EXPECT_EQ(sink.mails().size(), before);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(sink.mails().size(), before + 1);
+    }
+    if (std::string(c.offers).starts_with("starttls")) {
+      EXPECT_NE(error.find("STARTTLS)을 거부하여"), std::string::npos) << error;
+      EXPECT_NE(error.find("서버 응답 : 454 4.7.0 TLS not available"), std::string::npos) << error;
+      EXPECT_FALSE(mailFrom);
+    }
+  }
+}
+
+// Each failure names what failed in Korean, then the server's own answer.
+TEST_F(MailTest, EveryFailureNamesWhatFailedAndTheServersAnswer) {
+  REQUIRE_SMTP(sink);
+  sink.refuse({"gone@x.test"});
+  const auto send = [&](const MailAccount& a, const char* to) {
+    return SendMailMessage(oneMail(to), SmtpTransport(a, 3000, 5000));
+  };
+  EXPECT_EQ(send(account, "gone@x.test"),
+            "메일서버가 받는 사람 주소(gone@x.test)를 거부했습니다\r서버 응답 : 550 no such user");
+  MailAccount login = account;
+  login.user = "me@hangil.test";
+  login.pass = "wrong";
+  login.plainLogin = true;
+  sink.offer("bad-login");
+  EXPECT_EQ(send(login, "a@x.test"), "메일서버 로그인에 실패했습니다. 아이디와 비밀번호를 확인하세요\r서버 응답 : "
+                                     "535 5.7.8 Username and Password not accepted");
+  sink.offer("silent");
+  EXPECT_EQ(SendMailMessage(oneMail("a@x.test"), SmtpTransport(account, 3000, 300)),
+            "메일서버(127.0.0.1:" + account.port + ")가 응답하지 않습니다");
+  MailAccount closed = account;
+  sink.stop();
+  EXPECT_EQ(send(closed, "a@x.test"),
+            "메일서버(127.0.0.1:" + account.port + ")에 연결할 수 없습니다. 서버명과 포트번호를 확인하세요");
+  closed.site = "";
+  EXPECT_EQ(send(closed, "a@x.test"), "메일서버가 설정되어 있지 않습니다");
 }
 
 TEST(MailtoTest, TheLinkIsPercentEncodedAndTakesNinetyRows) {

@@ -82,12 +82,22 @@ TEST_F(MSoftGatewayTest, LoginPostsTheEncodedAccountAndADeadHostDisablesTheButto
   EXPECT_EQ(posts[0].contentType, "application/x-www-form-urlencoded");
   EXPECT_TRUE(view.buttons);
 
-  setSms("User4Host", "http://127.0.0.1:" + std::to_string(freePort()));
+  // A server that cannot be reached is named; a missing address says where it is set, and posts nothing.
+  const std::string dead = "http://127.0.0.1:" + std::to_string(freePort());
+  setSms("User4Host", dead);
   view.messages.clear();
   EXPECT_FALSE(gateway.Login(true));
   EXPECT_FALSE(view.buttons);
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_TRUE(view.messages[0].starts_with("***** 로그인: 서버접속불능 *********\r\r"));
+  EXPECT_TRUE(view.messages[0].starts_with("엠소프트 문자메시지 서버(" + dead + ")에 연결할 수 없습니다.\r\r"))
+      << view.messages[0];
+  EXPECT_EQ(view.messages[0].find("아이디"), std::string::npos);
+  setSms("User4Host", "");
+  view.messages.clear();
+  EXPECT_FALSE(gateway.Login(true));
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0], kMSoftHostMissing);
+  EXPECT_EQ(fake.requestsTo(kLogin).size(), 1u);
 }
 
 TEST_F(MSoftGatewayTest, LoginCodesAndUnreadableAnswersGiveTheirTexts) {
@@ -98,9 +108,9 @@ TEST_F(MSoftGatewayTest, LoginCodesAndUnreadableAnswersGiveTheirTexts) {
     const char* head;
   } cases[] = {
       {"200", "2", "***** 로그인: 아이디 또는 비밀번호를 다시 확인하세요"},
-      {"500", "1", "***** 로그인: 서버접속불능"},
+      {"500", "1", "엠소프트 문자메시지 서버(http://127.0.0.1:"},
       {"200", "<html>1</html>", "***** 로그인: 로그인을 실패하였습니다"},
-      {"SILENT", "", "***** 로그인: 서버접속불능"},
+      {"SILENT", "", "엠소프트 문자메시지 서버(http://127.0.0.1:"},
   };
   for (const auto& c : cases) {
     fake.script({{kLogin, c.status, c.body}});

@@ -356,12 +356,8 @@ void TFormDMMake::smsAll() {
   }
   grid_->reload();
   showCount();
-  // An empty request brings the gateway's form up over the list.
-  if (handover::available<handover::SmsForm>()) {
-    TxSMS empty;
-    empty.mode = "N";
-    empty.Send();
-  }
+  // The gateway's form comes up over the list as the group request filled it.
+  ShowSmsGatewayForm();
 }
 
 void TFormDMMake::labels() {

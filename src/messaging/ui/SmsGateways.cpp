@@ -102,7 +102,10 @@ TFormQMSmsMunjane* SmsGateways::formOf(const std::string& gateway) const {
 }
 
 SmsGateways::~SmsGateways() {
-  if (registered_) handover::install<handover::SmsForm>({});
+  if (registered_) {
+    handover::install<handover::SmsForm>({});
+    handover::install<handover::SmsGatewayForm>({});
+  }
   // Without an owner the form is ours to free; with one, its owner frees it.
   if (!owner_)
     for (TFormQMSmsMunjane* form : {munjane_, msoft_, surem_, namoo_}) delete form;
@@ -152,6 +155,7 @@ void SmsGateways::ShowGatewayForm() {
 
 void SmsGateways::registerAsSender() {
   handover::install<handover::SmsForm>([this](const TxSMS& request) { return Send(request); });
+  handover::install<handover::SmsGatewayForm>([this] { ShowGatewayForm(); });
   registered_ = true;
 }
 

@@ -235,7 +235,9 @@ TFormQMDM::TFormQMDM(const MailLabelRequest& request, QWidget* owner)
 
   // What the form shows first.
   number_ = ReadPaperNo();
-  layouts_ = LoadLayouts();
+  std::vector<std::string> clamped;
+  layouts_ = LoadLayouts(&clamped);
+  if (!clamped.empty()) clampedMessage_ = ClampedSettingsMessage(clamped);
   layoutToForm(number_);
   combo_->setCurrentIndex(number_ - 1);
   buttons_[2]->setEnabled(!request_.noSelectedPrint);
@@ -380,6 +382,14 @@ void TFormQMDM::runSelected() {
 void TFormQMDM::senderSettings() {
   TFormQMDMSet settings(this);
   if (settings.exec() == QDialog::Accepted) sender_ = ReadDMInformation();
+}
+
+void TFormQMDM::showEvent(QShowEvent* e) {
+  DialogFrame::showEvent(e);
+  if (clampedMessage_.empty()) return;
+  const std::string message = std::move(clampedMessage_);
+  clampedMessage_.clear();
+  ShowMessageBox(message);
 }
 
 void TFormQMDM::done(int r) {

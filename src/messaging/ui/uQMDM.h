@@ -60,6 +60,9 @@ public:
 
   void done(int r) override;
 
+protected:
+  void showEvent(QShowEvent* e) override;
+
 private:
   void layoutToForm(int number);
   void formToLayout(int number);
@@ -76,6 +79,7 @@ private:
   messaging::LabelLayouts layouts_;
   messaging::TDMInformation sender_;
   int number_ = 1;
+  std::string clampedMessage_;  // said once, when the form is first shown
   QComboBox* combo_;
   std::array<TxEdit*, 8> margins_{};
   TxEdit* toIs_;

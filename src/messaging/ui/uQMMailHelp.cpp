@@ -2,6 +2,7 @@
 #include "messaging/ui/uQMMailHelp.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,6 +75,10 @@ TFormQMMailHelp::TFormQMMailHelp(QWidget* owner)
     grid->addWidget(new QLabel(QStringLiteral("예) ") + qs(r.example)), row++, 2);
   }
   root->addLayout(grid);
+  // Off by default: a password goes only over an encrypted connection.
+  CheckBoxPlainLogin_ = Control<QCheckBox>(
+      "CheckBoxPlainLogin", QStringLiteral("암호화(STARTTLS)를 제공하지 않는 메일서버에도 비밀번호를 보냅니다"));
+  root->addWidget(CheckBoxPlainLogin_);
   MemoMail_ = Control<QPlainTextEdit>("MemoMail");
   MemoMail_->setPlainText(QString::fromUtf8(kSampleBody));
   root->addWidget(MemoMail_, 1);
@@ -108,6 +113,7 @@ void TFormQMMailHelp::showEvent(QShowEvent* e) {
   xEditMail_User_->setText(qs(a.user));
   xEditMail_Pass_->setText(qs(a.pass));
   xEditMail_Addr_->setText(qs(a.addr));
+  CheckBoxPlainLogin_->setChecked(a.plainLogin);
 }
 
 messaging::MailAccount TFormQMMailHelp::shown() const {
@@ -117,6 +123,7 @@ messaging::MailAccount TFormQMMailHelp::shown() const {
   a.user = str(xEditMail_User_->text());
   a.pass = str(xEditMail_Pass_->text());
   a.addr = str(xEditMail_Addr_->text());
+  a.plainLogin = CheckBoxPlainLogin_->isChecked();
   return a;
 }
 

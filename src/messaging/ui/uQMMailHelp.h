@@ -8,6 +8,7 @@
 #include "base/ui/FormFrame.h"
 #include "messaging/Mail.h"
 
+class QCheckBox;
 class QPlainTextEdit;
 class TxEdit;
 
@@ -22,6 +23,7 @@ public:
   TxEdit* editPass() const { return xEditMail_Pass_; }
   TxEdit* editAddr() const { return xEditMail_Addr_; }
   QPlainTextEdit* memoMail() const { return MemoMail_; }
+  QCheckBox* checkPlainLogin() const { return CheckBoxPlainLogin_; }
 
   // BitBtnOk: stores the section and closes.
   void StoreAndClose();
@@ -42,5 +44,6 @@ private:
   TxEdit* xEditMail_User_;
   TxEdit* xEditMail_Pass_;
   TxEdit* xEditMail_Addr_;
+  QCheckBox* CheckBoxPlainLogin_;
   QPlainTextEdit* MemoMail_;
 };

@@ -139,7 +139,10 @@ TFormQMMailSend::TFormQMMailSend(QWidget* owner)
   connect(button("SpeedButtonImport"), &QPushButton::clicked, this, [this] { importSheet(); });
   connect(button("SpeedButtonExport"), &QPushButton::clicked, this, [this] { exportSheet(); });
   connect(button("BitBtnExit"), &QPushButton::clicked, this, &QWidget::close);
-  openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+  openFile = [](const QString& file) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+      ShowMessageBox("파일을 열 프로그램이 없습니다.\r\r" + str(file));
+  };
   chooseImportFile = [this] {
     return QFileDialog::getOpenFileName(this, {}, qs(paths::programDir().string()),
                                         QStringLiteral("Excel Files (*.xls *.xlsx)"));
@@ -229,7 +232,9 @@ void TFormQMMailSend::SendRun() {
   QApplication::restoreOverrideCursor();
   progress.hide();
   if (r.failed > 0) {
-    openFile(QString::fromStdString(log.string()));
+    // The log is there whether or not a viewer opens it: the answer says where, and opening is a choice.
+    if (AskYesNo(r.summary + "\r\r실패한 내역은 " + log.string() + " 파일에 있습니다.\r지금 열어보겠습니까 ?"))
+      openFile(QString::fromStdString(log.string()));
     return;
   }
   ShowMessageBox(r.summary);
@@ -314,7 +319,7 @@ void TFormQMMailSend::restoreKept() {
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     MemoMail_->setPlainText(text);
   }
-  xEditTitle_->setText(qs(TrimBlanks(ReadStringIni("QMMailSend", "Title", "제목은?"))));
+  xEditTitle_->setText(qs(TrimBlanks(ReadKeptText("QMMailSend", "Title", "제목은?"))));
 }
 
 void TFormQMMailSend::storeKept() {

@@ -84,14 +84,20 @@ TFormQMSmsHelp::TFormQMSmsHelp(QWidget* owner)
     grid->addWidget(signUp, row, 5);
     ++row;
   }
-  // The default gateway works only with its server's address, which the operator sets here.
-  xEditHost5_ = new TxEdit;
-  xEditHost5_->setObjectName(QStringLiteral("xEditSMS_5Host"));
-  xEditHost5_->setMaxLength(120);
-  grid->addWidget(new QLabel(QStringLiteral("서버주소")), row, 1);
-  grid->addWidget(xEditHost5_, row, 2, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("(https://...)")), row, 5);
-  ++row;
+  // The two web gateways work only with their server's address, which the operator sets here.
+  const auto hostBox = [&](const char* name, const char* caption) {
+    auto* e = new TxEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(120);
+    grid->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
+    grid->addWidget(new QLabel(QStringLiteral("서버주소")), row, 1);
+    grid->addWidget(e, row, 2, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("(https://...)")), row, 5);
+    ++row;
+    return e;
+  };
+  xEditHost4_ = hostBox("xEditSMS_4Host", "  [ 2. 엠소프트 ]");
+  xEditHost5_ = hostBox("xEditSMS_5Host", "  [ 5. 문자네2012 ]");
   radios_[4]->setChecked(true);
   tabs_->addTab(join, QStringLiteral(" 1.회원가입 및 로그인 "));
 
@@ -138,6 +144,7 @@ void TFormQMSmsHelp::showEvent(QShowEvent* e) {
   radio(s.gateway[0])->setChecked(true);
   for (std::size_t i = 0; i < accounts_.size(); ++i) accounts_[i]->setText(qs(s.accounts[i]));
   xEditHost5_->setText(qs(s.host5));
+  xEditHost4_->setText(qs(s.host4));
   xEditUserTele_->setText(qs(s.userTele));
   CheckBoxOKTele_->setChecked(s.okTele);
   CheckBoxAnsw_->setChecked(s.answ);
@@ -155,6 +162,7 @@ messaging::SmsSettings TFormQMSmsHelp::shown() const {
     }
   for (std::size_t i = 0; i < accounts_.size(); ++i) s.accounts[i] = accounts_[i]->text().toStdString();
   s.host5 = xEditHost5_->text().trimmed().toStdString();
+  s.host4 = xEditHost4_->text().trimmed().toStdString();
   s.userTele = xEditUserTele_->text().toStdString();
   s.okTele = CheckBoxOKTele_->isChecked();
   s.answ = CheckBoxAnsw_->isChecked();

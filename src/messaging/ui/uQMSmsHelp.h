@@ -25,6 +25,7 @@ public:
   TxEdit* accountEdit(std::size_t index) const { return accounts_[index]; }
   TxEdit* editUserTele() const { return xEditUserTele_; }
   TxEdit* editHost5() const { return xEditHost5_; }
+  TxEdit* editHost4() const { return xEditHost4_; }
   QCheckBox* checkOKTele() const { return CheckBoxOKTele_; }
   QCheckBox* checkAnsw() const { return CheckBoxAnsw_; }
   QCheckBox* checkDupe() const { return CheckBoxDupe_; }
@@ -44,6 +45,7 @@ private:
   std::array<TxEdit*, 10> accounts_{};
   TxEdit* xEditUserTele_;
   TxEdit* xEditHost5_;
+  TxEdit* xEditHost4_;
   QCheckBox* CheckBoxOKTele_;
   QCheckBox* CheckBoxAnsw_;
   QCheckBox* CheckBoxDupe_;

@@ -566,9 +566,9 @@ void TFormQMSmsMunjane::storeKept() {
     kept.sendFrom = str(xEditFrom_->text());
     kept.sendFromR = str(xEditFromR_->text());
     auto& namoo = static_cast<messaging::NamooGateway&>(*gateway_);
-    // A group's message belongs to that group: the kept lines stay as they were.
-    if (xEditTo_->text().startsWith(QStringLiteral("단체발송"))) {
-      kept.lines = namoo.Read().lines;
+    // A group's message belongs to that group: the kept lines stay as they were, unwritten.
+    if (messaging::IsGroupMarker(TrimBlanks(str(xEditTo_->text())))) {
+      kept.storeLines = false;
     } else {
       const std::vector<std::string> lines = messaging::MessageLines(str(MemoMessage_->toPlainText()));
       for (std::size_t i = 0; i < kept.lines.size() && i < lines.size(); ++i) kept.lines[i] = lines[i];
@@ -597,7 +597,10 @@ void TFormQMSmsMunjane::showEvent(QShowEvent* e) {
   if (!StaticTextPic_->text().contains(QStringLiteral("(1)"))) StaticTextPic_->setText(QStringLiteral("사진첨부"));
   gateway_->ResetForShow();
   setAccountButtons(false);
+  // A missing server address is said when the operator sends, not over a request being handed over.
+  showingUp_ = true;
   if (gateway_->CheckComServers() && gateway_->Login(false)) gateway_->RefreshBalance();
+  showingUp_ = false;
   gateway_->QuietMode = false;
   restoreKept();
   PageControl1_->setCurrentIndex(0);
@@ -611,6 +614,8 @@ void TFormQMSmsMunjane::closeEvent(QCloseEvent* e) {
 
 void TFormQMSmsMunjane::showMessage(const std::string& text) {
   // The address is set in the accounts form, not by editing a settings file: the notice says where.
+  const bool noHost = text == messaging::kMunjaneHostMissing || text == messaging::kMSoftHostMissing;
+  if (noHost && showingUp_) return;
   if (text == messaging::kMunjaneHostMissing) {
     ShowMessageBox(kHostWhere);
     return;
@@ -620,9 +625,9 @@ void TFormQMSmsMunjane::showMessage(const std::string& text) {
 bool TFormQMSmsMunjane::ask(const std::string& question) { return AskYesNo(question); }
 
 void TFormQMSmsMunjane::setAccountButtons(bool enabled) {
-  for (QPushButton* b : {SpeedButtonCashRefer_, SpeedButtonResult_, SpeedButtonManage_, SpeedButtonPayMent_,
-                         SpeedButtonSendOK_})
-    b->setEnabled(enabled && !(b == SpeedButtonSendOK_ && sending_));
+  // Send stays on: without a log-in it says what is missing (the account, the address, the component).
+  for (QPushButton* b : {SpeedButtonCashRefer_, SpeedButtonResult_, SpeedButtonManage_, SpeedButtonPayMent_})
+    b->setEnabled(enabled);
 }
 
 void TFormQMSmsMunjane::setGroupTitle(const std::string& title) { GroupBoxBase_->setTitle(qs(title)); }

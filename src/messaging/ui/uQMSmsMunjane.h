@@ -157,6 +157,7 @@ private:
   QPushButton* SpeedButtonResult_;
   QPushButton* SpeedButtonManage_;
   QPushButton* SpeedButtonSendOK_;
+  bool showingUp_ = false;  // the log-in of the show is running
   QWidget* panelRight_;
   TxEdit* xEditToR_;
   TxEdit* xEditFromR_;

@@ -303,12 +303,8 @@ void TFormCorpRep::printList() {
 
 void TFormCorpRep::sendSms() {
   withWorkingSet([this] { partners::SendPartnerSms(partners_); });
-  // An empty request brings the gateway's form up, now that the list shows all it showed before.
-  if (handover::available<handover::SmsForm>()) {
-    TxSMS empty;
-    empty.mode = "N";
-    empty.Send();
-  }
+  // The gateway's form comes up as the group request filled it, now that the list shows all it showed before.
+  ShowSmsGatewayForm();
 }
 
 // The label window reads the business site first and the head office second, and names the firm with its

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "base/handover.h"
 #include "base/layout.h"
+#include "base/sms.h"
 #include "base/openers.h"
 #include "base/ui/RegisterGrid.h"
 #include "books/AnnualEventRecord.h"
@@ -131,3 +133,29 @@ TEST_F(AnniversaryWindow, QuickSearchAnswers) {
 }
 
 }  // namespace
+
+// Group SMS hands the marked rows over once and then only brings the send form forward: a second, empty
+// request would empty the form it has just filled.
+TEST_F(AnniversaryWindow, GroupSmsHandsTheRecipientsOverOnce) {
+  std::vector<std::string> modes;
+  int recipients = 0, broughtForward = 0;
+  handover::Registration<handover::SmsForm> form([&](const TxSMS& request) {
+    modes.push_back(request.mode);
+    if (request.dataSet)
+      for (request.dataSet->first(); !request.dataSet->eof(); request.dataSet->next()) ++recipients;
+    return true;
+  });
+  handover::Registration<handover::SmsGatewayForm> forward([&] { ++broughtForward; });
+  TFormDMMake f;
+  f.show();
+  f.grid()->goToRow(0);
+  QTest::keyClick(f.grid()->view(), Qt::Key_Space);
+  f.grid()->goToRow(1);
+  QTest::keyClick(f.grid()->view(), Qt::Key_Space);
+  ASSERT_EQ(f.MarkCount(), 2);
+  f.smsAll();
+  EXPECT_EQ(modes, std::vector<std::string>{"A"});
+  EXPECT_EQ(recipients, 2);
+  EXPECT_EQ(broughtForward, 1);
+  EXPECT_EQ(f.ListCount(), 4);
+}

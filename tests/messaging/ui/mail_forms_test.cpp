@@ -1,5 +1,6 @@
 // The e-mail account form: its defaults, the keys OK stores (the password in its own case, the address in
 // lower case), the frame's close discarding the edits, and the test mail to a local sink and to none.
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -58,12 +59,22 @@ TEST_F(MailFormsTest, AFreshAccountFormShowsItsDefaultsAndOkStoresTheEditsAsType
   EXPECT_EQ(mailKey("Port"), "25");
   EXPECT_NE(mailKey("Site"), "(none)");
   EXPECT_NE(mailKey("User"), "(none)");
+  // A log-in without TLS is off until the box is ticked, and the tick is what the sender reads.
+  EXPECT_EQ(mailKey("PlainLogin"), "N");
+  EXPECT_FALSE(messaging::ReadMailAccount().plainLogin);
 
   TFormQMMailHelp again;
   again.show();
   again.editPort()->setText(qs("2525"));
   again.close();
   EXPECT_EQ(mailKey("Port"), "25");
+
+  TFormQMMailHelp third;
+  third.show();
+  EXPECT_FALSE(third.checkPlainLogin()->isChecked());
+  third.checkPlainLogin()->setChecked(true);
+  third.StoreAndClose();
+  EXPECT_TRUE(messaging::ReadMailAccount().plainLogin);
 }
 
 TEST_F(MailFormsTest, TheTestMailReportsSuccessAndTheFailureText) {
@@ -84,7 +95,8 @@ TEST_F(MailFormsTest, TheTestMailReportsSuccessAndTheFailureText) {
   sink.stop();
   form.SendTest();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(messages[1].starts_with("실패 : ")) << messages[1];
+  EXPECT_EQ(messages[1], "실패 : 메일서버(127.0.0.1:" + std::to_string(sink.port()) +
+                             ")에 연결할 수 없습니다. 서버명과 포트번호를 확인하세요");
   // The tests never store.
   EXPECT_EQ(mailKey("Site"), "(none)");
 }
@@ -205,13 +217,25 @@ TEST_F(MailFormsTest, TheRunReportsItsSummaryOrOpensTheFailureLog) {
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_EQ(sink.mails().size(), 3u);
 
+  // A failure: the answer gives the counts and where the log is, and opens it only when asked to.
   sink.refuse({"two@x.test"});
+  const std::string log = paths::logFile("VRERR.TXT").string();
+  const std::string result = "2명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1\r\n공백 : 995\r\r실패한 내역은 " + log +
+                             " 파일에 있습니다.\r지금 열어보겠습니까 ?";
+  answerYes = false;
   form.SendRun();
-  EXPECT_EQ(messages.size(), 1u);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], result);
+  EXPECT_TRUE(opened.isEmpty());
+  answerYes = true;
+  form.SendRun();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2], result);
   ASSERT_FALSE(opened.isEmpty());
   std::ifstream in(opened.toStdString(), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, codec::toCp949("[실패]     2 이둘 - two@x.test\r\n\r\n2명에게 성공적으로 메일을 보냈습니다\r\n"
+  EXPECT_EQ(bytes, codec::toCp949("[실패]     2 이둘 - two@x.test\r\n      메일서버가 받는 사람 주소(two@x.test)를 "
+                                  "거부했습니다 서버 응답 : 550 no such user\r\n\r\n2명에게 성공적으로 메일을 보냈습니다\r\n"
                                   "실패 : 1\r\n공백 : 995\r\n\r\n"));
   EXPECT_EQ(std::filesystem::path(opened.toStdString()), paths::logFile("VRERR.TXT"));
 }
@@ -310,3 +334,19 @@ TEST_F(MailFormsTest, TheNameColumnTypesInHangulAndTheOthersInLatin) {
 }
 
 }  // namespace
+
+// The kept subject and body come back as typed after the form is closed and shown again.
+TEST_F(MailFormsTest, TheKeptSubjectComesBackAsTyped) {
+  {
+    TFormQMMailSend form;
+    form.show();
+    form.findChild<QCheckBox*>(QStringLiteral("CheckBoxSave"))->setChecked(true);
+    form.editTitle()->setText(qs("abc 안내"));
+    form.memoMail()->setPlainText(qs("<p>Hello 고객님</p>"));
+    form.close();
+  }
+  TFormQMMailSend again;
+  again.show();
+  EXPECT_EQ(again.editTitle()->text(), qs("abc 안내"));
+  EXPECT_EQ(again.memoMail()->toPlainText(), qs("<p>Hello 고객님</p>"));
+}

@@ -340,3 +340,23 @@ TEST_F(LabelWindows, TheHandOverOpensTheLabelForm) {
 }
 
 }  // namespace
+
+// A stored setting no page can hold is clamped when the form reads it, the form says so once, and the
+// clamped value is what it shows and stores.
+TEST_F(LabelWindows, OutOfRangeSettingsAreClampedAndTheFormSaysSo) {
+  WritePaperNo(6);
+  ini::writeString(paths::logFile("QMDM.INI"), "L35", "ROWMARGIN", "-99999999999");
+  ini::writeString(paths::logFile("QMDM.INI"), "L35", "FONTSIZET1", "9223372036854775807");
+  TFormQMDM form(request());
+  form.show();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("라벨간의 상하여백 -99999999999mm → -500mm"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("글꼴 크기 T1 9223372036854775807pt → 200pt"), std::string::npos) << messages[0];
+  EXPECT_EQ(form.margin(2)->text(), QStringLiteral("-500"));
+  form.hide();
+  form.show();
+  EXPECT_EQ(messages.size(), 1u);
+  form.done(QDialog::Rejected);
+  EXPECT_EQ(dmValue("L35", "ROWMARGIN"), "-500");
+  EXPECT_EQ(dmValue("L35", "FONTSIZET1"), "200");
+}

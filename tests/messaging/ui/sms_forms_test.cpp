@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/schema.h"
@@ -54,7 +56,10 @@ TEST_F(SmsFormsTest, WithoutAGatewaySettingARequestFillsAndShowsTheMunjaneForm) 
   EXPECT_EQ(form().listNames()->item(0)->text(), qs("     1)  010-1234-5678   홍길동"));
   EXPECT_FALSE(form().panelRight()->isVisible());
   EXPECT_TRUE(form().windowFlags() & Qt::WindowStaysOnTopHint);
-  // Without the gateway's address the form says so, and where it is set, rather than posting anywhere.
+  // Without the gateway's address nothing is said over the hand-over; Send says so, and where it is set,
+  // rather than posting anywhere.
+  EXPECT_TRUE(messages.empty());
+  form().SendCommand();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("서버 주소가 설정되어 있지 않습니다"), std::string::npos);
   EXPECT_NE(messages[0].find("{ 부가서비스-문자메시지 회원가입 및 이용안내 }의 [ 5. 문자네2012 ] 서버주소"),
@@ -234,20 +239,60 @@ TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
   EXPECT_EQ(ini::readString(file, "SMS", "OKTele", ""), "N");
 }
 
-// The default gateway's address typed into the accounts form is the one the send form then uses.
-TEST_F(SmsFormsTest, TheAccountsFormSetsTheDefaultGatewaysAddress) {
+// Each web gateway's address typed into the accounts form is the key its send form then reads.
+TEST_F(SmsFormsTest, TheAccountsFormSetsEachWebGatewaysAddress) {
   {
     TFormQMSmsHelp help;
     help.show();
     help.editHost5()->setFocus();
     QTest::keyClicks(help.editHost5(), QStringLiteral(" https://sms.example.test "));
+    help.editHost4()->setFocus();
+    QTest::keyClicks(help.editHost4(), QStringLiteral("http://msoft.example.test:8080 "));
     QTest::keyClick(&help, Qt::Key_Escape);
   }
   EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "User5Host", ""), "https://sms.example.test");
   EXPECT_EQ(messaging::ReadMunjaneAccount().host, "https://sms.example.test");
+  EXPECT_EQ(ini::readString(paths::logFile("QMUSER.INI"), "SMS", "User4Host", ""), "http://msoft.example.test:8080");
+  EXPECT_EQ(messaging::ReadMSoftAccount().host, "http://msoft.example.test:8080");
   TFormQMSmsHelp again;
   again.show();
   EXPECT_EQ(again.editHost5()->text(), qs("https://sms.example.test"));
+  EXPECT_EQ(again.editHost4()->text(), qs("http://msoft.example.test:8080"));
+}
+
+// A group request fills the form; bringing the form forward afterwards (as the registers' lists do) keeps
+// its recipients, and Send then answers about what is really missing (the address), not the number.
+TEST_F(SmsFormsTest, AGroupHandOverKeepsItsRecipientsWhenTheFormIsBroughtForward) {
+  gateways.registerAsSender();
+  const std::string file = (dir.path() / "GROUP.DBF").string();
+  xb::Table::create(file, schema::parseFields("NAME C20, MOBILE C20, OK C1, NUM C10"));
+  xb::Table people;
+  people.open(file, xb::OpenMode::Shared);
+  const char* const rows[][2] = {{"김일", "010-1111-2222"}, {"박이", "010-3333-4444"}};
+  for (const auto& row : rows) {
+    people.append();
+    people.setString("NAME", row[0]);
+    people.setString("MOBILE", row[1]);
+    people.post();
+  }
+  TxSMS request;
+  request.mode = "A";
+  request.dataSet = &people;
+  request.nameField = "NAME";
+  request.mobileField = "MOBILE";
+  request.keyField = "NUM";
+  request.consentField = "OK";
+  request.recipient1.text = "생일 축하드립니다";
+  EXPECT_TRUE(request.Send());
+  ShowSmsGatewayForm();
+  EXPECT_TRUE(form().isVisible());
+  EXPECT_EQ(form().editTo()->text(), qs(messaging::GroupMarker(2).c_str()));
+  EXPECT_EQ(form().listNames()->count(), 2);
+  EXPECT_EQ(form().gateway().Recipients.Count(), 2);
+  EXPECT_TRUE(messages.empty());
+  form().SendCommand();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("서버 주소가 설정되어 있지 않습니다"), std::string::npos) << messages[0];
 }
 
 TEST_F(SmsFormsTest, ClosingTheAccountsFormByItsFrameDiscardsTheEdits) {
@@ -341,6 +386,41 @@ TEST_F(SmsFormsTest, TheNamooFormKeepsItsOptionsSendersAndFiveLines) {
   EXPECT_TRUE(namoo->checkDupe()->isChecked());
   EXPECT_EQ(namoo->editFrom()->text(), qs("02-555-6666"));
   EXPECT_TRUE(namoo->memoMessage()->toPlainText().startsWith(qs("안녕하세요\n배차완료")));
+  namoo->close();
+
+  // Kept lines come back as typed, small letters too.
+  namoo->memoMessage()->setPlainText(qs("abc 안내\nCall me"));
+  namoo->close();
+  namoo->memoMessage()->clear();
+  namoo->show();
+  EXPECT_TRUE(namoo->memoMessage()->toPlainText().startsWith(qs("abc 안내\nCall me"))) << namoo->memoMessage()->toPlainText().toStdString();
+
+  // Closing over a group writes no kept line: the file keeps every byte it had.
+  const auto file = paths::logFile("QMSTRING.INI");
+  const auto bytes = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+  namoo->editTo()->setText(qs(messaging::GroupMarker(3).c_str()));
+  namoo->memoMessage()->setPlainText(qs("단체 문자의 아주 긴 첫째 줄입니다"));
+  namoo->close();
+  EXPECT_EQ(bytes(), before);
+}
+
+// The Namoo form's Send is there before any log-in and says what is missing.
+TEST_F(SmsFormsTest, TheNamooFormsSendSaysWhatIsMissing) {
+  setSms("SMS", "3");
+  TFormQMSmsMunjane* namoo = gateways.formOf("3");
+  namoo->show();
+  QPushButton* send = namoo->findChild<QPushButton*>(QStringLiteral("SpeedButtonSendOK"));
+  ASSERT_NE(send, nullptr);
+  EXPECT_TRUE(send->isEnabled());
+  EXPECT_FALSE(namoo->findChild<QPushButton*>(QStringLiteral("SpeedButtonCashRefer"))->isEnabled());
+  messages.clear();
+  QTest::mouseClick(send, Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("NamooSMSCOM.DLL"), std::string::npos) << messages[0];
   namoo->hide();
 }
 
