@@ -114,6 +114,17 @@ void RegisterGrid::updateCounter() {
   counter_->setText(QStringLiteral("%1 / %2").arg(row).arg(model_->rowCount()));
 }
 
+void RegisterGrid::follow() {
+  const int row = model_->currentRow();
+  const QModelIndex here = view_->currentIndex();
+  if (row < 0) {
+    if (here.isValid()) model_->goToRow(here.row());
+    return;
+  }
+  if (here.isValid() && here.row() == row) return;
+  goToRow(row);
+}
+
 void RegisterGrid::goToRow(int row) {
   if (model_->rowCount() == 0) return;
   row = std::clamp(row, 0, model_->rowCount() - 1);

@@ -34,6 +34,9 @@ public:
   // Makes the data set's current row the grid's (after the data set was moved by a seek).
   void showCurrent();
   void updateCounter();
+  // After a search moved the data set: the grid goes to its row as a click would (telling the register);
+  // a data set left past its rows goes back to the grid's current row.
+  void follow();
   // Moves to a row as the navigator does (clamped to the rows).
   void goToRow(int row);
 
