@@ -37,7 +37,7 @@ struct FindNextDesign {
   std::function<void()> follow;
 };
 
-inline constexpr const char* kFindTextEmpty = "찾을 자료를 입력하십시오.";
+inline constexpr const char* kFindTextEmpty = "찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요";
 inline constexpr const char* kFindPastLastMatch = "마지막 자료까지 찾았습니다.\r처음부터 다시 찾으시겠습니까?";
 
 class FindNextDialog : public DialogFrame {

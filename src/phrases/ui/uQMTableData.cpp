@@ -44,8 +44,9 @@ std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list) {
                          return std::string(n.size() < 4 ? 4 - n.size() : 0, ' ') + n;
                        },
                        QColor(Qt::yellow));
-  columns.emplace_back(list.field, QString::fromStdString(list.field));
-  if (list.twoColumns()) columns.emplace_back(list.second, QString::fromStdString(list.second));
+  // Columns are titled with what the list holds, never with its field code.
+  columns.emplace_back(list.field, QString::fromStdString(list.caption).simplified().remove(u' '));
+  if (list.twoColumns()) columns.emplace_back(list.second, QStringLiteral("계정코드"));
   return columns;
 }
 

@@ -9,6 +9,6 @@ TEST_F(HelpPageWindowTest, WithoutASupportSiteTheFailureIsShown) {
   for (const char* kind : {"h", "u"}) {
     messages.clear();
     EXPECT_TRUE(OpenHelpPage("/board.htm", kind));
-    EXPECT_EQ(messages, std::vector<std::string>{HelpPageFailureText("")}) << kind;
+    EXPECT_EQ(messages, std::vector<std::string>{kNoHelpInstalled}) << kind;
   }
 }
