@@ -5,7 +5,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -90,7 +89,7 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   buttonDone_ = NoFocusButton("ButtonClose", "작업완료[Esc]");
   connect(buttonExport_, &QPushButton::clicked, this, &TFormQMTableData::exportList);
   connect(buttonImport_, &QPushButton::clicked, this, [this] {
-    const QString file = ChooseSheetFile(this, QDir::homePath());
+    const QString file = ChooseSheetFile(this);
     if (!file.isEmpty()) importList(file);
   });
   connect(buttonNew_, &QPushButton::clicked, this, &TFormQMTableData::insertBlank);
