@@ -22,9 +22,10 @@ std::string HelpPageAddress(std::string_view site, std::string_view topic, std::
 }
 
 std::string HelpPageFailureText(std::string_view site) {
-  const std::string home = site.empty() ? std::string("지원 홈페이지") : "홈페이지(" + std::string(site) + ")";
-  return "인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r" + home +
-         "의 컴퓨터 활용팁을 참고하여 인터넷 연결을 확인하십시오.";
+  // Without a site there is nothing to connect to: the connection is not what the operator should check.
+  if (site.empty()) return kNoHelpInstalled;
+  return "인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r홈페이지(" + std::string(site) +
+         ")의 컴퓨터 활용팁을 참고하여 인터넷 연결을 확인하십시오.";
 }
 
 bool RegisterComDll(const std::string& fileName) {

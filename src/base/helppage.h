@@ -13,7 +13,11 @@ std::string SupportSite();
 // `site` + "/vuvuDuda/upgrade/co/" + topic + ".htm". Empty when `site` is empty.
 std::string HelpPageAddress(std::string_view site, std::string_view topic, std::string_view kind);
 
-// The message shown when the page cannot be opened; it names the support site when one is set.
+// With no support site set no help is installed on this workstation, and F1 says so.
+inline constexpr const char* kNoHelpInstalled =
+    "설치된 도움말이 없습니다.\r\r도움말 홈페이지가 설정되어 있지 않습니다.";
+// The message shown when the page cannot be opened: kNoHelpInstalled without a site, else a failed
+// connection to the site, named.
 std::string HelpPageFailureText(std::string_view site);
 
 // A missing file: "<file>을 찾을수가 없습니다 ..." and false. Any other file cannot be registered here (there

@@ -19,7 +19,9 @@ TEST(HelpPage, ManualAndUpgradeAddressesOfTheGivenSite) {
   };
   for (const auto& c : cases) EXPECT_EQ(HelpPageAddress(c.site, c.topic, c.kind), c.address) << c.site << c.kind;
   EXPECT_NE(HelpPageFailureText("https://help.example").find("https://help.example"), std::string::npos);
-  EXPECT_EQ(HelpPageFailureText("").rfind("인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r", 0), 0u);
+  EXPECT_EQ(HelpPageFailureText("https://help.example").rfind("인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r", 0), 0u);
+  EXPECT_EQ(HelpPageFailureText(""), kNoHelpInstalled) << "no site set: no help installed, not a connection to check";
+  EXPECT_EQ(std::string(kNoHelpInstalled).find("인터넷"), std::string::npos);
 }
 
 class SupportSiteTest : public DataFolderFixture {};

@@ -1,7 +1,6 @@
 // The road-name address register: see uZipMain.h.
 #include "address/ui/uZipMain.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +11,7 @@
 #include "address/addressregisters.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormFontChange.h"
@@ -75,7 +75,7 @@ zipcode::ImportResult runImport(QLabel* fileLine,
 
 TFormZipMain::TFormZipMain(QWidget* parent) : AddressRegister(zipDesign(), parent) {
   chooseSource = [this] {
-    return fs::path(QFileDialog::getExistingDirectory(this, QStringLiteral("주소자료 폴더 선택")).toStdString());
+    return fs::path(ChooseFolder(this, QStringLiteral("주소자료 폴더 선택")).toStdString());
   };
   auto* root = new QVBoxLayout(this);
   root->addWidget(grid_->view(), 1);

@@ -2,6 +2,8 @@
 #include "base/ui/FindNextDialog.h"
 
 #include "base/MessageBox.h"
+#include "base/textwidth.h"
+#include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 
@@ -22,6 +24,8 @@ FindNextDialog::FindNextDialog(FindNextDesign design, QWidget* parent)
   text_->setToolTip(design_.textHint);
   text_->setKeyEnter(false);
   auto* go = Control<QPushButton>("BitBtnFind", QStringLiteral("▷"), this);
+  // Enter belongs to the search box alone: no button may take it as the dialog's default and close it.
+  go->setAutoDefault(false);
   grid->addWidget(text_, 0, 0, 1, 2);
   grid->addWidget(go, 0, 2);
   case_ = Control<QCheckBox>("CheckBoxCase", QStringLiteral("대소문자구분"), this);
@@ -38,23 +42,57 @@ FindNextDialog::FindNextDialog(FindNextDesign design, QWidget* parent)
   result_->setToolTip(design_.fieldsHint);
   grid->addWidget(result_, 3, 0, 1, 3);
   auto* close = Control<QPushButton>("BitBtnClose", QStringLiteral("종료[Esc]"), this);
+  close->setAutoDefault(false);
   grid->addWidget(close, 4, 2);
   connect(go, &QPushButton::clicked, this, [this] { findNext(); });
   connect(text_, &QLineEdit::returnPressed, this, [this] { findNext(); });
   connect(text_, &QLineEdit::textEdited, this, [this] { fromStart_->setChecked(true); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  WindowKey(this, Qt::Key_F8, [this] { text_->setFocus(); });
+  WindowKey(this, Qt::Key_F8, [this] {
+    text_->selectAll();
+    text_->setFocus();
+  });
   text_->setFocus();
 }
 
 void FindNextDialog::findNext() {
-  const FindRequest request{qtext::str(text_->text()), case_->isChecked(), anywhere_->isChecked(),
-                            fromStart_->isChecked()};
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::optional<std::string> line = design_.find ? design_.find(request) : std::nullopt;
-  QApplication::restoreOverrideCursor();
-  if (line) result_->setText(qtext::qs(*line));
-  else ShowMessageBox(design_.notFound);
-  QApplication::beep();
+  FindRequest request{qtext::str(text_->text()), case_->isChecked(), anywhere_->isChecked(), fromStart_->isChecked()};
+  if (TrimBlanks(request.text).empty()) {
+    ShowMessageBox(kFindTextEmpty);
+    text_->setFocus();
+    return;
+  }
+  std::optional<std::string> line = search(request);
+  if (!line && !request.fromStart && AskYesNo(kFindPastLastMatch)) {
+    request.fromStart = true;
+    line = search(request);
+  }
+  follow();
+  if (line) {
+    result_->setText(qtext::qs(*line));
+    QApplication::beep();
+  } else {
+    ShowMessageBox(design_.notFound);
+  }
   fromCurrent_->setChecked(true);
+  text_->setFocus();
+}
+
+std::optional<std::string> FindNextDialog::search(const FindRequest& request) {
+  if (!design_.find) return std::nullopt;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  return design_.find(request);
+}
+
+void FindNextDialog::follow() {
+  if (design_.follow) {
+    design_.follow();
+    return;
+  }
+  if (!parentWidget()) return;
+  for (QObject* child : parentWidget()->findChildren<QObject*>())
+    if (auto* grid = dynamic_cast<RegisterGrid*>(child)) grid->follow();
 }

@@ -4,6 +4,7 @@
 #include "base/ui/CellEditor.h"
 #include "xbase/CursorGuard.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,7 +61,7 @@ RegisterGrid::RegisterGrid(xb::Table& table, std::vector<TableModel::Column> col
   view_->horizontalHeader()->setSectionsMovable(true);
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentRowChanged(); });
 
-  navigator_ = new QWidget(parent);
+  navigator_ = new QWidget;
   navigator_->setObjectName(QStringLiteral("Navigator"));
   auto* row = new QHBoxLayout(navigator_);
   row->setContentsMargins(0, 0, 0, 0);
@@ -78,8 +79,58 @@ RegisterGrid::RegisterGrid(xb::Table& table, std::vector<TableModel::Column> col
     });
     row->addWidget(b);
   }
-  counter_ = new QLabel(parent);
+  counter_ = new QLabel;
   counter_->setObjectName(QStringLiteral("LabelCount"));
+  ownNavigator_ = navigator_;
+  ownCounter_ = counter_;
+  view_->installEventFilter(this);
+}
+
+RegisterGrid::~RegisterGrid() {
+  for (QWidget* w : {ownNavigator_.data(), ownCounter_.data()})
+    if (w && !w->parent()) delete w;
+}
+
+bool RegisterGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Show) placeUnplaced();
+  return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// The box layout that holds `w` directly, and where, searched through `layout` and the layouts in it.
+QBoxLayout* boxHolding(QLayout* layout, QWidget* w, int& at) {
+  if (!layout) return nullptr;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == w) {
+      at = i;
+      return qobject_cast<QBoxLayout*>(layout);
+    }
+    if (QBoxLayout* inner = boxHolding(item->layout(), w, at)) return inner;
+  }
+  return nullptr;
+}
+
+bool placeable(QWidget* w) {
+  const bool hiddenOnPurpose = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+  return !w->parent() && !hiddenOnPurpose;
+}
+
+}  // namespace
+
+void RegisterGrid::placeUnplaced() {
+  const bool navigator = placeable(navigator_), counter = placeable(counter_);
+  if (!navigator && !counter) return;
+  QWidget* host = view_->parentWidget();
+  int at = -1;
+  QBoxLayout* box = host ? boxHolding(host->layout(), view_, at) : nullptr;
+  if (!box || box->direction() != QBoxLayout::TopToBottom) return;
+  auto* row = new QHBoxLayout;
+  if (navigator) row->addWidget(navigator_);
+  if (counter) row->addWidget(counter_);
+  row->addStretch();
+  box->insertLayout(at + 1, row);
 }
 
 void RegisterGrid::setRowColour(TableModel::CellColour colour, QColor selected) {
@@ -109,9 +160,23 @@ void RegisterGrid::showCurrent() {
   updateCounter();
 }
 
-void RegisterGrid::updateCounter() {
-  const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() + 1 : 0;
-  counter_->setText(QStringLiteral("%1 / %2").arg(row).arg(model_->rowCount()));
+void RegisterGrid::updateCounter() { counter_->setText(counterText()); }
+
+QString RegisterGrid::counterText() const {
+  int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : model_->currentRow();
+  if (row >= model_->rowCount()) row = -1;
+  return QStringLiteral("%1 / %2").arg(row + 1).arg(model_->rowCount());
+}
+
+void RegisterGrid::follow() {
+  const int row = model_->currentRow();
+  const QModelIndex here = view_->currentIndex();
+  if (row < 0) {
+    if (here.isValid()) model_->goToRow(here.row());
+    return;
+  }
+  if (here.isValid() && here.row() == row) return;
+  goToRow(row);
 }
 
 void RegisterGrid::goToRow(int row) {

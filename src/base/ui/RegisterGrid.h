@@ -1,10 +1,13 @@
 // A register's grid: the one TableModel over the register's data set in a table view, the sort column
 // painted yellow, row colours, a navigator ("맨처음", "이전", "다음", "마지막") and the "position / count"
-// counter. Moving the grid's current row moves the data set there and tells the register.
+// counter of the rows shown. Moving the grid's current row moves the data set there and tells the register.
+// A navigator or counter the register does not place itself (nor hide) goes in a row right below the grid
+// when the grid is first shown, never over the grid.
 #pragma once
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -18,6 +21,7 @@ class QWidget;
 class RegisterGrid : public QObject {
 public:
   RegisterGrid(xb::Table& table, std::vector<TableModel::Column> columns, QWidget* parent);
+  ~RegisterGrid() override;
 
   QTableView* view() const { return view_; }
   TableModel* model() const { return model_; }
@@ -34,6 +38,12 @@ public:
   // Makes the data set's current row the grid's (after the data set was moved by a seek).
   void showCurrent();
   void updateCounter();
+  // "position / count" of the rows the grid shows (deleted rows and rows outside the filter are never
+  // counted): for a register that writes it into a label of its own.
+  QString counterText() const;
+  // After a search moved the data set: the grid goes to its row as a click would (telling the register);
+  // a data set left past its rows goes back to the grid's current row.
+  void follow();
   // Moves to a row as the navigator does (clamped to the rows).
   void goToRow(int row);
 
@@ -45,14 +55,21 @@ public:
   // Runs after the grid's current row moved the data set.
   void onCurrentChanged(std::function<void()> listener) { listener_ = std::move(listener); }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void currentRowChanged();
+  void placeUnplaced();
 
   xb::Table& table_;
   TableModel* model_;
   QTableView* view_;
   QWidget* navigator_;
   QLabel* counter_;
+  // Made without a parent, so that one never placed cannot float over the window; deleted with the grid
+  // while no layout has taken it.
+  QPointer<QWidget> ownNavigator_, ownCounter_;
   std::function<void()> listener_;
   bool quiet_ = false;
 };

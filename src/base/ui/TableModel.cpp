@@ -40,10 +40,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const QColor& c = backgrounds_[column];
     return c.isValid() ? QVariant(c) : QVariant();
   }
-  if (role == Qt::TextAlignmentRole) return numberColumn(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-  if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::EditRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
+    return {};
   const Row* row = rowAt(index.row());
   if (!row) return {};
+  if (role == Qt::TextAlignmentRole)
+    return numberCell(column, row->texts[column]) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   if (role == Qt::DisplayRole) return row->texts[column];
   if (role == Qt::EditRole) return row->texts[column].trimmed();
   if (!cellColour_) return {};
@@ -61,11 +63,30 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
   return {};
 }
 
-// Numbers stand right-aligned, as the grid shows a numeric field, unless the column words them itself.
+// Numbers stand right-aligned: a numeric field as stored, and a number a column words itself (an amount
+// with separators) whether its field is numeric or text. A column that words a number as something else
+// (a code's name) keeps the left.
 bool TableModel::numberColumn(int column) const {
   const std::size_t c = static_cast<std::size_t>(column);
-  if (c >= fieldIndexes_.size() || fieldIndexes_[c] < 0 || columns_[c].text) return false;
-  return table_.isOpen() && table_.field(fieldIndexes_[c]).type == 'N';
+  if (c >= fieldIndexes_.size() || fieldIndexes_[c] < 0 || !table_.isOpen()) return false;
+  const char type = table_.field(fieldIndexes_[c]).type;
+  return type == 'N' || type == 'F' || type == 'I';
+}
+
+bool TableModel::numberCell(int column, const QString& text) const {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return numberColumn(column);
+  const bool worded = static_cast<std::size_t>(column) < columns_.size() && columns_[column].text;
+  if (!worded && numberColumn(column)) return true;
+  int digits = 0;
+  bool separated = false;
+  for (int i = 0; i < t.size(); ++i) {
+    const QChar ch = t[i];
+    if (ch.isDigit()) ++digits;
+    else if (ch == u',') separated = true;
+    else if (!(ch == u'.' || (i == 0 && ch == u'-'))) return false;
+  }
+  return digits > 0 && (numberColumn(column) || separated);
 }
 
 void TableModel::readFieldIndexes() {

@@ -95,6 +95,7 @@ private:
   int positionOf(std::uint32_t recno) const;
 
   bool numberColumn(int column) const;
+  bool numberCell(int column, const QString& text) const;
   xb::Table& table_;
   std::vector<Column> columns_;
   std::vector<int> fieldIndexes_;

@@ -312,8 +312,7 @@ void TFormLedgerMain::ColourColumns() {
 }
 
 void TFormLedgerMain::ShowRecordCount() {
-  const bool on = ledger_.isOpen() && ledger_.recNo() != 0 && !ledger_.eof();
-  count_->setText(QStringLiteral("%1 / %2").arg(on ? ledger_.recNo() : 0).arg(grid_->model()->rowCount()));
+  count_->setText(grid_->counterText());
 }
 
 void TFormLedgerMain::showEntry() {

@@ -1,4 +1,5 @@
 // The full call history window: see uQMCallerAll.h.
+#include "base/ui/FileDialogs.h"
 #include "callerid/ui/uQMCallerAll.h"
 
 #include <QApplication>
@@ -308,9 +309,9 @@ void TFormQMCallerAll::SpeedButtonExcClick() {
   const clock_::Civil today = clock_::toCivil(clock_::now());
   const std::string proposed =
       (doc / callerid::HistoryExportName(today.year, today.month, today.day)).string();
-  const QString chosen = QFileDialog::getSaveFileName(
-      this, {}, QString::fromStdString(proposed), QStringLiteral("Excel Files (*.xlsx)"), nullptr,
-      QFileDialog::DontConfirmOverwrite);
+  const QString chosen = ChooseSaveFile(this, {}, QString::fromStdString(proposed),
+                                       QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("xlsx"),
+                                       QFileDialog::DontConfirmOverwrite);
   if (chosen.isEmpty()) return;
   const std::filesystem::path file = chosen.toStdString();
   if (std::filesystem::exists(file) &&

@@ -434,10 +434,7 @@ void TFormQMFront::enter(CardState::State state) {
 
 void TFormQMFront::updateCounter() {
   grid_->updateCounter();
-  if (filterCount_ != 0)
-    grid_->counter()->setText(QString::number(filterCount_));
-  else if (table_.isOpen())
-    grid_->counter()->setText(QStringLiteral("%1 / %2").arg(table_.recNo() == 0 ? 0 : table_.position()).arg(knownCount_));
+  if (filterCount_ != 0) grid_->counter()->setText(QString::number(filterCount_));
 }
 
 void TFormQMFront::writePanel(const consult::ConsultRecord& r) {

@@ -26,6 +26,7 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/CellEditor.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
@@ -144,12 +145,11 @@ TFormQMMailSend::TFormQMMailSend(QWidget* owner)
       ShowMessageBox("파일을 열 프로그램이 없습니다.\r\r" + str(file));
   };
   chooseImportFile = [this] {
-    return QFileDialog::getOpenFileName(this, {}, qs(paths::programDir().string()),
-                                        QStringLiteral("Excel Files (*.xls *.xlsx)"));
+    return ChooseOpenFile(this, {}, QStringLiteral("Excel Files (*.xls *.xlsx)"));
   };
   chooseExportFile = [this](const QString& proposed) {
-    return QFileDialog::getSaveFileName(this, {}, proposed, QStringLiteral("Excel Files (*.xlsx)"), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return ChooseSaveFile(this, {}, proposed, QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("xlsx"),
+                          QFileDialog::DontConfirmOverwrite);
   };
   resize(1000, 620);
   handover::install<handover::MailForm>([this](const handover::MailRequest& request) { Show(request); });

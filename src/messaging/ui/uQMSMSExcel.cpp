@@ -2,13 +2,13 @@
 #include "messaging/ui/uQMSMSExcel.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/qtext.h"
 
 using qtext::qs;
@@ -40,8 +40,7 @@ TFormQMSMSExcel::TFormQMSMSExcel(QWidget* owner)
   });
   WindowKey(this, Qt::Key_F12, SpeedButtonOpen_);
   chooseFile = [this] {
-    return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                        QStringLiteral("Excel Files (*.XLS *.xls *.XLSX *.xlsx)"));
+    return ChooseOpenFile(this, QString(), QStringLiteral("Excel Files (*.XLS *.xls *.XLSX *.xlsx)"));
   };
 }
 

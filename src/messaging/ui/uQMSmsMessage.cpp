@@ -80,7 +80,8 @@ TFormQMSMSMessage::TFormQMSMSMessage(QWidget* owner, const TemplateKind& kind)
   left->addWidget(grid_->view(), 1);
   auto* under = new QHBoxLayout;
   under->addWidget(grid_->navigator());
-  StaticTextRec_ = Control<QLabel>("StaticTextRec");
+  StaticTextRec_ = grid_->counter();
+  StaticTextRec_->setObjectName(QStringLiteral("StaticTextRec"));
   under->addWidget(StaticTextRec_);
   under->addStretch(1);
   left->addLayout(under);

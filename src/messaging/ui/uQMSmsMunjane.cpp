@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include "base/paths.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/TFormProgressTerm.h"
 #include "base/ui/TxEdit.h"
@@ -323,7 +323,7 @@ QGridLayout* TFormQMSmsMunjane::buildCommands() {
   }
   connect(SpeedButtonManage_, &QPushButton::clicked, this, [this] { openAccountPage(config_.pages[2]); });
   connect(StaticTextPic_, &QPushButton::clicked, this, [this] {
-    AttachPicture(QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("이미지파일 (*.JPG *.jpg)")));
+    AttachPicture(ChooseOpenFile(this, QString(), QStringLiteral("이미지파일 (*.JPG *.jpg)")));
   });
   return account;
 }

@@ -30,6 +30,7 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/FunctionKeys.h"
@@ -556,8 +557,8 @@ void TFormQMLstMain::exportList() {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "-%02d-%02d-%02d-%02d", now.year % 100, now.month, now.day, now.hour);
   const std::string proposed = (doc / ("VELDOR-" + std::string(kListNames[which]) + stamp + ".xlsx")).string();
-  const QString chosen = QFileDialog::getSaveFileName(this, {}, qs(proposed), QStringLiteral("Excel Files (*.xlsx)"),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString chosen = ChooseSaveFile(this, {}, qs(proposed), QStringLiteral("Excel Files (*.xlsx)"),
+                                       QStringLiteral("xlsx"), QFileDialog::DontConfirmOverwrite);
   if (chosen.isEmpty()) return;
   const std::filesystem::path file = str(chosen);
   if (std::filesystem::exists(file)) {

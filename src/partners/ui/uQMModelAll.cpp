@@ -104,7 +104,7 @@ void TFormQMModelAll::closeEvent(QCloseEvent* event) {
 
 void TFormQMModelAll::updateCounter() {
   if (!rows_.isOpen()) return;
-  counter_->setText(QStringLiteral("%1 / %2").arg(rows_.recNo()).arg(rows_.recordCount()));
+  grid_->updateCounter();
 }
 
 void TFormQMModelAll::deleteRow() {

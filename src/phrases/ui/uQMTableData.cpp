@@ -5,7 +5,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -44,8 +43,9 @@ std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list) {
                          return std::string(n.size() < 4 ? 4 - n.size() : 0, ' ') + n;
                        },
                        QColor(Qt::yellow));
-  columns.emplace_back(list.field, QString::fromStdString(list.field));
-  if (list.twoColumns()) columns.emplace_back(list.second, QString::fromStdString(list.second));
+  // Columns are titled with what the list holds, never with its field code.
+  columns.emplace_back(list.field, QString::fromStdString(list.caption).simplified().remove(u' '));
+  if (list.twoColumns()) columns.emplace_back(list.second, QStringLiteral("계정코드"));
   return columns;
 }
 
@@ -89,7 +89,7 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   buttonDone_ = NoFocusButton("ButtonClose", "작업완료[Esc]");
   connect(buttonExport_, &QPushButton::clicked, this, &TFormQMTableData::exportList);
   connect(buttonImport_, &QPushButton::clicked, this, [this] {
-    const QString file = ChooseSheetFile(this, QDir::homePath());
+    const QString file = ChooseSheetFile(this);
     if (!file.isEmpty()) importList(file);
   });
   connect(buttonNew_, &QPushButton::clicked, this, &TFormQMTableData::insertBlank);

@@ -22,6 +22,7 @@
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "print/previewfile.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/HelpPage.h"
 #include "sheets/ui/SheetRowsModel.h"
@@ -233,15 +234,10 @@ QString TFormDBF2Excel::chooseFile() {
   const std::filesystem::path proposed = sheet::proposedPath(SourceMode, tableFile, today.year, today.month, today.day);
   std::error_code ec;
   std::filesystem::create_directories(proposed.parent_path(), ec);
-  QFileDialog dialog(this, windowTitle().trimmed(), QString::fromStdString(proposed.parent_path().string()),
-                     QStringLiteral("Excel Files (*.xlsx)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("xlsx"));
   // Our own question, with the message the users know, asks before an existing file is replaced.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.selectFile(QString::fromStdString(proposed.filename().string()));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
+  return ChooseSaveFile(this, windowTitle().trimmed(), QString::fromStdString(proposed.filename().string()),
+                        QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("xlsx"),
+                        QFileDialog::DontConfirmOverwrite);
 }
 
 bool TFormDBF2Excel::writeFile(const QString& file) {

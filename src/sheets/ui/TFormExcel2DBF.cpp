@@ -3,7 +3,6 @@
 #include "sheets/ui/TFormExcel2DBF.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,14 +15,15 @@
 
 #include "base/MessageBox.h"
 #include "sheets/sheettable.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/HelpPage.h"
 #include "sheets/ui/SheetRowsModel.h"
 #include "sheets/ui/TFormExcel2Stat.h"
 
-QString ChooseSheetFile(QWidget* owner, const QString& folder) {
-  return QFileDialog::getOpenFileName(owner, QStringLiteral("XLS열기"), folder,
-                                      QStringLiteral("Excel Files (*.xls *.XLS *.xlsx *.XLSX *.Xls *.Xlsx)"));
+QString ChooseSheetFile(QWidget* owner) {
+  return ChooseOpenFile(owner, QStringLiteral("XLS열기"),
+                        QStringLiteral("Excel Files (*.xls *.XLS *.xlsx *.XLSX *.Xls *.Xlsx)"));
 }
 
 TFormExcel2DBF::TFormExcel2DBF(QWidget* owner)

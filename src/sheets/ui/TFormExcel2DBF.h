@@ -67,4 +67,4 @@ private:
 };
 
 // The open dialog of the spreadsheet imports: .xls and .xlsx files, in either case.
-QString ChooseSheetFile(QWidget* owner, const QString& folder = {});
+QString ChooseSheetFile(QWidget* owner);

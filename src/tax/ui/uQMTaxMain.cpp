@@ -289,7 +289,7 @@ void TFormQMTaxMain::refresh() {
 
 void TFormQMTaxMain::updateLabel() {
   if (!headers_.isOpen()) return;
-  recordLabel_->setText(qs(TaxRecordLabel(headers_.recNo(), headers_.recordCount(), scoped_ ? scopeCount_ : 0)));
+  recordLabel_->setText(scoped_ && scopeCount_ > 0 ? qs(TaxRecordLabel(0, 0, scopeCount_)) : grid_->counterText());
 }
 
 void TFormQMTaxMain::newDocument() {

@@ -1,18 +1,24 @@
 // The grid model over a data set: rows read on demand in any order match a walk of the data set, and the
-// data set's own cursor is left where it was; an editable register grid's cells refuse what a box refuses.
+// data set's own cursor is left where it was; an editable register grid's cells refuse what a box refuses;
+// numbers stand right, and the counter stands below the grid counting the rows shown.
 #include "base/openers.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
 #include "support/TypeText.h"
+#include "xbase/Expr.h"
 #include "xbase/Table.h"
 
 #include <QSignalSpy>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QTest>
 #include <random>
 
@@ -260,4 +266,103 @@ TEST_F(TableModelTest, NumericFieldsStandRightUnlessTheColumnWordsThem) {
   grid.setModel(&model);
   EXPECT_EQ(ColumnAlignment(&grid, 1), Qt::AlignRight);
   EXPECT_EQ(ColumnAlignment(&grid, 0), Qt::AlignLeft);
+}
+
+namespace {
+
+// The shared grid over a small register: what it shows of numbers, where its counter stands and what it
+// counts.
+class RegisterGridTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    DataFolderFixture::SetUp();
+    OpenPartnerTable(dir.path(), table, false);
+    for (int i = 0; i < 6; ++i) {
+      table.append();
+      table.setString("QMM01", i % 2 ? "미래물산" : "대한상사");
+      table.setInt("QMM53", 1650000 * (i + 1));
+      table.setInt("QMM55", i);
+      table.post();
+    }
+    table.commit();
+    table.first();
+  }
+  void TearDown() override {
+    table.close();
+    DataFolderFixture::TearDown();
+  }
+  xb::Table table;
+};
+
+}  // namespace
+
+TEST_F(RegisterGridTest, NumbersStandRightWithSeparatorsWordsStandLeft) {
+  const TableModel::CellText worded = [](const xb::Table& t, int f) { return t.getInt(f) ? "카드" : "현금"; };
+  const TableModel::CellText textAmount = [](const xb::Table&, int) { return std::string("1,650,000"); };
+  const struct {
+    TableModel::Column column;
+    const char* shown;
+    bool right;
+  } cases[] = {
+      {{"QMM53", "금액", AmountCellText()}, "1,650,000", true},
+      {{"QMM55", "횟수"}, nullptr, true},
+      {{"QMM01", "금액", textAmount}, "1,650,000", true},
+      {{"QMM55", "구분", worded}, "현금", false},
+      {{"QMM01", "상호"}, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    TableModel model(table, {c.column});
+    const QModelIndex cell = model.index(0, 0);
+    if (c.shown) {
+      EXPECT_EQ(cell.data().toString().trimmed(), QString::fromUtf8(c.shown)) << c.column.heading.toStdString();
+    }
+    const Qt::Alignment side = Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    EXPECT_EQ(side == Qt::AlignRight, c.right) << c.column.heading.toStdString();
+  }
+}
+
+TEST_F(RegisterGridTest, ACounterTheWindowLeavesStandsBelowTheGridAndCountsTheRowsShown) {
+  QWidget window;
+  auto* rows = new QVBoxLayout(&window);
+  RegisterGrid grid(table, {{"QMM01", "상호"}, {"QMM53", "금액", AmountCellText()}}, &window);
+  rows->addWidget(grid.view());
+  grid.reload();
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(grid.counter()->parentWidget(), &window);
+  EXPECT_TRUE(grid.counter()->isVisible());
+  EXPECT_GE(grid.counter()->geometry().top(), grid.view()->geometry().bottom()) << "below the grid, not over its headers";
+  EXPECT_GE(grid.navigator()->geometry().top(), grid.view()->geometry().bottom());
+  EXPECT_EQ(grid.counter()->text(), QStringLiteral("1 / 6"));
+
+  table.setFilter("QMM01 = " + xb::quote("미래"));
+  table.first();
+  grid.reload();
+  grid.goToRow(2);
+  EXPECT_EQ(grid.counter()->text(), QStringLiteral("3 / 3")) << "the rows the filter lets through";
+  table.remove();
+  table.commit();
+  table.first();
+  grid.reload();
+  EXPECT_EQ(grid.counter()->text(), QStringLiteral("1 / 2")) << "a deleted row is not counted";
+  EXPECT_EQ(grid.counterText(), grid.counter()->text());
+}
+
+TEST_F(RegisterGridTest, ACounterTheWindowHidesOrPlacesStaysWhereItIs) {
+  QWidget window;
+  auto* rows = new QVBoxLayout(&window);
+  RegisterGrid placed(table, {{"QMM01", "상호"}}, &window);
+  rows->addWidget(placed.view());
+  auto* top = new QHBoxLayout;
+  top->addWidget(placed.counter());
+  rows->insertLayout(0, top);
+  placed.navigator()->hide();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rows->indexOf(placed.view()), 1) << "nothing inserted for a counter the window placed";
+  EXPECT_EQ(rows->count(), 2);
+  EXPECT_EQ(placed.navigator()->parentWidget(), nullptr) << "a navigator hidden on purpose stays out";
 }

@@ -191,8 +191,8 @@ TEST_F(CoinWindow, SearchFindsTheDescriptionThenTheRemarkAndSaysWhenNothingMoreM
     EXPECT_EQ(current, c.found) << c.anywhere;
     ASSERT_EQ(lines.size(), c.found.size()) << c.anywhere;
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].contains(c.found[i])) << lines[i].toStdString();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], books::kCashEntryNotFound);
+    // Past the last match the operator is asked whether to start from the top; no says nothing more matches.
+    EXPECT_EQ(messages, (std::vector<std::string>{kFindPastLastMatch, books::kCashEntryNotFound}));
   }
 }
 

@@ -198,8 +198,26 @@ TEST_F(QMTableTest, PickerAndEditorGridsKeepTheirColumnWidths) {
   ASSERT_EQ(other.Grid()->model()->columnCount(), 2);
   EXPECT_FALSE(other.Grid()->isColumnHidden(1));
   EXPECT_GT(other.Grid()->columnWidth(1), 0);
-  EXPECT_EQ(other.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("QMM04"));
+  EXPECT_EQ(other.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("분류"));
   other.close();
+}
+
+TEST(PhraseGridColumnsTest, ColumnsAreTitledWithWhatTheListHoldsNeverAFieldCode) {
+  const struct {
+    const char* code;
+    std::vector<const char*> headings;
+  } cases[] = {
+      {"QMM04", {"SEQ", "분류"}},
+      {"QMM26", {"SEQ", "직책"}},
+      {"QMFRONT09", {"SEQ", "처리자"}},
+      {"QMB021", {"SEQ", "금전적요", "계정코드"}},
+  };
+  for (const auto& c : cases) {
+    const auto columns = PhraseGridColumns(PhraseListFor(c.code));
+    ASSERT_EQ(columns.size(), c.headings.size()) << c.code;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      EXPECT_EQ(columns[i].heading.toStdString(), c.headings[i]) << c.code << ' ' << i;
+  }
 }
 
 }  // namespace

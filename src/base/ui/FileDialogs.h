@@ -1,0 +1,30 @@
+// The file dialogs of every window (exports, imports, text files, PDF prints, folders): they start in the
+// folder the operator last chose on this workstation, or in the data folder's DOC the first time, and
+// remember the folder of each choice in the workstation's LOG\QMUSER.INI.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <filesystem>
+
+// Where the workstation keeps the last folder chosen in a file dialog.
+inline constexpr const char* kFileDialogSection = "FILEDIALOG";
+inline constexpr const char* kFileDialogFolderKey = "LastFolder";
+
+// <data folder>\DOC, made when missing.
+std::filesystem::path DocFolder();
+// The folder a file dialog starts in: the last one chosen on this workstation while it still exists,
+// else DocFolder().
+std::filesystem::path FileDialogStartFolder();
+// Keeps `folder` as the start of the next file dialog (a choice the operator made).
+void RememberFileDialogFolder(const std::filesystem::path& folder);
+
+// An existing file to open; empty when cancelled. `filter` as QFileDialog takes it ("엑셀파일 (*.xls *.xlsx)").
+QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter);
+// A file to write, proposing `proposedName` (only its file name counts) in the start folder; empty when
+// cancelled. `defaultSuffix` is added to a typed name without one. Callers that ask their own overwrite
+// question pass QFileDialog::DontConfirmOverwrite.
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
+                       const QString& defaultSuffix = {}, QFileDialog::Options options = {});
+// A folder; empty when cancelled.
+QString ChooseFolder(QWidget* parent, const QString& title);
