@@ -12,7 +12,6 @@ namespace {
 std::filesystem::path settingsFile() { return paths::logFile("QMPRINT.INI"); }
 }  // namespace
 
-const char* const kNoPrinterInstalled = "현재 설치되어있는 프린터가 없으므로 프린터로의 인쇄는 불가능합니다";
 const char* const kNoPrinterForSetup =
     "현재 설치되어있는 프린터가 없으므로 프린터로의 인쇄는 불가능합니다\r"
     "미리보기 기능은 가능하므로 출력상태를 확인하려면 미리보기를 하세요";

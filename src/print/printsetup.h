@@ -66,6 +66,5 @@ std::string MaxCharText(double charsPerLine);
 // after the left margin; empty when it fits.
 std::string LayoutTooWideText(int layoutWidth, int pageColumns);
 
-// The no-printer refusals of the print button and of the printer set-up button.
-extern const char* const kNoPrinterInstalled;
+// The no-printer refusal of the printer set-up button (printing itself then goes to the PDF file).
 extern const char* const kNoPrinterForSetup;
