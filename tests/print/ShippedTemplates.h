@@ -54,6 +54,8 @@ inline const std::map<std::string, int>& valueWidths() {
       {".B10", 14},
       // the partner lists' addresses: postal code, address and detail, "999-999 " + 40 + " " + 50
       {".ADDR1_", 99}, {".ADDR2_", 99},
+      // e-mail and home page addresses, whole
+      {".QMM18", 34}, {".QMM40", 34},
   };
   return widths;
 }
