@@ -38,14 +38,20 @@ void finishOutput(TxPrtOn& p, const std::string& reportKey, const std::filesyste
   p.EndOutput();
   if (p.Target == "TXT") {
     ShowMessageBox(TextFileDoneMessage(p.TextFileName));
+  } else if (p.Target == "PRT" && !p.PdfFileName.empty()) {
+    ShowMessageBox(PdfFileDoneMessage(p.PdfFileName));
   } else if (p.Target == "EXC") {
     ExportBuffer(reportKey, outputFile);
   } else if (p.Target == "SCR") {
-    if (previewViewer()) previewViewer()(outputFile, p.PageNo);
+    if (previewViewer()) previewViewer()(outputFile, p.PageNo, p.PageColumns());
   }
 }
 
 }  // namespace
+
+std::string PdfFileDoneMessage(const std::string& fileName) {
+  return "보고서가 PDF 파일로 저장되었습니다.\r\r" + fileName;
+}
 
 const char* const kPrinterUnavailable = "프린터를 사용할 수 없습니다";
 

@@ -28,11 +28,15 @@ public:
 // preview file is left for whoever opens it.
 using PrintStatusFactory = std::function<std::unique_ptr<PrintStatus>(const std::string& title)>;
 PrintStatusFactory SetPrintStatusFactory(PrintStatusFactory factory);
-using PreviewViewer = std::function<void(const std::filesystem::path& file, int pages)>;
+// `pageColumns`: the columns a line has from its first column to the page's right edge, so the preview can
+// show where the paper ends.
+using PreviewViewer = std::function<void(const std::filesystem::path& file, int pages, int pageColumns)>;
 PreviewViewer SetPreviewViewer(PreviewViewer viewer);
 
 // The message that names the text file a report was written to.
 std::string TextFileDoneMessage(const std::string& fileName);
+// The message that names the PDF file the "PDF 파일로 저장" target wrote.
+std::string PdfFileDoneMessage(const std::string& fileName);
 extern const char* const kPrinterUnavailable;  // "프린터를 사용할 수 없습니다"
 
 // What both report runners share: the report's title and template key, the page set-up they hand the print

@@ -6,6 +6,7 @@
 #include "print/previewfile.h"
 #include "print/printtemplates.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,8 @@ public:
   std::string RangeMode;
   std::string RangeChoice;
   std::string TextFileName;
+  // The file the "PRT" target writes when the set-up chose "PDF 파일로 저장"; empty for a printer.
+  std::string PdfFileName;
   int Copies = 1;
   int LeftFine = 0;
   int TopFine = 0;
@@ -122,6 +125,8 @@ public:
   void WriteExcelRow(std::span<const TemplateEntry> entries);
   void NewPage();
   int GetLine() const { return CurLine; }
+  // The columns a line printed from column 1 has before the page's right edge (the left margin taken off).
+  int PageColumns() const { return std::max(1, CharsPerLine - std::max(0, LeftMargin)); }
 
   int LineToY(int line) const;
   int ColumnToX(int column) const;

@@ -5,13 +5,13 @@
 #include "base/paths.h"
 #include "base/textwidth.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 std::filesystem::path settingsFile() { return paths::logFile("QMPRINT.INI"); }
 }  // namespace
 
-const char* const kNoPrinterInstalled = "현재 설치되어있는 프린터가 없으므로 프린터로의 인쇄는 불가능합니다";
 const char* const kNoPrinterForSetup =
     "현재 설치되어있는 프린터가 없으므로 프린터로의 인쇄는 불가능합니다\r"
     "미리보기 기능은 가능하므로 출력상태를 확인하려면 미리보기를 하세요";
@@ -20,10 +20,44 @@ std::string PrintSetupSection(const std::string& reportKey) {
   return TrimBlanks(reportKey).empty() ? "veldor" : reportKey;
 }
 
+std::span<const LayoutPage> ShippedLayoutPages() {
+  // A portrait A4 page holds 91 columns at 12 an inch after the margin, 114 at 15; a landscape one 132, 166
+  // and, for the company list of document lines with its thirteen columns, 189 at 17.
+  static constexpr LayoutPage pages[] = {
+      {"HBPRT#01", true, "12"},  {"HBPRT#02", true, "12"},  {"HBPRT#52", true, "12"},  {"HBPRT#53", true, "12"},
+      {"HBPRT#C2", true, "12"},  {"KWPRT#31", true, "15"},  {"KWPRT#35", false, "15"}, {"KWPRT#42", true, "12"},
+      {"QMPRT#32", true, "12"},  {"QMPRT#44", true, "15"},  {"QMPRT#48", true, "17"},  {"QMPRT#51", true, "12"},
+      {"QMPRT#52", true, "12"},  {"QMPRT#53", false, "15"}, {"QMPRT#91", true, "12"},  {"QMPRT#92", false, "15"},
+      {"QMPRT#93", false, "15"}, {"QMPRT#94", false, "15"}, {"QMPRT#96", true, "15"},  {"QMPRT#97", false, "15"},
+      {"QMPRT#A0", true, "15"},  {"QMPRT#C0", false, "15"}, {"QMPRT#C1", true, "15"},  {"QMPRT#C2", true, "15"},
+      {"QMPRT#04", true, "12"},  {"QMPRT#05", false, "15"}, {"QMPRT#T4", true, "15"},
+  };
+  return pages;
+}
+
+PrintSetupSettings DefaultPrintSetup(const std::string& reportKey) {
+  PrintSetupSettings d;
+  std::string key = TrimBlanks(reportKey);
+  for (char& c : key) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  if (key.size() > 4 && key.ends_with(".TXT")) key.resize(key.size() - 4);
+  for (const LayoutPage& page : ShippedLayoutPages()) {
+    if (key != page.key) continue;
+    d.ORIENTATIONS = page.landscape ? 2 : 1;
+    d.CPI = page.cpi;
+  }
+  return d;
+}
+
+std::string LayoutTooWideText(int layoutWidth, int pageColumns) {
+  if (layoutWidth <= pageColumns) return {};
+  return "출력양식의 줄이 " + std::to_string(layoutWidth) + "자로 용지 폭(" + std::to_string(std::max(0, pageColumns)) +
+         "자)보다 넓어 오른쪽이 잘려 인쇄됩니다. 넓은방향이나 글자간격 15를 고르십시오.";
+}
+
 PrintSetupSettings ReadPrintSetup(const std::string& reportKey) {
   const auto f = settingsFile();
   const std::string sec = PrintSetupSection(reportKey);
-  PrintSetupSettings d, s;
+  PrintSetupSettings d = DefaultPrintSetup(reportKey), s;
   auto i = [&](const char* key, int def) { return static_cast<int>(ini::readInt(f, sec, key, def)); };
   auto t = [&](const char* key, const std::string& def) { return ini::readString(f, sec, key, def); };
   s.LPI = i("LPI", d.LPI);

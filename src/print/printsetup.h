@@ -4,6 +4,7 @@
 
 #include "print/TxPrtOn.h"
 
+#include <span>
 #include <string>
 
 struct PrintSetupSettings {
@@ -27,6 +28,19 @@ struct PrintSetupSettings {
 
 // The settings section of a report key: the key itself, "veldor" when there is none.
 std::string PrintSetupSection(const std::string& reportKey);
+
+// The page a shipped layout is drawn for, where a portrait page at 12 characters an inch is too narrow
+// for it: landscape, 15 characters an inch, or both.
+struct LayoutPage {
+  const char* key;  // the report key, upper case, without ".TXT"
+  bool landscape;
+  const char* cpi;
+};
+std::span<const LayoutPage> ShippedLayoutPages();
+// The set-up a report key starts with before the user has chosen: the defaults of PrintSetupSettings on the
+// page its shipped layout is drawn for.
+PrintSetupSettings DefaultPrintSetup(const std::string& reportKey);
+// The stored choices of the key's section, a missing key taking DefaultPrintSetup's value.
 PrintSetupSettings ReadPrintSetup(const std::string& reportKey);
 // Writes all fifteen keys (the LOG folder is made when missing).
 void WritePrintSetup(const std::string& reportKey, const PrintSetupSettings& s);
@@ -48,6 +62,9 @@ PrintSetupLocks ApplyPrintPresets(const TxPrtOn& printer, PrintSetupSettings& s)
 std::string MaxLineText(double linesPerPage);
 std::string MaxCharText(double charsPerLine);
 
-// The no-printer refusals of the print button and of the printer set-up button.
-extern const char* const kNoPrinterInstalled;
+// The set-up's warning that the layout (`layoutWidth` columns) is wider than the page's `pageColumns`
+// after the left margin; empty when it fits.
+std::string LayoutTooWideText(int layoutWidth, int pageColumns);
+
+// The no-printer refusal of the printer set-up button (printing itself then goes to the PDF file).
 extern const char* const kNoPrinterForSetup;

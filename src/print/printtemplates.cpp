@@ -1,6 +1,8 @@
 // Print templates: loading the sys folder's layout files and filling their markers (see printtemplates.h).
 #include "print/printtemplates.h"
 
+#include "print/TxPrtOn.h"
+
 #include "base/MessageBox.h"
 #include "codec/codec.h"
 #include "base/paths.h"
@@ -112,6 +114,20 @@ bool LoadPrintForm(const fs::path& dataFolder, std::string_view key, std::vector
     }
   }
   return true;
+}
+
+int TemplateWidth(const fs::path& dataFolder, std::string_view key) {
+  std::ifstream in(PrintFormPath(dataFolder, key), std::ios::binary);
+  if (!in) return 0;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int widest = 0;
+  for (const std::string& raw : splitLines(bytes)) {
+    std::string line = codec::toUtf8(raw);
+    if (markup::HasMarkup(line)) line = markup::StripMarkup(line);
+    line.erase(line.find_last_not_of(' ') + 1);
+    widest = std::max(widest, TextWidth(line));
+  }
+  return widest;
 }
 
 bool LoadPrintForm(std::string_view key, std::vector<std::string>& lines, int lastIndex) {

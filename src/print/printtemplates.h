@@ -31,6 +31,10 @@ bool LoadPrintForm(const std::filesystem::path& dataFolder, std::string_view key
                    int lastIndex);
 bool LoadPrintForm(std::string_view key, std::vector<std::string>& lines, int lastIndex);
 
+// The widest line of the key's template as it prints (markup taken out, trailing blanks not counted), in
+// CP949 columns; 0 when the file is missing or empty. Nothing is shown to the user.
+int TemplateWidth(const std::filesystem::path& dataFolder, std::string_view key);
+
 // The message of a missing template.
 std::string MissingPrintFormText(const std::filesystem::path& file);
 

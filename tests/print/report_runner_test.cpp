@@ -170,7 +170,7 @@ TEST_F(ReportRunner, CancelStopsAtTheNextRecordAndThePreviewStillOpens) {
   setDialog({{"SCR"}});
   auto previousStatus = SetPrintStatusFactory([](const std::string&) { return std::make_unique<CancelAfter>(3); });
   int previewPages = 0;
-  auto previousViewer = SetPreviewViewer([&](const fs::path&, int pages) { previewPages = pages; });
+  auto previousViewer = SetPreviewViewer([&](const fs::path&, int pages, int) { previewPages = pages; });
   TxDBReport r;
   wire(r);
   r.Run();

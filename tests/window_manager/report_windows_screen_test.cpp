@@ -99,7 +99,7 @@ TEST_F(ReportWindowsScreen, PreviewOfTheRunListShowsItsFirstPage) {
   });
   fs::path file;
   int pages = 0;
-  const PreviewViewer previousViewer = SetPreviewViewer([&](const fs::path& f, int n) {
+  const PreviewViewer previousViewer = SetPreviewViewer([&](const fs::path& f, int n, int) {
     file = f;
     pages = n;
   });

@@ -29,17 +29,29 @@ TFormQMScope92::TFormQMScope92(QWidget* owner, const char* positionKey, int defa
   buttonOK_ = new QPushButton(QStringLiteral("설정[F12]"), this);
   buttonOK_->setObjectName(QStringLiteral("ButtonOK"));
   buttonOK_->setAutoDefault(true);
+  // A way out that prints nothing, on every dialog built on this one.
+  buttonCancel_ = new QPushButton(QStringLiteral("취소[Esc]"), this);
+  buttonCancel_->setObjectName(QStringLiteral("ButtonCancel"));
+  buttonCancel_->setAutoDefault(false);
 
   auto* top = new QHBoxLayout(this);
   top->addWidget(choice_);
   right_ = choice_->besideBoxes();
-  right_->addWidget(buttonOK_, 0, Qt::AlignRight);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(buttonOK_);
+  buttons->addWidget(buttonCancel_);
+  right_->addLayout(buttons);
   top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: the stored size does not apply
 
   // Enter in an edit moves on past the hidden edits to the button.
   setTabOrder(editTo(), buttonOK_);
 
   connect(buttonOK_, &QPushButton::clicked, this, &TFormQMScope92::confirm);
+  connect(buttonCancel_, &QPushButton::clicked, this, [this] {
+    mode_ = 0;
+    reject();
+  });
 
   FormLayout::install(this, positionKey, defaultTop, defaultLeft);
 }
@@ -53,7 +65,7 @@ TxEdit* TFormQMScope92::editFrom() const { return choice_->editFrom(); }
 TxEdit* TFormQMScope92::editTo() const { return choice_->editTo(); }
 
 void TFormQMScope92::addGroupAboveButton(QWidget* group, QWidget* lastEdit) {
-  right_->insertWidget(right_->indexOf(buttonOK_), group);
+  right_->insertWidget(right_->count() - 1, group);
   setTabOrder(editTo(), lastEdit);
   setTabOrder(lastEdit, buttonOK_);
 }
@@ -86,6 +98,10 @@ void TFormQMScope92::confirm() {
 void TFormQMScope92::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F12 && e->modifiers() == Qt::NoModifier) {
     buttonOK_->click();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    buttonCancel_->click();
     return;
   }
   QDialog::keyPressEvent(e);

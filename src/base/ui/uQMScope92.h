@@ -1,4 +1,5 @@
-// The range dialog of the change-log export: one day, one month or a period, with defaults from today.
+// The range dialog of the change-log export and of the reports built on it: one day, one month or a period,
+// with defaults from today; "설정[F12]" confirms, "취소[Esc]" (and Esc) leaves without a range.
 #pragma once
 
 #include <QDialog>
@@ -38,6 +39,7 @@ public:
   TxEdit* editFrom() const;
   TxEdit* editTo() const;
   QPushButton* buttonOK() const { return buttonOK_; }
+  QPushButton* buttonCancel() const { return buttonCancel_; }
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -50,6 +52,7 @@ private:
 
   class PeriodChoiceBox* choice_;
   QPushButton* buttonOK_;
+  QPushButton* buttonCancel_;
   class QVBoxLayout* right_;
   Check check_;
   int mode_ = 0;

@@ -20,6 +20,7 @@ void TakePrintSetup(const TFormPrtPageSetUp& d, TxPrtOn& p) {
   p.Target = d.resultText();
   p.RangeChoice = s.TARGETMODE;
   p.TextFileName = d.textFileName();
+  p.PdfFileName = p.Target == "PRT" ? d.pdfFileName() : std::string();
   p.Copies = s.DUPEPAGE;
   p.LeftMargin = s.LEFTMARGIN;
   p.LeftFine = s.LEFTMISE;
@@ -135,8 +136,8 @@ void InstallPrintWindows() {
     window->show();
     return std::make_unique<StatusWindow>(window);
   });
-  SetPreviewViewer([](const std::filesystem::path& file, int pages) {
-    TFormPrtBoard board(file, pages, askingWindow());
+  SetPreviewViewer([](const std::filesystem::path& file, int pages, int pageColumns) {
+    TFormPrtBoard board(file, pages, askingWindow(), pageColumns);
     board.exec();
     returnFocus();
   });

@@ -1,12 +1,17 @@
 // The line printer's printer target on Qt PrintSupport (see PrinterTarget.h).
 #include "print/ui/PrinterTarget.h"
 
+#include "base/paths.h"
+#include "base/startup.h"
+
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPageLayout>
 #include <QPrinterInfo>
 #include <QTextLayout>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -197,6 +202,11 @@ QStringList names() {
 
 bool any() { return !names().isEmpty(); }
 
+QString defaultName() {
+  if (!pdfPrinters().empty()) return pdfPrinters().front().name;
+  return QPrinterInfo::defaultPrinterName();
+}
+
 std::shared_ptr<QPrinter> create(int index) {
   const QStringList all = names();
   if (all.isEmpty()) return nullptr;
@@ -220,6 +230,34 @@ std::shared_ptr<QPrinter> create(int index) {
 PageGeometry geometry(QPrinter& printer, int lpi, double cpi) {
   const QRect r = printer.pageLayout().paintRectPixels(printer.resolution());
   return ComputePageGeometry(r.height(), r.width(), printer.logicalDpiY(), printer.logicalDpiX(), lpi, cpi);
+}
+
+QString pdfTargetName() { return QStringLiteral("PDF 파일로 저장"); }
+
+std::shared_ptr<QPrinter> createPdf(bool landscape) {
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  printer->setResolution(600);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setPrinterName(QString());
+  // A4 less the margins that leave 4,676 by 6,744 dots at 600 dpi: the page the set-up measures without a
+  // printer, so a layout that fits the one fits the other.
+  const QPageLayout layout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(6.0, 5.8, 6.0, 5.8), QPageLayout::Millimeter);
+  printer->setPageLayout(layout);
+  return printer;
+}
+
+QString ChoosePdfFile(QWidget* parent, const std::string& reportKey) {
+  const std::filesystem::path doc = paths::join(GetDataPath(), "DOC");
+  std::error_code ec;
+  std::filesystem::create_directories(doc, ec);
+  const QString folder = QString::fromStdString(doc.string());
+  QFileDialog dialog(parent, QStringLiteral("PDF 파일로 저장"), folder, QStringLiteral("PDF 파일(*.pdf)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("pdf");
+  dialog.selectFile(QString::fromStdString(reportKey.empty() ? std::string("VELDOR") : reportKey) + ".pdf");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
 }
 
 void installPdfPrinter(const QString& name, const QString& pdfFile) {

@@ -13,6 +13,8 @@
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+#include <string>
 #include <array>
 #include <memory>
 #include <vector>
@@ -77,11 +79,23 @@ namespace printers {
 // The installed printers' names, the test printers first.
 QStringList names();
 bool any();
+// The name of the printer index -1 stands for.
+QString defaultName();
 // A printer for the index in names(); an index beyond the list (or -1) is the default printer. Null when
 // there is none.
 std::shared_ptr<QPrinter> create(int index);
 // The page geometry of the printer in its orientation, at its resolution.
 PageGeometry geometry(QPrinter& printer, int lpi, double cpi);
+
+// The set-up's own target beside the installed printers, so a workstation without a printer can print: an
+// A4 PDF file at 600 dpi whose printable page is the page the set-up measures without a printer. Its
+// PRINTERINDEX in QMPRINT.INI is kPdfIndex. The label and receipt printers keep their own lists (names()).
+inline constexpr int kPdfIndex = -2;
+QString pdfTargetName();  // "PDF 파일로 저장"
+std::shared_ptr<QPrinter> createPdf(bool landscape);
+// The save dialog of the PDF target: it starts in the data folder's DOC (made when missing) with the report
+// key as the file's name; the chosen file, ".pdf" added when it has no extension, or empty when cancelled.
+QString ChoosePdfFile(QWidget* parent, const std::string& reportKey);
 
 // Installs a printer named `name` that writes a PDF file at 600 dpi (tests); an empty file name removes
 // every test printer. While one is installed the system's printers are hidden, so tests see only theirs.

@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
@@ -107,10 +108,11 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
 
   auto* prn = new QGroupBox(QStringLiteral("프린터 이름"));
   auto* prl = new QHBoxLayout(prn);
-  editPrinter_ = new QLineEdit;
-  editPrinter_->setReadOnly(true);
+  comboPrinter_ = Control<QComboBox>("ComboPrinter");
+  comboPrinter_->addItems(printers::names());
+  comboPrinter_->addItem(printers::pdfTargetName());
   auto* setupButton = Control<QPushButton>("ButtonPrinterSetup", QStringLiteral("프린터설정"));
-  prl->addWidget(editPrinter_);
+  prl->addWidget(comboPrinter_, 1);
   prl->addWidget(setupButton);
   right->addWidget(prn);
 
@@ -159,6 +161,12 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   }
   left->addWidget(mode);
 
+  labelTooWide_ = Control<QLabel>("LabelTooWide");
+  labelTooWide_->setWordWrap(true);
+  labelTooWide_->setStyleSheet("color: #c00000; font-weight: bold");
+  labelTooWide_->hide();
+  root->addWidget(labelTooWide_);
+
   auto* bl = new QHBoxLayout;
   const char* captions[] = {"인쇄시작[F5]", "미리보기[F6]", "문서파일[F7]", "양식변경[F8]", "엑셀저장[F9]", "인쇄취소[Esc]"};
   const char* names[] = {"ButtonPrint", "ButtonPreview", "ButtonFile", "ButtonForm", "ButtonExcel", "ButtonCancel"};
@@ -170,12 +178,16 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   root->addLayout(bl);
 
   connect(buttonPrint(), &QPushButton::clicked, this, [this] {
-    if (!printers::any()) {
-      ShowMessageBox(kNoPrinterInstalled);
-      finish("EXIT");
-    } else {
-      finish("PRT");
+    readControls();
+    if (pdfTarget()) {
+      const QString file = choosePdfFile(this);
+      if (file.isEmpty()) {
+        finish("LOOP");
+        return;
+      }
+      pdfFileName_ = file.toStdString();
     }
+    finish("PRT");
   });
   connect(buttonPreview(), &QPushButton::clicked, this, [this] { finish("SCR"); });
   connect(buttonFile(), &QPushButton::clicked, this, [this] {
@@ -199,6 +211,16 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
   connect(buttonExcel(), &QPushButton::clicked, this, [this] { finish("EXC"); });
   connect(buttonCancel(), &QPushButton::clicked, this, [this] { finish("EXIT"); });
   connect(setupButton, &QPushButton::clicked, this, [this] { printerSetup(); });
+  connect(comboPrinter_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!shown_) return;
+    readControls();
+    computeGeometry();
+  });
+  connect(spinLeft_, &QSpinBox::valueChanged, this, [this] {
+    if (!shown_) return;
+    readControls();
+    computeGeometry();
+  });
   connect(checkLandscape_, &QCheckBox::toggled, this, [this](bool on) {
     s_.ORIENTATIONS = on ? 0 : 1;
     if (shown_) computeGeometry();
@@ -223,6 +245,8 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
                                                                                   : QString();
   };
 
+  choosePdfFile = [this](QWidget* parent) { return printers::ChoosePdfFile(parent, key_); };
+
   timer_.setInterval(1);
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { buttonPrint()->click(); });
@@ -230,7 +254,22 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
 
 TFormPrtPageSetUp::~TFormPrtPageSetUp() = default;
 
-std::string TFormPrtPageSetUp::printerName() const { return editPrinter_->text().toStdString(); }
+std::string TFormPrtPageSetUp::printerName() const { return comboPrinter_->currentText().toStdString(); }
+
+bool TFormPrtPageSetUp::pdfTarget() const { return s_.PRINTERINDEX == printers::kPdfIndex || !printers::any(); }
+
+// The printer list shows the set-up's printer: the PDF target, the chosen one, or the system's default.
+void TFormPrtPageSetUp::showPrinterChoice() {
+  const QSignalBlocker block(comboPrinter_);
+  const QStringList names = printers::names();
+  int index = names.size();  // the PDF target
+  if (!pdfTarget()) {
+    index = s_.PRINTERINDEX >= 0 && s_.PRINTERINDEX < names.size() ? s_.PRINTERINDEX
+                                                                   : std::max(0, static_cast<int>(names.indexOf(
+                                                                                     printers::defaultName())));
+  }
+  comboPrinter_->setCurrentIndex(index);
+}
 
 void TFormPrtPageSetUp::showEvent(QShowEvent* event) {
   DialogFrame::showEvent(event);
@@ -238,6 +277,7 @@ void TFormPrtPageSetUp::showEvent(QShowEvent* event) {
   buttonPreview()->setEnabled(!presets_.NoPreview);
   buttonExcel()->setEnabled(presets_.ExcelAllowed);
   buttonForm()->setEnabled(std::filesystem::exists(PrintFormPath(GetDataPath(), key_)));
+  layoutWidth_ = TemplateWidth(GetDataPath(), key_);
   s_ = ReadPrintSetup(key_);
   locks_ = ApplyPrintPresets(presets_, s_);
   writeControls();
@@ -297,22 +337,33 @@ void TFormPrtPageSetUp::readControls() {
   s_.TARGETMODE = comboRange_->currentText().toStdString();
   s_.LOOPMENU = checkLoop_->isChecked() ? "Y" : "N";
   s_.FONTBOLD = checkBold_->isChecked() ? "Y" : "N";
+  // The printer list: the PDF target last; the system's default printer stays "the default" (-1) until
+  // another is picked.
+  const int picked = comboPrinter_->currentIndex();
+  const QStringList names = printers::names();
+  if (picked >= names.size() || picked < 0)
+    s_.PRINTERINDEX = printers::kPdfIndex;
+  else if (!(s_.PRINTERINDEX == -1 && names.value(picked) == printers::defaultName()))
+    s_.PRINTERINDEX = picked;
 }
 
 void TFormPrtPageSetUp::computeGeometry() {
   const double cpi = QString::fromStdString(s_.CPI).toDouble();
-  if (!printers::any()) {
-    printer_.reset();
-    geometry_ = ComputePageGeometry(6744, 4676, 600, 600, s_.LPI, cpi);
-    editPrinter_->clear();
+  if (pdfTarget()) {
+    printer_ = printers::createPdf(s_.ORIENTATIONS != 1);
+    if (!pdfFileName_.empty()) printer_->setOutputFileName(QString::fromStdString(pdfFileName_));
   } else {
     if (s_.PRINTERINDEX >= printers::names().size()) s_.PRINTERINDEX = -1;
     printer_ = printers::create(s_.PRINTERINDEX);
     printer_->setPageOrientation(s_.ORIENTATIONS == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
-    geometry_ = printers::geometry(*printer_, s_.LPI, cpi);
-    const int index = s_.PRINTERINDEX < 0 ? 0 : s_.PRINTERINDEX;
-    editPrinter_->setText(printer_->printerName().isEmpty() ? printers::names().value(index) : printer_->printerName());
   }
+  geometry_ = printers::geometry(*printer_, s_.LPI, cpi);
+  showPrinterChoice();
+  const std::string tooWide =
+      layoutWidth_ > 0 ? LayoutTooWideText(layoutWidth_, static_cast<int>(geometry_.charsPerLine) - s_.LEFTMARGIN)
+                       : std::string();
+  labelTooWide_->setText(qs(tooWide));
+  labelTooWide_->setVisible(!tooWide.empty());
   const double inchH = geometry_.pageHeightPx / geometry_.dpiY, inchW = geometry_.pageWidthPx / geometry_.dpiX;
   labelDpi_->setText(QStringLiteral("수직 %1  수평 %2\n높이(Y) %3 px  %4 mm  %5 inch\n넓이(X) %6 px  %7 mm  %8 inch")
                          .arg(geometry_.dpiY)
@@ -332,6 +383,7 @@ void TFormPrtPageSetUp::printerSetup() {
     ShowMessageBox(kNoPrinterForSetup);
     return;
   }
+  pdfFileName_.clear();
   s_.PRINTERINDEX = -1;
   auto printer = printers::create(-1);
   QPrintDialog dialog(printer.get(), this);
@@ -340,6 +392,7 @@ void TFormPrtPageSetUp::printerSetup() {
     s_.PRINTERINDEX = static_cast<int>(printers::names().indexOf(printer->printerName()));
     checkLandscape_->setChecked(s_.ORIENTATIONS != 1);
   }
+  showPrinterChoice();
   readControls();
   computeGeometry();
 }

@@ -34,9 +34,13 @@ public:
   const std::string& textFileName() const { return textFileName_; }
   std::string printerName() const;
   std::shared_ptr<QPrinter> printer() const { return printer_; }
+  // The PDF file "인쇄시작[F5]" writes when the target is "PDF 파일로 저장"; empty otherwise.
+  const std::string& pdfFileName() const { return pdfFileName_; }
 
   // The file dialog of "문서파일[F7]": the chosen file, empty when cancelled. Tests replace it.
   std::function<QString(QWidget* parent)> chooseTextFile;
+  // The file dialog of the PDF target: the chosen file, empty when cancelled. Tests replace it.
+  std::function<QString(QWidget* parent)> choosePdfFile;
 
   QPushButton* buttonPrint() const { return buttons_[0]; }
   QPushButton* buttonPreview() const { return buttons_[1]; }
@@ -56,6 +60,10 @@ public:
   QCheckBox* checkLandscape() const { return checkLandscape_; }
   QLineEdit* editMaxLine() const { return editMaxLine_; }
   QLineEdit* editMaxChar() const { return editMaxChar_; }
+  // The installed printers and, last, "PDF 파일로 저장".
+  QComboBox* comboPrinter() const { return comboPrinter_; }
+  // Says so when the report's layout is wider than the page; hidden when it fits.
+  QLabel* labelTooWide() const { return labelTooWide_; }
 
   void done(int r) override;
 
@@ -69,6 +77,8 @@ private:
   void writeControls();
   void computeGeometry();
   void printerSetup();
+  bool pdfTarget() const;
+  void showPrinterChoice();
 
   std::string key_;
   const TxPrtOn& presets_;
@@ -78,6 +88,8 @@ private:
   std::shared_ptr<QPrinter> printer_;
   std::string result_;
   std::string textFileName_;
+  std::string pdfFileName_;
+  int layoutWidth_ = 0;
   bool shown_ = false;
   QTimer timer_;
 
@@ -96,7 +108,8 @@ private:
   QCheckBox* checkLoop_;
   QCheckBox* checkLandscape_;
   QCheckBox* checkBold_;
-  QLineEdit* editPrinter_;
+  QComboBox* comboPrinter_;
+  QLabel* labelTooWide_;
   QLabel* labelSample_;
   QLabel* labelDpi_;
   QLineEdit* editMaxLine_;

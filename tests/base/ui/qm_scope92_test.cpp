@@ -111,6 +111,27 @@ TEST_F(QMScope92Test, EscCancelsWithoutAResult) {
   EXPECT_EQ(dlg.scopeMode(), 0);
 }
 
+// Every dialog built on this one offers a way out beside its OK: the button and Esc close it with no range.
+TEST_F(QMScope92Test, CancelButtonAndEscLeaveWithoutARange) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Esc" : "button");
+    TFormQMScope92 dlg;
+    show(dlg);
+    ASSERT_TRUE(dlg.buttonCancel());
+    EXPECT_EQ(dlg.buttonCancel()->text(), QStringLiteral("취소[Esc]"));
+    EXPECT_TRUE(dlg.buttonCancel()->isVisible());
+    dlg.radioPeriod()->click();
+    if (byKey)
+      QTest::keyClick(dlg.editFrom(), Qt::Key_Escape);
+    else
+      dlg.buttonCancel()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.scopeMode(), 0);
+    EXPECT_EQ(dlg.firstText(), "");
+  }
+}
+
 TEST_F(QMScope92Test, PositionIsKeptUnderItsKey) {
   const auto ini = dir.path() / "LOG" / "QMPOSITION.INI";
   {

@@ -1,7 +1,9 @@
 // The printer target on a test printer that writes a PDF: Korean lines, markup stretches and page breaks
 // come out as text that pdftotext reads back, on pages that pdftoppm renders with ink on them.
 #include "print/TxPrtOn.h"
+#include "print/printsetup.h"
 #include "print/ui/PrinterTarget.h"
+#include "../ShippedTemplates.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -148,4 +152,76 @@ TEST(PrintPdf, ColumnsLineUpWhateverHangulComesFirst) {
   }
   EXPECT_NEAR(words["김철수"].xMin, words["ABCDEF"].xMin, tolerance);
   EXPECT_NEAR(words["김철수"].xMin, words["박민수"].xMin, tolerance);
+}
+
+namespace {
+
+// The PDF target's surface, noting how far right each drawn line reaches.
+class MeasuringSurface : public PrintSurface {
+public:
+  explicit MeasuringSurface(std::shared_ptr<QPrinter> printer) : pdf(std::move(printer)) {}
+  bool beginJob(const std::string& title) override { return pdf.beginJob(title); }
+  void newPage() override { pdf.newPage(); }
+  void endJob() override { pdf.endJob(); }
+  PrintFont font() const override { return pdf.font(); }
+  void setFont(const PrintFont& font) override { pdf.setFont(font); }
+  void setCellWidth(double pixels) override {
+    cell = pixels;
+    pdf.setCellWidth(pixels);
+  }
+  void drawText(int x, int y, const std::string& text) override {
+    std::string bare = text;
+    bare.erase(bare.find_last_not_of(' ') + 1);
+    const double right = x + TextWidth(bare) * cell;
+    if (right > widest) widest = right, widestLine = bare;
+    pdf.drawText(x, y, text);
+  }
+  QtPrintSurface pdf;
+  double cell = 0;
+  double widest = 0;
+  std::string widestLine;
+};
+
+}  // namespace
+
+// Every shipped template printed to "PDF 파일로 저장" on the page its report key starts with: no line
+// reaches past the page's printable width, so nothing is cut off the paper. The templates of one
+// orientation share one PDF, a page each, as a run of reports would.
+TEST(PrintPdf, EveryShippedTemplatePrintsWithinThePdfPage) {
+  TempDir dir;
+  const auto all = shipped::All();
+  ASSERT_GE(all.size(), 50u);
+  int printed = 0;
+  for (const bool landscape : {false, true}) {
+    auto printer = printers::createPdf(landscape);
+    printer->setOutputFileName(QString::fromStdString((dir / (landscape ? "wide.pdf" : "tall.pdf")).string()));
+    auto surface = std::make_shared<MeasuringSurface>(printer);
+    surface->setFont({PrintSetupSettings{}.FONTNAME, PrintSetupSettings{}.FONTSIZE});
+    ASSERT_TRUE(surface->beginJob(landscape ? "wide" : "tall"));
+    bool first = true;
+    for (const shipped::Template& t : all) {
+      const PrintSetupSettings s = DefaultPrintSetup(t.key);
+      if ((s.ORIENTATIONS != 1) != landscape) continue;
+      SCOPED_TRACE(t.file);
+      if (!first) surface->newPage();
+      first = false;
+      TxPrtOn p;
+      p.Target = "PRT";
+      p.LeftMargin = s.LEFTMARGIN;
+      p.TopMargin = s.TOPMARGIN;
+      p.NoPageBreak = true;
+      p.ApplyGeometry(printers::geometry(*printer, s.LPI, std::stod(s.CPI)));
+      p.Surface = surface;
+      surface->setCellWidth(static_cast<double>(p.PageWidthPx) / p.CharsPerLine);  // as BeginOutput does
+      surface->widest = 0;
+      for (std::size_t n = 0; n < t.lines.size(); ++n)
+        p.PrintText(static_cast<int>(n) + 1, 1, shipped::FilledAtValueWidths(t.lines[n]));
+      EXPECT_LE(surface->widest, p.PageWidthPx + 0.5) << surface->widestLine;
+      EXPECT_GT(surface->widest, p.PageWidthPx / 3.0);  // something was drawn
+      ++printed;
+    }
+    surface->endJob();
+    EXPECT_GT(fs::file_size(dir / (landscape ? "wide.pdf" : "tall.pdf")), 0u);
+  }
+  EXPECT_EQ(printed, static_cast<int>(all.size()));
 }

@@ -14,6 +14,9 @@
 #include "support/SkipReason.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,35 +52,109 @@ std::string bytesOf(const fs::path& p) {
 
 }  // namespace
 
-TEST_F(PrintWindows, FreshWorkstationWithoutPrinterShowsTheDefaultsAndRefusesToPrint) {
+TEST_F(PrintWindows, FreshWorkstationWithoutPrinterShowsTheDefaultsAndPrintsToAPdfFile) {
   if (systemHasPrinters()) SKIP_FOR_ENVIRONMENT("this machine has printers set up");
+  TempDir out;
+  const QString pdf = QString::fromStdString((out / "장부.pdf").string());
+  int asked = 0;
+  for (const QString& chosen : {QString(), pdf}) {
+    TxPrtOn p;
+    p.RangeMode = "ALL";
+    p.RangeSelectable = true;
+    TFormPrtPageSetUp d("HBPRT#B1", p);
+    d.choosePdfFile = [&](QWidget*) {
+      ++asked;
+      return chosen;
+    };
+    d.show();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral(" 인쇄작업 HBPRT#B1"));
+    EXPECT_EQ(d.comboLPI()->currentText(), "8");
+    EXPECT_EQ(d.comboCPI()->currentText(), "12");
+    EXPECT_EQ(d.editSize()->text(), "7");
+    EXPECT_EQ(d.comboFont()->currentText(), QStringLiteral("굴림체"));
+    EXPECT_EQ(d.spinLeft()->value(), 2);
+    EXPECT_EQ(d.spinTop()->value(), 2);
+    EXPECT_EQ(d.spinBottom()->value(), 0);
+    EXPECT_EQ(d.spinCopies()->value(), 1);
+    EXPECT_FALSE(d.checkLandscape()->isChecked());
+    EXPECT_EQ(d.comboRange()->currentText(), QStringLiteral("처음부터"));
+    EXPECT_TRUE(d.comboRange()->isEnabled());
+    // No printer: the PDF file is the one target beside the preview and the text file, on the page the
+    // set-up measures without a printer.
+    EXPECT_EQ(d.comboPrinter()->count(), 1);
+    EXPECT_EQ(d.comboPrinter()->currentText(), QStringLiteral("PDF 파일로 저장"));
+    EXPECT_EQ(d.editMaxLine()->text(), "  90 Line");
+    EXPECT_EQ(d.editMaxChar()->text(), "  93 Char");
+    EXPECT_FALSE(d.buttonExcel()->isEnabled());  // no spreadsheet export installed
+    EXPECT_FALSE(d.buttonForm()->isEnabled());   // no template in this data folder
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_FALSE(d.isVisible());
+    if (chosen.isEmpty()) {
+      EXPECT_EQ(d.resultText(), "LOOP");  // a cancelled file dialog comes back to the set-up
+      continue;
+    }
+    EXPECT_EQ(d.resultText(), "PRT");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(d.pdfFileName(), pdf.toStdString());
+    TakePrintSetup(d, p);
+    EXPECT_EQ(p.Target, "PRT");
+    EXPECT_EQ(p.PdfFileName, pdf.toStdString());
+    ASSERT_TRUE(p.Surface);
+    ASSERT_TRUE(p.BeginOutput("현금출납장", {}));
+    p.PrintText(1, 1, "현금출납장   1,650,000");
+    p.EndOutput();
+    EXPECT_GT(fs::file_size(out / "장부.pdf"), 0u);
+    // Every close writes the whole section, the PDF target among its choices.
+    const auto ini = paths::logFile("QMPRINT.INI");
+    EXPECT_EQ(ini::readKeys(ini, "HBPRT#B1").size(), 15u);
+    EXPECT_EQ(ini::readInt(ini, "HBPRT#B1", "PRINTERINDEX", 0), printers::kPdfIndex);
+  }
+  EXPECT_EQ(asked, 2);
+}
+
+// The PDF target's file dialog starts in the data folder's DOC, made when missing, named after the report.
+TEST_F(PrintWindows, PdfFileDialogStartsInTheDataFoldersDoc) {
+  const QString doc = QDir(QString::fromStdString((dir / "DOC").string())).absolutePath();
+  QTimer::singleShot(0, [doc] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(doc).canonicalPath());
+    EXPECT_EQ(dialog->selectedFiles().value(0).section('/', -1), QStringLiteral("QMPRT#91.pdf"));
+    dialog->reject();
+  });
+  EXPECT_TRUE(printers::ChoosePdfFile(nullptr, "QMPRT#91").isEmpty());
+  EXPECT_TRUE(fs::is_directory(dir / "DOC"));
+}
+
+// A layout wider than the page is said in the set-up before anything prints, and the warning goes when the
+// page is turned; a shipped layout starts on the page it is drawn for.
+TEST_F(PrintWindows, SetUpSaysSoWhenTheLayoutIsWiderThanThePage) {
+  fs::create_directories(dir / "sys");
+  std::ofstream(dir / "sys" / "QMPRT#91.txt", std::ios::binary) << std::string(120, '=') << "\r\n .SEQ\r\n";
+  {
+    TxPrtOn p;
+    TFormPrtPageSetUp d("QMPRT#91", p);
+    d.show();
+    EXPECT_TRUE(d.checkLandscape()->isChecked());
+    EXPECT_TRUE(d.labelTooWide()->isHidden());
+    d.close();
+  }
+  // A workstation that once printed it on a portrait page.
+  ini::writeInt(paths::logFile("QMPRINT.INI"), "QMPRT#91", "ORIENTATIONS", 1);
   TxPrtOn p;
-  p.RangeMode = "ALL";
-  p.RangeSelectable = true;
-  TFormPrtPageSetUp d("KWPRT#31", p);
+  TFormPrtPageSetUp d("QMPRT#91", p);
   d.show();
-  EXPECT_EQ(d.windowTitle(), QStringLiteral(" 인쇄작업 KWPRT#31"));
-  EXPECT_EQ(d.comboLPI()->currentText(), "8");
-  EXPECT_EQ(d.comboCPI()->currentText(), "12");
-  EXPECT_EQ(d.editSize()->text(), "7");
-  EXPECT_EQ(d.comboFont()->currentText(), QStringLiteral("굴림체"));
-  EXPECT_EQ(d.spinLeft()->value(), 2);
-  EXPECT_EQ(d.spinTop()->value(), 2);
-  EXPECT_EQ(d.spinBottom()->value(), 0);
-  EXPECT_EQ(d.spinCopies()->value(), 1);
   EXPECT_FALSE(d.checkLandscape()->isChecked());
-  EXPECT_EQ(d.comboRange()->currentText(), QStringLiteral("처음부터"));
-  EXPECT_TRUE(d.comboRange()->isEnabled());
-  EXPECT_EQ(d.editMaxLine()->text(), "  90 Line");
-  EXPECT_EQ(d.editMaxChar()->text(), "  93 Char");
-  EXPECT_FALSE(d.buttonExcel()->isEnabled());  // no spreadsheet export installed
-  EXPECT_FALSE(d.buttonForm()->isEnabled());   // no template in this data folder
-  QTest::keyClick(&d, Qt::Key_F5);
-  EXPECT_EQ(d.resultText(), "EXIT");
-  EXPECT_EQ(messages, (std::vector<std::string>{kNoPrinterInstalled}));
-  EXPECT_FALSE(d.isVisible());
-  // Every close writes the whole section.
-  EXPECT_EQ(ini::readKeys(paths::logFile("QMPRINT.INI"), "KWPRT#31").size(), 15u);
+  EXPECT_FALSE(d.labelTooWide()->isHidden());
+  EXPECT_TRUE(d.labelTooWide()->text().contains(QStringLiteral("120자"))) << d.labelTooWide()->text().toStdString();
+  EXPECT_TRUE(d.labelTooWide()->text().contains(QStringLiteral("91자"))) << d.labelTooWide()->text().toStdString();
+  d.checkLandscape()->setChecked(true);
+  EXPECT_TRUE(d.labelTooWide()->isHidden());
+  d.checkLandscape()->setChecked(false);
+  d.comboCPI()->setCurrentText("15");
+  EXPECT_FALSE(d.labelTooWide()->isHidden());  // 114 columns still
+  d.spinLeft()->setValue(0);
+  EXPECT_FALSE(d.labelTooWide()->isHidden());  // 116
 }
 
 TEST_F(PrintWindows, KeysChooseTheTargetAndACancelledFileDialogComesBack) {
@@ -209,6 +286,38 @@ TEST_F(PrintWindows, PreviewShowsPagesByScrollBarAndButtons) {
   EXPECT_EQ(b.page(), 1);
   b.zoomButton(3)->click();
   EXPECT_EQ(b.memo()->font().pointSize(), 12);
+  // Without the page's width there is no edge to show.
+  EXPECT_EQ(b.pageEdgeX(), -1);
+  EXPECT_EQ(b.linesPastEdge(), 0);
+}
+
+// The preview draws the page's right edge where the paper ends and says how many lines of the page cross it.
+TEST_F(PrintWindows, PreviewShowsThePageEdgeAndTheLinesPastIt) {
+  const fs::path file = dir / "VELDOR.TXT";
+  preview::Writer w;
+  w.open(file);
+  w.writeMarker(preview::kTopPage);
+  w.writeLine("1234567890");
+  w.writeLine("잔액   1,650,000");
+  w.writeMarker(preview::kNewPage);
+  w.writeLine("123456789    ");
+  w.writeMarker(preview::kEndPage);
+  w.close();
+  TFormPrtBoard b(file, 2, nullptr, 10);
+  b.show();
+  EXPECT_EQ(b.pageColumns(), 10);
+  EXPECT_EQ(b.linesPastEdge(), 1);
+  const QLabel* note = b.findChild<QLabel*>("LabelPageEdge");
+  ASSERT_TRUE(note);
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_TRUE(note->text().contains(QStringLiteral("1줄"))) << note->text().toStdString();
+  const int edge = b.pageEdgeX();
+  EXPECT_GT(edge, 0);
+  b.zoomButton(3)->click();
+  EXPECT_GT(b.pageEdgeX(), edge);  // the edge keeps its column at any size
+  b.buttonLast()->click();
+  EXPECT_EQ(b.linesPastEdge(), 0);  // trailing blanks do not count
+  EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(PrintWindows, PrintAtOncePressesPrintOnTheStoredSettings) {
