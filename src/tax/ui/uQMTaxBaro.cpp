@@ -407,7 +407,9 @@ void TFormQMTaxBaro::SendQueue() {
   progress.hide();
   title_->setText(qs(SendResultTitle(result)));
   grid_->reload();
-  if (result.stopped) ShowMessageBox(result.message);
+  std::string said = result.stopped ? result.message : std::string();
+  for (const std::string& note : result.notes) said += (said.empty() ? "" : "\r") + note;
+  if (!said.empty()) ShowMessageBox(said);
 }
 
 void TFormQMTaxBaro::CheckIssueStates() {
