@@ -192,6 +192,18 @@ void WriteETaxOptions(const std::filesystem::path& dataFolder, bool file, bool e
   ini::writeString(f, kETaxSection, "ETC2", etc2 ? "Y" : "N");
 }
 
+std::string WriteETaxAddress(const std::filesystem::path& dataFolder, const std::string& url) {
+  const std::string a = TrimBlanks(url);
+  const bool web = a.rfind("http://", 0) == 0 || a.rfind("https://", 0) == 0;
+  if (!a.empty() && (!web || a.find_first_of(" \t") != std::string::npos || a.find("://") + 3 == a.size()))
+    return kETaxBadAddress;
+  const std::filesystem::path f = ETaxSettingsFile(dataFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(f.parent_path(), ec);
+  ini::writeString(f, kETaxSection, "URL", a);
+  return {};
+}
+
 ETaxTimeouts SetETaxTimeouts(ETaxTimeouts t) {
   ETaxTimeouts old{gConnectMs.exchange(t.connectMs), gCallMs.exchange(t.callMs)};
   return old;
