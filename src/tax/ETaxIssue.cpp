@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "base/ini.h"
+#include "base/paths.h"
 #include "base/recordclaim.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
@@ -12,7 +13,11 @@
 #include "tax/TaxPaperForm.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
+#include "xbase/Lock.h"
 #include "xbase/Table.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -203,14 +208,44 @@ XmlField BuildInvoice(const TTaxBaro& d, const ETaxSettings& m, const TSGSet& s,
        XmlField::Node("TaxInvoiceTradeLineItems", std::move(items))});
 }
 
-std::string NewManagementKey(int laterMs) {
-  const clock_::TimePoint t = clock_::now() + std::chrono::milliseconds(laterMs);
+std::string NewManagementKey() {
+  const clock_::TimePoint t = clock_::now();
   const clock_::Civil c = clock_::toCivil(t);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
   char buf[32];
   std::snprintf(buf, sizeof buf, "vr%02d%02d%02d%02d%02d%02d%03d", c.year % 100, c.month, c.day, c.hour, c.minute,
                 c.second, static_cast<int>(ms < 0 ? ms + 1000 : ms));
   return buf;
+}
+
+std::string NextManagementKey(const std::filesystem::path& dataFolder) {
+  const std::filesystem::path f = ETaxSettingsFile(dataFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(f.parent_path(), ec);
+  // The choice and its record are one step for all workstations: a lock on a byte of the document table
+  // that no row's claim uses (there is no row 0). The settings file itself is replaced at every write, so a
+  // lock on it would not hold.
+  const std::filesystem::path table = paths::join(dataFolder, "QMTAX.DBF");
+  const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("전자세금계산서를 보낼 수 없습니다: " + table.string() + " 파일을 열 수 없습니다.");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (!xb::lockRange(fd, xb::kClaimLockBase, 1, xb::LockKind::Write, std::chrono::seconds(10)))
+    throw std::runtime_error("다른 자리에서 전자세금계산서를 전송하고 있습니다. 잠시 후 다시 하세요.");
+  std::string key = NewManagementKey();
+  const std::string last = ini::readString(f, kETaxSection, "LASTKEY", "");
+  if (last.size() == key.size() && last.rfind("vr", 0) == 0 && last.find_first_not_of("0123456789", 2) == std::string::npos &&
+      last >= key) {
+    // Fifteen digits: one more in the last place, carried as a number.
+    const long long n = std::stoll(last.substr(2)) + 1;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "vr%015lld", n);
+    key = buf;
+  }
+  ini::writeString(f, kETaxSection, "LASTKEY", key);
+  return key;
 }
 
 std::string ETaxToday() {
@@ -350,12 +385,12 @@ IssueOutcome ETaxIssuer::IssueNewInvoice(const TTaxBaro& d, const std::function<
   IssueOutcome out;
   std::string key = freeKey;
   if (key.empty()) {
-    // A few fresh keys, each a millisecond on from the last, so no check repeats a refused key; every check
-    // may take the service's whole time limit, so they are few.
+    // A few fresh keys, never one tried before; every check may take the service's whole time limit, so
+    // they are few.
     std::int64_t answer = 0;
     for (int i = 0; i < kMaxKeyChecks && answer != 2; ++i) {
       stopPoint();
-      key = NewManagementKey(i);
+      key = NextManagementKey(dataFolder_);
       answer = client.Number("CheckMgtNumIsExists", {text("MgtKey", key)});
     }
     if (answer != 2) {

@@ -42,8 +42,13 @@ void FillInvoiceLines(TTaxBaro& doc, xb::Table& lines, const TSGSet& settings);
 XmlField BuildInvoice(const TTaxBaro& doc, const ETaxSettings& member, const TSGSet& settings, const std::string& key,
                       bool update);
 
-// "vr" and the program clock's local time (`laterMs` milliseconds on) as yymmddhhnnsszzz.
-std::string NewManagementKey(int laterMs = 0);
+// "vr" and the program clock's local time as yymmddhhnnsszzz.
+std::string NewManagementKey();
+// The management key for the next key check from any workstation of the data folder: NewManagementKey(), or
+// one millisecond on from the last key handed out (kept as [ETAX] LASTKEY) when that is not later. Two
+// workstations choosing in the same millisecond, or on clocks apart, never try one key for two documents,
+// so a key the service holds is always this document's.
+std::string NextManagementKey(const std::filesystem::path& dataFolder);
 // Fresh keys tried for one document before it fails: each check may wait for the service's whole time limit.
 inline constexpr int kMaxKeyChecks = 5;
 // The day's date "YYYY.MM.DD" of the program clock.

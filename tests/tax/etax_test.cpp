@@ -284,10 +284,11 @@ TEST_F(ETaxTest, OnlyAResultOfZeroOrMoreCountsAsDone) {
   const std::uint32_t c = addDocument("3", "수표", {{"운송료", 30000, 3000, false}});
   const SendRunResult result = send({a, b, c});
   EXPECT_EQ(SendResultTitle(result), "전송결과: 완료(2), 실패(1)");
-  for (std::uint32_t done : {a, c}) {
+  // One clock reading, yet every document tries a key of its own.
+  for (const auto& [done, key] : {std::pair{a, "vr240515094107123"}, std::pair{c, "vr240515094107125"}}) {
     EXPECT_EQ(row(done).state, kStateLinked);
     EXPECT_EQ(row(done).sendResult, "2024.05.15");
-    EXPECT_EQ(row(done).linkKey, "vr240515094107123");
+    EXPECT_EQ(row(done).linkKey, key);
   }
   EXPECT_EQ(row(b).state, kStatePlanned);
   EXPECT_EQ(row(b).sendResult, "승인번호 오류");
@@ -410,9 +411,16 @@ TEST_F(ETaxTest, TwoWorkstationsSendingOneQueueRegisterEachDocumentOnce) {
   });
   EXPECT_EQ(codes, raceFinished(2, 0));
   std::map<std::string, int> registered;
-  for (const auto& req : fake.requests("RegistTaxInvoice")) ++registered[RequestValue(req.body, "SerialNum")];
+  std::set<std::string> keys;
+  for (const auto& req : fake.requests("RegistTaxInvoice")) {
+    ++registered[RequestValue(req.body, "SerialNum")];
+    keys.insert(RequestValue(req.body, "MgtNum"));
+  }
   EXPECT_EQ(registered.size(), recnos.size());
   for (const auto& [doc, times] : registered) EXPECT_EQ(times, 1) << "document " << doc << " registered " << times << " times";
+  // One clock reading for both: still a key of its own for every document, or a key the service holds could
+  // be another document's.
+  EXPECT_EQ(keys.size(), recnos.size());
   for (std::uint32_t r : recnos) EXPECT_EQ(row(r).state, kStateLinked);
 }
 
