@@ -456,6 +456,14 @@ std::int64_t ETaxIssuer::KeyCheck(const std::string& key) {
   return client.Number("CheckMgtNumIsExists", {text("MgtKey", TrimBlanks(key))});
 }
 
+IssueOutcome ETaxIssuer::FoundRegistered(const std::string& key) {
+  const ETaxSettings m = ReadETaxSettings(dataFolder_);
+  const ETaxClient client(m);
+  IssueOutcome out;
+  out.key = key;
+  return attach(client, m, TTaxBaro{}, key, out);
+}
+
 std::string ETaxIssuer::ErrorText(std::int64_t code) {
   return ETaxClient(ReadETaxSettings(dataFolder_)).ErrorText(code);
 }
@@ -555,9 +563,7 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
         if (answer == 2) {
           o = issuer.IssueNewInvoice(doc, {}, pending);
         } else if (answer >= 0) {
-          o.ok = o.registered = true;
-          o.key = pending;
-          o.text = ETaxToday();
+          o = issuer.FoundRegistered(pending);
         } else {
           o.text = issuer.ErrorText(answer);
         }

@@ -99,6 +99,9 @@ public:
   // invoice under it, below 0 an error code.
   std::int64_t KeyCheck(const std::string& key);
   std::string ErrorText(std::int64_t code);
+  // A key the service was found to hold after its sender stopped: the invoice counts as registered, and with
+  // FILE "Y" its statement (which went up before the invoice) is attached.
+  IssueOutcome FoundRegistered(const std::string& key);
 
   // Asked before each service call of a document's registration or update (up to the registration
   // itself): true throws SendStopped. Once the registration has gone out the document's calls finish.

@@ -569,6 +569,26 @@ TEST_F(ETaxAttachmentTest, ARefusedAttachmentLeavesTheInvoiceLinkedAndIsNotSentA
   EXPECT_TRUE(fake.requests().empty());
 }
 
+TEST_F(ETaxAttachmentTest, AHalfSentDocumentTheServiceHoldsGetsItsStatementAttached) {
+  // As a workstation killed after the registration leaves it: the statement went up before the invoice.
+  const std::uint32_t r = addDocument("1", "현금", {{"가방", 1000, 100, false}});
+  writeKey(r, "vr240515000000000");
+  headers.go(r);
+  headers.edit();
+  headers.setString(qmtax::state, kStateSending);
+  headers.post();
+  headers.commit();
+  fake.script({{"CheckMgtNumIsExists", "OK", "1"}, {"AttachFileByFTP", "OK", "0"}});
+  const SendRunResult result = send({r}, form);
+  EXPECT_EQ(result.done, 1);
+  EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty());
+  const auto att = fake.requests("AttachFileByFTP");
+  ASSERT_EQ(att.size(), 1u);
+  EXPECT_EQ(RequestValue(att[0].body, "MgtKey"), "vr240515000000000");
+  EXPECT_EQ(row(r).state, kStateLinked);
+  EXPECT_EQ(row(r).linkKey, "vr240515000000000");
+}
+
 TEST_F(ETaxAttachmentTest, AMissingTemplateStopsTheRunBeforeItsFirstDocument) {
   const std::uint32_t r = addDocument("1", "현금", {{"가방", 1000, 100, false}});
   const SendRunResult result = send({r});

@@ -127,8 +127,11 @@ TEST_F(ETaxWindow, EscDuringTheRunStopsItBetweenCallsAndLeavesTheRestUnsent) {
   EXPECT_LE(fake.requests("CheckMgtNumIsExists").size(), 2u);
   EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty());
   EXPECT_EQ(states(), (std::vector<std::string>{kStatePlanned, kStateLinked, kStatePlanned}));
-  for (const TaxRecord& r : rows())
-    if (r.state == kStatePlanned) EXPECT_EQ(r.linkKey, "");
+  for (const TaxRecord& r : rows()) {
+    if (r.state == kStatePlanned) {
+      EXPECT_EQ(r.linkKey, "");
+    }
+  }
   EXPECT_EQ(messages, std::vector<std::string>{"전송을 중단했습니다."});
   window.close();
 }
