@@ -60,7 +60,7 @@ struct FtpPutResult {
 // Stores `file` as `remotePath` (below the account's start folder), replacing a file of that name, after
 // making `folders` there (each may exist already), then asks the stored file's size.
 FtpPutResult ftpPut(const FtpTarget& target, const std::filesystem::path& file, const std::string& remotePath,
-                   const std::vector<std::string>& folders = {});
+                    const std::vector<std::string>& folders = {});
 // ftpPut into the start folder: true when it arrived whole.
 bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName);
 
