@@ -198,6 +198,19 @@ bool isCp949Text(std::string_view utf8) {
   return tryToCp949(utf8, out);
 }
 
+std::string withCp949Form(std::string_view utf8) {
+  if (isCp949Text(utf8)) return std::string(utf8);
+  std::string out;
+  std::string ignored;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t n = utf8SeqLen(utf8, i);
+    const std::string_view one = utf8.substr(i, n);
+    out += tryToCp949(one, ignored) ? one : std::string_view("?");
+    i += n;
+  }
+  return out;
+}
+
 std::size_t cp949Width(std::string_view utf8) {
   if (isAscii(utf8)) return utf8.size();
   std::string whole;

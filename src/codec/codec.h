@@ -32,6 +32,10 @@ std::string toUtf8Storable(std::string_view cp949);
 // True when every character of the UTF-8 text has a CP949 form.
 bool isCp949Text(std::string_view utf8);
 
+// The text with every character that has no CP949 form (an emoji, a byte that is not UTF-8) replaced by
+// '?': for text from outside (a server's answer) that is stored or shown, which must never fail on it.
+std::string withCp949Form(std::string_view utf8);
+
 // A CP949 lead byte: the byte starts a two-byte character.
 constexpr bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 

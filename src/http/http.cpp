@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -162,15 +163,26 @@ std::size_t feed(char* out, std::size_t size, std::size_t count, void* source) {
 
 }  // namespace
 
-bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName) {
+FtpPutResult ftpPut(const FtpTarget& target, const std::filesystem::path& file, const std::string& remotePath,
+                    const std::vector<std::string>& folders) {
+  FtpPutResult result;
+  auto fail = [&](std::string why, bool incomplete = false) {
+    result.error = std::move(why);
+    result.incomplete = incomplete;
+    return result;
+  };
+  const std::string server = target.host + ":" + std::to_string(target.port);
+  if (target.host.empty()) return fail("FTP 서버의 주소가 설정되지 않았습니다.");
   std::ifstream in(file, std::ios::binary);
-  if (!in || target.host.empty() || remoteName.empty()) return false;
+  if (!in || remotePath.empty()) return fail("올릴 파일을 읽을 수 없습니다: " + file.filename().string());
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   initOnce();
   Easy curl(curl_easy_init());
-  if (!curl) return false;
+  if (!curl) return fail("FTP 전송을 시작할 수 없습니다.");
   CURL* c = curl.get();
-  const std::string url = "ftp://" + target.host + ":" + std::to_string(target.port) + "/" + remoteName;
+  std::string path = remotePath;
+  while (!path.empty() && path.front() == '/') path.erase(0, 1);
+  const std::string url = "ftp://" + server + "/" + path;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -182,19 +194,40 @@ bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const 
   if (target.active) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, discard);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
+  // The folders right after the log-in; one that exists already refuses, which the "*" lets pass.
+  std::unique_ptr<curl_slist, SlistDeleter> mkd;
+  for (const std::string& f : folders) mkd.reset(curl_slist_append(mkd.release(), ("*MKD " + f).c_str()));
+  if (mkd) curl_easy_setopt(c, CURLOPT_QUOTE, mkd.get());
   Reader reader{&data};
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_APPEND, 0L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, feed);
   curl_easy_setopt(c, CURLOPT_READDATA, &reader);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
-  if (curl_easy_perform(c) != CURLE_OK) return false;
-  // The stored file's size, asked separately: an upload the server cut short or threw away shows as 0.
+  char detail[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+  CURLcode rc = curl_easy_perform(c);
+  if (rc != CURLE_OK)
+    return fail("FTP 서버(" + server + ")에 파일을 올리지 못했습니다 (" + (detail[0] ? detail : curl_easy_strerror(rc)) + ")");
+  // The stored file's size, asked separately: the store's own success says nothing of what the server kept.
+  curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(c, CURLOPT_FILETIME, 0L);
+  detail[0] = '\0';
+  rc = curl_easy_perform(c);
   curl_off_t size = -1;
-  return curl_easy_perform(c) == CURLE_OK &&
-         curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size > 0;
+  if (rc != CURLE_OK || curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK || size < 0)
+    return fail("FTP 서버(" + server + ")에 올린 파일이 없습니다: 서버가 파일을 저장하지 않았습니다.", true);
+  if (static_cast<std::uint64_t>(size) != data.size())
+    return fail("FTP 서버(" + server + ")에 파일이 온전히 저장되지 않았습니다 (보낸 크기 " + std::to_string(data.size()) +
+                    "바이트, 서버에 저장된 크기 " + std::to_string(size) + "바이트).",
+                true);
+  return result;
+}
+
+bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName) {
+  return ftpPut(target, file, remoteName).ok();
 }
 
 namespace {

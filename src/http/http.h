@@ -50,8 +50,18 @@ struct FtpTarget {
   long timeoutMs = 50000;
 };
 
-// Stores `file` under `remoteName` in the account's start folder, replacing a file of that name, then asks
-// the stored file's size: true only when the store worked and that size is above 0.
+// What an FTP store came to: done only when the server answered the store with success and then holds
+// exactly the file's size.
+struct FtpPutResult {
+  std::string error;        // why not, in Korean, naming the server; empty when done
+  bool incomplete = false;  // the store went through, but the server kept part of the file or none of it
+  bool ok() const { return error.empty(); }
+};
+// Stores `file` as `remotePath` (below the account's start folder), replacing a file of that name, after
+// making `folders` there (each may exist already), then asks the stored file's size.
+FtpPutResult ftpPut(const FtpTarget& target, const std::filesystem::path& file, const std::string& remotePath,
+                    const std::vector<std::string>& folders = {});
+// ftpPut into the start folder: true when it arrived whole.
 bool ftpStore(const FtpTarget& target, const std::filesystem::path& file, const std::string& remoteName);
 
 // An SMTP account: server and port ("smtp://" Site:Port; port 465 speaks TLS from the start, any other

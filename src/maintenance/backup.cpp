@@ -9,7 +9,6 @@
 #include "maintenance/leftovers.h"
 #include "xbase/Table.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
@@ -59,9 +58,6 @@ std::string computerName() {
   if (gethostname(buf, 256) != 0) return {};
   return buf;
 }
-
-// Swallows what the server sends back (the size query's header lines), which libcurl would print.
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 // An archive is written under a name of its own beside the target ("<target>.~<host>-<pid>", and libzip
 // writes that through "<that>.XXXXXX"), and only renamed over the target when complete: the earlier archive
@@ -273,49 +269,24 @@ WebServer ReadWebServer() {
 }
 
 std::string UploadArchive(const WebServer& server, const std::string& name, const fs::path& localPath,
-                          clock_::TimePoint backupTime) {
-  if (server.host.empty()) return "0";
-  std::FILE* in = std::fopen(localPath.c_str(), "rb");
-  if (in == nullptr) return "0";
+                          clock_::TimePoint backupTime, http::FtpPutResult* outcome) {
+  if (server.host.empty()) {
+    if (outcome) outcome->error = "웹서버가 설정되지 않았습니다.";
+    return "0";
+  }
   const auto c = clock_::toCivil(backupTime);
   const std::string folder = "/WEB-BACK/" + dateText(c, "-");
-  const std::string base = "ftp://" + server.host + ":" + std::to_string(server.port);
-  CURL* curl = curl_easy_init();
-  bool ok = curl != nullptr;
-  if (ok) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, server.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, server.password.c_str());
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 50000L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 50000L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, discard);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    // The folder first, right after the login; it may well exist already, so its failure is ignored (the
-    // "*" prefix). The parent goes first for a server that has none yet.
-    struct curl_slist* pre = curl_slist_append(nullptr, "*MKD /WEB-BACK");
-    pre = curl_slist_append(pre, ("*MKD " + folder).c_str());
-    curl_easy_setopt(curl, CURLOPT_QUOTE, pre);
-    curl_easy_setopt(curl, CURLOPT_URL, (base + folder + "/" + TrimBlanks(name)).c_str());
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_APPEND, 0L);
-    curl_easy_setopt(curl, CURLOPT_READDATA, in);
-    ok = curl_easy_perform(curl) == CURLE_OK;
-    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(pre);
-    if (ok) {
-      // The size the server holds now (SIZE, through the header-only request).
-      curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
-      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-      curl_easy_setopt(curl, CURLOPT_FILETIME, 0L);
-      curl_off_t size = -1;
-      ok = curl_easy_perform(curl) == CURLE_OK &&
-           curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size > 0;
-    }
-    curl_easy_cleanup(curl);
-  }
-  std::fclose(in);
-  if (!ok) return "0";
+  http::FtpTarget target;
+  target.host = server.host;
+  target.port = server.port;
+  target.user = server.user;
+  target.password = server.password;
+  target.active = false;
+  target.timeoutMs = 50000;
+  // The parent folder first, for a server that has none yet.
+  const http::FtpPutResult put = http::ftpPut(target, localPath, folder + "/" + TrimBlanks(name), {"/WEB-BACK", folder});
+  if (outcome) *outcome = put;
+  if (!put.ok()) return "0";
   return "1|" + dateText(c, ".") + " " + twoDigits(c.hour) + ":" + twoDigits(c.minute);
 }
 
@@ -379,7 +350,11 @@ Outcome RunBackup(const Request& r) {
   const std::string name = archive.filename().string();
   if (r.web) {
     say("전송작업");
-    const std::string result = UploadArchive(server, name, archive, now);
+    http::FtpPutResult put;
+    const std::string result = UploadArchive(server, name, archive, now, &put);
+    // An archive the server cut or threw away is no backup: said as such, with both sizes.
+    if (result.rfind("1", 0) != 0 && put.incomplete)
+      return {Outcome::Failed, "웹서버에 [" + name + "] 보관하지 못했습니다.\r" + put.error + "\r고객지원실로 문의하세요", archive};
     if (result.rfind("1", 0) != 0) return {Outcome::Failed, "웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요", archive};
     row.date = result.substr(2, 10);
     row.time = result.substr(13, 5);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "http/http.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -54,9 +55,9 @@ struct WebServer {
 WebServer ReadWebServer();
 
 // Uploads `localPath` into /WEB-BACK/YYYY-MM-DD/ of the server as `name`. "1|YYYY.MM.DD HH:MM" (the backup
-// time) on success, "0" on any failure.
+// time) only when the server holds the whole archive, "0" on any failure; `outcome` receives why.
 std::string UploadArchive(const WebServer& server, const std::string& name, const std::filesystem::path& localPath,
-                          clock_::TimePoint backupTime);
+                          clock_::TimePoint backupTime, http::FtpPutResult* outcome = nullptr);
 
 // One row of QMBACK.DBF.
 struct LogRow {

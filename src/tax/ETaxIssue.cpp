@@ -3,6 +3,8 @@
 
 #include "base/clock.h"
 #include "base/ini.h"
+#include "base/paths.h"
+#include "base/recordclaim.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "codec/codec.h"
@@ -11,7 +13,11 @@
 #include "tax/TaxPaperForm.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
+#include "xbase/Lock.h"
 #include "xbase/Table.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -212,6 +218,36 @@ std::string NewManagementKey() {
   return buf;
 }
 
+std::string NextManagementKey(const std::filesystem::path& dataFolder) {
+  const std::filesystem::path f = ETaxSettingsFile(dataFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(f.parent_path(), ec);
+  // The choice and its record are one step for all workstations: a lock on a byte of the document table
+  // that no row's claim uses (there is no row 0). The settings file itself is replaced at every write, so a
+  // lock on it would not hold.
+  const std::filesystem::path table = paths::join(dataFolder, "QMTAX.DBF");
+  const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("전자세금계산서를 보낼 수 없습니다: " + table.string() + " 파일을 열 수 없습니다.");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (!xb::lockRange(fd, xb::kClaimLockBase, 1, xb::LockKind::Write, std::chrono::seconds(10)))
+    throw std::runtime_error("다른 자리에서 전자세금계산서를 전송하고 있습니다. 잠시 후 다시 하세요.");
+  std::string key = NewManagementKey();
+  const std::string last = ini::readString(f, kETaxSection, "LASTKEY", "");
+  if (last.size() == key.size() && last.rfind("vr", 0) == 0 && last.find_first_not_of("0123456789", 2) == std::string::npos &&
+      last >= key) {
+    // Fifteen digits: one more in the last place, carried as a number.
+    const long long n = std::stoll(last.substr(2)) + 1;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "vr%015lld", n);
+    key = buf;
+  }
+  ini::writeString(f, kETaxSection, "LASTKEY", key);
+  return key;
+}
+
 std::string ETaxToday() {
   const clock_::Civil c = clock_::toCivil(clock_::now());
   char buf[16];
@@ -285,7 +321,7 @@ void WriteStatementFile(const std::filesystem::path& file, const TTaxBaro& d, co
   if (!f) throw std::runtime_error("거래명세서 파일을 쓸 수 없습니다: " + file.string());
 }
 
-bool UploadStatementFile(const ETaxSettings& m, const std::filesystem::path& file, const std::string& key) {
+http::FtpPutResult UploadStatementFile(const ETaxSettings& m, const std::filesystem::path& file, const std::string& key) {
   http::FtpTarget t;
   t.host = ftpHost(m);
   t.port = m.FTPPORT;
@@ -293,8 +329,8 @@ bool UploadStatementFile(const ETaxSettings& m, const std::filesystem::path& fil
   t.password = m.PW;
   t.active = false;
   t.timeoutMs = 10000;
-  if (t.host.empty()) return false;
-  return http::ftpStore(t, file, key);
+  if (t.host.empty()) return {"전자세금계산서 서비스의 FTP 서버 주소가 설정되지 않았습니다.", false};
+  return http::ftpPut(t, file, key);
 }
 
 ETaxIssuer::ETaxIssuer(std::filesystem::path dataFolder, TSGSet settings, std::filesystem::path docFolder,
@@ -310,15 +346,29 @@ bool ETaxIssuer::HasForm() const {
   return false;
 }
 
-IssueOutcome ETaxIssuer::attach(const ETaxClient& client, const ETaxSettings& m, const TTaxBaro& d,
+void ETaxIssuer::stopPoint() const {
+  if (stopAsked_ && stopAsked_()) throw SendStopped{};
+}
+
+bool ETaxIssuer::uploadStatement(const ETaxSettings& m, const TTaxBaro& d, const std::string& key, IssueOutcome& out) {
+  if (m.FILE != "Y") return true;
+  stopPoint();
+  const std::filesystem::path file = docFolder_ / (key + ".TXT");
+  WriteStatementFile(file, d, settings_, formLines_);
+  const http::FtpPutResult put = UploadStatementFile(m, file, key);
+  if (put.ok()) return true;
+  out.text = put.incomplete ? kStatementCut : kStatementNotSent;
+  out.detail = "거래명세서를 올리지 못해 전송하지 않았습니다: " + put.error;
+  return false;
+}
+
+IssueOutcome ETaxIssuer::attach(const ETaxClient& client, const ETaxSettings& m, const TTaxBaro&,
                                 const std::string& key, IssueOutcome out) {
   out.registered = true;
   out.ok = true;
   out.text = ETaxToday();
   if (m.FILE != "Y") return out;
-  const std::filesystem::path file = docFolder_ / (key + ".TXT");
-  WriteStatementFile(file, d, settings_, formLines_);
-  UploadStatementFile(m, file, key);
+  // The statement is already on the FTP server, whole (it went up before the invoice).
   const std::int64_t r = client.Number("AttachFileByFTP", {text("MgtKey", key), text("FileName", key),
                                                            text("DisplayFileName", kStatementDisplayName)});
   if (r < 0) {
@@ -328,22 +378,29 @@ IssueOutcome ETaxIssuer::attach(const ETaxClient& client, const ETaxSettings& m,
   return out;
 }
 
-IssueOutcome ETaxIssuer::IssueNewInvoice(const TTaxBaro& d, const std::function<void(const std::string&)>& keyChosen) {
+IssueOutcome ETaxIssuer::IssueNewInvoice(const TTaxBaro& d, const std::function<void(const std::string&)>& keyChosen,
+                                         const std::string& freeKey) {
   const ETaxSettings m = ReadETaxSettings(dataFolder_);
   const ETaxClient client(m);
   IssueOutcome out;
-  std::string key;
-  std::int64_t answer = 0;
-  for (int i = 0; i < 100; ++i) {
-    key = NewManagementKey();
-    answer = client.Number("CheckMgtNumIsExists", {text("MgtKey", key)});
-    if (answer == 2) break;
-  }
-  if (answer != 2) {
-    out.text = "연동번호오류(" + std::to_string(answer) + ")";
-    return out;
+  std::string key = freeKey;
+  if (key.empty()) {
+    // A few fresh keys, never one tried before; every check may take the service's whole time limit, so
+    // they are few.
+    std::int64_t answer = 0;
+    for (int i = 0; i < kMaxKeyChecks && answer != 2; ++i) {
+      stopPoint();
+      key = NextManagementKey(dataFolder_);
+      answer = client.Number("CheckMgtNumIsExists", {text("MgtKey", key)});
+    }
+    if (answer != 2) {
+      out.text = "연동번호오류(" + std::to_string(answer) + ")";
+      return out;
+    }
   }
   if (keyChosen) keyChosen(key);
+  if (!uploadStatement(m, d, key, out)) return out;
+  stopPoint();
   out.key = key;
   out.date = d.IssueDate;
   const std::int64_t r = client.Number("RegistTaxInvoice", {BuildInvoice(d, m, settings_, key, false)});
@@ -359,10 +416,13 @@ IssueOutcome ETaxIssuer::IssueChangedInvoice(const TTaxBaro& d, const std::strin
   const ETaxClient client(m);
   IssueOutcome out;
   const std::string key = TrimBlanks(storedKey);
+  stopPoint();
   if (client.Number("CheckMgtNumIsExists", {text("MgtKey", key)}) != 2) {
     out.text = "연동문서번호없음";
     return out;
   }
+  if (!uploadStatement(m, d, key, out)) return out;
+  stopPoint();
   out.key = key;
   out.date = d.IssueDate;
   const std::int64_t r = client.Number("UpdateTaxInvoice", {BuildInvoice(d, m, settings_, key, true)});
@@ -390,9 +450,29 @@ std::int64_t ETaxIssuer::InvoiceState(const std::string& key) {
   return client.Number("GetTaxInvoiceState", {text("MgtKey", TrimBlanks(key))});
 }
 
+std::int64_t ETaxIssuer::KeyCheck(const std::string& key) {
+  stopPoint();
+  const ETaxClient client(ReadETaxSettings(dataFolder_));
+  return client.Number("CheckMgtNumIsExists", {text("MgtKey", TrimBlanks(key))});
+}
+
+IssueOutcome ETaxIssuer::FoundRegistered(const std::string& key) {
+  const ETaxSettings m = ReadETaxSettings(dataFolder_);
+  const ETaxClient client(m);
+  IssueOutcome out;
+  out.key = key;
+  return attach(client, m, TTaxBaro{}, key, out);
+}
+
+std::string ETaxIssuer::ErrorText(std::int64_t code) {
+  return ETaxClient(ReadETaxSettings(dataFolder_)).ErrorText(code);
+}
+
 std::string SendQueueFilter(const std::string& markCode, int markCount, const std::string& scopeFilter, int scopeCount) {
   std::string f = "((" + std::string(qmtax::state) + "==" + xb::quote(kStatePlanned) + ") .or. (" + qmtax::state +
-                  "==" + xb::quote(kStateUpdate) + ")) .and. " + qmtax::issueKind + "<>" + xb::quote(kIssueNone);
+                  "==" + xb::quote(kStateUpdate) + ") .or. (" + qmtax::state + "==" + xb::quote(kStateSending) +
+                  ") .or. (" + qmtax::state + "==" + xb::quote(kStateUpdating) + ")) .and. " + qmtax::issueKind +
+                  "<>" + xb::quote(kIssueNone);
   if (markCount > 0)
     f += " .and. " + std::string(qmtax::mark) + "==" + xb::quote(markCode);
   else if (scopeCount > 0 && !scopeFilter.empty())
@@ -401,7 +481,9 @@ std::string SendQueueFilter(const std::string& markCode, int markCount, const st
 }
 
 std::string SendResultTitle(const SendRunResult& r) {
-  return "전송결과: 완료(" + std::to_string(r.done) + "), 실패(" + std::to_string(r.failed) + ")";
+  std::string title = "전송결과: 완료(" + std::to_string(r.done) + "), 실패(" + std::to_string(r.failed) + ")";
+  if (r.busy > 0) title += ", 다른 자리에서 전송중(" + std::to_string(r.busy) + ")";
+  return title;
 }
 
 SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const std::vector<std::uint32_t>& recnos,
@@ -424,6 +506,10 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
   xb::CursorGuard keep(headers, xb::CursorGuard::Filter | xb::CursorGuard::Row);
   headers.clearFilter();
   const int count = static_cast<int>(recnos.size());
+  struct StopCheck {
+    ETaxIssuer& issuer;
+    ~StopCheck() { issuer.SetStopCheck({}); }
+  } forget{issuer};
   for (int i = 0; i < count; ++i) {
     if (progress && !progress(i, count)) {
       result.stopped = true;
@@ -432,28 +518,72 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
     }
     const std::uint32_t recno = recnos[static_cast<std::size_t>(i)];
     if (!headers.go(recno)) continue;
+    // One workstation sends a document: the others find its claim taken and leave it. The claim is held
+    // until the row shows the outcome.
+    const RecordClaim claim(headers.path(), recno);
+    if (!claim.held()) {
+      ++result.busy;
+      continue;
+    }
+    // The row as it stands now, under its lock: it may have been sent or changed since the queue was taken.
+    headers.edit();
     const TaxRecord h = TaxRecord::read(headers);
-    // Another workstation may have changed the row since the queue was taken.
-    const bool planned = h.state == kStatePlanned, changed = h.state == kStateUpdate;
-    if ((!planned && !changed) || h.issueKind == kIssueNone) continue;
+    const bool fresh = h.state == kStatePlanned || h.state == kStateSending;
+    const bool changed = h.state == kStateUpdate || h.state == kStateUpdating;
+    if ((!fresh && !changed) || h.issueKind == kIssueNone) {
+      headers.cancel();
+      continue;
+    }
+    // The state word says the sending has begun, so a workstation that dies from here on leaves a row
+    // the next run recognises (its claim then free).
+    try {
+      headers.setString(qmtax::state, fresh ? kStateSending : kStateUpdating);
+      headers.post();
+    } catch (...) {
+      headers.cancel();
+      throw;
+    }
+    headers.commit();
+    const char* before = fresh ? kStatePlanned : kStateUpdate;
     TTaxBaro doc = TaxBaroOf(h);
+    doc.IssueState = before;
     FillInvoiceLines(doc, lines, issuer.Settings());
+    issuer.SetStopCheck([&] { return progress && !progress(i, count); });
     IssueOutcome o;
     try {
       const std::string pending = TrimBlanks(h.linkKey);
       if (changed) {
+        // An update replaces the invoice: one cut short is simply sent again.
         o = issuer.IssueChangedInvoice(doc, h.linkKey);
-      } else if (!pending.empty() && issuer.InvoiceState(pending) > 0) {
-        // The answer to an earlier registration was lost, but the service holds the invoice.
-        o.ok = o.registered = true;
-        o.key = pending;
-        o.text = ETaxToday();
+      } else if (!pending.empty()) {
+        // An earlier sending chose this key and never learnt the outcome: the service says whether it holds
+        // the invoice. A key it calls free is registered as it is, so a late registration of the lost
+        // attempt and this one can never both stand.
+        const std::int64_t answer = issuer.KeyCheck(pending);
+        if (answer == 2) {
+          o = issuer.IssueNewInvoice(doc, {}, pending);
+        } else if (answer >= 0) {
+          o = issuer.FoundRegistered(pending);
+        } else {
+          o.text = issuer.ErrorText(answer);
+        }
       } else {
         o = issuer.IssueNewInvoice(doc, [&](const std::string& key) {
           writeRow(headers, recno, [&] { headers.setString(qmtax::linkKey, key); });
         });
       }
+    } catch (const SendStopped&) {
+      // Nothing went out for this document: it stands as before.
+      writeRow(headers, recno, [&] {
+        headers.setString(qmtax::state, before);
+        headers.setString(qmtax::linkKey, h.linkKey);
+      });
+      result.stopped = true;
+      result.message = "전송을 중단했습니다.";
+      break;
     } catch (const std::exception& e) {
+      // The outcome is unknown; the key chosen stays with the row, for the next run to ask about.
+      writeRow(headers, recno, [&] { headers.setString(qmtax::state, before); });
       result.stopped = true;
       result.message = "[" + TrimBlanks(h.number) + "] " + e.what();
       break;
@@ -463,10 +593,12 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
       if (o.registered) {
         headers.setString(qmtax::linkKey, o.key);
         headers.setString(qmtax::state, kStateLinked);
-      } else if (planned) {
-        headers.setString(qmtax::linkKey, h.linkKey);  // the service refused the key: it holds nothing under it
+      } else {
+        headers.setString(qmtax::state, before);
+        if (fresh) headers.setString(qmtax::linkKey, h.linkKey);  // the service holds nothing under a new key
       }
     });
+    if (!o.detail.empty()) result.notes.push_back("[" + TrimBlanks(h.number) + "] " + o.detail);
     ++(o.ok ? result.done : result.failed);
   }
   return result;

@@ -3,6 +3,7 @@
 // the queued documents and the state check of the registered ones.
 #pragma once
 
+#include "http/http.h"
 #include "tax/ETaxService.h"
 #include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
@@ -43,6 +44,13 @@ XmlField BuildInvoice(const TTaxBaro& doc, const ETaxSettings& member, const TSG
 
 // "vr" and the program clock's local time as yymmddhhnnsszzz.
 std::string NewManagementKey();
+// The management key for the next key check from any workstation of the data folder: NewManagementKey(), or
+// one millisecond on from the last key handed out (kept as [ETAX] LASTKEY) when that is not later. Two
+// workstations choosing in the same millisecond, or on clocks apart, never try one key for two documents,
+// so a key the service holds is always this document's.
+std::string NextManagementKey(const std::filesystem::path& dataFolder);
+// Fresh keys tried for one document before it fails: each check may wait for the service's whole time limit.
+inline constexpr int kMaxKeyChecks = 5;
 // The day's date "YYYY.MM.DD" of the program clock.
 std::string ETaxToday();
 // The date followed by the word of the state's first digit.
@@ -55,13 +63,21 @@ inline constexpr const char* kStatementDisplayName = "거래내역서.txt";
 // its ".EOF" or line 60; documents of more than 15 lines go on with further template pages.
 void WriteStatementFile(const std::filesystem::path& file, const TTaxBaro& doc, const TSGSet& settings,
                         const std::vector<std::string>& formLines);
-// Puts the file on the service's FTP server under `key`; false when it did not arrive.
-bool UploadStatementFile(const ETaxSettings& member, const std::filesystem::path& file, const std::string& key);
+// Puts the file on the service's FTP server under `key`: done only when the server holds it whole.
+http::FtpPutResult UploadStatementFile(const ETaxSettings& member, const std::filesystem::path& file,
+                                       const std::string& key);
+// The row's result (it holds 30 bytes) when the statement did not arrive; the whole reason goes to the run's notes.
+inline constexpr const char* kStatementCut = "명세서 FTP 저장 불완전";
+inline constexpr const char* kStatementNotSent = "명세서 FTP 전송 실패";
+
+// A stop asked between two service calls: the document stands as it stood before its sending began.
+struct SendStopped {};
 
 struct IssueOutcome {
   bool ok = false;
   bool registered = false;  // the service holds the invoice (even when its attachment was refused)
   std::string text;          // the day's date, or why it failed
+  std::string detail;        // the whole reason, when `text` (kept in the row) cannot hold it
   std::string key;
   std::string date;
 };
@@ -71,12 +87,25 @@ class ETaxIssuer {
 public:
   ETaxIssuer(std::filesystem::path dataFolder, TSGSet settings, std::filesystem::path docFolder,
              std::vector<std::string> formLines);
-  // `keyChosen` is told the key before the registration goes out, so a lost answer leaves it stored.
-  IssueOutcome IssueNewInvoice(const TTaxBaro& doc, const std::function<void(const std::string&)>& keyChosen = {});
+  // `keyChosen` is told the key before the registration goes out, so a lost answer leaves it stored. A
+  // `freeKey` the service has just called free is used as it is, without fresh keys.
+  IssueOutcome IssueNewInvoice(const TTaxBaro& doc, const std::function<void(const std::string&)>& keyChosen = {},
+                               const std::string& freeKey = {});
   IssueOutcome IssueChangedInvoice(const TTaxBaro& doc, const std::string& storedKey);
   IssueOutcome CancelIssuedInvoice(const std::string& key);
   // The service's state of a key; below 0 when it does not know the key.
   std::int64_t InvoiceState(const std::string& key);
+  // CheckMgtNumIsExists of a key: 2 when it is free, another answer of 0 or more when the service holds an
+  // invoice under it, below 0 an error code.
+  std::int64_t KeyCheck(const std::string& key);
+  std::string ErrorText(std::int64_t code);
+  // A key the service was found to hold after its sender stopped: the invoice counts as registered, and with
+  // FILE "Y" its statement (which went up before the invoice) is attached.
+  IssueOutcome FoundRegistered(const std::string& key);
+
+  // Asked before each service call of a document's registration or update (up to the registration
+  // itself): true throws SendStopped. Once the registration has gone out the document's calls finish.
+  void SetStopCheck(std::function<bool()> stopAsked) { stopAsked_ = std::move(stopAsked); }
 
   // The statement template holds a line (it was found when the window was shown).
   bool HasForm() const;
@@ -91,22 +120,32 @@ private:
   TSGSet settings_;
   std::filesystem::path docFolder_;
   std::vector<std::string> formLines_;
+  std::function<bool()> stopAsked_;
+  void stopPoint() const;
+  // The statement written and put on the FTP server before the invoice goes out: false (and `out` says
+  // why) when it did not arrive whole.
+  bool uploadStatement(const ETaxSettings& member, const TTaxBaro& doc, const std::string& key, IssueOutcome& out);
 };
 
-// The send queue's condition on QMTAX.DBF: the planned and changed documents that are issued at all, and of
-// them the marked ones (mark count above 0) or the register's scope (scope count above 0).
+// The send queue's condition on QMTAX.DBF: the planned and changed documents that are issued at all (with
+// those being sent, or left half sent by a workstation that stopped), and of them the marked ones (mark
+// count above 0) or the register's scope (scope count above 0).
 std::string SendQueueFilter(const std::string& markCode, int markCount, const std::string& scopeFilter, int scopeCount);
 
 struct SendRunResult {
   int done = 0, failed = 0;
+  int busy = 0;            // documents another workstation was sending, left to it
   bool stopped = false;    // a failed exchange or the cancel ended the run early
   std::string message;     // why it stopped
+  std::vector<std::string> notes;  // "[number] reason" of failures whose reason the row cannot hold
 };
-// "전송결과: 완료(n), 실패(m)".
+// "전송결과: 완료(n), 실패(m)", and ", 다른 자리에서 전송중(k)" when some were left to another workstation.
 std::string SendResultTitle(const SendRunResult& r);
 
-// Sends the documents of the record numbers in order; `progress` (index, count) returns false to cancel
-// between documents. With FILE "Y" and no template lines nothing is sent.
+// Sends the documents of the record numbers in order, each under its row's claim: a document another
+// workstation is sending is left to it, and one whose sender stopped half way is first asked of the service.
+// `progress` (index, count) returns false to stop; it is asked before each document and between the service
+// calls of one. With FILE "Y" and no template lines nothing is sent.
 SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const std::vector<std::uint32_t>& recnos,
                                   ETaxIssuer& issuer, const std::function<bool(int, int)>& progress = {});
 

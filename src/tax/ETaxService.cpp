@@ -3,6 +3,7 @@
 
 #include "base/ini.h"
 #include "base/textwidth.h"
+#include "codec/codec.h"
 #include "http/http.h"
 
 #include <pugixml.hpp>
@@ -113,7 +114,8 @@ ETaxReply ParseETaxAnswer(std::string_view operation, std::string_view body, ETa
     return reply;
   }
   if (pugi::xml_node fault = findLocal(doc, "Fault")) {
-    const std::string why = findLocal(fault, "faultstring").text().get();
+    // The service's own texts go into rows and message boxes: a character with no CP949 form becomes '?'.
+    const std::string why = codec::withCp949Form(findLocal(fault, "faultstring").text().get());
     reply.error = "전자세금계산서 서비스 오류: " + (why.empty() ? std::string("(내용 없음)") : why);
     return reply;
   }
@@ -124,13 +126,13 @@ ETaxReply ParseETaxAnswer(std::string_view operation, std::string_view body, ETa
   }
   if (kind == ETaxAnswer::State) {
     const pugi::xml_node state = findLocal(result, "BarobillState");
-    reply.text = state.text().get();
+    reply.text = codec::withCp949Form(state.text().get());
     if (!parseNumber(reply.text, reply.number)) {
       reply.error = "전자세금계산서 서비스의 응답에 문서상태가 없습니다.";
       return reply;
     }
   } else {
-    reply.text = result.text().get();
+    reply.text = codec::withCp949Form(result.text().get());
     const bool numeric = parseNumber(reply.text, reply.number);
     if (kind == ETaxAnswer::Number && !numeric) {
       reply.error = "전자세금계산서 서비스의 응답이 숫자가 아닙니다.";
@@ -190,6 +192,18 @@ void WriteETaxOptions(const std::filesystem::path& dataFolder, bool file, bool e
   ini::writeString(f, kETaxSection, "ETC2", etc2 ? "Y" : "N");
 }
 
+std::string WriteETaxAddress(const std::filesystem::path& dataFolder, const std::string& url) {
+  const std::string a = TrimBlanks(url);
+  const bool web = a.rfind("http://", 0) == 0 || a.rfind("https://", 0) == 0;
+  if (!a.empty() && (!web || a.find_first_of(" \t") != std::string::npos || a.find("://") + 3 == a.size()))
+    return kETaxBadAddress;
+  const std::filesystem::path f = ETaxSettingsFile(dataFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(f.parent_path(), ec);
+  ini::writeString(f, kETaxSection, "URL", a);
+  return {};
+}
+
 ETaxTimeouts SetETaxTimeouts(ETaxTimeouts t) {
   ETaxTimeouts old{gConnectMs.exchange(t.connectMs), gCallMs.exchange(t.callMs)};
   return old;
@@ -212,7 +226,7 @@ ETaxReply ETaxClient::Call(std::string_view operation, const std::vector<XmlFiel
   if (r.status == 0) {
     if (r.error.find("timed out") != std::string::npos || r.error.find("Timeout") != std::string::npos)
       throw ETaxError(what + "전자세금계산서 서비스가 제한시간 안에 응답하지 않았습니다.");
-    throw ETaxError(what + "전자세금계산서 서비스에 접속하지 못했습니다 (" + r.error + ")");
+    throw ETaxError(what + "전자세금계산서 서비스에 접속하지 못했습니다 (" + codec::withCp949Form(r.error) + ")");
   }
   // A SOAP fault comes with status 500; its own text says more than the status.
   ETaxReply reply = ParseETaxAnswer(operation, r.body, op.answer);

@@ -17,7 +17,10 @@ inline constexpr const char* kETaxCertKey = "E6B0C942-7D1A-4F83-B27C-0D95A1E8F36
 
 inline constexpr const char* kETaxFile = "QMETAX.INI";
 inline constexpr const char* kETaxSection = "ETAX";
-inline constexpr const char* kETaxNoAddress = "전자세금계산서 서비스 주소가 설정되지 않았습니다.";
+inline constexpr const char* kETaxNoAddress =
+    "전자세금계산서 서비스 주소가 설정되지 않았습니다.\r"
+    "전자세금계산서 창의 [2.전자세금계산서 로그인 및 회원가입] 탭에서 서비스주소를 입력하세요.";
+inline constexpr const char* kETaxBadAddress = "서비스주소는 http:// 또는 https:// 로 시작하는 인터넷 주소로 입력하세요.";
 
 // What an operation's answer holds.
 enum class ETaxAnswer { Number, Text, State };
@@ -82,6 +85,9 @@ std::filesystem::path ETaxSettingsFile(const std::filesystem::path& dataFolder);
 ETaxSettings ReadETaxSettings(const std::filesystem::path& dataFolder);
 // Writes the three option switches.
 void WriteETaxOptions(const std::filesystem::path& dataFolder, bool file, bool etc1, bool etc2);
+// Writes the service's address (URL) as typed, trimmed; an address that is no http or https address is
+// refused with kETaxBadAddress (returned) and nothing is written. Blank clears it.
+std::string WriteETaxAddress(const std::filesystem::path& dataFolder, const std::string& url);
 
 // Time limits of a call; tests shorten them.
 struct ETaxTimeouts {

@@ -84,6 +84,10 @@ inline constexpr const char* kStateNoIssue = "발행안함";
 inline constexpr const char* kStateIssued = "발행완료";
 inline constexpr const char* kStateCancelled = "연동취소";
 inline constexpr const char* kStateDeleted = "삭제완료";
+// A planned or changed document one workstation is sending now (it holds the row's claim); found without
+// its claim, the sending workstation ended before it was done and the next run finds out from the service.
+inline constexpr const char* kStateSending = "연동중";
+inline constexpr const char* kStateUpdating = "수정중";
 // Kinds of the number in QMTAX03 (QMTAX22).
 inline constexpr const char* kPartnerNumberKind = "C";
 inline constexpr const char* kManagementNumberKind = "P";

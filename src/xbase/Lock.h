@@ -25,5 +25,9 @@ constexpr std::int64_t kHeaderLock = kOpenLock + 1;
 constexpr std::int64_t kSectionLock = kOpenLock + 2;
 constexpr std::int64_t kIndexBuildLock = kOpenLock + 3;
 constexpr std::int64_t kRecordLockBase = kOpenLock + 16;
+// Record n's claim at kClaimLockBase + n, never taken by the engine: a caller holds it on its own descriptor
+// across long work on the row outside the table (a call to a service), so other data sets see the row is
+// being worked on without waiting on its record lock; a process that dies lets go of it.
+constexpr std::int64_t kClaimLockBase = kOpenLock + (std::int64_t(1) << 33);
 
 }  // namespace xb

@@ -59,7 +59,7 @@ const Layer kLayers[] = {
     {"print", {"base", "xbase", "codec"}},
     {"sheets", {"base", "xbase", "codec"}},
     {"address", {"base", "xbase", "codec"}},
-    {"maintenance", {"base", "xbase", "codec"}},
+    {"maintenance", {"base", "xbase", "codec", "http"}},  // the web backup goes up through the one FTP client
     {"phrases", {"base", "xbase", "codec"}},
 };
 

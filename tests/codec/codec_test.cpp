@@ -33,6 +33,20 @@ TEST(Codec, RefusesCharactersWithoutCp949Form) {
   EXPECT_TRUE(codec::isCp949Text("가나다"));
 }
 
+TEST(Codec, OutsideTextGetsAStandInForEachCharacterWithoutCp949Form) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"가나다 abc", "가나다 abc"},
+      {"거부 😀 사유", "거부 ? 사유"},
+      {"😀🔥", "??"},
+      {"bad \xFF utf8", "bad ? utf8"},
+      {"가\xF3\xA0\x81\x81나", "가?나"},  // a tag character, which iconv would drop silently
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(codec::withCp949Form(in), out) << testing::PrintToString(in);
+    EXPECT_TRUE(codec::isCp949Text(codec::withCp949Form(in)));
+  }
+}
+
 TEST(Codec, ReadingDamagedBytesNeverFails) {
   EXPECT_EQ(codec::toUtf8("a\xB0"), "a\xEF\xBF\xBD");
   EXPECT_EQ(codec::toUtf8("\xFF" "b\xB0\xA1"), "\xEF\xBF\xBD" "b가");

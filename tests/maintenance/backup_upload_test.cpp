@@ -8,6 +8,7 @@
 #include "support/FileText.h"
 #include "xbase/Table.h"
 
+#include "support/CuttingFtpServer.h"
 #include "support/FtpServer.h"
 
 #include <cstdlib>
@@ -78,4 +79,24 @@ TEST_F(UploadTest, WithTheServerStoppedNothingIsLoggedAndTheArchiveStays) {
   EXPECT_EQ(outcome.message, "웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요");
   EXPECT_TRUE(fs::exists(dir / "BackUp" / "TEST-24-05-15-0941-000000.zip"));
   EXPECT_EQ(logRows(), 0u);
+}
+
+TEST_F(UploadTest, AnArchiveTheServerDidNotKeepWholeIsNoBackup) {
+  CuttingFtpServer server(serverRoot.path() / "cutting", "backup", "secret");
+  ASSERT_FALSE(server.port().empty()) << "the cutting FTP server did not start";
+  ini::writeInt(paths::logFile("QMBACK.INI"), "WEB", "Port", std::stoi(server.port()));
+  struct Case {
+    const char* keep;
+    const char* said;
+  } cases[] = {{"half", "바이트"}, {"none", "저장하지 않았습니다"}};
+  for (const Case& c : cases) {
+    server.keep(c.keep);
+    const auto outcome = runWeb();
+    EXPECT_EQ(outcome.kind, backup::Outcome::Failed) << c.keep;
+    EXPECT_EQ(outcome.message.rfind("웹서버에 [TEST-24-05-15-0941-000000.zip] 보관하지 못했습니다.", 0), 0u) << outcome.message;
+    EXPECT_NE(outcome.message.find(c.said), std::string::npos) << outcome.message;
+    EXPECT_TRUE(fs::exists(outcome.archive)) << c.keep;
+    EXPECT_EQ(logRows(), 0u) << c.keep;
+    EXPECT_EQ(backup::UploadArchive(backup::ReadWebServer(), "x.zip", outcome.archive, clock_::now()), "0") << c.keep;
+  }
 }

@@ -8,6 +8,8 @@
 #include "base/openers.h"
 #include "codec/codec.h"
 #include "support/DataFolderFixture.h"
+#include "support/ChildRace.h"
+#include "support/CuttingFtpServer.h"
 #include "support/FtpServer.h"
 #include "support/TempDir.h"
 #include "tax/ETaxIssue.h"
@@ -17,6 +19,9 @@
 #include "xbase/Table.h"
 
 #include <fstream>
+#include <map>
+#include <thread>
+#include <set>
 #include <sstream>
 
 using namespace tax;
@@ -102,6 +107,7 @@ protected:
     headers.commit();
   }
   TaxRecord row(std::uint32_t recno) {
+    headers.refresh();  // other workstations' writes
     headers.go(recno);
     return TaxRecord::read(headers);
   }
@@ -111,6 +117,14 @@ protected:
   SendRunResult send(const std::vector<std::uint32_t>& recnos, std::vector<std::string> form = {}) {
     ETaxIssuer i = issuer(std::move(form));
     return SendQueuedDocuments(headers, lines, recnos, i);
+  }
+  // A run as another workstation makes it: its own tables, in whatever process calls it.
+  SendRunResult sendAsWorkstation(const std::vector<std::uint32_t>& recnos) {
+    xb::Table h, l;
+    OpenTaxInvoiceTable(dir.path(), h, true);
+    OpenTaxInvoiceItemTable(dir.path(), l, true);
+    ETaxIssuer i = issuer();
+    return SendQueuedDocuments(h, l, recnos, i);
   }
   // Every text a run left where a user sees it.
   void expectNoSecretShown(const SendRunResult& r) {
@@ -241,12 +255,18 @@ TEST_F(ETaxTest, ARegistrationCarriesTheInvoiceAsMapped) {
   EXPECT_EQ(RequestValues(b, "CorpNum"), (std::vector<std::string>{"1234567890", "1234567890", "2208112345"}));
 }
 
-TEST_F(ETaxTest, TheKeyComesFromTheClockAndAHundredRefusedChecksRegisterNothing) {
+TEST_F(ETaxTest, TheKeyComesFromTheClockAndAFewRefusedChecksRegisterNothing) {
   EXPECT_EQ(NewManagementKey(), "vr240515094107123");
   fake.script({{"CheckMgtNumIsExists", "OK", "1"}});
   const std::uint32_t r = addDocument("1", "현금", {{"운송료", 10000, 1000, false}});
   const SendRunResult result = send({r});
-  EXPECT_EQ(fake.requests("CheckMgtNumIsExists").size(), 100u);
+  // A bounded number of checks (each may last the service's whole time limit), never the same key twice.
+  const auto checks = fake.requests("CheckMgtNumIsExists");
+  ASSERT_EQ(checks.size(), static_cast<std::size_t>(kMaxKeyChecks));
+  std::set<std::string> keys;
+  for (const auto& c : checks) keys.insert(RequestValue(c.body, "MgtKey"));
+  EXPECT_EQ(keys.size(), checks.size());
+  EXPECT_EQ(*keys.begin(), "vr240515094107123");
   EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty());
   EXPECT_EQ(row(r).sendResult, "연동번호오류(1)");
   EXPECT_EQ(row(r).state, kStatePlanned);
@@ -264,10 +284,11 @@ TEST_F(ETaxTest, OnlyAResultOfZeroOrMoreCountsAsDone) {
   const std::uint32_t c = addDocument("3", "수표", {{"운송료", 30000, 3000, false}});
   const SendRunResult result = send({a, b, c});
   EXPECT_EQ(SendResultTitle(result), "전송결과: 완료(2), 실패(1)");
-  for (std::uint32_t done : {a, c}) {
+  // One clock reading, yet every document tries a key of its own.
+  for (const auto& [done, key] : {std::pair{a, "vr240515094107123"}, std::pair{c, "vr240515094107125"}}) {
     EXPECT_EQ(row(done).state, kStateLinked);
     EXPECT_EQ(row(done).sendResult, "2024.05.15");
-    EXPECT_EQ(row(done).linkKey, "vr240515094107123");
+    EXPECT_EQ(row(done).linkKey, key);
   }
   EXPECT_EQ(row(b).state, kStatePlanned);
   EXPECT_EQ(row(b).sendResult, "승인번호 오류");
@@ -342,22 +363,30 @@ TEST_F(ETaxTest, ALostRegistrationAnswerKeepsTheKeyAndIsNotRegisteredTwice) {
   EXPECT_EQ(row(r).linkKey, "vr240515094107123");
   expectNoSecretShown(first);
 
+  // The service holds an invoice under the key (the check does not call it free).
   fake.forget();
-  fake.script({{"GetTaxInvoiceState", "OK", "1000"}, {"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
+  fake.script({{"CheckMgtNumIsExists", "OK", "1"}, {"RegistTaxInvoice", "OK", "0"}});
   const SendRunResult second = send({r});
   EXPECT_EQ(second.done, 1);
   EXPECT_EQ(row(r).state, kStateLinked);
   EXPECT_EQ(row(r).linkKey, "vr240515094107123");
   EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty());
+  const auto checks = fake.requests("CheckMgtNumIsExists");
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(RequestValue(checks[0].body, "MgtKey"), "vr240515094107123");
 }
 
-TEST_F(ETaxTest, AKeyTheServiceNeverGotIsRegisteredAgain) {
+TEST_F(ETaxTest, AKeyTheServiceCallsFreeIsRegisteredUnderThatSameKey) {
   const std::uint32_t r = addDocument("1", "현금", {{"운송료", 10000, 1000, false}});
   writeKey(r, "vr240515000000000");
-  fake.script({{"GetTaxInvoiceState", "OK", "-11000"}, {"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
   EXPECT_EQ(send({r}).done, 1);
-  EXPECT_EQ(fake.requests("RegistTaxInvoice").size(), 1u);
-  EXPECT_EQ(row(r).linkKey, "vr240515094107123");
+  const auto reg = fake.requests("RegistTaxInvoice");
+  ASSERT_EQ(reg.size(), 1u);
+  EXPECT_EQ(RequestValue(reg[0].body, "MgtNum"), "vr240515000000000");
+  EXPECT_EQ(fake.requests("CheckMgtNumIsExists").size(), 1u);
+  EXPECT_EQ(row(r).linkKey, "vr240515000000000");
+  EXPECT_EQ(row(r).state, kStateLinked);
 }
 
 TEST_F(ETaxTest, MalformedAnswersAndServerErrorsAreFailuresNeverDone) {
@@ -369,6 +398,112 @@ TEST_F(ETaxTest, MalformedAnswersAndServerErrorsAreFailuresNeverDone) {
     EXPECT_EQ(result.done, 0) << kind;
     EXPECT_EQ(row(r).state, kStatePlanned) << kind;
   }
+}
+
+TEST_F(ETaxTest, TwoWorkstationsSendingOneQueueRegisterEachDocumentOnce) {
+  // A registration that takes a moment, as the real service's does: both runs are in flight at once.
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "SLOW", "30:0"}});
+  std::vector<std::uint32_t> recnos;
+  for (int n = 1; n <= 12; ++n) recnos.push_back(addDocument(std::to_string(n), "현금", {{"운송료", 10000, 1000, false}}));
+  const auto codes = raceChildren(2, 0, [&](int, bool) {
+    const SendRunResult r = sendAsWorkstation(recnos);
+    return !r.stopped && r.failed == 0;
+  });
+  EXPECT_EQ(codes, raceFinished(2, 0));
+  std::map<std::string, int> registered;
+  std::set<std::string> keys;
+  for (const auto& req : fake.requests("RegistTaxInvoice")) {
+    ++registered[RequestValue(req.body, "SerialNum")];
+    keys.insert(RequestValue(req.body, "MgtNum"));
+  }
+  EXPECT_EQ(registered.size(), recnos.size());
+  for (const auto& [doc, times] : registered) EXPECT_EQ(times, 1) << "document " << doc << " registered " << times << " times";
+  // One clock reading for both: still a key of its own for every document, or a key the service holds could
+  // be another document's.
+  EXPECT_EQ(keys.size(), recnos.size());
+  for (std::uint32_t r : recnos) EXPECT_EQ(row(r).state, kStateLinked);
+}
+
+TEST_F(ETaxTest, ADocumentWhoseSenderDiedIsAskedOfTheServiceBeforeItGoesAgain) {
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "SILENT", ""}});
+  const std::uint32_t r = addDocument("1", "현금", {{"운송료", 10000, 1000, false}});
+  const pid_t sender = spawn([&] {
+    SetETaxTimeouts({2000, 60000});  // it waits for the answer until it is killed
+    sendAsWorkstation({r});
+    return true;
+  });
+  for (int i = 0; i < 500 && fake.requests("RegistTaxInvoice").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(fake.requests("RegistTaxInvoice").size(), 1u);
+  // While the sender lives, another workstation leaves the document to it.
+  const SendRunResult meanwhile = send({r});
+  EXPECT_EQ(meanwhile.busy, 1);
+  EXPECT_EQ(meanwhile.done + meanwhile.failed, 0);
+  EXPECT_EQ(fake.requests("RegistTaxInvoice").size(), 1u);
+  kill(sender, SIGKILL);
+  exitCode(sender);
+  EXPECT_EQ(row(r).state, kStateSending);
+  EXPECT_EQ(row(r).linkKey, "vr240515094107123");
+  // The service holds an invoice under the key: the next run registers nothing more.
+  fake.forget();
+  fake.script({{"CheckMgtNumIsExists", "OK", "1"}, {"RegistTaxInvoice", "OK", "0"}});
+  const SendRunResult after = send({r});
+  EXPECT_EQ(after.done, 1);
+  EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty());
+  ASSERT_EQ(fake.requests("CheckMgtNumIsExists").size(), 1u);
+  EXPECT_EQ(RequestValue(fake.requests("CheckMgtNumIsExists")[0].body, "MgtKey"), "vr240515094107123");
+  EXPECT_EQ(row(r).state, kStateLinked);
+  EXPECT_EQ(row(r).linkKey, "vr240515094107123");
+}
+
+TEST_F(ETaxTest, AStopBetweenCallsLeavesEveryUnsentDocumentUnsent) {
+  // Polls: 1 before the document, 2 before the first key check, 3 before the registration.
+  struct Case {
+    const char* name;
+    int stopAt;
+    std::size_t checks;
+  } cases[] = {{"before the key check", 2, 0}, {"before the registration", 3, 1}};
+  int n = 0;
+  for (const Case& c : cases) {
+    fake.forget();
+    fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
+    const std::uint32_t a = addDocument(std::to_string(++n), "현금", {{"운송료", 10000, 1000, false}});
+    const std::uint32_t b = addDocument(std::to_string(++n), "현금", {{"운송료", 10000, 1000, false}});
+    int polls = 0;
+    ETaxIssuer i = issuer();
+    const SendRunResult result = SendQueuedDocuments(headers, lines, {a, b}, i, [&](int, int) { return ++polls < c.stopAt; });
+    EXPECT_TRUE(result.stopped) << c.name;
+    EXPECT_EQ(result.message, "전송을 중단했습니다.") << c.name;
+    EXPECT_EQ(fake.requests("CheckMgtNumIsExists").size(), c.checks) << c.name;
+    EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty()) << c.name;
+    for (std::uint32_t r : {a, b}) {
+      EXPECT_EQ(row(r).state, kStatePlanned) << c.name;
+      EXPECT_EQ(row(r).linkKey, "") << c.name;
+    }
+  }
+}
+
+TEST_F(ETaxTest, ServiceTextsWithoutACp949FormAreKeptWithAStandIn) {
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "-10"}, {"GetErrString", "OK", "거부 😀 사유"}});
+  const std::uint32_t r = addDocument("1", "현금", {{"운송료", 10000, 1000, false}});
+  SendRunResult result;
+  ASSERT_NO_THROW(result = send({r}));
+  EXPECT_EQ(result.failed, 1);
+  EXPECT_EQ(row(r).sendResult, "거부 ? 사유");
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "FAULT", "서버 🔥 오류"}});
+  ASSERT_NO_THROW(result = send({r}));
+  EXPECT_TRUE(result.stopped);
+  EXPECT_NE(result.message.find("서버 ? 오류"), std::string::npos);
+  EXPECT_TRUE(codec::isCp949Text(result.message));
+  EXPECT_EQ(row(r).state, kStatePlanned);
+}
+
+// The statement template of the attachment tests: item and quantity of 15 lines.
+std::vector<std::string> statementForm() {
+  std::vector<std::string> form = {""};
+  for (const char c : std::string("123456789ABCDEF")) form.push_back(std::string(".C") + c + "          .E" + c + "    |");
+  form.push_back(".EOF");
+  return form;
 }
 
 class ETaxAttachmentTest : public ETaxTest {
@@ -384,9 +519,7 @@ protected:
     ini::writeString(f, kETaxSection, "FILE", "Y");
     ini::writeString(f, kETaxSection, "FTPHOST", "127.0.0.1");
     ini::writeInt(f, kETaxSection, "FTPPORT", port);
-    form = {""};
-    for (const char c : std::string("123456789ABCDEF")) form.push_back(std::string(".C") + c + "          .E" + c + "    |");
-    form.push_back(".EOF");
+    form = statementForm();
   }
   std::filesystem::path ftpRoot = dir.path() / "ftproot";
   int port = 0;
@@ -436,6 +569,26 @@ TEST_F(ETaxAttachmentTest, ARefusedAttachmentLeavesTheInvoiceLinkedAndIsNotSentA
   EXPECT_TRUE(fake.requests().empty());
 }
 
+TEST_F(ETaxAttachmentTest, AHalfSentDocumentTheServiceHoldsGetsItsStatementAttached) {
+  // As a workstation killed after the registration leaves it: the statement went up before the invoice.
+  const std::uint32_t r = addDocument("1", "현금", {{"가방", 1000, 100, false}});
+  writeKey(r, "vr240515000000000");
+  headers.go(r);
+  headers.edit();
+  headers.setString(qmtax::state, kStateSending);
+  headers.post();
+  headers.commit();
+  fake.script({{"CheckMgtNumIsExists", "OK", "1"}, {"AttachFileByFTP", "OK", "0"}});
+  const SendRunResult result = send({r}, form);
+  EXPECT_EQ(result.done, 1);
+  EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty());
+  const auto att = fake.requests("AttachFileByFTP");
+  ASSERT_EQ(att.size(), 1u);
+  EXPECT_EQ(RequestValue(att[0].body, "MgtKey"), "vr240515000000000");
+  EXPECT_EQ(row(r).state, kStateLinked);
+  EXPECT_EQ(row(r).linkKey, "vr240515000000000");
+}
+
 TEST_F(ETaxAttachmentTest, AMissingTemplateStopsTheRunBeforeItsFirstDocument) {
   const std::uint32_t r = addDocument("1", "현금", {{"가방", 1000, 100, false}});
   const SendRunResult result = send({r});
@@ -443,6 +596,50 @@ TEST_F(ETaxAttachmentTest, AMissingTemplateStopsTheRunBeforeItsFirstDocument) {
   EXPECT_EQ(result.message.rfind(kMissingStatementForm, 0), 0u);
   EXPECT_NE(result.message.find("QMPRT#T5.TXT"), std::string::npos);
   EXPECT_TRUE(fake.requests().empty());
+}
+
+// The service's FTP server answers every store with success and keeps part of the file, or none of it.
+class ETaxCutUploadTest : public ETaxTest {
+protected:
+  void SetUp() override {
+    ETaxTest::SetUp();
+    ASSERT_FALSE(ftp.port().empty()) << "the cutting FTP server did not start";
+    const auto f = ETaxSettingsFile(dir.path());
+    ini::writeString(f, kETaxSection, "FILE", "Y");
+    ini::writeString(f, kETaxSection, "FTPHOST", "127.0.0.1");
+    ini::writeString(f, kETaxSection, "FTPPORT", ftp.port());
+  }
+  CuttingFtpServer ftp{dir.path() / "cutftp", kId, kPw};
+};
+
+TEST_F(ETaxCutUploadTest, AStatementTheServerDidNotKeepWholeLeavesTheDocumentUnsent) {
+  struct Case {
+    const char* keep;
+    const char* said;
+  } cases[] = {{"half", "바이트"}, {"none", "저장하지 않았습니다"}};
+  fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}, {"AttachFileByFTP", "OK", "0"}});
+  const std::uint32_t r = addDocument("1", "현금", {{"가방", 1000, 100, false}, {"신발", 2000, 200, false}});
+  for (const Case& c : cases) {
+    ftp.keep(c.keep);
+    fake.forget();
+    const SendRunResult result = send({r}, statementForm());
+    EXPECT_EQ(result.done, 0) << c.keep;
+    EXPECT_EQ(result.failed, 1) << c.keep;
+    EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty()) << c.keep;
+    EXPECT_TRUE(fake.requests("AttachFileByFTP").empty()) << c.keep;
+    EXPECT_EQ(row(r).state, kStatePlanned) << c.keep;
+    EXPECT_EQ(row(r).sendResult, kStatementCut) << c.keep;
+    EXPECT_EQ(row(r).linkKey, "") << c.keep;
+    ASSERT_EQ(result.notes.size(), 1u) << c.keep;
+    EXPECT_NE(result.notes[0].find("거래명세서"), std::string::npos) << c.keep;
+    EXPECT_NE(result.notes[0].find(c.said), std::string::npos) << result.notes[0];
+    EXPECT_FALSE(holdsSecret(result.notes[0]));
+  }
+  // Kept whole, the same document goes.
+  ftp.keep("whole");
+  EXPECT_EQ(send({r}, statementForm()).done, 1);
+  EXPECT_EQ(row(r).state, kStateLinked);
+  EXPECT_EQ(fake.requests("RegistTaxInvoice").size(), 1u);
 }
 
 TEST(ETaxStatement, MoreThanFifteenLinesGoOnAtASecondPage) {

@@ -47,7 +47,8 @@ void TFormProgressTerm::showEvent(QShowEvent* event) {
 }
 
 void TFormProgressTerm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
+  // Esc stops as well: the key every window closes with is what an operator presses to get out.
+  if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Escape) {
     buttonStop_->click();
     return;
   }

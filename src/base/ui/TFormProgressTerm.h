@@ -1,5 +1,5 @@
 // The progress window of long operations that the user may stop: title, bar, "position / maximum", a
-// running count, and "작업중단[F12]", which sets the cancel flag the caller's loop tests after each record.
+// running count, and "작업중단[F12]" (or Esc), which sets the cancel flag the caller's loop tests after each record.
 #pragma once
 
 #include <QWidget>

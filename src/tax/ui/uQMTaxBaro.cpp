@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
@@ -180,7 +181,12 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
   keys_->setAction("ButtonInteropBox", [this] { OpenBox("INTEROPBOX"); });
   keys_->setAction("ButtonSalesBox", [this] { OpenBox("SALESBOX"); });
   keys_->setAction("ButtonCheckState", [this] { CheckIssueStates(); });
-  keys_->setAction("ButtonClose", [this] { close(); });
+  keys_->setAction("ButtonClose", [this] {
+    if (sending_)
+      stopAsked_ = true;
+    else
+      close();
+  });
   tabs_->addTab(queue, QStringLiteral(" 1.전자세금계산서 발행"));
 
   // Tab 2: membership.
@@ -193,7 +199,15 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
                            "타사의 전자세금계산서 서비스에 회원가입이 되어있다면 바로빌에", "새로 회원가입을 하십시오."})
     notice(m, line);
   auto* form = new QGridLayout;
-  int i = 0;
+  // Where the service is: every call of this window and of the register goes there.
+  address_ = Control<TxEdit>("xEditETaxURL");
+  address_->setMaxLength(200);
+  form->addWidget(new QLabel(QStringLiteral("서비스주소")), 0, 0);
+  form->addWidget(address_, 0, 1, 1, 3);
+  connect(address_, &TxEdit::exited, this, [this] {
+    if (TrimBlanks(str(address_->text())) != refusedAddress_) SaveServiceAddress();
+  });
+  int i = 2;
   for (const MemberEdit& e : memberEdits()) {
     auto* edit = Control<TxEdit>(e.name);
     if (*e.mask) edit->setTextFormat(QString::fromLatin1(e.mask));
@@ -325,6 +339,7 @@ void TFormQMTaxBaro::lockIdentity(bool locked) {
 void TFormQMTaxBaro::ReadETaxSettings(bool fill) {
   etax_ = tax::ReadETaxSettings(dataPath_.empty() ? GetDataPath() : dataPath_);
   if (!fill) return;
+  address_->setText(qs(etax_.URL));
   const MemberFields f = MemberFieldsOf(etax_);
   for (std::size_t k = 0; k < edits_.size(); ++k) edits_[k]->setText(qs(f.*memberEdits()[k].field));
   options_[0]->setChecked(etax_.ETC1 == "Y");
@@ -375,7 +390,24 @@ void TFormQMTaxBaro::ShowSendQueue() {
 
 void TFormQMTaxBaro::ColourColumns() { grid_->reload(); }
 
+bool TFormQMTaxBaro::SaveServiceAddress() {
+  const std::string typed = TrimBlanks(str(address_->text()));
+  if (typed == etax_.URL) return true;
+  if (const std::string refusal = WriteETaxAddress(dataPath_.empty() ? GetDataPath() : dataPath_, typed);
+      !refusal.empty()) {
+    refusedAddress_ = typed;
+    ShowMessageBox(refusal);
+    return false;
+  }
+  refusedAddress_.clear();
+  etax_.URL = typed;
+  return true;
+}
+
 bool TFormQMTaxBaro::serviced(const std::function<void()>& call) {
+  if (sending_) return false;
+  // A button pressed straight after typing the address uses it.
+  if (!SaveServiceAddress()) return false;
   Hourglass wait;
   try {
     call();
@@ -389,6 +421,7 @@ bool TFormQMTaxBaro::serviced(const std::function<void()>& call) {
 }
 
 void TFormQMTaxBaro::SendQueue() {
+  if (sending_ || !SaveServiceAddress()) return;
   std::vector<std::uint32_t> recnos;
   for (headers_.first(); !headers_.eof(); headers_.next()) recnos.push_back(headers_.recNo());
   TFormProgressTerm progress;
@@ -398,16 +431,24 @@ void TFormQMTaxBaro::SendQueue() {
   SendRunResult result;
   {
     Hourglass wait;
+    sending_ = true;
+    stopAsked_ = false;
+    struct Done {
+      bool& sending;
+      ~Done() { sending = false; }
+    } done{sending_};
     ETaxIssuer sender = issuer();
     result = SendQueuedDocuments(headers_, lines_, recnos, sender, [&](int i, int) {
       progress.SetPosition(i);
-      return !progress.cancelled();
+      return !progress.cancelled() && !stopAsked_;
     });
   }
   progress.hide();
   title_->setText(qs(SendResultTitle(result)));
   grid_->reload();
-  if (result.stopped) ShowMessageBox(result.message);
+  std::string said = result.stopped ? result.message : std::string();
+  for (const std::string& note : result.notes) said += (said.empty() ? "" : "\r") + note;
+  if (!said.empty()) ShowMessageBox(said);
 }
 
 void TFormQMTaxBaro::CheckIssueStates() {
@@ -539,8 +580,13 @@ void TFormQMTaxBaro::ShowCertificate() {
 }
 
 void TFormQMTaxBaro::closeEvent(QCloseEvent* event) {
+  if (sending_) {
+    stopAsked_ = true;
+    event->ignore();
+    return;
+  }
   if (headers_.isOpen()) {
-    if (etax_.MODE == "OK") CheckIssueStates();
+    if (SaveServiceAddress() && etax_.MODE == "OK") CheckIssueStates();
     WriteETaxOptions(dataPath_, options_[2]->isChecked(), options_[0]->isChecked(), options_[1]->isChecked());
     headers_.close();
     lines_.close();

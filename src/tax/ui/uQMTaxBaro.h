@@ -52,6 +52,8 @@ public:
   void UpdateMember();      // "회원정보수정"
   void ShowBalance();
   void ShowCertificate();
+  // The "서비스주소" box kept as the service's address when it changed; false (and said) when refused.
+  bool SaveServiceAddress();
   tax::MemberFields memberFields() const;
 
   RegisterGrid* grid() const { return grid_; }
@@ -92,4 +94,10 @@ private:
   QLabel* balance_[6] = {};
   QLabel* certificate_ = nullptr;
   QCheckBox* options_[3] = {};
+  TxEdit* address_ = nullptr;
+  // While a sending run lasts, Esc and closing stop it between two service calls instead of closing the
+  // window under it, and no other service button starts.
+  bool sending_ = false;
+  bool stopAsked_ = false;
+  std::string refusedAddress_;  // said once when the box is left, not again for the same text
 };

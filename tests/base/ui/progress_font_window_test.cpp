@@ -14,29 +14,31 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-TEST(ProgressTerm, F12DuringTheLoopStopsItAtTheNextRecord) {
-  TFormProgressTerm progress;
-  progress.SetTitle(QStringLiteral("  자료 정리  "));
-  progress.SetMax(100000);
-  progress.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
-  EXPECT_EQ(progress.groupBox()->title(), QStringLiteral(" 자료 정리 "));
-  EXPECT_EQ(progress.pos(), QPoint(100, 100));
+TEST(ProgressTerm, F12OrEscDuringTheLoopStopsItAtTheNextRecord) {
+  for (const Qt::Key key : {Qt::Key_F12, Qt::Key_Escape}) {
+    TFormProgressTerm progress;
+    progress.SetTitle(QStringLiteral("  자료 정리  "));
+    progress.SetMax(100000);
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    EXPECT_EQ(progress.groupBox()->title(), QStringLiteral(" 자료 정리 "));
+    EXPECT_EQ(progress.pos(), QPoint(100, 100));
 
-  int done = 0;
-  for (int record = 1; record <= 100000; ++record) {
-    if (record == 250) {
-      // The key arrives as the user would press it: queued, delivered while the loop lets events through.
-      QCoreApplication::postEvent(&progress, new QKeyEvent(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier));
-      QCoreApplication::postEvent(&progress, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier));
+    int done = 0;
+    for (int record = 1; record <= 100000; ++record) {
+      if (record == 250) {
+        // The key arrives as the user would press it: queued, delivered while the loop lets events through.
+        QCoreApplication::postEvent(&progress, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(&progress, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+      }
+      ++done;
+      progress.StepIt();
+      if (progress.cancelled()) break;
     }
-    ++done;
-    progress.StepIt();
-    if (progress.cancelled()) break;
+    EXPECT_EQ(done, 250) << key;
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(progress.labelPosition()->text(), QStringLiteral("250 / 100000"));
   }
-  EXPECT_EQ(done, 250);
-  EXPECT_FALSE(progress.isVisible());
-  EXPECT_EQ(progress.labelPosition()->text(), QStringLiteral("250 / 100000"));
 }
 
 TEST(ProgressTerm, PositionAndCount) {

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "base/ini.h"
 #include "base/openers.h"
@@ -112,6 +113,27 @@ TEST_F(ETaxWindow, TheQueueListsPlannedDocumentsAndF5SendsThem) {
   fake.forget();
   window.close();
   EXPECT_TRUE(fake.requests().empty()) << "closing without membership contacts the service";
+}
+
+TEST_F(ETaxWindow, EscDuringTheRunStopsItBetweenCallsAndLeavesTheRestUnsent) {
+  // Every key check is slow and refused: without a stop the run would go on for seconds.
+  fake.script({{"CheckMgtNumIsExists", "SLOW", "300:1"}});
+  TFormQMTaxBaro window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QTimer::singleShot(150, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_TRUE(window.isVisible()) << "Esc stops the run; it does not close the window under it";
+  EXPECT_LE(fake.requests("CheckMgtNumIsExists").size(), 2u);
+  EXPECT_TRUE(fake.requests("RegistTaxInvoice").empty());
+  EXPECT_EQ(states(), (std::vector<std::string>{kStatePlanned, kStateLinked, kStatePlanned}));
+  for (const TaxRecord& r : rows()) {
+    if (r.state == kStatePlanned) {
+      EXPECT_EQ(r.linkKey, "");
+    }
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{"전송을 중단했습니다."});
+  window.close();
 }
 
 TEST_F(ETaxWindow, ClosingAsAMemberChecksStatesAndKeepsTheOptions) {
@@ -277,6 +299,38 @@ TEST_F(ETaxMemberWindow, MembershipCheckSendsTheTypedNumberAndOpensTheIdentityOn
     EXPECT_EQ(locked(window, "xEditETaxPW"), !c.opened);
     window.close();
   }
+}
+
+TEST_F(ETaxMemberWindow, TheServiceAddressIsTypedInTab2AndIsWhereEveryCallGoes) {
+  // A fresh installation: no address anywhere. The message says where to give it.
+  ini::writeString(settingsFile(), kETaxSection, "URL", "");
+  TFormQMTaxBaro window;
+  showTab2(window);
+  EXPECT_EQ(window.edit("xEditETaxURL")->text(), QString());
+  click(window, "ButtonCheckMember");
+  ASSERT_EQ(messages, std::vector<std::string>{kETaxNoAddress});
+  EXPECT_NE(messages[0].find("서비스주소"), std::string::npos);
+  EXPECT_NE(messages[0].find("2.전자세금계산서 로그인 및 회원가입"), std::string::npos);
+  // Not an address: refused, nothing kept.
+  messages.clear();
+  typeInto(window, "xEditETaxURL", "etax server");
+  QTest::keyClick(window.edit("xEditETaxURL"), Qt::Key_Tab);
+  EXPECT_EQ(messages, std::vector<std::string>{kETaxBadAddress});
+  EXPECT_EQ(stored("URL"), "");
+  // Typed and left, it is the key the service reads; a button pressed at once goes there.
+  messages.clear();
+  fake.script({{"CheckCorpIsMember", "OK", "1"}});
+  typeInto(window, "xEditETaxURL", (fake.url() + "  ").c_str());
+  click(window, "ButtonCheckMember");
+  EXPECT_EQ(stored("URL"), fake.url());
+  EXPECT_EQ(ReadETaxSettings(dir.path()).URL, fake.url());
+  EXPECT_EQ(fake.requests("CheckCorpIsMember").size(), 1u);
+  window.close();
+  // Shown again, the box holds it.
+  TFormQMTaxBaro again;
+  showTab2(again);
+  EXPECT_EQ(again.edit("xEditETaxURL")->text(), QString::fromStdString(fake.url()));
+  again.close();
 }
 
 TEST_F(ETaxMemberWindow, RegistrationSendsTheBoxesAndOnlySuccessMakesAMember) {
