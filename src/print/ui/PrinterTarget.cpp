@@ -1,10 +1,8 @@
 // The line printer's printer target on Qt PrintSupport (see PrinterTarget.h).
 #include "print/ui/PrinterTarget.h"
 
-#include "base/paths.h"
-#include "base/startup.h"
+#include "base/ui/FileDialogs.h"
 
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -248,16 +246,9 @@ std::shared_ptr<QPrinter> createPdf(bool landscape) {
 }
 
 QString ChoosePdfFile(QWidget* parent, const std::string& reportKey) {
-  const std::filesystem::path doc = paths::join(GetDataPath(), "DOC");
-  std::error_code ec;
-  std::filesystem::create_directories(doc, ec);
-  const QString folder = QString::fromStdString(doc.string());
-  QFileDialog dialog(parent, QStringLiteral("PDF 파일로 저장"), folder, QStringLiteral("PDF 파일(*.pdf)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("pdf");
-  dialog.selectFile(QString::fromStdString(reportKey.empty() ? std::string("VELDOR") : reportKey) + ".pdf");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  return ChooseSaveFile(parent, QStringLiteral("PDF 파일로 저장"),
+                        QString::fromStdString((reportKey.empty() ? std::string("VELDOR") : reportKey) + ".pdf"),
+                        QStringLiteral("PDF 파일(*.pdf)"), QStringLiteral("pdf"));
 }
 
 void installPdfPrinter(const QString& name, const QString& pdfFile) {

@@ -93,8 +93,8 @@ PageGeometry geometry(QPrinter& printer, int lpi, double cpi);
 inline constexpr int kPdfIndex = -2;
 QString pdfTargetName();  // "PDF 파일로 저장"
 std::shared_ptr<QPrinter> createPdf(bool landscape);
-// The save dialog of the PDF target: it starts in the data folder's DOC (made when missing) with the report
-// key as the file's name; the chosen file, ".pdf" added when it has no extension, or empty when cancelled.
+// The save dialog of the PDF target, the shared file dialog (the workstation's last folder, else the data
+// folder's DOC) with the report key as the file's name; the chosen file, ".pdf" added when it has no extension, or empty when cancelled.
 QString ChoosePdfFile(QWidget* parent, const std::string& reportKey);
 
 // Installs a printer named `name` that writes a PDF file at 600 dpi (tests); an empty file name removes

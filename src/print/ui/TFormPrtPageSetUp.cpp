@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+
+#include "base/ui/FileDialogs.h"
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -233,16 +235,12 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
       computeGeometry();
     });
 
-  chooseTextFile = [](QWidget* parent) {
-    // The user's own folder, as the drive's root was elsewhere: the program folder's DOC/VELDOR.TXT is the
-    // report's own preview file, which a save there would overwrite.
-    QFileDialog dialog(parent, QString(), QDir::homePath() + "/VELDOR.TXT",
-                       QStringLiteral("텍스트화일(*.txt);;노트패드화일(*.txt);;워드패드화일(*.doc);;한글워드프로세서(*.hwp)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("TXT");
-    dialog.selectFile("VELDOR.TXT");
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                  : QString();
+  chooseTextFile = [this](QWidget* parent) {
+    // Named after the report, not VELDOR.TXT: that is the report's own preview file, which a save in DOC would
+    // overwrite while it is read.
+    return ChooseSaveFile(parent, QString(), QString::fromStdString((key_.empty() ? std::string("REPORT") : key_) + ".TXT"),
+                          QStringLiteral("텍스트화일(*.txt);;노트패드화일(*.txt);;워드패드화일(*.doc);;한글워드프로세서(*.hwp)"),
+                          QStringLiteral("TXT"));
   };
 
   choosePdfFile = [this](QWidget* parent) { return printers::ChoosePdfFile(parent, key_); };
