@@ -66,8 +66,8 @@ using CallerFinder = std::function<TCallerData(std::string_view number)>;
 // What 전화걸기 says when no line can dial: what is missing and where it is set.
 inline constexpr const char* kNoDialLineText =
     "전화걸기에 사용할 전화 회선이 설정되어 있지 않습니다.\r"
-    "수신내역 창의 [설정] → \" 6.인터넷전화(070) \"에서 LG U+ 인터넷전화 사용과 계정을 설정하고, "
-    "전화걸기 회선을 로그인된 회선으로 선택하여 주십시오.";
+    "수신내역 창의 [설정] → 6.인터넷전화(070) 에서\r"
+    "LG U+ 계정을 사용으로 하고 전화걸기 회선을 선택하여 주십시오.";
 
 class CarrierReception {
 public:
