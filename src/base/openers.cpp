@@ -58,20 +58,27 @@ void openIndexed(const catalogue::OpenerDef& def, const fs::path& path, xb::Tabl
                  bool rebuild) {
   if (table.isOpen()) table.close();
   const auto tags = tagSpecs(def);
-  if (!tags.empty()) {
-    if (rebuild && def.rebuild) {
-      // Take the table for ourselves first: deleting the index while another workstation uses the table
-      // would leave that workstation's index drifting from the table.
-      table.open(path.string(), xb::OpenMode::Exclusive, table.lockWait());
-      table.createIndex(tags);
-      table.close();
-    } else {
-      xb::Table::ensureIndex(path.string(), tags, table.lockWait());
-    }
+  if (!tags.empty() && rebuild && def.rebuild) {
+    // Take the table for ourselves first: deleting the index while another workstation uses the table
+    // would leave that workstation's index drifting from the table.
+    table.open(path.string(), xb::OpenMode::Exclusive, table.lockWait());
+    table.createIndex(tags);
+    table.close();
   }
   table.setCommitLevel(commitLevel(autoSave));
-  table.open(path.string(), def.exclusive ? xb::OpenMode::Exclusive : xb::OpenMode::Shared, table.lockWait());
-  if (!tags.empty()) table.setIndexOrder(def.order);
+  const xb::OpenMode mode = def.exclusive ? xb::OpenMode::Exclusive : xb::OpenMode::Shared;
+  table.open(path.string(), mode, table.lockWait());
+  if (tags.empty()) return;
+  // The open checks the index and mends a damaged one in place: only an index it could not take (missing,
+  // foreign, unfit) is built here, and the table opened again. Checking it beforehand as well would read
+  // the index's structure twice on every open.
+  if (!table.hasIndex()) {
+    table.close();
+    xb::Table::ensureIndex(path.string(), tags, table.lockWait());
+    table.setCommitLevel(commitLevel(autoSave));
+    table.open(path.string(), mode, table.lockWait());
+  }
+  table.setIndexOrder(def.order);
 }
 
 bool createTable(const fs::path& path, std::string_view layout) {

@@ -112,7 +112,8 @@ CallRegistration CallRegistrar::registerCall(const IncomingCall& call) {
   }
 
   CallLogRow& row = r.row;
-  setDateTime(row, call.dateTime);
+  // A stray byte in a device's time would make the row unstorable, as it would the number.
+  setDateTime(row, ReceivedNumber(call.dateTime));
   row.tele = n.empty() ? "발신자표시제한" : FormatPhoneNo(n);
   setCaller(row, found);
   row.line = label;
@@ -165,16 +166,17 @@ void AppendCallLogRow(xb::Table& log, CallLogRow& row) {
 }
 
 void CallRegistrar::append(CallRegistration& r) {
-  r.outcome = CallRegistration::Outcome::Logged;
   CallLogRow& row = r.row;
   try {
     AppendCallLogRow(log_, row);
     r.recordCount = log_.recordCount();
+    r.outcome = CallRegistration::Outcome::Logged;
   } catch (const std::exception& e) {
     if (log_.state() != xb::Table::State::Browse) log_.cancel();
-    const std::string cause = e.what();
-    r.error = r.error.empty() ? cause : r.error + "\r" + cause;
+    r.outcome = CallRegistration::Outcome::NotStored;
     row.position = 0;
+    const std::string cause = "수신 기록을 저장하지 못했습니다 (" + row.tele + "  " + row.dateTime() + "): " + e.what();
+    r.error = r.error.empty() ? cause : r.error + "\r" + cause;
   }
 }
 

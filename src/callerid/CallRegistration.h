@@ -34,7 +34,9 @@ struct CallLogRow {
 };
 
 struct CallRegistration {
-  enum class Outcome { Dropped, BufferUpdated, Logged };
+  // NotStored: the row could not be appended (`error` says why); the call is shown and reported, never
+  // counted as logged.
+  enum class Outcome { Dropped, BufferUpdated, Logged, NotStored };
   Outcome outcome = Outcome::Dropped;
   CallLogRow row;
   std::string error;  // the engine's message when the lookup or the append failed; the call is still shown

@@ -71,6 +71,15 @@ std::string_view field(std::string_view s, std::size_t from, std::size_t count) 
 
 bool validPort(int port) { return port >= 1 && port <= 5; }
 
+// "MMDDhhmm": eight digits naming a day of some year (29 February included) and a time of day.
+bool validStamp(std::string_view stamp) {
+  if (stamp.size() != 8 || !IsAllDigits(stamp)) return false;
+  const auto two = [&](std::size_t at) { return (stamp[at] - '0') * 10 + (stamp[at + 1] - '0'); };
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int month = two(0), day = two(2);
+  return month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1] && two(4) <= 23 && two(6) <= 59;
+}
+
 }  // namespace
 
 DeviceKind DeviceKindOf(std::string_view cidis) {
@@ -246,19 +255,21 @@ std::vector<FrameEvent> FrameReceiver::ParseCallstarBufferFrame(int port, std::s
     out.push_back(sendEvent(port, kCallstarFrameReply));
     // An end with no frame open is a stray byte: skipped, so that a whole frame after it still counts.
     if (!frame.open) continue;
-    const std::string& f = frame.bytes;
-    if (!f.empty() && f[0] == 'B') {
+    if (!frame.bytes.empty() && frame.bytes[0] == 'B') {
       out.push_back(aliveEvent(port));
-    } else if (f.size() >= 11 && (f[0] == 'M' || f[0] == 'I')) {
+    } else if (const std::string f = ReceivedNumber(frame.bytes);  // a noise byte would shift the fields
+               f.size() >= 11 && (f[0] == 'M' || f[0] == 'I')) {
       const int line = digitLine(f[1]);
       if (line >= 1 && line <= 4) {
         const auto today = clock_::toCivil(now);
         std::string stamp = f.substr(2, 8);
         int year = today.year;
-        if (f[0] == 'M') {
-          if (stamp.substr(0, 4) > twoDigits(today.month) + twoDigits(today.day)) --year;
-        } else if (pcTime_) {
+        if (!validStamp(stamp) || (f[0] == 'I' && pcTime_)) {
+          // A stamp that is no time of a year (a garbled box clock) must not keep the call out of the log:
+          // it arrived now.
           stamp = twoDigits(today.month) + twoDigits(today.day) + twoDigits(today.hour) + twoDigits(today.minute);
+        } else if (f[0] == 'M' && stamp.substr(0, 4) > twoDigits(today.month) + twoDigits(today.day)) {
+          --year;
         }
         const std::string dateTime = std::to_string(year) + "." + stamp.substr(0, 2) + "." + stamp.substr(2, 2) + " " +
                                      stamp.substr(4, 2) + ":" + stamp.substr(6, 2);

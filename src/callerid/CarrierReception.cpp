@@ -230,7 +230,8 @@ int CarrierReception::FetchKtStoredMessages(xb::Table& log, const CallerFinder& 
 
 bool CarrierReception::dial(int lgLine, std::string_view tele) {
   const std::optional<int> account = DialAccount(lgLine);
-  if (!account) return false;
+  // An account that is not in use or did not log in would take the dial and do nothing.
+  if (!account || !lguLoggedIn(*account)) return false;
   lgu(*account).dial(DialNumber(tele), "", 0);
   return true;
 }

@@ -63,6 +63,12 @@ struct CarrierSinks {
 using CallerFinder = std::function<TCallerData(std::string_view number)>;
 
 // The carriers' controls of one call-log window and their log-in state.
+// What 전화걸기 says when no line can dial: what is missing and where it is set.
+inline constexpr const char* kNoDialLineText =
+    "전화걸기에 사용할 전화 회선이 설정되어 있지 않습니다.\r"
+    "수신내역 창의 [설정] → 6.인터넷전화(070) 에서\r"
+    "LG U+ 계정을 사용으로 하고 전화걸기 회선을 선택하여 주십시오.";
+
 class CarrierReception {
 public:
   explicit CarrierReception(CarrierSinks sinks);
@@ -90,7 +96,8 @@ public:
   int FetchKtMissedCalls(xb::Table& log, const CallerFinder& find);
   int FetchKtStoredMessages(xb::Table& log, const CallerFinder& find);
 
-  // Dials `tele` on the account of the LINE setting; false (nothing dialled) when the setting names none.
+  // Dials `tele` on the account of the LINE setting; false (nothing dialled) when the setting names none or
+  // an account that is not in use or not logged in.
   bool dial(int lgLine, std::string_view tele);
 
   // The ring handler of account `account` (1-9), as the control's event calls it.

@@ -6,8 +6,10 @@
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "xbase/RecordListOrder.h"
 #include "xbase/Table.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -16,11 +18,50 @@ constexpr std::size_t kCounterMarkers = 3;  // the totals lead the line's marker
 
 std::string count(int n) { return FormatNumberMask(std::to_string(n), "99,999"); }
 
-// The province key is the code's first character, the district key the next two.
-std::string provinceKey(const std::string& code) { return code.substr(0, 1); }
+// The district key is the code's second and third characters.
 std::string districtKey(const std::string& code) { return code.size() > 1 ? code.substr(1, 2) : std::string(); }
 
+// A province's name as the addresses and the postal-code table write it, in its short form.
+std::string shortProvince(const std::string& name) {
+  static const std::pair<const char*, const char*> kLong[] = {
+      {"충청북도", "충북"}, {"충청남도", "충남"}, {"전라북도", "전북"}, {"전라남도", "전남"},
+      {"경상북도", "경북"}, {"경상남도", "경남"}};
+  for (const auto& [longName, shortName] : kLong)
+    if (name.starts_with(longName)) return shortName;
+  static const char* const kShort[] = {"서울", "부산", "대구", "인천", "광주", "대전", "울산", "세종", "경기",
+                                       "강원", "충북", "충남", "전북", "전남", "경북", "경남", "제주"};
+  for (const char* shortName : kShort)
+    if (name.starts_with(shortName)) return shortName;
+  return name;
+}
+
+std::string postCodeProvince(xb::Table* postCodes, const std::string& postCode) {
+  const std::string code = TrimBlanks(postCode);
+  if (postCodes == nullptr || !postCodes->isOpen() || code.size() < 3) return {};
+  // The code's own row, else a live row beside it in the same district.
+  auto sameDistrict = [&] {
+    return postCodes->recNo() != 0 && TrimBlanks(postCodes->getString("ZIPCODE")).compare(0, 3, code, 0, 3) == 0;
+  };
+  auto province = [&] { return shortProvince(TrimBlanks(postCodes->getString("SIDO"))); };
+  postCodes->seek(code);
+  if (!postCodes->eof() && sameDistrict()) return province();
+  if (postCodes->eof()) {
+    postCodes->last();
+  } else {
+    postCodes->prior();
+    if (postCodes->bof()) return {};
+  }
+  if (sameDistrict()) return province();
+  return {};
+}
+
 }  // namespace
+
+std::string ProvinceOf(const std::string& address, xb::Table* postCodes, const std::string& postCode) {
+  const std::string trimmed = TrimBlanks(address);
+  if (!trimmed.empty()) return shortProvince(trimmed.substr(0, trimmed.find(' ')));
+  return postCodeProvince(postCodes, postCode);
+}
 
 RegionNames LookUpRegion(xb::Table* postCodes, const std::string& postCode) {
   if (postCodes == nullptr || !postCodes->isOpen() || TrimBlanks(postCode).empty()) return {};
@@ -62,9 +103,35 @@ RegionNames TKWPrt04::takePendingNames(const std::string& postCode) {
   out.district = names.district;
   if (provinceNamePending_) {
     provinceNamePending_ = false;
-    out.province = names.province;
+    // The group's own province: the postal-code table's only where nothing else named it.
+    out.province = previousProvince_.starts_with('#') ? names.province : previousProvince_;
   }
   return out;
+}
+
+std::string TKWPrt04::provinceKey() const {
+  const std::string code = Customers->getString("QMM21");
+  const std::string province = ProvinceOf(Customers->getString("QMM22"), PostCodes, code);
+  return province.empty() ? "#" + code.substr(0, 1) : province;
+}
+
+void TKWPrt04::orderByProvince() {
+  xb::Table& c = *Customers;
+  const std::uint32_t start = c.recNo();
+  std::vector<std::string> provinces;  // in the order they first come
+  std::vector<std::pair<std::size_t, std::uint32_t>> rows;
+  for (c.first(); !c.eof(); c.next()) {
+    const std::string key = provinceKey();
+    auto at = std::find(provinces.begin(), provinces.end(), key);
+    if (at == provinces.end()) at = provinces.insert(provinces.end(), key);
+    rows.emplace_back(static_cast<std::size_t>(at - provinces.begin()), c.recNo());
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::uint32_t> order;
+  order.reserve(rows.size());
+  for (const auto& row : rows) order.push_back(row.second);
+  c.setOrder(std::make_unique<xb::RecordListOrder>(std::move(order)));
+  if (start != 0) c.go(start);
 }
 
 void TKWPrt04::printLines(std::initializer_list<int> templateLines, const std::vector<TemplateEntry>& entries) {
@@ -74,14 +141,17 @@ void TKWPrt04::printLines(std::initializer_list<int> templateLines, const std::v
 
 void TKWPrt04::detail() {
   const std::string code = Customers->getString("QMM21");
+  const std::string province = provinceKey();
   if (first_) {
     first_ = false;
     previousCode_ = code;
+    previousProvince_ = province;
   }
-  if (provinceKey(code) != provinceKey(previousCode_)) {
+  if (province != previousProvince_) {
     printLines({12, 13, 12, 9, 10}, lineEntries(takePendingNames(previousCode_)));
     provinceCount_ = districtCount_ = 0;
     provinceNamePending_ = districtNamePending_ = true;
+    previousProvince_ = province;
   } else if (districtKey(code) != districtKey(previousCode_)) {
     printLines({12, 13, 14}, lineEntries(takePendingNames(previousCode_)));
     districtCount_ = 0;
@@ -121,6 +191,7 @@ void TKWPrt04::Run(const std::string& title) {
     PageNo = 1;
     provinceCount_ = districtCount_ = totalCount_ = 0;
     previousCode_ = "xxx-xxx";
+    previousProvince_.clear();
     first_ = true;
     provinceNamePending_ = districtNamePending_ = true;
   };
@@ -132,6 +203,12 @@ void TKWPrt04::Run(const std::string& title) {
   };
   report.OnDetail = [this] { detail(); };
   report.OnFooter = [this] { footer(); };
+  const std::string order = Customers->indexOrderName();
+  orderByProvince();
   report.Run();
   report_ = nullptr;
+  if (order.empty())
+    Customers->setIndexOrder(0);
+  else
+    Customers->setIndexOrder(order);
 }

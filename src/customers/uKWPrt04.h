@@ -1,5 +1,7 @@
-// The customers by region "KWPRT#04": the customers in postal-code order, grouped by province (first
-// character of the code) and district (second and third), with district, province and grand totals.
+// The customers by region "KWPRT#04": the customers grouped by province (the province the address names,
+// see ProvinceOf) in the order each province first comes in postal-code order, within one province in
+// postal-code order and by district (second and third character of the code), with district, province and
+// grand totals.
 #pragma once
 
 #include "print/TxDBReport.h"
@@ -19,6 +21,11 @@ struct RegionNames {
   std::string province, district;
 };
 RegionNames LookUpRegion(xb::Table* postCodes, const std::string& postCode);
+
+// The province a customer belongs to, in its short form ("경기", "충북"): the first word of the address;
+// without an address the postal-code table's province of the code, or of a code beside it in the same
+// district (its first three characters); empty when nothing names one.
+std::string ProvinceOf(const std::string& address, xb::Table* postCodes, const std::string& postCode);
 
 class TKWPrt04 {
 public:
@@ -44,13 +51,18 @@ private:
   std::vector<TemplateEntry> lineEntries(const RegionNames& names) const;
   // The names of `postCode` for the groups whose name is still to be printed, clearing those flags.
   RegionNames takePendingNames(const std::string& postCode);
+  // The customer's province group: its name, or for a customer nothing names "#" and the code's first
+  // character, as codes were grouped before addresses named their province.
+  std::string provinceKey() const;
+  // Puts the customers in the print's order (see above); the walk starts where it stood.
+  void orderByProvince();
   void printLines(std::initializer_list<int> templateLines, const std::vector<TemplateEntry>& entries);
   void detail();
   void footer();
 
   TxDBReport* report_ = nullptr;
   int provinceCount_ = 0, districtCount_ = 0, totalCount_ = 0;
-  std::string previousCode_;
+  std::string previousCode_, previousProvince_;
   bool first_ = true;
   bool provinceNamePending_ = true, districtNamePending_ = true;
 };

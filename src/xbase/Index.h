@@ -289,6 +289,7 @@ private:
   uint32_t headerPages_ = 1;
   uint32_t pageCount_ = 0;
   uint32_t freeHead_ = 0;
+  bool headerSealed_ = false;  // the fields last read agreed with their check
   std::vector<TagInfo> tags_;
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
   std::vector<uint32_t> dirty_;

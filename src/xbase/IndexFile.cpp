@@ -217,7 +217,8 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
     put16(w, uint16_t(expr.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), expr.begin(), expr.end());
     put16(w, uint16_t(cond.size())); dir.insert(dir.end(), w, w + 2); dir.insert(dir.end(), cond.begin(), cond.end());
   }
-  size_t headerBytes = kFixedHeader + 8 * tags.size() + dir.size() + 8;  // the directory, then its check
+  // The trees' tops and their check, the directory, then its check.
+  size_t headerBytes = kFixedHeader + 8 * tags.size() + 8 + dir.size() + 8;
   uint32_t headerPages = uint32_t((headerBytes + kPageSize - 1) / kPageSize);
   std::vector<uint8_t> head(size_t(headerPages) * kPageSize, 0);
   std::memcpy(head.data(), kMagic, 8);
@@ -228,8 +229,9 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   put64(&head[24], 1);
   put32(&head[40], uint32_t(tags.size()));
   put32(&head[44], uint32_t(dir.size()));
-  std::memcpy(&head[kFixedHeader + 8 * tags.size()], dir.data(), dir.size());
-  put64(&head[kFixedHeader + 8 * tags.size() + dir.size()], checkBytes(dir.data(), dir.size(), tags.size()));
+  put64(&head[kFixedHeader + 8 * tags.size()], headerCheck(headerPages, 0, &head[kFixedHeader], tags.size()));
+  std::memcpy(&head[kFixedHeader + 8 * tags.size() + 8], dir.data(), dir.size());
+  put64(&head[kFixedHeader + 8 * tags.size() + 8 + dir.size()], checkBytes(dir.data(), dir.size(), tags.size()));
 
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw Error(sysError("색인 파일을 만들 수 없습니다", path));
@@ -293,7 +295,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
   bool interrupted = get32(&p0[32]) != 0;
   if (interrupted && !mendable) return say(IndexOpenStatus::Interrupted);
   if (headerPages < 1 || tagCount < 1 || tagCount > uint32_t(kMaxTags) ||
-      kFixedHeader + 8ull * tagCount + dirBytes + 8 > uint64_t(headerPages) * kPageSize ||
+      kFixedHeader + 8ull * tagCount + 8 + dirBytes + 8 > uint64_t(headerPages) * kPageSize ||
       uint64_t(headerPages) * kPageSize > uint64_t(st.st_size))
     return say(IndexOpenStatus::Damaged);
   static const uint8_t kNone[16] = {};
@@ -325,7 +327,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
   }
   std::vector<uint8_t> head(size_t(headerPages) * kPageSize);
   preadAll(fd, head.data(), head.size(), 0, path);
-  const uint8_t* q = head.data() + kFixedHeader + 8 * tagCount;
+  const uint8_t* q = head.data() + kFixedHeader + 8 * tagCount + 8;
   const uint8_t* end = q + dirBytes;
   // A flag or a width changed in the directory reads as another tag: the directory carries its own check.
   if (get64(end) != checkBytes(q, dirBytes, tagCount)) return say(IndexOpenStatus::Damaged);
@@ -458,8 +460,8 @@ void IndexFile::releaseUnsynced() {
 }
 
 bool IndexFile::readHeader() {
-  uint8_t buf[kFixedHeader + 8 * kMaxTags];
-  size_t len = kFixedHeader + 8 * tags_.size();
+  uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
+  size_t len = kFixedHeader + 8 * tags_.size() + 8;
   if (header_) std::memcpy(buf, header_, len);  // under the lock: the file's current bytes
   else preadAll(fd_, buf, len, 0, path_);
   if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
@@ -472,6 +474,8 @@ bool IndexFile::readHeader() {
   freeHead_ = get32(buf + 36);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) tags_[i].root[w] = get32(buf + kFixedHeader + 8 * i + 4 * w);
+  headerSealed_ = get64(buf + kFixedHeader + 8 * tags_.size()) ==
+                  headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size());
   return get32(buf + 32) == 0;
 }
 
@@ -483,13 +487,15 @@ void IndexFile::writeFixedHeader() {
     put32(header_ + 36, freeHead_);
     for (size_t i = 0; i < tags_.size(); ++i)
       for (int w = 0; w < 2; ++w) put32(header_ + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
+    put64(header_ + kFixedHeader + 8 * tags_.size(),
+          headerCheck(pageCount_, freeHead_, header_ + kFixedHeader, tags_.size()));
     __atomic_store_n(reinterpret_cast<uint64_t*>(header_ + 24), counter_, __ATOMIC_RELEASE);
     __atomic_store_n(reinterpret_cast<uint32_t*>(header_ + 32), uint32_t(writeDepth_ > 0 || holdMark_ ? 1 : 0),
                      __ATOMIC_RELEASE);
     return;
   }
-  uint8_t buf[kFixedHeader + 8 * kMaxTags];
-  size_t len = kFixedHeader + 8 * tags_.size();
+  uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
+  size_t len = kFixedHeader + 8 * tags_.size() + 8;
   preadAll(fd_, buf, kFixedHeader, 0, path_);
   put32(buf + 20, pageCount_);
   put64(buf + 24, counter_);
@@ -497,6 +503,7 @@ void IndexFile::writeFixedHeader() {
   put32(buf + 36, freeHead_);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
+  put64(buf + kFixedHeader + 8 * tags_.size(), headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size()));
   pwriteAll(fd_, buf, len, 0, path_);
 }
 
@@ -835,15 +842,16 @@ bool IndexFile::pageSound(const uint8_t* d, int treeId, int level) const {
   return true;
 }
 
-// The checks made under the lock where the header is read at open: the header's page numbers inside the
-// file; each tree's top page, and (where the file is mapped) the pages just below it, sound pages of
+// The checks made under the lock where the header is read at open: the header's page numbers agreeing
+// with their check and inside the file; each tree's top page, and (where the file is mapped) the pages just below it, sound pages of
 // the right tree and level whose stored counts add up; the edges of each tree reached from its top end
 // its leaf chain; and a file with all its trees empty holding only free pages. Pages are read past the
 // cache, which is left as it was found.
 bool IndexFile::structureSound() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throw Error(sysError("색인 파일을 열 수 없습니다", path_));
-  if (pageCount_ < headerPages_ || uint64_t(pageCount_) * kPageSize > uint64_t(st.st_size)) return false;
+  if (!headerSealed_ || pageCount_ < headerPages_ || uint64_t(pageCount_) * kPageSize > uint64_t(st.st_size))
+    return false;
   if (freeHead_ != 0 && (freeHead_ < headerPages_ || freeHead_ >= pageCount_)) return false;
   sizeChecked_ = false;
   std::vector<uint8_t> top(kPageSize), below(kPageSize);  // the root, and a page under it

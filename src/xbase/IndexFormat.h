@@ -18,7 +18,9 @@ namespace xb {
 namespace nsx {
 
 inline constexpr char kMagic[8] = {'O', 'R', 'V', 'N', 'S', 'X', '\x1a', '\0'};
-inline constexpr uint32_t kVersion = 2;  // 2: pages and the tag directory carry check bytes
+// 2: pages and the tag directory carry check bytes; 3: so do the header's page numbers (the page count,
+// the free list and every tree's top), in the 8 bytes after the trees' tops.
+inline constexpr uint32_t kVersion = 3;
 inline constexpr uint32_t kFixedHeader = 64;
 inline constexpr uint32_t kPageHeader = 16;
 static_assert(kPageHeader == IndexFile::kPageHeaderBytes);
@@ -69,6 +71,15 @@ inline uint64_t checkBytes(const uint8_t* p, size_t len, uint64_t seed) {
     h = (h ^ b[l] ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
   }
   return h ^ (h >> 32);
+}
+
+// The check of the header's page numbers: a top set to 0 reads as an empty tree, which a tag with a
+// for-condition has no other tag's count to be held against.
+inline uint64_t headerCheck(uint32_t pageCount, uint32_t freeHead, const uint8_t* tops, size_t tagCount) {
+  uint8_t fixed[8];
+  put32(fixed, pageCount);
+  put32(fixed + 4, freeHead);
+  return checkBytes(tops, 8 * tagCount, checkBytes(fixed, 8, 0x4e535848 + tagCount));
 }
 
 // The bytes of a page its check covers: the header and the entries it holds (none for a free page).

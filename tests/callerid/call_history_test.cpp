@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "base/openers.h"
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "callerid/CallerService.h"
 #include "callerid/uQMPrt32.h"
+#include "codec/codec.h"
+#include "print/TxPrtOn.h"
 #include "print/printtemplates.h"
 #include "support/SourceTree.h"
 #include "support/CallerRows.h"
@@ -216,7 +220,61 @@ TEST(YearReportTest, TheShippedTemplateHoldsEveryPlaceholderOnceAndIsFilled) {
     return std::string();
   };
   EXPECT_TRUE(TrimBlanksRight(lineOf("  31")).ends_with("1,234"));
-  EXPECT_TRUE(lineOf("  합계").starts_with("  합계      7 ")) << lineOf("  합계");
+  EXPECT_TRUE(lineOf("  합계").starts_with("  합계       7 ")) << lineOf("  합계");
+}
+
+// The report printed to a text file: each month's figure of a day and of the month's total ends where its
+// month's header ends, and the year's total stands after its label.
+TEST_F(CallHistoryTest, YearReportPrintsEveryFigureUnderItsMonth) {
+  std::filesystem::copy_file(SourceTree() / "data/sys/QMPRT#32.TXT", dir / "sys" / "QMPRT#32.TXT");
+  const PrintSetupDialog previous = SetPrintSetupDialog([this](TxPrtOn& p, const std::string&) {
+    p.Target = "TXT";
+    p.RangeChoice = "현재위치";  // one document
+    p.TextFileName = (dir / "out.txt").string();
+    p.ApplyGeometry(ComputePageGeometry(4676, 6744, 600, 600, 10, 12));
+  });
+  TQMPrt32 print;
+  print.DataFolder = dir.path();
+  for (int m = 0; m < 12; ++m) {
+    print.Counts[static_cast<std::size_t>(m)][0] = (m + 1) * 111;           // day 1: 111 .. 1,332
+    print.Counts[static_cast<std::size_t>(m)][30] = m + 1;                  // day 31: 1 .. 12
+    print.Counts[static_cast<std::size_t>(m)][kMonthTotal] = (m + 1) * 10001;  // 10,001 .. 120,012
+  }
+  print.Run(YearReportTitle(2024));
+  SetPrintSetupDialog(previous);
+  // In the file's own code page every character takes as many bytes as columns.
+  std::vector<std::string> lines;
+  std::ifstream in(dir / "out.txt", std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  auto lineOf = [&](const std::string& start) {
+    const std::string cp949 = codec::toCp949(start);
+    for (const auto& line : lines)
+      if (line.starts_with(cp949)) return line;
+    return std::string();
+  };
+  const std::string head = lineOf("  일 ");
+  ASSERT_FALSE(head.empty());
+  // The figure that ends at column `end` of `line` (digits and separators back to a blank).
+  auto figureEndingAt = [](const std::string& line, std::size_t end) -> std::string {
+    if (end > line.size() || (end < line.size() && line[end] != ' ')) return "not ending there";
+    std::size_t from = end;
+    while (from > 0 && (std::isdigit(static_cast<unsigned char>(line[from - 1])) || line[from - 1] == ',')) --from;
+    return line.substr(from, end - from);
+  };
+  for (int m = 1; m <= 12; ++m) {
+    SCOPED_TRACE(std::to_string(m) + "월");
+    const std::string header = codec::toCp949(" " + std::to_string(m) + "월");
+    const std::size_t at = head.find(header);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = at + header.size();
+    EXPECT_EQ(figureEndingAt(lineOf("   1 "), end), TrimBlanks(FormatByMask(std::to_string(m * 111), "999,999")));
+    EXPECT_EQ(figureEndingAt(lineOf("  31 "), end), std::to_string(m));
+    EXPECT_EQ(figureEndingAt(lineOf("  합계"), end), TrimBlanks(FormatByMask(std::to_string(m * 10001), "999,999")));
+  }
+  EXPECT_TRUE(lineOf("  년간 통화량 합계 : ").starts_with(codec::toCp949("  년간 통화량 합계 : 780,078 ")));
 }
 
 }  // namespace

@@ -104,6 +104,45 @@ TEST_F(RegistrationTest, NoisyNumbersAreLoggedAndLookedUpWithoutTheirStrayBytes)
   EXPECT_EQ(ReceivedNumber("\xED\xA0\x80" "02\xE0\x80\x80" "1"), "021");
 }
 
+// A buffered box's frames whose time stamp carries noise: the call is stored with the stamp's time
+// cleaned, or with the time it arrived when no time can be read from it; never dropped.
+TEST_F(RegistrationTest, BufferedCallsWithANoisyStampAreStored) {
+  clock.set(clock_::fromCivil(2024, 5, 15, 10, 30));
+  struct Case {
+    const char* name;
+    std::string frame;
+    const char *date, *time;
+  };
+  const Case cases[] = {
+      {"HighByteInTheStamp", "SM1" "0315\xB0" "1425" "0212345678     E", "2024.03.15", "14:25"},
+      {"Cp949PairInTheStamp", "SM1" "03\x81\xA1" "151425" "0212345678     E", "2024.03.15", "14:25"},
+      {"ControlByteInTheStamp", "SI1" "0315142\x05" "5" "0212345678E", "2024.03.15", "14:25"},
+      {"HighByteBeforeTheKind", "S\xFF" "M2" "06301425" "0212345678E", "2023.06.30", "14:25"},
+      {"ImpossibleMonth", "SM1" "13151425" "0212345678E", "2024.05.15", "10:30"},
+      {"LettersInTheStamp", "SI1" "03a51425" "0212345678E", "2024.05.15", "10:30"},
+      {"ImpossibleMinute", "SM1" "03151475" "0212345678E", "2024.05.15", "10:30"},
+  };
+  std::size_t stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameReceiver receiver(DeviceKind::CallstarBuffer);
+    std::vector<FrameEvent> events = receiver.feed(1, c.frame, clock_::now());
+    std::erase_if(events, [](const FrameEvent& e) { return e.type != FrameEvent::Type::Call; });
+    ASSERT_EQ(events.size(), 1u);
+    started();
+    options = LoadCallerOptions();
+    CallRegistrar registrar(service.callLog, service.lookupTables(), service.settings(), options);
+    const CallRegistration r = registrar.registerCall(events[0].call);
+    ASSERT_EQ(r.outcome, CallRegistration::Outcome::Logged) << r.error;
+    EXPECT_EQ(r.error, "");
+    ASSERT_TRUE(service.callLog.go(r.row.position));
+    EXPECT_EQ(service.callLog.getString("CIDDATE"), c.date);
+    EXPECT_EQ(service.callLog.getString("CIDTIME"), c.time);
+    EXPECT_EQ(TrimBlanks(service.callLog.getString("CIDDATA")), "0212345678");
+    EXPECT_EQ(service.callLog.recordCount(), ++stored);
+  }
+}
+
 TEST_F(RegistrationTest, LineLabels) {
   setOption("CIDx07", "사무실");
   CallerOptions o = LoadCallerOptions();
@@ -166,16 +205,17 @@ TEST_F(RegistrationTest, ALaterEventOfALoggedCallOnlyMarksItsBuffer) {
   EXPECT_EQ(call("0212345678", 0, 0, "q100").outcome, CallRegistration::Outcome::Logged);
 }
 
-TEST_F(RegistrationTest, AFailedAppendStillGivesTheCallWithTheEnginesMessage) {
+TEST_F(RegistrationTest, AFailedAppendIsReportedNotLogged) {
   started();
   service.callLog.close();
   options = LoadCallerOptions();
   CallRegistrar registrar(service.callLog, service.lookupTables(), service.settings(), options);
   const CallRegistration r = registrar.registerCall({1, 1, "", "", "0212345678", "2024.05.15 09:41", ""});
-  EXPECT_EQ(r.outcome, CallRegistration::Outcome::Logged);
+  EXPECT_EQ(r.outcome, CallRegistration::Outcome::NotStored);
   EXPECT_EQ(r.row.position, 0u);
   EXPECT_EQ(r.row.data, "0212345678");
-  EXPECT_FALSE(r.error.empty());
+  EXPECT_NE(r.error.find("저장하지 못했습니다"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find(r.row.tele), std::string::npos) << r.error;
 }
 
 TEST_F(RegistrationTest, AFailedLookupLogsTheCallAsUnregistered) {

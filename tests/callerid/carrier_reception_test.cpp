@@ -191,12 +191,21 @@ TEST(RingEventTest, OnlyTheFirstNineteenPairsAndNoTextPastItsEnd) {
   EXPECT_FALSE(ReadRingEvent(many + "X:1|ISDIAL:0|CALLERID:1").incoming);
 }
 
+// Dialling goes out on the logged-in account the LINE setting names; a setting outside the range, or an
+// account that is not in use (nothing logged in on it), dials nothing.
 TEST_F(ReceptionTest, DiallingUsesTheAccountAfterLineAndNothingOutsideTheRange) {
+  CallerOptions lg;
+  lg.lgOn = true;
+  lg.lgLines[0] = {true, "070-1111-0001", "p1"};
+  lg.lgLines[8] = {true, "070-1111-0009", "p9"};
+  reception->start(lg, {});
+  for (int account : {1, 2, 9}) line(account).operations.clear();
   EXPECT_TRUE(reception->dial(0, "02-123 4567"));
   EXPECT_EQ(line(1).operations, Ops{"dial 021234567||0"});
   EXPECT_TRUE(reception->dial(8, "010-1"));
   EXPECT_EQ(line(9).operations.size(), 1u);
-  for (int bad : {-1, 9, 42}) EXPECT_FALSE(reception->dial(bad, "0212345678"));
+  for (int bad : {-1, 1, 9, 42}) EXPECT_FALSE(reception->dial(bad, "0212345678")) << bad;
+  EXPECT_TRUE(line(2).operations.empty());
 }
 
 TEST(LinuxReceptionTest, BothServicesSayTheyAreNotAvailableHere) {

@@ -19,10 +19,12 @@ protected:
     rangeChoice = "처음부터";
     customers.setIndexOrder("QMM21");
   }
-  void addRegional(const std::string& number, const std::string& name, const std::string& postCode) {
+  void addRegional(const std::string& number, const std::string& name, const std::string& postCode,
+                   const std::string& address = {}) {
     addCustomer(number, name);
     customers.edit();
     customers.setString("QMM21", postCode);
+    customers.setString("QMM22", address);
     customers.post();
     customers.commit();
   }
@@ -70,6 +72,33 @@ TEST_F(KWPrt04, DistrictAndProvinceChangesPrintTheirSubtotalsWithNamesOncePerGro
       // After the last customer: district, province and grand totals, then the page foot.
       "L12", "L13 1", "L14", "L09 1", "L16 4", "L17", "L18", "L19"};
   EXPECT_EQ(run(), expected);
+}
+
+// Codes of one first digit shared by two provinces (인천 and 경기 both begin with 4, and 강화 comes after
+// 고양): each province's customers are counted under it, by the province their address names, or without
+// an address by the postal-code table's region of the code or of its district.
+TEST_F(KWPrt04, ProvincesAreTheAddressesOwnNotTheCodesFirstDigit) {
+  fs::create_directories(dir / "sys");
+  fs::copy_file(SourceTree() / "tests/fixtures/print/KWPRT#04.TXT", dir / "sys/KWPRT#04.TXT");
+  AddPostCodeRow(dir.path(), "400-100", "인천", "중구", "신포동");
+  AddPostCodeRow(dir.path(), "410-100", "경기", "고양시", "주엽동");
+  AddPostCodeRow(dir.path(), "417-800", "인천", "강화군", "강화읍");
+  AddPostCodeRow(dir.path(), "420-100", "경기", "부천시", "심곡동");
+  addRegional("1", "가", "400-100", "인천광역시 중구 신포동 1");
+  addRegional("2", "나", "410-100", "경기도 고양시 일산서구 주엽동 2");
+  addRegional("3", "다", "417-800", "인천 강화군 강화읍 3");
+  addRegional("4", "라", "420-100");      // no address: the code's own region
+  addRegional("5", "마", "417-810");      // no address, no row: the region of its district
+  const std::vector<std::string> expected = {
+      "L07 400-100 인천 중구 가",
+      "L12", "L13 1", "L14", "L07 417-800 강화군 다", "L07 417-810 마",
+      "L12", "L13 2", "L12", "L09 3", "L10", "L07 410-100 경기 고양시 나",
+      "L12", "L13 1", "L14", "L07 420-100 부천시 라",
+      "L12", "L13 1", "L14", "L09 2", "L16 5", "L17", "L18", "L19"};
+  EXPECT_EQ(run(), expected);
+  EXPECT_EQ(customers.indexOrderName(), "QMM21");
+  EXPECT_EQ(ProvinceOf("충청북도 청주시", nullptr, ""), "충북");
+  EXPECT_EQ(ProvinceOf("서울특별시 중구", nullptr, ""), "서울");
 }
 
 // A full page closes with the page foot alone; the next page names its first customer's region again, and

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <regex>
 
@@ -19,7 +20,12 @@ std::string& reason() {
 
 constexpr int kLimitMs = 15000;
 
-std::string id(const QWidget* w) { return std::to_string(static_cast<unsigned long>(w->winId())); }
+// The native window as it is now: a window the stay-on-top ownership raised into the top layer gets a new
+// native window, which the widget's own cached id does not follow.
+std::string id(const QWidget* w) {
+  const QWindow* handle = w->windowHandle();
+  return std::to_string(static_cast<unsigned long>(handle ? handle->winId() : w->winId()));
+}
 
 std::vector<long> numbers(const std::string& text, const std::regex& item) {
   std::vector<long> out;

@@ -523,6 +523,94 @@ TEST(IndexFaults, RandomlyDamagedIndexesAgreeWithTheTableOrAreBuiltAfresh) {
   EXPECT_GT(rebuilt, 0);
 }
 
+// Every byte of the header's fields, damaged in turn (set to zero, a bit flipped), and bytes of a conditional
+// tag's top page (its page header, first and last entry): each file either opens with both tags agreeing with the table - the
+// conditional one walking exactly its rows in order - or is found damaged and built afresh. A tag that only
+// holds some rows has no other tag to count against, so a top page number set to 0 reads as an empty tag.
+TEST(IndexFaults, DamagedConditionalTagsAgreeWithTheTableOrAreBuiltAfresh) {
+  TempDir dir;
+  const std::string path = (dir / "CT.DBF").string();
+  Table::create(path, {{"CODE", 'C', 8}, {"FLAG", 'C', 1}});
+  const std::vector<TagSpec> tags = {{"CODE", "CODE", "", 0, false, false}, {"MARKED", "CODE", "FLAG = 'Y'", 0, false, false}};
+  Table::ensureIndex(path, tags);
+  std::vector<std::pair<std::string, uint32_t>> all, marked;
+  {
+    Table t;
+    t.open(path);
+    for (int i = 1; i <= 48; ++i) {
+      t.append();
+      t.setString("CODE", numKey((i * 7919) % 100000));
+      t.setString("FLAG", i % 9 == 0 || (i % 2 == 0 && i <= 38) ? "Y" : "N");
+      t.post();
+    }
+    t.go(8);
+    t.remove();  // a marked row the tags leave out
+    t.setIndexOrder(0);
+    for (t.first(); !t.eof(); t.next()) {
+      all.emplace_back(t.getString("CODE"), t.recNo());
+      if (t.getString("FLAG") == "Y") marked.emplace_back(t.getString("CODE"), t.recNo());
+    }
+  }
+  std::sort(all.begin(), all.end());
+  std::sort(marked.begin(), marked.end());
+  ASSERT_EQ(marked.size(), 21u);
+  auto disagree = [&](Table& t) {
+    std::string out;
+    for (const auto& [tag, expect] : {std::pair{"CODE", &all}, std::pair{"MARKED", &marked}}) {
+      t.setIndexOrder(tag);
+      std::vector<std::pair<std::string, uint32_t>> got;
+      for (t.first(); !t.eof(); t.next()) got.emplace_back(t.getString("CODE"), t.recNo());
+      if (got != *expect) out += std::string(tag) + " walks " + std::to_string(got.size()) + " of " +
+                                 std::to_string(expect->size()) + " rows or out of order; ";
+      if (t.count() != expect->size()) out += std::string(tag) + " counts " + std::to_string(t.count()) + "; ";
+      for (const auto& [code, recno] : *expect)
+        if (!t.seek(code) || t.recNo() != recno) {
+          out += std::string(tag) + " misses " + code + "; ";
+          break;
+        }
+    }
+    return out;
+  };
+  const std::string good = readAll(nsxOf(path));
+  const size_t rootAt = 64 + 8;  // the second tag's first tree
+  const uint32_t root = u32At(good, rootAt);
+  ASSERT_NE(root, 0u);
+  const size_t top = size_t(root) * 4096, topUsed = 16 + marked.size() * 12;
+  ASSERT_EQ(good[top + 1], 0) << "the conditional tag's rows should fit its top page";
+  struct Damage {
+    size_t at;
+    int flip;  // -1: set to 0
+  };
+  std::vector<Damage> damages;
+  for (size_t at = 0; at < 64 + 8 * tags.size() + 8; ++at) damages.insert(damages.end(), {{at, -1}, {at, 0x01}});
+  for (size_t at = top; at < top + 16 + 12; ++at) damages.push_back({at, 0x01});
+  for (size_t at = top + topUsed - 12; at < top + topUsed; ++at) damages.push_back({at, 0x01});
+  int rebuilt = 0;
+  for (const auto& [at, flip] : damages) {
+    std::string bad = good;
+    bad[at] = char(flip < 0 ? 0 : bad[at] ^ flip);
+    if (bad == good) continue;
+    SCOPED_TRACE("byte " + std::to_string(at) + (flip < 0 ? " set to 0" : " xor " + std::to_string(flip)));
+    writeAll(nsxOf(path), bad);
+    bool opened = false;
+    {
+      Table t;
+      t.open(path);
+      opened = t.hasIndex();
+      if (opened) ASSERT_EQ(disagree(t), "");
+    }
+    if (!opened) {
+      ++rebuilt;
+      ASSERT_TRUE(Table::ensureIndex(path, tags));
+      Table t;
+      t.open(path);
+      ASSERT_TRUE(t.hasIndex());
+      ASSERT_EQ(disagree(t), "");
+    }
+  }
+  EXPECT_GT(rebuilt, 0);
+}
+
 // A data folder on a file system mounted read-only (a share mounted so): indexed tables open for reading
 // with their index, walk and seek by tag, and every attempt to save says, in words, that nothing can be.
 TEST(IndexFaults, ReadOnlyDataFolderOpensAndRefusesToSave) {

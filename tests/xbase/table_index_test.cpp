@@ -575,7 +575,7 @@ TEST(TableIndex, TextWithoutCp949FormFailsAsAnEngineError) {
     // With the directory's check fitted to it, as a faulty writer would leave it.
     auto u32 = [&](std::size_t i) { uint32_t v; std::memcpy(&v, bytes.data() + i, 4); return v; };
     const uint32_t tags = u32(40), dirBytes = u32(44);
-    const std::size_t dirAt = 64 + 8 * std::size_t(tags);
+    const std::size_t dirAt = 64 + 8 * std::size_t(tags) + 8;  // past the trees' tops and their check
     const uint64_t check = nsx::checkBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + dirAt, dirBytes, tags);
     std::memcpy(bytes.data() + dirAt + dirBytes, &check, 8);
     f.seekp(0);

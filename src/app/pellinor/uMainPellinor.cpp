@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 
 #include "base/MessageBox.h"
 #include "base/startup.h"
@@ -72,8 +72,9 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
   setFont(f);
   setFixedSize(209, 45);
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(3);
   button_ = new QPushButton(QString::fromUtf8(kCallerCaption));
   button_->setObjectName(QStringLiteral("SpeedButtonCaller"));
   button_->setFixedSize(193, 33);
@@ -107,7 +108,15 @@ TFormMainPellinor::TFormMainPellinor(QWidget* parent)
   if (trayUsable()) {
     tray_->show();
   } else {
-    // Without a tray its menu would be out of reach: the window's right button offers it.
+    // Without a tray its menu would be out of reach: a button beside the caller button shows it (Space
+    // or a click), and the window's right button offers it too.
+    menuButton_ = new QPushButton(QStringLiteral("메뉴"));
+    menuButton_->setObjectName(QStringLiteral("SpeedButtonMenu"));
+    menuButton_->setToolTip(QStringLiteral("화면 보이기·감추기, 기념일현황, 종료"));
+    menuButton_->setFixedSize(45, 33);
+    menuButton_->setMenu(menu);
+    button_->setFixedSize(193 - 45 - layout->spacing(), 33);
+    layout->addWidget(menuButton_);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
       menu->exec(mapToGlobal(at));

@@ -54,6 +54,8 @@ public:
   void showCallLog();
 
   QPushButton* callerButton() const { return button_; }
+  // The tray menu's button, made only where there is no tray.
+  QPushButton* menuButton() const { return menuButton_; }
   QSystemTrayIcon* tray() const { return tray_; }
   TFormQMCallerMain* callerMain() const { return callerMain_; }
   TFormHBDriver* driverRegister() const { return drivers_; }
@@ -80,6 +82,7 @@ private:
   callerid::CallerService service_;
   std::filesystem::path dataFolder_;
   QPushButton* button_ = nullptr;
+  QPushButton* menuButton_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   TFormQMCallerMain* callerMain_ = nullptr;
   TFormQMImage* picture_ = nullptr;

@@ -741,6 +741,10 @@ void TFormQMCallerMain::finish(const callerid::CallRegistration& r, const std::s
     if (r.row.position != 0) ownRows_.push_back(r.row.position);
     appendGridRow(r.row, r.row.stat == "S");
     ShowCallInfo("C", r.row, TrimBlanks(received));
+  } else if (r.outcome == Outcome::NotStored) {
+    // The operator still sees who is calling; the grid holds only stored rows, and the message says the
+    // call is missing from the log.
+    ShowCallInfo("C", r.row, TrimBlanks(received));
   }
   if (!r.error.empty()) Application::reportError(QString::fromStdString(r.error));
 }

@@ -92,9 +92,9 @@ void TFormQMCallerMain::buildPopupMenu() {
 
 void TFormQMCallerMain::PopUpCallClick() {
   const int row = currentRow();
-  if (row < 0 || !carrier_) return;
-  if (!carrier_->dial(options_.lgLine, model_->call(row).tele))
-    ShowMessageBox("전화걸기에 사용할 LG U+ 회선이 올바르지 않습니다. 환경설정에서 회선을 다시 선택하여 주십시오.");
+  if (row < 0) return;
+  if (!carrier_ || !carrier_->dial(options_.lgLine, model_->call(row).tele))
+    ShowMessageBox(callerid::kNoDialLineText);
 }
 
 void TFormQMCallerMain::PopUpMyCallClick() {

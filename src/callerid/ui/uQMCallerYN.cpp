@@ -69,7 +69,9 @@ void CloseWorkWindows() {
 }
 
 TFormQMCallerYN::TFormQMCallerYN(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // A dialog, not a tool window: a window manager gives a tool window no focus when it maps it, and the
+    // question is answered with Y and N.
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FormQMCallerYN"));
   setWindowTitle(QStringLiteral(" 자동닫기-확인"));
   setFixedSize(600, 345);
@@ -127,6 +129,12 @@ void TFormQMCallerYN::showEvent(QShowEvent* event) {
     move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
   }
   QDialog::showEvent(event);
+  // It comes up while the operator works in another window: it takes the keys (asked for before the
+  // window is mapped, the activation follows the map). The focus rests on 아니오, so that a key meant for
+  // the other window closes nothing.
+  no_->setFocus(Qt::ActiveWindowFocusReason);
+  raise();
+  activateWindow();
 }
 
 void TFormQMCallerYN::keyPressEvent(QKeyEvent* event) {

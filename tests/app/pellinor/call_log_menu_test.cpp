@@ -19,6 +19,7 @@
 #include "base/textwidth.h"
 #include "base/ui/TxEdit.h"
 #include "callerid/CallerOptions.h"
+#include "callerid/CarrierReception.h"
 #include "callerid/ui/CallLogModel.h"
 #include "callerid/ui/uQMCallerAll.h"
 #include "callerid/ui/uQMCallerComp.h"
@@ -304,11 +305,20 @@ TEST_F(CarrierMenuTest, ItemOneDialsOnTheAccountAfterLineAndRingsAreLogged) {
   ASSERT_EQ(log->model()->rowCount(), 2);
   EXPECT_EQ(log->model()->text(1, 3), QStringLiteral("070-1234-5678"));
 
-  setAccounts("N", "Y", 9);
-  log->LoadCallerOptions();
-  told.clear();
-  log->PopUpCallClick();
-  ASSERT_EQ(told.size(), 1u);
+  // A line the setting does not name, or one whose account is not in use (nothing logged in on it): the
+  // dial is refused in words that say where the line is set.
+  for (int line : {9, 0}) {
+    SCOPED_TRACE(line);
+    setAccounts("N", "Y", line);
+    log->LoadCallerOptions();
+    told.clear();
+    const auto dialled = three->operations.size();
+    log->PopUpCallClick();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], callerid::kNoDialLineText);
+    EXPECT_NE(told[0].find("6.인터넷전화(070)"), std::string::npos);
+    EXPECT_EQ(three->operations.size(), dialled);
+  }
 }
 
 }  // namespace

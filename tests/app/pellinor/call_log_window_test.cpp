@@ -486,8 +486,16 @@ TEST_F(CallLogWindowTest, AutoCloseAnsweredNoLeavesTheWindowsAndAnUnknownCallerA
   TFormQMCallerMain* log = w.callerMain();
   TFormHBDayMenu* open = order_forms::openForCall("c240515-090000000-00001", {}, "0298765432");
   QPointer<TFormHBDayMenu> guard(open);
-  onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_N); });
+  // The question takes the keys: the operator's N goes to whatever has the focus, which is the question's.
+  bool focused = false;
+  onNextModal([&](QWidget* dialog) {
+    QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 1000);
+    focused = QApplication::activeWindow() == dialog && QApplication::focusWidget() &&
+              QApplication::focusWidget()->window() == dialog;
+    QTest::keyClick(focused ? QApplication::focusWidget() : dialog, Qt::Key_N);
+  });
   log->RegisterIncomingCall(call("01011112222"));
+  EXPECT_TRUE(focused) << "the question opened without the keyboard focus";
   EXPECT_FALSE(guard.isNull());
   // An unregistered caller has no description: no question (a modal would fail the test's wait).
   log->RegisterIncomingCall(call("0298765432"));

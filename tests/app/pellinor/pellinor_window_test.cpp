@@ -347,7 +347,13 @@ TEST_F(PellinorTest, WithoutATrayTheWindowMinimisesInsteadOfHiding) {
   EXPECT_TRUE(w.anniversaries()->isVisible());
   w.anniversaries()->close();
   if (QSystemTrayIcon::isSystemTrayAvailable()) SKIP_FOR_ENVIRONMENT("this display has a tray");
-  // The tray's menu is still within reach: on the window's right button.
+  // The tray's menu is still within reach: on a button the window shows, and on its right button.
+  ASSERT_NE(w.menuButton(), nullptr);
+  EXPECT_TRUE(w.menuButton()->isVisible());
+  EXPECT_EQ(w.menuButton()->menu(), w.tray()->contextMenu());
+  EXPECT_TRUE(w.rect().contains(w.menuButton()->geometry()));
+  EXPECT_TRUE(w.rect().contains(w.callerButton()->geometry()));
+  EXPECT_FALSE(w.menuButton()->geometry().intersects(w.callerButton()->geometry()));
   EXPECT_EQ(w.contextMenuPolicy(), Qt::CustomContextMenu);
   w.PopUpHideWindowClick();
   EXPECT_TRUE(w.isVisible());
