@@ -397,6 +397,18 @@ void TFormQMTaxItem::saveDocument() {
     return;
   }
   save_->setEnabled(true);
+  if (r.outcome == TaxSaveResult::Outcome::Stale) {
+    // The stored document as it now stands; one deleted meanwhile leaves nothing to edit.
+    if (!headers_.go(own_) || headers_.isDeleted()) {
+      reject();
+      return;
+    }
+    const TaxDocument stored = LoadTaxDocument(headers_, lines_);
+    oldNumber_ = stored.header.number;
+    fill(stored);
+    edits_[qmtax::number]->setFocus();
+    return;
+  }
   edits_[qmtax::number]->setText(qs(doc.header.number));
   edits_[qmtax::number]->selectAll();
   edits_[qmtax::number]->setFocus();
