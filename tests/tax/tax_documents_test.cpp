@@ -514,23 +514,40 @@ TEST_F(TaxTest, RenumberingsKilledAtRandomWhileAnotherWorkstationEditsLoseNoLine
   RecordProperty("renumberings", runs);
 }
 
-TEST_F(TaxTest, SettingsRegisterAndDialogDefaultsAgreeAfterOneSave) {
+// Saving the dialog for one change keeps every other value as the register had it, and no supplier is
+// ever made up: without one, prints and electronic issue are refused, naming the settings dialog.
+TEST_F(TaxTest, SettingsDialogSavedForOneChangeKeepsEveryOtherValueAndInventsNoSupplier) {
   const TSGSet before = LoadTaxSettings();
   EXPECT_EQ(before.SGS_SFORM, "1");
   EXPECT_EQ(before.SGS_BUGAPER, "10");
-  EXPECT_EQ(before.SGS_BUGAOK, "Y");
   EXPECT_EQ(before.SGS_SLINEOK, "Y");
-  EXPECT_EQ(before.SGS_SLINE, "_");
+  for (const std::string* supplier : {&before.SGS_FRNO, &before.SGS_FRCOMP, &before.SGS_FRNAME, &before.SGS_FRADDR1,
+                                      &before.SGS_FRUP, &before.SGS_FRJONG})
+    EXPECT_EQ(*supplier, "");
+  const std::string refusal = MissingSupplier(before, "인쇄", kTaxSettingsDialogName);
+  EXPECT_NE(refusal.find("세금계산서/거래명세서 환경설정"), std::string::npos);
+  EXPECT_NE(refusal.find("인쇄할 수 없습니다"), std::string::npos);
+
+  // One change in the dialog, the rest as shown.
   std::map<std::string, std::string> dialog = ReadTaxSettingsDialogValues();
-  EXPECT_EQ(dialog["SGS_FRCOMP"], "업체명");
-  EXPECT_EQ(dialog["SGS_SLINE"], "하단여백");
-  EXPECT_EQ(dialog["SGS_SLINEOK"], "N");
-  EXPECT_EQ(dialog["SGS_FRTEL2"], "전화번호2");
+  dialog["SGS_BUGAPER"] = "8";
   WriteTaxSettingsDialogValues(dialog);
-  const TSGSet after = LoadTaxSettings();
-  EXPECT_EQ(after.SGS_FRCOMP, "업체명");
-  EXPECT_EQ(after.SGS_SLINE, "하단여백");
-  EXPECT_EQ(after.SGS_SLINEOK, "N");
+  TSGSet after = LoadTaxSettings();
+  TSGSet expected = before;
+  expected.SGS_BUGAPER = "8";
+  for (const TaxSettingKey& k : TaxSettingKeys())
+    if (k.field) EXPECT_EQ(after.*k.field, expected.*k.field) << k.key;
+  EXPECT_FALSE(MissingSupplier(after, "전자발행", kTaxSettingsDialogName).empty());
+
+  dialog["SGS_FRNO"] = "123-45-67890";
+  dialog["SGS_FRCOMP"] = "한빛운송";
+  WriteTaxSettingsDialogValues(dialog);
+  after = LoadTaxSettings();
+  EXPECT_EQ(MissingSupplier(after, "인쇄", kTaxSettingsDialogName), "");
+  dialog["SGS_FRNO"] = "   -  -     ";  // the box left at its empty mask
+  WriteTaxSettingsDialogValues(dialog);
+  EXPECT_FALSE(MissingSupplier(LoadTaxSettings(), "인쇄", kTaxSettingsDialogName).empty());
+
   // The dialog writes SGS_GTrmOK however an older file spelled it.
   ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_GTRMOK", "Y");
   EXPECT_EQ(LoadTaxSettings().SGS_GTrmOK, "Y");

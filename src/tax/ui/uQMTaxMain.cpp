@@ -197,9 +197,17 @@ void TFormQMTaxMain::hideEvent(QHideEvent* event) {
   grid_->model()->reload();
 }
 
+bool TFormQMTaxMain::supplierSet(std::string_view work) {
+  const std::string refusal = MissingSupplier(settings_, work, kTaxSettingsDialogName);
+  if (refusal.empty()) return true;
+  ShowMessageBox(refusal);
+  return false;
+}
+
 template <class Print>
 void TFormQMTaxMain::printMarkedOrCurrent(const std::string& title) {
   if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  if (!supplierSet("인쇄")) return;
   // Marked rows narrow the data set to themselves for the run; without marks the current row prints.
   std::uint32_t recNo = 0;
   FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
@@ -221,6 +229,7 @@ void TFormQMTaxMain::printInvoices() {
     return;
   }
   if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  if (!supplierSet("인쇄")) return;
   std::uint32_t recNo = 0;
   FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
   TFormQMPrt3SQuick drawn(this);
@@ -380,6 +389,7 @@ void TFormQMTaxMain::settings() {
 }
 
 void TFormQMTaxMain::electronicIssue() {
+  if (!supplierSet("전자발행")) return;
   if (!baro_) {
     baro_ = new TFormQMTaxBaro(this);
     baro_->Closed = [this] { refresh(); };
