@@ -138,6 +138,17 @@ std::string CompanyNumberText(std::string_view typed) {
 
 std::string DocumentNumberText(std::string_view typed) { return textutil::upperAscii(TrimBlanks(typed)); }
 
+std::optional<CompanyRecord> PartnerRegistration(xb::Table& companies, std::string_view partnerNo) {
+  xb::CursorGuard keep(companies, xb::CursorGuard::Order | xb::CursorGuard::Row | xb::CursorGuard::Filter);
+  if (!companies.filter().empty()) companies.clearFilter();
+  companies.setIndexOrder(fxdoc::kTagNumber);
+  const int width = companies.field(fxdoc::number).width;
+  const std::string key = PadRight(partnerNo, width) + "C";
+  if (!companies.seek(key) || companies.eof() || companies.isDeleted()) return std::nullopt;
+  if (PadRight(companies.getString(fxdoc::number), width) + companies.getString(fxdoc::kind) != key) return std::nullopt;
+  return CompanyRecord::read(companies);
+}
+
 CompanyRecord CompanyRecord::read(const xb::Table& t) {
   CompanyRecord r;
   r.number = t.getString(fxdoc::number);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,10 @@ struct CompanyRecord {
   // partner side's fields, the date and the kind are left as they are.
   void write(xb::Table& companies) const;
 };
+
+// The business-registration row (kind "C") of partner `partnerNo` (as QMM05 stores it), whatever the data
+// set's filter; none when the partner has none. The data set keeps its order, filter and row.
+std::optional<CompanyRecord> PartnerRegistration(xb::Table& companies, std::string_view partnerNo);
 
 // One row of FXDOCLST.DBF.
 struct CompanyDocLine {

@@ -389,7 +389,6 @@ void TFormQMTaxMain::settings() {
 }
 
 void TFormQMTaxMain::electronicIssue() {
-  if (!supplierSet("전자발행")) return;
   if (!baro_) {
     baro_ = new TFormQMTaxBaro(this);
     baro_->Closed = [this] { refresh(); };

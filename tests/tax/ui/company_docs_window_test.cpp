@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -115,8 +116,9 @@ TEST_F(CompanyDocWindows, RegisterBrowsesAndStoresANumberTypedShortWithF12InItsB
 
 TEST_F(CompanyDocWindows, PartnerImportFillsThePanelAndWritesNothing) {
   addCompany("7", "가나물류", "123-45-67890");
-  handover::Registration<PartnerCompanySearch> search([](QWidget*, PartnerCompany& p) {
-    p.number = "      P001";
+  std::string partner = "      P001";
+  handover::Registration<PartnerCompanySearch> search([&](QWidget*, PartnerCompany& p) {
+    p.number = partner;
     p.representative = "홍길동";
     p.name = "다라상회";
     p.address1 = "서울특별시 중구 세종대로 1";
@@ -132,11 +134,41 @@ TEST_F(CompanyDocWindows, PartnerImportFillsThePanelAndWritesNothing) {
   EXPECT_EQ(window.edit(fxdoc::name)->text(), QStringLiteral("다라상회"));
   EXPECT_EQ(window.edit(fxdoc::representative)->text(), QStringLiteral("홍길동"));
   EXPECT_EQ(window.edit(fxdoc::address2)->text(), QStringLiteral("2층"));
-  EXPECT_EQ(window.edit(fxdoc::bizNo)->text(), QStringLiteral("123-45-67890"));  // left as it was
-  EXPECT_EQ(window.edit(fxdoc::businessType)->text(), QStringLiteral("운수업"));
+  // The partner has no registration row: blank, never the company on screen before.
+  EXPECT_EQ(window.edit(fxdoc::bizNo)->text().remove(QRegularExpression("[- ]")), QString());
+  EXPECT_EQ(window.edit(fxdoc::businessType)->text(), QString());
+  EXPECT_EQ(window.edit(fxdoc::businessItem)->text(), QString());
   EXPECT_EQ(storedNumbers().size(), 1u);
   window.keys()->press(Qt::Key_F12);
   EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"         7", "      P001"}));
+  {
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, true);
+    t.setIndexOrder(fxdoc::kTagNumber);
+    ASSERT_TRUE(t.seek("      P001"));
+    EXPECT_EQ(t.getString(fxdoc::businessType), "");
+  }
+
+  // A partner with its own registration row (kind "C") brings its number, 업태 and 종목.
+  {
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, true);
+    t.append();
+    t.setString(fxdoc::number, "      P002");
+    t.setString(fxdoc::kind, "C");
+    t.setString(fxdoc::bizNo, "222-33-44444");
+    t.setString(fxdoc::businessType, "도소매");
+    t.setString(fxdoc::businessItem, "화물운송");
+    t.post();
+    t.commit();
+  }
+  window.grid()->goToRow(0);
+  partner = "      P002";
+  window.keys()->press(Qt::Key_F9);
+  EXPECT_EQ(window.edit(fxdoc::bizNo)->text(), QStringLiteral("222-33-44444"));
+  EXPECT_EQ(window.edit(fxdoc::businessType)->text(), QStringLiteral("도소매"));
+  EXPECT_EQ(window.edit(fxdoc::businessItem)->text(), QStringLiteral("화물운송"));
+  window.keys()->press(Qt::Key_Escape);
 }
 
 TEST_F(CompanyDocWindows, DeleteAsksAndTakesTheCompanysLines) {

@@ -2,6 +2,8 @@
 // the header and its line with the register standing on it; Space marking a row and "전체자료[F12]"
 // dropping every earlier mark and the scope; F7 printing the marked rows or the current one; the buttons of
 // what is not offered yet disabled.
+#include "base/ini.h"
+#include "base/paths.h"
 #include "tax/ui/uQMTaxMain.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,14 @@ TEST_F(TaxRegisterWindow, InvoicePrintTakesTheMarkedRowsInsideTheScopeOrElseTheC
       if (t.rfind("상호", 0) == 0 && (out.empty() || out.back() != t)) out.push_back(t);
     return out;
   };
+  // No supplier set: refused, naming where it is entered, and nothing printed.
+  QTest::keyClick(&window, Qt::Key_F7);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("세금계산서/거래명세서 환경설정"), std::string::npos);
+  EXPECT_TRUE(firms().empty());
+  ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_FRNO", "987-65-43210");
+  ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_FRCOMP", "한국화물");
+  window.LoadTaxSettings();
   QTest::keyClick(&window, Qt::Key_F7);
   EXPECT_EQ(firms(), (std::vector<std::string>{"상호1", "상호2", "상호4"}));
   EXPECT_EQ(view->model()->rowCount(), 4);  // the scope is back after the run
@@ -271,24 +281,26 @@ TEST_F(TaxRegisterWindow, IssueHistoryListsEveryDocumentOfTheCurrentBusinessNumb
 
 namespace {
 
-TEST_F(TaxRegisterWindow, SettingsDialogShowsItsDefaultsAndOneSaveMakesTheRegisterAgree) {
+TEST_F(TaxRegisterWindow, SettingsDialogShowsWhatTheRegisterUsesAndOneSaveChangesNothingElse) {
   TFormQMTaxMain window;
   window.show();
-  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "한빛화물운송(주)");
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "");  // no sample supplier
   EXPECT_EQ(window.taxSettings().SGS_SLINE, "_");
   onNextModal([](QWidget* w) {
     auto* dialog = dynamic_cast<TFormQMTaxSet*>(w);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->edit("SGS_FRCOMP")->text(), QStringLiteral("업체명"));
-    EXPECT_EQ(dialog->edit("SGS_SLINE")->text(), QStringLiteral("하단여백"));
-    EXPECT_FALSE(dialog->check("SGS_SLINEOK")->isChecked());
+    EXPECT_EQ(dialog->edit("SGS_FRCOMP")->text(), QString());
+    EXPECT_EQ(dialog->edit("SGS_SLINE")->text(), QStringLiteral("_"));
+    EXPECT_TRUE(dialog->check("SGS_SLINEOK")->isChecked());
+    dialog->check("SGS_ZEROHIDE")->setChecked(true);
     QTest::keyClick(dialog, Qt::Key_F12);
   });
   window.settings();
-  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "업체명");
-  EXPECT_EQ(window.taxSettings().SGS_SLINE, "하단여백");
-  EXPECT_EQ(window.taxSettings().SGS_SLINEOK, "N");
-  EXPECT_EQ(window.taxSettings().SGS_FRTEL1, "전화번호1");
+  EXPECT_EQ(window.taxSettings().SGS_ZEROHIDE, "Y");  // the register takes the saved settings at once
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "");
+  EXPECT_EQ(window.taxSettings().SGS_SLINE, "_");
+  EXPECT_EQ(window.taxSettings().SGS_SLINEOK, "Y");
+  EXPECT_EQ(window.taxSettings().SGS_FRTEL1, "");
 }
 
 }  // namespace
