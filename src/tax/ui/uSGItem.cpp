@@ -355,6 +355,10 @@ void TFormSGItem::saveLine() {
 }
 
 void TFormSGItem::askAndPrint(bool invoice) {
+  if (const std::string refusal = MissingSupplier(settings_, "인쇄", kCompanyDocSettingsName); !refusal.empty()) {
+    ShowMessageBox(refusal);
+    return;
+  }
   const bool has = lines_.recNo() != 0 && grid_->model()->rowCount() > 0;
   if (has && lines_.eof()) lines_.go(lines_.recNo());
   TFormQMScope41 dialog(has ? CompanyDocLine::read(lines_).document : std::string());

@@ -205,7 +205,7 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
   EXPECT_EQ(window.lastNumberLabel()->text(), QStringLiteral("B1"));
   EXPECT_EQ(window.grid()->model()->rowCount(), 0);
   EXPECT_EQ(window.grid()->model()->columnCount(), 11);
-  EXPECT_EQ(window.settings().SGS_FRCOMP, "좋은회사(주)");
+  EXPECT_EQ(window.settings().SGS_FRCOMP, "");
 
   window.keys()->press(Qt::Key_F2);
   EXPECT_EQ(caption(&window), QStringLiteral("신규입력"));
@@ -237,8 +237,8 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
 
 TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
   TFormSGSet dialog;
-  EXPECT_EQ(dialog.edit("SGS_FRCOMP")->text(), QStringLiteral("업체명"));
-  EXPECT_FALSE(dialog.check("SGS_SLINEOK")->isChecked());
+  EXPECT_EQ(dialog.edit("SGS_FRCOMP")->text(), QString());
+  EXPECT_TRUE(dialog.check("SGS_SLINEOK")->isChecked());  // as the document window uses it
   EXPECT_TRUE(dialog.check("SGS_HANName")->isChecked());
   dialog.invoiceForms()->setCurrentIndex(3);
   dialog.statementForms()->setCurrentIndex(1);
@@ -246,12 +246,14 @@ TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
   const auto file = paths::logFile(kCompanyDocSettingsFile);
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_SFORM", ""), "3");
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_GFORM", ""), "1");
-  EXPECT_EQ(ini::readString(file, "SGS", "SGS_SLINEOK", ""), "N");
+  EXPECT_EQ(ini::readString(file, "SGS", "SGS_SLINEOK", ""), "Y");
 }
 
 }  // namespace
 
 TEST_F(CompanyDocWindows, DocumentPrintsAskTheNumberAndGiveTheGridBackItsLine) {
+  ini::writeString(paths::logFile(kCompanyDocSettingsFile), "SGS", "SGS_FRNO", "987-65-43210");
+  ini::writeString(paths::logFile(kCompanyDocSettingsFile), "SGS", "SGS_FRCOMP", "한국화물");
   addCompany("7", "가나물류");
   for (const char* document : {"A1", "A1", "B2"}) addLine("7", document);
   xb::Table companies;
