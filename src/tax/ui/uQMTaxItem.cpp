@@ -316,9 +316,11 @@ TaxDocument TFormQMTaxItem::collect() const {
 void TFormQMTaxItem::priceLeft(int n) {
   const Row& r = row(n);
   const LimitedValue p = LimitPrice(number(r.price));
+  // The refused value goes before the message shows: the box takes the focus from wherever the user
+  // went, and that box's leaving must find the price already 0.
   if (p.message) {
-    ShowMessageBox(p.message);
     r.price->setText(QStringLiteral("0"));
+    ShowMessageBox(p.message);
   }
   computeAmount(n);
 }
@@ -327,8 +329,8 @@ void TFormQMTaxItem::quantityLeft(int n) {
   const Row& r = row(n);
   const LimitedValue q = LimitQuantity(number(r.quantity));
   if (q.message) {
-    ShowMessageBox(q.message);
     r.quantity->setText(QStringLiteral("0"));
+    ShowMessageBox(q.message);
   }
   computeAmount(n);
 }

@@ -2,8 +2,6 @@
 // the header and its line with the register standing on it; Space marking a row and "전체자료[F12]"
 // dropping every earlier mark and the scope; F7 printing the marked rows or the current one; the buttons of
 // what is not offered yet disabled.
-#include "base/ini.h"
-#include "base/paths.h"
 #include "tax/ui/uQMTaxMain.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +13,10 @@
 #include <QCheckBox>
 #include <QTest>
 
+#include "base/MessageBox.h"
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "print/TxPrtOn.h"
 #include "print/printsetup.h"
 #include "base/ui/FunctionKeys.h"
@@ -26,6 +27,8 @@
 #include "support/SourceTree.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
+#include "tax/TaxEntry.h"
+#include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSet.h"
@@ -301,6 +304,39 @@ TEST_F(TaxRegisterWindow, SettingsDialogShowsWhatTheRegisterUsesAndOneSaveChange
   EXPECT_EQ(window.taxSettings().SGS_SLINE, "_");
   EXPECT_EQ(window.taxSettings().SGS_SLINEOK, "Y");
   EXPECT_EQ(window.taxSettings().SGS_FRTEL1, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A price beyond its limit says so once: the message box takes the focus from the box the user moved to,
+// and that box's own leaving must not first complain about a supply made of the refused price.
+TEST_F(TaxRegisterWindow, APriceBeyondItsLimitShowsOnlyItsOwnMessage) {
+  xb::Table headers, lines;
+  OpenTaxInvoiceTable(dir.path(), headers, true);
+  OpenTaxInvoiceItemTable(dir.path(), lines, true);
+  TFormQMTaxItem form(headers, lines, tax::LoadTaxSettings(), "신규");
+  form.show();
+  QApplication::setActiveWindow(&form);
+  std::vector<std::string> shown;
+  const message_box::Handlers previous = message_box::install({
+      .inform =
+          [&](const std::string& text) {
+            shown.push_back(text);
+            if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();  // as a modal box does
+          },
+      .askYesNo = [](const std::string&) { return false; },
+  });
+  const TFormQMTaxItem::Row& r = form.row(1);
+  r.price->setFocus();
+  QTest::keyClicks(r.price, "2140000001");
+  r.quantity->setFocus();
+  QApplication::processEvents();
+  message_box::install(previous);
+  EXPECT_EQ(shown, std::vector<std::string>{kPriceTooLarge});
+  EXPECT_EQ(r.price->text().remove(',').trimmed(), QStringLiteral("0"));
+  EXPECT_EQ(r.amount->text().remove(',').trimmed(), QStringLiteral("0"));
 }
 
 }  // namespace
