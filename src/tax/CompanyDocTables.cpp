@@ -221,6 +221,12 @@ void SelectCompanyLines(xb::Table& lines, std::string_view storedNumber) {
   lines.setRangeKeys(key, key + std::string(static_cast<std::size_t>(lines.field(fxdoclst::document).width), '\xff'));
 }
 
+void ShowCompanyLines(xb::Table& lines, std::string_view storedNumber) {
+  lines.clearRange();
+  lines.setIndexOrder(fxdoclst::kTagDocument);
+  lines.setFilter(CompanyLinesFilter(storedNumber));
+}
+
 std::string DocumentLinesFilter(std::string_view documentNumber) {
   return std::string(fxdoclst::document) + " == " + xb::quote(PadRight(documentNumber, kCompanyNumberWidth));
 }

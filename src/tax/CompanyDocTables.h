@@ -109,6 +109,9 @@ std::string CompanyLinesFilter(std::string_view storedNumber);
 // Walks only the company's lines: tag LST01 bounded to its number, so a window over one company's lines
 // reads them through the index instead of testing every line of the table.
 void SelectCompanyLines(xb::Table& lines, std::string_view storedNumber);
+// The company's lines as the document window shows them: by document number and date (tag LST02), the
+// other companies' lines filtered out.
+void ShowCompanyLines(xb::Table& lines, std::string_view storedNumber);
 // The xBase filter of one document's lines.
 std::string DocumentLinesFilter(std::string_view documentNumber);
 

@@ -23,6 +23,7 @@
 #include "base/paths.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
+#include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
@@ -212,7 +213,7 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
   EXPECT_EQ(window.edit(fxdoclst::year)->text(), QStringLiteral("2024"));
   EXPECT_EQ(window.edit(fxdoclst::rate)->text().trimmed(), QStringLiteral("10"));
   QApplication::setActiveWindow(&window);
-  window.edit(fxdoclst::document)->setText(QStringLiteral("A-1"));
+  window.edit(fxdoclst::document)->setText(QStringLiteral("C-1"));
   window.edit(fxdoclst::item)->setFocus();
   type(window.edit(fxdoclst::item), QStringLiteral("운송료"));
   window.edit(fxdoclst::price)->setText(QStringLiteral("100000"));
@@ -222,6 +223,7 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
   EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
   EXPECT_EQ(window.grid()->model()->rowCount(), 1);
   EXPECT_EQ(window.countLabel()->text(), QStringLiteral("1"));
+  EXPECT_EQ(window.lastNumberLabel()->text(), QStringLiteral("C-1"));  // not left at what the opening saw
 
   xb::Table lines;
   OpenCompanyDocLineTable(dir.path(), lines, false);
@@ -233,6 +235,41 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
   EXPECT_EQ(lines.getInt(fxdoclst::supply), 100000);
   EXPECT_EQ(lines.getInt(fxdoclst::vat), 10000);
   EXPECT_EQ(lines.getInt(fxdoclst::rate), 10);
+}
+
+// The document window lists the company's lines by document number and date, whatever order they were
+// written in, with the number column as the sort column.
+TEST_F(CompanyDocWindows, DocumentWindowListsTheLinesByDocumentAndDate) {
+  addCompany("7", "가나물류");
+  {
+    xb::Table t;
+    OpenCompanyDocLineTable(dir.path(), t, true);
+    const std::pair<const char*, const char*> written[] = {{"A1", "20"}, {"B1", "01"}, {"A1", "05"}, {"A1", "12"}};
+    for (const auto& [document, day] : written) {
+      CompanyDocLine l;
+      l.company = CompanyNumberText("7");
+      l.document = document;
+      l.year = "2024";
+      l.month = "05";
+      l.day = day;
+      t.append();
+      l.write(t);
+      t.post();
+      t.commit();
+    }
+  }
+  xb::Table companies;
+  OpenCompanyRegTable(dir.path(), companies, true);
+  companies.first();
+  TFormSGItem window(companies.getString(fxdoc::number), companies.getString(fxdoc::name), companies);
+  window.show();
+  TableModel* m = window.grid()->model();
+  ASSERT_EQ(m->rowCount(), 4);
+  std::vector<QString> shown;
+  for (int row = 0; row < 4; ++row)
+    shown.push_back(m->index(row, 0).data().toString().trimmed() + "/" + m->index(row, 3).data().toString().trimmed());
+  EXPECT_EQ(shown, (std::vector<QString>{"A1/05", "A1/12", "A1/20", "B1/01"}));
+  EXPECT_EQ(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
 }
 
 TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
