@@ -1,5 +1,6 @@
 // The demo data set's tax documents: about 300 invoices and statements of the last year to the demo's
 // partners and other buyers, with one to four item lines each, numbered as the entry form numbers them.
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -54,6 +55,16 @@ void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed)
     h.issueKind = kinds[pick(4)];
     h.payment = payments[pick(4)];
     h.state = states[pick(5)];
+    // A document sent to the service carries what the sending run writes: its management key (as the run
+    // makes it, here from the issue date) and the day it was linked, with the state word once it was
+    // checked as issued.
+    if (h.state == std::string(kStateLinked) || h.state == std::string(kStateIssued)) {
+      char key[24];
+      std::snprintf(key, sizeof key, "vr%s%s%s10%02d%02d000", date.substr(2, 2).c_str(), date.substr(5, 2).c_str(),
+                    date.substr(8, 2).c_str(), d / 60 % 60, d % 60);
+      h.linkKey = key;
+      h.sendResult = h.state == std::string(kStateIssued) ? date + kStateIssued : date;
+    }
     h.searchText = TaxSearchText(h.number, h.bizNo, h.firm);
     const int count = 1 + pick(4);
     for (int n = 1; n <= count; ++n) {

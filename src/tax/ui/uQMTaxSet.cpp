@@ -166,6 +166,9 @@ TFormQMTaxSet::TFormQMTaxSet(QWidget* parent)
   subError_ = Control<QLabel>("LabelSubError", QStringLiteral("사업자등록번호에 오류가 있습니다"));
   for (QLabel* l : {bizError_, subError_}) {
     l->setStyleSheet(QStringLiteral("color: red"));
+    QSizePolicy keep = l->sizePolicy();  // the page keeps its width when a warning shows
+    keep.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(keep);
     l->hide();
   }
   supplier->addWidget(bizError_, 1, 2);
