@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "base/ini.h"
 #include "base/numberinglock.h"
@@ -112,7 +113,9 @@ protected:
   // Under the numbering lock, with a cut renumbering finished: the documents whose lines are not the ones
   // their last save wrote (the count in QMTAX19, each item "D" and the firm), and the lines whose number
   // no document holds.
-  std::pair<int, int> checkUnderLock() {
+  // With `unpad`, every number then loses its leading zeros, headers and lines alike, so that the next
+  // renumbering has every document to do again.
+  std::pair<int, int> checkUnderLock(bool unpad = false) {
     numbering::NumberingLock lock(headers.path(), std::chrono::milliseconds(20000), "busy");
     headers.refresh();
     lines.refresh();
@@ -137,6 +140,25 @@ protected:
     int lost = 0;
     for (const auto& [number, expected] : documents)
       if (found[number] != expected.second || wrong.count(number)) ++lost;
+    if (unpad) {
+      for (xb::Table* t : {&headers, &lines}) {
+        const char* field = t == &headers ? qmtax::number : qmtaxb::number;
+        t->setIndexOrder(0);
+        const xb::CommitLevel level = t->commitLevel();
+        t->setCommitLevel(xb::CommitLevel::Normal);  // one sync at the end, as a renumbering does
+        for (t->first(); !t->eof(); t->next()) {
+          const std::string number = TrimBlanks(t->getString(field));
+          const std::size_t digits = number.find_first_not_of('0');
+          if (digits == 0 || digits == std::string::npos) continue;
+          t->edit();
+          t->setString(field, number.substr(digits));
+          t->post();
+          t->commit();
+        }
+        t->setCommitLevel(level);
+        t->commit();
+      }
+    }
     return {lost, orphans};
   }
 
@@ -484,11 +506,12 @@ TEST_F(TaxTest, RenumberingsKilledAtRandomWhileAnotherWorkstationEditsLoseNoLine
       r.oldNumber = loaded;
       r.lockWait = std::chrono::milliseconds(20000);
       SaveTaxDocument(h, l, doc, r);  // refused when renumbered meanwhile: picked again
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // an operator's pace, not a lock hog
     }
     return true;
   });
   std::mt19937 random(11);
-  int runs = 0, lossRuns = 0, orphans = 0;
+  int runs = 0, cut = 0, lossRuns = 0, orphans = 0;
   while (std::chrono::steady_clock::now() < until) {
     const int digits = 4 + static_cast<int>(random() % 3);
     killWhenReady(
@@ -500,9 +523,10 @@ TEST_F(TaxTest, RenumberingsKilledAtRandomWhileAnotherWorkstationEditsLoseNoLine
           NoProgress progress;
           RenumberTaxDocuments(h, l, digits, progress, std::chrono::milliseconds(20000));
         },
-        std::chrono::microseconds(random() % 4000));
+        std::chrono::microseconds(random() % 40000));
     ++runs;
-    const auto [lost, left] = checkUnderLock();
+    if (std::filesystem::exists(TaxRenumberJournal(headers.path()))) ++cut;  // killed inside its writes
+    const auto [lost, left] = checkUnderLock(true);
     if (lost) ++lossRuns;
     orphans += left;
   }
@@ -512,6 +536,7 @@ TEST_F(TaxTest, RenumberingsKilledAtRandomWhileAnotherWorkstationEditsLoseNoLine
   EXPECT_EQ(lossRuns + (lost ? 1 : 0), 0) << "of " << runs << " renumberings";
   EXPECT_EQ(orphans + left, 0) << "of " << runs << " renumberings";
   RecordProperty("renumberings", runs);
+  RecordProperty("cut", cut);
 }
 
 // Saving the dialog for one change keeps every other value as the register had it, and no supplier is
