@@ -11,6 +11,7 @@
 #include "app/setup/DataFolderSetup.h"
 #include "app/setup/DemoData.h"
 #include "base/clock.h"
+#include "base/ini.h"
 #include "base/openers.h"
 #include "tax/TaxTables.h"
 #include "phrases/phrases.h"
@@ -291,6 +292,9 @@ TEST_F(DemoFolder, SentTaxInvoicesCarryTheirResultAndAKeyOfTheirOwn) {
     EXPECT_EQ(h.sendResult.substr(0, 10), h.issueDate) << h.number;
   }
   EXPECT_GT(sent, 0);
+  // The demo office has its own supplier entered, so its invoices print.
+  for (const char* file : {"QMTYPE.INI", "SGMAIN.INI"})
+    EXPECT_EQ(ini::readString(folder() / "LOG" / file, "SGS", "SGS_FRCOMP", ""), "누리반화물(주)") << file;
 }
 
 TEST_F(DemoFolder, EachCustomerIsFoundByItsMobileNumberAlone) {
