@@ -28,6 +28,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "tax/TaxEntry.h"
+#include "xbase/Error.h"
 #include "tax/TaxTables.h"
 #include "tax/uQMPrt3S.h"
 #include "tax/uQMPrt3T.h"
@@ -373,7 +374,12 @@ void TFormQMTaxMain::deleteDocument() {
     return;
   }
   if (!AskYesNo(kDeleteAsk)) return;
-  DeleteTaxDocument(headers_, lines_);
+  try {
+    DeleteTaxDocument(headers_, lines_);
+  } catch (const xb::Error& e) {
+    // Renumbered or deleted elsewhere since it was shown: the list shows it as it now stands.
+    ShowMessageBox(e.what());
+  }
   refresh();
 }
 

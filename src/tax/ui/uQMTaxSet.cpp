@@ -91,6 +91,9 @@ TFormQMTaxSet::TFormQMTaxSet(QWidget* parent)
   auto value = [&](const char* key) { return values.at(key); };
   auto* root = new QVBoxLayout(this);
   pages_ = Control<QTabWidget>("PageControl1");
+  // Every page's caption whole: the dialog is as wide as its tabs need, never eliding the last one.
+  pages_->setElideMode(Qt::ElideNone);
+  pages_->setUsesScrollButtons(false);
   root->addWidget(pages_);
 
   auto addEntries = [&](QGridLayout* rows, const std::vector<Entry>& entries) {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QCheckBox>
 #include <QTest>
@@ -293,6 +295,9 @@ TEST_F(TaxRegisterWindow, SettingsDialogShowsWhatTheRegisterUsesAndOneSaveChange
     auto* dialog = dynamic_cast<TFormQMTaxSet*>(w);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->edit("SGS_FRCOMP")->text(), QString());
+    QTabBar* tabs = dialog->pages()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)  // no caption cut, the supplier's page included
+      EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
     EXPECT_EQ(dialog->edit("SGS_SLINE")->text(), QStringLiteral("_"));
     EXPECT_TRUE(dialog->check("SGS_SLINEOK")->isChecked());
     dialog->check("SGS_ZEROHIDE")->setChecked(true);
