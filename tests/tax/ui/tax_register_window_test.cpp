@@ -29,7 +29,9 @@
 #include "support/SourceTree.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
+#include "base/renumbering.h"
 #include "tax/TaxEntry.h"
+#include "tax/TaxRenumber.h"
 #include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxItem.h"
@@ -342,6 +344,60 @@ TEST_F(TaxRegisterWindow, APriceBeyondItsLimitShowsOnlyItsOwnMessage) {
   EXPECT_EQ(shown, std::vector<std::string>{kPriceTooLarge});
   EXPECT_EQ(r.price->text().remove(',').trimmed(), QStringLiteral("0"));
   EXPECT_EQ(r.amount->text().remove(',').trimmed(), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+struct NoProgress : RenumberProgress {
+  void start(const std::string&, int, int) override {}
+  void advance() override {}
+  bool stopRequested() override { return false; }
+  void hide() override {}
+  void letEventsThrough() override {}
+};
+
+// A document open in the entry form while another workstation renumbers it: F12 is refused with the
+// reason, the form shows the document as it now stands, and a second F12 saves it under its new number.
+TEST_F(TaxRegisterWindow, AFormWhoseDocumentWasRenumberedElsewhereReloadsInsteadOfSaving) {
+  xb::Table headers, lines;
+  OpenTaxInvoiceTable(dir.path(), headers, true);
+  OpenTaxInvoiceItemTable(dir.path(), lines, true);
+  tax::TaxDocument doc = tax::NewTaxDocument(headers);
+  doc.header.number = "9";
+  doc.rows[0].item = "운송료";
+  tax::TaxSaveRequest request;
+  ASSERT_EQ(tax::SaveTaxDocument(headers, lines, doc, request).outcome, tax::TaxSaveResult::Outcome::Saved);
+  headers.setIndexOrder(qmtax::number);
+  ASSERT_TRUE(headers.seek(tax::TaxNumberText("9")));
+
+  TFormQMTaxItem form(headers, lines, tax::LoadTaxSettings(), "수정");
+  form.show();
+  {
+    xb::Table otherHeaders, otherLines;  // the other workstation
+    OpenTaxInvoiceTable(dir.path(), otherHeaders, true);
+    OpenTaxInvoiceItemTable(dir.path(), otherLines, true);
+    NoProgress progress;
+    ASSERT_EQ(tax::RenumberTaxDocuments(otherHeaders, otherLines, 4, progress).changed, 1);
+  }
+  form.row(1).item->setText(QStringLiteral("상차비"));
+  QTest::keyClick(&form, Qt::Key_F12);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), tax::kTaxDocumentChangedElsewhere);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.edit(qmtax::number)->text().trimmed(), QStringLiteral("0009"));
+  EXPECT_EQ(form.row(1).item->text(), QStringLiteral("운송료"));  // as stored, not the refused change
+
+  form.row(1).item->setText(QStringLiteral("상차비"));
+  QTest::keyClick(&form, Qt::Key_F12);
+  EXPECT_FALSE(form.isVisible());
+  xb::Table check;
+  OpenTaxInvoiceItemTable(dir.path(), check, false);
+  std::vector<std::string> stored;
+  for (check.first(); !check.eof(); check.next())
+    stored.push_back(check.getString(qmtaxb::number) + ":" + check.getString(qmtaxb::item));
+  EXPECT_EQ(stored, std::vector<std::string>{"0009:상차비"});
 }
 
 }  // namespace
