@@ -105,6 +105,7 @@ TxPrtOn& ReportRunSettings::StartPrinter(const char* rangeMode) {
   p.Landscape = Landscape;
   p.RangeSelectable = RangeSelectable;
   p.FromStartOnly = FromStartOnly;
+  p.SuggestedRange = SuggestedRange;
   p.NoPreview = NoPreview;
   return p;
 }

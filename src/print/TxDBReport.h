@@ -47,6 +47,7 @@ struct ReportRunSettings {
   bool Landscape = false;
   bool RangeSelectable = false;
   bool FromStartOnly = false;
+  std::string SuggestedRange;  // see TxPrtOn
   bool NoPreview = false;
   bool NoOutput = false;
   std::unique_ptr<TxPrtOn> Printer;

@@ -101,6 +101,8 @@ public:
   bool FontBold = false;
   int PageNo = 1;
   bool FromStartOnly = false;
+  // The range the set-up dialog starts at when none is forced, left for the operator to change.
+  std::string SuggestedRange;
   bool NoPreview = false;
   bool ExcelAllowed = false;
   bool NoPageBreak = false;

@@ -115,7 +115,10 @@ PrintSetupLocks ApplyPrintPresets(const TxPrtOn& p, PrintSetupSettings& s) {
   if (p.TopMargin != 0) s.TOPMARGIN = margin(p.TopMargin), locks.topMargin = true;
   if (p.BottomMargin != 0) s.BOTTOMMARGIN = margin(p.BottomMargin), locks.bottomMargin = true;
   if (p.Landscape) s.ORIENTATIONS = 2, locks.landscape = true;
-  if (const std::string range = PreselectedRange(p); !range.empty()) s.TARGETMODE = range, locks.range = true;
+  if (const std::string range = PreselectedRange(p); !range.empty())
+    s.TARGETMODE = range, locks.range = true;
+  else if (!p.SuggestedRange.empty())
+    s.TARGETMODE = p.SuggestedRange;
   return locks;
 }
 

@@ -85,12 +85,11 @@ CompanyRecord CompanyOfLine(xb::Table& companies, const std::string& number) {
 
 ListAmounts ListLineAmounts(const CompanyDocLine& l) {
   ListAmounts a{l.price, l.quantity, l.supply, l.vat};
-  if (!l.vatIncluded || l.rate + 100 <= 0) return a;
-  a.price = divideHalfEven(l.price * 100, l.rate + 100);
-  a.supply = a.price * l.quantity;
-  // A line entered by its supply alone still lists what it is worth.
-  if (a.supply == 0) a.supply = divideHalfEven(l.supply * 100, l.rate + 100);
-  a.vat = divideHalfEven(a.supply * l.rate, 100);
+  if (!l.vatIncluded) return a;
+  // The stored amounts, never worked out again: a line's VAT recomputed from a rounded unit price can be
+  // a won off what the document holds, and the list's sums must equal the documents'.
+  a.supply = l.supply - l.vat;
+  if (l.rate + 100 > 0) a.price = divideHalfEven(l.price * 100, l.rate + 100);
   return a;
 }
 

@@ -47,9 +47,9 @@ std::string CompanyListFilter(xb::Table& companies, const CompanyListRange& rang
 // are kept.
 CompanyRecord CompanyOfLine(xb::Table& companies, const std::string& number);
 
-// The amounts a list prints for a line: as stored, or, for a VAT-included line, the net unit price
-// (LST15 × 100 / (rate + 100)), its product with the quantity and the VAT of that, each rounded halves to
-// even in 64 bits; a VAT-included line whose product is 0 takes its net supply from LST17 the same way.
+// The amounts a list prints for a line: as stored; a VAT-included line lists its net unit price (LST15 ×
+// 100 / (rate + 100), halves to even) and the stored supply less the stored VAT, so that what a list
+// prints, and sums, is what the documents hold.
 struct ListAmounts {
   std::int64_t price = 0, quantity = 0, supply = 0, vat = 0;
 };

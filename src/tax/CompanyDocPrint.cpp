@@ -157,7 +157,7 @@ CompanyDocPrintOutcome PrintCompanyDocument(xb::Table& companies, xb::Table& lin
   const std::uint32_t remembered = lines.recNo();
   auto restore = [&] {
     lines.clearFilter();
-    SelectCompanyLines(lines, companyNumber);
+    ShowCompanyLines(lines, companyNumber);
     if (invoice && remembered != 0)
       lines.go(remembered);
     else

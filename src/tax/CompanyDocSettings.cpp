@@ -17,30 +17,31 @@ std::filesystem::path settingsFile() {
 }  // namespace
 
 const std::vector<CompanyDocSettingKey>& CompanyDocSettingKeys() {
-  // Until the user enters the own business, the window prints a sample supplier.
+  // No supplier is made up: until the user enters the own business the prints refuse to run, and the
+  // dialog shows what the window uses, so that saving it for one change writes nothing else.
   static const std::vector<CompanyDocSettingKey> keys = {
-      {"SGS_SFORM", &TSGSet::SGS_SFORM, "0", "0"},
-      {"SGS_GFORM", &TSGSet::SGS_GFORM, "0", "0"},
-      {"SGS_FRNO", &TSGSet::SGS_FRNO, "000-00-00000", "000-00-00000"},
-      {"SGS_FRCOMP", &TSGSet::SGS_FRCOMP, "좋은회사(주)", "업체명"},
-      {"SGS_FRNAME", &TSGSet::SGS_FRNAME, "이좋은", "대표자명"},
-      {"SGS_FRADDR1", &TSGSet::SGS_FRADDR1, "경기도 성남시 분당구 판교로 200", "주소(행정구역)"},
-      {"SGS_FRADDR2", &TSGSet::SGS_FRADDR2, "_", "주소(상세주소)"},
-      {"SGS_FRUP", &TSGSet::SGS_FRUP, "서비스", "업태"},
-      {"SGS_FRJONG", &TSGSet::SGS_FRJONG, "소프트웨어개발", "종목"},
-      {"SGS_FRTEL1", nullptr, "", "전화번호1"},
-      {"SGS_FRTEL2", nullptr, "", "전화번호2"},
-      {"SGS_HANName", &TSGSet::SGS_HANName, "Y", "Y"},
-      {"SGS_HANSpec", &TSGSet::SGS_HANSpec, "Y", "Y"},
-      {"SGS_ZEROHIDE", &TSGSet::SGS_ZEROHIDE, "N", "N"},
-      {"SGS_ZEROBUGA", &TSGSet::SGS_ZEROBUGA, "N", "N"},
-      {"SGS_DANOK", &TSGSet::SGS_DANOK, "Y", "Y"},
-      {"SGS_GDATE", &TSGSet::SGS_GDATE, "N", "N"},
-      {"SGS_SEQOK", &TSGSet::SGS_SEQOK, "N", "N"},
-      {"SGS_SLINEOK", &TSGSet::SGS_SLINEOK, "Y", "N"},
-      {"SGS_SLINE", &TSGSet::SGS_SLINE, "_", "하단여백"},
-      {"SGS_GLINEOK", &TSGSet::SGS_GLINEOK, "N", "N"},
-      {"SGS_GLINE", &TSGSet::SGS_GLINE, "_", "하단여백"},
+      {"SGS_SFORM", &TSGSet::SGS_SFORM, "0"},
+      {"SGS_GFORM", &TSGSet::SGS_GFORM, "0"},
+      {"SGS_FRNO", &TSGSet::SGS_FRNO, ""},
+      {"SGS_FRCOMP", &TSGSet::SGS_FRCOMP, ""},
+      {"SGS_FRNAME", &TSGSet::SGS_FRNAME, ""},
+      {"SGS_FRADDR1", &TSGSet::SGS_FRADDR1, ""},
+      {"SGS_FRADDR2", &TSGSet::SGS_FRADDR2, ""},
+      {"SGS_FRUP", &TSGSet::SGS_FRUP, ""},
+      {"SGS_FRJONG", &TSGSet::SGS_FRJONG, ""},
+      {"SGS_FRTEL1", nullptr, ""},
+      {"SGS_FRTEL2", nullptr, ""},
+      {"SGS_HANName", &TSGSet::SGS_HANName, "Y"},
+      {"SGS_HANSpec", &TSGSet::SGS_HANSpec, "Y"},
+      {"SGS_ZEROHIDE", &TSGSet::SGS_ZEROHIDE, "N"},
+      {"SGS_ZEROBUGA", &TSGSet::SGS_ZEROBUGA, "N"},
+      {"SGS_DANOK", &TSGSet::SGS_DANOK, "Y"},
+      {"SGS_GDATE", &TSGSet::SGS_GDATE, "N"},
+      {"SGS_SEQOK", &TSGSet::SGS_SEQOK, "N"},
+      {"SGS_SLINEOK", &TSGSet::SGS_SLINEOK, "Y"},
+      {"SGS_SLINE", &TSGSet::SGS_SLINE, "_"},
+      {"SGS_GLINEOK", &TSGSet::SGS_GLINEOK, "N"},
+      {"SGS_GLINE", &TSGSet::SGS_GLINE, "_"},
   };
   return keys;
 }
@@ -57,7 +58,7 @@ std::map<std::string, std::string> ReadCompanyDocDialogValues() {
   const std::filesystem::path file = settingsFile();
   std::map<std::string, std::string> values;
   for (const CompanyDocSettingKey& k : CompanyDocSettingKeys())
-    values[k.key] = ini::readString(file, kCompanyDocSettingsSection, k.key, k.dialogDefault);
+    values[k.key] = ini::readString(file, kCompanyDocSettingsSection, k.key, k.windowDefault);
   return values;
 }
 

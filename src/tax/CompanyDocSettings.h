@@ -13,14 +13,14 @@ namespace tax {
 
 inline constexpr const char* kCompanyDocSettingsFile = "SGMAIN.INI";
 inline constexpr const char* kCompanyDocSettingsSection = "SGS";
+inline constexpr const char* kCompanyDocSettingsName = "환경설정";
 
 // A key of the module's [SGS]: its member of TSGSet (none for SGS_FRTEL1/2, which the window does not
-// read), the default the document window reads and the one the dialog shows.
+// read) and the default the document window reads, which the dialog shows too.
 struct CompanyDocSettingKey {
   const char* key;
   std::string TSGSet::*field;
   const char* windowDefault;
-  const char* dialogDefault;
 };
 // The 22 keys in the dialog's order.
 const std::vector<CompanyDocSettingKey>& CompanyDocSettingKeys();
@@ -29,7 +29,7 @@ const std::vector<CompanyDocSettingKey>& CompanyDocSettingKeys();
 // is made when missing.
 TSGSet LoadCompanyDocSettings();
 
-// The dialog's values by key, as stored or with the dialog defaults.
+// The dialog's values by key, as stored or with the window's defaults.
 std::map<std::string, std::string> ReadCompanyDocDialogValues();
 // Writes every key the values hold.
 void WriteCompanyDocDialogValues(const std::map<std::string, std::string>& values);

@@ -138,6 +138,17 @@ std::string CompanyNumberText(std::string_view typed) {
 
 std::string DocumentNumberText(std::string_view typed) { return textutil::upperAscii(TrimBlanks(typed)); }
 
+std::optional<CompanyRecord> PartnerRegistration(xb::Table& companies, std::string_view partnerNo) {
+  xb::CursorGuard keep(companies, xb::CursorGuard::Order | xb::CursorGuard::Row | xb::CursorGuard::Filter);
+  if (!companies.filter().empty()) companies.clearFilter();
+  companies.setIndexOrder(fxdoc::kTagNumber);
+  const int width = companies.field(fxdoc::number).width;
+  const std::string key = PadRight(partnerNo, width) + "C";
+  if (!companies.seek(key) || companies.eof() || companies.isDeleted()) return std::nullopt;
+  if (PadRight(companies.getString(fxdoc::number), width) + companies.getString(fxdoc::kind) != key) return std::nullopt;
+  return CompanyRecord::read(companies);
+}
+
 CompanyRecord CompanyRecord::read(const xb::Table& t) {
   CompanyRecord r;
   r.number = t.getString(fxdoc::number);
@@ -208,6 +219,12 @@ void SelectCompanyLines(xb::Table& lines, std::string_view storedNumber) {
   const std::string key = PadLeft(TrimBlanks(storedNumber), kCompanyNumberWidth);
   lines.setIndexOrder(fxdoclst::kTagCompany);
   lines.setRangeKeys(key, key + std::string(static_cast<std::size_t>(lines.field(fxdoclst::document).width), '\xff'));
+}
+
+void ShowCompanyLines(xb::Table& lines, std::string_view storedNumber) {
+  lines.clearRange();
+  lines.setIndexOrder(fxdoclst::kTagDocument);
+  lines.setFilter(CompanyLinesFilter(storedNumber));
 }
 
 std::string DocumentLinesFilter(std::string_view documentNumber) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,10 @@ struct CompanyRecord {
   void write(xb::Table& companies) const;
 };
 
+// The business-registration row (kind "C") of partner `partnerNo` (as QMM05 stores it), whatever the data
+// set's filter; none when the partner has none. The data set keeps its order, filter and row.
+std::optional<CompanyRecord> PartnerRegistration(xb::Table& companies, std::string_view partnerNo);
+
 // One row of FXDOCLST.DBF.
 struct CompanyDocLine {
   std::string company, document, year, month, day, item, standard;
@@ -104,6 +109,9 @@ std::string CompanyLinesFilter(std::string_view storedNumber);
 // Walks only the company's lines: tag LST01 bounded to its number, so a window over one company's lines
 // reads them through the index instead of testing every line of the table.
 void SelectCompanyLines(xb::Table& lines, std::string_view storedNumber);
+// The company's lines as the document window shows them: by document number and date (tag LST02), the
+// other companies' lines filtered out.
+void ShowCompanyLines(xb::Table& lines, std::string_view storedNumber);
 // The xBase filter of one document's lines.
 std::string DocumentLinesFilter(std::string_view documentNumber);
 

@@ -9,6 +9,7 @@
 #include "base/numberinglock.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "tax/TaxRenumber.h"
 #include "xbase/CursorGuard.h"
 #include "xbase/Table.h"
 
@@ -43,6 +44,14 @@ bool seekLine(xb::Table& lines, const std::string& key) {
   if (!lines.seek(key)) return false;
   return TaxNumberText(lines.getString(qmtaxb::number)) + lines.getString(qmtaxb::code) == key &&
          !lines.isDeleted();
+}
+
+// Whether row `own` is still the document loaded under `loaded`: not deleted, and its number not changed
+// by another workstation (a renumbering) since.
+bool loadedRowStands(xb::Table& headers, std::uint32_t own, const std::string& loaded) {
+  xb::CursorGuard keep(headers, xb::CursorGuard::Row);
+  if (own == 0 || !headers.go(own) || headers.isDeleted()) return false;
+  return TaxNumberText(headers.getString(qmtax::number)) == loaded;
 }
 
 const char* captionOf(std::string_view field) {
@@ -239,37 +248,45 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
   }
 
   const std::string oldNumber = request.newDocument ? std::string() : TaxNumberText(request.oldNumber);
-  {
-    // The lock is let go while the user reads the question, so no other workstation waits on it; the
-    // number is tested again under the lock before the row takes it.
-    std::optional<numbering::NumberingLock> lock;
-    for (;;) {
-      lock.emplace(headers.path(), request.lockWait, kTaxNumberingBusy);
-      headers.refresh();
-      if (!numberHeld(headers, h.number, request.newDocument ? 0 : request.own)) break;
-      lock.reset();
-      if (!request.newDocument) {
-        ShowMessageBox(kDuplicateTaxNumber);
-        result.outcome = TaxSaveResult::Outcome::Duplicate;
-        return result;
-      }
-      if (!AskYesNo(kDuplicateTaxNumberAsk)) return result;
-      h.number = TaxNumberText(ProposeTaxNumber(headers));
+  // The lock is let go while the user reads the question, so no other workstation waits on it; the
+  // number is tested again under the lock before the row takes it. It is held through the lines, so that
+  // a renumbering cannot move the document between its header and its lines.
+  std::optional<numbering::NumberingLock> lock;
+  bool proposeFree = false;
+  for (;;) {
+    lock.emplace(headers.path(), request.lockWait, kTaxNumberingBusy);
+    headers.refresh();
+    lines.refresh();
+    FinishInterruptedTaxRenumbering(headers, lines);
+    if (!request.newDocument && !loadedRowStands(headers, request.own, oldNumber)) {
+      ShowMessageBox(kTaxDocumentChangedElsewhere);
+      result.outcome = TaxSaveResult::Outcome::Stale;
+      result.message = kTaxDocumentChangedElsewhere;
+      return result;
     }
-    h.searchText = CutText(TaxSearchText(h.number, h.bizNo, h.firm), headers.field(qmtax::searchText).width);
-    if (request.newDocument) {
-      headers.append();
-    } else {
-      if (!headers.go(request.own))
-        throw xb::Error("저장할 세금계산서 자료를 찾을 수 없습니다. 다른 곳에서 삭제되었습니다.");
-      headers.edit();
-      // The electronic-issue fields are the issue window's; the form does not show them.
-      const TaxRecord stored = TaxRecord::read(headers);
-      h.sendResult = stored.sendResult;
-      h.linkKey = stored.linkKey;
+    if (proposeFree) h.number = TaxNumberText(ProposeTaxNumber(headers));
+    if (!numberHeld(headers, h.number, request.newDocument ? 0 : request.own)) break;
+    lock.reset();
+    if (!request.newDocument) {
+      ShowMessageBox(kDuplicateTaxNumber);
+      result.outcome = TaxSaveResult::Outcome::Duplicate;
+      return result;
     }
-    postOrCancel(headers, [&] { h.write(headers); });
+    if (!AskYesNo(kDuplicateTaxNumberAsk)) return result;
+    proposeFree = true;
   }
+  h.searchText = CutText(TaxSearchText(h.number, h.bizNo, h.firm), headers.field(qmtax::searchText).width);
+  if (request.newDocument) {
+    headers.append();
+  } else {
+    headers.go(request.own);
+    headers.edit();
+    // The electronic-issue fields are the issue window's; the form does not show them.
+    const TaxRecord stored = TaxRecord::read(headers);
+    h.sendResult = stored.sendResult;
+    h.linkKey = stored.linkKey;
+  }
+  postOrCancel(headers, [&] { h.write(headers); });
   result.recno = headers.recNo();
   doc.header.number = TrimBlanksRight(h.number);
 
@@ -312,7 +329,16 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
 }
 
 void DeleteTaxDocument(xb::Table& headers, xb::Table& lines) {
+  // Under the numbering lock, so that a renumbering cannot move the lines away from the number read here.
+  const std::uint32_t recno = headers.recNo();
+  const std::string loaded = TaxNumberText(headers.getString(qmtax::number));
+  numbering::NumberingLock lock(headers.path(), headers.lockWait(), kTaxNumberingBusy);
+  headers.refresh();
+  lines.refresh();
+  FinishInterruptedTaxRenumbering(headers, lines);
+  if (!headers.go(recno) || headers.isDeleted()) return;
   const std::string number = TaxNumberText(headers.getString(qmtax::number));
+  if (number != loaded) throw xb::Error(kTaxDocumentChangedElsewhere);
   headers.remove();
   headers.commit();
   xb::CursorGuard keep(lines, xb::CursorGuard::Order);

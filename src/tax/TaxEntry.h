@@ -30,6 +30,9 @@ inline constexpr const char* kBlankTaxNumber = "문서번호가\r공백이면 �
 inline constexpr const char* kDuplicateTaxNumber = "문서번호는\r중복되어서는 안됩니다.!";
 inline constexpr const char* kDuplicateTaxNumberAsk =
     "문서번호는\r중복되어서는 안됩니다.!\r\r새로운 문서번호를 자동으로 부여한 후\r저장하겠습니까 ?";
+inline constexpr const char* kTaxDocumentChangedElsewhere =
+    "다른 컴퓨터에서 이 문서의 문서번호를 바꾸었거나 문서를 삭제하여 저장하지 않았습니다.\r"
+    "문서를 다시 불러옵니다. 고친 내용을 확인한 후 다시 저장하세요.";
 inline constexpr const char* kTaxNumberingBusy =
     "다른 컴퓨터에서 세금계산서 문서번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.";
 
@@ -90,20 +93,23 @@ struct TaxSaveRequest {
 };
 
 struct TaxSaveResult {
-  enum class Outcome { Saved, BlankNumber, Duplicate, Declined, TooWide } outcome = Outcome::Declined;
+  enum class Outcome { Saved, BlankNumber, Duplicate, Declined, TooWide, Stale } outcome = Outcome::Declined;
   std::uint32_t recno = 0;
   std::string message;  // the refusal shown (TooWide)
 };
 
 // Saves the document: blank number refused; in new mode a stored number asks kDuplicateTaxNumberAsk (yes:
-// the next number is proposed and tested again; no: nothing written); in change mode a number held by
-// another row is refused. The test and the append or rewrite of the number run under the numbering lock
-// of QMTAX.DBF. Every value is checked against its field before the first write. Lines: the rows with an
+// the next free number is taken; no: nothing written); in change mode a number held by another row is
+// refused, and so is a row deleted or given another number since it was loaded (Stale, with
+// kTaxDocumentChangedElsewhere: the caller loads it again). The test and the writes of the header and its
+// lines run under the numbering lock of QMTAX.DBF, after a renumbering cut short is finished. Every value
+// is checked against its field before the first write. Lines: the rows with an
 // item, compacted to codes "1".."K" under the new number; the lines of emptied rows deleted; kept lines
 // carried to a changed number. doc.header.number holds the number saved afterwards.
 TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument& doc, const TaxSaveRequest& request);
 
-// Deletes the current document and its lines (codes "1".."K").
+// Deletes the current document and its lines (codes "1".."K") under the numbering lock; a document whose
+// number another workstation changed since it was read is refused (xb::Error, kTaxDocumentChangedElsewhere).
 void DeleteTaxDocument(xb::Table& headers, xb::Table& lines);
 
 }  // namespace tax

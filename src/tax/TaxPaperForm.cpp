@@ -178,6 +178,9 @@ void PaperFormPrint::setUpReport(TxDBReport2& report, const std::string& title) 
   report.DataSet = TaxTable;
   report.RangeSelectable = RangeOption == 1;
   report.FromStartOnly = AllRecords;
+  // Without marks the current document, not the whole register: a run over every document by mistake
+  // costs a stack of paper forms.
+  if (RangeOption == 1 && !AllRecords) report.SuggestedRange = "현재위치";
 }
 
 }  // namespace tax

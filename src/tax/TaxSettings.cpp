@@ -17,45 +17,47 @@ std::filesystem::path settingsFile() {
 }  // namespace
 
 const std::vector<TaxSettingKey>& TaxSettingKeys() {
-  // The register's supplier texts are those of a sample supplier until the user enters the own.
+  // No supplier is made up: until the user enters the own, its texts are blank and the prints refuse to
+  // run (MissingSupplier). The dialog starts from what the register uses, so that saving it for one
+  // change writes no other value than the register had.
   static const std::vector<TaxSettingKey> keys = {
-      {"SGS_FRNO", &TSGSet::SGS_FRNO, "000-00-00000", "000-00-00000"},
-      {"SGS_FRNOJONG", &TSGSet::SGS_FRNOJONG, "000-00-00000", "000-00-00000"},
-      {"SGS_FRCOMP", &TSGSet::SGS_FRCOMP, "한빛화물운송(주)", "업체명"},
-      {"SGS_FRNAME", &TSGSet::SGS_FRNAME, "김한빛", "대표자명"},
-      {"SGS_FRADDR1", &TSGSet::SGS_FRADDR1, "서울특별시 중구 세종대로 110", "주소(행정구역)"},
-      {"SGS_FRADDR2", &TSGSet::SGS_FRADDR2, "_", "주소(상세주소)"},
-      {"SGS_FRUP", &TSGSet::SGS_FRUP, "운수업", "업태"},
-      {"SGS_FRJONG", &TSGSet::SGS_FRJONG, "화물운송주선", "종목"},
-      {"SGS_FRCONTACT", &TSGSet::SGS_FRCONTACT, "Y", "담당자명"},
-      {"SGS_FRMOBILE", &TSGSet::SGS_FRMOBILE, "Y", "휴대폰"},
-      {"SGS_FREMAIL", &TSGSet::SGS_FREMAIL, "Y", "이메일주소"},
-      {"SGS_HANName", &TSGSet::SGS_HANName, "Y", "Y"},
-      {"SGS_HANSpec", &TSGSet::SGS_HANSpec, "Y", "Y"},
-      {"SGS_SFORM", &TSGSet::SGS_SFORM, "1", "1"},
-      {"SGS_GFORM", &TSGSet::SGS_GFORM, "1", "1"},
-      {"SGS_NODANS", &TSGSet::SGS_NODANS, "N", "N"},
-      {"SGS_ZEROHIDE", &TSGSet::SGS_ZEROHIDE, "N", "N"},
-      {"SGS_ZEROBUGA", &TSGSet::SGS_ZEROBUGA, "N", "N"},
-      {"SGS_ORGDAN", &TSGSet::SGS_ORGDAN, "N", "N"},
-      {"SGS_NEWDAN", &TSGSet::SGS_NEWDAN, "N", "N"},
-      {"SGS_GDATE", &TSGSet::SGS_GDATE, "N", "N"},
-      {"SGS_DANOK", &TSGSet::SGS_DANOK, "Y", "Y"},
-      {"SGS_SEQOK", &TSGSet::SGS_SEQOK, "N", "N"},
-      {"SGS_SLINEOK", &TSGSet::SGS_SLINEOK, "Y", "N"},
-      {"SGS_SLINE", &TSGSet::SGS_SLINE, "_", "하단여백"},
-      {"SGS_GLINEOK", &TSGSet::SGS_GLINEOK, "N", "N"},
-      {"SGS_GLINE", &TSGSet::SGS_GLINE, "_", "하단여백"},
-      {"SGS_BUGAOK", &TSGSet::SGS_BUGAOK, "Y", "Y"},
-      {"SGS_BUGAPER", &TSGSet::SGS_BUGAPER, "10", "10"},
-      {"SGS_ChangeNo", &TSGSet::SGS_ChangeNo, "N", "N"},
-      {"SGS_DETOK", &TSGSet::SGS_DETOK, "Y", "Y"},
-      {"SGS_FRTEL1", &TSGSet::SGS_FRTEL1, "010-", "전화번호1"},
-      {"SGS_GMISMODE", &TSGSet::SGS_GMISMODE, "0", "0"},
-      {"SGS_GSPCOK", &TSGSet::SGS_GSPCOK, "N", "N"},
-      {"SGS_SSPCOK", &TSGSet::SGS_SSPCOK, "N", "N"},
-      {"SGS_GTrmOK", &TSGSet::SGS_GTrmOK, "N", "N"},
-      {"SGS_FRTEL2", nullptr, "", "전화번호2"},
+      {"SGS_FRNO", &TSGSet::SGS_FRNO, ""},
+      {"SGS_FRNOJONG", &TSGSet::SGS_FRNOJONG, ""},
+      {"SGS_FRCOMP", &TSGSet::SGS_FRCOMP, ""},
+      {"SGS_FRNAME", &TSGSet::SGS_FRNAME, ""},
+      {"SGS_FRADDR1", &TSGSet::SGS_FRADDR1, ""},
+      {"SGS_FRADDR2", &TSGSet::SGS_FRADDR2, ""},
+      {"SGS_FRUP", &TSGSet::SGS_FRUP, ""},
+      {"SGS_FRJONG", &TSGSet::SGS_FRJONG, ""},
+      {"SGS_FRCONTACT", &TSGSet::SGS_FRCONTACT, ""},
+      {"SGS_FRMOBILE", &TSGSet::SGS_FRMOBILE, ""},
+      {"SGS_FREMAIL", &TSGSet::SGS_FREMAIL, ""},
+      {"SGS_HANName", &TSGSet::SGS_HANName, "Y"},
+      {"SGS_HANSpec", &TSGSet::SGS_HANSpec, "Y"},
+      {"SGS_SFORM", &TSGSet::SGS_SFORM, "1"},
+      {"SGS_GFORM", &TSGSet::SGS_GFORM, "1"},
+      {"SGS_NODANS", &TSGSet::SGS_NODANS, "N"},
+      {"SGS_ZEROHIDE", &TSGSet::SGS_ZEROHIDE, "N"},
+      {"SGS_ZEROBUGA", &TSGSet::SGS_ZEROBUGA, "N"},
+      {"SGS_ORGDAN", &TSGSet::SGS_ORGDAN, "N"},
+      {"SGS_NEWDAN", &TSGSet::SGS_NEWDAN, "N"},
+      {"SGS_GDATE", &TSGSet::SGS_GDATE, "N"},
+      {"SGS_DANOK", &TSGSet::SGS_DANOK, "Y"},
+      {"SGS_SEQOK", &TSGSet::SGS_SEQOK, "N"},
+      {"SGS_SLINEOK", &TSGSet::SGS_SLINEOK, "Y"},
+      {"SGS_SLINE", &TSGSet::SGS_SLINE, "_"},
+      {"SGS_GLINEOK", &TSGSet::SGS_GLINEOK, "N"},
+      {"SGS_GLINE", &TSGSet::SGS_GLINE, "_"},
+      {"SGS_BUGAOK", &TSGSet::SGS_BUGAOK, "Y"},
+      {"SGS_BUGAPER", &TSGSet::SGS_BUGAPER, "10"},
+      {"SGS_ChangeNo", &TSGSet::SGS_ChangeNo, "N"},
+      {"SGS_DETOK", &TSGSet::SGS_DETOK, "Y"},
+      {"SGS_FRTEL1", &TSGSet::SGS_FRTEL1, ""},
+      {"SGS_GMISMODE", &TSGSet::SGS_GMISMODE, "0"},
+      {"SGS_GSPCOK", &TSGSet::SGS_GSPCOK, "N"},
+      {"SGS_SSPCOK", &TSGSet::SGS_SSPCOK, "N"},
+      {"SGS_GTrmOK", &TSGSet::SGS_GTrmOK, "N"},
+      {"SGS_FRTEL2", nullptr, ""},
   };
   return keys;
 }
@@ -72,7 +74,7 @@ std::map<std::string, std::string> ReadTaxSettingsDialogValues() {
   const std::filesystem::path file = settingsFile();
   std::map<std::string, std::string> values;
   for (const TaxSettingKey& k : TaxSettingKeys())
-    values[k.key] = ini::readString(file, kTaxSettingsSection, k.key, k.dialogDefault);
+    values[k.key] = ini::readString(file, kTaxSettingsSection, k.key, k.registerDefault);
   return values;
 }
 
@@ -82,6 +84,13 @@ void WriteTaxSettingsDialogValues(const std::map<std::string, std::string>& valu
     auto it = values.find(k.key);
     if (it != values.end()) ini::writeString(file, kTaxSettingsSection, k.key, it->second);
   }
+}
+
+std::string MissingSupplier(const TSGSet& s, std::string_view work, std::string_view dialog) {
+  const bool numbered = s.SGS_FRNO.find_first_of("123456789") != std::string::npos;
+  if (numbered && s.SGS_FRCOMP.find_first_not_of(' ') != std::string::npos) return {};
+  return "공급자 정보(등록번호, 업체명)가 설정되지 않아 " + std::string(work) + "할 수 없습니다.\r[" +
+         std::string(dialog) + "]의 공급자정보를 먼저 입력하세요.";
 }
 
 }  // namespace tax

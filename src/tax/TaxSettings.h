@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tax {
@@ -18,13 +19,12 @@ struct TSGSet {
       SGS_GMISMODE, SGS_GSPCOK, SGS_SSPCOK, SGS_GTrmOK;
 };
 
-// A key of [SGS]: its field of TSGSet (none for SGS_FRTEL2, which only the dialog keeps), the default the
-// register takes and the one the dialog shows.
+// A key of [SGS]: its field of TSGSet (none for SGS_FRTEL2, which only the dialog keeps) and the default
+// the register takes, which the dialog shows too.
 struct TaxSettingKey {
   const char* key;
   std::string TSGSet::*field;
   const char* registerDefault;
-  const char* dialogDefault;
 };
 // Every key in file order: the 36 of TSGSet, then SGS_FRTEL2.
 const std::vector<TaxSettingKey>& TaxSettingKeys();
@@ -35,9 +35,15 @@ inline constexpr const char* kTaxSettingsSection = "SGS";
 // The register's record: every key with the register default; the LOG folder is made when missing.
 TSGSet LoadTaxSettings();
 
-// The dialog's values by key (SGS_FRTEL2 included), as stored or with the dialog defaults.
+// The dialog's values by key (SGS_FRTEL2 included), as stored or with the register's defaults.
 std::map<std::string, std::string> ReadTaxSettingsDialogValues();
 // Writes every key the values hold.
 void WriteTaxSettingsDialogValues(const std::map<std::string, std::string>& values);
+
+inline constexpr const char* kTaxSettingsDialogName = "세금계산서/거래명세서 환경설정";
+
+// The refusal of `work` ("인쇄", "전자발행") while the settings hold no supplier (no registration number
+// or no name), naming the settings dialog `dialog` where it is entered; empty when a supplier is set.
+std::string MissingSupplier(const TSGSet& settings, std::string_view work, std::string_view dialog);
 
 }  // namespace tax

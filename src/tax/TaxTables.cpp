@@ -51,12 +51,24 @@ std::string TaxSearchText(std::string_view number, std::string_view bizNo, std::
 }
 
 std::string ProposeTaxNumber(xb::Table& headers) {
-  xb::CursorGuard keep(headers, xb::CursorGuard::Order | xb::CursorGuard::Row);
+  // Over every row, whatever the register's scope: a number that a hidden row holds is not free.
+  xb::CursorGuard keep(headers, xb::CursorGuard::Order | xb::CursorGuard::Row | xb::CursorGuard::Filter);
+  if (!headers.filter().empty()) headers.clearFilter();
   headers.setIndexOrder(qmtax::number);
   headers.last();
-  const std::string lastNo = headers.recNo() == 0 ? std::string(kFirstNumber)
-                                                                    : TrimBlanksRight(headers.getString(qmtax::number));
-  return IncNumberText(lastNo);
+  std::string proposal = IncNumberText(headers.recNo() == 0 ? std::string(kFirstNumber)
+                                                            : TrimBlanksRight(headers.getString(qmtax::number)));
+  // The last number in text order need not be the greatest ("9" after "10"): its successor may be taken.
+  auto held = [&](const std::string& number) {
+    const std::string key = TaxNumberText(number);
+    return headers.seek(key) && !headers.eof() && TaxNumberText(headers.getString(qmtax::number)) == key;
+  };
+  for (std::uint64_t tries = headers.recordCount() + 1; tries > 0 && held(proposal); --tries) {
+    const std::string next = TrimBlanksRight(TaxNumberText(IncNumberText(proposal)));
+    if (next == proposal) break;  // no further number fits the field
+    proposal = next;
+  }
+  return proposal;
 }
 
 std::string TaxLineKey(std::string_view number, char code) { return TaxNumberText(number) + code; }

@@ -106,8 +106,9 @@ std::string TaxSearchText(std::string_view number, std::string_view bizNo, std::
 // removed.
 std::string TaxSearchKey(std::string_view typed, bool dropHyphens);
 
-// The next document number: IncNumberText of the last number in tag QMTAX01 order ("1000-00000" when the
-// table is empty). The data set keeps its order and row.
+// The next free document number: IncNumberText of the last number in tag QMTAX01 order over every row
+// ("1000-00000" when the table is empty), counted on while another row holds it. The data set keeps its
+// order, filter and row.
 std::string ProposeTaxNumber(xb::Table& headers);
 
 // One document header of QMTAX.DBF. Texts as stored, trailing blanks dropped.

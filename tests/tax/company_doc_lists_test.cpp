@@ -79,7 +79,7 @@ protected:
     l.price = price;
     l.quantity = quantity;
     l.supply = supply >= 0 ? supply : price * quantity;
-    l.vat = l.supply / 10;
+    l.vat = included ? VatOfGross(l.supply) : l.supply / 10;  // as the entry stores them
     l.vatIncluded = included;
     lines.append();
     l.write(lines);
@@ -169,20 +169,22 @@ TEST(CompanyListRange, TitlesOfBothLists) {
   }
 }
 
-TEST(CompanyListAmounts, VatIncludedLinesListTheirNetAmounts) {
+TEST(CompanyListAmounts, VatIncludedLinesListTheStoredSupplyAndVat) {
   const struct {
-    std::int64_t price, quantity, supply, rate;
+    std::int64_t price, quantity, supply, vat, rate;
     bool included;
     ListAmounts listed;
   } cases[] = {
-      {11000, 3, 33000, 10, true, {10000, 3, 30000, 3000}},
-      {1000, 2, 2000, 10, false, {1000, 2, 2000, 200}},
-      // entered by its supply alone: still worth its net supply and VAT
-      {0, 0, 11000, 10, true, {0, 0, 10000, 1000}},
-      // 105 / 1.1 = 95.45 -> 95; 95 * 10% = 9.5 -> 10 (half to even)
-      {105, 1, 105, 10, true, {95, 1, 95, 10}},
-      // 2,100,000,000 × 9,999,999 does not fit 32 bits
-      {2100000000, 9999999, 1, 0, true, {2100000000, 9999999, 20999997900000000, 0}},
+      {11000, 3, 33000, 3000, 10, true, {10000, 3, 30000, 3000}},
+      {1000, 2, 2000, 200, 10, false, {1000, 2, 2000, 200}},
+      // 2 × 250,000 with VAT: 227,273 × 2 is 454,546 and its VAT 45,455, a won above the stored document
+      {250000, 2, 500000, 45454, 10, true, {227273, 2, 454546, 45454}},
+      // 290,000 with VAT holds 26,363: recomputed from the rounded net it would be 26,364
+      {290000, 1, 290000, 26363, 10, true, {263636, 1, 263637, 26363}},
+      // entered by its supply alone
+      {0, 0, 11000, 1000, 10, true, {0, 0, 10000, 1000}},
+      // a product beyond the field was stored as 1
+      {2100000000, 9999999, 1, 0, 0, true, {2100000000, 9999999, 1, 0}},
   };
   for (const auto& c : cases) {
     CompanyDocLine l;
@@ -190,12 +192,13 @@ TEST(CompanyListAmounts, VatIncludedLinesListTheirNetAmounts) {
     l.quantity = c.quantity;
     l.supply = c.supply;
     l.rate = c.rate;
-    l.vat = c.supply / 10;
+    l.vat = c.vat;
     l.vatIncluded = c.included;
     const ListAmounts a = ListLineAmounts(l);
     EXPECT_EQ(a.price, c.listed.price) << c.price;
     EXPECT_EQ(a.supply, c.listed.supply) << c.price;
-    EXPECT_EQ(a.vat, c.included ? c.listed.vat : l.vat) << c.price;
+    EXPECT_EQ(a.vat, c.listed.vat) << c.price;
+    EXPECT_EQ(a.supply + a.vat, c.included ? c.supply : c.supply + c.vat) << c.price;
   }
 }
 

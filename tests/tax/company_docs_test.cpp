@@ -260,13 +260,16 @@ TEST_F(CompanyDocTest, FindMatchesNumberDateAndNameAsTheOptionsSay) {
   EXPECT_TRUE(FindCompany(companies, "2" + std::string(10, ' ') + "BETA 상사", {.substring = false}));
 }
 
-TEST_F(CompanyDocTest, SettingsDefaultsDifferBetweenWindowAndDialog) {
+// The dialog shows what the window uses, so saving it for one change writes nothing else; no supplier is
+// made up, and without one the prints are refused.
+TEST_F(CompanyDocTest, SettingsDialogShowsTheWindowsValuesAndNoSupplierIsMadeUp) {
   const TSGSet s = LoadCompanyDocSettings();
-  EXPECT_EQ(s.SGS_FRCOMP, "좋은회사(주)");
+  EXPECT_EQ(s.SGS_FRCOMP, "");
   EXPECT_EQ(s.SGS_SLINEOK, "Y");
+  EXPECT_FALSE(MissingSupplier(s, "인쇄", kCompanyDocSettingsName).empty());
   auto dialog = ReadCompanyDocDialogValues();
-  EXPECT_EQ(dialog["SGS_FRCOMP"], "업체명");
-  EXPECT_EQ(dialog["SGS_SLINEOK"], "N");
+  EXPECT_EQ(dialog["SGS_FRCOMP"], "");
+  EXPECT_EQ(dialog["SGS_SLINEOK"], "Y");
   EXPECT_EQ(dialog.size(), 22u);
 
   EXPECT_EQ(InvoiceFormValue(3), "3");
@@ -278,7 +281,10 @@ TEST_F(CompanyDocTest, SettingsDefaultsDifferBetweenWindowAndDialog) {
   const auto file = paths::logFile(kCompanyDocSettingsFile);
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_SFORM", ""), "3");
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_GFORM", ""), "1");
-  EXPECT_EQ(LoadCompanyDocSettings().SGS_FRCOMP, "업체명");  // the dialog wrote its own default
+  const TSGSet after = LoadCompanyDocSettings();
+  for (const CompanyDocSettingKey& k : CompanyDocSettingKeys())
+    if (k.field && k.key != std::string("SGS_SFORM") && k.key != std::string("SGS_GFORM"))
+      EXPECT_EQ(after.*k.field, s.*k.field) << k.key;
 }
 
 }  // namespace

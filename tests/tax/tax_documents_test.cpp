@@ -3,13 +3,21 @@
 // an older folder's fields), renumbering, the settings' two sets of defaults, and the register's scopes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "base/ini.h"
+#include "base/numberinglock.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/renumbering.h"
 #include "base/schema.h"
+#include "base/textwidth.h"
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "tax/TaxEntry.h"
@@ -87,6 +95,71 @@ protected:
     lines.setString(qmtaxb::item, "품목");
     lines.post();
     lines.commit();
+  }
+
+  // Empty tax tables and no journal, for a case that runs over again.
+  void freshTables() {
+    headers.close();
+    lines.close();
+    for (const char* name : {"QMTAX.DBF", "QMTAXB.DBF"}) {
+      const std::filesystem::path table = dir.path() / name;
+      std::filesystem::remove(table);
+      std::filesystem::remove(std::filesystem::path(table).replace_extension(".NSX"));
+      xb::Table::create(table.string(), schema::find(name)->fields);
+    }
+    std::filesystem::remove(TaxRenumberJournal(dir.path() / "QMTAX.DBF"));
+    open();
+  }
+  // Under the numbering lock, with a cut renumbering finished: the documents whose lines are not the ones
+  // their last save wrote (the count in QMTAX19, each item "D" and the firm), and the lines whose number
+  // no document holds.
+  // With `unpad`, every number then loses its leading zeros, headers and lines alike, so that the next
+  // renumbering has every document to do again.
+  std::pair<int, int> checkUnderLock(bool unpad = false) {
+    numbering::NumberingLock lock(headers.path(), std::chrono::milliseconds(20000), "busy");
+    headers.refresh();
+    lines.refresh();
+    FinishInterruptedTaxRenumbering(headers, lines);
+    std::map<std::string, std::pair<std::string, int>> documents;  // number -> firm, lines expected
+    for (headers.first(); !headers.eof(); headers.next())
+      documents[TaxNumberText(headers.getString(qmtax::number))] =
+          std::make_pair(TrimBlanks(headers.getString(qmtax::firm)), std::stoi(headers.getString(qmtax::remark1)));
+    std::map<std::string, int> found;
+    int orphans = 0;
+    std::set<std::string> wrong;
+    for (lines.first(); !lines.eof(); lines.next()) {
+      const std::string number = TaxNumberText(lines.getString(qmtaxb::number));
+      auto it = documents.find(number);
+      if (it == documents.end()) {
+        ++orphans;
+        continue;
+      }
+      ++found[number];
+      if (TrimBlanks(lines.getString(qmtaxb::item)) != "D" + it->second.first) wrong.insert(number);
+    }
+    int lost = 0;
+    for (const auto& [number, expected] : documents)
+      if (found[number] != expected.second || wrong.count(number)) ++lost;
+    if (unpad) {
+      for (xb::Table* t : {&headers, &lines}) {
+        const char* field = t == &headers ? qmtax::number : qmtaxb::number;
+        t->setIndexOrder(0);
+        const xb::CommitLevel level = t->commitLevel();
+        t->setCommitLevel(xb::CommitLevel::Normal);  // one sync at the end, as a renumbering does
+        for (t->first(); !t->eof(); t->next()) {
+          const std::string number = TrimBlanks(t->getString(field));
+          const std::size_t digits = number.find_first_not_of('0');
+          if (digits == 0 || digits == std::string::npos) continue;
+          t->edit();
+          t->setString(field, number.substr(digits));
+          t->post();
+          t->commit();
+        }
+        t->setCommitLevel(level);
+        t->commit();
+      }
+    }
+    return {lost, orphans};
   }
 
   xb::Table headers, lines;
@@ -286,23 +359,220 @@ TEST_F(TaxTest, RenumberingRefusesTooFewOrTooManyDigits) {
   EXPECT_EQ(numbers().front(), "0");
 }
 
-TEST_F(TaxTest, SettingsRegisterAndDialogDefaultsAgreeAfterOneSave) {
+// A run cut short by a kill at any step is finished by the next run or by the next save, and nothing is
+// lost: every document keeps all its lines under its new number, and no line is left under an old one.
+TEST_F(TaxTest, RenumberingKilledAtAnyStepIsFinishedByTheNextRunOrSave) {
+  // The journal, then for each of the two documents changed: before its lines, after each line, after
+  // its header (3 lines of "9", 2 of "10").
+  constexpr int kSteps = 1 + (1 + 3 + 1) + (1 + 2 + 1);
+  for (int step = 0; step < kSteps; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    freshTables();
+    for (const char* n : {"9", "10", "2000"}) addHeader(n);
+    for (char code : {'1', '2', '3'}) addLine("9", code);
+    for (char code : {'1', '2'}) addLine("10", code);
+    addLine("2000", '1');
+    const int killed = killWhenReady([&](const std::function<void()>& ready) {
+      xb::Table h, l;
+      OpenTaxInvoiceTable(dir.path(), h, true);
+      OpenTaxInvoiceItemTable(dir.path(), l, true);
+      SetTaxRenumberHook([&](int at) {
+        if (at != step) return;
+        ready();
+        standStill();
+      });
+      NoProgress progress;
+      RenumberTaxDocuments(h, l, 4, progress);
+    });
+    ASSERT_EQ(killed, 100 + SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(TaxRenumberJournal(headers.path())));
+
+    std::vector<std::string> expected{"0009:1:품목", "0009:2:품목", "0009:3:품목",
+                                      "0010:1:품목", "0010:2:품목", "2000:1:품목"};
+    if (step % 2 == 0) {
+      NoProgress progress;
+      EXPECT_EQ(RenumberTaxDocuments(headers, lines, 4, progress).outcome, TaxRenumberResult::Outcome::Completed);
+    } else {
+      // A save of another document finishes the cut run before it looks at numbers.
+      TaxDocument other = document("3000", {"운송료"});
+      ASSERT_EQ(saveNew(other).outcome, TaxSaveResult::Outcome::Saved);
+      expected.push_back("3000:1:운송료");
+    }
+    std::vector<std::string> expectedNumbers{"0009", "0010", "2000"};
+    if (step % 2) expectedNumbers.push_back("3000");
+    EXPECT_EQ(numbers(), expectedNumbers);
+    EXPECT_EQ(lineRows(), expected);
+    EXPECT_FALSE(std::filesystem::exists(TaxRenumberJournal(headers.path())));
+  }
+  // Those were all the steps there are.
+  freshTables();
+  for (const char* n : {"9", "10", "2000"}) addHeader(n);
+  for (char code : {'1', '2', '3'}) addLine("9", code);
+  for (char code : {'1', '2'}) addLine("10", code);
+  int steps = 0;
+  SetTaxRenumberHook([&](int) { ++steps; });
+  NoProgress progress;
+  RenumberTaxDocuments(headers, lines, 4, progress);
+  SetTaxRenumberHook({});
+  EXPECT_EQ(steps, kSteps);
+}
+
+// A document loaded before another workstation renumbered it is not saved back under its old number: the
+// save is refused and nothing of the renumbered document changes.
+TEST_F(TaxTest, SaveOfADocumentRenumberedElsewhereIsRefused) {
+  TaxDocument doc = document("9", {"운송료", "상차비"});
+  ASSERT_EQ(saveNew(doc).outcome, TaxSaveResult::Outcome::Saved);
+  headers.setIndexOrder(qmtax::number);
+  ASSERT_TRUE(headers.seek(TaxNumberText("9")));
+  const std::uint32_t own = headers.recNo();
+  TaxDocument loaded = LoadTaxDocument(headers, lines);
+
+  const pid_t other = spawn([this] {
+    xb::Table h, l;
+    OpenTaxInvoiceTable(dir.path(), h, true);
+    OpenTaxInvoiceItemTable(dir.path(), l, true);
+    NoProgress progress;
+    return RenumberTaxDocuments(h, l, 4, progress).changed == 1;
+  });
+  ASSERT_EQ(exitCode(other), 0);
+
+  loaded.rows[1].item = "";
+  loaded.rows[0].item = "하차비";
+  const TaxSaveResult r = saveChange(loaded, own, "9");
+  EXPECT_EQ(r.outcome, TaxSaveResult::Outcome::Stale);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), kTaxDocumentChangedElsewhere);
+  EXPECT_EQ(numbers(), std::vector<std::string>{"0009"});
+  EXPECT_EQ(lineRows(), (std::vector<std::string>{"0009:1:운송료", "0009:2:상차비"}));
+
+  // Loaded again, the document saves.
+  ASSERT_TRUE(headers.go(own));
+  TaxDocument again = LoadTaxDocument(headers, lines);
+  again.rows[1].item = "";
+  EXPECT_EQ(saveChange(again, own, again.header.number).outcome, TaxSaveResult::Outcome::Saved);
+  EXPECT_EQ(lineRows(), std::vector<std::string>{"0009:1:운송료"});
+}
+
+// "Yes" to the duplicate-number question takes a number nobody holds: the last number in text order need
+// not be the greatest, and rows outside the register's scope hold numbers too.
+TEST_F(TaxTest, DuplicateNumberAnsweredYesTakesTheNextFreeNumber) {
+  for (const char* n : {"9", "10", "11"}) addHeader(n);
+  EXPECT_EQ(ProposeTaxNumber(headers), "12");
+
+  headers.setFilter("QMTAX01 <> \"12\"");
+  addHeader("12");
+  EXPECT_EQ(ProposeTaxNumber(headers), "13");
+  EXPECT_EQ(headers.filter(), "QMTAX01 <> \"12\"");
+
+  answerYes = true;
+  TaxDocument doc = document("9", {"운송료"});
+  ASSERT_EQ(saveNew(doc).outcome, TaxSaveResult::Outcome::Saved);
+  EXPECT_EQ(doc.header.number, "13");
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), std::string(kDuplicateTaxNumberAsk)), 1);
+}
+
+// Renumberings killed at random moments while another workstation edits documents (changing their lines
+// and taking their numbers back to short ones): after each run is finished, every document has the lines
+// its last save gave it, and no line is left without its document.
+TEST_F(TaxTest, RenumberingsKilledAtRandomWhileAnotherWorkstationEditsLoseNoLines) {
+  constexpr int kDocuments = 24;
+  for (int d = 1; d <= kDocuments; ++d) {
+    TaxDocument doc = document(std::to_string(d), {"D" + std::to_string(d), "D" + std::to_string(d)});
+    doc.header.firm = std::to_string(d);
+    doc.header.remark1 = "2";  // the number of lines its last save gave it
+    ASSERT_EQ(saveNew(doc).outcome, TaxSaveResult::Outcome::Saved);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+  const pid_t editor = spawn([&] {
+    xb::Table h, l;
+    OpenTaxInvoiceTable(dir.path(), h, true);
+    OpenTaxInvoiceItemTable(dir.path(), l, true);
+    std::mt19937 random(7);
+    while (std::chrono::steady_clock::now() < until) {
+      h.refresh();
+      if (!h.go(1 + random() % kDocuments)) continue;
+      const std::uint32_t own = h.recNo();
+      TaxDocument doc = LoadTaxDocument(h, l);
+      const std::string loaded = doc.header.number;
+      const int count = 1 + static_cast<int>(random() % 4);
+      for (int n = 0; n < kMaxLines; ++n) doc.rows[n].item = n < count ? "D" + doc.header.firm : "";
+      doc.header.remark1 = std::to_string(count);
+      // Back to the number without its zeros, so that the next renumbering has work.
+      const std::size_t digits = doc.header.number.find_first_not_of('0');
+      if (digits != std::string::npos) doc.header.number = doc.header.number.substr(digits);
+      TaxSaveRequest r;
+      r.newDocument = false;
+      r.own = own;
+      r.oldNumber = loaded;
+      r.lockWait = std::chrono::milliseconds(20000);
+      SaveTaxDocument(h, l, doc, r);  // refused when renumbered meanwhile: picked again
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // an operator's pace, not a lock hog
+    }
+    return true;
+  });
+  std::mt19937 random(11);
+  int runs = 0, cut = 0, lossRuns = 0, orphans = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    const int digits = 4 + static_cast<int>(random() % 3);
+    killWhenReady(
+        [&](const std::function<void()>& ready) {
+          xb::Table h, l;
+          OpenTaxInvoiceTable(dir.path(), h, true);
+          OpenTaxInvoiceItemTable(dir.path(), l, true);
+          ready();
+          NoProgress progress;
+          RenumberTaxDocuments(h, l, digits, progress, std::chrono::milliseconds(20000));
+        },
+        std::chrono::microseconds(random() % 40000));
+    ++runs;
+    if (std::filesystem::exists(TaxRenumberJournal(headers.path()))) ++cut;  // killed inside its writes
+    const auto [lost, left] = checkUnderLock(true);
+    if (lost) ++lossRuns;
+    orphans += left;
+  }
+  EXPECT_EQ(exitCode(editor), 0);
+  const auto [lost, left] = checkUnderLock();
+  EXPECT_GT(runs, 0);
+  EXPECT_EQ(lossRuns + (lost ? 1 : 0), 0) << "of " << runs << " renumberings";
+  EXPECT_EQ(orphans + left, 0) << "of " << runs << " renumberings";
+  RecordProperty("renumberings", runs);
+  RecordProperty("cut", cut);
+}
+
+// Saving the dialog for one change keeps every other value as the register had it, and no supplier is
+// ever made up: without one, prints and electronic issue are refused, naming the settings dialog.
+TEST_F(TaxTest, SettingsDialogSavedForOneChangeKeepsEveryOtherValueAndInventsNoSupplier) {
   const TSGSet before = LoadTaxSettings();
   EXPECT_EQ(before.SGS_SFORM, "1");
   EXPECT_EQ(before.SGS_BUGAPER, "10");
-  EXPECT_EQ(before.SGS_BUGAOK, "Y");
   EXPECT_EQ(before.SGS_SLINEOK, "Y");
-  EXPECT_EQ(before.SGS_SLINE, "_");
+  for (const std::string* supplier : {&before.SGS_FRNO, &before.SGS_FRCOMP, &before.SGS_FRNAME, &before.SGS_FRADDR1,
+                                      &before.SGS_FRUP, &before.SGS_FRJONG})
+    EXPECT_EQ(*supplier, "");
+  const std::string refusal = MissingSupplier(before, "인쇄", kTaxSettingsDialogName);
+  EXPECT_NE(refusal.find("세금계산서/거래명세서 환경설정"), std::string::npos);
+  EXPECT_NE(refusal.find("인쇄할 수 없습니다"), std::string::npos);
+
+  // One change in the dialog, the rest as shown.
   std::map<std::string, std::string> dialog = ReadTaxSettingsDialogValues();
-  EXPECT_EQ(dialog["SGS_FRCOMP"], "업체명");
-  EXPECT_EQ(dialog["SGS_SLINE"], "하단여백");
-  EXPECT_EQ(dialog["SGS_SLINEOK"], "N");
-  EXPECT_EQ(dialog["SGS_FRTEL2"], "전화번호2");
+  dialog["SGS_BUGAPER"] = "8";
   WriteTaxSettingsDialogValues(dialog);
-  const TSGSet after = LoadTaxSettings();
-  EXPECT_EQ(after.SGS_FRCOMP, "업체명");
-  EXPECT_EQ(after.SGS_SLINE, "하단여백");
-  EXPECT_EQ(after.SGS_SLINEOK, "N");
+  TSGSet after = LoadTaxSettings();
+  TSGSet expected = before;
+  expected.SGS_BUGAPER = "8";
+  for (const TaxSettingKey& k : TaxSettingKeys())
+    if (k.field) EXPECT_EQ(after.*k.field, expected.*k.field) << k.key;
+  EXPECT_FALSE(MissingSupplier(after, "전자발행", kTaxSettingsDialogName).empty());
+
+  dialog["SGS_FRNO"] = "123-45-67890";
+  dialog["SGS_FRCOMP"] = "한빛운송";
+  WriteTaxSettingsDialogValues(dialog);
+  after = LoadTaxSettings();
+  EXPECT_EQ(MissingSupplier(after, "인쇄", kTaxSettingsDialogName), "");
+  dialog["SGS_FRNO"] = "   -  -     ";  // the box left at its empty mask
+  WriteTaxSettingsDialogValues(dialog);
+  EXPECT_FALSE(MissingSupplier(LoadTaxSettings(), "인쇄", kTaxSettingsDialogName).empty());
+
   // The dialog writes SGS_GTrmOK however an older file spelled it.
   ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_GTRMOK", "Y");
   EXPECT_EQ(LoadTaxSettings().SGS_GTrmOK, "Y");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/textnumber.h"
+#include "print/TxPrtOn.h"
+#include "print/printsetup.h"
 #include "print/printtemplates.h"
 #include "support/SourceTree.h"
 #include "tax/TaxPrintFixture.h"
@@ -136,10 +138,40 @@ TEST_F(StatementTest, ShippedTemplatesLeaveNoMarkerAndNameBothParties) {
     std::string all;
     for (const auto& t : pages[0]) all += t.text + "\n";
     EXPECT_FALSE(std::regex_search(all, marker)) << all;
+    // The title is the page's first printed line (the file's first line is the template's own name).
+    EXPECT_NE(pages[0].front().text.find("거 래 명 세 서"), std::string::npos) << all;
     EXPECT_NE(all.find("홍공급"), std::string::npos);
     EXPECT_NE(all.find("한빛상사"), std::string::npos);
     EXPECT_NE(all.find("하단문구"), std::string::npos);
     EXPECT_NE(all.find(NumberToKorean(33000) + " 원정"), std::string::npos);
     EXPECT_EQ(all.find(".EOF"), std::string::npos);
+  }
+}
+
+// F7/F8 with nothing marked start the set-up at the current document, not at "처음부터" over the whole
+// register; the operator may still choose another range. Marked rows still print from the first.
+TEST_F(StatementTest, WithoutMarksThePrintStartsAtTheCurrentDocumentAndTheRangeStaysOpen) {
+  addDocument("1000-00001", itemsOf(1));
+  addDocument("1000-00002", itemsOf(1));
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "marked" : "no marks");
+    PrintSetupSettings chosen;
+    PrintSetupLocks locks;
+    const PrintSetupDialog previous = SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
+      chosen.TARGETMODE = "처음부터";  // as the operator left it last time
+      locks = ApplyPrintPresets(p, chosen);
+      p.Target = "EXIT";
+    });
+    TQMPrt3T p;
+    p.TaxTable = &headers;
+    p.TaxItemTable = &lines;
+    p.TaxSettings = settings;
+    p.TaxSettings.SGS_GFORM = "1";
+    p.RangeOption = 1;
+    p.AllRecords = marked;
+    p.Run("거래명세서 인쇄");
+    SetPrintSetupDialog(previous);
+    EXPECT_EQ(chosen.TARGETMODE, marked ? "처음부터" : "현재위치");
+    EXPECT_EQ(locks.range, marked);
   }
 }

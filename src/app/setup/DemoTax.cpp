@@ -1,19 +1,34 @@
 // The demo data set's tax documents: about 300 invoices and statements of the last year to the demo's
 // partners and other buyers, with one to four item lines each, numbered as the entry form numbers them.
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "base/clock.h"
 #include "base/dates.h"
+#include "base/ini.h"
 #include "base/openers.h"
 #include "base/textnumber.h"
+#include "tax/CompanyDocSettings.h"
 #include "tax/TaxEntry.h"
+#include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
 #include "xbase/Table.h"
 
 void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed) {
   using namespace tax;
+  // The demo office's own business as its operator would have entered it in both settings dialogs: the
+  // program itself never makes a supplier up.
+  std::filesystem::create_directories(dir / "LOG");
+  for (const char* file : {kTaxSettingsFile, kCompanyDocSettingsFile}) {
+    const std::filesystem::path ini = dir / "LOG" / file;
+    const std::pair<const char*, const char*> supplier[] = {
+        {"SGS_FRNO", "214-86-35010"},           {"SGS_FRCOMP", "누리반화물(주)"}, {"SGS_FRNAME", "김누리"},
+        {"SGS_FRADDR1", "서울특별시 강서구 공항대로 227"}, {"SGS_FRADDR2", "3층"},
+        {"SGS_FRUP", "운수업"},                  {"SGS_FRJONG", "화물운송주선"},   {"SGS_FRTEL1", "02-2661-0400"}};
+    for (const auto& [key, value] : supplier) ini::writeString(ini, "SGS", key, value);
+  }
   std::mt19937 dice(seed + 7);
   auto pick = [&dice](int n) { return static_cast<int>(dice() % static_cast<unsigned>(n)); };
   const char* const firms[] = {"한빛상사", "대성물산", "동해산업", "(주)삼진정밀", "우성유통", "세진식품",
@@ -54,6 +69,16 @@ void WriteDemoTaxDocuments(const std::filesystem::path& dir, std::uint32_t seed)
     h.issueKind = kinds[pick(4)];
     h.payment = payments[pick(4)];
     h.state = states[pick(5)];
+    // A document sent to the service carries what the sending run writes: its management key (as the run
+    // makes it, here from the issue date) and the day it was linked, with the state word once it was
+    // checked as issued.
+    if (h.state == std::string(kStateLinked) || h.state == std::string(kStateIssued)) {
+      char key[24];
+      std::snprintf(key, sizeof key, "vr%s%s%s10%02d%02d000", date.substr(2, 2).c_str(), date.substr(5, 2).c_str(),
+                    date.substr(8, 2).c_str(), d / 60 % 60, d % 60);
+      h.linkKey = key;
+      h.sendResult = h.state == std::string(kStateIssued) ? date + kStateIssued : date;
+    }
     h.searchText = TaxSearchText(h.number, h.bizNo, h.firm);
     const int count = 1 + pick(4);
     for (int n = 1; n <= count; ++n) {

@@ -309,11 +309,15 @@ void TableModel::setHeading(int column, const QString& heading) {
 
 void TableModel::paintOrderColumn() {
   const std::string tag = table_.isOpen() ? table_.indexOrderName() : std::string();
+  // Only the first column of the tag's field: a later one shows something looked up by that field (a
+  // company's name by its number), which is not the order.
+  bool painted = false;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    const bool sorted = !tag.empty() && columns_[c].field.size() == tag.size() &&
+    const bool sorted = !painted && !tag.empty() && columns_[c].field.size() == tag.size() &&
                         std::equal(tag.begin(), tag.end(), columns_[c].field.begin(),
                                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
                                                                std::toupper(static_cast<unsigned char>(b)); });
+    painted = painted || sorted;
     const QColor own = columns_[c].background;
     backgrounds_[c] = sorted ? QColor(255, 255, 0) : own.isValid() ? own : QColor(Qt::white);
   }

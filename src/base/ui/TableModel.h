@@ -74,7 +74,7 @@ public:
   // Renames a column's heading in place, for registers whose titles follow settings changed while open.
   void setHeading(int column, const QString& heading);
   void setCellColour(CellColour colour) { cellColour_ = std::move(colour); }
-  // Paints the column whose field is the name of the data set's current index tag yellow and the others
+  // Paints the (first) column whose field is the name of the data set's current index tag yellow and the others
   // white, as every register grid shows its sort column; a column with a tint of its own keeps it while it
   // is not the sort column.
   void paintOrderColumn();

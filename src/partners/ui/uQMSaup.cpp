@@ -59,6 +59,10 @@ TFormQMSaup::TFormQMSaup(QWidget* parent)
                                       qs(std::string_view(b.field) == R::kNumber ? "사업자번호 오류" : "종사업장번호 오류"),
                                       group_);
       warning->setStyleSheet(QStringLiteral("color: red"));
+      // Its place is kept while hidden, so that the window does not widen when a number is found wrong.
+      QSizePolicy keep = warning->sizePolicy();
+      keep.setRetainSizeWhenHidden(true);
+      warning->setSizePolicy(keep);
       warning->hide();
       grid->addWidget(warning, row, 2);
       (std::string_view(b.field) == R::kNumber ? numberWarning_ : subPlaceWarning_) = warning;

@@ -316,9 +316,11 @@ TaxDocument TFormQMTaxItem::collect() const {
 void TFormQMTaxItem::priceLeft(int n) {
   const Row& r = row(n);
   const LimitedValue p = LimitPrice(number(r.price));
+  // The refused value goes before the message shows: the box takes the focus from wherever the user
+  // went, and that box's leaving must find the price already 0.
   if (p.message) {
-    ShowMessageBox(p.message);
     r.price->setText(QStringLiteral("0"));
+    ShowMessageBox(p.message);
   }
   computeAmount(n);
 }
@@ -327,8 +329,8 @@ void TFormQMTaxItem::quantityLeft(int n) {
   const Row& r = row(n);
   const LimitedValue q = LimitQuantity(number(r.quantity));
   if (q.message) {
-    ShowMessageBox(q.message);
     r.quantity->setText(QStringLiteral("0"));
+    ShowMessageBox(q.message);
   }
   computeAmount(n);
 }
@@ -397,6 +399,18 @@ void TFormQMTaxItem::saveDocument() {
     return;
   }
   save_->setEnabled(true);
+  if (r.outcome == TaxSaveResult::Outcome::Stale) {
+    // The stored document as it now stands; one deleted meanwhile leaves nothing to edit.
+    if (!headers_.go(own_) || headers_.isDeleted()) {
+      reject();
+      return;
+    }
+    const TaxDocument stored = LoadTaxDocument(headers_, lines_);
+    oldNumber_ = stored.header.number;
+    fill(stored);
+    edits_[qmtax::number]->setFocus();
+    return;
+  }
   edits_[qmtax::number]->setText(qs(doc.header.number));
   edits_[qmtax::number]->selectAll();
   edits_[qmtax::number]->setFocus();

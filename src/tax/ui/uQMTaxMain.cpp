@@ -28,6 +28,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "tax/TaxEntry.h"
+#include "xbase/Error.h"
 #include "tax/TaxTables.h"
 #include "tax/uQMPrt3S.h"
 #include "tax/uQMPrt3T.h"
@@ -197,9 +198,17 @@ void TFormQMTaxMain::hideEvent(QHideEvent* event) {
   grid_->model()->reload();
 }
 
+bool TFormQMTaxMain::supplierSet(std::string_view work) {
+  const std::string refusal = MissingSupplier(settings_, work, kTaxSettingsDialogName);
+  if (refusal.empty()) return true;
+  ShowMessageBox(refusal);
+  return false;
+}
+
 template <class Print>
 void TFormQMTaxMain::printMarkedOrCurrent(const std::string& title) {
   if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  if (!supplierSet("인쇄")) return;
   // Marked rows narrow the data set to themselves for the run; without marks the current row prints.
   std::uint32_t recNo = 0;
   FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
@@ -221,6 +230,7 @@ void TFormQMTaxMain::printInvoices() {
     return;
   }
   if (!headers_.isOpen() || headers_.recordCount() == 0) return;
+  if (!supplierSet("인쇄")) return;
   std::uint32_t recNo = 0;
   FilterByValue(headers_, kMarkField, markCode_, markCount_, scopeFilter_, scoped_, recNo);
   TFormQMPrt3SQuick drawn(this);
@@ -364,7 +374,12 @@ void TFormQMTaxMain::deleteDocument() {
     return;
   }
   if (!AskYesNo(kDeleteAsk)) return;
-  DeleteTaxDocument(headers_, lines_);
+  try {
+    DeleteTaxDocument(headers_, lines_);
+  } catch (const xb::Error& e) {
+    // Renumbered or deleted elsewhere since it was shown: the list shows it as it now stands.
+    ShowMessageBox(e.what());
+  }
   refresh();
 }
 

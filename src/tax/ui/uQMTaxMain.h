@@ -76,6 +76,8 @@ private:
   void updateLabel();
   template <class Print>
   void printMarkedOrCurrent(const std::string& title);
+  // Whether a supplier is set for `work`; otherwise the refusal is shown.
+  bool supplierSet(std::string_view work);
 
   std::filesystem::path folder_;
   xb::Table headers_, lines_;

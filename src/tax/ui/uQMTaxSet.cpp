@@ -91,6 +91,9 @@ TFormQMTaxSet::TFormQMTaxSet(QWidget* parent)
   auto value = [&](const char* key) { return values.at(key); };
   auto* root = new QVBoxLayout(this);
   pages_ = Control<QTabWidget>("PageControl1");
+  // Every page's caption whole: the dialog is as wide as its tabs need, never eliding the last one.
+  pages_->setElideMode(Qt::ElideNone);
+  pages_->setUsesScrollButtons(false);
   root->addWidget(pages_);
 
   auto addEntries = [&](QGridLayout* rows, const std::vector<Entry>& entries) {
@@ -166,6 +169,9 @@ TFormQMTaxSet::TFormQMTaxSet(QWidget* parent)
   subError_ = Control<QLabel>("LabelSubError", QStringLiteral("사업자등록번호에 오류가 있습니다"));
   for (QLabel* l : {bizError_, subError_}) {
     l->setStyleSheet(QStringLiteral("color: red"));
+    QSizePolicy keep = l->sizePolicy();  // the page keeps its width when a warning shows
+    keep.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(keep);
     l->hide();
   }
   supplier->addWidget(bizError_, 1, 2);

@@ -229,7 +229,7 @@ void TFormSGItem::showEvent(QShowEvent* event) {
   setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 발행 - ") + qs(TrimBlanks(name_)));
   OpenCompanyDocLineTable(folder_, lines_, true);
   lastNumber_->setText(qs(LastDocumentNumber(lines_)));
-  SelectCompanyLines(lines_, number_);
+  ShowCompanyLines(lines_, number_);
   lines_.last();
   reloadLines();
   enter(CardState::State::Browse);
@@ -312,6 +312,7 @@ void TFormSGItem::deleteLine() {
   if (!AskYesNo(kAskDeleteLine)) return;
   panel_->setTitle(QStringLiteral("자료삭제"));
   DeleteCompanyDocLine(lines_);
+  lastNumber_->setText(qs(LastDocumentNumber(lines_)));
   reloadLines();
   enter(CardState::State::Browse);
 }
@@ -347,14 +348,19 @@ void TFormSGItem::saveLine() {
   request.own = editing_;
   const LineSaveResult r = SaveCompanyDocLine(lines_, l, request);
   // The save looks at every company's lines, which leaves the data set unbounded.
-  SelectCompanyLines(lines_, number_);
+  ShowCompanyLines(lines_, number_);
   if (!r.saved) return;
+  lastNumber_->setText(qs(LastDocumentNumber(lines_)));
   lines_.go(r.recno);
   reloadLines();
   enter(CardState::State::Browse);
 }
 
 void TFormSGItem::askAndPrint(bool invoice) {
+  if (const std::string refusal = MissingSupplier(settings_, "인쇄", kCompanyDocSettingsName); !refusal.empty()) {
+    ShowMessageBox(refusal);
+    return;
+  }
   const bool has = lines_.recNo() != 0 && grid_->model()->rowCount() > 0;
   if (has && lines_.eof()) lines_.go(lines_.recNo());
   TFormQMScope41 dialog(has ? CompanyDocLine::read(lines_).document : std::string());

@@ -317,7 +317,6 @@ void TFormSGMain::importPartner() {
     if (!provider_(p)) return;
   } else {
     if (!handover::available<PartnerCompanySearch>()) return;
-    p.allFields = false;
     if (!handover::entry<PartnerCompanySearch>()(this, p)) return;
   }
   enter(CardState::State::NewEntry);
@@ -327,11 +326,12 @@ void TFormSGMain::importPartner() {
   edits_[fxdoc::name]->setText(qs(TrimBlanks(p.name)));
   edits_[fxdoc::address1]->setText(qs(TrimBlanks(p.address1)));
   edits_[fxdoc::address2]->setText(qs(TrimBlanks(p.address2)));
-  if (p.allFields) {
-    edits_[fxdoc::bizNo]->setText(qs(p.bizNo));
-    edits_[fxdoc::businessType]->setText(qs(p.businessType));
-    edits_[fxdoc::businessItem]->setText(qs(p.businessItem));
-  }
+  // The registration number, 업태 and 종목 are the partner's own registration row's, or blank: never
+  // the company shown before.
+  const std::optional<CompanyRecord> registration = PartnerRegistration(companies_, p.number);
+  edits_[fxdoc::bizNo]->setText(registration ? qs(registration->bizNo) : QString());
+  edits_[fxdoc::businessType]->setText(registration ? qs(TrimBlanks(registration->businessType)) : QString());
+  edits_[fxdoc::businessItem]->setText(registration ? qs(TrimBlanks(registration->businessItem)) : QString());
 }
 
 void TFormSGMain::saveCompany() {

@@ -26,9 +26,9 @@ class TxEdit;
 // A company taken over from the partner register. The partner search fills the number, representative,
 // name and both address lines (`allFields` false: the rest of the panel is kept); a provider routine
 // fills all eight.
+// The partner's own texts; its registration number, 업태 and 종목 come from its registration row.
 struct PartnerCompany {
-  std::string number, bizNo, representative, name, address1, address2, businessType, businessItem;
-  bool allFields = true;
+  std::string number, representative, name, address1, address2;
 };
 
 // The hand-over to the partner quick search: true with a partner chosen.

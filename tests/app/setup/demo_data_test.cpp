@@ -11,7 +11,9 @@
 #include "app/setup/DataFolderSetup.h"
 #include "app/setup/DemoData.h"
 #include "base/clock.h"
+#include "base/ini.h"
 #include "base/openers.h"
+#include "tax/TaxTables.h"
 #include "phrases/phrases.h"
 #include "callerid/CallLogRows.h"
 #include "dispatch/BoardLogic.h"
@@ -270,6 +272,29 @@ TEST_F(DemoFolder, HistoryAndTotalsAgreeAsArrivalsWouldLeaveThem) {
     EXPECT_EQ(customers.getInt("KWS08"), t.paid);
     EXPECT_EQ(customers.getString("KWS06"), t.last);
   }
+}
+
+// Invoices the demo shows as sent to the service carry a result text and a management key of their own,
+// as a sending run leaves them; the others carry neither.
+TEST_F(DemoFolder, SentTaxInvoicesCarryTheirResultAndAKeyOfTheirOwn) {
+  xb::Table headers;
+  OpenTaxInvoiceTable(folder(), headers, false);
+  std::set<std::string> keys;
+  int sent = 0;
+  for (headers.first(); !headers.eof(); headers.next()) {
+    const tax::TaxRecord h = tax::TaxRecord::read(headers);
+    const bool wasSent = h.state == tax::kStateLinked || h.state == tax::kStateIssued;
+    EXPECT_EQ(!h.linkKey.empty(), wasSent) << h.number;
+    EXPECT_EQ(!h.sendResult.empty(), wasSent) << h.number;
+    if (!wasSent) continue;
+    ++sent;
+    EXPECT_TRUE(keys.insert(h.linkKey).second) << h.linkKey;
+    EXPECT_EQ(h.sendResult.substr(0, 10), h.issueDate) << h.number;
+  }
+  EXPECT_GT(sent, 0);
+  // The demo office has its own supplier entered, so its invoices print.
+  for (const char* file : {"QMTYPE.INI", "SGMAIN.INI"})
+    EXPECT_EQ(ini::readString(folder() / "LOG" / file, "SGS", "SGS_FRCOMP", ""), "누리반화물(주)") << file;
 }
 
 TEST_F(DemoFolder, EachCustomerIsFoundByItsMobileNumberAlone) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -101,9 +103,13 @@ TEST_F(PartnerSideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondT
     EXPECT_EQ(w.group()->title(), QStringLiteral(" 사업자정보 ( 신규 ) "));
     EXPECT_EQ(w.box(partners::BusinessRegistration::kTrade)->text(), QStringLiteral("가나상사"));
     TxEdit* number = w.box(partners::BusinessRegistration::kNumber);
+    QApplication::processEvents();
+    const int width = w.width();
     number->setText(QStringLiteral("123-45-67890"));
     Q_EMIT number->exited();
     EXPECT_FALSE(w.numberWarning()->isHidden());
+    QApplication::processEvents();
+    EXPECT_EQ(w.width(), width);  // the warning had its place all along
     TxEdit* subPlace = w.box(partners::BusinessRegistration::kSubPlace);
     Q_EMIT subPlace->exited();  // an empty number is no error
     EXPECT_TRUE(w.subPlaceWarning()->isHidden());

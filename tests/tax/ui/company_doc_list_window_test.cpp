@@ -76,6 +76,10 @@ TEST_F(CompanyDocList, EveryLineShowsItsCompanysNameAndTheLastLineIsCurrent) {
   EXPECT_EQ(cell(window, 1, 1), QStringLiteral("가나물류"));
   EXPECT_EQ(cell(window, 2, 1), QString());  // listed all the same
   EXPECT_EQ(cell(window, 2, 2), QStringLiteral("11"));
+  // By company number: only the number column is the sort column, not the name looked up by it.
+  TableModel* m = window.grid()->model();
+  EXPECT_EQ(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+  EXPECT_NE(m->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
   EXPECT_EQ(window.grid()->counter()->text(), QStringLiteral("3 / 3"));
   for (const char* b : {"ButtonDelete", "ButtonSort", "ButtonChange", "ButtonPeriod", "ButtonCompany", "ButtonClose"})
     EXPECT_TRUE(window.keys()->button(b)->isEnabled()) << b;

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include "base/paths.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
+#include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
@@ -115,8 +117,9 @@ TEST_F(CompanyDocWindows, RegisterBrowsesAndStoresANumberTypedShortWithF12InItsB
 
 TEST_F(CompanyDocWindows, PartnerImportFillsThePanelAndWritesNothing) {
   addCompany("7", "가나물류", "123-45-67890");
-  handover::Registration<PartnerCompanySearch> search([](QWidget*, PartnerCompany& p) {
-    p.number = "      P001";
+  std::string partner = "      P001";
+  handover::Registration<PartnerCompanySearch> search([&](QWidget*, PartnerCompany& p) {
+    p.number = partner;
     p.representative = "홍길동";
     p.name = "다라상회";
     p.address1 = "서울특별시 중구 세종대로 1";
@@ -132,11 +135,41 @@ TEST_F(CompanyDocWindows, PartnerImportFillsThePanelAndWritesNothing) {
   EXPECT_EQ(window.edit(fxdoc::name)->text(), QStringLiteral("다라상회"));
   EXPECT_EQ(window.edit(fxdoc::representative)->text(), QStringLiteral("홍길동"));
   EXPECT_EQ(window.edit(fxdoc::address2)->text(), QStringLiteral("2층"));
-  EXPECT_EQ(window.edit(fxdoc::bizNo)->text(), QStringLiteral("123-45-67890"));  // left as it was
-  EXPECT_EQ(window.edit(fxdoc::businessType)->text(), QStringLiteral("운수업"));
+  // The partner has no registration row: blank, never the company on screen before.
+  EXPECT_EQ(window.edit(fxdoc::bizNo)->text().remove(QRegularExpression("[- ]")), QString());
+  EXPECT_EQ(window.edit(fxdoc::businessType)->text(), QString());
+  EXPECT_EQ(window.edit(fxdoc::businessItem)->text(), QString());
   EXPECT_EQ(storedNumbers().size(), 1u);
   window.keys()->press(Qt::Key_F12);
   EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"         7", "      P001"}));
+  {
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, true);
+    t.setIndexOrder(fxdoc::kTagNumber);
+    ASSERT_TRUE(t.seek("      P001"));
+    EXPECT_EQ(t.getString(fxdoc::businessType), "");
+  }
+
+  // A partner with its own registration row (kind "C") brings its number, 업태 and 종목.
+  {
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, true);
+    t.append();
+    t.setString(fxdoc::number, "      P002");
+    t.setString(fxdoc::kind, "C");
+    t.setString(fxdoc::bizNo, "222-33-44444");
+    t.setString(fxdoc::businessType, "도소매");
+    t.setString(fxdoc::businessItem, "화물운송");
+    t.post();
+    t.commit();
+  }
+  window.grid()->goToRow(0);
+  partner = "      P002";
+  window.keys()->press(Qt::Key_F9);
+  EXPECT_EQ(window.edit(fxdoc::bizNo)->text(), QStringLiteral("222-33-44444"));
+  EXPECT_EQ(window.edit(fxdoc::businessType)->text(), QStringLiteral("도소매"));
+  EXPECT_EQ(window.edit(fxdoc::businessItem)->text(), QStringLiteral("화물운송"));
+  window.keys()->press(Qt::Key_Escape);
 }
 
 TEST_F(CompanyDocWindows, DeleteAsksAndTakesTheCompanysLines) {
@@ -173,14 +206,14 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
   EXPECT_EQ(window.lastNumberLabel()->text(), QStringLiteral("B1"));
   EXPECT_EQ(window.grid()->model()->rowCount(), 0);
   EXPECT_EQ(window.grid()->model()->columnCount(), 11);
-  EXPECT_EQ(window.settings().SGS_FRCOMP, "좋은회사(주)");
+  EXPECT_EQ(window.settings().SGS_FRCOMP, "");
 
   window.keys()->press(Qt::Key_F2);
   EXPECT_EQ(caption(&window), QStringLiteral("신규입력"));
   EXPECT_EQ(window.edit(fxdoclst::year)->text(), QStringLiteral("2024"));
   EXPECT_EQ(window.edit(fxdoclst::rate)->text().trimmed(), QStringLiteral("10"));
   QApplication::setActiveWindow(&window);
-  window.edit(fxdoclst::document)->setText(QStringLiteral("A-1"));
+  window.edit(fxdoclst::document)->setText(QStringLiteral("C-1"));
   window.edit(fxdoclst::item)->setFocus();
   type(window.edit(fxdoclst::item), QStringLiteral("운송료"));
   window.edit(fxdoclst::price)->setText(QStringLiteral("100000"));
@@ -190,6 +223,7 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
   EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
   EXPECT_EQ(window.grid()->model()->rowCount(), 1);
   EXPECT_EQ(window.countLabel()->text(), QStringLiteral("1"));
+  EXPECT_EQ(window.lastNumberLabel()->text(), QStringLiteral("C-1"));  // not left at what the opening saw
 
   xb::Table lines;
   OpenCompanyDocLineTable(dir.path(), lines, false);
@@ -203,10 +237,45 @@ TEST_F(CompanyDocWindows, DocumentWindowStoresATypedLineUnderTheCompany) {
   EXPECT_EQ(lines.getInt(fxdoclst::rate), 10);
 }
 
+// The document window lists the company's lines by document number and date, whatever order they were
+// written in, with the number column as the sort column.
+TEST_F(CompanyDocWindows, DocumentWindowListsTheLinesByDocumentAndDate) {
+  addCompany("7", "가나물류");
+  {
+    xb::Table t;
+    OpenCompanyDocLineTable(dir.path(), t, true);
+    const std::pair<const char*, const char*> written[] = {{"A1", "20"}, {"B1", "01"}, {"A1", "05"}, {"A1", "12"}};
+    for (const auto& [document, day] : written) {
+      CompanyDocLine l;
+      l.company = CompanyNumberText("7");
+      l.document = document;
+      l.year = "2024";
+      l.month = "05";
+      l.day = day;
+      t.append();
+      l.write(t);
+      t.post();
+      t.commit();
+    }
+  }
+  xb::Table companies;
+  OpenCompanyRegTable(dir.path(), companies, true);
+  companies.first();
+  TFormSGItem window(companies.getString(fxdoc::number), companies.getString(fxdoc::name), companies);
+  window.show();
+  TableModel* m = window.grid()->model();
+  ASSERT_EQ(m->rowCount(), 4);
+  std::vector<QString> shown;
+  for (int row = 0; row < 4; ++row)
+    shown.push_back(m->index(row, 0).data().toString().trimmed() + "/" + m->index(row, 3).data().toString().trimmed());
+  EXPECT_EQ(shown, (std::vector<QString>{"A1/05", "A1/12", "A1/20", "B1/01"}));
+  EXPECT_EQ(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+}
+
 TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
   TFormSGSet dialog;
-  EXPECT_EQ(dialog.edit("SGS_FRCOMP")->text(), QStringLiteral("업체명"));
-  EXPECT_FALSE(dialog.check("SGS_SLINEOK")->isChecked());
+  EXPECT_EQ(dialog.edit("SGS_FRCOMP")->text(), QString());
+  EXPECT_TRUE(dialog.check("SGS_SLINEOK")->isChecked());  // as the document window uses it
   EXPECT_TRUE(dialog.check("SGS_HANName")->isChecked());
   dialog.invoiceForms()->setCurrentIndex(3);
   dialog.statementForms()->setCurrentIndex(1);
@@ -214,12 +283,14 @@ TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
   const auto file = paths::logFile(kCompanyDocSettingsFile);
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_SFORM", ""), "3");
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_GFORM", ""), "1");
-  EXPECT_EQ(ini::readString(file, "SGS", "SGS_SLINEOK", ""), "N");
+  EXPECT_EQ(ini::readString(file, "SGS", "SGS_SLINEOK", ""), "Y");
 }
 
 }  // namespace
 
 TEST_F(CompanyDocWindows, DocumentPrintsAskTheNumberAndGiveTheGridBackItsLine) {
+  ini::writeString(paths::logFile(kCompanyDocSettingsFile), "SGS", "SGS_FRNO", "987-65-43210");
+  ini::writeString(paths::logFile(kCompanyDocSettingsFile), "SGS", "SGS_FRCOMP", "한국화물");
   addCompany("7", "가나물류");
   for (const char* document : {"A1", "A1", "B2"}) addLine("7", document);
   xb::Table companies;

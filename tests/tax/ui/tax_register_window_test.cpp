@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QCheckBox>
 #include <QTest>
 
+#include "base/MessageBox.h"
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "print/TxPrtOn.h"
 #include "print/printsetup.h"
 #include "base/ui/FunctionKeys.h"
@@ -24,6 +29,10 @@
 #include "support/SourceTree.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
+#include "base/renumbering.h"
+#include "tax/TaxEntry.h"
+#include "tax/TaxRenumber.h"
+#include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
 #include "tax/ui/uQMTaxItem.h"
 #include "tax/ui/uQMTaxSet.h"
@@ -180,6 +189,14 @@ TEST_F(TaxRegisterWindow, InvoicePrintTakesTheMarkedRowsInsideTheScopeOrElseTheC
       if (t.rfind("상호", 0) == 0 && (out.empty() || out.back() != t)) out.push_back(t);
     return out;
   };
+  // No supplier set: refused, naming where it is entered, and nothing printed.
+  QTest::keyClick(&window, Qt::Key_F7);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("세금계산서/거래명세서 환경설정"), std::string::npos);
+  EXPECT_TRUE(firms().empty());
+  ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_FRNO", "987-65-43210");
+  ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_FRCOMP", "한국화물");
+  window.LoadTaxSettings();
   QTest::keyClick(&window, Qt::Key_F7);
   EXPECT_EQ(firms(), (std::vector<std::string>{"상호1", "상호2", "상호4"}));
   EXPECT_EQ(view->model()->rowCount(), 4);  // the scope is back after the run
@@ -271,24 +288,116 @@ TEST_F(TaxRegisterWindow, IssueHistoryListsEveryDocumentOfTheCurrentBusinessNumb
 
 namespace {
 
-TEST_F(TaxRegisterWindow, SettingsDialogShowsItsDefaultsAndOneSaveMakesTheRegisterAgree) {
+TEST_F(TaxRegisterWindow, SettingsDialogShowsWhatTheRegisterUsesAndOneSaveChangesNothingElse) {
   TFormQMTaxMain window;
   window.show();
-  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "한빛화물운송(주)");
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "");  // no sample supplier
   EXPECT_EQ(window.taxSettings().SGS_SLINE, "_");
   onNextModal([](QWidget* w) {
     auto* dialog = dynamic_cast<TFormQMTaxSet*>(w);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->edit("SGS_FRCOMP")->text(), QStringLiteral("업체명"));
-    EXPECT_EQ(dialog->edit("SGS_SLINE")->text(), QStringLiteral("하단여백"));
-    EXPECT_FALSE(dialog->check("SGS_SLINEOK")->isChecked());
+    EXPECT_EQ(dialog->edit("SGS_FRCOMP")->text(), QString());
+    QTabBar* tabs = dialog->pages()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)  // no caption cut, the supplier's page included
+      EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
+    EXPECT_EQ(dialog->edit("SGS_SLINE")->text(), QStringLiteral("_"));
+    EXPECT_TRUE(dialog->check("SGS_SLINEOK")->isChecked());
+    dialog->check("SGS_ZEROHIDE")->setChecked(true);
     QTest::keyClick(dialog, Qt::Key_F12);
   });
   window.settings();
-  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "업체명");
-  EXPECT_EQ(window.taxSettings().SGS_SLINE, "하단여백");
-  EXPECT_EQ(window.taxSettings().SGS_SLINEOK, "N");
-  EXPECT_EQ(window.taxSettings().SGS_FRTEL1, "전화번호1");
+  EXPECT_EQ(window.taxSettings().SGS_ZEROHIDE, "Y");  // the register takes the saved settings at once
+  EXPECT_EQ(window.taxSettings().SGS_FRCOMP, "");
+  EXPECT_EQ(window.taxSettings().SGS_SLINE, "_");
+  EXPECT_EQ(window.taxSettings().SGS_SLINEOK, "Y");
+  EXPECT_EQ(window.taxSettings().SGS_FRTEL1, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A price beyond its limit says so once: the message box takes the focus from the box the user moved to,
+// and that box's own leaving must not first complain about a supply made of the refused price.
+TEST_F(TaxRegisterWindow, APriceBeyondItsLimitShowsOnlyItsOwnMessage) {
+  xb::Table headers, lines;
+  OpenTaxInvoiceTable(dir.path(), headers, true);
+  OpenTaxInvoiceItemTable(dir.path(), lines, true);
+  TFormQMTaxItem form(headers, lines, tax::LoadTaxSettings(), "신규");
+  form.show();
+  QApplication::setActiveWindow(&form);
+  std::vector<std::string> shown;
+  const message_box::Handlers previous = message_box::install({
+      .inform =
+          [&](const std::string& text) {
+            shown.push_back(text);
+            if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();  // as a modal box does
+          },
+      .askYesNo = [](const std::string&) { return false; },
+  });
+  const TFormQMTaxItem::Row& r = form.row(1);
+  r.price->setFocus();
+  QTest::keyClicks(r.price, "2140000001");
+  r.quantity->setFocus();
+  QApplication::processEvents();
+  message_box::install(previous);
+  EXPECT_EQ(shown, std::vector<std::string>{kPriceTooLarge});
+  EXPECT_EQ(r.price->text().remove(',').trimmed(), QStringLiteral("0"));
+  EXPECT_EQ(r.amount->text().remove(',').trimmed(), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+struct NoProgress : RenumberProgress {
+  void start(const std::string&, int, int) override {}
+  void advance() override {}
+  bool stopRequested() override { return false; }
+  void hide() override {}
+  void letEventsThrough() override {}
+};
+
+// A document open in the entry form while another workstation renumbers it: F12 is refused with the
+// reason, the form shows the document as it now stands, and a second F12 saves it under its new number.
+TEST_F(TaxRegisterWindow, AFormWhoseDocumentWasRenumberedElsewhereReloadsInsteadOfSaving) {
+  xb::Table headers, lines;
+  OpenTaxInvoiceTable(dir.path(), headers, true);
+  OpenTaxInvoiceItemTable(dir.path(), lines, true);
+  tax::TaxDocument doc = tax::NewTaxDocument(headers);
+  doc.header.number = "9";
+  doc.rows[0].item = "운송료";
+  tax::TaxSaveRequest request;
+  ASSERT_EQ(tax::SaveTaxDocument(headers, lines, doc, request).outcome, tax::TaxSaveResult::Outcome::Saved);
+  headers.setIndexOrder(qmtax::number);
+  ASSERT_TRUE(headers.seek(tax::TaxNumberText("9")));
+
+  TFormQMTaxItem form(headers, lines, tax::LoadTaxSettings(), "수정");
+  form.show();
+  {
+    xb::Table otherHeaders, otherLines;  // the other workstation
+    OpenTaxInvoiceTable(dir.path(), otherHeaders, true);
+    OpenTaxInvoiceItemTable(dir.path(), otherLines, true);
+    NoProgress progress;
+    ASSERT_EQ(tax::RenumberTaxDocuments(otherHeaders, otherLines, 4, progress).changed, 1);
+  }
+  form.row(1).item->setText(QStringLiteral("상차비"));
+  QTest::keyClick(&form, Qt::Key_F12);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), tax::kTaxDocumentChangedElsewhere);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.edit(qmtax::number)->text().trimmed(), QStringLiteral("0009"));
+  EXPECT_EQ(form.row(1).item->text(), QStringLiteral("운송료"));  // as stored, not the refused change
+
+  form.row(1).item->setText(QStringLiteral("상차비"));
+  QTest::keyClick(&form, Qt::Key_F12);
+  EXPECT_FALSE(form.isVisible());
+  xb::Table check;
+  OpenTaxInvoiceItemTable(dir.path(), check, false);
+  std::vector<std::string> stored;
+  for (check.first(); !check.eof(); check.next())
+    stored.push_back(check.getString(qmtaxb::number) + ":" + check.getString(qmtaxb::item));
+  EXPECT_EQ(stored, std::vector<std::string>{"0009:상차비"});
 }
 
 }  // namespace
