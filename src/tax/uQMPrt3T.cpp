@@ -306,7 +306,9 @@ void TQMPrt3T::Run(const std::string& title) {
     report.Landscape = true;
     report.FontSize = 8;
     report.LPI = 8;
-    report.CPI = "12";
+    // Two statements side by side are 140 characters wide: at 12 an inch a landscape A4 page holds 132 of
+    // them, and the supplier's copy would lose its right edge on paper.
+    report.CPI = "15";
   }
   report.OnRecord = [this] {
     StartDocument();

@@ -11,6 +11,7 @@
 #include "tax/uQMPrt3T.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 
 using namespace tax;
@@ -174,4 +175,31 @@ TEST_F(StatementTest, WithoutMarksThePrintStartsAtTheCurrentDocumentAndTheRangeS
     EXPECT_EQ(chosen.TARGETMODE, marked ? "처음부터" : "현재위치");
     EXPECT_EQ(locks.range, marked);
   }
+}
+
+// Two statements side by side on one landscape page: the page the report presets must hold the whole width
+// of the shipped layout, or the supplier's copy loses its right edge on paper.
+TEST_F(StatementTest, TheTwoSidedStatementsPresetPageHoldsItsWholeLayout) {
+  addDocument("1000-00001", itemsOf(1));
+  std::filesystem::create_directories(dir.path() / "sys");
+  std::filesystem::copy_file(SourceTree() / "data" / "sys" / "QMPRT#T4.TXT", dir.path() / "sys" / "QMPRT#T4.TXT");
+  PrintSetupSettings chosen;
+  const PrintSetupDialog previous = SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
+    ApplyPrintPresets(p, chosen);
+    p.Target = "EXIT";
+  });
+  TQMPrt3T p;
+  p.TaxTable = &headers;
+  p.TaxItemTable = &lines;
+  p.TaxSettings = settings;
+  p.TaxSettings.SGS_GFORM = "3";
+  p.Run("거래명세서 인쇄");
+  SetPrintSetupDialog(previous);
+  ASSERT_NE(chosen.ORIENTATIONS, 1) << "landscape";
+  const PageGeometry page;
+  TxPrtOn sheet;
+  sheet.LeftMargin = chosen.LEFTMARGIN;
+  sheet.ApplyGeometry(ComputePageGeometry(page.pageWidthPx, page.pageHeightPx, page.dpiY, page.dpiX, chosen.LPI,
+                                          std::stod(chosen.CPI)));
+  EXPECT_GE(sheet.PageColumns(), TemplateWidth(SourceTree() / "data", "QMPRT#T4")) << "at " << chosen.CPI << " an inch";
 }
