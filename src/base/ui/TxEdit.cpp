@@ -108,7 +108,7 @@ void TxEdit::setText(const QString& value) {
   switch (mode_) {
     case editformat::Mode::Plain: QLineEdit::setText(applyCase(value)); break;
     case editformat::Mode::Number:
-      QLineEdit::setText(qs(editformat::formatNumberField(str(value), str(format_))));
+      QLineEdit::setText(qs(editformat::formatNumberField(str(value), amountMask())));
       break;
     case editformat::Mode::Pattern:
       pattern_->setText(str(applyCase(value)));
@@ -138,8 +138,8 @@ void TxEdit::setTextFormat(const QString& format) {
       setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       break;
     case editformat::Mode::Number:
-      QLineEdit::setText(qs(editformat::formatNumberField(str(chars), str(format))));
       maxLength_ = 0;
+      QLineEdit::setText(qs(editformat::formatNumberField(str(chars), amountMask())));
       setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       break;
     case editformat::Mode::Pattern:
@@ -157,7 +157,12 @@ void TxEdit::setTextFormat(const QString& format) {
 
 void TxEdit::setMaxLength(int bytes) {
   maxLength_ = mode_ == editformat::Mode::Pattern ? pattern_->mask().length() : std::max(bytes, 0);
+  // An amount box given its width by the bare marker is laid out again to that width.
+  if (mode_ == editformat::Mode::Number)
+    QLineEdit::setText(qs(editformat::formatNumberField(str(QLineEdit::text()), amountMask())));
 }
+
+std::string TxEdit::amountMask() const { return editformat::amountMask(str(format_), maxLength_); }
 
 QString TxEdit::applyCase(const QString& text) const {
   switch (charCase_) {
@@ -284,10 +289,11 @@ bool TxEdit::admitPlainText(QString& text) {
     QString kept = QLineEdit::text();
     if (hasSelectedText()) kept.remove(selectionStart(), static_cast<int>(selectedText().size()));
     bool refused = false;
-    text = qs(editformat::admitNumberTyping(str(kept), str(text), str(format_), refused));
+    text = qs(editformat::admitNumberTyping(str(kept), str(text), amountMask(), refused));
     if (refused) QApplication::beep();
   }
-  if (maxLength_ > 0) {
+  // An amount's places are its limit: the blanks that right-align a shown amount take no room.
+  if (maxLength_ > 0 && mode_ != editformat::Mode::Number) {
     const int used = static_cast<int>(editformat::byteWidth(str(QLineEdit::text())) -
                                       editformat::byteWidth(str(selectedText())));
     const int room = std::max(0, maxLength_ - used);
@@ -560,7 +566,7 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   }
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
   if (mode_ == editformat::Mode::Number && !toElsewhere) {
-    const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), str(format_)));
+    const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), amountMask()));
     if (formatted != QLineEdit::text()) {
       QLineEdit::setText(formatted);
       emit textEdited(formatted);

@@ -25,11 +25,13 @@ public:
   bool keyArrow() const { return keyArrow_; }
   void setKeyArrow(bool on) { keyArrow_ = on; }
 
-  // Empty: a plain edit; with ",999": an amount; anything else: a pattern mask.
+  // Empty: a plain edit; with ",999": an amount; anything else: a pattern mask. The bare ",999" is an amount
+  // as wide as the box's field: the width given by setMaxLength, separators included, or nine digits.
   QString textFormat() const { return format_; }
   void setTextFormat(const QString& format);
 
-  // Maximum length in CP949 bytes, 0 for none; a pattern's own length always wins.
+  // Maximum length in CP949 bytes, 0 for none; a pattern's own length always wins. An amount is limited by its
+  // mask's places instead.
   int maxLength() const { return maxLength_; }
   void setMaxLength(int bytes);
 
@@ -87,6 +89,7 @@ protected:
 private:
   editformat::Mode mode() const { return mode_; }
   void showPattern();
+  std::string amountMask() const;
   void takeWidgetSelection(bool caretAtEnd);
   void takeProgramSelection();
   void patternKey(QKeyEvent* e);

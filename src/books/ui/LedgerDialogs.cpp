@@ -131,7 +131,8 @@ TFormLedgerData::TFormLedgerData(LedgerKind kind, QWidget* parent)
   for (const books::ListField& f : family_.listFields) {
     auto* e = Control<TxEdit>(QStringLiteral("xEdit") + QString::fromLatin1(f.field), {}, card_);
     if (*f.mask) e->setTextFormat(f.number ? QStringLiteral(",999") : QString::fromLatin1(f.mask));
-    if (!f.number) e->setMaxLength(f.width);
+    // An amount is as wide as its mask shows it (QML05's ten digits with their separators).
+    e->setMaxLength(f.number ? static_cast<int>(std::string_view(f.mask).size()) : f.width);
     const int row = n / 4 * 2, col = n % 4;
     if (*f.pickerLabel) {
       QPushButton* caption = CaptionButton(card_, QString::fromUtf8(f.pickerLabel));

@@ -207,7 +207,7 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
   for (const LedgerEntryField& f : design_.fields) {
     auto* e = Control<TxEdit>(QStringLiteral("xEdit") + QString::fromLatin1(f.field), {}, card_);
     if (*f.format) e->setTextFormat(QString::fromLatin1(f.format));
-    if (!*f.format) e->setMaxLength(f.width);
+    e->setMaxLength(f.width);  // an amount's width as shown, separators included
     const int row = n / 5 * 2, col = n % 5;
     if (f.pick != LedgerPick::None) {
       QPushButton* caption = CaptionButton(card_, QString::fromUtf8(f.label));

@@ -316,6 +316,8 @@ TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
       {"digits beyond the mask", "9,999,999", "", -1, 0, "123456789012", "1,234,567", nullptr},
       {"more digits into a full amount", "9,999,999", "1234567", 9, 0, "89", "1,234,567", nullptr},
       {"a minus sign", "9,999,999", "", -1, 0, "-5000", "    5,000", nullptr},
+      {"the bare amount marker", ",999", "", -1, 0, "12345", "12,345", nullptr},
+      {"the bare marker's ninth digit", ",999", "", -1, 0, "1234567890", "123,456,789", nullptr},
       {"an impossible date", "9999.99.99", "", -1, 0, "20261345", "2026.13.45", "입력한 날짜가 올바르지 않습니다 (2026.13.45).\r\r날짜를 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
       {"the 29th of a common February", "9999.99.99", "", -1, 0, "20230229", "2023.02.29", "입력한 날짜가 올바르지 않습니다 (2023.02.29).\r\r날짜를 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
       {"a real date", "9999.99.99", "", -1, 0, "20240229", "2024.02.29", nullptr},
