@@ -11,10 +11,17 @@
 #include "xbase/CursorGuard.h"
 #include "xbase/Table.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <system_error>
+
+#include "xbase/Lock.h"
 
 namespace books {
 
@@ -49,8 +56,40 @@ int CashMonth::days() const {
   return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
 }
 
+namespace {
+
+std::function<void(int)> walkHook;
+
+// The mark of a change under way on a month: made (and on the disk) before the first row is written, gone once
+// the last is. A mark found when the month opens is a change that was cut short.
+std::filesystem::path walkMarkOf(const std::string& tablePath) {
+  std::filesystem::path p(tablePath);
+  p.replace_extension(".BAL");
+  return p;
+}
+
+void putWalkMark(const std::filesystem::path& mark, std::string_view firstDay) {
+  const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;  // a folder we cannot write to has failed the lock already
+  (void)!::write(fd, firstDay.data(), firstDay.size());
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void SetCashWalkHook(std::function<void(int)> hook) { walkHook = std::move(hook); }
+
+bool CashMonthWalkCutShort(const xb::Table& month) {
+  std::error_code ec;
+  return std::filesystem::exists(walkMarkOf(month.path()), ec);
+}
+
 void OpenCashMonth(const std::filesystem::path& dataFolder, xb::Table& month, CashMonth which) {
   OpenCashBookYear(dataFolder, month, true, which.key(), false);
+  // A save, a deletion or a recomputation killed half way: the balances are walked again before anyone reads
+  // them. One that cannot be walked now (another workstation holds the month) is walked at the next open.
+  if (CashMonthWalkCutShort(month)) CashBookWriter(month).recalcAll();
 }
 
 std::string PadCashDay(std::string_view typed) { return PadLeft(TrimBlanks(typed), 2, '0'); }
@@ -171,6 +210,34 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
       }
     }
 
+    // Every row the walk rewrites must be free: one held by another workstation refuses the change before
+    // anything is written, so that the entry and the balances after it are written together or not at all.
+    {
+      std::vector<std::uint32_t> rewritten;
+      if (change.kind != Change::Recalc && change.recno != 0) rewritten.push_back(change.recno);
+      for (const WalkItem& i : items)
+        if (i.recno != kNewRecord && i.recno != change.recno && i.balance != i.stored) rewritten.push_back(i.recno);
+      const int fd = rewritten.empty() ? -1 : ::open(month_.path().c_str(), O_RDWR | O_CLOEXEC);
+      for (const std::uint32_t recno : rewritten) {
+        if (fd < 0) break;
+        const std::int64_t at = xb::kRecordLockBase + recno;
+        if (!xb::lockRange(fd, at, 1, xb::LockKind::Write, std::chrono::milliseconds(0))) {
+          ::close(fd);
+          month_.go(recno);
+          return {false,
+                  TrimBlanks(month_.getString(fDay)) + "일 " + TrimBlanks(month_.getString(R::kDescription)) +
+                      " 자료를 다른 컴퓨터에서 사용중입니다.\r\r아무것도 저장하지 않았습니다. 잠시후 다시 작업바랍니다.",
+                  0};
+        }
+        xb::unlockRange(fd, at, 1);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+
+    const std::filesystem::path mark = walkMarkOf(month_.path());
+    putWalkMark(mark, items.empty() ? std::string() : items.front().day);
+    int written = 0;
+    {
     BulkWrites bulk(month_);
     std::uint32_t standOn = 0;
     if (change.kind == Change::Save) {
@@ -182,6 +249,7 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
       }
       change.entry->write(month_);
       month_.post();
+      if (walkHook) walkHook(written++);
       standOn = month_.recNo();
       for (WalkItem& i : items)
         if (i.recno == kNewRecord) i.recno = standOn;
@@ -189,6 +257,7 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
       month_.go(change.recno);
       month_.edit();
       month_.remove();
+      if (walkHook) walkHook(written++);
     }
     for (const WalkItem& i : items) {
       if (!i.changed && i.balance == i.stored) continue;
@@ -196,11 +265,16 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
       month_.edit();
       month_.setInt(fBalance, i.balance);
       month_.post();
+      if (walkHook) walkHook(written++);
     }
     // After a delete the table stands on the entry that took its place, else on the one before it.
     if (change.kind == Change::Remove && !items.empty())
       standOn = items[std::min(removedAt, items.size() - 1)].recno;
     result = {true, {}, standOn};
+    }  // the rows are committed here
+    if (walkHook) walkHook(written++);
+    std::error_code ec;
+    std::filesystem::remove(mark, ec);
   }
   if (result.recno != 0) month_.go(result.recno);
   return result;

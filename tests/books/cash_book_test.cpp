@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <random>
 
+#include <csignal>
+#include <cstdio>
+
+#include "base/openers.h"
+
 namespace fs = std::filesystem;
 using books::CashBookWriter;
 using books::CashEntryRecord;
@@ -264,5 +269,77 @@ TEST_F(CashBookImport, TheMonthIsRecomputedAfterTheImport) {
   for (const auto& r : sheetRows) import("skip", r);
   EXPECT_NE(firstBrokenBalance(table), -1);
   ASSERT_TRUE(CashBookWriter(table).recalcAll().written);
+  EXPECT_EQ(firstBrokenBalance(table), -1);
+}
+
+// A save or a deletion killed after any of its writes: the month opened next holds every balance as the running
+// sum, however many rows the killed change had rewritten. Stress counts go to the test's output.
+TEST_F(CashBookMonth, AChangeKilledAfterAnyWriteIsWalkedAgainAtTheNextOpen) {
+  constexpr int kLater = 12;
+  for (int d = 2; d < 2 + kLater; ++d) add(entry(std::to_string(d), "입금" + std::to_string(d), 1'000 * d, 0));
+  table.close();
+  const fs::path folder = dir.path();
+  int kills = 0, halfBeforeOpen = 0, halfAfterOpen = 0;
+  for (const bool remove : {false, true}) {
+    // A save writes the entry, then the later balances; a deletion removes the entry, then the same: one
+    // point after each write and one after the commit.
+    for (int point = 0; point <= kLater + 1; ++point) {
+      SCOPED_TRACE((remove ? "deletion killed at " : "save killed at ") + std::to_string(point));
+      const int code = killWhenReady([&](const std::function<void()>& ready) {
+        books::SetCashWalkHook([&](int written) {
+          if (written != point) return;
+          ready();
+          standStill();
+        });
+        xb::Table t;
+        books::OpenCashMonth(folder, t, {2024, 5});
+        if (remove) {
+          t.setIndexOrder(CashEntryRecord::kDayTag);
+          t.first();
+          CashBookWriter(t).remove();
+        } else {
+          CashBookWriter(t).save(entry("01", "첫입금", 500, 0), true, 0, {2024, 5});
+        }
+      });
+      if (code != 100 + SIGKILL) continue;  // fewer writes than the point: nothing was cut
+      ++kills;
+      {
+        xb::Table raw;
+        OpenCashBookYear(folder, raw, true, "202405", false);
+        if (firstBrokenBalance(raw) != -1) ++halfBeforeOpen;
+      }
+      xb::Table next;
+      books::OpenCashMonth(folder, next, {2024, 5});
+      EXPECT_FALSE(books::CashMonthWalkCutShort(next));
+      const int broken = firstBrokenBalance(next);
+      EXPECT_EQ(broken, -1);
+      if (broken != -1) ++halfAfterOpen;
+    }
+  }
+  std::printf("cash-book kills: %d, months half rewritten before the next open: %d, after it: %d\n", kills,
+              halfBeforeOpen, halfAfterOpen);
+  EXPECT_GT(kills, 2 * kLater);
+  EXPECT_GT(halfBeforeOpen, 0);  // the kills did cut changes short
+  EXPECT_EQ(halfAfterOpen, 0);
+}
+
+// A later entry another workstation holds (its card open for a change): the save that would rewrite its balance
+// writes nothing, not even the entry, and names the held entry.
+TEST_F(CashBookMonth, ASaveWhoseLaterEntryIsHeldWritesNothingAndNamesIt) {
+  add(entry("05", "식대", 0, 10'000));
+  const std::uint32_t held = add(entry("20", "택배", 0, 3'000));
+  xb::Table other;
+  books::OpenCashMonth(dir.path(), other, shown);
+  ASSERT_TRUE(other.go(held));
+  other.edit();
+  const auto r = CashBookWriter(table, std::chrono::milliseconds(200)).save(entry("10", "입금", 50'000, 0), true, 0,
+                                                                            shown);
+  EXPECT_FALSE(r.written);
+  EXPECT_NE(r.message.find("20일 택배 자료를 다른 컴퓨터에서 사용중입니다"), std::string::npos) << r.message;
+  table.refresh();
+  EXPECT_EQ(table.recordCount(), 2u);
+  EXPECT_FALSE(books::CashMonthWalkCutShort(table));
+  other.cancel();
+  EXPECT_TRUE(CashBookWriter(table).save(entry("10", "입금", 50'000, 0), true, 0, shown).written);
   EXPECT_EQ(firstBrokenBalance(table), -1);
 }
