@@ -260,7 +260,7 @@ void RecomputeBankBalances(const fs::path& dataFolder, bool perAccount, std::str
 }
 
 sheet::RowHandler BankRowHandler(xb::Table& ledger) {
-  return [&ledger](std::string_view policy, const sheet::RowCells& c) -> std::string {
+  return sheet::OneStepPerRow(ledger, [&ledger](std::string_view policy, const sheet::RowCells& c) -> std::string {
     if (IsBlank(c[0])) return "E";
     const std::string date = NormalizeDate(TrimBlanks(c[0]));
     if (date.size() != 10 || date[4] != '.' || date[7] != '.' || DateToText(StrToDateSafe(date)) != date)
@@ -292,7 +292,7 @@ sheet::RowHandler BankRowHandler(xb::Table& ledger) {
     ledger.post();
     ledger.commit();
     return "N";
-  };
+  }, "다른 컴퓨터에서 예금관리 자료를 저장하는 중입니다.\r잠시후 다시 작업바랍니다.");
 }
 
 std::string ReportTitle(LedgerReport report, const ReportScope& s) {

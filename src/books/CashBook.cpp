@@ -381,4 +381,13 @@ std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view po
   return "N";
 }
 
+sheet::RowHandler CashRowHandler(xb::Table& month, CashMonth which) {
+  return sheet::OneStepPerRow(
+      month,
+      [&month, which](std::string_view policy, const sheet::RowCells& cells) {
+        return ImportCashRow(month, which, policy, cells);
+      },
+      kCashBookBusy);
+}
+
 }  // namespace books

@@ -107,5 +107,7 @@ const std::vector<std::pair<std::string, std::string>>& CashSheetColumns();
 // description, a day the month lacks, an amount too long for its field), "D" for a duplicate under
 // "skip", "N" when written. Balances are left to RecalcAll after the import.
 std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view policy, const sheet::RowCells& cells);
+// The import's row procedure over the open month: ImportCashRow, each row one step under the month's lock.
+sheet::RowHandler CashRowHandler(xb::Table& month, CashMonth which);
 
 }  // namespace books

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace xb {
+class Table;
+}
 
 namespace sheet {
 
@@ -66,6 +71,14 @@ static_assert(kRowCells == kSheetColumns + 1);
 // A register's per-row procedure: takes the policy and the cells, writes the record itself, and answers
 // "E" (left out: blank key), "D" (left out: present) or "N" (written); any other answer counts as written.
 using RowHandler = std::function<std::string(std::string_view policy, const RowCells& cells)>;
+
+// A register's row procedure whose every row is one step under the register's lock (the numbering lock of
+// `table`'s file): the table is read afresh, the row's existence is checked and the row written and committed
+// before another import or save of the register may look, so two imports of one sheet at once never store a
+// row twice. A register whose own row procedure takes that lock already must not be wrapped. A lock still held
+// elsewhere after `wait` stops the import with numbering::NumberingLockError (`busyMessage`).
+RowHandler OneStepPerRow(xb::Table& table, RowHandler handler, const std::string& busyMessage,
+                         std::chrono::milliseconds wait = std::chrono::seconds(10));
 
 struct ImportCounts {
   std::size_t total = 0;      // data rows: every row after the title row

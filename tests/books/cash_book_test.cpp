@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "base/openers.h"
+#include "books/BankLedger.h"
+#include "books/LedgerRecord.h"
 
 namespace fs = std::filesystem;
 using books::CashBookWriter;
@@ -342,4 +344,42 @@ TEST_F(CashBookMonth, ASaveWhoseLaterEntryIsHeldWritesNothingAndNamesIt) {
   other.cancel();
   EXPECT_TRUE(CashBookWriter(table).save(entry("10", "입금", 50'000, 0), true, 0, shown).written);
   EXPECT_EQ(firstBrokenBalance(table), -1);
+}
+
+// Two workstations importing one sheet at once under "skip": each row is stored once, in the cash book and in
+// the bank ledger alike.
+TEST_F(CashBookImport, TwoImportsOfOneSheetAtOnceStoreEachRowOnce) {
+  constexpr int kRows = 300;
+  const fs::path folder = dir.path();
+  table.close();
+  struct Register {
+    const char* name;
+    std::function<void(xb::Table&)> open;
+    std::function<sheet::RowHandler(xb::Table&)> handler;
+    std::function<sheet::Row(int)> row;
+  } registers[] = {
+      {"cash book", [&](xb::Table& t) { books::OpenCashMonth(folder, t, {2024, 5}); t.setIndexOrder(CashEntryRecord::kDescriptionTag); },
+       [](xb::Table& t) { return books::CashRowHandler(t, {2024, 5}); },
+       [](int i) { return sheet::Row{std::to_string(1 + i % 28), "적요" + std::to_string(i), "", "1000"}; }},
+      {"bank ledger", [&](xb::Table& t) { OpenBankLedgerTable(folder, t, true); t.setIndexOrder("QMB02"); },
+       [](xb::Table& t) { return books::BankRowHandler(t); },
+       [](int i) { return sheet::Row{"2024.05." + std::string(i % 28 < 9 ? "0" : "") + std::to_string(1 + i % 28), "적요" + std::to_string(i), "국민은행", "0", "1000"}; }},
+  };
+  for (const Register& r : registers) {
+    SCOPED_TRACE(r.name);
+    std::vector<sheet::Row> rows{{"title"}};
+    for (int i = 0; i < kRows; ++i) rows.push_back(r.row(i));
+    std::vector<pid_t> children;
+    for (int w = 0; w < 2; ++w)
+      children.push_back(spawn([&] {
+        xb::Table t;
+        r.open(t);
+        const auto counts = sheet::importRows(rows, "skip", r.handler(t));
+        return counts.blank == 0;
+      }));
+    for (pid_t p : children) EXPECT_EQ(exitCode(p), 0);
+    xb::Table t;
+    r.open(t);
+    EXPECT_EQ(t.recordCount(), static_cast<std::uint32_t>(kRows));
+  }
 }

@@ -516,12 +516,8 @@ void TFormCoinMain::ExportMonth() {
 void TFormCoinMain::ImportMonth() {
   if (!month_table_.isOpen()) return;
   const books::CashMonth month = month_;
-  xb::Table& table = month_table_;
-  const bool ran = sheet::ImportSheetByTag(
-      month_table_, R::kDescription, " 엑셀포맷을 지원합니다.",
-      [&table, month](std::string_view policy, const sheet::RowCells& cells) {
-        return books::ImportCashRow(table, month, policy, cells);
-      });
+  const bool ran = sheet::ImportSheetByTag(month_table_, R::kDescription, " 엑셀포맷을 지원합니다.",
+                                           books::CashRowHandler(month_table_, month));
   // The sheet's balances are not trusted: the month is walked again at once.
   if (ran && month_table_.isOpen()) showResult(books::CashBookWriter(month_table_).recalcAll());
   if (month_table_.isOpen()) {
