@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <random>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 
 #include "base/openers.h"
 #include "books/BankLedger.h"
 #include "books/LedgerRecord.h"
+#include "books/DayPlanner.h"
 
 namespace fs = std::filesystem;
 using books::CashBookWriter;
@@ -382,4 +385,46 @@ TEST_F(CashBookImport, TwoImportsOfOneSheetAtOnceStoreEachRowOnce) {
     r.open(t);
     EXPECT_EQ(t.recordCount(), static_cast<std::uint32_t>(kRows));
   }
+}
+
+// Workstations opening a new period at the same moment: each finds the period's table made, by itself or by
+// another, and none is refused.
+TEST_F(CashBookMonth, ManyOpenersOfANewPeriodAtOnceAllOpenIt) {
+  const fs::path folder = dir.path();
+  constexpr int kOpeners = 6, kPeriods = 8;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < kOpeners; ++w)
+    children.push_back(spawn([&] {
+      ::close(go[1]);
+      char c;
+      if (read(go[0], &c, 1) != 0) return false;  // every opener starts when the pipe closes
+      bool all = true;
+      for (int p = 0; p < kPeriods; ++p) {
+        try {
+          xb::Table month, planner;
+          books::OpenCashMonth(folder, month, {2030, 1 + p});
+          books::OpenPlannerDays(folder, planner, 2030 + p);
+          all = all && month.recordCount() == 0 && planner.isOpen();
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "%s\n", e.what());
+          all = false;
+        }
+      }
+      return all;
+    }));
+  ::close(go[0]);
+  ::close(go[1]);
+  int failed = 0;
+  for (pid_t p : children) failed += exitCode(p) != 0;
+  EXPECT_EQ(failed, 0);
+  for (int p = 0; p < kPeriods; ++p) {
+    xb::Table month;
+    books::OpenCashMonth(folder, month, {2030, 1 + p});
+    EXPECT_EQ(month.recordCount(), 0u);
+  }
+  // No aside file is left behind.
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    EXPECT_NE(e.path().filename().string().front(), '~') << e.path();
 }
