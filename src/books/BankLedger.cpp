@@ -264,18 +264,21 @@ sheet::RowHandler BankRowHandler(xb::Table& ledger) {
     if (IsBlank(c[0])) return "E";
     const std::string date = NormalizeDate(TrimBlanks(c[0]));
     if (date.size() != 10 || date[4] != '.' || date[7] != '.' || DateToText(StrToDateSafe(date)) != date)
-      return "E";
+      return sheet::rejectRow("적요일자가 올바른 날짜가 아닙니다 (" + TrimBlanks(c[0]) + ")");
     const std::string description = PadRight(TrimBlanks(c[1]), ledger.field(LedgerRecord::kText).width);
     LedgerRecord r;
     r.date = date;
     r.text = description;
     r.name = c[2];
     const std::string_view amountFields[] = {"QMB12", "QMB11", "QMB13"};
+    const char* const captions[] = {"출금액", "입금액", "잔액"};
+    std::int64_t v[3] = {};
     for (int i = 0; i < 3; ++i) {
-      const std::int64_t v = StrToIntSafe(c[3 + i]);
-      if (!fits(v, ledger.field(amountFields[i]).width)) return "E";
+      std::string reason;
+      if (!sheet::readWholeNumberCell(c[3 + i], ledger.field(amountFields[i]).width, captions[i], v[i], reason))
+        return sheet::rejectRow(reason);
     }
-    r.amounts = {StrToIntSafe(c[4]), StrToIntSafe(c[3]), StrToIntSafe(c[5]), 0};
+    r.amounts = {v[1], v[0], v[2], 0};
     r.remark = c[6];
     r.other = c[7];
     r.memo = c[8];

@@ -327,14 +327,6 @@ const std::vector<std::pair<std::string, std::string>>& CashSheetColumns() {
 
 namespace {
 
-// Whether the cell's whole number has no more digits (and sign) than a numeric field of `width` holds.
-bool fitsNumeric(std::string_view text, int width) {
-  const std::string_view whole = text.substr(0, text.find('.'));
-  const auto digits = std::count_if(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits > width) return false;
-  return StrToIntSafe(text) >= 0 || digits + 1 <= width;
-}
-
 std::string crlfLines(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -349,10 +341,19 @@ std::string crlfLines(std::string_view text) {
 std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view policy, const sheet::RowCells& cells) {
   if (IsBlank(cells[0] + cells[1])) return "E";
   const std::string day = PadCashDay(cells[0]);
-  if (!IsDayOfMonth(day, which)) return "E";
-  if (!fitsNumeric(cells[3], 9) || !fitsNumeric(cells[4], 9) || !fitsNumeric(cells[5], 9) ||
-      !fitsNumeric(cells[6], 8))
-    return "E";
+  if (IsBlank(cells[0])) return sheet::rejectRow("일자가 비어 있습니다");
+  if (!IsDayOfMonth(day, which)) return sheet::rejectRow("일자가 해당월에 없습니다 (" + TrimBlanks(cells[0]) + ")");
+  // Expense, income, balance (N9) and VAT (N8), as the sheet's columns hold them.
+  struct Amount {
+    int cell, width;
+    const char* caption;
+  } constexpr amounts[] = {{3, 9, "지출"}, {4, 9, "수입"}, {5, 9, "잔액"}, {6, 8, "부가세"}};
+  std::int64_t value[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    std::string reason;
+    if (!sheet::readWholeNumberCell(cells[amounts[i].cell], amounts[i].width, amounts[i].caption, value[i], reason))
+      return sheet::rejectRow(reason);
+  }
   const std::string description = TrimBlanks(cells[1]);
   const std::string remark = TrimBlanksRight(cells[2]);
   const std::string key =
@@ -370,10 +371,10 @@ std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view po
   month.setString(R::kDay, day);
   month.setString(R::kDescription, description);
   month.setString(R::kRemark, remark);
-  month.setInt(R::kExpense, StrToIntSafe(cells[3]));
-  month.setInt(R::kIncome, StrToIntSafe(cells[4]));
-  month.setInt(R::kBalance, StrToIntSafe(cells[5]));
-  month.setInt(R::kVat, StrToIntSafe(cells[6]));
+  month.setInt(R::kExpense, value[0]);
+  month.setInt(R::kIncome, value[1]);
+  month.setInt(R::kBalance, value[2]);
+  month.setInt(R::kVat, value[3]);
   month.setString(R::kOther, cells[7]);
   month.setMemo(R::kNotes, crlfLines(cells[8]));
   month.post();

@@ -252,22 +252,42 @@ TEST_F(CashBookImport, OverKeepsTheMatchingEntrysRecordAndFlag) {
   EXPECT_TRUE(e.vatIncluded);
 }
 
-TEST_F(CashBookImport, RowsLeftOutAnswerE) {
+// A blank row answers "E"; a row left out for a reason answers it with the reason, so that the import's
+// result names the row: a day the month lacks, a cell that is no number or beyond its field.
+TEST_F(CashBookImport, RowsLeftOutAnswerEWithTheirReason) {
   open({2024, 4});
   struct Case {
     std::vector<std::string> row;
     const char* answer;
+    std::int64_t stored;  // the expense or income written, for "N"
   } cases[] = {
-      {{"", " "}, "E"},
-      {{"00", "식대"}, "E"},
-      {{"31", "식대"}, "E"},
-      {{"01", "식대", "", "1234567890"}, "E"},
-      {{"01", "식대", "", "", "", "", "123456789"}, "E"},
-      {{"01", "식대", "", "", "", "-99999999"}, "N"},
-      {{"01", "식대", "", "", "", "-999999999"}, "E"},
-      {{"02", "식대", "", "없음", "12,345.67"}, "N"},
+      {{"", " "}, "E", 0},
+      {{"", "식대"}, "E\t일자가 비어 있습니다", 0},
+      {{"00", "식대"}, "E\t일자가 해당월에 없습니다 (00)", 0},
+      {{"31", "식대"}, "E\t일자가 해당월에 없습니다 (31)", 0},
+      {{"32", "식대"}, "E\t일자가 해당월에 없습니다 (32)", 0},
+      {{"01", "식대", "", "1234567890"}, "E\t지출 칸의 숫자가 너무 큽니다 (1234567890)", 0},
+      {{"01", "식대", "", "", "", "", "123456789"}, "E\t부가세 칸의 숫자가 너무 큽니다 (123456789)", 0},
+      {{"01", "식대", "", "", "", "-99999999"}, "N", 0},
+      {{"01", "식대", "", "", "", "-999999999"}, "E\t잔액 칸의 숫자가 너무 큽니다 (-999999999)", 0},
+      {{"02", "식대", "", "", "12,345.67"}, "N", 12'345},
+      {{"03", "식대", "", "", "1.5E+3"}, "N", 1'500},
+      {{"04", "식대", "", "TRUE"}, "E\t지출 칸이 숫자가 아닙니다 (TRUE)", 0},
+      {{"04", "식대", "", "#DIV/0!"}, "E\t지출 칸이 숫자가 아닙니다 (#DIV/0!)", 0},
+      {{"04", "식대", "", "없음"}, "E\t지출 칸이 숫자가 아닙니다 (없음)", 0},
+      {{"04", "식대", "", "", "1E+15"}, "E\t수입 칸의 숫자가 너무 큽니다 (1E+15)", 0},
+      {{"04", "식대", "", "", "2.5E+16"}, "E\t수입 칸의 숫자가 너무 큽니다 (2.5E+16)", 0},
+      {{"04", "식대", "", "", "12a3"}, "E\t수입 칸이 숫자가 아닙니다 (12a3)", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(import("init", cells(c.row)), c.answer) << c.row[0] << c.row[1];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row[0] + " " + c.row[1] + " " + (c.row.size() > 3 ? c.row[3] : "") + (c.row.size() > 4 ? c.row[4] : ""));
+    EXPECT_EQ(import("init", cells(c.row)), c.answer);
+    if (std::string_view(c.answer) == "N") {
+      const auto e = CashEntryRecord::read(table);
+      EXPECT_EQ(e.income + e.expense, c.stored);
+    }
+  }
+  EXPECT_EQ(table.recordCount(), 3u);  // only the rows answered "N"
 }
 
 TEST_F(CashBookImport, TheMonthIsRecomputedAfterTheImport) {
