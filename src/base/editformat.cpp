@@ -110,6 +110,13 @@ Calendar calendarOf(std::string_view textFormat) {
   return Calendar::None;
 }
 
+std::string settleTypedTime(std::string_view text, Calendar kind) {
+  if (kind != Calendar::Time || text.size() != 5 || text[2] != ':') return {};
+  const bool three = isDigit(text[0]) && isDigit(text[1]) && isDigit(text[3]) && text[4] == ' ';
+  if (!three) return {};
+  return std::string("0") + text[0] + ":" + text[1] + text[3];
+}
+
 int impossibleDateTimeAt(std::string_view text, Calendar kind) {
   if (kind == Calendar::None || std::none_of(text.begin(), text.end(), isDigit)) return -1;
   const char sep = kind == Calendar::Date ? '.' : ':';

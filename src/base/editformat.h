@@ -40,6 +40,9 @@ Calendar calendarOf(std::string_view textFormat);
 // in error, or -1 when the text is a real date or time or holds no digit at all (an empty field). A part
 // with no digit in a field that has some is in error; blanks around a part's digits are allowed (" 9:30").
 int impossibleDateTimeAt(std::string_view text, Calendar kind);
+// A time box left with three digits typed from its start ("83:0 "): the hour of one digit and its minutes
+// ("08:30"). Empty for every other text and kind.
+std::string settleTypedTime(std::string_view text, Calendar kind);
 
 // Width of a UTF-8 text in CP949 bytes, and the longest head of `text` that fits in `width` bytes
 // without splitting a character.

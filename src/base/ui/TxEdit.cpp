@@ -320,6 +320,11 @@ void TxEdit::typeText(const QString& text) {
     return;
   }
   takeProgramSelection();
+  // An empty time box is typed from its start wherever the click left the caret: "0830" is 08:30.
+  if (const auto kind = editformat::calendarOf(str(format_));
+      (kind == editformat::Calendar::Time || kind == editformat::Calendar::TimeWithSeconds) &&
+      boxrules::Digits(pattern_->inputChars()).empty())
+    pattern_->setCursor(0);
   notePhoneTyping(this, QLineEdit::text(), text, pattern_->shownSelection().start);
   const std::string before = pattern_->display();
   for (int i = 0; i < text.size();) {
@@ -564,7 +569,19 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
       emit textEdited(QLineEdit::text());
     }
   }
-  if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
+  bool refusing = false;
+  if (mode_ == editformat::Mode::Pattern && !toElsewhere) {
+    // "830" typed into a time box is 08:30, unless its mask demands both digits of the hour ("00:00").
+    if (modified_ && !format_.section(QLatin1Char(';'), 0, 0).contains(QLatin1Char('0'))) {
+      const std::string settled = editformat::settleTypedTime(pattern_->text(), editformat::calendarOf(str(format_)));
+      if (!settled.empty() && settled != pattern_->text()) {
+        pattern_->setText(settled);
+        emit textEdited(qs(pattern_->display()));
+      }
+    }
+    validateEdit();
+    refusing = reentry_;  // the box takes the focus back: nothing of it may be stored meanwhile
+  }
   if (mode_ == editformat::Mode::Number && !toElsewhere) {
     const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), amountMask()));
     if (formatted != QLineEdit::text()) {
@@ -574,7 +591,7 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   }
   QLineEdit::focusOutEvent(e);
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) showPattern();
-  emit exited();
+  if (!refusing) emit exited();
 }
 
 // ---- restore and validation --------------------------------------------------------------------------
@@ -583,6 +600,11 @@ void TxEdit::restoreText() {
   if (!modified_) return;
   const QString keep = restore_;
   setText(keep);
+}
+
+bool TxEdit::holdsRefusedText() const {
+  int position = 0;
+  return mode_ == editformat::Mode::Pattern && modified_ && !validateText(text(), position);
 }
 
 bool TxEdit::validateText(const QString& value, int& position) const {

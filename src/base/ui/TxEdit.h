@@ -60,6 +60,10 @@ public:
   void cut();
   void paste();
 
+  // Changed to a text its mask or the calendar refuses: Esc belongs to the box then (it brings back the text of
+  // entry, as the refusal says), not to the form's cancel or close key.
+  bool holdsRefusedText() const;
+
   virtual bool canModify() const { return true; }
   // Esc: the text of entry comes back when the field was changed.
   virtual void restoreText();

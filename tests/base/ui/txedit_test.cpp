@@ -324,6 +324,8 @@ TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
       {"an empty date", "9999.99.99", "", -1, 0, "", "    .  .  ", nullptr},
       {"an impossible time", "99:99", "", -1, 0, "2599", "25:99", "입력한 시간이 올바르지 않습니다 (25:99).\r\r시간을 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
       {"a real time", "99:99", "", -1, 0, "2359", "23:59", nullptr},
+      {"three digits of a time", "99:99", "", -1, 0, "830", "08:30", nullptr},
+      {"a time typed behind a click into the minutes", "99:99", "", 3, 0, "0830", "08:30", nullptr},
       {"seconds past the minute", "99:99:99", "", -1, 0, "103061", "10:30:61", "입력한 시간이 올바르지 않습니다 (10:30:61).\r\r시간을 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
       {"the rest of a mobile number", "###-##########", "01", 2, 10, "012345678", "010-12345678  ", nullptr},
       {"the untouched 01", "###-##########", "01", 2, 10, "", "01 -          ", nullptr},

@@ -72,6 +72,75 @@ TEST_F(PlannerWindows, ThePlannerOpensOnTodayAndOrdersATypedSlotTime) {
   w.close();
 }
 
+// The planner's time boxes are the shared time box: "0830", "830" and "08:30" typed wherever a click left the
+// caret are 08:30; an impossible time is refused before anything is stored and keeps the focus; Enter goes on to
+// the text of the time typed, a click goes where the operator clicked.
+TEST_F(PlannerWindows, TimeBoxesTakeTimesWhereverTheCaretStandsAndRefuseImpossibleOnes) {
+  struct Case {
+    const char* name;
+    bool clickedIn;      // entered by a click at the box's right end, else by the program's focus
+    const char* typed;
+    bool leftByClick;    // left by clicking the tenth slot's text, else by Enter
+    const char* stored;  // the first slot's time afterwards; 14:00 stays second unless refused
+    bool refused;
+  } cases[] = {
+      {"four digits after a click", true, "0830", false, "08:30", false},
+      {"three digits after a click", true, "830", false, "08:30", false},
+      {"with its colon", true, "08:30", false, "08:30", false},
+      {"an impossible time", false, "2599", false, "14:00", true},
+      {"an impossible time after a click", true, "2599", false, "14:00", true},
+      {"left with the mouse", true, "0930", true, "09:30", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    {
+      std::filesystem::remove_all(dir.path() / "TIME");
+      xb::Table planner;
+      books::OpenPlannerDays(dir.path(), planner, 2024);
+      books::AddPlannerDay(planner, 2024, "5", "15");
+      std::array<books::PlannerSlot, books::kSlotCount> daySlots;
+      for (auto& s : daySlots) s.time = std::string(books::kEmptySlotTime);
+      daySlots[0] = {"14:00", "배차회의"};
+      books::SaveSlots(planner, daySlots);
+    }
+    TFormYearMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TxEdit* box = w.timeEdit(5);
+    if (c.clickedIn) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    } else {
+      box->setFocus();
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    if (c.leftByClick)
+      QTest::mouseClick(w.textEdit(10), Qt::LeftButton, {}, QPoint(4, w.textEdit(10)->height() / 2));
+    else
+      QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    const auto day = books::PlannerDayRecord::read(w.table());
+    EXPECT_EQ(day.daySlots[0].time, c.stored);
+    if (c.refused) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("입력한 시간이 올바르지 않습니다 (25:99)"), std::string::npos) << messages[0];
+      EXPECT_TRUE(box->hasFocus());
+      EXPECT_EQ(day.daySlots[1].time, std::string(books::kEmptySlotTime));
+      EXPECT_EQ(day.daySlots[0].text, "배차회의");
+      QTest::keyClick(box, Qt::Key_Escape);  // the text of entry comes back
+      EXPECT_EQ(box->text(), QStringLiteral("  :  "));
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(day.daySlots[1].time, "14:00");
+      EXPECT_EQ(day.daySlots[1].text, "배차회의");
+      EXPECT_EQ(QApplication::focusWidget(), c.leftByClick ? w.textEdit(10) : w.textEdit(1));
+    }
+    w.close();
+  }
+}
+
 TEST_F(PlannerWindows, TheMemoModeSavesTheMemoWithItsSummary) {
   {
     xb::Table planner;
