@@ -163,13 +163,19 @@ void GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view
   planner.commit();
 }
 
-AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthText, std::string_view dayText) {
+std::string AddDayRefusal(int year, std::string_view monthText, std::string_view dayText, bool& monthAtFault) {
   const auto m = numberOf(monthText), d = numberOf(dayText);
-  const auto date = m && d ? DayText(year, *m, *d) : std::nullopt;
-  if (!date)
-    return {AddDayResult::Kind::Refused, {},
-            std::to_string(year) + "년에는 " + TrimBlanks(monthText) + "월 " + TrimBlanks(dayText) +
-                "일이 없습니다.\r\r월과 일을 확인 후 다시 입력바랍니다."};
+  monthAtFault = !m || *m < 1 || *m > 12;
+  if (m && d && DayText(year, *m, *d)) return {};
+  return std::to_string(year) + "년에는 " + TrimBlanks(monthText) + "월 " + TrimBlanks(dayText) +
+         "일이 없습니다.\r\r월과 일을 확인 후 다시 입력바랍니다.";
+}
+
+AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthText, std::string_view dayText) {
+  bool monthAtFault = false;
+  if (std::string refusal = AddDayRefusal(year, monthText, dayText, monthAtFault); !refusal.empty())
+    return {AddDayResult::Kind::Refused, {}, refusal};
+  const auto date = DayText(year, *numberOf(monthText), *numberOf(dayText));
   if (planner.seek(*date) && !planner.isDeleted()) return {AddDayResult::Kind::Existing, *date, {}};
   GotoOrAppendDay(planner, *date, LunarDateOf(*date));
   return {AddDayResult::Kind::Added, *date, {}};

@@ -289,7 +289,12 @@ void TFormYearData::PrintEvents() {
 
 void TFormYearData::pickCalendar() {
   if (state_->browsing()) return;
-  if (const auto answer = PickSolarLunar(this)) edits_[AnnualEventRecord::kCalendar]->setText(qs(*answer));
+  if (const auto answer = PickSolarLunar(this)) {
+    edits_[AnnualEventRecord::kCalendar]->setText(qs(*answer));
+    // The choice made, the event's text is next: what is typed now belongs there.
+    edits_[AnnualEventRecord::kText]->setFocus();
+    edits_[AnnualEventRecord::kText]->selectAll();
+  }
 }
 
 bool TFormYearData::eventFilter(QObject* watched, QEvent* event) {

@@ -319,7 +319,7 @@ void TFormYearMain::pickDate() {
 void TFormYearMain::AddDay() {
   if (!planner_.isOpen()) return;
   if (memoMode_) LeaveMemoMode();
-  TFormDateAdd dialog(this);
+  TFormDateAdd dialog(year_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const books::AddDayResult r = books::AddPlannerDay(planner_, year_, dialog.month(), dialog.day());
   if (r.kind == books::AddDayResult::Kind::Refused) {

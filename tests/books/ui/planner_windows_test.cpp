@@ -18,7 +18,10 @@
 #include "books/AnnualEventRecord.h"
 #include "books/DayPlanner.h"
 #include "support/DataFolderFixture.h"
+#include "support/Modal.h"
 #include "support/TypeText.h"
+#include "base/textwidth.h"
+#include "books/ui/xDateAdd.h"
 
 #include <filesystem>
 
@@ -139,6 +142,70 @@ TEST_F(PlannerWindows, TimeBoxesTakeTimesWhereverTheCaretStandsAndRefuseImpossib
     }
     w.close();
   }
+}
+
+// After the solar/lunar picker the event's text is next: what the operator types lands there and is stored.
+TEST_F(PlannerWindows, ANewEventsTextTypedAfterThePickerIsStored) {
+  TFormYearData w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.keys()->press(Qt::Key_F2);
+  TxEdit* date = w.edit("QMMS02M");
+  date->setFocus();
+  QTest::keyClicks(date, QStringLiteral("0505"));
+  QTest::keyClick(date, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), w.edit("QMMS03"));
+  onNextModal([](QWidget* picker) { picker->findChild<QPushButton*>(QStringLiteral("BitBtnOk"))->click(); });
+  QTest::keyClick(w.edit("QMMS03"), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(w.edit("QMMS03")->text(), QStringLiteral("양"));
+  ASSERT_EQ(w.focusWidget(), w.edit("QMMS04"));
+  type(w.focusWidget(), QStringLiteral("어린이날"));
+  w.keys()->press(Qt::Key_F12);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(TrimBlanks(w.table().getString("QMMS04")), "어린이날");
+  EXPECT_EQ(w.table().getString("QMMS02M"), "05.05");
+
+  // An event without its date is refused at entry, saying so.
+  w.keys()->press(Qt::Key_F2);
+  w.edit("QMMS04")->setText(QStringLiteral("생일"));
+  w.keys()->press(Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("기념일자가 없습니다.", 0), 0u) << messages[0];
+  EXPECT_EQ(w.card()->title(), QStringLiteral("신규입력"));
+  w.close();
+}
+
+// A day the year lacks is refused by the add-day dialog itself, which stays open on the box at fault; the
+// corrected day is added.
+TEST_F(PlannerWindows, TheAddDayRefusalKeepsTheDialogOpenOnTheBoxAtFault) {
+  TFormYearMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  bool stayedOpen = false;
+  QWidget* focusAfter = nullptr;
+  TxEdit* dayBox = nullptr;
+  onNextModal([&](QWidget* dialog) {
+    auto* add = dynamic_cast<TFormDateAdd*>(dialog);
+    ASSERT_TRUE(add);
+    dayBox = add->editDay();
+    add->editMonth()->setText(QStringLiteral("02"));
+    add->editDay()->setText(QStringLiteral("30"));
+    QPushButton* ok = add->findChild<QPushButton*>(QStringLiteral("BitBtnOk"));
+    ok->click();
+    stayedOpen = add->isVisible();
+    focusAfter = add->focusWidget();
+    add->editDay()->setText(QStringLiteral("28"));
+    ok->click();
+  });
+  w.keys()->press(Qt::Key_F2);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(focusAfter, dayBox);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("2024년에는 02월 30일이 없습니다.", 0), 0u) << messages[0];
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.table().getString("DATE"), "2024.02.28");
+  w.close();
 }
 
 TEST_F(PlannerWindows, TheMemoModeSavesTheMemoWithItsSummary) {
