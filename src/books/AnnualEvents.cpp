@@ -85,6 +85,11 @@ bool FindAnnualEvent(xb::Table& events, const EventSearch& search) {
   if (!search.caseSensitive) wanted = upperAscii(wanted);
   if (search.fromStart) events.first();
   else events.next();
+  // An empty text is no hit: a search for nothing runs to the end and says it found nothing.
+  if (wanted.empty()) {
+    while (!events.eof()) events.next();
+    return false;
+  }
   for (; !events.eof(); events.next()) {
     const AnnualEventRecord e = AnnualEventRecord::read(events);
     std::string candidate = TrimBlanks(e.monthDay + e.text + e.name + e.note);

@@ -296,6 +296,8 @@ bool CashEntryMatches(std::string_view description, std::string_view remark, std
     candidate = upperAscii(candidate);
     wanted = upperAscii(wanted);
   }
+  // An empty text is no hit: a search for nothing finds nothing and says so.
+  if (wanted.empty()) return false;
   return anywhere ? candidate.find(wanted) != std::string::npos : candidate == wanted;
 }
 

@@ -81,6 +81,9 @@ TEST_F(AnnualEvents, TheSearchLooksAtActiveEventsFromTheStartOrAfterTheCurrentOn
   EXPECT_FALSE(FindAnnualEvent(events, {"meeting"}));  // not active
   EXPECT_FALSE(FindAnnualEvent(events, {"신정", false, false}));
   EXPECT_TRUE(FindAnnualEvent(events, {"01.01신정", false, false}));
+  // An empty text finds nothing, with the middle-text search ticked or not.
+  EXPECT_FALSE(FindAnnualEvent(events, {"", false, true}));
+  EXPECT_FALSE(FindAnnualEvent(events, {"  ", false, false}));
 }
 
 TEST_F(AnnualEvents, SolarAndLunarEventsLandOnTheirDaysOfTheYear) {

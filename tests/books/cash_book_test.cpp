@@ -189,6 +189,8 @@ TEST(CashEntrySearch, MatchesDescriptionThenRemarkAnywhereOrWhole) {
       {"식대", "", "식대", false, false, true},       {"간식", "점심 식대", "식대", false, false, false},
       {"식대", "회식", "식대", false, false, false},  {"fuel", "", "FUEL", false, false, true},
       {"fuel", "", "FUEL", true, true, false},        {"fuel", "", " fu ", false, true, true},
+      {"식대", "", "", false, true, false},           {"식대", "", "  ", false, true, false},  // nothing to find
+      {"", "", "", false, false, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(books::CashEntryMatches(c.description, c.remark, c.text, c.caseSensitive, c.anywhere), c.match)
