@@ -179,6 +179,10 @@ bool IsBankAutoBalance(const fs::path& dataFolder) {
   return ini::readString(settingsFile(dataFolder), "SET", "BANKAUTO", "Y") == "Y";
 }
 
+BankBalanceMode CurrentBankBalanceMode(const std::filesystem::path& dataFolder) {
+  return {IsBankStatPerAccount(dataFolder), IsBankAutoBalance(dataFolder)};
+}
+
 void WriteBankSettings(const fs::path& dataFolder, bool perAccount, bool autoBalance) {
   ini::writeString(settingsFile(dataFolder), "SET", "BANKSTAT", perAccount ? "1" : "2");
   ini::writeString(settingsFile(dataFolder), "SET", "BANKAUTO", autoBalance ? "Y" : "N");

@@ -277,10 +277,6 @@ void TFormLedgerMain::showEvent(QShowEvent* event) {
   WindowFrame::showEvent(event);
   accountFilter_.clear();
   folder_ = GetDataPath();
-  if (kind_ == LedgerKind::Bank) {
-    perAccount_ = books::IsBankStatPerAccount(folder_);
-    autoBalance_ = books::IsBankAutoBalance(folder_);
-  }
   if (!ledger_.isOpen()) {
     const std::string missing = books::MissingLedgerTable(kind_, folder_);
     if (!missing.empty()) {
@@ -394,7 +390,7 @@ void TFormLedgerMain::SaveEntry() {
   std::uint32_t written = 0;
   try {
     if (kind_ == LedgerKind::Bank)
-      written = books::SaveBankRow(folder_, recno, typedRow(), {perAccount_, autoBalance_});
+      written = books::SaveBankRow(folder_, recno, typedRow(), books::CurrentBankBalanceMode(folder_));
     else
       written = books::SaveLedgerRow(ledger_, recno, typedRow());
   } catch (const std::exception& e) {
@@ -427,7 +423,7 @@ void TFormLedgerMain::DeleteEntry() {
   const std::uint32_t recno = ledger_.recNo();
   try {
     if (kind_ == LedgerKind::Bank) {
-      books::DeleteBankRow(folder_, recno, {perAccount_, autoBalance_});
+      books::DeleteBankRow(folder_, recno, books::CurrentBankBalanceMode(folder_));
       ledger_.refresh();
     } else {
       books::DeleteLedgerRow(ledger_, recno);
@@ -469,7 +465,7 @@ void TFormLedgerMain::RecomputeBalances() {
   if (!ledger_.isOpen()) return;
   const std::string bank = ledger_.recNo() && !ledger_.eof() ? ledger_.getString(LedgerRecord::kName) : std::string();
   try {
-    books::RecomputeBankBalances(folder_, perAccount_, bank);
+    books::RecomputeBankBalances(folder_, books::IsBankStatPerAccount(folder_), bank);
   } catch (const std::exception& e) {
     ShowMessageBox(e.what());
   }
@@ -536,8 +532,6 @@ void TFormLedgerMain::ShowSettings() {
     TFormBankStat dialog(folder_, this);
     dialog.exec();
   }
-  perAccount_ = books::IsBankStatPerAccount(folder_);
-  autoBalance_ = books::IsBankAutoBalance(folder_);
 }
 
 void TFormLedgerMain::ShowList() {

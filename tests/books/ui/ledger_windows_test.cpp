@@ -91,6 +91,29 @@ TEST_F(LedgerWindows, BankLedgerOpensOnItsLastRowAndASaveWalksTheBalance) {
   w.close();
 }
 
+// The balance mode is shared: one switched by another workstation while the window is open is the one the next
+// save walks by.
+TEST_F(LedgerWindows, ASaveWalksByTheBalanceModeAsItStandsNow) {
+  books::WriteBankSettings(dir.path(), false, true);  // overall when the window opens
+  addRow(LedgerKind::Bank, "2024.01.10", "급여", "국민은행", 1000000);
+  addRow(LedgerKind::Bank, "2024.01.15", "급여", "신한은행", 500000);
+  books::RecomputeBankBalances(dir.path(), false, "");
+  TFormBankMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  books::WriteBankSettings(dir.path(), true, true);  // another workstation: per account
+  w.keys()->press(Qt::Key_F2);
+  w.edit("QMB01")->setText(QStringLiteral("2024.01.20"));
+  w.edit("QMB02")->setText(QStringLiteral("이자"));
+  w.edit("QMB11")->setText(QStringLiteral("100"));
+  w.edit("QMB03")->setText(QStringLiteral("국민은행"));
+  w.keys()->press(Qt::Key_F12);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+  w.table().go(3);
+  EXPECT_EQ(w.table().getInt("QMB13"), 1000100);
+  w.close();
+}
+
 TEST_F(LedgerWindows, PickersReturnTheNamePaddedToTheirListsWidth) {
   struct Case {
     LedgerKind kind;
