@@ -524,6 +524,10 @@ void TFormCoinMain::ImportMonth() {
     month_table_.last();
     reloadOn(month_table_.eof() ? 0 : month_table_.recNo());
   }
+  // The import's windows are gone: the keys go on to the cash book, not to whatever window the system picks.
+  activateWindow();
+  raise();
+  grid_->view()->setFocus();
 }
 
 void TFormCoinMain::showMenu(const QPoint& at) {
