@@ -242,10 +242,20 @@ std::vector<sheet::TableColumn> PlannerExportColumns() {
   char caption[16];
   for (int i = 1; i <= kSlotCount; ++i) {
     std::snprintf(caption, sizeof caption, "%02d", i);
-    c.push_back({PlannerDayRecord::timeField(i), std::string("시간") + caption});
+    // A slot's time is computed: an empty slot's stored "  :  " is exported as an empty cell, not ":".
+    c.push_back({std::string("UDF-") + caption, std::string("시간") + caption});
     c.push_back({PlannerDayRecord::textField(i), std::string("일정") + caption});
   }
   return c;
+}
+
+sheet::UserCell PlannerExportCell() {
+  return [](int slot, xb::Table& planner, std::string& value) {
+    value.clear();
+    if (slot < 1 || slot > kSlotCount) return;
+    const std::string time = planner.getString(PlannerDayRecord::timeField(slot));
+    if (!IsEmptySlotTime(time)) value = time;
+  };
 }
 
 }  // namespace books

@@ -99,5 +99,7 @@ void RecomputeLunarDates(xb::Table& planner);
 
 // The planner year's 64 (field, caption) pairs for the spreadsheet export.
 std::vector<sheet::TableColumn> PlannerExportColumns();
+// The export's slot times ("UDF-01" .. "UDF-30"): the slot's time, an empty slot an empty cell.
+sheet::UserCell PlannerExportCell();
 
 }  // namespace books

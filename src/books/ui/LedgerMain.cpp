@@ -309,7 +309,9 @@ void TFormLedgerMain::ColourColumns() {
 
 void TFormLedgerMain::ShowRecordCount() {
   const bool on = ledger_.isOpen() && ledger_.recNo() != 0 && !ledger_.eof();
-  count_->setText(QStringLiteral("%1 / %2").arg(on ? ledger_.recNo() : 0).arg(grid_->model()->rowCount()));
+  // The place among the rows shown and their number, a filter counted in: never a record number.
+  const int rows = grid_->model()->rowCount();
+  count_->setText(QStringLiteral("%1 / %2").arg(on && rows ? grid_->model()->currentRow() + 1 : 0).arg(rows));
 }
 
 void TFormLedgerMain::showEntry() {

@@ -374,7 +374,7 @@ void TFormYearMain::RecomputeLunar() {
 
 void TFormYearMain::ExportYear() {
   if (!planner_.isOpen()) return;
-  sheet::ExportTable({&planner_, books::PlannerExportColumns(), "YearMain", {}});
+  sheet::ExportTable({&planner_, books::PlannerExportColumns(), "YearMain", books::PlannerExportCell()});
   reloadOn(hasDay() ? planner_.recNo() : 0);
 }
 

@@ -114,6 +114,22 @@ TEST_F(LedgerWindows, ASaveWalksByTheBalanceModeAsItStandsNow) {
   w.close();
 }
 
+// Under a bank filter the counter counts the rows shown and the place among them, never record numbers.
+TEST_F(LedgerWindows, TheCounterUnderABankFilterCountsTheRowsShown) {
+  for (int i = 1; i <= 3; ++i) addRow(LedgerKind::Bank, "2024.01.1" + std::to_string(i), "급여", "국민은행", 1000);
+  for (int i = 4; i <= 5; ++i) addRow(LedgerKind::Bank, "2024.01.1" + std::to_string(i), "급여", "신한은행", 1000);
+  addName(LedgerKind::Bank, "신한은행");
+  TFormBankMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.recordLabel()->text(), QStringLiteral("5 / 5"));
+  onNextModal([](QWidget* picker) { static_cast<QDialog*>(picker)->accept(); });
+  w.keys()->press(Qt::Key_F10);
+  const QString label = w.recordLabel()->text();
+  EXPECT_TRUE(label == QStringLiteral("1 / 2") || label == QStringLiteral("2 / 2")) << label.toStdString();
+  w.close();
+}
+
 TEST_F(LedgerWindows, PickersReturnTheNamePaddedToTheirListsWidth) {
   struct Case {
     LedgerKind kind;
