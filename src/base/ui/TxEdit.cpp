@@ -591,7 +591,9 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   }
   QLineEdit::focusOutEvent(e);
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) showPattern();
-  if (!refusing) emit exited();
+  // A box the operator leaves with a text it refuses, for its own message or another window, has not been
+  // left: nothing of it may be stored meanwhile.
+  if (!refusing && !holdsRefusedText()) emit exited();
 }
 
 // ---- restore and validation --------------------------------------------------------------------------

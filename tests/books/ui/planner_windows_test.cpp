@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -119,6 +120,12 @@ TEST_F(PlannerWindows, TimeBoxesTakeTimesWhereverTheCaretStandsAndRefuseImpossib
     QApplication::processEvents();
     ASSERT_TRUE(box->hasFocus());
     QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    if (c.refused) {
+      // The refusal's message window takes the activation first: the box is not left by that either.
+      QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QApplication::sendEvent(box, &away);
+      EXPECT_EQ(books::PlannerDayRecord::read(w.table()).daySlots[0].time, c.stored);
+    }
     if (c.leftByClick)
       QTest::mouseClick(w.textEdit(10), Qt::LeftButton, {}, QPoint(4, w.textEdit(10)->height() / 2));
     else
