@@ -379,7 +379,7 @@ SortOrderDialog::Config sortConfig(LedgerKind kind) {
   return c;
 }
 
-FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger) {
+FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger, std::function<void()> followed) {
   const FamilyDialogs& d = dialogs(kind);
   FindNextDesign f;
   f.name = "FormLedgerFound";
@@ -387,9 +387,10 @@ FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger) {
   f.top = d.found.top;
   f.left = d.found.left;
   f.notFound = std::string(books::kLedgerNotFound);
-  f.find = [kind, &ledger](const FindRequest& r) -> std::optional<std::string> {
+  f.find = [kind, &ledger, followed](const FindRequest& r) -> std::optional<std::string> {
     if (!books::FindLedgerRow(ledger, kind, {r.text, r.caseSensitive, r.anywhere, r.fromStart}))
       return std::nullopt;
+    if (followed) followed();
     return books::FoundLedgerLine(ledger, kind);
   };
   return f;
@@ -400,8 +401,9 @@ FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger) {
 TFormLedgerSort::TFormLedgerSort(LedgerKind kind, xb::Table& ledger, QWidget* parent)
     : SortOrderDialog(ledger, sortConfig(kind), parent) {}
 
-TFormLedgerFound::TFormLedgerFound(LedgerKind kind, xb::Table& ledger, QWidget* parent)
-    : FindNextDialog(foundDesign(kind, ledger), parent) {}
+TFormLedgerFound::TFormLedgerFound(LedgerKind kind, xb::Table& ledger, QWidget* parent,
+                                   std::function<void()> followed)
+    : FindNextDialog(foundDesign(kind, ledger, std::move(followed)), parent) {}
 
 // ---- the bank settings ----
 

@@ -445,7 +445,7 @@ void TFormLedgerMain::FindEntry() {
   card_->setTitle(QStringLiteral("자료찾기"));
   grid_->view()->setEnabled(false);
   {
-    TFormLedgerFound dialog(kind_, ledger_, this);
+    TFormLedgerFound dialog(kind_, ledger_, this, [this] { grid_->showCurrent(); });
     dialog.exec();
   }
   const std::uint32_t here = ledger_.eof() ? 0 : ledger_.recNo();

@@ -395,7 +395,7 @@ void TFormCoinMain::RecalcAll() {
 
 void TFormCoinMain::FindEntry() {
   if (!month_table_.isOpen()) return;
-  TFormCoinFound dialog(month_table_, this);
+  TFormCoinFound dialog(month_table_, this, [this] { grid_->showCurrent(); });
   dialog.exec();
   reloadOn(hasEntry() ? month_table_.recNo() : 0);
 }

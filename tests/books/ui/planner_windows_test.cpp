@@ -11,10 +11,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "base/openers.h"
+#include "base/ui/FindNextDialog.h"
 #include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "books/AnnualEventRecord.h"
 #include "books/DayPlanner.h"
@@ -212,6 +216,30 @@ TEST_F(PlannerWindows, TheAddDayRefusalKeepsTheDialogOpenOnTheBoxAtFault) {
   EXPECT_EQ(messages[0].rfind("2024년에는 02월 30일이 없습니다.", 0), 0u) << messages[0];
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.table().getString("DATE"), "2024.02.28");
+  w.close();
+}
+
+// The find dialog stays open for the next find, so the register's grid follows each match meanwhile.
+TEST_F(PlannerWindows, TheEventGridFollowsEachMatchOfTheOpenFindDialog) {
+  addEvent("03.01", "양", "삼일절");
+  addEvent("05.05", "양", "어린이날");
+  addEvent("08.15", "양", "광복절");
+  TFormYearData w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  std::vector<QString> shown;
+  onNextModal([&](QWidget* dialog) {
+    auto* find = dynamic_cast<FindNextDialog*>(dialog);
+    ASSERT_TRUE(find);
+    find->editText()->setText(QStringLiteral("절"));
+    for (int i = 0; i < 2; ++i) {
+      find->findNext();
+      const QModelIndex at = w.grid()->view()->currentIndex();
+      shown.push_back(w.grid()->model()->index(at.row(), 0).data().toString());
+    }
+  });
+  w.keys()->press(Qt::Key_F5);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("03.01"), QStringLiteral("08.15")}));
   w.close();
 }
 
