@@ -237,41 +237,42 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
     const std::filesystem::path mark = walkMarkOf(month_.path());
     putWalkMark(mark, items.empty() ? std::string() : items.front().day);
     int written = 0;
-    {
-    BulkWrites bulk(month_);
-    std::uint32_t standOn = 0;
-    if (change.kind == Change::Save) {
-      if (change.newEntry) {
-        month_.append();
-      } else {
+    {  // the rows are committed when the bulk writes end
+      BulkWrites bulk(month_);
+      std::uint32_t standOn = 0;
+      if (change.kind == Change::Save) {
+        if (change.newEntry) {
+          month_.append();
+        } else {
+          month_.go(change.recno);
+          month_.edit();
+        }
+        change.entry->write(month_);
+        month_.post();
+        if (walkHook) walkHook(written++);
+        standOn = month_.recNo();
+        for (WalkItem& i : items)
+          if (i.recno == kNewRecord) i.recno = standOn;
+      } else if (change.kind == Change::Remove) {
         month_.go(change.recno);
         month_.edit();
+        month_.remove();
+        if (walkHook) walkHook(written++);
       }
-      change.entry->write(month_);
-      month_.post();
-      if (walkHook) walkHook(written++);
-      standOn = month_.recNo();
-      for (WalkItem& i : items)
-        if (i.recno == kNewRecord) i.recno = standOn;
-    } else if (change.kind == Change::Remove) {
-      month_.go(change.recno);
-      month_.edit();
-      month_.remove();
-      if (walkHook) walkHook(written++);
+      for (const WalkItem& i : items) {
+        if (!i.changed && i.balance == i.stored) continue;
+        month_.go(i.recno);
+        month_.edit();
+        month_.setInt(fBalance, i.balance);
+        month_.post();
+        if (walkHook) walkHook(written++);
+      }
+      // After a delete the table stands on the entry that took its place, else on the one before it.
+      if (change.kind == Change::Remove && !items.empty())
+        standOn = items[std::min(removedAt, items.size() - 1)].recno;
+      result = {true, {}, standOn};
+      month_.commit();  // a write that fails throws here and leaves the mark for the next open
     }
-    for (const WalkItem& i : items) {
-      if (!i.changed && i.balance == i.stored) continue;
-      month_.go(i.recno);
-      month_.edit();
-      month_.setInt(fBalance, i.balance);
-      month_.post();
-      if (walkHook) walkHook(written++);
-    }
-    // After a delete the table stands on the entry that took its place, else on the one before it.
-    if (change.kind == Change::Remove && !items.empty())
-      standOn = items[std::min(removedAt, items.size() - 1)].recno;
-    result = {true, {}, standOn};
-    }  // the rows are committed here
     if (walkHook) walkHook(written++);
     std::error_code ec;
     std::filesystem::remove(mark, ec);
