@@ -60,6 +60,23 @@ std::string formatNumberField(std::string_view value, std::string_view mask) {
 
 int numberPlaces(std::string_view mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), '9')); }
 
+std::string amountMask(std::string_view textFormat, int width) {
+  if (textFormat != ",999") return std::string(textFormat);
+  // Nine digits are the ledgers' and the cash book's amount; a box whose field is narrower or wider says so
+  // through its width.
+  int digits = 9;
+  if (width > 0) {
+    digits = 1;
+    while (digits + 1 + digits / 3 <= width) ++digits;  // d digits take d + (d - 1) / 3 characters
+  }
+  std::string mask;
+  for (int i = 0; i < digits; ++i) {
+    if (i > 0 && (digits - i) % 3 == 0) mask += ',';
+    mask += '9';
+  }
+  return mask;
+}
+
 std::string admitNumberTyping(std::string_view kept, std::string_view typed, std::string_view mask, bool& refused) {
   refused = false;
   int room = numberPlaces(mask) - static_cast<int>(std::count_if(kept.begin(), kept.end(), isDigit));
@@ -91,6 +108,13 @@ Calendar calendarOf(std::string_view textFormat) {
   if (shape == "dd:dd") return Calendar::Time;
   if (shape == "dd:dd:dd") return Calendar::TimeWithSeconds;
   return Calendar::None;
+}
+
+std::string settleTypedTime(std::string_view text, Calendar kind) {
+  if (kind != Calendar::Time || text.size() != 5 || text[2] != ':') return {};
+  const bool three = isDigit(text[0]) && isDigit(text[1]) && isDigit(text[3]) && text[4] == ' ';
+  if (!three) return {};
+  return std::string("0") + text[0] + ":" + text[1] + text[3];
 }
 
 int impossibleDateTimeAt(std::string_view text, Calendar kind) {

@@ -26,6 +26,12 @@ std::string formatNumberField(std::string_view value, std::string_view mask);
 std::string admitNumberTyping(std::string_view kept, std::string_view typed, std::string_view mask, bool& refused);
 int numberPlaces(std::string_view mask);
 
+// The mask an amount box works with. A whole mask ("99,999,999") is its own; the bare amount marker ",999"
+// names no width of its own and stands for the whole width of the box's field: `width` characters as
+// shown, separators included (11 gives "999,999,999"), or nine digits when the box has no width. The
+// marker is never read as three places.
+std::string amountMask(std::string_view textFormat, int width);
+
 // Pattern fields that hold a calendar date ("9999.99.99"), a clock time ("99:99") or a time with seconds
 // ("99:99:99"), whatever their digit classes.
 enum class Calendar { None, Date, Time, TimeWithSeconds };
@@ -34,6 +40,9 @@ Calendar calendarOf(std::string_view textFormat);
 // in error, or -1 when the text is a real date or time or holds no digit at all (an empty field). A part
 // with no digit in a field that has some is in error; blanks around a part's digits are allowed (" 9:30").
 int impossibleDateTimeAt(std::string_view text, Calendar kind);
+// A time box left with three digits typed from its start ("83:0 "): the hour of one digit and its minutes
+// ("08:30"). Empty for every other text and kind.
+std::string settleTypedTime(std::string_view text, Calendar kind);
 
 // Width of a UTF-8 text in CP949 bytes, and the longest head of `text` that fits in `width` bytes
 // without splitting a character.

@@ -1,8 +1,14 @@
 // The one opener algorithm, walked for every catalogue entry; the table creators of the period tables.
 #include "base/openers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 #include "base/catalogue.h"
@@ -10,6 +16,7 @@
 #include "base/schema.h"
 #include "base/startup.h"
 #include "xbase/Error.h"
+#include "xbase/Lock.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +103,33 @@ void checkPeriodKey(const std::string& key) {
     throw std::invalid_argument("기간별 테이블의 이름으로 쓸 수 없는 값입니다: \"" + key + "\"");
 }
 
+// A new period's table, made by whichever workstation opens the period first. Creators take turns on the
+// period folder's lock file, and each makes the table aside (its memo too) and renames it into place, memo
+// first: an opener that finds the table file finds it whole, and a creator that waited finds it made and
+// leaves it. A creator killed half way leaves only its aside files, which the next one clears.
+void createPeriodTable(Creator create, const fs::path& sub, const fs::path& path, std::chrono::milliseconds wait) {
+  const fs::path lockFile = sub / "PERIOD.LCK";
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0)
+    throw xb::Error("기간별 테이블을 만들 수 없습니다: " + lockFile.string() + " (" + std::strerror(errno) + ")");
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }  // lets go of the lock
+  } closer{fd};
+  if (!xb::lockRange(fd, 0, 1, xb::LockKind::Write, wait))
+    throw xb::Error("다른 컴퓨터에서 새 기간의 테이블을 만드는 중입니다: " + path.filename().string() +
+                    "\r잠시후 다시 작업바랍니다.");
+  std::error_code ec;
+  if (fs::exists(path, ec)) return;
+  const fs::path aside = sub / ("~" + path.filename().string());
+  const auto memoOf = [](fs::path p, const char* ext) { return p.replace_extension(ext); };
+  for (const char* ext : {".DBF", ".ZOZ", ".zoz"}) fs::remove(memoOf(aside, ext), ec);
+  create(aside);
+  for (const char* ext : {".ZOZ", ".zoz"})
+    if (fs::exists(memoOf(aside, ext), ec)) fs::rename(memoOf(aside, ext), memoOf(path, ext));
+  fs::rename(aside, path);
+}
+
 void openPeriod(std::string_view opener, Creator create, const fs::path& folder, xb::Table& table, bool autoSave,
                 const std::string& key, bool rebuild) {
   checkPeriodKey(key);
@@ -114,7 +148,7 @@ void openPeriod(std::string_view opener, Creator create, const fs::path& folder,
                     (made ? " (" + made.message() + ")" : std::string()));
   const fs::path path = paths::join(sub, def.table + key + ".DBF");
   std::error_code ec;
-  if (!fs::exists(path, ec)) create(path);
+  if (!fs::exists(path, ec)) createPeriodTable(create, sub, path, table.lockWait());
   openIndexed(def, path, table, autoSave, rebuild);
 }
 

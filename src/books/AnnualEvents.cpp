@@ -47,8 +47,15 @@ void OpenActiveEvents(const fs::path& dataFolder, xb::Table& events) {
 
 int CountActiveEvents(xb::Table& events) { return static_cast<int>(events.count()); }
 
+namespace {
+bool holdsNoDigit(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+}  // namespace
+
 std::string CheckEventMonthDay(std::string_view monthDay) {
   const std::string md = TrimBlanks(monthDay);
+  if (holdsNoDigit(md)) return "기념일자가 없습니다.\r\r행사의 월.일(예: 05.05)을 입력바랍니다.";
   const bool shaped = md.size() == 5 && md[2] == '.' &&
                       std::all_of(md.begin(), md.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
   // 2024 is a leap year: every month and day of any year is a day of it.
@@ -78,6 +85,11 @@ bool FindAnnualEvent(xb::Table& events, const EventSearch& search) {
   if (!search.caseSensitive) wanted = upperAscii(wanted);
   if (search.fromStart) events.first();
   else events.next();
+  // An empty text is no hit: a search for nothing runs to the end and says it found nothing.
+  if (wanted.empty()) {
+    while (!events.eof()) events.next();
+    return false;
+  }
   for (; !events.eof(); events.next()) {
     const AnnualEventRecord e = AnnualEventRecord::read(events);
     std::string candidate = TrimBlanks(e.monthDay + e.text + e.name + e.note);
@@ -129,6 +141,10 @@ CopyResult CopyAnnualEvents(xb::Table& events, xb::Table& planner, int year) {
   for (events.first(); !events.eof(); events.next()) {
     const AnnualEventRecord event = AnnualEventRecord::read(events);
     if (!event.isActive()) continue;
+    if (holdsNoDigit(event.monthDay)) {
+      ++result.withoutDate;
+      continue;
+    }
     const std::vector<EventDay> days = EventDaysInYear(event, year);
     if (days.empty()) {
       ++result.passedOver;
@@ -143,6 +159,9 @@ CopyResult CopyAnnualEvents(xb::Table& events, xb::Table& planner, int year) {
 
 std::string CopyResultMessage(const CopyResult& r) {
   std::string message = "연중행사에 등록된 행사를 가져왔습니다.";
+  if (r.withoutDate > 0)
+    message += "\r\r기념일자가 없는 행사 " + std::to_string(r.withoutDate) +
+               "건은 건너뛰었습니다.\r(연중행사에서 기념일자를 입력하면 가져옵니다.)";
   if (r.passedOver > 0)
     message += "\r\r올해에 없는 날짜의 행사 " + std::to_string(r.passedOver) + "건은 건너뛰었습니다.";
   return message;

@@ -61,6 +61,7 @@ std::vector<EventDay> EventDaysInYear(const AnnualEventRecord& event, int year);
 struct CopyResult {
   int copied = 0;      // events written on at least one day
   int passedOver = 0;  // active events with no day in the year
+  int withoutDate = 0; // active events with no month and day at all
 };
 CopyResult CopyAnnualEvents(xb::Table& events, xb::Table& planner, int year);
 std::string CopyResultMessage(const CopyResult& result);

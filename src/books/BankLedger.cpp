@@ -179,6 +179,10 @@ bool IsBankAutoBalance(const fs::path& dataFolder) {
   return ini::readString(settingsFile(dataFolder), "SET", "BANKAUTO", "Y") == "Y";
 }
 
+BankBalanceMode CurrentBankBalanceMode(const std::filesystem::path& dataFolder) {
+  return {IsBankStatPerAccount(dataFolder), IsBankAutoBalance(dataFolder)};
+}
+
 void WriteBankSettings(const fs::path& dataFolder, bool perAccount, bool autoBalance) {
   ini::writeString(settingsFile(dataFolder), "SET", "BANKSTAT", perAccount ? "1" : "2");
   ini::writeString(settingsFile(dataFolder), "SET", "BANKAUTO", autoBalance ? "Y" : "N");
@@ -260,22 +264,25 @@ void RecomputeBankBalances(const fs::path& dataFolder, bool perAccount, std::str
 }
 
 sheet::RowHandler BankRowHandler(xb::Table& ledger) {
-  return [&ledger](std::string_view policy, const sheet::RowCells& c) -> std::string {
+  return sheet::OneStepPerRow(ledger, [&ledger](std::string_view policy, const sheet::RowCells& c) -> std::string {
     if (IsBlank(c[0])) return "E";
     const std::string date = NormalizeDate(TrimBlanks(c[0]));
     if (date.size() != 10 || date[4] != '.' || date[7] != '.' || DateToText(StrToDateSafe(date)) != date)
-      return "E";
+      return sheet::rejectRow("적요일자가 올바른 날짜가 아닙니다 (" + TrimBlanks(c[0]) + ")");
     const std::string description = PadRight(TrimBlanks(c[1]), ledger.field(LedgerRecord::kText).width);
     LedgerRecord r;
     r.date = date;
     r.text = description;
     r.name = c[2];
     const std::string_view amountFields[] = {"QMB12", "QMB11", "QMB13"};
+    const char* const captions[] = {"출금액", "입금액", "잔액"};
+    std::int64_t v[3] = {};
     for (int i = 0; i < 3; ++i) {
-      const std::int64_t v = StrToIntSafe(c[3 + i]);
-      if (!fits(v, ledger.field(amountFields[i]).width)) return "E";
+      std::string reason;
+      if (!sheet::readWholeNumberCell(c[3 + i], ledger.field(amountFields[i]).width, captions[i], v[i], reason))
+        return sheet::rejectRow(reason);
     }
-    r.amounts = {StrToIntSafe(c[4]), StrToIntSafe(c[3]), StrToIntSafe(c[5]), 0};
+    r.amounts = {v[1], v[0], v[2], 0};
     r.remark = c[6];
     r.other = c[7];
     r.memo = c[8];
@@ -292,7 +299,7 @@ sheet::RowHandler BankRowHandler(xb::Table& ledger) {
     ledger.post();
     ledger.commit();
     return "N";
-  };
+  }, "다른 컴퓨터에서 예금관리 자료를 저장하는 중입니다.\r잠시후 다시 작업바랍니다.");
 }
 
 std::string ReportTitle(LedgerReport report, const ReportScope& s) {

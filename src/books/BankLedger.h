@@ -34,6 +34,10 @@ struct BankBalanceMode {
   bool autoBalance = true;
 };
 
+// The shared mode as it stands in LOG/QMBANK.INI now: another workstation may have switched it since a window
+// opened, so every save, delete and walk reads it afresh.
+BankBalanceMode CurrentBankBalanceMode(const std::filesystem::path& dataFolder);
+
 // Saves `row` over record `recno`, or appends it when `recno` is 0, and walks the balances the change
 // touches (from the earlier of the old and new date, for the old and the new bank). Answers the record
 // written. Throws LedgerRefused, writing nothing, when a balance would not fit the table's field.

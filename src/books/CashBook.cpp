@@ -11,10 +11,17 @@
 #include "xbase/CursorGuard.h"
 #include "xbase/Table.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <system_error>
+
+#include "xbase/Lock.h"
 
 namespace books {
 
@@ -49,8 +56,40 @@ int CashMonth::days() const {
   return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
 }
 
+namespace {
+
+std::function<void(int)> walkHook;
+
+// The mark of a change under way on a month: made (and on the disk) before the first row is written, gone once
+// the last is. A mark found when the month opens is a change that was cut short.
+std::filesystem::path walkMarkOf(const std::string& tablePath) {
+  std::filesystem::path p(tablePath);
+  p.replace_extension(".BAL");
+  return p;
+}
+
+void putWalkMark(const std::filesystem::path& mark, std::string_view firstDay) {
+  const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;  // a folder we cannot write to has failed the lock already
+  (void)!::write(fd, firstDay.data(), firstDay.size());
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void SetCashWalkHook(std::function<void(int)> hook) { walkHook = std::move(hook); }
+
+bool CashMonthWalkCutShort(const xb::Table& month) {
+  std::error_code ec;
+  return std::filesystem::exists(walkMarkOf(month.path()), ec);
+}
+
 void OpenCashMonth(const std::filesystem::path& dataFolder, xb::Table& month, CashMonth which) {
   OpenCashBookYear(dataFolder, month, true, which.key(), false);
+  // A save, a deletion or a recomputation killed half way: the balances are walked again before anyone reads
+  // them. One that cannot be walked now (another workstation holds the month) is walked at the next open.
+  if (CashMonthWalkCutShort(month)) CashBookWriter(month).recalcAll();
 }
 
 std::string PadCashDay(std::string_view typed) { return PadLeft(TrimBlanks(typed), 2, '0'); }
@@ -171,36 +210,72 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
       }
     }
 
-    BulkWrites bulk(month_);
-    std::uint32_t standOn = 0;
-    if (change.kind == Change::Save) {
-      if (change.newEntry) {
-        month_.append();
-      } else {
+    // Every row the walk rewrites must be free: one held by another workstation refuses the change before
+    // anything is written, so that the entry and the balances after it are written together or not at all.
+    {
+      std::vector<std::uint32_t> rewritten;
+      if (change.kind != Change::Recalc && change.recno != 0) rewritten.push_back(change.recno);
+      for (const WalkItem& i : items)
+        if (i.recno != kNewRecord && i.recno != change.recno && i.balance != i.stored) rewritten.push_back(i.recno);
+      const int fd = rewritten.empty() ? -1 : ::open(month_.path().c_str(), O_RDWR | O_CLOEXEC);
+      for (const std::uint32_t recno : rewritten) {
+        if (fd < 0) break;
+        const std::int64_t at = xb::kRecordLockBase + recno;
+        if (!xb::lockRange(fd, at, 1, xb::LockKind::Write, std::chrono::milliseconds(0))) {
+          ::close(fd);
+          month_.go(recno);
+          return {false,
+                  TrimBlanks(month_.getString(fDay)) + "일 " + TrimBlanks(month_.getString(R::kDescription)) +
+                      " 자료를 다른 컴퓨터에서 사용중입니다.\r\r아무것도 저장하지 않았습니다. 잠시후 다시 작업바랍니다.",
+                  0};
+        }
+        xb::unlockRange(fd, at, 1);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+
+    const std::filesystem::path mark = walkMarkOf(month_.path());
+    putWalkMark(mark, items.empty() ? std::string() : items.front().day);
+    int written = 0;
+    {  // the rows are committed when the bulk writes end
+      BulkWrites bulk(month_);
+      std::uint32_t standOn = 0;
+      if (change.kind == Change::Save) {
+        if (change.newEntry) {
+          month_.append();
+        } else {
+          month_.go(change.recno);
+          month_.edit();
+        }
+        change.entry->write(month_);
+        month_.post();
+        if (walkHook) walkHook(written++);
+        standOn = month_.recNo();
+        for (WalkItem& i : items)
+          if (i.recno == kNewRecord) i.recno = standOn;
+      } else if (change.kind == Change::Remove) {
         month_.go(change.recno);
         month_.edit();
+        month_.remove();
+        if (walkHook) walkHook(written++);
       }
-      change.entry->write(month_);
-      month_.post();
-      standOn = month_.recNo();
-      for (WalkItem& i : items)
-        if (i.recno == kNewRecord) i.recno = standOn;
-    } else if (change.kind == Change::Remove) {
-      month_.go(change.recno);
-      month_.edit();
-      month_.remove();
+      for (const WalkItem& i : items) {
+        if (!i.changed && i.balance == i.stored) continue;
+        month_.go(i.recno);
+        month_.edit();
+        month_.setInt(fBalance, i.balance);
+        month_.post();
+        if (walkHook) walkHook(written++);
+      }
+      // After a delete the table stands on the entry that took its place, else on the one before it.
+      if (change.kind == Change::Remove && !items.empty())
+        standOn = items[std::min(removedAt, items.size() - 1)].recno;
+      result = {true, {}, standOn};
+      month_.commit();  // a write that fails throws here and leaves the mark for the next open
     }
-    for (const WalkItem& i : items) {
-      if (!i.changed && i.balance == i.stored) continue;
-      month_.go(i.recno);
-      month_.edit();
-      month_.setInt(fBalance, i.balance);
-      month_.post();
-    }
-    // After a delete the table stands on the entry that took its place, else on the one before it.
-    if (change.kind == Change::Remove && !items.empty())
-      standOn = items[std::min(removedAt, items.size() - 1)].recno;
-    result = {true, {}, standOn};
+    if (walkHook) walkHook(written++);
+    std::error_code ec;
+    std::filesystem::remove(mark, ec);
   }
   if (result.recno != 0) month_.go(result.recno);
   return result;
@@ -222,6 +297,8 @@ bool CashEntryMatches(std::string_view description, std::string_view remark, std
     candidate = upperAscii(candidate);
     wanted = upperAscii(wanted);
   }
+  // An empty text is no hit: a search for nothing finds nothing and says so.
+  if (wanted.empty()) return false;
   return anywhere ? candidate.find(wanted) != std::string::npos : candidate == wanted;
 }
 
@@ -253,14 +330,6 @@ const std::vector<std::pair<std::string, std::string>>& CashSheetColumns() {
 
 namespace {
 
-// Whether the cell's whole number has no more digits (and sign) than a numeric field of `width` holds.
-bool fitsNumeric(std::string_view text, int width) {
-  const std::string_view whole = text.substr(0, text.find('.'));
-  const auto digits = std::count_if(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits > width) return false;
-  return StrToIntSafe(text) >= 0 || digits + 1 <= width;
-}
-
 std::string crlfLines(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -275,10 +344,19 @@ std::string crlfLines(std::string_view text) {
 std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view policy, const sheet::RowCells& cells) {
   if (IsBlank(cells[0] + cells[1])) return "E";
   const std::string day = PadCashDay(cells[0]);
-  if (!IsDayOfMonth(day, which)) return "E";
-  if (!fitsNumeric(cells[3], 9) || !fitsNumeric(cells[4], 9) || !fitsNumeric(cells[5], 9) ||
-      !fitsNumeric(cells[6], 8))
-    return "E";
+  if (IsBlank(cells[0])) return sheet::rejectRow("일자가 비어 있습니다");
+  if (!IsDayOfMonth(day, which)) return sheet::rejectRow("일자가 해당월에 없습니다 (" + TrimBlanks(cells[0]) + ")");
+  // Expense, income, balance (N9) and VAT (N8), as the sheet's columns hold them.
+  struct Amount {
+    int cell, width;
+    const char* caption;
+  } constexpr amounts[] = {{3, 9, "지출"}, {4, 9, "수입"}, {5, 9, "잔액"}, {6, 8, "부가세"}};
+  std::int64_t value[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    std::string reason;
+    if (!sheet::readWholeNumberCell(cells[amounts[i].cell], amounts[i].width, amounts[i].caption, value[i], reason))
+      return sheet::rejectRow(reason);
+  }
   const std::string description = TrimBlanks(cells[1]);
   const std::string remark = TrimBlanksRight(cells[2]);
   const std::string key =
@@ -296,15 +374,24 @@ std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view po
   month.setString(R::kDay, day);
   month.setString(R::kDescription, description);
   month.setString(R::kRemark, remark);
-  month.setInt(R::kExpense, StrToIntSafe(cells[3]));
-  month.setInt(R::kIncome, StrToIntSafe(cells[4]));
-  month.setInt(R::kBalance, StrToIntSafe(cells[5]));
-  month.setInt(R::kVat, StrToIntSafe(cells[6]));
+  month.setInt(R::kExpense, value[0]);
+  month.setInt(R::kIncome, value[1]);
+  month.setInt(R::kBalance, value[2]);
+  month.setInt(R::kVat, value[3]);
   month.setString(R::kOther, cells[7]);
   month.setMemo(R::kNotes, crlfLines(cells[8]));
   month.post();
   month.commit();
   return "N";
+}
+
+sheet::RowHandler CashRowHandler(xb::Table& month, CashMonth which) {
+  return sheet::OneStepPerRow(
+      month,
+      [&month, which](std::string_view policy, const sheet::RowCells& cells) {
+        return ImportCashRow(month, which, policy, cells);
+      },
+      kCashBookBusy);
 }
 
 }  // namespace books

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,8 +30,13 @@ struct CashMonth {
   bool operator==(const CashMonth&) const = default;
 };
 
-// Opens (creating COIN\ and the table with its tags when missing) the month, shared, in day order.
+// Opens (creating COIN\ and the table with its tags when missing) the month, shared, in day order. A month
+// whose last change was cut short (see CashBookWriter) has its balances walked again first.
 void OpenCashMonth(const std::filesystem::path& dataFolder, xb::Table& month, CashMonth which);
+// Whether the month's last change was cut short and its balances still wait for the walk.
+bool CashMonthWalkCutShort(const xb::Table& month);
+// For the crash tests: called after each row a change writes (0, 1, ...) and once more after the commit.
+void SetCashWalkHook(std::function<void(int)> hook);
 
 // The day box on leaving: trimmed and padded on the left with "0" to two characters.
 std::string PadCashDay(std::string_view typed);
@@ -58,7 +64,9 @@ struct CashWriteResult {
 };
 
 // Every change of a month and the balance walk after it hold one lock on the month table, so that two
-// workstations' walks never interleave. A change whose balances would not fit writes nothing.
+// workstations' walks never interleave. A change whose balances would not fit, or whose rows another
+// workstation holds, writes nothing. While rows are written a mark lies beside the table; a month opened with
+// the mark still there is walked again, so a change killed half way never leaves balances half old.
 class CashBookWriter {
 public:
   explicit CashBookWriter(xb::Table& month, std::chrono::milliseconds lockWait = std::chrono::seconds(10))
@@ -99,5 +107,7 @@ const std::vector<std::pair<std::string, std::string>>& CashSheetColumns();
 // description, a day the month lacks, an amount too long for its field), "D" for a duplicate under
 // "skip", "N" when written. Balances are left to RecalcAll after the import.
 std::string ImportCashRow(xb::Table& month, CashMonth which, std::string_view policy, const sheet::RowCells& cells);
+// The import's row procedure over the open month: ImportCashRow, each row one step under the month's lock.
+sheet::RowHandler CashRowHandler(xb::Table& month, CashMonth which);
 
 }  // namespace books

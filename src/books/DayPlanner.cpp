@@ -163,13 +163,19 @@ void GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view
   planner.commit();
 }
 
-AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthText, std::string_view dayText) {
+std::string AddDayRefusal(int year, std::string_view monthText, std::string_view dayText, bool& monthAtFault) {
   const auto m = numberOf(monthText), d = numberOf(dayText);
-  const auto date = m && d ? DayText(year, *m, *d) : std::nullopt;
-  if (!date)
-    return {AddDayResult::Kind::Refused, {},
-            std::to_string(year) + "년에는 " + TrimBlanks(monthText) + "월 " + TrimBlanks(dayText) +
-                "일이 없습니다.\r\r월과 일을 확인 후 다시 입력바랍니다."};
+  monthAtFault = !m || *m < 1 || *m > 12;
+  if (m && d && DayText(year, *m, *d)) return {};
+  return std::to_string(year) + "년에는 " + TrimBlanks(monthText) + "월 " + TrimBlanks(dayText) +
+         "일이 없습니다.\r\r월과 일을 확인 후 다시 입력바랍니다.";
+}
+
+AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthText, std::string_view dayText) {
+  bool monthAtFault = false;
+  if (std::string refusal = AddDayRefusal(year, monthText, dayText, monthAtFault); !refusal.empty())
+    return {AddDayResult::Kind::Refused, {}, refusal};
+  const auto date = DayText(year, *numberOf(monthText), *numberOf(dayText));
   if (planner.seek(*date) && !planner.isDeleted()) return {AddDayResult::Kind::Existing, *date, {}};
   GotoOrAppendDay(planner, *date, LunarDateOf(*date));
   return {AddDayResult::Kind::Added, *date, {}};
@@ -236,10 +242,20 @@ std::vector<sheet::TableColumn> PlannerExportColumns() {
   char caption[16];
   for (int i = 1; i <= kSlotCount; ++i) {
     std::snprintf(caption, sizeof caption, "%02d", i);
-    c.push_back({PlannerDayRecord::timeField(i), std::string("시간") + caption});
+    // A slot's time is computed: an empty slot's stored "  :  " is exported as an empty cell, not ":".
+    c.push_back({std::string("UDF-") + caption, std::string("시간") + caption});
     c.push_back({PlannerDayRecord::textField(i), std::string("일정") + caption});
   }
   return c;
+}
+
+sheet::UserCell PlannerExportCell() {
+  return [](int slot, xb::Table& planner, std::string& value) {
+    value.clear();
+    if (slot < 1 || slot > kSlotCount) return;
+    const std::string time = planner.getString(PlannerDayRecord::timeField(slot));
+    if (!IsEmptySlotTime(time)) value = time;
+  };
 }
 
 }  // namespace books

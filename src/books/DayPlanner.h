@@ -68,6 +68,9 @@ struct AddDayResult {
   std::string message;
 };
 AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthText, std::string_view dayText);
+// Why the year has no such day (the message AddPlannerDay refuses with), and whether the month is at fault
+// rather than the day; empty for a day of the year.
+std::string AddDayRefusal(int year, std::string_view monthText, std::string_view dayText, bool& monthAtFault);
 
 // Stands on the day `date`, appending it with its lunar date when the year does not hold it yet.
 void GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view lunar);
@@ -96,5 +99,7 @@ void RecomputeLunarDates(xb::Table& planner);
 
 // The planner year's 64 (field, caption) pairs for the spreadsheet export.
 std::vector<sheet::TableColumn> PlannerExportColumns();
+// The export's slot times ("UDF-01" .. "UDF-30"): the slot's time, an empty slot an empty cell.
+sheet::UserCell PlannerExportCell();
 
 }  // namespace books

@@ -37,7 +37,7 @@ const std::vector<LedgerFamily>& families() {
         {"QML03", "만기일자", 10, false, "9999.99.99", "*만기일자"},
         {"QML04", "이율", 4},
         {"QML05", "대출액", 10, true, "9,999,999,999"},
-        {"QML06", "월이자액", 12, true, "99,999,999"}}},
+        {"QML06", "월이자액", 12, true, "999,999,999"}}},
       {LedgerKind::Card, "QMCARD.DBF", "OpenCardLedgerTable", "QMD.DBF", "OpenCardTable",
        {{"QMD01", "카드명", 14},
         {"QMD02", "카드번호", 20},

@@ -71,7 +71,7 @@ void TQMPrt92::Run(const std::string& heading) {
     PageNo = 1;
     GroupSeq = 0;
     Totals = {};
-    Group = {"XX"};
+    Group = {};  // no group yet: a real one has counted its first entry
   };
   report.OnHeader = [this] {
     const auto entries = HeaderEntries();
@@ -82,7 +82,7 @@ void TQMPrt92::Run(const std::string& heading) {
   report.OnDetail = [this] {
     const std::string text = Table->getString(R::kDescription);
     if (text != Group.text) {
-      if (Group.text != "XX") printGroup();
+      if (Group.count > 0) printGroup();
       Group = {text};
     }
     ++Group.count;

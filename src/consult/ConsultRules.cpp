@@ -357,9 +357,9 @@ std::string ImportConsultRow(xb::Table& table, std::string_view policy, const sh
 }
 
 sheet::RowHandler ConsultRowHandler(xb::Table& table) {
-  return [&table](std::string_view policy, const sheet::RowCells& cells) {
-    return ImportConsultRow(table, policy, cells);
-  };
+  return sheet::OneStepPerRow(
+      table, [&table](std::string_view policy, const sheet::RowCells& cells) { return ImportConsultRow(table, policy, cells); },
+      "다른 컴퓨터에서 상담 자료를 저장하는 중입니다.\r잠시후 다시 작업바랍니다.");
 }
 
 }  // namespace consult

@@ -1,7 +1,9 @@
 // Spreadsheet import without windows: the .xlsx and .xls readers, the policies and the row walk.
 #include "sheets/sheetimport.h"
 
+#include "base/numberinglock.h"
 #include "codec/codec.h"
+#include "xbase/Table.h"
 
 #include <freexl.h>
 #include <zip.h>
@@ -9,7 +11,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -228,6 +232,14 @@ std::string cellText(const pugi::xml_node& c, const std::vector<std::string>& sh
   return numberText(number);
 }
 
+}  // namespace
+
+namespace {
+std::string_view TrimCell(std::string_view cell) {
+  const auto first = cell.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+}
 }  // namespace
 
 std::string numberText(double value) {
@@ -518,6 +530,62 @@ std::string_view policyOf(int index) {
   return index >= 0 && index < static_cast<int>(kPolicyChoices.size()) ? kPolicyChoices[index].policy : kStopPolicy;
 }
 
+RowHandler OneStepPerRow(xb::Table& table, RowHandler handler, const std::string& busyMessage,
+                         std::chrono::milliseconds wait) {
+  return [&table, handler = std::move(handler), busyMessage, wait](std::string_view policy, const RowCells& cells) {
+    numbering::NumberingLock lock(table.path(), wait, busyMessage);
+    table.refresh();
+    std::string answer = handler(policy, cells);
+    table.commit();
+    return answer;
+  };
+}
+
+std::string rejectRow(std::string_view reason) { return "E\t" + std::string(reason); }
+
+bool readWholeNumberCell(std::string_view cell, int width, std::string_view caption, std::int64_t& value,
+                         std::string& reason) {
+  std::string text;
+  for (char c : cell)
+    if (c != ' ' && c != ',') text += c;
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  const std::string shown = std::string(caption) + " 칸";
+  // Digits with an optional sign and fraction, or E notation: nothing else is a number.
+  std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  const std::size_t digitsFrom = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  bool number = i > digitsFrom;
+  if (number && i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  if (number && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    const std::size_t expFrom = j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    number = j > expFrom;
+    i = j;
+  }
+  if (!number || i != text.size()) {
+    reason = shown + "이 숫자가 아닙니다 (" + std::string(TrimCell(cell)) + ")";
+    return false;
+  }
+  const double read = std::strtod(text.c_str(), nullptr);
+  const double whole = std::trunc(read);
+  double limit = 1;
+  for (int d = 0; d < (whole < 0 ? width - 1 : width); ++d) limit *= 10;
+  if (!std::isfinite(whole) || std::fabs(whole) >= limit) {
+    reason = shown + "의 숫자가 너무 큽니다 (" + std::string(TrimCell(cell)) + ")";
+    return false;
+  }
+  value = static_cast<std::int64_t>(whole);
+  return true;
+}
+
 ImportCounts importRows(const std::vector<Row>& rows, std::string_view policy, const RowHandler& handler,
                         const std::function<void(std::size_t)>& progress) {
   ImportCounts counts;
@@ -534,6 +602,7 @@ ImportCounts importRows(const std::vector<Row>& rows, std::string_view policy, c
     const auto result = handler(policy, cells);
     if (result == "E") ++counts.blank;
     else if (result == "D") ++counts.duplicate;
+    else if (result.starts_with("E\t")) counts.rejected.emplace_back(r + 1, result.substr(2));
   }
   return counts;
 }
@@ -542,6 +611,14 @@ std::string closingMessage(const ImportCounts& c) {
   std::string text = "전체 자료갯수 " + std::to_string(c.total) + "중에 \r자료가 공백이라서 제외된 자료가 " +
          std::to_string(c.blank) + "개 이고\r기존에 존재하는 자료라서 제외된 자료가 " + std::to_string(c.duplicate) +
          "개 입니다.\r\r정상적으로 " + std::to_string(c.processed()) + "개의 자료가 처리되었습니다.";
+  if (!c.rejected.empty()) {
+    // The first rows are named; an operator who sees that many fixes the sheet rather than reading on.
+    constexpr std::size_t kNamed = 15;
+    text += "\r\r다음 엑셀 행은 저장하지 않았습니다 :";
+    for (std::size_t i = 0; i < c.rejected.size() && i < kNamed; ++i)
+      text += "\r " + std::to_string(c.rejected[i].first) + "행: " + c.rejected[i].second;
+    if (c.rejected.size() > kNamed) text += "\r 외 " + std::to_string(c.rejected.size() - kNamed) + "개 행";
+  }
   if (!c.unstorable.empty()) {
     text += "\r\r저장할 수 없는 글자가 있어서 제외된 엑셀 행 :";
     for (std::size_t i = 0; i < c.unstorable.size(); ++i) text += (i ? ", " : " ") + std::to_string(c.unstorable[i]);

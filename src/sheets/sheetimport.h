@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <utility>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -11,6 +14,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace xb {
+class Table;
+}
 
 namespace sheet {
 
@@ -67,14 +74,35 @@ static_assert(kRowCells == kSheetColumns + 1);
 // "E" (left out: blank key), "D" (left out: present) or "N" (written); any other answer counts as written.
 using RowHandler = std::function<std::string(std::string_view policy, const RowCells& cells)>;
 
+// A register's row procedure whose every row is one step under the register's lock (the numbering lock of
+// `table`'s file): the table is read afresh, the row's existence is checked and the row written and committed
+// before another import or save of the register may look, so two imports of one sheet at once never store a
+// row twice. A register whose own row procedure takes that lock already must not be wrapped. A lock still held
+// elsewhere after `wait` stops the import with numbering::NumberingLockError (`busyMessage`).
+RowHandler OneStepPerRow(xb::Table& table, RowHandler handler, const std::string& busyMessage,
+                         std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+// A register's answer that leaves a row out for a reason the closing message names with the row ("일자가
+// 해당월에 없습니다 (32)"): "E", a tab, the reason. A bare "E" is a blank row.
+std::string rejectRow(std::string_view reason);
+
+// A cell that goes into a whole-number field of `width` places (a '-' takes one): blank is 0; digits with
+// thousands commas and a fraction (cut off) or a number in E notation are read as the number. A cell that is no
+// number (TRUE, #DIV/0!, 12a) or whose number the field cannot hold is refused with the reason, naming the
+// column by `caption`; `value` is then left alone.
+bool readWholeNumberCell(std::string_view cell, int width, std::string_view caption, std::int64_t& value,
+                         std::string& reason);
+
 struct ImportCounts {
   std::size_t total = 0;      // data rows: every row after the title row
   std::size_t blank = 0;      // "E"
   std::size_t duplicate = 0;  // "D"
+  // Sheet rows (counted from 1) left out by the register for a reason (rejectRow), with the reason.
+  std::vector<std::pair<std::size_t, std::string>> rejected;
   // Sheet rows (counted from 1) not handed to the register because a cell holds a character that the
   // tables' code page cannot store; such a row would be written garbled.
   std::vector<std::size_t> unstorable;
-  std::size_t processed() const { return total - blank - duplicate - unstorable.size(); }
+  std::size_t processed() const { return total - blank - duplicate - unstorable.size() - rejected.size(); }
 };
 
 // Hands every row after the first (the title row) to `handler` in order and counts the answers; a row with

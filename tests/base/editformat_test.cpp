@@ -72,6 +72,23 @@ TEST(EditFormat, TypingIntoAnAmountStopsAtTheMasksPlacesAndSign) {
   }
 }
 
+// The bare amount marker is an amount as wide as the box's field, never three places.
+TEST(EditFormat, TheAmountMarkerTakesTheWholeWidthOfItsField) {
+  struct Case {
+    const char* format;
+    int width;
+    const char* mask;
+  } cases[] = {
+      {",999", 0, "999,999,999"},     {",999", 11, "999,999,999"}, {",999", 12, "999,999,999"},
+      {",999", 13, "9,999,999,999"},  {",999", 10, "99,999,999"},  {",999", 7, "999,999"},
+      {",999", 1, "9"},               {"9,999,999", 11, "9,999,999"},  // a whole mask is its own
+  };
+  for (const Case& c : cases) EXPECT_EQ(editformat::amountMask(c.format, c.width), c.mask) << c.width;
+  bool refused = false;
+  EXPECT_EQ(editformat::admitNumberTyping("", "12345", editformat::amountMask(",999", 11), refused), "12345");
+  EXPECT_FALSE(refused);
+}
+
 TEST(EditFormat, DatesAndTimesThatCannotBe) {
   using editformat::Calendar;
   EXPECT_EQ(editformat::calendarOf("9999.99.99"), Calendar::Date);

@@ -81,6 +81,9 @@ TEST_F(AnnualEvents, TheSearchLooksAtActiveEventsFromTheStartOrAfterTheCurrentOn
   EXPECT_FALSE(FindAnnualEvent(events, {"meeting"}));  // not active
   EXPECT_FALSE(FindAnnualEvent(events, {"신정", false, false}));
   EXPECT_TRUE(FindAnnualEvent(events, {"01.01신정", false, false}));
+  // An empty text finds nothing, with the middle-text search ticked or not.
+  EXPECT_FALSE(FindAnnualEvent(events, {"", false, true}));
+  EXPECT_FALSE(FindAnnualEvent(events, {"  ", false, false}));
 }
 
 TEST_F(AnnualEvents, SolarAndLunarEventsLandOnTheirDaysOfTheYear) {
@@ -130,6 +133,23 @@ TEST_F(AnnualEvents, OnlyDaysInsideTheShownYearAreWrittenAndTheRestIsCounted) {
   EXPECT_EQ(daysHolding("설날"), (std::vector<std::string>{"2025.01.29"}));
   EXPECT_EQ(copyInto(2026).passedOver, 1);
   EXPECT_EQ(daysHolding("설날"), (std::vector<std::string>{"2026.02.17"}));
+}
+
+// An event without a month and day (a birthday another program stored with its year only) is no event of the
+// year: the copy skips it and says how many and why, apart from the events the year lacks.
+TEST_F(AnnualEvents, EventsWithoutADateAreSkippedAndNamedApartInTheCopy) {
+  addEvent("", "양", "생일");
+  addEvent("  .  ", "음", "생일");
+  addEvent("02.29", "양", "윤일");
+  addEvent("05.05", "양", "어린이날");
+  const CopyResult r = copyInto(2025);
+  EXPECT_EQ(r.copied, 1);
+  EXPECT_EQ(r.withoutDate, 2);
+  EXPECT_EQ(r.passedOver, 1);
+  EXPECT_EQ(CopyResultMessage(r),
+            "연중행사에 등록된 행사를 가져왔습니다.\r\r기념일자가 없는 행사 2건은 건너뛰었습니다.\r(연중행사에서 "
+            "기념일자를 입력하면 가져옵니다.)\r\r올해에 없는 날짜의 행사 1건은 건너뛰었습니다.");
+  EXPECT_EQ(CheckEventMonthDay("  .  "), "기념일자가 없습니다.\r\r행사의 월.일(예: 05.05)을 입력바랍니다.");
 }
 
 TEST(EventDays, ALunarThirtiethThatTheMonthLacksHasNoDay) {

@@ -6,6 +6,16 @@
 #include <filesystem>
 #include <random>
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "base/openers.h"
+#include "books/BankLedger.h"
+#include "books/LedgerRecord.h"
+#include "books/DayPlanner.h"
+
 namespace fs = std::filesystem;
 using books::CashBookWriter;
 using books::CashEntryRecord;
@@ -179,6 +189,8 @@ TEST(CashEntrySearch, MatchesDescriptionThenRemarkAnywhereOrWhole) {
       {"식대", "", "식대", false, false, true},       {"간식", "점심 식대", "식대", false, false, false},
       {"식대", "회식", "식대", false, false, false},  {"fuel", "", "FUEL", false, false, true},
       {"fuel", "", "FUEL", true, true, false},        {"fuel", "", " fu ", false, true, true},
+      {"식대", "", "", false, true, false},           {"식대", "", "  ", false, true, false},  // nothing to find
+      {"", "", "", false, false, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(books::CashEntryMatches(c.description, c.remark, c.text, c.caseSensitive, c.anywhere), c.match)
@@ -242,22 +254,42 @@ TEST_F(CashBookImport, OverKeepsTheMatchingEntrysRecordAndFlag) {
   EXPECT_TRUE(e.vatIncluded);
 }
 
-TEST_F(CashBookImport, RowsLeftOutAnswerE) {
+// A blank row answers "E"; a row left out for a reason answers it with the reason, so that the import's
+// result names the row: a day the month lacks, a cell that is no number or beyond its field.
+TEST_F(CashBookImport, RowsLeftOutAnswerEWithTheirReason) {
   open({2024, 4});
   struct Case {
     std::vector<std::string> row;
     const char* answer;
+    std::int64_t stored;  // the expense or income written, for "N"
   } cases[] = {
-      {{"", " "}, "E"},
-      {{"00", "식대"}, "E"},
-      {{"31", "식대"}, "E"},
-      {{"01", "식대", "", "1234567890"}, "E"},
-      {{"01", "식대", "", "", "", "", "123456789"}, "E"},
-      {{"01", "식대", "", "", "", "-99999999"}, "N"},
-      {{"01", "식대", "", "", "", "-999999999"}, "E"},
-      {{"02", "식대", "", "없음", "12,345.67"}, "N"},
+      {{"", " "}, "E", 0},
+      {{"", "식대"}, "E\t일자가 비어 있습니다", 0},
+      {{"00", "식대"}, "E\t일자가 해당월에 없습니다 (00)", 0},
+      {{"31", "식대"}, "E\t일자가 해당월에 없습니다 (31)", 0},
+      {{"32", "식대"}, "E\t일자가 해당월에 없습니다 (32)", 0},
+      {{"01", "식대", "", "1234567890"}, "E\t지출 칸의 숫자가 너무 큽니다 (1234567890)", 0},
+      {{"01", "식대", "", "", "", "", "123456789"}, "E\t부가세 칸의 숫자가 너무 큽니다 (123456789)", 0},
+      {{"01", "식대", "", "", "", "-99999999"}, "N", 0},
+      {{"01", "식대", "", "", "", "-999999999"}, "E\t잔액 칸의 숫자가 너무 큽니다 (-999999999)", 0},
+      {{"02", "식대", "", "", "12,345.67"}, "N", 12'345},
+      {{"03", "식대", "", "", "1.5E+3"}, "N", 1'500},
+      {{"04", "식대", "", "TRUE"}, "E\t지출 칸이 숫자가 아닙니다 (TRUE)", 0},
+      {{"04", "식대", "", "#DIV/0!"}, "E\t지출 칸이 숫자가 아닙니다 (#DIV/0!)", 0},
+      {{"04", "식대", "", "없음"}, "E\t지출 칸이 숫자가 아닙니다 (없음)", 0},
+      {{"04", "식대", "", "", "1E+15"}, "E\t수입 칸의 숫자가 너무 큽니다 (1E+15)", 0},
+      {{"04", "식대", "", "", "2.5E+16"}, "E\t수입 칸의 숫자가 너무 큽니다 (2.5E+16)", 0},
+      {{"04", "식대", "", "", "12a3"}, "E\t수입 칸이 숫자가 아닙니다 (12a3)", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(import("init", cells(c.row)), c.answer) << c.row[0] << c.row[1];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row[0] + " " + c.row[1] + " " + (c.row.size() > 3 ? c.row[3] : "") + (c.row.size() > 4 ? c.row[4] : ""));
+    EXPECT_EQ(import("init", cells(c.row)), c.answer);
+    if (std::string_view(c.answer) == "N") {
+      const auto e = CashEntryRecord::read(table);
+      EXPECT_EQ(e.income + e.expense, c.stored);
+    }
+  }
+  EXPECT_EQ(table.recordCount(), 3u);  // only the rows answered "N"
 }
 
 TEST_F(CashBookImport, TheMonthIsRecomputedAfterTheImport) {
@@ -265,4 +297,156 @@ TEST_F(CashBookImport, TheMonthIsRecomputedAfterTheImport) {
   EXPECT_NE(firstBrokenBalance(table), -1);
   ASSERT_TRUE(CashBookWriter(table).recalcAll().written);
   EXPECT_EQ(firstBrokenBalance(table), -1);
+}
+
+// A save or a deletion killed after any of its writes: the month opened next holds every balance as the running
+// sum, however many rows the killed change had rewritten. Stress counts go to the test's output.
+TEST_F(CashBookMonth, AChangeKilledAfterAnyWriteIsWalkedAgainAtTheNextOpen) {
+  constexpr int kLater = 12;
+  for (int d = 2; d < 2 + kLater; ++d) add(entry(std::to_string(d), "입금" + std::to_string(d), 1'000 * d, 0));
+  table.close();
+  const fs::path folder = dir.path();
+  int kills = 0, halfBeforeOpen = 0, halfAfterOpen = 0;
+  for (const bool remove : {false, true}) {
+    // A save writes the entry, then the later balances; a deletion removes the entry, then the same: one
+    // point after each write and one after the commit.
+    for (int point = 0; point <= kLater + 1; ++point) {
+      SCOPED_TRACE((remove ? "deletion killed at " : "save killed at ") + std::to_string(point));
+      const int code = killWhenReady([&](const std::function<void()>& ready) {
+        books::SetCashWalkHook([&](int written) {
+          if (written != point) return;
+          ready();
+          standStill();
+        });
+        xb::Table t;
+        books::OpenCashMonth(folder, t, {2024, 5});
+        if (remove) {
+          t.setIndexOrder(CashEntryRecord::kDayTag);
+          t.first();
+          CashBookWriter(t).remove();
+        } else {
+          CashBookWriter(t).save(entry("01", "첫입금", 500, 0), true, 0, {2024, 5});
+        }
+      });
+      if (code != 100 + SIGKILL) continue;  // fewer writes than the point: nothing was cut
+      ++kills;
+      {
+        xb::Table raw;
+        OpenCashBookYear(folder, raw, true, "202405", false);
+        if (firstBrokenBalance(raw) != -1) ++halfBeforeOpen;
+      }
+      xb::Table next;
+      books::OpenCashMonth(folder, next, {2024, 5});
+      EXPECT_FALSE(books::CashMonthWalkCutShort(next));
+      const int broken = firstBrokenBalance(next);
+      EXPECT_EQ(broken, -1);
+      if (broken != -1) ++halfAfterOpen;
+    }
+  }
+  std::printf("cash-book kills: %d, months half rewritten before the next open: %d, after it: %d\n", kills,
+              halfBeforeOpen, halfAfterOpen);
+  EXPECT_GT(kills, 2 * kLater);
+  EXPECT_GT(halfBeforeOpen, 0);  // the kills did cut changes short
+  EXPECT_EQ(halfAfterOpen, 0);
+}
+
+// A later entry another workstation holds (its card open for a change): the save that would rewrite its balance
+// writes nothing, not even the entry, and names the held entry.
+TEST_F(CashBookMonth, ASaveWhoseLaterEntryIsHeldWritesNothingAndNamesIt) {
+  add(entry("05", "식대", 0, 10'000));
+  const std::uint32_t held = add(entry("20", "택배", 0, 3'000));
+  xb::Table other;
+  books::OpenCashMonth(dir.path(), other, shown);
+  ASSERT_TRUE(other.go(held));
+  other.edit();
+  const auto r = CashBookWriter(table, std::chrono::milliseconds(200)).save(entry("10", "입금", 50'000, 0), true, 0,
+                                                                            shown);
+  EXPECT_FALSE(r.written);
+  EXPECT_NE(r.message.find("20일 택배 자료를 다른 컴퓨터에서 사용중입니다"), std::string::npos) << r.message;
+  table.refresh();
+  EXPECT_EQ(table.recordCount(), 2u);
+  EXPECT_FALSE(books::CashMonthWalkCutShort(table));
+  other.cancel();
+  EXPECT_TRUE(CashBookWriter(table).save(entry("10", "입금", 50'000, 0), true, 0, shown).written);
+  EXPECT_EQ(firstBrokenBalance(table), -1);
+}
+
+// Two workstations importing one sheet at once under "skip": each row is stored once, in the cash book and in
+// the bank ledger alike.
+TEST_F(CashBookImport, TwoImportsOfOneSheetAtOnceStoreEachRowOnce) {
+  constexpr int kRows = 300;
+  const fs::path folder = dir.path();
+  table.close();
+  struct Register {
+    const char* name;
+    std::function<void(xb::Table&)> open;
+    std::function<sheet::RowHandler(xb::Table&)> handler;
+    std::function<sheet::Row(int)> row;
+  } registers[] = {
+      {"cash book", [&](xb::Table& t) { books::OpenCashMonth(folder, t, {2024, 5}); t.setIndexOrder(CashEntryRecord::kDescriptionTag); },
+       [](xb::Table& t) { return books::CashRowHandler(t, {2024, 5}); },
+       [](int i) { return sheet::Row{std::to_string(1 + i % 28), "적요" + std::to_string(i), "", "1000"}; }},
+      {"bank ledger", [&](xb::Table& t) { OpenBankLedgerTable(folder, t, true); t.setIndexOrder("QMB02"); },
+       [](xb::Table& t) { return books::BankRowHandler(t); },
+       [](int i) { return sheet::Row{"2024.05." + std::string(i % 28 < 9 ? "0" : "") + std::to_string(1 + i % 28), "적요" + std::to_string(i), "국민은행", "0", "1000"}; }},
+  };
+  for (const Register& r : registers) {
+    SCOPED_TRACE(r.name);
+    std::vector<sheet::Row> rows{{"title"}};
+    for (int i = 0; i < kRows; ++i) rows.push_back(r.row(i));
+    std::vector<pid_t> children;
+    for (int w = 0; w < 2; ++w)
+      children.push_back(spawn([&] {
+        xb::Table t;
+        r.open(t);
+        const auto counts = sheet::importRows(rows, "skip", r.handler(t));
+        return counts.blank == 0;
+      }));
+    for (pid_t p : children) EXPECT_EQ(exitCode(p), 0);
+    xb::Table t;
+    r.open(t);
+    EXPECT_EQ(t.recordCount(), static_cast<std::uint32_t>(kRows));
+  }
+}
+
+// Workstations opening a new period at the same moment: each finds the period's table made, by itself or by
+// another, and none is refused.
+TEST_F(CashBookMonth, ManyOpenersOfANewPeriodAtOnceAllOpenIt) {
+  const fs::path folder = dir.path();
+  constexpr int kOpeners = 6, kPeriods = 8;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < kOpeners; ++w)
+    children.push_back(spawn([&] {
+      ::close(go[1]);
+      char c;
+      if (read(go[0], &c, 1) != 0) return false;  // every opener starts when the pipe closes
+      bool all = true;
+      for (int p = 0; p < kPeriods; ++p) {
+        try {
+          xb::Table month, planner;
+          books::OpenCashMonth(folder, month, {2030, 1 + p});
+          books::OpenPlannerDays(folder, planner, 2030 + p);
+          all = all && month.recordCount() == 0 && planner.isOpen();
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "%s\n", e.what());
+          all = false;
+        }
+      }
+      return all;
+    }));
+  ::close(go[0]);
+  ::close(go[1]);
+  int failed = 0;
+  for (pid_t p : children) failed += exitCode(p) != 0;
+  EXPECT_EQ(failed, 0);
+  for (int p = 0; p < kPeriods; ++p) {
+    xb::Table month;
+    books::OpenCashMonth(folder, month, {2030, 1 + p});
+    EXPECT_EQ(month.recordCount(), 0u);
+  }
+  // No aside file is left behind.
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    EXPECT_NE(e.path().filename().string().front(), '~') << e.path();
 }

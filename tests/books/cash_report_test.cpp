@@ -155,6 +155,19 @@ TEST_F(CashReports, TheDescriptionSummarySumsWithoutWrapping) {
   EXPECT_TRUE(has(lines, "7,000"));
 }
 
+// No description is a marker: one that reads "XX" is a group like any other, in its lines and the totals.
+TEST_F(CashReports, TheDescriptionSummaryKeepsADescriptionReadingXX) {
+  add(entry("01", "XX", 0, 1'234));
+  add(entry("02", "식대", 0, 7'000));
+  TQMPrt92 report;
+  report.Table = &table;
+  report.DataFolder = dir.path();
+  report.Run("해당년월: 2024년 5월");
+  const auto lines = printed();
+  EXPECT_TRUE(has(lines, "1,234"));
+  EXPECT_TRUE(has(lines, "8,234"));
+}
+
 TEST_F(CashReports, TheDescriptionDetailNamesEachGroupOnceWithItsSubtotal) {
   add(entry("01", "식대", 0, 1'000, "점심"));
   add(entry("02", "식대", 0, 2'000, "저녁"));

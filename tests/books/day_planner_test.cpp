@@ -178,12 +178,31 @@ TEST_F(DayPlanner, LunarDatesAreComputedAgainFromTheSolarDate) {
   EXPECT_EQ(days().at("2024.03.05").lunar, "2024.01.25");
 }
 
+// A slot's time goes out as stored, an empty slot as an empty cell rather than its ":".
+TEST_F(DayPlanner, TheExportLeavesEmptySlotTimesEmpty) {
+  openYear(2024);
+  AddPlannerDay(planner, 2024, "5", "15");
+  std::array<PlannerSlot, kSlotCount> daySlots;
+  for (auto& s : daySlots) s.time = std::string(kEmptySlotTime);
+  daySlots[0] = {"09:00", "회의"};
+  SaveSlots(planner, daySlots);
+  std::vector<sheet::Row> rows;
+  const std::vector<int> chosen{0, 4, 5, 6, 7};
+  sheet::tableRows(planner, PlannerExportColumns(), chosen, PlannerExportCell(), 10, [&](const sheet::Row& r) {
+    rows.push_back(r);
+    return true;
+  });
+  ASSERT_EQ(rows.size(), 2u);  // the title row, then the day
+  EXPECT_EQ(rows[1], (sheet::Row{"2024.05.15", "09:00", "회의", "", ""}));
+}
+
 TEST(PlannerExport, SixtyFourPairsInDayThenSlotOrder) {
   const auto c = PlannerExportColumns();
   ASSERT_EQ(c.size(), 64u);
   EXPECT_EQ(c[3].field, "MEMO1");
   EXPECT_EQ(c[3].caption, "메모내용");
-  EXPECT_EQ(c[4].field, "H01");
+  EXPECT_EQ(c[4].field, "UDF-01");
+  EXPECT_EQ(c[4].caption, "시간01");
   EXPECT_EQ(c[5].caption, "일정01");
   EXPECT_EQ(c[63].field, "T30");
   EXPECT_EQ(c[63].caption, "일정30");

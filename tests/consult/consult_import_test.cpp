@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
+#include "support/ChildProcess.h"
+
 using namespace consult;
 using R = ConsultRecord;
 
@@ -95,6 +100,34 @@ TEST_F(ConsultImport, ExportColumnsAreTheImportsOrder) {
   EXPECT_EQ(columns[3].field, "QMFRONT10");
   EXPECT_EQ(columns[6].caption, "휴 대 폰");
   EXPECT_EQ(columns[17].field, "QMFRONT88");
+}
+
+}  // namespace
+
+namespace {
+
+// Two workstations importing one sheet at once under "skip": each consultation is stored once.
+TEST_F(ConsultImport, TwoImportsOfOneSheetAtOnceStoreEachRowOnce) {
+  constexpr int kRows = 300;
+  std::vector<sheet::Row> rows{{"title"}};
+  for (int i = 0; i < kRows; ++i) {
+    const sheet::RowCells c = row("2009.01." + std::to_string(10 + i % 20), std::to_string(10 + i / 60) + ":" +
+                                  std::to_string(10 + i % 40), "김" + std::to_string(i % 7));
+    rows.emplace_back(c.begin(), c.begin() + 18);
+  }
+  table.close();
+  const std::filesystem::path folder = dir.path();
+  std::vector<pid_t> children;
+  for (int w = 0; w < 2; ++w)
+    children.push_back(spawn([&] {
+      xb::Table t;
+      OpenConsultationTable(folder, t, false);
+      t.setIndexOrder(R::kDate);
+      return sheet::importRows(rows, "skip", ConsultRowHandler(t)).blank == 0;
+    }));
+  for (pid_t p : children) EXPECT_EQ(exitCode(p), 0);
+  OpenConsultationTable(folder, table, false);
+  EXPECT_EQ(table.recordCount(), static_cast<std::uint32_t>(kRows));
 }
 
 }  // namespace

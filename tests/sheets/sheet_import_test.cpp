@@ -320,6 +320,56 @@ TEST(SheetImport, ARowWithACharacterOutsideTheCodePageIsNotWrittenAndIsNamed) {
       << message;
 }
 
+// A row the register leaves out for a reason is not counted blank: the closing message names it with the reason.
+TEST(SheetImport, ARowRejectedForAReasonIsNamedWithItNotCountedBlank) {
+  const auto counts = sheet::importRows({{"일자"}, {"01"}, {"32"}, {""}, {"02"}}, "skip",
+                                        [](std::string_view, const sheet::RowCells& cells) -> std::string {
+                                          if (cells[0].empty()) return "E";
+                                          if (cells[0] == "32") return sheet::rejectRow("일자가 해당월에 없습니다 (32)");
+                                          return "N";
+                                        });
+  EXPECT_EQ(counts.blank, 1u);
+  EXPECT_EQ(counts.processed(), 2u);
+  EXPECT_EQ(sheet::closingMessage(counts),
+            "전체 자료갯수 4중에 \r자료가 공백이라서 제외된 자료가 1개 이고\r기존에 존재하는 자료라서 제외된 자료가 0개 "
+            "입니다.\r\r정상적으로 2개의 자료가 처리되었습니다.\r\r다음 엑셀 행은 저장하지 않았습니다 :\r 3행: 일자가 "
+            "해당월에 없습니다 (32)");
+}
+
+// Number cells as a sheet gives them: what is no number, or more than the field holds, is refused with a reason.
+TEST(SheetImport, WholeNumberCellsAreReadOrRefusedWithAReason) {
+  struct Case {
+    const char* cell;
+    int width;
+    bool read;
+    std::int64_t value;
+    const char* reason;
+  } cases[] = {
+      {"", 9, true, 0, ""},
+      {"  1,234,500 ", 9, true, 1'234'500, ""},
+      {"12345.99", 9, true, 12'345, ""},
+      {"-99999999", 9, true, -99'999'999, ""},
+      {"1.5E+3", 9, true, 1'500, ""},
+      {"999999999", 9, true, 999'999'999, ""},
+      {"1000000000", 9, false, 0, "지출 칸의 숫자가 너무 큽니다 (1000000000)"},
+      {"-999999999", 9, false, 0, "지출 칸의 숫자가 너무 큽니다 (-999999999)"},
+      {"1E+15", 9, false, 0, "지출 칸의 숫자가 너무 큽니다 (1E+15)"},
+      {"2.5E+16", 12, false, 0, "지출 칸의 숫자가 너무 큽니다 (2.5E+16)"},
+      {"1e+400", 12, false, 0, "지출 칸의 숫자가 너무 큽니다 (1e+400)"},
+      {"TRUE", 9, false, 0, "지출 칸이 숫자가 아닙니다 (TRUE)"},
+      {"#DIV/0!", 9, false, 0, "지출 칸이 숫자가 아닙니다 (#DIV/0!)"},
+      {"1E", 9, false, 0, "지출 칸이 숫자가 아닙니다 (1E)"},
+      {"-", 9, false, 0, "지출 칸이 숫자가 아닙니다 (-)"},
+  };
+  for (const Case& c : cases) {
+    std::int64_t value = -1;
+    std::string reason;
+    EXPECT_EQ(sheet::readWholeNumberCell(c.cell, c.width, "지출", value, reason), c.read) << c.cell;
+    if (c.read) EXPECT_EQ(value, c.value) << c.cell;
+    EXPECT_EQ(reason, c.reason) << c.cell;
+  }
+}
+
 TEST(SheetImport, PoliciesFollowTheChoicesAndAnythingElseStops) {
   EXPECT_EQ(sheet::policyOf(0), "skip");
   EXPECT_EQ(sheet::policyOf(1), "over");

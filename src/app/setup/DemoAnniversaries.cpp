@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "base/openers.h"
+#include "books/AnnualEventRecord.h"
 #include "callerid/AnniversaryList.h"
 #include "callerid/AnniversaryRecord.h"
 #include "dispatch/CustomerRecord.h"
@@ -41,6 +42,8 @@ void WriteDemoAnniversaries(const std::filesystem::path& dir) {
     events.append();
     events.setString(R::kLink, "M" + numbers[i]);
     events.setString(R::kDate, date);
+    // The annual events and the planner's copy read the month and day of their own field.
+    events.setString(books::AnnualEventRecord::kMonthDay, std::string(date + 5));
     events.setString(R::kCalendar, n % 4 == 3 ? "음" : "양");
     events.setString(R::kText, wedding ? "결혼기념일" : "생일");
     events.setString(R::kYearly, "Y");

@@ -773,12 +773,23 @@ void writePhrases(const fs::path& dir) {
     if (std::find(vehicles.begin(), vehicles.end(), v.type) == vehicles.end()) vehicles.push_back(v.type);
   for (const char* c : kClasses)
     if (std::find(classes.begin(), classes.end(), c) == classes.end()) classes.push_back(c);
+  // The cash book's descriptions with their kind, and the bank ledger's, as the demo's entries use them; as
+  // many as the vehicles, so that no list shows blank choices of another's rows.
+  const std::pair<const char*, const char*> cashDescriptions[] = {{"운송수입", "수입"}, {"유류대", "지출"},
+                                                                  {"식대", "지출"},     {"통신비", "지출"},
+                                                                  {"사무용품", "지출"}, {"차량수리", "지출"}};
+  const char* const bankDescriptions[] = {"운송료입금", "기사급여", "급여이체", "유류대", "대출상환", "공과금"};
   xb::Table t;
   OpenPhraseTable(dir, t);
   for (std::size_t i = 0; i < std::max(vehicles.size(), classes.size()); ++i) {
     t.append();
     if (i < vehicles.size()) t.setString("GVM23", vehicles[i]);
     if (i < classes.size()) t.setString("QMM04", classes[i]);
+    if (i < std::size(cashDescriptions)) {
+      t.setString("QMB0211", cashDescriptions[i].first);
+      t.setString("QMB0212", cashDescriptions[i].second);
+    }
+    if (i < std::size(bankDescriptions)) t.setString("QMB022", bankDescriptions[i]);
     t.post();
   }
 }

@@ -1,6 +1,8 @@
 // A window's function-key table: see FunctionKeys.h.
 #include "base/ui/FunctionKeys.h"
 
+#include "base/ui/TxEdit.h"
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -81,6 +83,8 @@ QPushButton* FunctionKeys::button(const char* name) const {
 bool FunctionKeys::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape)
+      if (auto* box = qobject_cast<TxEdit*>(watched); box && box->holdsRefusedText()) return false;
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && press(key->key())) return true;
   }
   return QObject::eventFilter(watched, event);

@@ -108,7 +108,7 @@ void TxEdit::setText(const QString& value) {
   switch (mode_) {
     case editformat::Mode::Plain: QLineEdit::setText(applyCase(value)); break;
     case editformat::Mode::Number:
-      QLineEdit::setText(qs(editformat::formatNumberField(str(value), str(format_))));
+      QLineEdit::setText(qs(editformat::formatNumberField(str(value), amountMask())));
       break;
     case editformat::Mode::Pattern:
       pattern_->setText(str(applyCase(value)));
@@ -138,8 +138,8 @@ void TxEdit::setTextFormat(const QString& format) {
       setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       break;
     case editformat::Mode::Number:
-      QLineEdit::setText(qs(editformat::formatNumberField(str(chars), str(format))));
       maxLength_ = 0;
+      QLineEdit::setText(qs(editformat::formatNumberField(str(chars), amountMask())));
       setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       break;
     case editformat::Mode::Pattern:
@@ -157,7 +157,12 @@ void TxEdit::setTextFormat(const QString& format) {
 
 void TxEdit::setMaxLength(int bytes) {
   maxLength_ = mode_ == editformat::Mode::Pattern ? pattern_->mask().length() : std::max(bytes, 0);
+  // An amount box given its width by the bare marker is laid out again to that width.
+  if (mode_ == editformat::Mode::Number)
+    QLineEdit::setText(qs(editformat::formatNumberField(str(QLineEdit::text()), amountMask())));
 }
+
+std::string TxEdit::amountMask() const { return editformat::amountMask(str(format_), maxLength_); }
 
 QString TxEdit::applyCase(const QString& text) const {
   switch (charCase_) {
@@ -284,10 +289,11 @@ bool TxEdit::admitPlainText(QString& text) {
     QString kept = QLineEdit::text();
     if (hasSelectedText()) kept.remove(selectionStart(), static_cast<int>(selectedText().size()));
     bool refused = false;
-    text = qs(editformat::admitNumberTyping(str(kept), str(text), str(format_), refused));
+    text = qs(editformat::admitNumberTyping(str(kept), str(text), amountMask(), refused));
     if (refused) QApplication::beep();
   }
-  if (maxLength_ > 0) {
+  // An amount's places are its limit: the blanks that right-align a shown amount take no room.
+  if (maxLength_ > 0 && mode_ != editformat::Mode::Number) {
     const int used = static_cast<int>(editformat::byteWidth(str(QLineEdit::text())) -
                                       editformat::byteWidth(str(selectedText())));
     const int room = std::max(0, maxLength_ - used);
@@ -314,6 +320,11 @@ void TxEdit::typeText(const QString& text) {
     return;
   }
   takeProgramSelection();
+  // An empty time box is typed from its start wherever the click left the caret: "0830" is 08:30.
+  if (const auto kind = editformat::calendarOf(str(format_));
+      (kind == editformat::Calendar::Time || kind == editformat::Calendar::TimeWithSeconds) &&
+      boxrules::Digits(pattern_->inputChars()).empty())
+    pattern_->setCursor(0);
   notePhoneTyping(this, QLineEdit::text(), text, pattern_->shownSelection().start);
   const std::string before = pattern_->display();
   for (int i = 0; i < text.size();) {
@@ -558,9 +569,21 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
       emit textEdited(QLineEdit::text());
     }
   }
-  if (mode_ == editformat::Mode::Pattern && !toElsewhere) validateEdit();
+  bool refusing = false;
+  if (mode_ == editformat::Mode::Pattern && !toElsewhere) {
+    // "830" typed into a time box is 08:30, unless its mask demands both digits of the hour ("00:00").
+    if (modified_ && !format_.section(QLatin1Char(';'), 0, 0).contains(QLatin1Char('0'))) {
+      const std::string settled = editformat::settleTypedTime(pattern_->text(), editformat::calendarOf(str(format_)));
+      if (!settled.empty() && settled != pattern_->text()) {
+        pattern_->setText(settled);
+        emit textEdited(qs(pattern_->display()));
+      }
+    }
+    validateEdit();
+    refusing = reentry_;  // the box takes the focus back: nothing of it may be stored meanwhile
+  }
   if (mode_ == editformat::Mode::Number && !toElsewhere) {
-    const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), str(format_)));
+    const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), amountMask()));
     if (formatted != QLineEdit::text()) {
       QLineEdit::setText(formatted);
       emit textEdited(formatted);
@@ -568,7 +591,9 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   }
   QLineEdit::focusOutEvent(e);
   if (mode_ == editformat::Mode::Pattern && !toElsewhere) showPattern();
-  emit exited();
+  // A box the operator leaves with a text it refuses, for its own message or another window, has not been
+  // left: nothing of it may be stored meanwhile.
+  if (!refusing && !holdsRefusedText()) emit exited();
 }
 
 // ---- restore and validation --------------------------------------------------------------------------
@@ -577,6 +602,11 @@ void TxEdit::restoreText() {
   if (!modified_) return;
   const QString keep = restore_;
   setText(keep);
+}
+
+bool TxEdit::holdsRefusedText() const {
+  int position = 0;
+  return mode_ == editformat::Mode::Pattern && modified_ && !validateText(text(), position);
 }
 
 bool TxEdit::validateText(const QString& value, int& position) const {

@@ -25,11 +25,13 @@ public:
   bool keyArrow() const { return keyArrow_; }
   void setKeyArrow(bool on) { keyArrow_ = on; }
 
-  // Empty: a plain edit; with ",999": an amount; anything else: a pattern mask.
+  // Empty: a plain edit; with ",999": an amount; anything else: a pattern mask. The bare ",999" is an amount
+  // as wide as the box's field: the width given by setMaxLength, separators included, or nine digits.
   QString textFormat() const { return format_; }
   void setTextFormat(const QString& format);
 
-  // Maximum length in CP949 bytes, 0 for none; a pattern's own length always wins.
+  // Maximum length in CP949 bytes, 0 for none; a pattern's own length always wins. An amount is limited by its
+  // mask's places instead.
   int maxLength() const { return maxLength_; }
   void setMaxLength(int bytes);
 
@@ -57,6 +59,10 @@ public:
   // and the code page are checked).
   void cut();
   void paste();
+
+  // Changed to a text its mask or the calendar refuses: Esc belongs to the box then (it brings back the text of
+  // entry, as the refusal says), not to the form's cancel or close key.
+  bool holdsRefusedText() const;
 
   virtual bool canModify() const { return true; }
   // Esc: the text of entry comes back when the field was changed.
@@ -87,6 +93,7 @@ protected:
 private:
   editformat::Mode mode() const { return mode_; }
   void showPattern();
+  std::string amountMask() const;
   void takeWidgetSelection(bool caretAtEnd);
   void takeProgramSelection();
   void patternKey(QKeyEvent* e);

@@ -131,7 +131,8 @@ TFormLedgerData::TFormLedgerData(LedgerKind kind, QWidget* parent)
   for (const books::ListField& f : family_.listFields) {
     auto* e = Control<TxEdit>(QStringLiteral("xEdit") + QString::fromLatin1(f.field), {}, card_);
     if (*f.mask) e->setTextFormat(f.number ? QStringLiteral(",999") : QString::fromLatin1(f.mask));
-    if (!f.number) e->setMaxLength(f.width);
+    // An amount is as wide as its mask shows it (QML05's ten digits with their separators).
+    e->setMaxLength(f.number ? static_cast<int>(std::string_view(f.mask).size()) : f.width);
     const int row = n / 4 * 2, col = n % 4;
     if (*f.pickerLabel) {
       QPushButton* caption = CaptionButton(card_, QString::fromUtf8(f.pickerLabel));
@@ -378,7 +379,7 @@ SortOrderDialog::Config sortConfig(LedgerKind kind) {
   return c;
 }
 
-FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger) {
+FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger, std::function<void()> followed) {
   const FamilyDialogs& d = dialogs(kind);
   FindNextDesign f;
   f.name = "FormLedgerFound";
@@ -386,9 +387,10 @@ FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger) {
   f.top = d.found.top;
   f.left = d.found.left;
   f.notFound = std::string(books::kLedgerNotFound);
-  f.find = [kind, &ledger](const FindRequest& r) -> std::optional<std::string> {
+  f.find = [kind, &ledger, followed](const FindRequest& r) -> std::optional<std::string> {
     if (!books::FindLedgerRow(ledger, kind, {r.text, r.caseSensitive, r.anywhere, r.fromStart}))
       return std::nullopt;
+    if (followed) followed();
     return books::FoundLedgerLine(ledger, kind);
   };
   return f;
@@ -399,8 +401,9 @@ FindNextDesign foundDesign(LedgerKind kind, xb::Table& ledger) {
 TFormLedgerSort::TFormLedgerSort(LedgerKind kind, xb::Table& ledger, QWidget* parent)
     : SortOrderDialog(ledger, sortConfig(kind), parent) {}
 
-TFormLedgerFound::TFormLedgerFound(LedgerKind kind, xb::Table& ledger, QWidget* parent)
-    : FindNextDialog(foundDesign(kind, ledger), parent) {}
+TFormLedgerFound::TFormLedgerFound(LedgerKind kind, xb::Table& ledger, QWidget* parent,
+                                   std::function<void()> followed)
+    : FindNextDialog(foundDesign(kind, ledger, std::move(followed)), parent) {}
 
 // ---- the bank settings ----
 

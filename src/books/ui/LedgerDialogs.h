@@ -10,6 +10,7 @@
 #include "books/LedgerRecord.h"
 #include "xbase/Table.h"
 
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -101,7 +102,10 @@ public:
 // The text search over the ledger's data set.
 class TFormLedgerFound : public FindNextDialog {
 public:
-  TFormLedgerFound(books::LedgerKind kind, xb::Table& ledger, QWidget* parent = nullptr);
+  // `followed` runs after each hit (the table stands on it): the window's grid shows the row found while the
+  // dialog stays open for the next find.
+  TFormLedgerFound(books::LedgerKind kind, xb::Table& ledger, QWidget* parent = nullptr,
+                   std::function<void()> followed = {});
 };
 
 // " 예금관리(환경설정)": the two bank settings, written by its one button.

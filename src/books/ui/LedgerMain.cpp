@@ -207,7 +207,7 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
   for (const LedgerEntryField& f : design_.fields) {
     auto* e = Control<TxEdit>(QStringLiteral("xEdit") + QString::fromLatin1(f.field), {}, card_);
     if (*f.format) e->setTextFormat(QString::fromLatin1(f.format));
-    if (!*f.format) e->setMaxLength(f.width);
+    e->setMaxLength(f.width);  // an amount's width as shown, separators included
     const int row = n / 5 * 2, col = n % 5;
     if (f.pick != LedgerPick::None) {
       QPushButton* caption = CaptionButton(card_, QString::fromUtf8(f.label));
@@ -277,10 +277,6 @@ void TFormLedgerMain::showEvent(QShowEvent* event) {
   WindowFrame::showEvent(event);
   accountFilter_.clear();
   folder_ = GetDataPath();
-  if (kind_ == LedgerKind::Bank) {
-    perAccount_ = books::IsBankStatPerAccount(folder_);
-    autoBalance_ = books::IsBankAutoBalance(folder_);
-  }
   if (!ledger_.isOpen()) {
     const std::string missing = books::MissingLedgerTable(kind_, folder_);
     if (!missing.empty()) {
@@ -393,7 +389,7 @@ void TFormLedgerMain::SaveEntry() {
   std::uint32_t written = 0;
   try {
     if (kind_ == LedgerKind::Bank)
-      written = books::SaveBankRow(folder_, recno, typedRow(), {perAccount_, autoBalance_});
+      written = books::SaveBankRow(folder_, recno, typedRow(), books::CurrentBankBalanceMode(folder_));
     else
       written = books::SaveLedgerRow(ledger_, recno, typedRow());
   } catch (const std::exception& e) {
@@ -426,7 +422,7 @@ void TFormLedgerMain::DeleteEntry() {
   const std::uint32_t recno = ledger_.recNo();
   try {
     if (kind_ == LedgerKind::Bank) {
-      books::DeleteBankRow(folder_, recno, {perAccount_, autoBalance_});
+      books::DeleteBankRow(folder_, recno, books::CurrentBankBalanceMode(folder_));
       ledger_.refresh();
     } else {
       books::DeleteLedgerRow(ledger_, recno);
@@ -446,7 +442,7 @@ void TFormLedgerMain::FindEntry() {
   card_->setTitle(QStringLiteral("자료찾기"));
   grid_->view()->setEnabled(false);
   {
-    TFormLedgerFound dialog(kind_, ledger_, this);
+    TFormLedgerFound dialog(kind_, ledger_, this, [this] { grid_->showCurrent(); });
     dialog.exec();
   }
   const std::uint32_t here = ledger_.eof() ? 0 : ledger_.recNo();
@@ -468,7 +464,7 @@ void TFormLedgerMain::RecomputeBalances() {
   if (!ledger_.isOpen()) return;
   const std::string bank = ledger_.recNo() && !ledger_.eof() ? ledger_.getString(LedgerRecord::kName) : std::string();
   try {
-    books::RecomputeBankBalances(folder_, perAccount_, bank);
+    books::RecomputeBankBalances(folder_, books::IsBankStatPerAccount(folder_), bank);
   } catch (const std::exception& e) {
     ShowMessageBox(e.what());
   }
@@ -535,8 +531,6 @@ void TFormLedgerMain::ShowSettings() {
     TFormBankStat dialog(folder_, this);
     dialog.exec();
   }
-  perAccount_ = books::IsBankStatPerAccount(folder_);
-  autoBalance_ = books::IsBankAutoBalance(folder_);
 }
 
 void TFormLedgerMain::ShowList() {

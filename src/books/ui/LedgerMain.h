@@ -72,7 +72,6 @@ private:
   xb::Table ledger_;
   std::filesystem::path folder_;
   std::string accountFilter_;
-  bool perAccount_ = true, autoBalance_ = true;
   std::uint32_t editing_ = 0;
   RegisterGrid* grid_;
   FunctionKeys* keys_;

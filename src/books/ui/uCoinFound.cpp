@@ -6,7 +6,7 @@
 
 namespace {
 
-FindNextDesign design(xb::Table& month) {
+FindNextDesign design(xb::Table& month, std::function<void()> followed) {
   FindNextDesign d;
   d.name = "FormCoinFound";
   d.key = "CoinFound";
@@ -15,9 +15,10 @@ FindNextDesign design(xb::Table& month) {
   d.textHint = QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다.");
   d.fieldsHint = QStringLiteral("적요,비고중 한가지로 검색할 수 있습니다.");
   d.notFound = books::kCashEntryNotFound;
-  d.find = [&month](const FindRequest& r) -> std::optional<std::string> {
+  d.find = [&month, followed](const FindRequest& r) -> std::optional<std::string> {
     std::string line;
     if (!books::FindCashEntry(month, r.text, r.caseSensitive, r.anywhere, r.fromStart, line)) return std::nullopt;
+    if (followed) followed();
     return line;
   };
   return d;
@@ -25,4 +26,5 @@ FindNextDesign design(xb::Table& month) {
 
 }  // namespace
 
-TFormCoinFound::TFormCoinFound(xb::Table& month, QWidget* parent) : FindNextDialog(design(month), parent) {}
+TFormCoinFound::TFormCoinFound(xb::Table& month, QWidget* parent, std::function<void()> followed)
+    : FindNextDialog(design(month, std::move(followed)), parent) {}

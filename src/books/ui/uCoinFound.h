@@ -3,11 +3,15 @@
 
 #include "base/ui/FindNextDialog.h"
 
+#include <functional>
+
 namespace xb {
 class Table;
 }
 
 class TFormCoinFound : public FindNextDialog {
 public:
-  TFormCoinFound(xb::Table& month, QWidget* parent = nullptr);
+  // `followed` runs after each hit (the table stands on it): the window's grid shows the row found while the
+  // dialog stays open for the next find.
+  TFormCoinFound(xb::Table& month, QWidget* parent = nullptr, std::function<void()> followed = {});
 };

@@ -395,7 +395,7 @@ void TFormCoinMain::RecalcAll() {
 
 void TFormCoinMain::FindEntry() {
   if (!month_table_.isOpen()) return;
-  TFormCoinFound dialog(month_table_, this);
+  TFormCoinFound dialog(month_table_, this, [this] { grid_->showCurrent(); });
   dialog.exec();
   reloadOn(hasEntry() ? month_table_.recNo() : 0);
 }
@@ -516,18 +516,18 @@ void TFormCoinMain::ExportMonth() {
 void TFormCoinMain::ImportMonth() {
   if (!month_table_.isOpen()) return;
   const books::CashMonth month = month_;
-  xb::Table& table = month_table_;
-  const bool ran = sheet::ImportSheetByTag(
-      month_table_, R::kDescription, " 엑셀포맷을 지원합니다.",
-      [&table, month](std::string_view policy, const sheet::RowCells& cells) {
-        return books::ImportCashRow(table, month, policy, cells);
-      });
+  const bool ran = sheet::ImportSheetByTag(month_table_, R::kDescription, " 엑셀포맷을 지원합니다.",
+                                           books::CashRowHandler(month_table_, month));
   // The sheet's balances are not trusted: the month is walked again at once.
   if (ran && month_table_.isOpen()) showResult(books::CashBookWriter(month_table_).recalcAll());
   if (month_table_.isOpen()) {
     month_table_.last();
     reloadOn(month_table_.eof() ? 0 : month_table_.recNo());
   }
+  // The import's windows are gone: the keys go on to the cash book, not to whatever window the system picks.
+  activateWindow();
+  raise();
+  grid_->view()->setFocus();
 }
 
 void TFormCoinMain::showMenu(const QPoint& at) {

@@ -268,7 +268,7 @@ void TFormYearData::FindEvent() {
   card_->setTitle(QStringLiteral("자료찾기"));
   for (QWidget* w : {static_cast<QWidget*>(grid_->view()), grid_->navigator()}) w->setEnabled(false);
   {
-    TFormYearFound dialog(events_, this);
+    TFormYearFound dialog(events_, this, [this] { grid_->showCurrent(); });
     dialog.exec();
   }
   const std::uint32_t here = events_.eof() ? 0 : events_.recNo();
@@ -289,7 +289,12 @@ void TFormYearData::PrintEvents() {
 
 void TFormYearData::pickCalendar() {
   if (state_->browsing()) return;
-  if (const auto answer = PickSolarLunar(this)) edits_[AnnualEventRecord::kCalendar]->setText(qs(*answer));
+  if (const auto answer = PickSolarLunar(this)) {
+    edits_[AnnualEventRecord::kCalendar]->setText(qs(*answer));
+    // The choice made, the event's text is next: what is typed now belongs there.
+    edits_[AnnualEventRecord::kText]->setFocus();
+    edits_[AnnualEventRecord::kText]->selectAll();
+  }
 }
 
 bool TFormYearData::eventFilter(QObject* watched, QEvent* event) {

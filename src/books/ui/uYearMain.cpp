@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -31,6 +32,8 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using qtext::qs;
 using qtext::str;
@@ -138,6 +141,7 @@ TFormYearMain::TFormYearMain(QWidget* parent)
     auto* text = Control<TxEdit>(QString::asprintf("xEditT%02d", i), {}, slotPanel);
     text->setMaxLength(40);
     connect(time, &TxEdit::exited, this, [this, i] { leaveTime(i); });
+    time->installEventFilter(this);
     connect(text, &TxEdit::exited, this, [this] { leaveText(); });
     slotGrid->addWidget(new QLabel(QString::number(i), slotPanel), i - 1, 0);
     slotGrid->addWidget(time, i - 1, 1);
@@ -263,6 +267,8 @@ void TFormYearMain::LeaveMemoMode() {
 
 bool TFormYearMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memo_ && event->type() == QEvent::FocusIn) EnterMemoMode();
+  if (event->type() == QEvent::FocusOut && std::find(times_.begin(), times_.end(), watched) != times_.end())
+    timeLeftByMouse_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
   return WindowFrame::eventFilter(watched, event);
 }
 
@@ -288,7 +294,9 @@ void TFormYearMain::leaveTime(int slot) {
     times_[i]->setText(qs(daySlots[i].time));
     texts_[i]->setText(qs(daySlots[i].text));
   }
-  if (books::IsEmptySlotTime(typed)) return;
+  // A click goes where the operator clicked; Enter or Tab goes on to the text of the time typed, wherever the
+  // ordering put it.
+  if (books::IsEmptySlotTime(typed) || timeLeftByMouse_) return;
   if (const int at = books::SlotOfTime(daySlots, typed)) texts_[at - 1]->setFocus();
 }
 
@@ -311,7 +319,7 @@ void TFormYearMain::pickDate() {
 void TFormYearMain::AddDay() {
   if (!planner_.isOpen()) return;
   if (memoMode_) LeaveMemoMode();
-  TFormDateAdd dialog(this);
+  TFormDateAdd dialog(year_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const books::AddDayResult r = books::AddPlannerDay(planner_, year_, dialog.month(), dialog.day());
   if (r.kind == books::AddDayResult::Kind::Refused) {
@@ -366,7 +374,7 @@ void TFormYearMain::RecomputeLunar() {
 
 void TFormYearMain::ExportYear() {
   if (!planner_.isOpen()) return;
-  sheet::ExportTable({&planner_, books::PlannerExportColumns(), "YearMain", {}});
+  sheet::ExportTable({&planner_, books::PlannerExportColumns(), "YearMain", books::PlannerExportCell()});
   reloadOn(hasDay() ? planner_.recNo() : 0);
 }
 

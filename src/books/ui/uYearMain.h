@@ -64,6 +64,7 @@ private:
   std::filesystem::path folder_;
   int year_ = 0;
   bool memoMode_ = false;
+  bool timeLeftByMouse_ = false;  // the last time box was left by a click elsewhere
   bool showing_ = false;
   RegisterGrid* grid_;
   FunctionKeys* keys_;

@@ -154,6 +154,32 @@ TEST_F(DemoFolder, EveryTableOpensThroughItsOpenerWithTheRowsOfTheSummary) {
     EXPECT_EQ(vehicleTypes.count(drivers.getString("KWN05")), 1u) << drivers.getString("KWN05");
 }
 
+// The books' pickers offer real choices: the description lists are filled, and every annual event carries the
+// month and day the annual events and the planner's copy read.
+TEST_F(DemoFolder, TheBooksPickersAndAnnualEventsHoldWhatTheirWindowsRead) {
+  xb::Table phrases;
+  OpenPhraseTable(folder(), phrases);
+  int cash = 0, bank = 0;
+  for (phrases.first(); !phrases.eof(); phrases.next()) {
+    if (!trimmed(phrases.getString("QMB0211")).empty()) {
+      ++cash;
+      const std::string kind = trimmed(phrases.getString("QMB0212"));
+      EXPECT_TRUE(kind == "수입" || kind == "지출") << kind;
+    }
+    bank += !trimmed(phrases.getString("QMB022")).empty();
+  }
+  EXPECT_EQ(cash, static_cast<int>(phrases.recordCount()));
+  EXPECT_EQ(bank, static_cast<int>(phrases.recordCount()));
+
+  xb::Table events;
+  OpenAnnualEventTable(folder(), events, false);
+  ASSERT_GT(events.recordCount(), 30u);
+  for (events.first(); !events.eof(); events.next()) {
+    const std::string md = events.getString("QMMS02M");
+    EXPECT_TRUE(md.size() == 5 && md[2] == '.') << "\"" << md << "\" " << events.getString("QMMS04");
+  }
+}
+
 TEST_F(DemoFolder, TheBoardShowsTodaysOpenOrdersInEachState) {
   FixedClock clock(clock_::fromCivil(2024, 5, 15, 10, 0, 0));
   xb::Table board, customers, history, fares;

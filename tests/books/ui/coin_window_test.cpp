@@ -268,6 +268,11 @@ TEST_F(CoinWindow, ImportWritesTheGoodRowsRefusesTheBadAndWalksTheBalances) {
   std::vector<std::string> answers;
   Installed<sheet::SheetImporter> importer(handover::install<sheet::SheetImporter>, [&](const sheet::SheetImport& r) {
     title = r.title;
+    // The import's window takes the keys while it is open, as the real one does.
+    QWidget importWindow;
+    importWindow.show();
+    importWindow.activateWindow();
+    QApplication::processEvents();
     for (std::size_t i = 1; i < rows.size(); ++i) {
       sheet::RowCells cells{};
       std::copy(rows[i].begin(), rows[i].end(), cells.begin());
@@ -277,7 +282,11 @@ TEST_F(CoinWindow, ImportWritesTheGoodRowsRefusesTheBadAndWalksTheBalances) {
   });
   w.ImportMonth();
   EXPECT_EQ(title, " 엑셀포맷을 지원합니다.");
-  EXPECT_EQ(answers, (std::vector<std::string>{"N", "E", "E", "N"}));
+  EXPECT_EQ(answers, (std::vector<std::string>{"N", "E\t일자가 해당월에 없습니다 (32)",
+                                                "E\t수입 칸의 숫자가 너무 큽니다 (12345678901)", "N"}));
+  // The keys go back to the cash book once the import's window is gone.
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 500));
+  EXPECT_EQ(w.focusWidget(), w.grid()->view());
   EXPECT_EQ(w.table().indexOrder(), R::kRemarkTag);
   EXPECT_EQ(w.grid()->model()->rowCount(), 3);
   EXPECT_EQ(w.positionLabel()->text().section(QStringLiteral(" / "), 1), QStringLiteral("3"));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,6 +88,45 @@ TEST_F(LedgerWindows, BankLedgerOpensOnItsLastRowAndASaveWalksTheBalance) {
   EXPECT_EQ(w.table().getInt("QMB13"), 950000);
   w.table().go(2);
   EXPECT_EQ(w.table().getInt("QMB13"), 750000);
+  w.close();
+}
+
+// The balance mode is shared: one switched by another workstation while the window is open is the one the next
+// save walks by.
+TEST_F(LedgerWindows, ASaveWalksByTheBalanceModeAsItStandsNow) {
+  books::WriteBankSettings(dir.path(), false, true);  // overall when the window opens
+  addRow(LedgerKind::Bank, "2024.01.10", "급여", "국민은행", 1000000);
+  addRow(LedgerKind::Bank, "2024.01.15", "급여", "신한은행", 500000);
+  books::RecomputeBankBalances(dir.path(), false, "");
+  TFormBankMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  books::WriteBankSettings(dir.path(), true, true);  // another workstation: per account
+  w.keys()->press(Qt::Key_F2);
+  w.edit("QMB01")->setText(QStringLiteral("2024.01.20"));
+  w.edit("QMB02")->setText(QStringLiteral("이자"));
+  w.edit("QMB11")->setText(QStringLiteral("100"));
+  w.edit("QMB03")->setText(QStringLiteral("국민은행"));
+  w.keys()->press(Qt::Key_F12);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+  w.table().go(3);
+  EXPECT_EQ(w.table().getInt("QMB13"), 1000100);
+  w.close();
+}
+
+// Under a bank filter the counter counts the rows shown and the place among them, never record numbers.
+TEST_F(LedgerWindows, TheCounterUnderABankFilterCountsTheRowsShown) {
+  for (int i = 1; i <= 3; ++i) addRow(LedgerKind::Bank, "2024.01.1" + std::to_string(i), "급여", "국민은행", 1000);
+  for (int i = 4; i <= 5; ++i) addRow(LedgerKind::Bank, "2024.01.1" + std::to_string(i), "급여", "신한은행", 1000);
+  addName(LedgerKind::Bank, "신한은행");
+  TFormBankMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.recordLabel()->text(), QStringLiteral("5 / 5"));
+  onNextModal([](QWidget* picker) { static_cast<QDialog*>(picker)->accept(); });
+  w.keys()->press(Qt::Key_F10);
+  const QString label = w.recordLabel()->text();
+  EXPECT_TRUE(label == QStringLiteral("1 / 2") || label == QStringLiteral("2 / 2")) << label.toStdString();
   w.close();
 }
 
@@ -203,6 +244,80 @@ TEST_F(LedgerWindows, BankListAddsChangesCancelsAndDeletesFromItsKeys) {
   }
   w.keys()->press(Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+// Every amount box of the ledgers and the loan list takes the whole width of its field: the digits are typed
+// into the box and the stored row is read back.
+TEST_F(LedgerWindows, AmountBoxesTakeTheirFieldsWholeWidth) {
+  const auto typeInto = [](TxEdit* box, const char* digits) {
+    box->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(box, QString::fromLatin1(digits));
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  struct Entry {
+    LedgerKind kind;
+    const char* field;
+    const char* typed;
+    std::int64_t stored;
+    const char* shown;
+  } entries[] = {
+      {LedgerKind::Bank, "QMB11", "12345", 12345, "12,345"},
+      {LedgerKind::Bank, "QMB12", "9876543", 9876543, "9,876,543"},
+      {LedgerKind::Bank, "QMB11", "123456789", 123456789, "123,456,789"},
+      {LedgerKind::Bank, "QMB12", "1234567890", 123456789, "123,456,789"},  // a tenth digit is refused
+      {LedgerKind::Loan, "QMB11", "1208000", 1208000, "1,208,000"},
+      {LedgerKind::Loan, "QMB12", "987654321", 987654321, "987,654,321"},
+      {LedgerKind::Card, "QMB11", "55000", 55000, "55,000"},
+      {LedgerKind::Card, "QMB12", "3300000", 3300000, "3,300,000"},
+      {LedgerKind::Card, "QMB13", "120000", 120000, "120,000"},
+      {LedgerKind::Card, "QMB14", "999999999", 999999999, "999,999,999"},
+  };
+  for (const Entry& c : entries) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    std::unique_ptr<TFormLedgerMain> w;
+    if (c.kind == LedgerKind::Bank) w = std::make_unique<TFormBankMain>();
+    if (c.kind == LedgerKind::Loan) w = std::make_unique<TFormLentMain>();
+    if (c.kind == LedgerKind::Card) w = std::make_unique<TFormCardMain>();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const std::uint32_t before = w->table().recordCount();
+    w->keys()->press(Qt::Key_F2);
+    w->edit("QMB01")->setText(QStringLiteral("2024.05.15"));
+    w->edit("QMB02")->setText(c.kind == LedgerKind::Bank ? QStringLiteral("급여") : QStringLiteral("2024.05"));
+    w->edit("QMB03")->setText(QStringLiteral("국민은행"));
+    typeInto(w->edit(c.field), c.typed);
+    EXPECT_EQ(w->edit(c.field)->text().trimmed().toStdString(), c.shown);
+    w->keys()->press(Qt::Key_F12);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+    messages.clear();
+    ASSERT_EQ(w->table().recordCount(), before + 1);
+    w->table().go(before + 1);
+    EXPECT_EQ(w->table().getInt(c.field), c.stored);
+    w->close();
+  }
+
+  // The loan list: its loan amount takes ten digits, its monthly interest nine.
+  struct ListEntry {
+    int field;
+    const char* typed;
+    std::int64_t stored;
+  } listEntries[] = {{4, "30000000", 30000000}, {4, "1234567890", 1234567890}, {5, "250000", 250000},
+                     {5, "123456789", 123456789}};
+  for (const ListEntry& c : listEntries) {
+    SCOPED_TRACE(c.typed);
+    TFormLedgerData w(LedgerKind::Loan);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.keys()->press(Qt::Key_F2);
+    w.edit(0)->setText(QStringLiteral("신용대출"));
+    typeInto(w.edit(c.field), c.typed);
+    w.keys()->press(Qt::Key_F12);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+    messages.clear();
+    EXPECT_EQ(w.table().getInt(books::Family(LedgerKind::Loan).listFields[static_cast<std::size_t>(c.field)].field),
+              c.stored);
+  }
 }
 
 TEST_F(LedgerWindows, BankRangeDialogGivesItsDescriptionAndPicksOneWhenBlank) {

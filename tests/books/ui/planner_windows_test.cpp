@@ -6,19 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "base/openers.h"
+#include "base/ui/FindNextDialog.h"
 #include "base/ui/FunctionKeys.h"
+#include "base/ui/RegisterGrid.h"
+#include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "books/AnnualEventRecord.h"
 #include "books/DayPlanner.h"
 #include "support/DataFolderFixture.h"
+#include "support/Modal.h"
 #include "support/TypeText.h"
+#include "base/textwidth.h"
+#include "books/ui/xDateAdd.h"
 
 #include <filesystem>
 
@@ -69,6 +77,169 @@ TEST_F(PlannerWindows, ThePlannerOpensOnTodayAndOrdersATypedSlotTime) {
   const auto day = books::PlannerDayRecord::read(w.table());
   EXPECT_EQ(day.daySlots[0].time, "08:30");
   EXPECT_EQ(day.daySlots[1].text, "회의");
+  w.close();
+}
+
+// The planner's time boxes are the shared time box: "0830", "830" and "08:30" typed wherever a click left the
+// caret are 08:30; an impossible time is refused before anything is stored and keeps the focus; Enter goes on to
+// the text of the time typed, a click goes where the operator clicked.
+TEST_F(PlannerWindows, TimeBoxesTakeTimesWhereverTheCaretStandsAndRefuseImpossibleOnes) {
+  struct Case {
+    const char* name;
+    bool clickedIn;      // entered by a click at the box's right end, else by the program's focus
+    const char* typed;
+    bool leftByClick;    // left by clicking the tenth slot's text, else by Enter
+    const char* stored;  // the first slot's time afterwards; 14:00 stays second unless refused
+    bool refused;
+  } cases[] = {
+      {"four digits after a click", true, "0830", false, "08:30", false},
+      {"three digits after a click", true, "830", false, "08:30", false},
+      {"with its colon", true, "08:30", false, "08:30", false},
+      {"an impossible time", false, "2599", false, "14:00", true},
+      {"an impossible time after a click", true, "2599", false, "14:00", true},
+      {"left with the mouse", true, "0930", true, "09:30", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    {
+      std::filesystem::remove_all(dir.path() / "TIME");
+      xb::Table planner;
+      books::OpenPlannerDays(dir.path(), planner, 2024);
+      books::AddPlannerDay(planner, 2024, "5", "15");
+      std::array<books::PlannerSlot, books::kSlotCount> daySlots;
+      for (auto& s : daySlots) s.time = std::string(books::kEmptySlotTime);
+      daySlots[0] = {"14:00", "배차회의"};
+      books::SaveSlots(planner, daySlots);
+    }
+    TFormYearMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TxEdit* box = w.timeEdit(5);
+    if (c.clickedIn) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    } else {
+      box->setFocus();
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    if (c.refused) {
+      // The refusal's message window takes the activation first: the box is not left by that either.
+      QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QApplication::sendEvent(box, &away);
+      EXPECT_EQ(books::PlannerDayRecord::read(w.table()).daySlots[0].time, c.stored);
+    }
+    if (c.leftByClick)
+      QTest::mouseClick(w.textEdit(10), Qt::LeftButton, {}, QPoint(4, w.textEdit(10)->height() / 2));
+    else
+      QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    const auto day = books::PlannerDayRecord::read(w.table());
+    EXPECT_EQ(day.daySlots[0].time, c.stored);
+    if (c.refused) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("입력한 시간이 올바르지 않습니다 (25:99)"), std::string::npos) << messages[0];
+      EXPECT_TRUE(box->hasFocus());
+      EXPECT_EQ(day.daySlots[1].time, std::string(books::kEmptySlotTime));
+      EXPECT_EQ(day.daySlots[0].text, "배차회의");
+      QTest::keyClick(box, Qt::Key_Escape);  // the text of entry comes back
+      EXPECT_EQ(box->text(), QStringLiteral("  :  "));
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(day.daySlots[1].time, "14:00");
+      EXPECT_EQ(day.daySlots[1].text, "배차회의");
+      EXPECT_EQ(QApplication::focusWidget(), c.leftByClick ? w.textEdit(10) : w.textEdit(1));
+    }
+    w.close();
+  }
+}
+
+// After the solar/lunar picker the event's text is next: what the operator types lands there and is stored.
+TEST_F(PlannerWindows, ANewEventsTextTypedAfterThePickerIsStored) {
+  TFormYearData w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.keys()->press(Qt::Key_F2);
+  TxEdit* date = w.edit("QMMS02M");
+  date->setFocus();
+  QTest::keyClicks(date, QStringLiteral("0505"));
+  QTest::keyClick(date, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), w.edit("QMMS03"));
+  onNextModal([](QWidget* picker) { picker->findChild<QPushButton*>(QStringLiteral("BitBtnOk"))->click(); });
+  QTest::keyClick(w.edit("QMMS03"), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(w.edit("QMMS03")->text(), QStringLiteral("양"));
+  ASSERT_EQ(w.focusWidget(), w.edit("QMMS04"));
+  type(w.focusWidget(), QStringLiteral("어린이날"));
+  w.keys()->press(Qt::Key_F12);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(TrimBlanks(w.table().getString("QMMS04")), "어린이날");
+  EXPECT_EQ(w.table().getString("QMMS02M"), "05.05");
+
+  // An event without its date is refused at entry, saying so.
+  w.keys()->press(Qt::Key_F2);
+  w.edit("QMMS04")->setText(QStringLiteral("생일"));
+  w.keys()->press(Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("기념일자가 없습니다.", 0), 0u) << messages[0];
+  EXPECT_EQ(w.card()->title(), QStringLiteral("신규입력"));
+  w.close();
+}
+
+// A day the year lacks is refused by the add-day dialog itself, which stays open on the box at fault; the
+// corrected day is added.
+TEST_F(PlannerWindows, TheAddDayRefusalKeepsTheDialogOpenOnTheBoxAtFault) {
+  TFormYearMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  bool stayedOpen = false;
+  QWidget* focusAfter = nullptr;
+  TxEdit* dayBox = nullptr;
+  onNextModal([&](QWidget* dialog) {
+    auto* add = dynamic_cast<TFormDateAdd*>(dialog);
+    ASSERT_TRUE(add);
+    dayBox = add->editDay();
+    add->editMonth()->setText(QStringLiteral("02"));
+    add->editDay()->setText(QStringLiteral("30"));
+    QPushButton* ok = add->findChild<QPushButton*>(QStringLiteral("BitBtnOk"));
+    ok->click();
+    stayedOpen = add->isVisible();
+    focusAfter = add->focusWidget();
+    add->editDay()->setText(QStringLiteral("28"));
+    ok->click();
+  });
+  w.keys()->press(Qt::Key_F2);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(focusAfter, dayBox);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("2024년에는 02월 30일이 없습니다.", 0), 0u) << messages[0];
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.table().getString("DATE"), "2024.02.28");
+  w.close();
+}
+
+// The find dialog stays open for the next find, so the register's grid follows each match meanwhile.
+TEST_F(PlannerWindows, TheEventGridFollowsEachMatchOfTheOpenFindDialog) {
+  addEvent("03.01", "양", "삼일절");
+  addEvent("05.05", "양", "어린이날");
+  addEvent("08.15", "양", "광복절");
+  TFormYearData w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  std::vector<QString> shown;
+  onNextModal([&](QWidget* dialog) {
+    auto* find = dynamic_cast<FindNextDialog*>(dialog);
+    ASSERT_TRUE(find);
+    find->editText()->setText(QStringLiteral("절"));
+    for (int i = 0; i < 2; ++i) {
+      find->findNext();
+      const QModelIndex at = w.grid()->view()->currentIndex();
+      shown.push_back(w.grid()->model()->index(at.row(), 0).data().toString());
+    }
+  });
+  w.keys()->press(Qt::Key_F5);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("03.01"), QStringLiteral("08.15")}));
   w.close();
 }
 
