@@ -1,9 +1,7 @@
 // Spreadsheet import without windows: the .xlsx and .xls readers, the policies and the row walk.
 #include "sheets/sheetimport.h"
 
-#include "base/numberinglock.h"
 #include "codec/codec.h"
-#include "xbase/Table.h"
 
 #include <freexl.h>
 #include <zip.h>
@@ -528,17 +526,6 @@ std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t column
 
 std::string_view policyOf(int index) {
   return index >= 0 && index < static_cast<int>(kPolicyChoices.size()) ? kPolicyChoices[index].policy : kStopPolicy;
-}
-
-RowHandler OneStepPerRow(xb::Table& table, RowHandler handler, const std::string& busyMessage,
-                         std::chrono::milliseconds wait) {
-  return [&table, handler = std::move(handler), busyMessage, wait](std::string_view policy, const RowCells& cells) {
-    numbering::NumberingLock lock(table.path(), wait, busyMessage);
-    table.refresh();
-    std::string answer = handler(policy, cells);
-    table.commit();
-    return answer;
-  };
 }
 
 std::string rejectRow(std::string_view reason) { return "E\t" + std::string(reason); }
