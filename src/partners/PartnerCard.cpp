@@ -223,6 +223,13 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
     result.outcome = PartnerSaveResult::Outcome::BlankNumber;
     return result;
   }
+  // The number names the partner's memo and picture files: one that could lead out of their folders is
+  // refused before anything is written.
+  if (!IsFileNameKey(card[qmc::number])) {
+    ShowMessageBox(FileNameKeyMessage("관리번호"));
+    result.outcome = PartnerSaveResult::Outcome::BlankNumber;
+    return result;
+  }
   {
     // The lock is let go while the operator reads the question, so that no other workstation waits on it;
     // the number is sought again under the lock before the row is appended.

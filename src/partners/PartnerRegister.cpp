@@ -96,6 +96,7 @@ void moveRows(xb::Table& t, const char* field, const std::string& from, const st
 }
 
 void moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (from.empty() || to.empty()) return;  // a number that names no file has none to move
   std::error_code ec;
   if (!std::filesystem::exists(from, ec)) return;
   if (std::filesystem::exists(to, ec)) {

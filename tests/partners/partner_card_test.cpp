@@ -138,6 +138,41 @@ TEST_F(PartnerCardTest, BlankNumberIsRefusedWithAMessage) {
   EXPECT_TRUE(eventRows().empty());
 }
 
+// A number that would lead the memo file out of MEMO (or into a folder of its own) is refused before anything
+// is written: no row, no log row, and no file anywhere in the data folder or beside it.
+TEST_F(PartnerCardTest, HostileNumbersAreRefusedAndWriteNoFile) {
+  const char* hostile[] = {"/../..", "\\..\\..\\..\\", "/a", "..", "a/b", "a\\b", "1.2", "a b", "*", "1:2", "\t1"};
+  const auto before = [&] {
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+      files.insert(e.path().string());
+    return files;
+  };
+  const auto filesBefore = before();
+  for (const char* number : hostile) {
+    SCOPED_TRACE(number);
+    messages.clear();
+    PartnerCard c = NewPartnerCard(0);
+    c[qmc::number] = number;
+    c[qmc::name] = "공격";
+    EXPECT_EQ(save(c, true, 0, "", {"메모"}).outcome, PartnerSaveResult::Outcome::BlankNumber);
+    EXPECT_EQ(messages, std::vector<std::string>{FileNameKeyMessage("관리번호")});
+  }
+  EXPECT_TRUE(numbers().empty());
+  EXPECT_TRUE(eventRows().empty());
+  EXPECT_EQ(before(), filesBefore);
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / ".TXT"));
+  // Numbers a partner really has still name their files.
+  for (const char* number : {"7", "0000000123", "A-12", "가나_3"}) {
+    SCOPED_TRACE(number);
+    PartnerCard c = NewPartnerCard(0);
+    c[qmc::number] = number;
+    c[qmc::name] = "업체";
+    ASSERT_EQ(save(c, true, 0, "", {"메모"}).outcome, PartnerSaveResult::Outcome::Saved);
+    EXPECT_EQ(LoadMemoFromFile(MemoFilePath(dir.path(), kPartnerMemoPrefix, number)), std::vector<std::string>{"메모"});
+  }
+}
+
 TEST_F(PartnerCardTest, TakenNumberAsksAndYesTakesTheNextFreeNumber) {
   add("3");
   add("8");
