@@ -29,6 +29,7 @@
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/text.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/CardText.h"
 #include "base/ui/FormLayout.h"
@@ -312,12 +313,7 @@ void TFormCorpMain::buildCard(QLayout* into) {
   edits_[qmc::groupCode]->setCharCase(TxEdit::CharCase::Upper);
   edits_[qmc::email]->setCharCase(TxEdit::CharCase::Lower);
   edits_[qmc::homepage]->setCharCase(TxEdit::CharCase::Lower);
-  for (const char* mobile : partners::kMobileFields) {
-    TxEdit* e = edits_[mobile];
-    // The preset "01" stays; the rest is selected for typing over.
-    connect(e, &TxEdit::entered, this, [e] { e->setSelection(2, 12); });
-    connect(e, &TxEdit::exited, this, [this, e] { leaveTelephone(e); });
-  }
+  for (const char* mobile : partners::kMobileFields) MarkTelephoneBox(edits_[mobile]);
   rows->addLayout(fields, 3);
 
   memo_ = Control<QPlainTextEdit>("Memo1", {}, card_);
@@ -355,13 +351,7 @@ QGroupBox* TFormCorpMain::buildAddressBlock(const char* name, const QString& tit
     }
   });
   TxEdit* phones[] = {box(b.phone, 14, false), box(b.phone2, 14, false), box(b.fax, 14, false)};
-  for (TxEdit* e : phones) {
-    // The area code stays; the rest is selected for typing over.
-    connect(e, &TxEdit::entered, this, [e] {
-      if (!e->text().startsWith(QLatin1Char(' '))) e->setSelection(5, 10);
-    });
-    connect(e, &TxEdit::exited, this, [this, e] { leaveTelephone(e); });
-  }
+  for (TxEdit* e : phones) MarkTelephoneBox(e);
   auto* mail = Control<QCheckBox>(b.mailBox, QStringLiteral("D.M 발송"), group);
   auto* road = Control<QCheckBox>(b.roadBox, QStringLiteral("도로명"), group);
   checks_[b.mailBox] = mail;
@@ -618,11 +608,6 @@ void TFormCorpMain::leaveNumber() {
   const QString typed = edits_[qmc::number]->text();
   const QString aligned = qs(partners::AlignPartnerNumber(str(typed)));
   if (aligned != typed && !aligned.isEmpty()) edits_[qmc::number]->setText(aligned);
-}
-
-void TFormCorpMain::leaveTelephone(TxEdit* box) {
-  const QString formatted = qs(FormatPhoneNo(str(box->text())));
-  if (formatted != box->text()) box->setText(formatted);
 }
 
 void TFormCorpMain::newPartner() {

@@ -144,6 +144,46 @@ TEST_F(CorpMainWindow, NewCardSavedWithF12InsideTheNumberBox) {
   w.close();
 }
 
+// Both mobiles of a new card show "01": Enter from the box before puts the caret behind it, and the whole
+// number typed over it, or its rest typed behind it, is stored as that number.
+TEST_F(CorpMainWindow, AMobileTypedOverThePresetIsStoredAsTyped) {
+  const struct {
+    const char* name;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"the whole number", "01012345678", "010-1234-5678"},
+      {"the rest behind 01", "098765432", "010-9876-5432"},  // numbers a saved partner holds open a list
+      {"a nine-digit rest", "1123456", "011-123-456"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormCorpMain w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F2);
+    w.edit(qmc::name)->setFocus(Qt::TabFocusReason);
+    type(w.edit(qmc::name), QStringLiteral("새업체") + QString::number(number));  // a held name opens a list
+    for (const auto& [before, mobile] : {std::pair{qmc::representative, qmc::representativeMobile},
+                                         std::pair{qmc::contact, qmc::contactMobile}}) {
+      w.edit(before)->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w.edit(before), Qt::Key_Return);
+      ASSERT_EQ(w.focusWidget(), w.edit(mobile));
+      ASSERT_EQ(w.edit(mobile)->text(), "01");
+      type(w.edit(mobile), QString::fromUtf8(c.typed));
+      QTest::keyClick(w.edit(mobile), Qt::Key_Return);
+    }
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_EQ(w.mode(), "조회");
+    ++number;
+    EXPECT_EQ(stored(qmc::representativeMobile).at(number - 1), c.stored);
+    EXPECT_EQ(stored(qmc::contactMobile).at(number - 1), c.stored);
+    w.close();
+  }
+}
+
 TEST_F(CorpMainWindow, BlankOrTakenNumberKeepsTheEntry) {
   add("1", "하나");
   TFormCorpMain w;

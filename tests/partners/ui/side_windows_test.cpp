@@ -19,6 +19,7 @@
 
 #include "base/memofiles.h"
 #include "base/openers.h"
+#include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "partners/BusinessRegistration.h"
 #include "partners/DocumentFiles.h"
@@ -50,6 +51,55 @@ TEST_F(PartnerSideWindows, ANewRelatedPersonIsSavedUnderThePartner) {
   EXPECT_EQ(R::read(w.table()).name, "홍길동");
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+// A related person's mobile typed over its "01" is stored as the number typed; a telephone box left empty
+// stores blanks, not its dash, and a row that holds only the dash reads back as an empty box.
+TEST_F(PartnerSideWindows, ARelatedPersonsTelephonesAreStoredAsTyped) {
+  TFormQMRelMain w;
+  w.OwnerKey = partners::RelationOwnerKey("         7");
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F2);
+  w.box(R::kName)->setFocus(Qt::TabFocusReason);
+  type(w.box(R::kName), QStringLiteral("홍길동"));
+  w.box(R::kResident)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.box(R::kResident), Qt::Key_Return);
+  ASSERT_EQ(w.focusWidget(), w.box(R::kMobile));
+  type(w.box(R::kMobile), QStringLiteral("01055556666"));
+  QTest::keyClick(w.box(R::kMobile), Qt::Key_Return);
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_TRUE(w.cardState().browsing());
+  ASSERT_EQ(w.table().count(), 1u);
+  const R stored = R::read(w.table());
+  EXPECT_EQ(stored.name, "홍길동");
+  EXPECT_EQ(TrimBlanks(stored.mobile), "010-5555-6666");
+  for (const std::string R::*phone : {&R::homePhone1, &R::homePhone2, &R::workPhone1, &R::workPhone2, &R::resident})
+    EXPECT_EQ(TrimBlanks(stored.*phone), "") << (&(stored.*phone) - &stored.owner);
+  // An older row holding only the mask's dash shows an empty box and is saved back blank.
+  w.close();
+  {
+    xb::Table rows;
+    OpenRelationTable(dir.path(), rows, false);
+    ASSERT_TRUE(rows.go(1));
+    rows.edit();
+    rows.setString(R::kHomePhone1, "    -");
+    rows.post();
+    rows.commit();
+  }
+  TFormQMRelMain again;
+  again.OwnerKey = partners::RelationOwnerKey("         7");
+  again.show();
+  QApplication::setActiveWindow(&again);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+  EXPECT_EQ(again.box(R::kName)->text(), QStringLiteral("홍길동")) << again.table().count() << " " << again.table().recNo() << again.table().eof();  // the person is current at once
+  EXPECT_EQ(again.box(R::kHomePhone1)->text(), QString());
+  QTest::keyClick(&again, Qt::Key_F3);
+  ASSERT_FALSE(again.cardState().browsing());
+  QTest::keyClick(&again, Qt::Key_F12);
+  ASSERT_TRUE(again.cardState().browsing());
+  EXPECT_EQ(TrimBlanks(again.table().getString(R::kHomePhone1)), "");
 }
 
 TEST_F(PartnerSideWindows, AMissingDocumentIsRedAndANameOutOfTheFolderIsRefused) {
@@ -109,6 +159,14 @@ TEST_F(PartnerSideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondT
     EXPECT_TRUE(w.subPlaceWarning()->isHidden());
     w.save();
     EXPECT_FALSE(w.isVisible());
+  }
+  {
+    // The sub-place number left empty is stored blank, not as its dashes.
+    xb::Table rows;
+    OpenCompanyRegTable(dir.path(), rows, false);
+    const auto r = partners::FindBusinessRegistration(rows, "         7", "C");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(TrimBlanks(rows.getString(partners::BusinessRegistration::kSubPlace)), "");
   }
   TFormQMSaup again;
   again.OwnerNo = "         7";
