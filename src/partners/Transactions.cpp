@@ -52,7 +52,7 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
   rows.clearFilter();
   rows.setIndexOrder(R::kOwnerTag);
   rows.setRange(ownerKey, ownerKey);
-  bool firstRow = true;
+  // Every row counts, the first one too: a payment made before any trade is money the partner has in hand.
   std::int64_t balance = 0;
   if (!fromDate.empty()) {
     rows.seek(ownerKey + std::string(fromDate));
@@ -62,7 +62,6 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
       rows.first();
     } else {
       balance = rows.getInt(R::kBalance);
-      firstRow = false;
       rows.next();
     }
   }
@@ -78,8 +77,7 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
   for (; !rows.eof(); rows.next()) {
     const std::int64_t receivable = rows.getInt(R::kReceivable);
     const std::int64_t payment = rows.getInt(R::kTrade) == 0 ? rows.getInt(R::kDeposit) : 0;
-    balance = firstRow ? receivable : balance + receivable - payment;
-    firstRow = false;
+    balance += receivable - payment;
     if (rows.getString(R::kBalance).empty() || rows.getInt(R::kBalance) != balance) {
       rows.edit();
       rows.setInt(R::kBalance, balance);
