@@ -129,6 +129,17 @@ TEST_F(PartnerCardTest, SaveWritesKeysDirectMailAndItsLogRowAfterTheRow) {
   EXPECT_EQ(eventRows().size(), 2u);
 }
 
+TEST_F(PartnerCardTest, APartnerWithoutANameIsRefused) {
+  PartnerCard c = NewPartnerCard(0);
+  c[qmc::number] = "5";
+  c[qmc::name] = "  ";
+  c[qmc::sitePhone] = "02  -555-1234";
+  EXPECT_EQ(save(c).outcome, PartnerSaveResult::Outcome::NoName);
+  EXPECT_EQ(messages, std::vector<std::string>{kPartnerNameMissing});
+  EXPECT_TRUE(numbers().empty());
+  EXPECT_TRUE(eventRows().empty());
+}
+
 TEST_F(PartnerCardTest, BlankNumberIsRefusedWithAMessage) {
   PartnerCard c = NewPartnerCard(0);
   c[qmc::number] = "   ";
@@ -178,6 +189,7 @@ TEST_F(PartnerCardTest, TakenNumberAsksAndYesTakesTheNextFreeNumber) {
   add("8");
   PartnerCard c = NewPartnerCard(0);
   c[qmc::number] = "3";
+  c[qmc::name] = "업체";
   answerYes = false;
   EXPECT_EQ(save(c).outcome, PartnerSaveResult::Outcome::Declined);
   EXPECT_EQ(messages, std::vector<std::string>{kDuplicatePartnerNumber});
@@ -197,6 +209,7 @@ TEST_F(PartnerCardTest, TakenNumberAsksAndYesTakesTheNextFreeNumber) {
   messages.clear();
   PartnerCard again = NewPartnerCard(0);
   again[qmc::number] = "8";
+  again[qmc::name] = "새 주인";
   EXPECT_EQ(save(again).outcome, PartnerSaveResult::Outcome::Saved);
   EXPECT_TRUE(messages.empty());
 }
@@ -266,6 +279,7 @@ TEST_F(PartnerCardTest, PendingCallIsLinkedToTheSavedPartner) {
   r.callSerial = "c240501-093100123-00043";
   PartnerCard second = NewPartnerCard(0);
   second[qmc::number] = "6";
+  second[qmc::name] = "둘째";
   ASSERT_EQ(SavePartnerCard(tables, second, r).outcome, PartnerSaveResult::Outcome::Saved);
   ASSERT_TRUE(held.isOpen());
   calls.append();
@@ -287,6 +301,7 @@ TEST_F(PartnerCardTest, MemoFileOfNewAndChangedPartners) {
   SaveMemoToFile({"예전 메모"}, file);
   PartnerCard c = NewPartnerCard(0);
   c[qmc::number] = "4";
+  c[qmc::name] = "업체";
   // A new partner's empty memo keeps the file its number already has.
   ASSERT_EQ(save(c, true, 0, "", {}).outcome, PartnerSaveResult::Outcome::Saved);
   EXPECT_EQ(LoadMemoFromFile(file), std::vector<std::string>{"예전 메모"});

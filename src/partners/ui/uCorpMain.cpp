@@ -679,6 +679,7 @@ bool TFormCorpMain::saveCard() {
   if (!c[qmc::number].empty()) edits_[qmc::number]->setText(qs(c[qmc::number]));
   if (r.outcome != partners::PartnerSaveResult::Outcome::Saved) {
     if (r.outcome == partners::PartnerSaveResult::Outcome::BlankNumber) edits_[qmc::number]->setFocus();
+    if (r.outcome == partners::PartnerSaveResult::Outcome::NoName) edits_[qmc::name]->setFocus();
     return false;
   }
   partners_.go(r.recno);
@@ -762,16 +763,22 @@ constexpr char kPositionPhrases[] = "QMM26";
 
 void TFormCorpMain::pickInto(TxEdit* box) {
   if (state_->browsing()) return;
+  bool picked = false;
   if (box == edits_[qmc::date]) {
     std::string date;
-    if (SelectDate(date)) box->setText(qs(date));
+    if ((picked = SelectDate(date))) box->setText(qs(date));
   } else {
     TxTable table;
     const bool position = box == edits_[qmc::position];
-    if (table.Execute(position ? kPositionPhrases : qmc::category, this))
+    if ((picked = table.Execute(position ? kPositionPhrases : qmc::category, this)))
       box->setText(qs(position ? CutText(table.ResultText, 10) : table.ResultText));
   }
-  box->setFocus();
+  // The caret stands behind what was picked, so that anything typed next adds to it rather than going in
+  // front; a pick made moves on to the next box as Enter would.
+  box->setFocus(Qt::OtherFocusReason);
+  box->deselect();
+  box->end(false);
+  if (picked) focusNextChild();
 }
 
 bool TFormCorpMain::lookUpAddress(TxEdit* box) {

@@ -26,6 +26,8 @@
 #include "base/ui/TFormQMImage.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMMemo.h"
+#include "phrases/ui/uQMTable.h"
+#include "phrases/phrases.h"
 #include "base/layout.h"
 #include "dispatch/DispatchTables.h"
 #include "partners/PartnerCard.h"
@@ -184,6 +186,48 @@ TEST_F(CorpMainWindow, AMobileTypedOverThePresetIsStoredAsTyped) {
   }
 }
 
+// A new card saved without a name is refused with the message, nothing written, the focus in the name box.
+// A phrase picked for the category by Enter in its empty box leaves the caret behind it and moves on, so the
+// name typed next goes into the name box, not in front of the phrase.
+TEST_F(CorpMainWindow, ANamelessPartnerIsRefusedAndAPhrasePickMovesOn) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    phrases.append();
+    phrases.setString("QMM04", "거래처");
+    phrases.post();
+  }
+  TFormCorpMain w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F2);
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(messages, std::vector<std::string>{partners::kPartnerNameMissing});
+  EXPECT_EQ(w.mode(), "입력");
+  EXPECT_EQ(w.focusWidget(), w.edit(qmc::name));
+  EXPECT_TRUE(stored().empty());
+
+  messages.clear();
+  onNextModal([](QWidget* d) {
+    auto* picker = qobject_cast<TFormQMTable*>(d);
+    ASSERT_TRUE(picker);
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Return);  // a blank search chooses the current phrase
+  });
+  w.edit(qmc::category)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.edit(qmc::category), Qt::Key_Return);
+  EXPECT_EQ(w.edit(qmc::category)->text(), QStringLiteral("거래처"));
+  EXPECT_EQ(w.edit(qmc::category)->cursorPosition(), 3);
+  ASSERT_EQ(w.focusWidget(), w.edit(qmc::name));
+  type(w.edit(qmc::name), QStringLiteral("새업체"));
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(stored(qmc::name), std::vector<std::string>{"새업체"});
+  EXPECT_EQ(stored(qmc::category), std::vector<std::string>{"거래처"});
+  w.close();
+}
+
 TEST_F(CorpMainWindow, BlankOrTakenNumberKeepsTheEntry) {
   add("1", "하나");
   TFormCorpMain w;
@@ -298,6 +342,11 @@ TEST_F(CorpMainWindow, NewPartnerForACallerTakesTheNumberAndTheCall) {
   EXPECT_EQ(w.edit(qmc::contactMobile)->text().toStdString(), FormatPhoneNo("01012345678"));
   EXPECT_EQ(w.pendingCallSerial(), "c1");
   QTest::keyClick(&w, Qt::Key_Escape);  // answered no: the entry stays
+  // A card without a name is not saved by the next call: it stays for the operator to finish.
+  EXPECT_FALSE(w.NewPartnerFromCaller("0312345678", "c2"));
+  EXPECT_EQ(messages.back(), partners::kPartnerNameMissing);
+  EXPECT_EQ(w.edit(qmc::contactMobile)->text().toStdString(), FormatPhoneNo("01012345678"));
+  w.edit(qmc::name)->setText(QStringLiteral("전화업체"));
   ASSERT_TRUE(w.NewPartnerFromCaller("0312345678", "c2"));  // saves the first card
   EXPECT_EQ(w.edit(qmc::sitePhone)->text().toStdString(), FormatPhoneNo("0312345678"));
   EXPECT_EQ(w.edit(qmc::number)->text(), "         2");
@@ -428,6 +477,7 @@ TEST_F(CorpMainWindow, RoadNameBoxSwitchesBetweenTheTwoStoredAddresses) {
     partners::PartnerTables tables{t, e};
     partners::PartnerCard c = partners::NewPartnerCard(0);
     c[qmc::number] = "1";
+    c[qmc::name] = "역삼상사";
     c[qmc::headPostCode] = "135-080";
     c[qmc::headAddress] = "서울 강남구 역삼동";
     c[qmc::headDetail] = "12번지";
