@@ -335,6 +335,11 @@ std::uint32_t CountPartnersContaining(xb::Table& ownPartners, const std::string&
   return n;
 }
 
+std::string DeletePartnerQuestion(const xb::Table& partners) {
+  return TrimBlanks(partners.getString(qmc::name)) + " (" + TrimBlanks(partners.getString(qmc::number)) + ")\r\r" +
+         kDeletePartnerQuestion;
+}
+
 bool DeletePartner(PartnerTables& tables) {
   xb::Table& partners = tables.partners;
   if (partners.recNo() == 0) return false;

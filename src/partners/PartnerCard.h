@@ -140,6 +140,8 @@ struct PartnerSaveResult {
 extern const char* const kDuplicatePartnerNumber;
 extern const char* const kPartnerNumberMissing;
 extern const char* const kPartnerNameMissing;
+// The deletion question naming the current partner: "<name> (<number>)" and kDeletePartnerQuestion.
+std::string DeletePartnerQuestion(const xb::Table& partners);
 
 // Saves the card. A card without a name is refused with kPartnerNameMissing (NoName). The number is
 // right-aligned first; a blank one is refused with kPartnerNumberMissing, one that may not name a file
