@@ -228,6 +228,22 @@ TEST_F(CorpMainWindow, ANamelessPartnerIsRefusedAndAPhrasePickMovesOn) {
   w.close();
 }
 
+// A card destroyed while its number box has the focus: leaving the box runs none of the card's handlers on
+// what is left of it (the sanitizer stops the old code in the number's leave handler).
+TEST_F(CorpMainWindow, ClosingWithTheFocusInTheNumberBoxRunsNoHandlerOnTheGoneCard) {
+  add("3", "기존상사");
+  auto* w = new TFormCorpMain;
+  w->show();
+  QApplication::setActiveWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTest::keyClick(w, Qt::Key_F2);
+  w->edit(qmc::number)->setFocus(Qt::MouseFocusReason);
+  type(w->edit(qmc::number), QStringLiteral("9"));
+  ASSERT_TRUE(w->edit(qmc::number)->hasFocus());
+  delete w;
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(CorpMainWindow, BlankOrTakenNumberKeepsTheEntry) {
   add("1", "하나");
   TFormCorpMain w;
