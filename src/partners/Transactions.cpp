@@ -159,6 +159,12 @@ const std::vector<std::string>& PeriodColumns() {
   return titles;
 }
 
+bool IsNumberColumn(std::string_view title) {
+  for (const char* number : {"순번", "미수잔액", "거래단가", "부가세", "수량", "거래금액", "입금금액", "미수금액"})
+    if (title == number) return true;
+  return false;
+}
+
 std::vector<ListRow> FillReceivables(xb::Table& partners, xb::Table& transactions, std::string_view kind) {
   std::vector<ListRow> out;
   partners.clearFilter();

@@ -63,6 +63,8 @@ bool DeleteTransaction(xb::Table& rows, const std::string& ownerKey);
 using ListRow = std::vector<std::string>;
 const std::vector<std::string>& ReceivableColumns();  // 18 titles
 const std::vector<std::string>& PeriodColumns();      // 26 titles
+// The lists' columns that hold numbers (sequence, amounts, counts): exported as number cells.
+bool IsNumberColumn(std::string_view title);
 // Every partner (in number order) whose last row, by date, has a balance other than 0: sequence, number,
 // name, last date, balance and the partner's card columns, with its record number last. No row cap.
 std::vector<ListRow> FillReceivables(xb::Table& partners, xb::Table& transactions, std::string_view kind = kPartnerKind);
