@@ -142,6 +142,42 @@ TEST_F(PartnerSideWindows, AMissingDocumentIsRedAndANameOutOfTheFolderIsRefused)
   EXPECT_EQ(partners::LoadDocumentSlots(documents, "C         7")[2].file, "가나_메모.txt");
 }
 
+// "보기" on an empty slot says there is no file in it; on a file the desktop has no program for, it says so
+// naming the file's kind; a file that opens says nothing.
+TEST_F(PartnerSideWindows, ViewSaysWhyAFileDoesNotOpen) {
+  {
+    xb::Table documents;
+    OpenDocumentTable(dir.path(), documents, false);
+    partners::DocumentSlots stored;
+    stored[0] = {"계약서", "가나_계약서.hwp"};
+    stored[1] = {"사진", "가나_사진.png"};
+    partners::SaveDocumentSlots(documents, "C         7", stored);
+  }
+  fs::create_directories(dir.path() / "DOCRUN");
+  std::ofstream(dir.path() / "DOCRUN" / "가나_계약서.hwp") << "x";
+  std::ofstream(dir.path() / "DOCRUN" / "가나_사진.png") << "x";
+  TFormQMDoc w;
+  w.OwnerKey = "C         7";
+  w.OwnerName = "가나";
+  std::vector<fs::path> opened;
+  w.openFile = [&](const fs::path& file) {
+    opened.push_back(file);
+    return file.extension() == ".png";
+  };
+  w.show();
+  w.view(5);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("문서파일이 없습니다"), std::string::npos) << messages[0];
+  EXPECT_TRUE(opened.empty());
+  w.view(0);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], partners::NoViewerMessage("가나_계약서.hwp"));
+  EXPECT_NE(messages[1].find("HWP 파일을 열 수 있는 프로그램이 없습니다"), std::string::npos);
+  w.view(1);
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(opened.size(), 2u);
+}
+
 TEST_F(PartnerSideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondTime) {
   {
     TFormQMSaup w;
