@@ -2,6 +2,7 @@
 #include "base/RecordPicture.h"
 
 #include "base/ini.h"
+#include "base/memofiles.h"
 #include "base/paths.h"
 #include "base/textwidth.h"
 #include "base/textutil.h"
@@ -169,6 +170,7 @@ std::filesystem::path settingsFile(const std::filesystem::path& dataFolder) {
 }
 
 std::filesystem::path pictureFile(const std::filesystem::path& dataFolder, std::string_view recordNo) {
+  if (!IsFileNameKey(recordNo)) return {};
   return paths::join(dataFolder, "IMAGE/M" + TrimBlanks(recordNo) + ".OLE");
 }
 
@@ -225,6 +227,7 @@ Loaded load(const std::filesystem::path& file) {
 }
 
 void save(const std::filesystem::path& file, std::string_view imageBytes) {
+  if (file.empty()) throw std::runtime_error("그림 파일의 이름이 될 수 없는 번호입니다. 그림을 저장하지 않았습니다.");
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::filesystem::path temp = file;

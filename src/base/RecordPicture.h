@@ -15,7 +15,8 @@ enum class Format { Unknown, Png, Jpeg, Bmp, Gif, OleCompound };
 // What the bytes are, by their first bytes (an OLE compound file may sit behind a short stream header).
 Format detectFormat(std::string_view bytes);
 
-// <data folder>/IMAGE, its QMIMAGE.INI, and a record's picture file M<trimmed record number>.OLE.
+// <data folder>/IMAGE, its QMIMAGE.INI, and a record's picture file M<trimmed record number>.OLE (an empty
+// path for a number that may not name a file, IsFileNameKey of memofiles.h: no picture is found or saved).
 std::filesystem::path imageFolder(const std::filesystem::path& dataFolder);
 std::filesystem::path settingsFile(const std::filesystem::path& dataFolder);
 std::filesystem::path pictureFile(const std::filesystem::path& dataFolder, std::string_view recordNo);

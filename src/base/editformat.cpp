@@ -459,7 +459,10 @@ bool PatternMask::accepts(const std::string& cells, int p, std::string_view ch, 
 // ---- PatternEditor ---------------------------------------------------------------------------------
 
 PatternEditor::PatternEditor(std::string_view textFormat)
-    : mask_(textFormat), cells_(mask_.emptyCells()), caret_(mask_.nextInput(0)) {}
+    : mask_(textFormat),
+      emptyIsBlank_(calendarOf(textFormat) == Calendar::None),
+      cells_(mask_.emptyCells()),
+      caret_(mask_.nextInput(0)) {}
 
 void PatternEditor::setText(std::string_view utf8) {
   cells_ = mask_.layValue(codec::toCp949(utf8));
@@ -473,7 +476,10 @@ void PatternEditor::setInputChars(std::string_view utf8) {
   setCursor(caret_);
 }
 
-std::string PatternEditor::text() const { return codec::toUtf8(mask_.readText(cells_)); }
+std::string PatternEditor::text() const {
+  if (emptyIsBlank_ && mask_.inputChars(cells_).empty()) return {};
+  return codec::toUtf8(mask_.readText(cells_));
+}
 std::string PatternEditor::display() const { return codec::toUtf8(cells_); }
 std::string PatternEditor::inputChars() const { return codec::toUtf8(mask_.inputChars(cells_)); }
 

@@ -119,7 +119,10 @@ public:
   void setText(std::string_view utf8);
   // Lays input characters only (what another mask's field held) into this mask.
   void setInputChars(std::string_view utf8);
-  std::string text() const;     // the field's Text
+  // The field's Text: with the mask's fixed characters; a field with no character typed into it is empty
+  // (stored as blanks, never as its bare dashes), except a date or time, whose empty text is its dots or
+  // colons ("    .  .  ", "  :  ") as every window compares it.
+  std::string text() const;
   std::string display() const;  // what the field shows
   std::string inputChars() const;
 
@@ -154,6 +157,7 @@ public:
 
 private:
   PatternMask mask_;
+  bool emptyIsBlank_;  // not a date or time
   std::string cells_;  // CP949, one byte per position
   int caret_ = 0;
   bool ranged_ = false;

@@ -38,8 +38,28 @@ void WriteAll(int fd, const std::string& bytes, const fs::path& file) {
 
 }  // namespace
 
+bool IsFileNameKey(std::string_view number) {
+  const std::string key = TrimBlanks(number);
+  if (key.empty()) return false;
+  for (unsigned char c : key) {
+    if (c >= 0x80) continue;  // a byte of a Hangul character
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_') continue;
+    return false;
+  }
+  return true;
+}
+
+std::string FileNameKeyMessage(std::string_view caption) {
+  const std::string name(caption);
+  return name + "에는 문자, 숫자와 \"-\", \"_\"만 쓸 수 있습니다.\r\r" + name + "를 고친 후 다시 저장하십시오.";
+}
+
 fs::path MemoFilePath(const fs::path& dataFolder, std::string_view prefix, std::string_view number) {
-  return paths::join(dataFolder, "MEMO/" + std::string(prefix) + TrimBlanks(number) + ".TXT");
+  if (!IsFileNameKey(number)) return {};
+  const fs::path memo = paths::join(dataFolder, "MEMO/" + std::string(prefix) + TrimBlanks(number) + ".TXT");
+  // The key is checked above; the folder is checked again so that no prefix a caller passes leads out of it.
+  if (memo.parent_path() != paths::join(dataFolder, "MEMO")) return {};
+  return memo;
 }
 
 std::vector<std::string> MemoLinesFromBytes(std::string_view cp949) {
@@ -69,7 +89,16 @@ bool IsEmptyMemo(const std::vector<std::string>& lines) {
   return lines.empty() || (lines.size() == 1 && lines.front().empty());
 }
 
+namespace {
+
+void refuseNoName(const fs::path& fileName) {
+  if (fileName.empty()) throw std::runtime_error("메모파일의 이름이 될 수 없는 번호입니다. 메모를 저장하지 않았습니다.");
+}
+
+}  // namespace
+
 bool SaveMemoToFile(const std::vector<std::string>& lines, const fs::path& fileName) {
+  refuseNoName(fileName);
   if (IsEmptyMemo(lines)) return false;
   const std::string bytes = MemoBytesFromLines(lines);
   const fs::path folder = fileName.parent_path();
@@ -105,6 +134,7 @@ bool SaveMemoToFile(const std::vector<std::string>& lines, const fs::path& fileN
 }
 
 bool SaveEditedMemo(const std::vector<std::string>& lines, const fs::path& fileName) {
+  refuseNoName(fileName);
   const bool blank = std::all_of(lines.begin(), lines.end(),
                                  [](const std::string& line) { return TrimBlanks(line).empty(); });
   if (!blank) return SaveMemoToFile(lines, fileName);
@@ -115,6 +145,7 @@ bool SaveEditedMemo(const std::vector<std::string>& lines, const fs::path& fileN
 }
 
 std::vector<std::string> LoadMemoFromFile(const fs::path& fileName) {
+  if (fileName.empty()) return {};
   std::error_code ec;
   if (!fs::exists(fileName, ec)) return {};
   std::ifstream in(fileName, std::ios::binary);

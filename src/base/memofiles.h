@@ -10,7 +10,15 @@
 inline constexpr std::string_view kCustomerMemoPrefix = "HBM-";
 inline constexpr std::string_view kPartnerMemoPrefix = "QMC-";
 
-// <data folder>/MEMO/<prefix><number without surrounding blanks>.TXT
+// A record number (customer, partner, driver) that may name a file of its own: without its surrounding
+// blanks it is not empty and holds only what a number field holds: letters, digits, Hangul, "-" and "_". No
+// blank inside, no dot, no "/" or "\\" and no other sign, so a number never names a file outside its folder.
+bool IsFileNameKey(std::string_view number);
+// The message that refuses such a number at a save, naming the box by `caption` ("관리번호").
+std::string FileNameKeyMessage(std::string_view caption);
+
+// <data folder>/MEMO/<prefix><number without surrounding blanks>.TXT; an empty path for a number that may
+// not name a file (IsFileNameKey): loading it finds no memo, saving it is refused.
 std::filesystem::path MemoFilePath(const std::filesystem::path& dataFolder, std::string_view prefix,
                                    std::string_view number);
 
@@ -26,7 +34,8 @@ bool IsEmptyMemo(const std::vector<std::string>& lines);
 
 // Writes the lines to the file, replacing it whole (a new file renamed into place, so a failure leaves the
 // old memo); the file's folder is created when missing (one level). An empty memo writes nothing and
-// leaves an existing file as it is: false. Throws codec::EncodingError for a character with no CP949 form
+// leaves an existing file as it is: false. An empty file name (a number that names no file) is refused with
+// std::runtime_error. Throws codec::EncodingError for a character with no CP949 form
 // and std::runtime_error (Korean message) when the file cannot be written; nothing is changed then.
 bool SaveMemoToFile(const std::vector<std::string>& lines, const std::filesystem::path& fileName);
 

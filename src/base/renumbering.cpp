@@ -1,6 +1,8 @@
 // The single number change and the renumbering run over a table's current order.
 #include "base/renumbering.h"
 
+#include "base/memofiles.h"
+
 #include "base/MessageBox.h"
 #include "base/eventlog.h"
 #include "base/text.h"
@@ -53,6 +55,7 @@ bool UniqueNoExists(xb::Table& table, std::string_view keyField, std::string_vie
 NewNumberCheck CheckNewUniqueNo(xb::Table& table, std::string_view keyField, std::string_view after) {
   const std::string number = UniqueNoText(after);
   if (IsBlank(number)) return NewNumberCheck::Blank;
+  if (!IsFileNameKey(number)) return NewNumberCheck::Characters;
   return UniqueNoExists(table, keyField, number) ? NewNumberCheck::Exists : NewNumberCheck::Ok;
 }
 

@@ -30,6 +30,8 @@ inline constexpr int kUniqueNoWidth = 10;
 
 inline constexpr std::string_view kBlankNewNumberText = "변경후 고유번호가 공백이므로 작업이 불가능합니다.";
 inline constexpr std::string_view kNumberExistsText = "변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.";
+inline constexpr std::string_view kNumberCharactersText =
+    "변경후 고유번호에는 문자, 숫자와 \"-\", \"_\"만 쓸 수 있습니다.";
 
 // A typed number as the tables hold it: blanks around it dropped, right-aligned with blanks to 10.
 std::string UniqueNoText(std::string_view typed);
@@ -38,8 +40,9 @@ std::string UniqueNoText(std::string_view typed);
 // set's order, filter and current record are as before afterwards (a key range is cleared).
 bool UniqueNoExists(xb::Table& table, std::string_view keyField, std::string_view number);
 
-enum class NewNumberCheck { Ok, Blank, Exists };
-// The check of the single-change dialog's OK: a blank new number, or one already in use, is refused.
+enum class NewNumberCheck { Ok, Blank, Characters, Exists };
+// The check of the single-change dialog's OK: a blank new number, one holding characters no number holds
+// (a number names the record's memo and picture files: IsFileNameKey), or one already in use, is refused.
 NewNumberCheck CheckNewUniqueNo(xb::Table& table, std::string_view keyField, std::string_view after);
 
 // The single change after the dialog's OK: writes the change-log row ("ONE", "변경", old, new) and the new

@@ -173,18 +173,14 @@ void TQMPrt3L::PrintSlip() {
 }
 
 void TQMPrt3L::Execute(const std::string& title) {
+  (void)title;
   const std::filesystem::path folder = DataFolder.empty() ? GetDataPath() : DataFolder;
   if (!LoadPrintForm(folder, kTemplate, Lines, kLastLine)) return;
   Failed = false;
-  TxDBReport2 report;
-  report.Title = title;
-  report.ReportKey = kTemplate;
-  report.DataSet = Consults;
-  report.RangeSelectable = true;
-  report.NoPreview = true;
-  report.NoOutput = true;
-  report.OnPrint = [this] { PrintSlip(); };
-  report.Run();
+  // The receipt goes to its own device: no system printer, no print set-up; it is the consultation the
+  // register stands on.
+  if (!Consults || Consults->recNo() == 0 || Consults->eof()) return;
+  PrintSlip();
 }
 
 }  // namespace consult

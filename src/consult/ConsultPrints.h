@@ -1,7 +1,7 @@
 // The consultation register's two outputs: the list "상담관리대장" (TQMPrt3F, templates QMPRT#F1 and
 // QMPRT#F2 by the register's layout setting) through the record report runner, and the receipt (TQMPrt3L,
-// template QMPRT#L1.TXT) sent as raw text with ESC/POS control bytes to the receipt printer, one receipt per
-// consultation of the range the print dialog chooses.
+// template QMPRT#L1.TXT) sent as raw text with ESC/POS control bytes to the receipt printer: the receipt of
+// the current consultation, straight to the workstation's receipt device (no system printer needed).
 #pragma once
 
 #include <filesystem>
@@ -73,7 +73,8 @@ public:
   std::filesystem::path DataFolder;
   std::filesystem::path Device;  // empty: the workstation's receipt printer
 
-  // Loads the template and runs the document report without preview, one receipt per record visited.
+  // Loads the template and sends the receipt of the current consultation to the receipt device, which needs
+  // no system printer and asks nothing.
   void Execute(const std::string& title);
   // The receipt of the current consultation.
   void PrintSlip();

@@ -122,7 +122,7 @@ std::string SamePhoneFilter(std::string_view number) {
 }
 
 std::string FilterResultMessage(std::uint32_t all, std::uint32_t selected) {
-  return "전체 " + std::to_string(all) + "개중에\r\r" + std::to_string(selected) + "개의 자료가 선택되었습니다.";
+  return "전체 " + std::to_string(all) + "개중에\r\r" + std::to_string(selected) + "개의 자료가 선택되었습니다.\r";
 }
 
 // ---- clock and re-read ------------------------------------------------------------------------------

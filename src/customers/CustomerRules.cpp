@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/MessageBox.h"
+#include "base/memofiles.h"
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/eventlog.h"
@@ -189,6 +190,13 @@ CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, 
   card.number = dispatch::RightAlignNumber(card.number);
   if (TrimBlanks(card.number).empty()) {
     ShowMessageBox(kCustomerNumberMissing);
+    result.outcome = CustomerSaveResult::Outcome::BlankNumber;
+    return result;
+  }
+  // The number names the customer's memo and picture files: one that could lead out of their folders is
+  // refused before anything is written.
+  if (!IsFileNameKey(card.number)) {
+    ShowMessageBox(FileNameKeyMessage("고객번호"));
     result.outcome = CustomerSaveResult::Outcome::BlankNumber;
     return result;
   }

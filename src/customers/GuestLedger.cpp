@@ -295,6 +295,7 @@ void moveRows(xb::Table* t, const char* field, const std::string& from, const st
 }
 
 void renameIfThere(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (from.empty() || to.empty()) return;  // a number that names no file has none to move
   std::error_code ec;
   if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, to);
 }

@@ -348,8 +348,11 @@ void OrderSaver::writeCustomerRow(const std::string& number) {
 // 3. The memo. The form always shows the customer's memo file, so a memo the operator emptied removes the
 // file instead of letting the old text come back at the next order.
 void OrderSaver::saveMemo(const std::string& customerNo) {
+  const auto file = MemoFilePath(tables_.dataFolder, kCustomerMemoPrefix, customerNo);
+  // A number that names no file (one brought in by an import) has no memo file: the order goes on without.
+  if (file.empty()) return;
   try {
-    SaveEditedMemo(memoLines(values_.memo), MemoFilePath(tables_.dataFolder, kCustomerMemoPrefix, customerNo));
+    SaveEditedMemo(memoLines(values_.memo), file);
   } catch (const std::exception& e) {
     failed(Stage::BeforeBoard, e);
   }

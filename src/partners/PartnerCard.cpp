@@ -23,6 +23,7 @@ namespace partners {
 
 const char* const kDuplicatePartnerNumber =
     "관리번호는\r중복되어서는 안됩니다.!\r\r새로운 관리번호를 자동으로 부여한 후\r저장하겠습니까 ?";
+const char* const kPartnerNameMissing = "업체명이 비어 있어서 저장할 수 없습니다.\r\r업체명을 입력한 후 다시 저장하십시오.";
 const char* const kPartnerNumberMissing = "관리번호가 비어 있습니다.\r\r관리번호를 입력한 후 다시 저장하십시오.";
 const char* const kNothingToDelete = "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.";
 const char* const kDeletePartnerQuestion =
@@ -223,6 +224,19 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
     result.outcome = PartnerSaveResult::Outcome::BlankNumber;
     return result;
   }
+  // The number names the partner's memo and picture files: one that could lead out of their folders is
+  // refused before anything is written.
+  if (!IsFileNameKey(card[qmc::number])) {
+    ShowMessageBox(FileNameKeyMessage("관리번호"));
+    result.outcome = PartnerSaveResult::Outcome::BlankNumber;
+    return result;
+  }
+  // A partner is known by its name everywhere (lists, searches, statements): a card without one is no partner.
+  if (IsBlank(card[qmc::name])) {
+    ShowMessageBox(kPartnerNameMissing);
+    result.outcome = PartnerSaveResult::Outcome::NoName;
+    return result;
+  }
   {
     // The lock is let go while the operator reads the question, so that no other workstation waits on it;
     // the number is sought again under the lock before the row is appended.
@@ -319,6 +333,11 @@ std::uint32_t CountPartnersContaining(xb::Table& ownPartners, const std::string&
   }
   ownPartners.clearFilter();
   return n;
+}
+
+std::string DeletePartnerQuestion(const xb::Table& partners) {
+  return TrimBlanks(partners.getString(qmc::name)) + " (" + TrimBlanks(partners.getString(qmc::number)) + ")\r\r" +
+         kDeletePartnerQuestion;
 }
 
 bool DeletePartner(PartnerTables& tables) {

@@ -132,15 +132,20 @@ struct PartnerSaveRequest {
 };
 
 struct PartnerSaveResult {
-  enum class Outcome { Saved, Declined, BlankNumber };
+  enum class Outcome { Saved, Declined, BlankNumber, NoName };
   Outcome outcome = Outcome::Declined;
   std::uint32_t recno = 0;
 };
 
 extern const char* const kDuplicatePartnerNumber;
 extern const char* const kPartnerNumberMissing;
+extern const char* const kPartnerNameMissing;
+// The deletion question naming the current partner: "<name> (<number>)" and kDeletePartnerQuestion.
+std::string DeletePartnerQuestion(const xb::Table& partners);
 
-// Saves the card. The number is right-aligned first; a blank one is refused with kPartnerNumberMissing.
+// Saves the card. A card without a name is refused with kPartnerNameMissing (NoName). The number is
+// right-aligned first; a blank one is refused with kPartnerNumberMissing, one that may not name a file
+// (IsFileNameKey) with FileNameKeyMessage, both as BlankNumber.
 // A new card's number that a live partner holds asks kDuplicatePartnerNumber until the answer is no
 // (nothing written) or the number is free (yes takes the next number after the highest); the seek and the
 // append run under the numbering lock of the order save, so two workstations never store one number, and

@@ -145,7 +145,8 @@ std::filesystem::path TQMPrt21::folder() const { return DataFolder.empty() ? Get
 std::vector<TemplateEntry> TQMPrt21::CardEntries() const {
   const xb::Table& t = *Partners;
   std::vector<TemplateEntry> e;
-  for (const char* field : {"QMC08", "QMC06", "QMC09", "QMC12", "QMC13", "QMC16", "QMC17", "QMC18", "QMC19",
+  // The card's remarks 1 to 3 are QMC20, QMC14 and QMC15.
+  for (const char* field : {"QMC08", "QMC06", "QMC09", "QMC12", "QMC13", "QMC20", "QMC14", "QMC15", "QMC18", "QMC19",
                             "QMC41", "QMC42", "QMC43", "QMC44", "QMM01", "QMM04", "QMM07", "QMM12", "QMM13",
                             "QMM18", "QMM21", "QMM22", "QMM23", "QMM27", "QMM28", "QMM29", "QMM31", "QMM32",
                             "QMM34", "QMM35", "QMM36", "QMM40"})

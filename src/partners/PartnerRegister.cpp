@@ -68,7 +68,8 @@ std::vector<sheet::TableColumn> PartnerExportColumns() {
           {"QMM22", "사업주소(1)"}, {"QMM23", "사업주소(2)"}, {"QMM27", "사업전화"},    {"QMM29", "사업전화2"},
           {"QMM28", "사업팩스"},    {"QMM31", "본사우편"},    {"QMM32", "본사주소(1)"}, {"QMM33", "본사주소(2)"},
           {"QMM34", "본사전화"},    {"QMM36", "본사전화2"},   {"QMM35", "본사팩스"},    {"QMM17", "D.M우편번호"},
-          {"QMM39", "D.M(1사업2본사3모두0제외)"},             {"QMM49", "문자(1.발송 0.제외)"}};
+          {"QMM39", "D.M(1사업2본사3모두0제외)"},             {"QMM49", "문자(1.발송 0.제외)"},
+          {"QMC20", "비고(1)"},     {"QMC14", "비고(2)"},     {"QMC15", "비고(3)"}};
 }
 
 // ---- renumbering -----------------------------------------------------------------------------------------
@@ -96,6 +97,7 @@ void moveRows(xb::Table& t, const char* field, const std::string& from, const st
 }
 
 void moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (from.empty() || to.empty()) return;  // a number that names no file has none to move
   std::error_code ec;
   if (!std::filesystem::exists(from, ec)) return;
   if (std::filesystem::exists(to, ec)) {
@@ -143,9 +145,20 @@ namespace {
 
 std::string joined(const std::string& a, const std::string& b) { return TrimBlanks(TrimBlanks(a) + " " + TrimBlanks(b)); }
 
-void writeAddress(xb::Table& t, const std::string& address, const char* line1, const char* line2) {
+// The two address cells are joined and split where the card would split them, except an address the row
+// already holds (the same words over its two lines): it keeps its lines, so that an unchanged sheet read
+// back over the register changes no address.
+void writeAddress(xb::Table& t, const std::string& first, const std::string& second, const char* line1,
+                  const char* line2) {
+  const std::string address = joined(first, second);
+  if (address == joined(t.getString(line1), t.getString(line2))) return;
   t.setString(line1, TrimBlanks(zipcode::SplitAddress(address, 1)));
   t.setString(line2, TrimBlanks(zipcode::SplitAddress(address, 2)));
+}
+
+// A count or an amount as a whole number; an empty cell stays empty rather than becoming "0".
+std::string wholeNumberCell(const std::string& cell) {
+  return IsBlank(cell) ? std::string() : std::to_string(StrToIntSafe(cell));
 }
 
 void writeRow(xb::Table& t, const sheet::RowCells& c) {
@@ -159,10 +172,14 @@ void writeRow(xb::Table& t, const sheet::RowCells& c) {
   constexpr std::pair<int, const char*> kPhones[] = {{6, "QMM13"},  {8, "QMM12"},  {23, "QMM27"}, {24, "QMM29"},
                                                      {25, "QMM28"}, {29, "QMM34"}, {30, "QMM36"}, {31, "QMM35"}};
   for (const auto& [column, field] : kPhones) t.setString(field, FormatPhoneNo(cell(column)));
-  t.setString(qmc::sales, std::to_string(StrToIntSafe(cell(14))));
-  t.setString(qmc::staff, std::to_string(StrToIntSafe(cell(15))));
-  writeAddress(t, joined(cell(21), cell(22)), qmc::siteAddress, qmc::siteDetail);
-  writeAddress(t, joined(cell(27), cell(28)), qmc::headAddress, qmc::headDetail);
+  t.setString(qmc::sales, wholeNumberCell(cell(14)));
+  t.setString(qmc::staff, wholeNumberCell(cell(15)));
+  writeAddress(t, cell(21), cell(22), qmc::siteAddress, qmc::siteDetail);
+  writeAddress(t, cell(27), cell(28), qmc::headAddress, qmc::headDetail);
+  // The card's remarks follow the exported columns; a sheet without them (an older export) leaves them.
+  constexpr std::pair<int, const char*> kRemarks[] = {{35, qmc::remark1}, {36, qmc::remark2}, {37, qmc::remark3}};
+  for (const auto& [column, field] : kRemarks)
+    if (!IsBlank(cell(column))) t.setString(field, cell(column));
 
   auto f = [&t](const char* field) { return t.getString(field); };
   PartnerKeyFields k;

@@ -34,7 +34,7 @@ inline constexpr const char* kCorpRepKey = "CorpRepx1";
 bool SendPartnerSms(xb::Table& partners);
 
 // The export's columns: the 31 the import reads first, then QMM17, QMM39 and QMM49 in the columns where
-// the import reads them back.
+// the import reads them back, then the card's remarks 1 to 3 (QMC20, QMC14, QMC15).
 std::vector<sheet::TableColumn> PartnerExportColumns();
 
 // ---- renumbering -----------------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
   rows.clearFilter();
   rows.setIndexOrder(R::kOwnerTag);
   rows.setRange(ownerKey, ownerKey);
-  bool firstRow = true;
+  // Every row counts, the first one too: a payment made before any trade is money the partner has in hand.
   std::int64_t balance = 0;
   if (!fromDate.empty()) {
     rows.seek(ownerKey + std::string(fromDate));
@@ -62,7 +62,6 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
       rows.first();
     } else {
       balance = rows.getInt(R::kBalance);
-      firstRow = false;
       rows.next();
     }
   }
@@ -78,8 +77,7 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
   for (; !rows.eof(); rows.next()) {
     const std::int64_t receivable = rows.getInt(R::kReceivable);
     const std::int64_t payment = rows.getInt(R::kTrade) == 0 ? rows.getInt(R::kDeposit) : 0;
-    balance = firstRow ? receivable : balance + receivable - payment;
-    firstRow = false;
+    balance += receivable - payment;
     if (rows.getString(R::kBalance).empty() || rows.getInt(R::kBalance) != balance) {
       rows.edit();
       rows.setInt(R::kBalance, balance);
@@ -159,6 +157,12 @@ const std::vector<std::string>& PeriodColumns() {
       "담당직책", "우편번호",   "주소(행정구역)", "주소(상세주소)", "전화번호1", "전화번호2",
       "팩스번호", "자료위치"};
   return titles;
+}
+
+bool IsNumberColumn(std::string_view title) {
+  for (const char* number : {"순번", "미수잔액", "거래단가", "부가세", "수량", "거래금액", "입금금액", "미수금액"})
+    if (title == number) return true;
+  return false;
 }
 
 std::vector<ListRow> FillReceivables(xb::Table& partners, xb::Table& transactions, std::string_view kind) {

@@ -41,9 +41,10 @@ std::string NewTransactionDate(bool keepShown, std::string_view shown, std::stri
 // last of them.
 void ShowOwnerTransactions(xb::Table& rows, const std::string& ownerKey);
 
-// The running balance from the first row of `fromDate` (all rows when blank) to the owner's last row: the
-// owner's first row holds its own receivable, every later one the previous balance plus its receivable
-// less its deposit when it has no trade amount. Rows whose balance is already right are not rewritten.
+// The running balance from the first row of `fromDate` (all rows when blank) to the owner's last row, in
+// date order: every row, the first one included, holds the previous balance (0 before the first) plus its
+// receivable less its deposit when it has no trade amount, so an advance payment before any trade leaves a
+// balance below zero. Rows whose balance is already right are not rewritten.
 // The data set keeps its row and order.
 void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_view fromDate = {});
 
@@ -62,6 +63,8 @@ bool DeleteTransaction(xb::Table& rows, const std::string& ownerKey);
 using ListRow = std::vector<std::string>;
 const std::vector<std::string>& ReceivableColumns();  // 18 titles
 const std::vector<std::string>& PeriodColumns();      // 26 titles
+// The lists' columns that hold numbers (sequence, amounts, counts): exported as number cells.
+bool IsNumberColumn(std::string_view title);
 // Every partner (in number order) whose last row, by date, has a balance other than 0: sequence, number,
 // name, last date, balance and the partner's card columns, with its record number last. No row cap.
 std::vector<ListRow> FillReceivables(xb::Table& partners, xb::Table& transactions, std::string_view kind = kPartnerKind);

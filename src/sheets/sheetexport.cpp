@@ -214,6 +214,50 @@ void XlsxWriter::addRow(const Row& cells) {
   ++row_;
 }
 
+std::optional<double> wholeNumberCell(std::string_view text) {
+  std::size_t a = text.find_first_not_of(' ');
+  if (a == std::string_view::npos) return std::nullopt;
+  const std::size_t b = text.find_last_not_of(' ');
+  std::string_view t = text.substr(a, b - a + 1);
+  const bool negative = t.front() == '-';
+  if (negative) t.remove_prefix(1);
+  std::string digits;
+  std::size_t group = 0;  // digits since the last comma
+  bool grouped = false;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      ++group;
+    } else if (c == ',' && !digits.empty() && (!grouped || group == 3)) {
+      grouped = true;
+      group = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  // Thousands commas stand three digits apart, the last three from the end.
+  if (digits.empty() || digits.size() > 15 || (grouped && group != 3)) return std::nullopt;
+  const double value = static_cast<double>(std::stoll(digits));
+  return negative ? -value : value;
+}
+
+void XlsxWriter::addRow(const Row& cells, const std::vector<bool>& numeric) {
+  if (!book_->wb) throw std::runtime_error("엑셀파일이 이미 닫혔습니다: " + file_.string());
+  if (row_ > kMaxDataRows) throw std::runtime_error("엑셀 시트의 행 수를 넘었습니다: " + file_.string());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (cells[c].empty()) continue;
+    const std::optional<double> number = c < numeric.size() && numeric[c] ? wholeNumberCell(cells[c]) : std::nullopt;
+    const lxw_error err =
+        number ? worksheet_write_number(book_->ws, static_cast<lxw_row_t>(row_), static_cast<lxw_col_t>(c), *number,
+                                        nullptr)
+               : worksheet_write_string(book_->ws, static_cast<lxw_row_t>(row_), static_cast<lxw_col_t>(c),
+                                        escapeLiteral(cells[c]).c_str(), nullptr);
+    if (err != LXW_NO_ERROR)
+      throw std::runtime_error(std::string("엑셀파일에 쓸 수 없습니다: ") + lxw_strerror(err));
+  }
+  ++row_;
+}
+
 void XlsxWriter::close() {
   if (!book_->wb) throw std::runtime_error("엑셀파일이 이미 닫혔습니다: " + file_.string());
   const lxw_error err = workbook_close(book_->wb);
@@ -236,6 +280,17 @@ void writeXlsx(const std::filesystem::path& file, const std::vector<Row>& rows,
   for (const auto& row : rows) {
     writer.addRow(row);
     if (progress) progress(writer.rows());
+  }
+  writer.close();
+}
+
+void writeXlsx(const std::filesystem::path& file, const std::vector<Row>& rows, const std::vector<bool>& numeric) {
+  XlsxWriter writer(file);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r == 0)
+      writer.addRow(rows[r]);  // the titles
+    else
+      writer.addRow(rows[r], numeric);
   }
   writer.close();
 }

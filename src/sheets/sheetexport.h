@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,9 @@ public:
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
   void addRow(const Row& cells);
+  // As above, except that a cell of a column marked in `numeric` that reads as a whole number (blanks around
+  // it, thousands commas and a leading "-" allowed) is written as a number, which a spreadsheet totals.
+  void addRow(const Row& cells, const std::vector<bool>& numeric);
   std::size_t rows() const { return row_; }
   void close();
 
@@ -92,5 +96,11 @@ private:
 // Writes all rows (the title row first) to `file`. `progress` receives the rows written so far.
 void writeXlsx(const std::filesystem::path& file, const std::vector<Row>& rows,
                const std::function<void(std::size_t)>& progress = {});
+// The same with the columns marked in `numeric` written as numbers below the title row (see addRow).
+void writeXlsx(const std::filesystem::path& file, const std::vector<Row>& rows, const std::vector<bool>& numeric);
+
+// The whole number a cell shows ("  1,234,500", "-30,000", "   7"); none for any other text, an empty one
+// too, and for one of more than 15 digits, which a spreadsheet's number cannot hold exactly.
+std::optional<double> wholeNumberCell(std::string_view text);
 
 }  // namespace sheet

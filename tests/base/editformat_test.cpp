@@ -1,6 +1,7 @@
 // Rules of the formatted edit field: amount formatting, laying values into pattern masks, reading them
 // back, typing, deleting, pasting and validation.
 #include "base/editformat.h"
+#include "base/textwidth.h"
 
 #include <gtest/gtest.h>
 
@@ -376,4 +377,30 @@ TEST(PatternEditorTest, CutCopiesAndBlanks) {
   e.takeSelection(0, 7, false);
   EXPECT_EQ(e.cut(), "2024.01");
   EXPECT_EQ(e.text(), "    .  .15");
+}
+
+// A masked field with nothing typed into it reads as empty, so its row stores blanks rather than the mask's
+// dashes; a stored value holding only those dashes reads as empty too. A date or time keeps its dots and
+// colons, which every window compares with.
+TEST(PatternEditorTest, AnEmptyMaskedFieldReadsEmpty) {
+  const struct {
+    const char* format;
+    const char* written;
+    const char* text;
+  } cases[] = {
+      {"999-99-99999", "", ""},
+      {"999-99-99999", "   -  -", ""},
+      {"999-99-99999", "   -  -     ", ""},
+      {"####-#########", "    -", ""},
+      {"###-##########", "01", "01 -"},
+      {"999-99-99999", "123-45-67890", "123-45-67890"},
+      {"9999.99.99", "", "    .  ."},
+      {"99:99", "", "  :"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " [" + c.written + "]");
+    editformat::PatternEditor e(c.format);
+    e.setText(c.written);
+    EXPECT_EQ(TrimBlanksRight(e.text()), c.text);
+  }
 }

@@ -2,6 +2,7 @@
 // and a memo the user has emptied removes it.
 #include "codec/codec.h"
 #include "base/memofiles.h"
+#include "base/RecordPicture.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -154,4 +155,35 @@ TEST(MemoFiles, AMissingFileIsAnEmptyMemo) {
 TEST(MemoFiles, PathsUseTheTrimmedNumber) {
   EXPECT_EQ(MemoFilePath("/data", kPartnerMemoPrefix, "       123").filename(), "QMC-123.TXT");
   EXPECT_EQ(MemoFilePath("/data", kCustomerMemoPrefix, "         1").parent_path().filename(), "MEMO");
+}
+
+// A record number names its memo and picture files only when it is made of what a number holds: every
+// number below would leave MEMO or IMAGE (or make a folder of its own), and names no file; loading finds
+// nothing and saving is refused, so nothing is ever written outside the folders.
+TEST(MemoFiles, HostileNumbersNameNoFile) {
+  TempDir dir;
+  const char* hostile[] = {"/../..", "\\..\\..\\..\\", "/a", "..", ".", "../x", "a/b", "a\\b", "1.2", "a b",
+                           "*", "?", "1:2", "a|b", "<1>", "\"1\"", "\t7", "", "   "};
+  for (const char* number : hostile) {
+    SCOPED_TRACE(number);
+    EXPECT_FALSE(IsFileNameKey(number));
+    const fs::path memo = MemoFilePath(dir.path(), kPartnerMemoPrefix, number);
+    EXPECT_TRUE(memo.empty()) << memo;
+    if (*number && std::string_view(number).find_first_not_of(' ') != std::string_view::npos)
+      EXPECT_TRUE(record_picture::pictureFile(dir.path(), std::string("C") + number).empty());
+    EXPECT_TRUE(LoadMemoFromFile(memo).empty());
+    EXPECT_THROW(SaveMemoToFile({"메모"}, memo), std::runtime_error);
+    EXPECT_THROW(SaveEditedMemo({"메모"}, memo), std::runtime_error);
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  const struct {
+    const char* number;
+    const char* file;
+  } good[] = {{"         7", "MEMO/QMC-7.TXT"}, {"0000000123", "MEMO/QMC-0000000123.TXT"}, {"A-12", "MEMO/QMC-A-12.TXT"},
+              {"가나_3", "MEMO/QMC-가나_3.TXT"}};
+  for (const auto& c : good) {
+    SCOPED_TRACE(c.number);
+    EXPECT_TRUE(IsFileNameKey(c.number));
+    EXPECT_EQ(MemoFilePath(dir.path(), kPartnerMemoPrefix, c.number), dir.path() / c.file);
+  }
 }

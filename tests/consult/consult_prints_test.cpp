@@ -8,7 +8,9 @@
 #include "consult/ConsultPrints.h"
 #include "consult/ConsultRules.h"
 #include "platform/ReceiptPrinter.h"
+#include "print/printtemplates.h"
 #include "support/FileText.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,47 @@ TEST_F(ConsultPrints, LayoutOnePrintsSeparatorsBetweenRecordsAndContinuesLongMem
                                                       "   2 이", "M6", "FOOT", "END"}));
 }
 
+// The shipped layout 1 prints what its settings page lists: the date, the customer, the telephone, the
+// subject, the handling date, the consultant, the handler and six memo lines; the subject's caption stands on
+// the subject's line.
+TEST_F(ConsultPrints, ShippedLayoutOnePrintsWhatItsSettingsPageLists) {
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  ConsultRecord r;
+  r.date = "2024.05.15";
+  r.time = "09:30";
+  r.consultant = "김상담";
+  r.customer = "가나상사";
+  r.phone = "02  -555-1234";
+  r.mobile = "010-9999-8888";
+  r.subject = "배차 문의";
+  r.doneDate = "2024.05.16";
+  r.handler = "이처리";
+  r.content = "첫줄\r\n둘째줄";
+  SaveConsultation(table, r, true);
+  table.first();
+  TQMPrt3F print;
+  print.Consults = &table;
+  print.DataFolder = dir.path();
+  print.ReportLayout = "1";
+  print.Execute(TQMPrt3F::kTitle);
+  const auto lines = printedLines();
+  const auto lineWith = [&](const std::string& a, const std::string& b) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      const auto at = l.find(a);
+      return at != std::string::npos && l.find(b, at + a.size()) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(lineWith("2024.05.15", "2024.05.16"));
+  EXPECT_TRUE(lineWith("2024.05.16", "첫줄"));
+  EXPECT_TRUE(lineWith("가나상사", "둘째줄"));
+  EXPECT_TRUE(lineWith("02  -555-1234", ""));
+  EXPECT_TRUE(lineWith("배차 문의", ""));
+  EXPECT_TRUE(lineWith("김상담", "이처리"));
+  EXPECT_TRUE(lineWith("상담제목", ""));
+  for (const auto& l : lines)
+    for (const char* marker : {".F0", ".F1", ".MEMO", ".SEQ"}) EXPECT_EQ(l.find(marker), std::string::npos) << l;
+}
+
 TEST_F(ConsultPrints, MissingTemplateIsReportedAndNothingPrinted) {
   fs::remove(dir.path() / "sys" / "QMPRT#F2.TXT");
   TQMPrt3F print;
@@ -125,26 +168,27 @@ TEST_F(ConsultPrints, ReceiptLineTurnsSizeMarkersIntoControlBytes) {
   EXPECT_EQ(TQMPrt3L::ReceiptLine(".r2c1.R1c2", {}), std::string("\x1D\x21\x02\x1D\x21\x10"));
 }
 
-TEST_F(ConsultPrints, CurrentRecordWithTwoCopiesSendsTwoWholeReceipts) {
+// The receipt goes to the receipt device set for the workstation (LOG/QMFRONT.INI [RECEIPT] LPT1) without
+// the print set-up, which a workstation without a system printer refuses: the current consultation, once.
+TEST_F(ConsultPrints, TheCurrentConsultationGoesToTheReceiptDeviceWithoutAPrinter) {
   writeTemplate("QMPRT#L1.TXT", {" .R2C2고객 .R1C1", ".F03"});
   addWithMemo("김", "");
   addWithMemo("이", "");
   table.first();
-  range = "현재위치";
-  copies = 2;
-  target = "PRT";
+  table.next();
+  ini::writeString(paths::logFile("QMFRONT.INI"), "RECEIPT", "LPT1", (dir.path() / "lp0").string());
   TQMPrt3L print;
   print.Consults = &table;
   print.DataFolder = dir.path();
-  print.Device = dir.path() / "lp0";
   print.Execute(TQMPrt3L::kTitle);
 
   std::string one = "\x1B\x47\x01\x1B\x4D\x30";
   one += std::string("\x20\x1D\x21\x12", 4) + codec::toCp949("고객") + std::string("\x20\x1D\x21\x00", 4) + "\r\n";
-  one += codec::toCp949("김") + "  \r\n";  // the marker's width
+  one += codec::toCp949("이") + "  \r\n";  // the marker's width
   for (int n = 3; n <= 13; ++n) one += "\r\n";
   one += "\r\n\r\n\r\n\r\n\r\n\x1D\x56\x01";
-  EXPECT_EQ(readFile(dir.path() / "lp0"), one + one);
+  EXPECT_EQ(readFile(dir.path() / "lp0"), one);
+  EXPECT_EQ(shown, 0);  // no print set-up
   EXPECT_TRUE(messages.empty());
 }
 

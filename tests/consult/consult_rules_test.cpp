@@ -206,3 +206,7 @@ TEST_F(ConsultRules, BulkDeletionTakesTheDaysOfTheRangeAndAnEmptyToDateMeansTheF
 }
 
 }  // namespace
+
+TEST(ConsultRulesText, TheFilterResultEndsWithItsLineBreak) {
+  EXPECT_EQ(consult::FilterResultMessage(120, 7), "전체 120개중에\r\r7개의 자료가 선택되었습니다.\r");
+}

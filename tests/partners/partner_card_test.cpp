@@ -129,6 +129,17 @@ TEST_F(PartnerCardTest, SaveWritesKeysDirectMailAndItsLogRowAfterTheRow) {
   EXPECT_EQ(eventRows().size(), 2u);
 }
 
+TEST_F(PartnerCardTest, APartnerWithoutANameIsRefused) {
+  PartnerCard c = NewPartnerCard(0);
+  c[qmc::number] = "5";
+  c[qmc::name] = "  ";
+  c[qmc::sitePhone] = "02  -555-1234";
+  EXPECT_EQ(save(c).outcome, PartnerSaveResult::Outcome::NoName);
+  EXPECT_EQ(messages, std::vector<std::string>{kPartnerNameMissing});
+  EXPECT_TRUE(numbers().empty());
+  EXPECT_TRUE(eventRows().empty());
+}
+
 TEST_F(PartnerCardTest, BlankNumberIsRefusedWithAMessage) {
   PartnerCard c = NewPartnerCard(0);
   c[qmc::number] = "   ";
@@ -138,11 +149,47 @@ TEST_F(PartnerCardTest, BlankNumberIsRefusedWithAMessage) {
   EXPECT_TRUE(eventRows().empty());
 }
 
+// A number that would lead the memo file out of MEMO (or into a folder of its own) is refused before anything
+// is written: no row, no log row, and no file anywhere in the data folder or beside it.
+TEST_F(PartnerCardTest, HostileNumbersAreRefusedAndWriteNoFile) {
+  const char* hostile[] = {"/../..", "\\..\\..\\..\\", "/a", "..", "a/b", "a\\b", "1.2", "a b", "*", "1:2", "\t1"};
+  const auto before = [&] {
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+      files.insert(e.path().string());
+    return files;
+  };
+  const auto filesBefore = before();
+  for (const char* number : hostile) {
+    SCOPED_TRACE(number);
+    messages.clear();
+    PartnerCard c = NewPartnerCard(0);
+    c[qmc::number] = number;
+    c[qmc::name] = "공격";
+    EXPECT_EQ(save(c, true, 0, "", {"메모"}).outcome, PartnerSaveResult::Outcome::BlankNumber);
+    EXPECT_EQ(messages, std::vector<std::string>{FileNameKeyMessage("관리번호")});
+  }
+  EXPECT_TRUE(numbers().empty());
+  EXPECT_TRUE(eventRows().empty());
+  EXPECT_EQ(before(), filesBefore);
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / ".TXT"));
+  // Numbers a partner really has still name their files.
+  for (const char* number : {"7", "0000000123", "A-12", "가나_3"}) {
+    SCOPED_TRACE(number);
+    PartnerCard c = NewPartnerCard(0);
+    c[qmc::number] = number;
+    c[qmc::name] = "업체";
+    ASSERT_EQ(save(c, true, 0, "", {"메모"}).outcome, PartnerSaveResult::Outcome::Saved);
+    EXPECT_EQ(LoadMemoFromFile(MemoFilePath(dir.path(), kPartnerMemoPrefix, number)), std::vector<std::string>{"메모"});
+  }
+}
+
 TEST_F(PartnerCardTest, TakenNumberAsksAndYesTakesTheNextFreeNumber) {
   add("3");
   add("8");
   PartnerCard c = NewPartnerCard(0);
   c[qmc::number] = "3";
+  c[qmc::name] = "업체";
   answerYes = false;
   EXPECT_EQ(save(c).outcome, PartnerSaveResult::Outcome::Declined);
   EXPECT_EQ(messages, std::vector<std::string>{kDuplicatePartnerNumber});
@@ -162,6 +209,7 @@ TEST_F(PartnerCardTest, TakenNumberAsksAndYesTakesTheNextFreeNumber) {
   messages.clear();
   PartnerCard again = NewPartnerCard(0);
   again[qmc::number] = "8";
+  again[qmc::name] = "새 주인";
   EXPECT_EQ(save(again).outcome, PartnerSaveResult::Outcome::Saved);
   EXPECT_TRUE(messages.empty());
 }
@@ -231,6 +279,7 @@ TEST_F(PartnerCardTest, PendingCallIsLinkedToTheSavedPartner) {
   r.callSerial = "c240501-093100123-00043";
   PartnerCard second = NewPartnerCard(0);
   second[qmc::number] = "6";
+  second[qmc::name] = "둘째";
   ASSERT_EQ(SavePartnerCard(tables, second, r).outcome, PartnerSaveResult::Outcome::Saved);
   ASSERT_TRUE(held.isOpen());
   calls.append();
@@ -252,6 +301,7 @@ TEST_F(PartnerCardTest, MemoFileOfNewAndChangedPartners) {
   SaveMemoToFile({"예전 메모"}, file);
   PartnerCard c = NewPartnerCard(0);
   c[qmc::number] = "4";
+  c[qmc::name] = "업체";
   // A new partner's empty memo keeps the file its number already has.
   ASSERT_EQ(save(c, true, 0, "", {}).outcome, PartnerSaveResult::Outcome::Saved);
   EXPECT_EQ(LoadMemoFromFile(file), std::vector<std::string>{"예전 메모"});

@@ -1,6 +1,7 @@
 // The partner prints: the list layouts' line plan across pages (no separator over a page's first record,
 // the running number going on), the layout choice, the card page with and without a memo, the shipped
 // templates, and a card print of the marked partners only.
+#include "print/printtemplates.h"
 #include "partners/PartnerListPrint.h"
 
 #include "PartnerFixture.h"
@@ -127,6 +128,21 @@ TEST_F(PartnerPrint, CardPageWithAndWithoutMemo) {
   EXPECT_EQ(page[34], "L36 첫 줄");
   EXPECT_EQ(TextWidth(page[35].substr(4)), TQMPrt21::kMemoWidth);
   EXPECT_EQ(page[36], "L37");
+}
+
+// The shipped card prints the card's remarks 1 to 3 and no marker is left on the page.
+TEST_F(PartnerPrint, ShippedCardPrintsTheRemarks) {
+  installTemplate("QMPRT#21.txt");
+  add("7", "가나물류", {{"QMC20", "월말 정산"}, {"QMC14", "담당 교체 예정"}, {"QMC15", "세금계산서 메일"}});
+  partners.first();
+  TQMPrt21 print;
+  print.Partners = &partners;
+  print.DataFolder = dir.path();
+  ASSERT_TRUE(LoadPrintForm(dir.path(), TQMPrt21::kReportKey, print.Lines, TQMPrt21::kLastLine));
+  std::string all;
+  for (const auto& l : print.CardPage()) all += l + "\n";
+  for (const char* remark : {"월말 정산", "담당 교체 예정", "세금계산서 메일"}) EXPECT_NE(all.find(remark), std::string::npos) << remark;
+  EXPECT_EQ(all.find(".Q"), std::string::npos) << all;
 }
 
 TEST_F(PartnerPrint, CardsOfMarkedPartnersOnlyThenTheListIsWhole) {

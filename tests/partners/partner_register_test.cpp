@@ -9,6 +9,9 @@
 #include "base/recordmarking.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
+#include "sheets/sheetexport.h"
+#include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
 #include "partners/PartnerScope.h"
 #include "partners/PartnerSearch.h"
 
@@ -201,10 +204,13 @@ TEST_F(PartnerRegisterTest, ImportCountsEmptyExistingAndNumberlessRows) {
 
 TEST_F(PartnerRegisterTest, ExportedListImportsBackWithChoiceAndConsent) {
   const auto columns = PartnerExportColumns();
-  ASSERT_EQ(columns.size(), 34u);
+  ASSERT_EQ(columns.size(), 37u);
   EXPECT_EQ(columns[31].field, "QMM17");
   EXPECT_EQ(columns[32].field, "QMM39");
   EXPECT_EQ(columns[33].field, "QMM49");
+  EXPECT_EQ(columns[34].field, "QMC20");  // the card's remarks 1 to 3
+  EXPECT_EQ(columns[35].field, "QMC14");
+  EXPECT_EQ(columns[36].field, "QMC15");
   add("5", "수출업체", {{"QMM39", "2"}, {"QMM49", "0"}, {qmc::headPostCode, "612-020"}, {qmc::sitePhone2, "02-111-2222"}});
   add("6", "다른업체", {{"QMM39", "3"}, {"QMM49", "1"}});
   std::vector<sheet::RowCells> rows;
@@ -226,3 +232,52 @@ TEST_F(PartnerRegisterTest, ExportedListImportsBackWithChoiceAndConsent) {
 }
 
 }  // namespace
+
+// An unchanged round trip changes nothing: the partners exported with the list's columns, written to a sheet
+// file, read back and imported over themselves ("2. 덮어씁니다") keep every field byte for byte: an address
+// line ending in a village stays on line 1, an empty yearly sales or staff count stays empty, and the
+// remarks come back.
+TEST_F(PartnerRegisterTest, ExportAndReimportOverItselfChangesNoField) {
+  add("1", "가나상사", {{"QMM22", "강원도 홍천군 내면 율전리"}, {"QMM21", "250-871"}, {"QMC08", "김대표"},
+                       {"QMM13", "010-1234-5678"}, {"QMM27", "033 -432-1234"}, {"QMC20", "월말 정산"},
+                       {"QMC14", "담당 교체 예정"}, {"QMC15", "세금계산서 메일"}});
+  add("2", "다라물류", {{"QMM22", "서울 강남구 역삼동"}, {"QMM23", "123-4 2층"}, {"QMC12", "1200000000"},
+                       {"QMC13", "35"}, {"QMM27", "02  -555-1234"}, {"QMM32", "경기도 양평군 양서면 목왕리"},
+                       {"QMM39", "2"}});
+  add("3", "마바상회", {{"QMM22", "충청남도 예산군 덕산면 사동리"}, {"QMM23", ""}, {"QMM12", "01"},
+                       {"QMM49", "0"}});
+  add("4", "사아기계", {});
+  const auto snapshot = [this] {
+    std::vector<std::vector<std::string>> rows;
+    partners.setIndexOrder("QMM05");
+    for (partners.first(); !partners.eof(); partners.next()) {
+      std::vector<std::string> fields;
+      for (int f = 0; f < partners.fieldCount(); ++f) fields.push_back(partners.getString(f));
+      rows.push_back(fields);
+    }
+    return rows;
+  };
+  const auto before = snapshot();
+
+  const auto columns = sheet::offeredColumns(PartnerExportColumns());
+  std::vector<int> all;
+  for (std::size_t i = 0; i < columns.size(); ++i) all.push_back(static_cast<int>(i));
+  std::vector<sheet::Row> sheetRows;
+  sheet::tableRows(partners, columns, all, {}, sheet::kMaxDataRows, [&](const sheet::Row& r) {
+    sheetRows.push_back(r);
+    return true;
+  });
+  ASSERT_EQ(sheetRows.size(), 5u);
+  const auto file = dir / "partners.xlsx";
+  sheet::writeXlsx(file, sheetRows);
+  const auto counts = sheet::importRows(sheet::readSheet(file), "over", [this](std::string_view policy, const sheet::RowCells& cells) {
+    return ImportPartnerRow(partners, policy, cells);
+  });
+  EXPECT_EQ(counts.processed(), 4u);
+
+  const auto after = snapshot();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t r = 0; r < before.size(); ++r)
+    for (int f = 0; f < partners.fieldCount(); ++f)
+      EXPECT_EQ(after[r][f], before[r][f]) << "row " << r + 1 << " " << partners.field(f).name;
+}

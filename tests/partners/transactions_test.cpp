@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -117,8 +119,7 @@ protected:
     t.setRange(key, key);
     std::int64_t b = 0;
     for (t.first(); !t.eof(); t.next()) {
-      b = out.empty() ? t.getInt(R::kReceivable)
-                      : b + t.getInt(R::kReceivable) - (t.getInt(R::kTrade) == 0 ? t.getInt(R::kDeposit) : 0);
+      b += t.getInt(R::kReceivable) - (t.getInt(R::kTrade) == 0 ? t.getInt(R::kDeposit) : 0);
       out.push_back(b);
     }
     return out;
@@ -170,14 +171,52 @@ TEST_F(Transactions, BalanceFollowsEveryInsertMoveAndDeletion) {
   EXPECT_EQ(stored(owner), walked(owner));
 }
 
-TEST_F(Transactions, FirstRowHoldsItsOwnReceivableAndMiddleChangesLeaveEarlierRows) {
+// Every row counts in date order, the first included: an advance payment before every trade, one entered
+// later with an earlier date, and payments between trades. Each case saves its rows in the order given.
+TEST_F(Transactions, BalanceIsTheRunningSumOfEveryRowInDateOrder) {
+  struct Row {
+    const char* date;
+    std::int64_t trade, deposit, receivable;
+  };
+  const struct {
+    const char* name;
+    std::vector<Row> saved;  // in the order they are entered
+    std::vector<std::int64_t> balances;  // in date order
+  } cases[] = {
+      {"a prepayment entered last with the earliest date",
+       {{"2024.05.05", 40'000, 0, 40'000}, {"2024.05.20", 110'000, 30'000, 80'000}, {"2024.04.01", 0, 50'000, 0}},
+       {-50'000, -10'000, 70'000}},
+      {"a prepayment entered first",
+       {{"2024.04.01", 0, 50'000, 0}, {"2024.05.05", 40'000, 0, 40'000}},
+       {-50'000, -10'000}},
+      {"payments between trades",
+       {{"2024.05.01", 0, 50'000, 0}, {"2024.05.02", 100'000, 0, 100'000}, {"2024.05.03", 30'000, 0, 30'000},
+        {"2024.05.04", 0, 10'000, 0}},
+       {-50'000, 50'000, 80'000, 70'000}},
+      {"a trade paid in full",
+       {{"2024.05.01", 100'000, 100'000, 0}},
+       {0}},
+      {"a back-dated payment below a paid trade",
+       {{"2024.05.10", 100'000, 30'000, 70'000}, {"2024.05.01", 0, 20'000, 0}},
+       {-20'000, 50'000}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner = TransactionOwnerKey(std::to_string(++n), kPartnerKind);
+    for (const Row& r : c.saved) add(row(r.date, r.trade, r.deposit, r.receivable));
+    EXPECT_EQ(stored(owner), c.balances);
+    EXPECT_EQ(stored(owner), walked(owner));
+  }
+
+  // A change in the middle leaves the earlier rows and carries on below.
+  owner = TransactionOwnerKey("50", kPartnerKind);
   add(row("2024.05.01", 0, 50'000, 0));
   add(row("2024.05.02", 100'000, 0, 100'000));
   const std::uint32_t middle = add(row("2024.05.03", 30'000, 0, 30'000));
   add(row("2024.05.04", 0, 10'000, 0));
-  EXPECT_EQ(stored(owner), (std::vector<std::int64_t>{0, 100'000, 130'000, 120'000}));
   SaveTransaction(rows, row("2024.05.03", 30'000, 10'000, 20'000), false, middle);
-  EXPECT_EQ(stored(owner), (std::vector<std::int64_t>{0, 100'000, 120'000, 110'000}));
+  EXPECT_EQ(stored(owner), (std::vector<std::int64_t>{-50'000, 50'000, 70'000, 60'000}));
 
   // F7 over a partner without rows changes nothing.
   const std::string other = TransactionOwnerKey("999", kPartnerKind);
@@ -369,6 +408,24 @@ TEST_F(StatementPrint, LinesFollowTheTemplateAndTotalsCloseTheLastPage) {
                                   lines.begin()];
   EXPECT_NE(total.find("3,000,000,000"), std::string::npos) << total;
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("T10 끝."); }));
+}
+
+// The statement of a partner who paid in advance: its totals and its last balance tell the same story.
+TEST_F(StatementPrint, TotalsAgreeWithTheLastBalance) {
+  writeTemplate("QMPRT#R0", {"H1", "H2", "H3", "                    ", "H5", "H6", "SEP", "ROW .LST02 .LST07         ",
+                             "TOT .SUM04            .SUM06            .SUM07            ", "T10", "F11", "F12"});
+  add(row("2024.05.05", 40'000, 0, 40'000));
+  add(row("2024.05.20", 110'000, 30'000, 80'000));
+  add(row("2024.04.01", 0, 50'000, 0, "선입금"));
+  const auto lines = print("거래내역서");
+  const auto total = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("TOT"); });
+  ASSERT_NE(total, lines.end());
+  std::istringstream words(total->substr(3));
+  std::string trade, deposit, balance;
+  words >> trade >> deposit >> balance;
+  EXPECT_EQ(trade, "150,000");
+  EXPECT_EQ(deposit, "80,000");
+  EXPECT_EQ(balance, "70,000");
 }
 
 TEST_F(StatementPrint, SpreadsheetTakesTheCaptionedMarkers) {

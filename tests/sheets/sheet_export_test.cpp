@@ -164,3 +164,25 @@ TEST(SheetExport, AFailedOrAbandonedSaveLeavesTheExistingFileAsItWas) {
   sheet::writeXlsx(file, {{"new"}});
   EXPECT_EQ(sheet::readSheet(file), (std::vector<Row>{{"new"}}));
 }
+
+// Columns marked as numbers are written as number cells below the title row, so that a spreadsheet totals
+// them; a text that is not a whole number, and every other column, stays text as shown.
+TEST(SheetExport, MarkedColumnsAreWrittenAsNumbers) {
+  TempDir dir;
+  const auto file = dir / "numbers.xlsx";
+  const std::vector<Row> rows{{"순번", "미수잔액", "고객번호", "비고"},
+                              {"   1", "  1,234,500", "0000000012", "1,000"},
+                              {"   2", "-30,000", "        13", ""},
+                              {"   3", "없음", "        14", "x"}};
+  sheet::writeXlsx(file, rows, std::vector<bool>{true, true, false, false});
+  const auto back = sheet::readSheet(file, 4);
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[0], (Row{"순번", "미수잔액", "고객번호", "비고"}));
+  EXPECT_EQ(back[1], (Row{"1", "1234500", "0000000012", "1,000"}));
+  EXPECT_EQ(back[2], (Row{"2", "-30000", "        13"}));
+  EXPECT_EQ(back[3], (Row{"3", "없음", "        14", "x"}));
+  EXPECT_EQ(sheet::wholeNumberCell(" 1,2"), std::nullopt);
+  EXPECT_EQ(sheet::wholeNumberCell(",12"), std::nullopt);
+  EXPECT_EQ(sheet::wholeNumberCell("1234567890123456"), std::nullopt);
+  EXPECT_EQ(sheet::wholeNumberCell("-7"), -7.0);
+}

@@ -16,6 +16,10 @@ Qt::WindowFlags FrameWindowFlags(const FrameLook& look, bool dialog) {
   return flags;
 }
 
+void DisconnectFromControls(QWidget* window) {
+  for (QObject* control : window->findChildren<QObject*>()) QObject::disconnect(control, nullptr, window, nullptr);
+}
+
 FormLayout* SetUpFrame(QWidget* window, const FrameLook& look) {
   window->setObjectName(QString::fromLatin1(look.name));
   window->setWindowTitle(look.caption);

@@ -53,6 +53,10 @@ struct FrameLook {
 Qt::WindowFlags FrameWindowFlags(const FrameLook& look, bool dialog);
 // Everything a frame sets up once it exists; the FormLayout installed, or null without a key.
 FormLayout* SetUpFrame(QWidget* window, const FrameLook& look);
+// Cuts every connection from the window's controls to the window itself. A frame does it as it goes, after the
+// window's own members are gone and before its controls are: the control that had the focus is left then, and
+// a leave handler of the window must not run on what is left of it.
+void DisconnectFromControls(QWidget* window);
 
 template <class Base>
 class FormFrame : public Base {
@@ -64,6 +68,8 @@ public:
         onClose_(look.onClose),
         escCloses_(look.escCloses),
         layout_(SetUpFrame(this, look)) {}
+
+  ~FormFrame() override { DisconnectFromControls(this); }
 
   // The window's remembered place and grids; null for a frame without a key.
   FormLayout* formLayout() const { return layout_; }

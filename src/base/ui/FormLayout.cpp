@@ -249,13 +249,6 @@ bool WriteGridLayout(std::string_view key, const QTableView* grid) {
   return WriteGridLayout(key, CurrentGridLayout(grid));
 }
 
-void ShowForward(QWidget* window) {
-  // A minimised window is unmapped: raising and activating it alone leaves it an icon.
-  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
 
 namespace {
 
@@ -322,7 +315,7 @@ protected:
     return QObject::eventFilter(watched, event);
   }
 
-private:
+public:
   static void adopt(QWidget* w) {
     if (!isStackedWindow(w)) return;
     QWindow* handle = w->windowHandle();
@@ -369,6 +362,20 @@ private:
 };
 
 }  // namespace
+
+void ShowForward(QWidget* window) {
+  // A minimised window is unmapped: raising and activating it alone leaves it an icon.
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  // A window already up (a send form kept open) gets no show event: it is put above a stay-on-top window
+  // that came up since, or it would be raised behind that window.
+  if (window->isVisible() &&
+      QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("orvantaStayOnTopOwnership"),
+                                                        Qt::FindDirectChildrenOnly))
+    StayOnTopOwnership::adopt(window);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
 
 void InstallStayOnTopOwnership(QCoreApplication* app) {
   if (app->findChild<QObject*>(QStringLiteral("orvantaStayOnTopOwnership"), Qt::FindDirectChildrenOnly)) return;

@@ -107,6 +107,9 @@ void TFormChangeNo::confirm() {
     case NewNumberCheck::Blank:
       labelResult_->setText(QString::fromUtf8(kBlankNewNumberText.data(), int(kBlankNewNumberText.size())));
       return;
+    case NewNumberCheck::Characters:
+      labelResult_->setText(QString::fromUtf8(kNumberCharactersText.data(), int(kNumberCharactersText.size())));
+      return;
     case NewNumberCheck::Exists:
       labelResult_->setText(QString::fromUtf8(kNumberExistsText.data(), int(kNumberExistsText.size())));
       return;

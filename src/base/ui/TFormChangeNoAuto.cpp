@@ -1,6 +1,8 @@
 // The renumbering-run dialog: see TFormChangeNoAuto.h.
 #include "base/ui/TFormChangeNoAuto.h"
 
+#include "base/memofiles.h"
+
 #include "base/renumbering.h"
 #include "base/text.h"
 
@@ -73,6 +75,10 @@ void TFormChangeNoAuto::confirm() {
   const std::string number = UniqueNoText(editANo_->text().toStdString());
   if (IsBlank(number)) {
     labelResult_->setText(QString::fromUtf8(kBlankNewNumberText.data(), int(kBlankNewNumberText.size())));
+    return;
+  }
+  if (!IsFileNameKey(number)) {
+    labelResult_->setText(QString::fromUtf8(kNumberCharactersText.data(), int(kNumberCharactersText.size())));
     return;
   }
   newNo_ = number;

@@ -554,6 +554,13 @@ void TxEdit::focusInEvent(QFocusEvent* e) {
     else
       showPattern();
   }
+  // A telephone box that holds only the mobile preset "01" is typed into behind it: the rest of the number,
+  // or the whole number, which replaces the preset on leaving.
+  if (mode_ == editformat::Mode::Plain && property(kTelephone).toBool() && !backFromElsewhere &&
+      boxrules::OnlyMobilePreset(str(QLineEdit::text()))) {
+    deselect();
+    setCursorPosition(static_cast<int>(QLineEdit::text().size()));
+  }
   if (shownColor_ == kWhite && !hasSelectedText()) applyBackground(kYellow);
   emit entered();
 }
@@ -567,6 +574,18 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
       setText(whole);
       modified_ = true;
       emit textEdited(QLineEdit::text());
+    } else if (mode_ != editformat::Mode::Number && property(kTelephone).toBool()) {
+      // A telephone is kept in one form in every window: "010-1234-5678", "02  -123-4567".
+      const QString shown = text();
+      const QString formatted = qs(FormatPhoneNo(str(shown)));
+      if (formatted != shown && formatted != shown.trimmed()) {
+        const bool typed = modified_;
+        setText(formatted);
+        if (typed) {
+          modified_ = true;
+          emit textEdited(QLineEdit::text());
+        }
+      }
     }
   }
   bool refusing = false;

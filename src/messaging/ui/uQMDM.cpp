@@ -321,8 +321,7 @@ void TFormQMDM::run(const std::function<bool()>& ready, const std::function<void
   LabelPage page;
   if (!pageSetUp(windowTitle() + QStringLiteral(" ( ") + QString::fromLatin1(layout.key) + QStringLiteral(" )"),
                  printer, page)) {
-    done(QDialog::Rejected);
-    return;
+    return;  // cancelling the set-up goes back to the form, its layout and margins as they are
   }
   if (!printer || !page.usable()) {
     ShowMessageBox(kNoPageSize);

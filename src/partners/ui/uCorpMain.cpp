@@ -29,6 +29,7 @@
 #include "base/sms.h"
 #include "base/startup.h"
 #include "base/text.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/CardText.h"
 #include "base/ui/FormLayout.h"
@@ -312,12 +313,7 @@ void TFormCorpMain::buildCard(QLayout* into) {
   edits_[qmc::groupCode]->setCharCase(TxEdit::CharCase::Upper);
   edits_[qmc::email]->setCharCase(TxEdit::CharCase::Lower);
   edits_[qmc::homepage]->setCharCase(TxEdit::CharCase::Lower);
-  for (const char* mobile : partners::kMobileFields) {
-    TxEdit* e = edits_[mobile];
-    // The preset "01" stays; the rest is selected for typing over.
-    connect(e, &TxEdit::entered, this, [e] { e->setSelection(2, 12); });
-    connect(e, &TxEdit::exited, this, [this, e] { leaveTelephone(e); });
-  }
+  for (const char* mobile : partners::kMobileFields) MarkTelephoneBox(edits_[mobile]);
   rows->addLayout(fields, 3);
 
   memo_ = Control<QPlainTextEdit>("Memo1", {}, card_);
@@ -355,13 +351,7 @@ QGroupBox* TFormCorpMain::buildAddressBlock(const char* name, const QString& tit
     }
   });
   TxEdit* phones[] = {box(b.phone, 14, false), box(b.phone2, 14, false), box(b.fax, 14, false)};
-  for (TxEdit* e : phones) {
-    // The area code stays; the rest is selected for typing over.
-    connect(e, &TxEdit::entered, this, [e] {
-      if (!e->text().startsWith(QLatin1Char(' '))) e->setSelection(5, 10);
-    });
-    connect(e, &TxEdit::exited, this, [this, e] { leaveTelephone(e); });
-  }
+  for (TxEdit* e : phones) MarkTelephoneBox(e);
   auto* mail = Control<QCheckBox>(b.mailBox, QStringLiteral("D.M 발송"), group);
   auto* road = Control<QCheckBox>(b.roadBox, QStringLiteral("도로명"), group);
   checks_[b.mailBox] = mail;
@@ -620,11 +610,6 @@ void TFormCorpMain::leaveNumber() {
   if (aligned != typed && !aligned.isEmpty()) edits_[qmc::number]->setText(aligned);
 }
 
-void TFormCorpMain::leaveTelephone(TxEdit* box) {
-  const QString formatted = qs(FormatPhoneNo(str(box->text())));
-  if (formatted != box->text()) box->setText(formatted);
-}
-
 void TFormCorpMain::newPartner() {
   if (!partners_.isOpen()) return;
   state_->enter(CardState::State::NewEntry);
@@ -694,6 +679,7 @@ bool TFormCorpMain::saveCard() {
   if (!c[qmc::number].empty()) edits_[qmc::number]->setText(qs(c[qmc::number]));
   if (r.outcome != partners::PartnerSaveResult::Outcome::Saved) {
     if (r.outcome == partners::PartnerSaveResult::Outcome::BlankNumber) edits_[qmc::number]->setFocus();
+    if (r.outcome == partners::PartnerSaveResult::Outcome::NoName) edits_[qmc::name]->setFocus();
     return false;
   }
   partners_.go(r.recno);
@@ -777,16 +763,22 @@ constexpr char kPositionPhrases[] = "QMM26";
 
 void TFormCorpMain::pickInto(TxEdit* box) {
   if (state_->browsing()) return;
+  bool picked = false;
   if (box == edits_[qmc::date]) {
     std::string date;
-    if (SelectDate(date)) box->setText(qs(date));
+    if ((picked = SelectDate(date))) box->setText(qs(date));
   } else {
     TxTable table;
     const bool position = box == edits_[qmc::position];
-    if (table.Execute(position ? kPositionPhrases : qmc::category, this))
+    if ((picked = table.Execute(position ? kPositionPhrases : qmc::category, this)))
       box->setText(qs(position ? CutText(table.ResultText, 10) : table.ResultText));
   }
-  box->setFocus();
+  // The caret stands behind what was picked, so that anything typed next adds to it rather than going in
+  // front; a pick made moves on to the next box as Enter would.
+  box->setFocus(Qt::OtherFocusReason);
+  box->deselect();
+  box->end(false);
+  if (picked) focusNextChild();
 }
 
 bool TFormCorpMain::lookUpAddress(TxEdit* box) {

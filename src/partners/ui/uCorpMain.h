@@ -93,7 +93,6 @@ private:
   void showCard(const partners::PartnerCard& card);
   partners::PartnerCard cardFromBoxes() const;
   void leaveNumber();
-  void leaveTelephone(TxEdit* box);
   // In a new card, Enter in a box under the duplicate test lists the partners already holding its text;
   // true when the key was used.
   bool checkDuplicate(QObject* watched);

@@ -48,8 +48,6 @@ namespace {
 constexpr const char* kMarkField = "QMM99";
 const char* const kMenuHint = "마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다";
 const char* const kNothingToDelete = "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.";
-const char* const kDeleteQuestion =
-    "확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 고객자료만 삭제되고 관련된\r정보는 변동이 없습니다.\r\r";
 const char* const kCardBusy =
     "{ 업체관리-업체자료 고객관리 } 창에서 하던 작업을 마무리 하시고\r\r창을 닫으셔야 합니다. 창이 닫힌 상태에서만 "
     "이 기능을 지원합니다.";
@@ -362,11 +360,15 @@ void TFormCorpRep::deleteCurrent() {
     ShowMessageBox(kNothingToDelete);
     return;
   }
-  if (!AskYesNo(kDeleteQuestion)) return;
-  partners_.remove();
-  partners_.commit();
+  if (!AskYesNo(partners::DeletePartnerQuestion(partners_))) return;
+  // The partner after the deleted one becomes current (the last one when it was the last).
+  const std::uint32_t deleted = partners_.recNo();
   partners_.next();
-  if (partners_.eof()) partners_.last();
+  const std::uint32_t following = partners_.eof() ? 0 : partners_.recNo();
+  partners_.go(deleted);
+  partners::PartnerTables tables{partners_, events_};
+  partners::DeletePartner(tables);
+  if (following == 0 || !partners_.go(following)) partners_.last();
   refresh();
 }
 

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kNoFileInSlot = "이 칸에는 문서파일이 없습니다.\r\r[첨부] 버튼으로 파일을 먼저 첨부하십시오.";
 const char* const kRefused = "문서파일 이름에 사용할 수 없는 문자(.. / \\)가 있습니다.\r\r확인 후 다시 작업바랍니다.";
 
 void paint(TxEdit* e, const QColor& colour) {
@@ -97,6 +98,7 @@ TFormQMDoc::TFormQMDoc(QWidget* parent)
   });
   WindowKey(this, Qt::Key_F12, saveButton);
 
+  openFile = [](const fs::path& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(qpath(file))); };
   chooseFile = [](QWidget* owner, const QString& start) {
     const QString chosen = QFileDialog::getOpenFileName(
         owner, {}, start,
@@ -183,12 +185,17 @@ void TFormQMDoc::clearSlot(int slot) {
 }
 
 void TFormQMDoc::view(int slot) {
-  auto path = partners::DocumentPath(folder_, trimmedStr(slots_[slot].file->text()));
+  const std::string name = trimmedStr(slots_[slot].file->text());
+  if (name.empty()) {
+    ShowMessageBox(kNoFileInSlot);
+    return;
+  }
+  auto path = partners::DocumentPath(folder_, name);
   if (!path) {
     ShowMessageBox(kRefused);
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(qpath(*path)));
+  if (!openFile(*path)) ShowMessageBox(partners::NoViewerMessage(name));
 }
 
 void TFormQMDoc::save() {

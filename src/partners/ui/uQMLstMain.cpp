@@ -570,13 +570,16 @@ void TFormQMLstMain::exportList() {
   sheet::Row head;
   for (int c = 0; c < t->columnCount(); ++c) head.push_back(str(t->horizontalHeaderItem(c)->text()));
   sheetRows.push_back(head);
+  // Sequence numbers, amounts and counts go out as numbers, so that the spreadsheet totals them.
+  std::vector<bool> numeric;
+  for (const std::string& title : head) numeric.push_back(partners::IsNumberColumn(title));
   for (int r = 0; r < t->rowCount(); ++r) {
     sheet::Row row;
     for (int c = 0; c < t->columnCount(); ++c) row.push_back(t->item(r, c) ? str(t->item(r, c)->text()) : "");
     sheetRows.push_back(std::move(row));
   }
   try {
-    sheet::writeXlsx(file, sheetRows);
+    sheet::writeXlsx(file, sheetRows, numeric);
   } catch (const std::exception&) {
     ShowMessageBox("문제가 발생하여 자료를 저장할 수 없습니다.");
     return;

@@ -10,6 +10,7 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/startup.h"
+#include "base/ui/WindowsColor.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -50,7 +51,7 @@ TFormQMModelAll::TFormQMModelAll(xb::Table* callerDataSet, QWidget* parent)
                            {{partners::qmmodel::serialFrom, QStringLiteral("일련번호(부터)")},
                             {partners::qmmodel::serialTo, QStringLiteral("일련번호(까지)")},
                             {partners::qmmodel::shipDate, QStringLiteral("출고일자")},
-                            {partners::qmmodel::mapSerial, QStringLiteral("맵시리얼"), {}, QColor(0xDA, 0xEA, 0xFA)},
+                            {partners::qmmodel::mapSerial, QStringLiteral("맵시리얼"), {}, fromWindowsColor(16444890)},
                             {partners::qmmodel::dealerCode, QStringLiteral("판매점코드")},
                             {partners::qmmodel::dealerName, QStringLiteral("판 매 점")}},
                            this);

@@ -9,6 +9,7 @@
 
 #include "base/openers.h"
 #include "base/startup.h"
+#include "base/ui/WindowsColor.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormFontChange.h"
@@ -32,7 +33,7 @@ SearchPickDialog::Config seekConfig() {
   c.columns = {{partners::qmmodel::serialFrom, QStringLiteral("일련번호(부터)"), {}, QColor(Qt::yellow)},
                {partners::qmmodel::serialTo, QStringLiteral("일련번호(까지)")},
                {partners::qmmodel::shipDate, QStringLiteral("출고일자")},
-               {partners::qmmodel::model, QStringLiteral("모 델 명"), {}, QColor(0xDA, 0xEA, 0xFA)},
+               {partners::qmmodel::model, QStringLiteral("모 델 명"), {}, fromWindowsColor(16444890)},
                {partners::qmmodel::options, QStringLiteral("제품사양")},
                {partners::qmmodel::importer, QStringLiteral("수 입 원")},
                {partners::qmmodel::mapSerial, QStringLiteral("맵시리얼")},

@@ -15,6 +15,7 @@
 #include "base/textphone.h"
 #include "base/textutil.h"
 #include "base/textwidth.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormFontChange.h"
@@ -147,17 +148,7 @@ TFormQMRelMain::TFormQMRelMain(QWidget* parent)
     address->setKeyEnter(false);
     connect(address, &QLineEdit::returnPressed, this, [this, home] { lookUpAddress(home); });
   }
-  for (const char* field : kTelephones) {
-    TxEdit* e = boxes_[field];
-    const bool mobile = std::string_view(field) == R::kMobile;
-    connect(e, &TxEdit::entered, this, [e, mobile] {
-      if (mobile)
-        e->setSelection(2, 12);
-      else if (!e->text().startsWith(QLatin1Char(' ')))
-        e->setSelection(5, 10);
-    });
-    connect(e, &TxEdit::exited, this, [e] { e->setText(qs(FormatPhoneNo(str(e->text())))); });
-  }
+  for (const char* field : kTelephones) MarkTelephoneBox(boxes_[field]);
 
   using W = FunctionKey::When;
   using N = FunctionKey::Need;
@@ -201,8 +192,12 @@ void TFormQMRelMain::showEvent(QShowEvent* event) {
   table_.setIndexOrder(R::kOwnerTag);
   table_.setFilter(partners::RelationFilter(OwnerKey));
   table_.last();
+  // Going to the last row leaves the data set at its end: standing on that row instead lets F3 and F4 act on
+  // the person shown at once, without a click into the grid first.
+  if (table_.recNo() != 0) table_.go(table_.recNo());
   grid_->reload();
   enter(CardState::State::Browse);
+  showPerson();
 }
 
 void TFormQMRelMain::done(int result) {

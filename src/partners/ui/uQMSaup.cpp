@@ -13,6 +13,7 @@
 #include "base/openers.h"
 #include "base/startup.h"
 #include "base/textphone.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "xbase/Table.h"
@@ -77,8 +78,7 @@ TFormQMSaup::TFormQMSaup(QWidget* parent)
   receiptKind_->lineEdit()->setMaxLength(4);
   grid->addWidget(receiptKind_, row, 1);
   connect(receiptKind_->lineEdit(), &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-  TxEdit* mobile = boxes_[R::kMobile];
-  connect(mobile, &TxEdit::exited, this, [mobile] { mobile->setText(qs(FormatPhoneNo(str(mobile->text())))); });
+  MarkTelephoneBox(boxes_[R::kMobile]);
   root->addWidget(group_);
 
   auto* buttons = new QHBoxLayout;

@@ -278,6 +278,22 @@ TEST(StayOnTopOwnership, WindowsShownOverTheBoardGoAboveIt) {
   EXPECT_FALSE(fare.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// A send form already open when a stay-on-top card came up (the consultation card's 개별문자) is brought
+// forward above the card, not raised behind it.
+TEST(StayOnTopOwnership, AWindowAlreadyUpIsBroughtForwardAboveTheCard) {
+  InstallStayOnTopOwnership(QCoreApplication::instance());
+  QWidget main;
+  main.show();
+  QWidget sms(&main, Qt::Window);
+  sms.show();
+  QWidget card(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  card.show();
+  QApplication::setActiveWindow(&card);
+  ShowForward(&sms);
+  EXPECT_EQ(sms.windowHandle()->transientParent(), card.windowHandle());
+  EXPECT_TRUE(sms.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 // A dialog opened from a list that is itself kept above a stay-on-top window (the issued-document list over
 // the company register) belongs to that list. Owned by another stay-on-top window that happens to be up (a
 // ledger), it would pull that window over the list while it is shown.

@@ -393,8 +393,8 @@ TEST_F(TxEditForm, AFigureTypedIntoAnAmountShowingZeroReplacesTheZero) {
 }
 
 // A telephone box that starts with part of a number: the whole number typed over that part takes its place
-// on leaving, the rest of the number typed behind it completes it, and a box not marked as a telephone is
-// left as typed.
+// on leaving, the rest of the number typed behind it completes it, every telephone leaves in its one form
+// ("010-1234-5678"), and a box not marked as a telephone is left as typed.
 TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
   struct Case {
     const char* name;
@@ -408,12 +408,12 @@ TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
       {"whole number after the 01 of a mobile mask", "###-##########", "01", 2, "01012345678", true, "010-1234-5678"},
       {"whole number after the 0 of a mobile mask", "###-##########", "01", 1, "01012345678", true, "010-1234-5678"},
       {"whole number with its dashes", "", "01", -1, "010-1234-5678", true, "010-1234-5678"},
-      {"the rest after the 01 of a mobile mask", "###-##########", "01", 2, "012345678", true, "010-12345678"},
+      {"the rest after the 01 of a mobile mask", "###-##########", "01", 2, "012345678", true, "010-1234-5678"},
       {"whole number over a stored one", "###-##########", "010-1111-2222", 1, "01033334444", true, "010-3333-4444"},
       {"whole number behind a plain 01", "", "01", -1, "01012345678", true, "010-1234-5678"},
-      {"the rest behind a plain 01", "", "01", -1, "098765432", true, "01098765432"},
+      {"the rest behind a plain 01", "", "01", -1, "098765432", true, "010-9876-5432"},
       {"a Seoul number over its area code", "", "02", -1, "021234567", true, "02  -123-4567"},
-      {"an area code's rest", "####-#########", "031", 4, "1234567", true, "031 -1234567"},
+      {"an area code's rest", "####-#########", "031", 4, "1234567", true, "031 -123-4567"},
       {"not a telephone box", "", "01", -1, "01012345678", false, "0101012345678"},
   };
   for (const auto& c : cases) {

@@ -246,13 +246,16 @@ TEST_F(LabelWindows, TheFormShowsTheLayoutsAndItsRulesAndStoresWhatWasChanged) {
     QLabel* t4 = form.previewLine("T4");
     emit t4->customContextMenuRequested({1, 1});
     EXPECT_TRUE(t4->text().contains(QStringLiteral("바탕체 14")));
-    // The set-up's caption names the layout; cancelling it ends the form too.
+    // The set-up's caption names the layout; cancelling it goes back to the form with its margins.
     form.pageSetUp = [&](const QString& c, std::shared_ptr<QPrinter>&, LabelPage&) {
       caption = c;
       return false;
     };
+    const QString margin = form.margin(4)->text();
     form.button(0)->click();
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.margin(4)->text(), margin);
+    form.close();
   }
   EXPECT_EQ(caption, QStringLiteral(" D.M'출력 ( FRE )"));
   EXPECT_EQ(dmValue("SET", "PAPERNO"), "14");

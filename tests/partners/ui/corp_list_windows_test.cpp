@@ -247,16 +247,29 @@ TEST_F(CorpListWindows, CardSearchKeyGoesToThePickedPartner) {
   card.close();
 }
 
-TEST_F(CorpListWindows, DeletingLeavesNoChangeLogRow) {
+// F4 in the list asks naming the partner, deletes it with its change-log row as the card's delete does, and
+// leaves the partner after it current: deleting the second of four leaves the third.
+TEST_F(CorpListWindows, DeletingLogsTheRowAndLeavesTheNextPartnerCurrent) {
   TFormCorpRep list;
   list.show();
-  list.grid()->goToRow(0);
+  list.grid()->goToRow(2);
+  const std::string following = TrimBlanks(list.partners().getString(qmc::name));
+  list.grid()->goToRow(1);
+  const std::string number = list.partners().getString(qmc::number);
+  const std::string name = TrimBlanks(list.partners().getString(qmc::name));
   answerYes = true;
   list.deleteCurrent();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), name + " (" + TrimBlanks(number) + ")\r\r" + partners::kDeletePartnerQuestion);
   EXPECT_EQ(list.grid()->view()->model()->rowCount(), 3);
+  EXPECT_EQ(list.grid()->view()->currentIndex().row(), 1);
+  EXPECT_EQ(TrimBlanks(list.partners().getString(qmc::name)), following);
   xb::Table events;
   OpenEventLogTable(dir.path(), events, false);
-  EXPECT_EQ(events.count(), 0u);
+  ASSERT_EQ(events.count(), 1u);
+  events.first();
+  EXPECT_EQ(events.getString("QMEVENT03") + "/" + events.getString("QMEVENT04") + "/" + events.getString("QMEVENT05"),
+            "QMC/삭제/" + number);
   list.close();
 }
 

@@ -26,6 +26,8 @@
 #include "base/ui/TFormQMImage.h"
 #include "base/ui/WindowsColor.h"
 #include "base/ui/uQMMemo.h"
+#include "phrases/ui/uQMTable.h"
+#include "phrases/phrases.h"
 #include "base/layout.h"
 #include "dispatch/DispatchTables.h"
 #include "partners/PartnerCard.h"
@@ -144,6 +146,104 @@ TEST_F(CorpMainWindow, NewCardSavedWithF12InsideTheNumberBox) {
   w.close();
 }
 
+// Both mobiles of a new card show "01": Enter from the box before puts the caret behind it, and the whole
+// number typed over it, or its rest typed behind it, is stored as that number.
+TEST_F(CorpMainWindow, AMobileTypedOverThePresetIsStoredAsTyped) {
+  const struct {
+    const char* name;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"the whole number", "01012345678", "010-1234-5678"},
+      {"the rest behind 01", "098765432", "010-9876-5432"},  // numbers a saved partner holds open a list
+      {"a nine-digit rest", "1123456", "011-123-456"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormCorpMain w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F2);
+    w.edit(qmc::name)->setFocus(Qt::TabFocusReason);
+    type(w.edit(qmc::name), QStringLiteral("새업체") + QString::number(number));  // a held name opens a list
+    for (const auto& [before, mobile] : {std::pair{qmc::representative, qmc::representativeMobile},
+                                         std::pair{qmc::contact, qmc::contactMobile}}) {
+      w.edit(before)->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w.edit(before), Qt::Key_Return);
+      ASSERT_EQ(w.focusWidget(), w.edit(mobile));
+      ASSERT_EQ(w.edit(mobile)->text(), "01");
+      type(w.edit(mobile), QString::fromUtf8(c.typed));
+      QTest::keyClick(w.edit(mobile), Qt::Key_Return);
+    }
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_EQ(w.mode(), "조회");
+    ++number;
+    EXPECT_EQ(stored(qmc::representativeMobile).at(number - 1), c.stored);
+    EXPECT_EQ(stored(qmc::contactMobile).at(number - 1), c.stored);
+    w.close();
+  }
+}
+
+// A new card saved without a name is refused with the message, nothing written, the focus in the name box.
+// A phrase picked for the category by Enter in its empty box leaves the caret behind it and moves on, so the
+// name typed next goes into the name box, not in front of the phrase.
+TEST_F(CorpMainWindow, ANamelessPartnerIsRefusedAndAPhrasePickMovesOn) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    phrases.append();
+    phrases.setString("QMM04", "거래처");
+    phrases.post();
+  }
+  TFormCorpMain w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F2);
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(messages, std::vector<std::string>{partners::kPartnerNameMissing});
+  EXPECT_EQ(w.mode(), "입력");
+  EXPECT_EQ(w.focusWidget(), w.edit(qmc::name));
+  EXPECT_TRUE(stored().empty());
+
+  messages.clear();
+  onNextModal([](QWidget* d) {
+    auto* picker = qobject_cast<TFormQMTable*>(d);
+    ASSERT_TRUE(picker);
+    QTest::keyClick(picker->EditSearch(), Qt::Key_Return);  // a blank search chooses the current phrase
+  });
+  w.edit(qmc::category)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.edit(qmc::category), Qt::Key_Return);
+  EXPECT_EQ(w.edit(qmc::category)->text(), QStringLiteral("거래처"));
+  EXPECT_EQ(w.edit(qmc::category)->cursorPosition(), 3);
+  ASSERT_EQ(w.focusWidget(), w.edit(qmc::name));
+  type(w.edit(qmc::name), QStringLiteral("새업체"));
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(w.mode(), "조회");
+  EXPECT_EQ(stored(qmc::name), std::vector<std::string>{"새업체"});
+  EXPECT_EQ(stored(qmc::category), std::vector<std::string>{"거래처"});
+  w.close();
+}
+
+// A card destroyed while its number box has the focus: leaving the box runs none of the card's handlers on
+// what is left of it (the sanitizer stops the old code in the number's leave handler).
+TEST_F(CorpMainWindow, ClosingWithTheFocusInTheNumberBoxRunsNoHandlerOnTheGoneCard) {
+  add("3", "기존상사");
+  auto* w = new TFormCorpMain;
+  w->show();
+  QApplication::setActiveWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTest::keyClick(w, Qt::Key_F2);
+  w->edit(qmc::number)->setFocus(Qt::MouseFocusReason);
+  type(w->edit(qmc::number), QStringLiteral("9"));
+  ASSERT_TRUE(w->edit(qmc::number)->hasFocus());
+  delete w;
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(CorpMainWindow, BlankOrTakenNumberKeepsTheEntry) {
   add("1", "하나");
   TFormCorpMain w;
@@ -258,6 +358,11 @@ TEST_F(CorpMainWindow, NewPartnerForACallerTakesTheNumberAndTheCall) {
   EXPECT_EQ(w.edit(qmc::contactMobile)->text().toStdString(), FormatPhoneNo("01012345678"));
   EXPECT_EQ(w.pendingCallSerial(), "c1");
   QTest::keyClick(&w, Qt::Key_Escape);  // answered no: the entry stays
+  // A card without a name is not saved by the next call: it stays for the operator to finish.
+  EXPECT_FALSE(w.NewPartnerFromCaller("0312345678", "c2"));
+  EXPECT_EQ(messages.back(), partners::kPartnerNameMissing);
+  EXPECT_EQ(w.edit(qmc::contactMobile)->text().toStdString(), FormatPhoneNo("01012345678"));
+  w.edit(qmc::name)->setText(QStringLiteral("전화업체"));
   ASSERT_TRUE(w.NewPartnerFromCaller("0312345678", "c2"));  // saves the first card
   EXPECT_EQ(w.edit(qmc::sitePhone)->text().toStdString(), FormatPhoneNo("0312345678"));
   EXPECT_EQ(w.edit(qmc::number)->text(), "         2");
@@ -388,6 +493,7 @@ TEST_F(CorpMainWindow, RoadNameBoxSwitchesBetweenTheTwoStoredAddresses) {
     partners::PartnerTables tables{t, e};
     partners::PartnerCard c = partners::NewPartnerCard(0);
     c[qmc::number] = "1";
+    c[qmc::name] = "역삼상사";
     c[qmc::headPostCode] = "135-080";
     c[qmc::headAddress] = "서울 강남구 역삼동";
     c[qmc::headDetail] = "12번지";

@@ -211,6 +211,8 @@ TEST_F(ShipmentWindows, SearchCountsHitsAndPicksASingleOne) {
   seek.show();
   EXPECT_EQ(seek.windowTitle(), QStringLiteral(" 업체자료-일련번호검색"));
   EXPECT_EQ(seek.grid()->model()->rowCount(), 2);
+  // The model column is tinted with the colour 16444890 (blue FA, green ED, red DA).
+  EXPECT_EQ(seek.grid()->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xDA, 0xED, 0xFA));
   const struct {
     const char* typed;
     int rows;

@@ -21,6 +21,7 @@
 
 #include "base/memofiles.h"
 #include "base/openers.h"
+#include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "partners/BusinessRegistration.h"
 #include "partners/DocumentFiles.h"
@@ -52,6 +53,55 @@ TEST_F(PartnerSideWindows, ANewRelatedPersonIsSavedUnderThePartner) {
   EXPECT_EQ(R::read(w.table()).name, "홍길동");
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+// A related person's mobile typed over its "01" is stored as the number typed; a telephone box left empty
+// stores blanks, not its dash, and a row that holds only the dash reads back as an empty box.
+TEST_F(PartnerSideWindows, ARelatedPersonsTelephonesAreStoredAsTyped) {
+  TFormQMRelMain w;
+  w.OwnerKey = partners::RelationOwnerKey("         7");
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F2);
+  w.box(R::kName)->setFocus(Qt::TabFocusReason);
+  type(w.box(R::kName), QStringLiteral("홍길동"));
+  w.box(R::kResident)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.box(R::kResident), Qt::Key_Return);
+  ASSERT_EQ(w.focusWidget(), w.box(R::kMobile));
+  type(w.box(R::kMobile), QStringLiteral("01055556666"));
+  QTest::keyClick(w.box(R::kMobile), Qt::Key_Return);
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_TRUE(w.cardState().browsing());
+  ASSERT_EQ(w.table().count(), 1u);
+  const R stored = R::read(w.table());
+  EXPECT_EQ(stored.name, "홍길동");
+  EXPECT_EQ(TrimBlanks(stored.mobile), "010-5555-6666");
+  for (const std::string R::*phone : {&R::homePhone1, &R::homePhone2, &R::workPhone1, &R::workPhone2, &R::resident})
+    EXPECT_EQ(TrimBlanks(stored.*phone), "") << (&(stored.*phone) - &stored.owner);
+  // An older row holding only the mask's dash shows an empty box and is saved back blank.
+  w.close();
+  {
+    xb::Table rows;
+    OpenRelationTable(dir.path(), rows, false);
+    ASSERT_TRUE(rows.go(1));
+    rows.edit();
+    rows.setString(R::kHomePhone1, "    -");
+    rows.post();
+    rows.commit();
+  }
+  TFormQMRelMain again;
+  again.OwnerKey = partners::RelationOwnerKey("         7");
+  again.show();
+  QApplication::setActiveWindow(&again);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+  EXPECT_EQ(again.box(R::kName)->text(), QStringLiteral("홍길동")) << again.table().count() << " " << again.table().recNo() << again.table().eof();  // the person is current at once
+  EXPECT_EQ(again.box(R::kHomePhone1)->text(), QString());
+  QTest::keyClick(&again, Qt::Key_F3);
+  ASSERT_FALSE(again.cardState().browsing());
+  QTest::keyClick(&again, Qt::Key_F12);
+  ASSERT_TRUE(again.cardState().browsing());
+  EXPECT_EQ(TrimBlanks(again.table().getString(R::kHomePhone1)), "");
 }
 
 TEST_F(PartnerSideWindows, AMissingDocumentIsRedAndANameOutOfTheFolderIsRefused) {
@@ -94,6 +144,42 @@ TEST_F(PartnerSideWindows, AMissingDocumentIsRedAndANameOutOfTheFolderIsRefused)
   EXPECT_EQ(partners::LoadDocumentSlots(documents, "C         7")[2].file, "가나_메모.txt");
 }
 
+// "보기" on an empty slot says there is no file in it; on a file the desktop has no program for, it says so
+// naming the file's kind; a file that opens says nothing.
+TEST_F(PartnerSideWindows, ViewSaysWhyAFileDoesNotOpen) {
+  {
+    xb::Table documents;
+    OpenDocumentTable(dir.path(), documents, false);
+    partners::DocumentSlots stored;
+    stored[0] = {"계약서", "가나_계약서.hwp"};
+    stored[1] = {"사진", "가나_사진.png"};
+    partners::SaveDocumentSlots(documents, "C         7", stored);
+  }
+  fs::create_directories(dir.path() / "DOCRUN");
+  std::ofstream(dir.path() / "DOCRUN" / "가나_계약서.hwp") << "x";
+  std::ofstream(dir.path() / "DOCRUN" / "가나_사진.png") << "x";
+  TFormQMDoc w;
+  w.OwnerKey = "C         7";
+  w.OwnerName = "가나";
+  std::vector<fs::path> opened;
+  w.openFile = [&](const fs::path& file) {
+    opened.push_back(file);
+    return file.extension() == ".png";
+  };
+  w.show();
+  w.view(5);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("문서파일이 없습니다"), std::string::npos) << messages[0];
+  EXPECT_TRUE(opened.empty());
+  w.view(0);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], partners::NoViewerMessage("가나_계약서.hwp"));
+  EXPECT_NE(messages[1].find("HWP 파일을 열 수 있는 프로그램이 없습니다"), std::string::npos);
+  w.view(1);
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(opened.size(), 2u);
+}
+
 TEST_F(PartnerSideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondTime) {
   {
     TFormQMSaup w;
@@ -115,6 +201,14 @@ TEST_F(PartnerSideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondT
     EXPECT_TRUE(w.subPlaceWarning()->isHidden());
     w.save();
     EXPECT_FALSE(w.isVisible());
+  }
+  {
+    // The sub-place number left empty is stored blank, not as its dashes.
+    xb::Table rows;
+    OpenCompanyRegTable(dir.path(), rows, false);
+    const auto r = partners::FindBusinessRegistration(rows, "         7", "C");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(TrimBlanks(rows.getString(partners::BusinessRegistration::kSubPlace)), "");
   }
   TFormQMSaup again;
   again.OwnerNo = "         7";
