@@ -18,6 +18,10 @@
 //   size as well: two writes to the disk, where SQLite's log, rewriting a file that keeps its size, makes
 //   one).
 // Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
+// xbase_bench --workload [--quick] [parent folder] runs workload W alone instead, on the run history's own
+// layout (KWH, 24 fields; 1,000,000 rows, 100,000 with --quick): W1 append every row, W2 build three tags,
+// W5 10,000 seeks of a customer each walked while it is that customer, W6 a tenth of the rows appended with
+// the three tags kept, each a post on the shared table.
 // After Google Benchmark's table come the lines "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and
 // "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append; each with the process's CPU
 // time of the same work ("ours_cpu_ns=.. sqlite_cpu_ns=.. cpu_speedup=.."), which holds on a busy machine.
@@ -33,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <time.h>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -778,13 +783,179 @@ void BM_AppendFiveTagsSqlite(benchmark::State& state) {
 
 }  // namespace
 
+// ---- workload W: the run history's own layout (KWH, 24 fields), with ns per operation in wall and CPU time
+namespace workload {
+
+struct Took {
+  double wallNs = 0, cpuNs = 0, sysNs = 0;
+};
+double systemNs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_stime.tv_sec) * 1e9 + double(u.ru_stime.tv_usec) * 1e3;
+}
+struct Watch {
+  timespec w0{}, c0{};
+  double s0 = 0;
+  Watch() { start(); }
+  void start() {
+    s0 = systemNs();
+    clock_gettime(CLOCK_MONOTONIC, &w0);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+  }
+  static double ns(const timespec& a, const timespec& b) { return double(b.tv_sec - a.tv_sec) * 1e9 + double(b.tv_nsec - a.tv_nsec); }
+  Took per(double ops) const {
+    timespec w1{}, c1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    clock_gettime(CLOCK_MONOTONIC, &w1);
+    return {ns(w0, w1) / ops, ns(c0, c1) / ops, (systemNs() - s0) / ops};
+  }
+};
+
+const char* const kNames[64] = {
+    "서울 강남구", "서울 서초구", "서울 송파구", "서울 마포구", "서울 영등포", "서울 구로구", "서울 성동구", "서울 중구",
+    "부산 해운대", "부산 사하구", "부산 강서구", "부산 동래구", "부산 북구",   "부산 진구",   "부산 남구",   "부산 중구",
+    "대구 수성구", "대구 달서구", "대구 북구",   "대구 동구",   "인천 남동구", "인천 서구",   "인천 부평구", "인천 연수구",
+    "광주 서구",   "광주 북구",   "광주 광산구", "대전 유성구", "대전 서구",   "대전 대덕구", "울산 남구",   "울산 북구",
+    "수원 영통구", "수원 권선구", "성남 분당구", "고양 일산",   "용인 수지구", "부천 원미구", "안산 단원구", "안양 동안구",
+    "평택 포승읍", "화성 향남읍", "시흥 정왕동", "김포 양촌읍", "파주 문산읍", "이천 마장면", "광주 곤지암", "평택 청북읍",
+    "청주 흥덕구", "천안 서북구", "아산 둔포면", "당진 송악읍", "전주 덕진구", "군산 소룡동", "익산 왕궁면", "목포 대양동",
+    "여수 화치동", "순천 해룡면", "포항 남구",   "구미 공단동", "경주 외동읍", "창원 성산구", "김해 진례면", "진주 상대동"};
+
+xb::FieldList fields() {
+  xb::FieldList f;
+  const int widths[24] = {12, 10, 20, 30, 10, 5, 20, 5, 20, 5, 20, 10, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
+  for (int i = 0; i < 24; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "KWH%02d", i);
+    f.push_back({name, i == 11 ? 'N' : 'C', widths[i]});
+  }
+  return f;
+}
+
+std::string dotted(std::uint32_t day) {
+  using namespace std::chrono;
+  const year_month_day d{sys_days{year{2020} / January / 1} + days{day}};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d.%02u.%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
+  return buf;
+}
+
+std::string customerOf(std::uint64_t i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%10u", unsigned(i * 7919 % 200000 + 1));
+  return buf;
+}
+
+// Row i (from 0) of the history.
+void putRow(xb::Table& t, std::uint64_t i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s-%04u", dotted(std::uint32_t(i / 200)).substr(2).c_str(), unsigned(i % 200 + 1));
+  t.setString(0, buf);
+  t.setString(1, customerOf(i));
+  t.setString(2, "김철수");
+  t.setString(3, "고객 정보");
+  t.setString(4, dotted(std::uint32_t(i / 500)));
+  std::snprintf(buf, sizeof buf, "%02u:%02u", unsigned(i / 60 % 24), unsigned(i % 60));
+  t.setString(5, buf);
+  t.setString(6, kNames[i % 64]);
+  t.setString(7, "10:00");
+  t.setString(8, kNames[(i / 64) % 64]);
+  t.setString(9, "02:00");
+  t.setString(10, "이영희");
+  t.setInt(11, std::int64_t(10000 + i % 90000));
+  for (int f = 12; f < 24; ++f) t.setString(f, "FIXED TEXT");
+}
+
+void print(const char* name, const Took& t) { std::printf("BENCH %s ours_ns=%.1f ours_cpu_ns=%.1f (system %.1f)\n", name, t.wallNs, t.cpuNs, t.sysNs); }
+
+xb::TagSpec tagOf(const char* name, const char* expression) {
+  xb::TagSpec t;
+  t.name = name;
+  t.expression = expression;
+  return t;
+}
+
+// Each customer sought, and its rows walked while they are that customer's (apart, so that a profile finds it).
+[[gnu::noinline]] void walkCustomers(xb::Table& t, const std::vector<std::string>& keys, std::uint64_t& walked,
+                                     std::uint64_t& bytes) {
+  for (const std::string& k : keys) {
+    t.seek(k);
+    for (; !t.eof() && t.getBytes(1) == k; t.next()) {
+      ++walked;
+      bytes += t.getBytes(6).size();
+    }
+  }
+}
+
+// Rows first..last appended one post each (apart, so that a profile finds it).
+[[gnu::noinline]] void appendEach(xb::Table& t, std::uint64_t first, std::uint64_t last) {
+  for (std::uint64_t i = first; i < last; ++i) {
+    t.append();
+    putRow(t, i);
+    t.post();
+  }
+  t.commit();
+}
+
+void run(const std::filesystem::path& folder, std::uint64_t rows) {
+  const std::string dbf = (folder / "KWH.DBF").string();
+  xb::Table::create(dbf, fields());
+  {  // W1: every row appended, no index
+    xb::Table t;
+    t.open(dbf, xb::OpenMode::Shared);
+    Watch w;
+    t.beginAppends();
+    for (std::uint64_t i = 0; i < rows; ++i) {
+      t.append();
+      putRow(t, i);
+      t.post();
+    }
+    t.commit();
+    print("W1_append", w.per(double(rows)));
+  }
+  {  // W2: three tags built
+    xb::Table t;
+    t.open(dbf, xb::OpenMode::Exclusive);
+    Watch w;
+    t.createIndex({tagOf("ORDERNO", "KWH00"), tagOf("CUSTOMER", "KWH01+KWH04+KWH05"), tagOf("DEPARTURE", "KWH04+KWH05+KWH01")});
+    print("W2_build_three_tags", w.per(1));
+  }
+  {  // W5: seek a customer on the customer tag, walk while it is that customer
+    xb::Table t;
+    t.open(dbf, xb::OpenMode::Shared);
+    t.setIndexOrder("CUSTOMER");
+    std::mt19937_64 rng(5);
+    std::vector<std::string> keys;
+    for (int k = 0; k < 10000; ++k) keys.push_back(customerOf(rng() % rows));
+    std::uint64_t walked = 0, bytes = 0;
+    Watch w;
+    walkCustomers(t, keys, walked, bytes);
+    print("W5_customer_walk", w.per(double(keys.size())));
+    std::printf("W5 rows walked %llu (%llu bytes)\n", (unsigned long long)walked, (unsigned long long)bytes);
+  }
+  {  // W6: appends with the three tags kept, each row a post on the shared table
+    xb::Table t;
+    t.open(dbf, xb::OpenMode::Shared);
+    const std::uint64_t n = rows / 10;
+    Watch w;
+    appendEach(t, rows, rows + n);
+    print("W6_append_three_tags", w.per(double(n)));
+  }
+  std::filesystem::remove(dbf);
+  std::filesystem::remove(std::filesystem::path(dbf).replace_extension(".NSX"));
+}
+
+}  // namespace workload
+
 int main(int argc, char** argv) {
   // --quick and the folder are ours; every other argument goes to Google Benchmark.
-  bool quick = false;
+  bool quick = false, workloadOnly = false;
   std::filesystem::path parent = std::filesystem::temp_directory_path();
   std::vector<char*> args = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (std::strcmp(argv[i], "--workload") == 0) workloadOnly = true;
     else if (argv[i][0] != '-') parent = argv[i];
     else args.push_back(argv[i]);
   }
@@ -796,6 +967,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(run.folder);
   run.dbf = (run.folder / "RUNS.DBF").string();
   run.sql = (run.folder / "runs.sqlite").string();
+  if (workloadOnly) {
+    workload::run(run.folder, quick ? 100000 : 1000000);
+    std::filesystem::remove_all(run.folder);
+    return 0;
+  }
 
   int n = int(args.size());
   benchmark::Initialize(&n, args.data());

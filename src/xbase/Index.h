@@ -15,6 +15,10 @@
 
 namespace xb {
 
+namespace nsx {
+struct CheckLanes;
+}
+
 // What a tag indexes. Texts are UTF-8 in memory (stored CP949 on disk).
 struct TagSpec {
   std::string name;        // at most 10 characters, compared without regard to case
@@ -216,7 +220,8 @@ private:
   void mendFoundDamage(uint64_t seen);
   // Whether a page read from the file can be a page of tree `treeId` (level < 0: any level): its check
   // bytes, kind, entry count, entries in order, children inside the file.
-  bool pageSound(const uint8_t* d, int treeId, int level) const;
+  // `sums`: where the sums of its check go (Page::sums).
+  bool pageSound(const uint8_t* d, int treeId, int level, nsx::CheckLanes* sums = nullptr) const;
   void mendAbandoned();
   void verifyTrees();
   void writeFixedHeader();

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <cassert>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -103,6 +104,7 @@ std::unique_ptr<IndexFile::Page> IndexFile::takePage() {
   p->dirty = false;
   p->dirtyFrom = p->dirtyTo = 0;
   p->used = true;
+  p->sumsKnown = false;
   return p;
 }
 
@@ -669,7 +671,8 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
     np->no = no;
     readPage(no, np->d);
     // Checked once as it comes from the file; the cache holds only pages found sound.
-    if (!pageSound(np->d, treeId, level)) damaged("페이지 " + std::to_string(no));
+    if (!pageSound(np->d, treeId, level, &np->sums)) damaged("페이지 " + std::to_string(no));
+    np->sumsKnown = true;
     p = np.get();
     cache_.emplace(no, std::move(np));
   }
@@ -764,13 +767,26 @@ void IndexFile::flushDirty() {
   for (uint32_t no : dirty_) {
     auto it = cache_.find(no);
     if (it == cache_.end()) continue;
-    uint8_t* d = it->second->d;
+    Page& pg = *it->second;
+    uint8_t* d = pg.d;
     const size_t tag = get16(d + 4) / 2u;
-    sealPage(d, d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz);
-    if (uint8_t* m = mappedPage(no)) {
+    const uint32_t esz = d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz;
+    uint8_t* m = mappedPage(no);
+    // A few bytes changed under a header as it was (an inner page's count on every insert below it): the
+    // check follows from the sums of the page as the mapping still holds it, not from all its bytes again.
+    const bool few = m && pg.sumsKnown && pg.dirtyFrom >= kPageHeader && pg.dirtyTo > pg.dirtyFrom &&
+                     pg.dirtyTo - pg.dirtyFrom <= 64 && std::memcmp(m, d, kCheckAt) == 0 &&
+                     std::memcmp(m + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) == 0;
+    if (few) {
+      putCheck(d, recheckPage(d, m, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
+      assert(pageSealed(d, esz));
+    } else {
+      sealPage(d, esz, &pg.sums);
+      pg.sumsKnown = true;
+    }
+    if (m) {
       // Only the changed bytes: the rest of the mapped page already holds what the cache holds (the
       // cache is dropped whenever the file moved under it).
-      const Page& pg = *it->second;
       std::memcpy(m, pg.d, kPageHeader);
       if (pg.dirtyTo > pg.dirtyFrom) std::memcpy(m + pg.dirtyFrom, pg.d + pg.dirtyFrom, pg.dirtyTo - pg.dirtyFrom);
     } else {
@@ -816,14 +832,14 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
 
 // ---- mending --------------------------------------------------------------------------------------
 
-bool IndexFile::pageSound(const uint8_t* d, int treeId, int level) const {
+bool IndexFile::pageSound(const uint8_t* d, int treeId, int level, nsx::CheckLanes* sums) const {
   if (treeId < 0 || size_t(treeId / 2) >= tags_.size()) return false;
   const TagInfo& t = tags_[size_t(treeId / 2)];
   const uint32_t esz = t.esz;
   const int n = get16(d + 2);
   const bool leaf = d[0] == kLeaf;
   if (!(leaf || d[0] == kNode) || get16(d + 4) != treeId || leaf != (d[1] == 0) || d[1] > kMaxDepth || n < 1 ||
-      uint32_t(n) > (leaf ? t.leafCap : t.nodeCap) || (level >= 0 && d[1] != level) || !pageSealed(d, esz))
+      uint32_t(n) > (leaf ? t.leafCap : t.nodeCap) || (level >= 0 && d[1] != level) || !pageSealed(d, esz, sums))
     return false;
   const uint8_t* e = d + kPageHeader;
   if (leaf) {

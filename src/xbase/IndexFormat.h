@@ -47,7 +47,13 @@ inline uint32_t getBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32
 // The check of `len` bytes: two sums per lane of 8-byte words (each word's value and place count), mixed.
 // It finds what a damaged disk or a stray write changes, not what someone forges; cheap enough for every
 // page written and every page read from the file.
-inline uint64_t checkBytes(const uint8_t* p, size_t len, uint64_t seed) {
+// Its two sums per lane, before they are mixed: a cached page keeps them, so that a change of a few bytes
+// (the count of an inner page, on every insert below it) updates its check without going over it all.
+struct CheckLanes {
+  uint64_t a[4], b[4];
+};
+
+inline void checkLanes(const uint8_t* p, size_t len, uint64_t seed, CheckLanes& s) {
   uint64_t a[4] = {seed, seed ^ 0x9e3779b97f4a7c15ull, 1, 2}, b[4] = {0, 0, 0, 0};
   size_t i = 0;
   for (; i + 32 <= len; i += 32)
@@ -65,12 +71,25 @@ inline uint64_t checkBytes(const uint8_t* p, size_t len, uint64_t seed) {
     a[l] += w;
     b[l] += a[l];
   }
+  for (int l = 0; l < 4; ++l) {
+    s.a[l] = a[l];
+    s.b[l] = b[l];
+  }
+}
+
+inline uint64_t checkFinish(const CheckLanes& s, size_t len) {
   uint64_t h = len;
   for (int l = 0; l < 4; ++l) {
-    h = (h ^ a[l]) * 0xff51afd7ed558ccdull;
-    h = (h ^ b[l] ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
+    h = (h ^ s.a[l]) * 0xff51afd7ed558ccdull;
+    h = (h ^ s.b[l] ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
   }
   return h ^ (h >> 32);
+}
+
+inline uint64_t checkBytes(const uint8_t* p, size_t len, uint64_t seed) {
+  CheckLanes s;
+  checkLanes(p, len, seed, s);
+  return checkFinish(s, len);
 }
 
 // The check of the header's page numbers: a top set to 0 reads as an empty tree, which a tag with a
@@ -89,24 +108,48 @@ inline size_t usedBytes(const uint8_t* d, uint32_t esz) {
   return std::min<size_t>(kPageHeader + n * each, 4096);
 }
 
-inline uint16_t pageCheck(const uint8_t* d, uint32_t esz) {
+inline uint16_t foldCheck(uint64_t h) { return uint16_t(h ^ (h >> 16) ^ (h >> 48)); }
+
+// `keep`: where the body's sums go, for recheckPage.
+inline uint16_t pageCheck(const uint8_t* d, uint32_t esz, CheckLanes* keep = nullptr) {
   uint8_t head[kPageHeader];
   __builtin_memcpy(head, d, kPageHeader);
   head[kCheckAt] = head[kCheckAt + 1] = 0;
   const size_t used = usedBytes(d, esz);
-  uint64_t h = checkBytes(head, kPageHeader, 0x4e5358);
-  h = checkBytes(d + kPageHeader, used - kPageHeader, h);
-  return uint16_t(h ^ (h >> 16) ^ (h >> 48));
+  CheckLanes s;
+  checkLanes(d + kPageHeader, used - kPageHeader, checkBytes(head, kPageHeader, 0x4e5358), s);
+  if (keep) *keep = s;
+  return foldCheck(checkFinish(s, used - kPageHeader));
 }
 
-inline void sealPage(uint8_t* d, uint32_t esz) {
-  const uint16_t c = pageCheck(d, esz);
+// The check of page `d` whose bytes [from, to) past the header changed from those of `was`, the header (so
+// the bytes used) as it was: `s` holds the sums of `was` and comes out holding those of `d`. Each 8-byte
+// word of a lane goes into its `a` once and into its `b` once for every block from its own to the last,
+// the zero-padded tail block included.
+inline uint16_t recheckPage(const uint8_t* d, const uint8_t* was, size_t from, size_t to, uint32_t esz, CheckLanes& s) {
+  const size_t len = usedBytes(d, esz) - kPageHeader, blocks = len / 32;
+  const uint8_t *now = d + kPageHeader, *then = was + kPageHeader;
+  for (size_t o = (from - kPageHeader) & ~size_t(7); o < to - kPageHeader && o < len; o += 8) {
+    uint64_t w = 0, v = 0;  // bytes past the used ones count as zeros, as in the tail block
+    const size_t k = len - o < 8 ? len - o : 8;
+    __builtin_memcpy(&w, now + o, k);
+    __builtin_memcpy(&v, then + o, k);
+    const uint64_t delta = w - v;
+    s.a[(o % 32) / 8] += delta;
+    s.b[(o % 32) / 8] += delta * uint64_t(blocks - o / 32 + 1);
+  }
+  return foldCheck(checkFinish(s, len));
+}
+
+inline void putCheck(uint8_t* d, uint16_t c) {
   d[kCheckAt] = uint8_t(c);
   d[kCheckAt + 1] = uint8_t(c >> 8);
 }
 
-inline bool pageSealed(const uint8_t* d, uint32_t esz) {
-  return pageCheck(d, esz) == uint16_t(d[kCheckAt] | d[kCheckAt + 1] << 8);
+inline void sealPage(uint8_t* d, uint32_t esz, CheckLanes* keep = nullptr) { putCheck(d, pageCheck(d, esz, keep)); }
+
+inline bool pageSealed(const uint8_t* d, uint32_t esz, CheckLanes* keep = nullptr) {
+  return pageCheck(d, esz, keep) == uint16_t(d[kCheckAt] | d[kCheckAt + 1] << 8);
 }
 
 std::string sysError(const std::string& what, const std::string& path);
@@ -140,6 +183,9 @@ struct IndexFile::Page {
   // an insert changes one leaf's tail and one count per inner page, not whole pages.
   uint16_t dirtyFrom = 0, dirtyTo = 0;
   bool used = true;  // touched since the last eviction sweep
+  // The sums of the page's check as the file holds it (read, or last written): set when `sumsKnown`.
+  bool sumsKnown = false;
+  nsx::CheckLanes sums;
   uint8_t d[kPageSize];
 
   uint8_t type() const { return d[0]; }

@@ -348,6 +348,7 @@ const FieldDef& Table::field(std::string_view name) const { return field(indexOf
 
 void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
+  rowMapValid_ = 0;  // the file's size is looked up again before a row past the last look is mapped
   newWalk();
   lastMapped_ = 0;
 }
@@ -389,9 +390,9 @@ const char* Table::readRecord(std::uint32_t recno) {
   const bool forward = (cacheN_ > 0 && recno == cacheFirst_ + cacheN_) || (near != 0 && recno == near + 1);
   const bool backward = (cacheN_ > 0 && recno + 1 == cacheFirst_) || (near != 0 && recno + 1 == near);
   lastMapped_ = 0;
-  // A jump reads its row's block with pread rather than touching the mapping: the first touch of a mapped
-  // page costs a fault, on a virtual machine's shadow page tables several times the read, and the rows a
-  // tag walk jumps to (one customer's runs over the years) are mostly met once.
+  // A jump reads its row alone (through the mapping on a local disk, else with pread), or the blocks of
+  // neighbouring rows where the walk dwells: the rows a tag walk jumps to (one customer's runs over the
+  // years) are mostly met once.
   if (!forward && !backward) {
     const char* p = jumpRecord(recno);
     lastMapped_ = recno;
@@ -479,11 +480,21 @@ const char* Table::jumpRecord(std::uint32_t recno) {
     jumpCache_.resize(kJumpBlocks * blockBytes);
     jumpBlocks_.resize(kJumpBlocks);
   }
+  // The row a jump read through the mapping last, read again (a walk reads its row more than once).
+  if (recno == mappedJump_ && mappedJumpWalk_ == jumpWalk_)
+    if (const char* p = mappedRow(recno)) return p;
   const std::uint32_t block = (recno - 1) / per;
   const std::uint32_t group = block / kGroupBlocks;
   JumpMiss& missed = jumpMisses_[group % jumpMisses_.size()];
   const bool dwelling = missed.walk == jumpWalk_ && missed.group == group;
   missed = {jumpWalk_, group};
+  // A first miss in a group is a row alone: read through the mapping where it can be, with no call.
+  if (!dwelling)
+    if (const char* p = mappedRow(recno)) {
+      mappedJump_ = recno;
+      mappedJumpWalk_ = jumpWalk_;
+      return p;
+    }
   // The first miss in a group reads its row alone, into the front of its block's slot (copying the rest of
   // the block is a good part of the read when the rows lie far apart); the second reads the whole group,
   // aligned, so that its blocks lie side by side in the file and in the cache and one read fills them.
@@ -503,6 +514,46 @@ const char* Table::jumpRecord(std::uint32_t recno) {
   for (std::uint32_t i = 0; i < blocks; ++i)
     jumpBlocks_[(firstBlock + i) % kJumpBlocks] = {jumpWalk_, from + i * per, std::min(per, n - i * per)};
   return at + std::size_t(recno - from) * header_.recordLength;
+}
+
+// A row a walk jumps to, in a shared mapping of the file: a jump then costs no system call, and the first
+// touch of a page maps its neighbours too (the pread of a single row cost three times the fault on a
+// walk over one customer's runs, each far from the last). Only rows the stored count makes part of the
+// table, and that the file holds: those are cut off only by a data set opened alone, never under a data
+// set that has the table open (a run's rows beyond the count may be taken back, and a short file must read
+// as the error it is, not as a signal). Null where the row goes through pread: a network share, whose
+// mapping other workstations' writes do not reach, an enciphered table, rows beyond the count.
+const char* Table::mappedRow(std::uint32_t recno) {
+  if (!localFile_ || !head_ || cipher_ || recno > diskCount_) return nullptr;
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  if (recno > __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE)) return nullptr;
+  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
+  const std::uint64_t end = at + header_.recordLength;
+  if (end > rowMapValid_ || end > rowMapLen_) {
+    std::uint64_t size = 0;
+    if (!fileSize(fd_, size) || size < end) return nullptr;
+    rowMapValid_ = size;
+    if (end > rowMapLen_) {
+      // Room to grow: pages past the end of the file are never touched before rows reach them.
+      const std::size_t len = std::size_t(size + size / 4 + (std::uint64_t(1) << 20));
+      void* m = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return nullptr;
+      // A row handed out a moment ago may still be read from the old one: it goes at close.
+      if (rowMap_) retiredRowMaps_.emplace_back(const_cast<char*>(rowMap_), rowMapLen_);
+      rowMap_ = static_cast<const char*>(m);
+      rowMapLen_ = len;
+    }
+  }
+  return rowMap_ + at;
+}
+
+void Table::unmapRows() {
+  if (rowMap_) ::munmap(const_cast<char*>(rowMap_), rowMapLen_);
+  for (auto [m, len] : retiredRowMaps_) ::munmap(m, len);
+  retiredRowMaps_.clear();
+  rowMap_ = nullptr;
+  rowMapLen_ = 0;
+  rowMapValid_ = 0;
 }
 
 // The rows in the file are read a chunk at a time, not through the mapping: a whole-table look meets every
@@ -968,6 +1019,7 @@ void Table::mapHead() {
 void Table::unmapHead() {
   if (head_) ::munmap(head_, kHeadMap);
   head_ = nullptr;
+  unmapRows();  // they are mapped only while the count is
 }
 
 void Table::writeCount(std::uint32_t count) {

@@ -302,6 +302,8 @@ private:
   std::uint32_t diskRecordCount();
   void mapHead();
   void unmapHead();
+  const char* mappedRow(std::uint32_t recno);
+  void unmapRows();
   void flushPending();
   void commitAppendRun();
   void requireNoAppendRun(const char* what) const;
@@ -371,12 +373,21 @@ private:
   bool eof_ = true, bof_ = true;
   std::uint32_t lockedRecord_ = 0;
 
-  // Rows are read with pread. On a local disk the header page is mapped shared, so that the record count
+  // Rows are read with pread, but for a walk's jumps on a local disk (mappedRow). On a local disk the header
+  // page is mapped shared, so that the record count
   // is read and written with no system call; on a network share other workstations' writes do not reach a
   // mapping, so there the count is read (and written) with pread and pwrite.
   bool localFile_ = false;
   char* head_ = nullptr;  // the header page, mapped shared (writable unless read-only) for the record count
   std::uint32_t lastMapped_ = 0;  // the row a jump read last (a walk from it reads chunks)
+  // The rows a jump reads on a local disk (mappedRow): the mapping, its length, the file's size at the last
+  // look, and mappings given up for a larger one (unmapped at close).
+  const char* rowMap_ = nullptr;
+  std::size_t rowMapLen_ = 0;
+  std::uint64_t rowMapValid_ = 0;
+  std::vector<std::pair<char*, std::size_t>> retiredRowMaps_;
+  std::uint32_t mappedJump_ = 0;  // the row the walk mappedJumpWalk_ read through the mapping last
+  std::uint64_t mappedJumpWalk_ = 0;
   // Rows a walk jumped to, read with pread (a row alone, or a group of blocks of neighbouring rows where the
   // walk dwells) and kept for the one walk (until the next first, last, go or seek): a jump to a row read
   // before costs no call.

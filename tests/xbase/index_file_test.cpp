@@ -148,6 +148,35 @@ TEST(IndexFile, RandomChangesMatchModel) {
   for (size_t u = 0; u < kTags.size(); ++u) EXPECT_EQ(walk(*g, int(u) + 1), visible(model[u], kTags[u]));
 }
 
+// A page's check updated from its sums after a few bytes changed is the check of the whole page: changes
+// in the first block, the middle, the last whole block, the zero-padded tail and across lanes, for used
+// lengths on and off the 32-byte blocks; bytes past the used ones never count.
+TEST(IndexPageCheck, AFewChangedBytesGiveTheCheckOfTheWholePage) {
+  using namespace xb::nsx;
+  std::mt19937 rng(11);
+  struct Case {
+    int entries, esz, from, len;  // from: offset past the header of the bytes changed
+  };
+  const Case cases[] = {{40, 24, 0, 4}, {40, 24, 500, 4}, {40, 24, 954, 6}, {41, 27, 1100, 4},
+                        {41, 27, 1093, 14}, {3, 13, 30, 8}, {100, 32, 3160, 40}, {7, 9, 61, 2}, {7, 9, 62, 10}};
+  for (const Case& c : cases) {
+    uint8_t page[4096], was[4096];
+    for (auto& b : page) b = uint8_t(rng());
+    page[0] = kLeaf;
+    put16(page + 2, uint16_t(c.entries));
+    sealPage(page, uint32_t(c.esz));
+    CheckLanes sums;
+    ASSERT_TRUE(pageSealed(page, uint32_t(c.esz), &sums));
+    std::memcpy(was, page, sizeof page);
+    const size_t from = kPageHeader + size_t(c.from), to = from + size_t(c.len);
+    for (size_t i = from; i < to; ++i) page[i] = uint8_t(page[i] + 1 + rng() % 250);
+    putCheck(page, recheckPage(page, was, from, to, uint32_t(c.esz), sums));
+    EXPECT_TRUE(pageSealed(page, uint32_t(c.esz))) << c.entries << " entries of " << c.esz << ", bytes " << c.from;
+    const uint16_t stored = uint16_t(page[kCheckAt] | page[kCheckAt + 1] << 8);
+    EXPECT_EQ(stored, pageCheck(page, uint32_t(c.esz)));
+  }
+}
+
 TEST(IndexFile, CursorContinuesAcrossChangesAndNthEntry) {
   TempDir dir;
   auto f = IndexFile::create((dir / "C.NSX").string(), {{"K", "K", "", 200, false, false}});

@@ -942,6 +942,54 @@ TEST_F(TableTest, JumpsInATagWalkReadTheRowsAsTheyAreNow) {
   }
 }
 
+// A tag walk's jumps read rows the file gained after the walking data set first looked, well past the room
+// its first look made for them, and read every row whole: another data set's appends and changes show.
+TEST(TableTagWalk, JumpsReadRowsTheFileGainedSinceAndChangesOfOthers) {
+  TempDir dir;
+  const std::string path = (dir / "W.DBF").string();
+  Table::create(path, {{"KEY", 'C', 8}, {"SEQ", 'N', 8}, {"WIDE", 'C', 250}});
+  Table::ensureIndex(path, {{"KEY", "KEY", ""}});
+  Table a, b;
+  a.open(path);
+  // Keys out of record order: nearly every step of the walk is a jump.
+  const auto add = [&](int from, int to) {
+    for (int i = from; i <= to; ++i) {
+      a.append();
+      char key[16];
+      std::snprintf(key, sizeof key, "%08d", (i * 7919) % 100000);
+      a.setString("KEY", key);
+      a.setInt("SEQ", i);
+      a.setString("WIDE", "줄 " + std::to_string(i));
+      a.post();
+    }
+  };
+  add(1, 40);
+  b.open(path);
+  b.setIndexOrder("KEY");
+  const auto sum = [&] {
+    std::int64_t total = 0;
+    int rows = 0;
+    for (b.first(); !b.eof(); b.next(), ++rows) {
+      const std::int64_t seq = b.getInt("SEQ");
+      EXPECT_EQ(b.getString("WIDE"), "줄 " + std::to_string(seq)) << "row " << b.recNo();
+      total += seq;
+    }
+    return std::pair{rows, total};
+  };
+  EXPECT_EQ(sum(), std::pair(40, std::int64_t(40 * 41 / 2)));
+  // About 1.6 MB more: past the room the walking data set's first look made.
+  a.beginAppends();
+  add(41, 6000);
+  a.commit();
+  a.go(17);
+  a.edit();
+  a.setInt("SEQ", 6001);
+  a.setString("WIDE", "줄 6001");
+  a.post();
+  b.refresh();
+  EXPECT_EQ(sum(), std::pair(6000, std::int64_t(6000) * 6001 / 2 - 17 + 6001));
+}
+
 // A list walk steps on from wherever the data set was put: a go-to, the row it stood on when the list
 // was taken, or its own change; a row outside the list leaves the walk where it was, and the first and
 // last rows start afresh whatever was asked before.
