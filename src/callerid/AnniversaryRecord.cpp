@@ -2,6 +2,7 @@
 #include "callerid/AnniversaryRecord.h"
 
 #include "books/AnnualEventRecord.h"
+#include "books/AnnualEvents.h"
 #include "xbase/Table.h"
 
 namespace callerid {
@@ -55,6 +56,12 @@ void AnniversaryRecord::writeDates(xb::Table& t) const {
   t.setString(kLunar, lunar);
   t.setString(kAge, age);
   t.setString(kKind, kind);
+  // The planner copies annual events by their month and day: a row without it would never reach a day.
+  // A date without a real month and day leaves whatever day the annual events gave the row.
+  if (date.size() == 10) {
+    const std::string monthDay = date.substr(5);
+    if (books::CheckEventMonthDay(monthDay).empty()) t.setString(kMonthDay, monthDay);
+  }
 }
 
 void AnniversaryRecord::writeCustomer(xb::Table& t) const {

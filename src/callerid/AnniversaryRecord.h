@@ -23,6 +23,7 @@ struct AnniversaryRecord {
   static constexpr const char* kNumber = "QMMS00";
   static constexpr const char* kLink = "QMMS01";
   static constexpr const char* kDate = "QMMS02";
+  static constexpr const char* kMonthDay = "QMMS02M";  // "MM.DD" of kDate: the day the annual events read
   static constexpr const char* kCalendar = "QMMS03";
   static constexpr const char* kText = "QMMS04";
   static constexpr const char* kYearly = "QMMS05";
@@ -69,7 +70,8 @@ struct AnniversaryRecord {
   bool isSolar() const;
 
   static AnniversaryRecord read(const xb::Table& events);
-  // The run's fields (number, dates, age, kind) into the row being edited; the caller posts.
+  // The run's fields (number, dates, age, kind, and the event's month and day when its date has them)
+  // into the row being edited; the caller posts.
   void writeDates(xb::Table& events) const;
   // The customer's 17 fields into the row being edited; the caller posts.
   void writeCustomer(xb::Table& events) const;

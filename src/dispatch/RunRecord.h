@@ -38,6 +38,8 @@ inline constexpr char vehicleType[] = "KWH42";
 inline constexpr char tonnage[] = "KWH43";
 inline constexpr char periodDate[] = "KWH77";
 inline constexpr char callSerial[] = "KWH78";
+// The amounts of a run, which every grid shows with thousands separators.
+inline constexpr const char* amounts[] = {fare, due, paid};
 }  // namespace kwh
 
 // The completion mark of an arrived run in KWH19.

@@ -495,6 +495,20 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
     result.message = std::string(kMissingStatementForm) + PrintFormPath(issuer.DataFolder(), "QMPRT#T5.TXT").string();
     return result;
   }
+  // An invoice never goes out under a supplier nobody set: neither the register's own (on the statement)
+  // nor the member's (the invoicer the service registers).
+  std::string refusal = MissingSupplier(issuer.Settings(), "전자발행", kTaxSettingsDialogName);
+  if (refusal.empty()) {
+    TSGSet member;
+    member.SGS_FRNO = m.NO;
+    member.SGS_FRCOMP = m.COMP;
+    refusal = MissingSupplier(member, "전자발행", kETaxMemberTabName);
+  }
+  if (!refusal.empty()) {
+    result.stopped = true;
+    result.message = refusal;
+    return result;
+  }
   try {
     const ETaxClient addressed(m);  // without an address nothing is sent
   } catch (const ETaxError& e) {

@@ -56,6 +56,8 @@ std::string ETaxToday();
 // The date followed by the word of the state's first digit.
 std::string IssueStateText(std::int64_t state);
 
+// Where the member's supplier (the invoicer the service registers) is set.
+inline constexpr const char* kETaxMemberTabName = "전자세금계산서 로그인 및 회원가입";
 inline constexpr const char* kMissingStatementForm = "거래명세서 양식이 누락되었습니다:  ";
 inline constexpr const char* kStatementDisplayName = "거래내역서.txt";
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/openers.h"
+#include "base/textwidth.h"
 #include "books/AnnualEventRecord.h"
 #include "base/handover.h"
 #include "base/recordmarking.h"
@@ -152,6 +153,37 @@ TEST(AnniversaryYearDates, SolarAndLunarOfThisYearAndTheAge) {
     EXPECT_EQ(d.age, c.age) << c.date;
     EXPECT_EQ(d.number, "        12");
     EXPECT_EQ(d.kind, "M");
+  }
+}
+
+TEST_F(AnniversaryTable, TheBirthdayRunGivesEachEventTheMonthAndDayTheAnnualEventsRead) {
+  struct Case {
+    const char* date;
+    const char* calendar;
+    const char* dayBefore;  // what the annual events held
+    const char* dayAfter;
+  } cases[] = {
+      {"1980.05.15", "양", "", "05.15"},
+      {"1970.08.15", "음", "", "08.15"},        // a lunar day stays the lunar day: the calendar says which
+      {"1975.12.31", "양", "01.01", "12.31"},   // the date is the event's day
+      {"19xx.ab.cd", "음", "03.01", "03.01"},   // no day in the date: the annual events' own day stays
+      {"1976.02.30", "양", "", ""},             // an impossible day is never written
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    add("M" + std::string(9, ' ') + std::to_string(++n), c.date, "생일", "", "", "", c.calendar);
+    events.edit();
+    events.setString(books::AnnualEventRecord::kMonthDay, c.dayBefore);
+    events.post();
+    events.commit();
+  }
+  RunBirthdays(events, 2026, {}, CalendarConversion);
+  events.setIndexOrder(0);
+  events.first();
+  for (const Case& c : cases) {
+    ASSERT_FALSE(events.eof());
+    EXPECT_EQ(TrimBlanks(books::AnnualEventRecord::read(events).monthDay), c.dayAfter) << c.date;
+    events.next();
   }
 }
 

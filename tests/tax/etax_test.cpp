@@ -55,6 +55,8 @@ protected:
              {"COMP", "오르반타물류"}, {"NAME", "김대표"}})
       ini::writeString(f, kETaxSection, k, v);
     settings.SGS_DETOK = "Y";
+    settings.SGS_FRNO = "123-45-67890";
+    settings.SGS_FRCOMP = "오르반타물류";
   }
 
   // A document with lines (item, amount, vat, vat included); returns its record number.
@@ -232,6 +234,35 @@ TEST_F(ETaxTest, WithoutAnAddressNothingIsCalled) {
   EXPECT_EQ(result.message, kETaxNoAddress);
   EXPECT_TRUE(fake.requests().empty());
   EXPECT_EQ(row(r).state, kStatePlanned);
+}
+
+TEST_F(ETaxTest, WithoutASupplierNothingIsSentAndTheSettingsAreNamed) {
+  struct Case {
+    const char* name;
+    std::string registerNo, registerFirm, memberNo, memberFirm;
+    const char* named;
+  } cases[] = {
+      {"no register supplier", "", "", "123-45-67890", "오르반타물류", kTaxSettingsDialogName},
+      {"zero register number", "000-00-00000", "오르반타물류", "123-45-67890", "오르반타물류", kTaxSettingsDialogName},
+      {"blank register firm", "123-45-67890", "   ", "123-45-67890", "오르반타물류", kTaxSettingsDialogName},
+      {"no member number", "123-45-67890", "오르반타물류", "", "오르반타물류", kETaxMemberTabName},
+      {"no member firm", "123-45-67890", "오르반타물류", "123-45-67890", "", kETaxMemberTabName},
+  };
+  const std::uint32_t r = addDocument("1", "현금", {{"운송료", 10000, 1000, false}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.SGS_FRNO = c.registerNo;
+    settings.SGS_FRCOMP = c.registerFirm;
+    ini::writeString(ETaxSettingsFile(dir.path()), kETaxSection, "NO", c.memberNo);
+    ini::writeString(ETaxSettingsFile(dir.path()), kETaxSection, "COMP", c.memberFirm);
+    const SendRunResult result = send({r});
+    EXPECT_TRUE(result.stopped);
+    EXPECT_NE(result.message.find("전자발행할 수 없습니다"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
+    EXPECT_TRUE(fake.requests().empty());
+    EXPECT_EQ(row(r).state, kStatePlanned);
+    EXPECT_EQ(row(r).sendResult, "");
+  }
 }
 
 TEST_F(ETaxTest, ARegistrationCarriesTheInvoiceAsMapped) {

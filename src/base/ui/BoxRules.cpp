@@ -48,3 +48,11 @@ TableModel::CellText AmountCellText() {
     return value < 0 ? "-" + out : out;
   };
 }
+
+void ShowAmounts(std::vector<TableModel::Column>& columns, std::span<const char* const> amountFields) {
+  for (TableModel::Column& c : columns) {
+    if (c.text) continue;
+    for (const char* field : amountFields)
+      if (c.field == field) c.text = AmountCellText();
+  }
+}

@@ -3,7 +3,9 @@
 // date or time box before a form acts on it, and the amount cells of the grids.
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/ui/TableModel.h"
 
@@ -25,3 +27,6 @@ bool ConfirmDateTime(TxEdit* box, std::string_view caption);
 // The cell text of an amount or a count: the whole number with thousands commas ("1,234,500"), a blank field
 // blank. Every grid shows its amounts this way.
 TableModel::CellText AmountCellText();
+// Gives the columns of a grid that show an amount field (one of `amountFields`, as its record type names
+// them) as stored the amount text above. A column that words its field itself keeps its own text.
+void ShowAmounts(std::vector<TableModel::Column>& columns, std::span<const char* const> amountFields);

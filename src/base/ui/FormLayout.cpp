@@ -219,11 +219,12 @@ void ApplyGridLayout(QTableView* grid, const GridLayout& layout) {
   const QAbstractItemModel* model = grid->model();
   if (!model) return;
   QHeaderView* header = grid->horizontalHeader();
-  std::vector<bool> placed(static_cast<std::size_t>(header->count()), false);
-  int position = 0;
+  const int count = header->count();
+  std::vector<bool> placed(static_cast<std::size_t>(count), false);
+  std::vector<int> named;  // the grid's columns the layout names, in the layout's order
   for (const GridColumn& column : layout.columns) {
     int logical = -1;
-    for (int i = 0; i < header->count(); ++i) {
+    for (int i = 0; i < count; ++i) {
       if (!placed[static_cast<std::size_t>(i)] && fieldName(model, i) == column.field) {
         logical = i;
         break;
@@ -231,11 +232,23 @@ void ApplyGridLayout(QTableView* grid, const GridLayout& layout) {
     }
     if (logical < 0) continue;
     placed[static_cast<std::size_t>(logical)] = true;
-    header->moveSection(header->visualIndex(logical), position++);
+    named.push_back(logical);
     if (column.width > 0) header->resizeSection(logical, column.width);
     const Qt::Alignment alignment = alignmentOf(column.align);
     if (ColumnAlignment(grid, logical) != alignment) SetColumnAlignment(grid, logical, alignment);
   }
+  // The named columns take the layout's order among the places they hold; a column the layout does not
+  // name keeps its place. Grids sharing one key (the phrase lists) thus never push one list's column
+  // ahead of the others because another list's layout left it unnamed.
+  std::vector<int> target;
+  target.reserve(static_cast<std::size_t>(count));
+  std::size_t next = 0;
+  for (int visual = 0; visual < count; ++visual) {
+    const int logical = header->logicalIndex(visual);
+    target.push_back(placed[static_cast<std::size_t>(logical)] ? named[next++] : logical);
+  }
+  for (int visual = 0; visual < count; ++visual)
+    header->moveSection(header->visualIndex(target[static_cast<std::size_t>(visual)]), visual);
 }
 
 bool ReadGridLayout(std::string_view key, QTableView* grid) {

@@ -128,6 +128,7 @@ std::vector<TableModel::Column> runColumns() {
       {dispatch::kwh::elapsed, "소요시간"},      {dispatch::kwh::callSerial, "발신번호"}};
   std::vector<TableModel::Column> out;
   for (const auto& [field, heading] : list) out.emplace_back(field, QString::fromUtf8(heading));
+  ShowAmounts(out, dispatch::kwh::amounts);
   out[0].background = out[2].background = QColor(Qt::yellow);
   out[4].background = fromWindowsColor(16444890);
   return out;

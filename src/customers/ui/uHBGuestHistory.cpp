@@ -1,6 +1,7 @@
 // A customer's run history and its dialogs: see uHBGuestHistory.h. The rules live in customers/GuestRunHistory.
 #include "customers/ui/uHBGuestHistory.h"
 
+#include "base/ui/BoxRules.h"
 #include "base/text.h"
 #include "base/textwidth.h"
 #include "base/ui/RegisterGrid.h"
@@ -24,6 +25,7 @@ std::vector<TableModel::Column> guestHistoryColumns() {
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, QString::fromUtf8(heading));
+  ShowAmounts(columns, dispatch::kwh::amounts);
   columns[0].background = Qt::yellow;
   columns[2].background = Qt::yellow;
   return columns;

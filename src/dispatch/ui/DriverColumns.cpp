@@ -22,6 +22,8 @@ std::vector<TableModel::Column> columnsOf(std::initializer_list<const char*> fie
   for (const char* f : fields)
     out.emplace_back(f, title(f), TableModel::CellText{},
                      std::string(f) == dispatch::DriverRecord::kVehicle ? fromWindowsColor(kVehicleBlue) : QColor());
+  static constexpr const char* amounts[] = {dispatch::DriverRecord::kTodayPaid};
+  ShowAmounts(out, amounts);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "base/ui/BoxRules.h"
 #include "base/MessageBox.h"
 #include "base/handover.h"
 #include "base/openers.h"
@@ -39,6 +40,7 @@ std::vector<TableModel::Column> bufferColumns() {
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, QString::fromUtf8(heading));
+  ShowAmounts(columns, dispatch::kwh::amounts);
   columns[7].background = fromWindowsColor(dispatch::kDepartureDateColor);
   return columns;
 }

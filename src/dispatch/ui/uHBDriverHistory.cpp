@@ -2,6 +2,7 @@
 // dispatch/RunHistory; the list frame and its dialogs are the shared run-list windows.
 #include "dispatch/ui/uHBDriverHistory.h"
 
+#include "base/ui/BoxRules.h"
 #include "base/text.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/qtext.h"
@@ -31,6 +32,7 @@ std::vector<TableModel::Column> historyColumns() {
   };
   std::vector<TableModel::Column> columns;
   for (const auto& [field, heading] : fields) columns.emplace_back(field, qs(heading));
+  ShowAmounts(columns, dispatch::kwh::amounts);
   columns[0].background = Qt::yellow;
   columns[9].background = QColor(0xDA, 0xEC, 0xFA);  // 16444890 as Windows writes it: blue, green, red
   return columns;

@@ -137,8 +137,7 @@ TFormQMTaxItem::TFormQMTaxItem(xb::Table& taxTable, xb::Table& taxItemTable, con
   payment_->addItems({QString(), QStringLiteral("현금"), QStringLiteral("수표"), QStringLiteral("어음"),
                       QStringLiteral("외상")});
   state_ = Control<QComboBox>("ComboState");
-  state_->addItems({QStringLiteral("연동예정"), QStringLiteral("연동완료"), QStringLiteral("수정예정"),
-                    QStringLiteral("발행안함")});
+  showState(QString::fromUtf8(kStatePlanned));
   choices->addWidget(new QLabel(QStringLiteral("발행구분")));
   choices->addWidget(issueKind_);
   choices->addWidget(new QLabel(QStringLiteral("결제구분")));
@@ -249,7 +248,7 @@ void TFormQMTaxItem::fill(const TaxDocument& doc) {
   for (const auto& [f, v] : amounts) edits_[f]->setText(amountText(v));
   issueKind_->setCurrentText(qs(h.issueKind));
   payment_->setCurrentText(qs(h.payment));
-  state_->setCurrentText(qs(h.state));
+  showState(qs(h.state));
   partnerLabel_->setText(h.partnerKind == kManagementNumberKind ? QStringLiteral("관리번호") : QStringLiteral("업체번호"));
   for (int n = 1; n <= kMaxLines; ++n) {
     const TaxEntryRow& d = doc.rows[static_cast<std::size_t>(n - 1)];
@@ -414,4 +413,14 @@ void TFormQMTaxItem::saveDocument() {
   edits_[qmtax::number]->setText(qs(doc.header.number));
   edits_[qmtax::number]->selectAll();
   edits_[qmtax::number]->setFocus();
+}
+
+void TFormQMTaxItem::showState(const QString& state) {
+  // The states an operator may set, and the sending run's own: a document saved while its state is one
+  // the list does not offer keeps that state, never the first of the list.
+  state_->clear();
+  for (const char* offered : {kStatePlanned, kStateLinked, kStateUpdate, kStateNoIssue, kStateSending, kStateUpdating})
+    state_->addItem(QString::fromUtf8(offered));
+  if (state_->findText(state) < 0) state_->addItem(state);
+  state_->setCurrentText(state);
 }

@@ -48,6 +48,7 @@ public:
 
 private:
   void fill(const tax::TaxDocument& doc);
+  void showState(const QString& state);
   tax::TaxDocument collect() const;
   void computeAmount(int n);
   void totals();

@@ -249,8 +249,18 @@ TEST_F(FormLayoutTest, GridLayoutPassesOverFieldsTheGridNoLongerHas) {
   QWidget window;
   QTableWidget* grid = makeGrid(&window);
   ASSERT_TRUE(ReadGridLayout("uOld", grid));
-  EXPECT_EQ(visualFields(grid), (std::vector<std::string>{"QMM02", "QMM05", "QMM01"}));
+  // The one column the layout names keeps its place among the columns the layout does not name.
+  EXPECT_EQ(visualFields(grid), (std::vector<std::string>{"QMM05", "QMM01", "QMM02"}));
   EXPECT_EQ(grid->columnWidth(2), 99);
+  // Two named columns swap within the places they hold; the unnamed one between them stays.
+  const auto other = log("uOther.INI");
+  ini::writeString(other, "VAR", "STA", "GO");
+  ini::writeString(other, "FLD", "0", "QMM02");
+  ini::writeString(other, "FLD", "1", "GONE");
+  ini::writeString(other, "FLD", "2", "QMM05");
+  QTableWidget* second = makeGrid(&window);
+  ASSERT_TRUE(ReadGridLayout("uOther", second));
+  EXPECT_EQ(visualFields(second), (std::vector<std::string>{"QMM02", "QMM01", "QMM05"}));
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ TEST_F(GuestHistoryWindows, ListsTheCustomersRunsAndChangesAndDeletesThem) {
   ASSERT_EQ(grid->model()->columnCount(), 16);
   ASSERT_EQ(grid->model()->rowCount(), 2);
   EXPECT_EQ(grid->model()->index(1, 2).data().toString().trimmed(), "대전");
+  EXPECT_EQ(grid->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("운행요금"));
+  EXPECT_EQ(grid->model()->index(1, 10).data().toString().trimmed(), "50,000") << "an amount shows its separators";
   EXPECT_EQ(w.grid()->counter()->text(), "2 / 2") << "the latest run is current";
 
   onNextModal([](QWidget* dialog) {

@@ -71,6 +71,8 @@ TEST_F(DriverHistoryWindows, ListsTheWholeNamesRunsAndDeletesAndChangesThem) {
   EXPECT_EQ(t.getString("KWH09"), "14:30");
   EXPECT_EQ(t.getInt("KWH11"), 150000);
   EXPECT_EQ(TrimBlanks(t.getString("KWH19")), "완료");
+  EXPECT_EQ(grid->model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("운행요금"));
+  EXPECT_EQ(grid->model()->index(1, 11).data().toString().trimmed(), "150,000") << "an amount shows its separators";
 
   answerYes = true;
   QTest::keyClick(grid, Qt::Key_F4);

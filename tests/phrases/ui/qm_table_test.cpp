@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -200,6 +201,31 @@ TEST_F(QMTableTest, PickerAndEditorGridsKeepTheirColumnWidths) {
   EXPECT_GT(other.Grid()->columnWidth(1), 0);
   EXPECT_EQ(other.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("분류"));
   other.close();
+}
+
+// The pickers share one layout key: a layout left by a list of other columns never reorders this list's.
+TEST_F(QMTableTest, ThePickerShowsItsColumnsInTheOrderOfTheirCaptionsAfterAnotherList) {
+  xb::Table t;
+  OpenPhraseTable(dir.path(), t);
+  const auto shownHeadings = [](const TFormQMTable& picker) {
+    std::vector<std::string> out;
+    const QHeaderView* header = picker.Grid()->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+      out.push_back(picker.Grid()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString().toStdString());
+    return out;
+  };
+  for (const char* before : {"QMM04", "QMB021", "QMFRONT09"}) {
+    SCOPED_TRACE(before);
+    {
+      TFormQMTable other(t, PhraseListFor(before), false);
+      other.show();
+      other.close();
+    }
+    TFormQMTable picker(t, PhraseListFor("QMB021"), false);
+    picker.show();
+    EXPECT_EQ(shownHeadings(picker), (std::vector<std::string>{"SEQ", "금전적요", "계정코드"}));
+    picker.close();
+  }
 }
 
 TEST(PhraseGridColumnsTest, ColumnsAreTitledWithWhatTheListHoldsNeverAFieldCode) {

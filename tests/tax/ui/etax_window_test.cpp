@@ -56,6 +56,8 @@ protected:
     ini::writeString(f, kETaxSection, "URL", fake.url());
     ini::writeString(f, kETaxSection, "NS", "http://ws.test/");
     ini::writeString(f, kETaxSection, "NO", "123-45-67890");
+    ini::writeString(f, kETaxSection, "COMP", "오르반타물류");
+    WriteTaxSettingsDialogValues({{"SGS_FRNO", "123-45-67890"}, {"SGS_FRCOMP", "오르반타물류"}});
     xb::Table headers;
     OpenTaxInvoiceTable(dir.path(), headers, true);
     const std::pair<const char*, const char*> rows[] = {
@@ -102,6 +104,7 @@ protected:
 TEST_F(ETaxWindow, TheQueueListsPlannedDocumentsAndF5SendsThem) {
   fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
   TFormQMTaxBaro window;
+  window.TaxSettings = LoadTaxSettings();
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral(" 전자세금계산서"));
   EXPECT_EQ(window.tabs()->count(), 6);
@@ -115,10 +118,25 @@ TEST_F(ETaxWindow, TheQueueListsPlannedDocumentsAndF5SendsThem) {
   EXPECT_TRUE(fake.requests().empty()) << "closing without membership contacts the service";
 }
 
+TEST_F(ETaxWindow, F5WithoutASupplierSaysWhereToSetItAndSendsNothing) {
+  WriteTaxSettingsDialogValues({{"SGS_FRNO", ""}, {"SGS_FRCOMP", ""}});
+  TFormQMTaxMain main;
+  main.show();
+  main.keys()->button("ButtonElectronic")->click();
+  ASSERT_NE(main.baro(), nullptr);
+  QTest::keyClick(main.baro(), Qt::Key_F5);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(kTaxSettingsDialogName), std::string::npos) << messages[0];
+  EXPECT_TRUE(fake.requests().empty());
+  EXPECT_EQ(states(), (std::vector<std::string>{kStatePlanned, kStateLinked, kStatePlanned}));
+  main.baro()->close();
+}
+
 TEST_F(ETaxWindow, EscDuringTheRunStopsItBetweenCallsAndLeavesTheRestUnsent) {
   // Every key check is slow and refused: without a stop the run would go on for seconds.
   fake.script({{"CheckMgtNumIsExists", "SLOW", "300:1"}});
   TFormQMTaxBaro window;
+  window.TaxSettings = LoadTaxSettings();
   window.show();
   QApplication::setActiveWindow(&window);
   QTimer::singleShot(150, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });

@@ -358,6 +358,43 @@ struct NoProgress : RenumberProgress {
   void letEventsThrough() override {}
 };
 
+// The state list offers the sending run's states, and a document saved from the form keeps the state it
+// was loaded in, whether the list offers it or not.
+TEST_F(TaxRegisterWindow, TheEntryFormKeepsTheStateADocumentWasLoadedIn) {
+  xb::Table headers, lines;
+  OpenTaxInvoiceTable(dir.path(), headers, true);
+  OpenTaxInvoiceItemTable(dir.path(), lines, true);
+  int n = 0;
+  for (const char* state : {tax::kStateSending, tax::kStateUpdating, tax::kStateUpdate, tax::kStateIssued,
+                            tax::kStateCancelled}) {
+    SCOPED_TRACE(state);
+    const std::string number = std::to_string(++n);
+    tax::TaxDocument doc = tax::NewTaxDocument(headers);
+    doc.header.number = number;
+    doc.header.state = state;
+    doc.rows[0].item = "운송료";
+    tax::TaxSaveRequest request;
+    ASSERT_EQ(tax::SaveTaxDocument(headers, lines, doc, request).outcome, tax::TaxSaveResult::Outcome::Saved);
+    headers.setIndexOrder(qmtax::number);
+    ASSERT_TRUE(headers.seek(tax::TaxNumberText(number)));
+
+    TFormQMTaxItem form(headers, lines, tax::LoadTaxSettings(), "수정");
+    form.show();
+    for (const char* offered : {tax::kStateSending, tax::kStateUpdating})
+      EXPECT_GE(form.state()->findText(QString::fromUtf8(offered)), 0) << offered;
+    EXPECT_EQ(form.state()->currentText(), QString::fromUtf8(state));
+    form.row(1).item->setText(QStringLiteral("상차비"));
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_FALSE(form.isVisible());
+
+    xb::Table check;
+    OpenTaxInvoiceTable(dir.path(), check, false);
+    check.setIndexOrder(qmtax::number);
+    ASSERT_TRUE(check.seek(tax::TaxNumberText(number)));
+    EXPECT_EQ(tax::TaxRecord::read(check).state, state);
+  }
+}
+
 // A document open in the entry form while another workstation renumbers it: F12 is refused with the
 // reason, the form shows the document as it now stands, and a second F12 saves it under its new number.
 TEST_F(TaxRegisterWindow, AFormWhoseDocumentWasRenumberedElsewhereReloadsInsteadOfSaving) {
