@@ -209,7 +209,12 @@ SeekResult RunConsultSeek(xb::Table& table, int scope, std::string_view text, st
   if (const auto expr = SeekExpression(scope, text, filterCount, filterText)) table.setFilter(*expr);
   SeekResult r;
   r.count = table.count();
-  table.first();
+  // The count reads the rows in record order; with none found, first() would walk the whole order again
+  // (one read per row in the tag's order) only to end on no row, where go(0) puts the data set at once.
+  if (r.count == 0)
+    table.go(0);
+  else
+    table.first();
   if (r.count == 0) {
     r.message = kSeekNoneMessage;
   } else if (r.count == 1) {
