@@ -13,6 +13,7 @@
 #include "BenchClock.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
+#include "base/filteredfirst.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/ui/TableModel.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
   }
   opened /= opens;
 
-  // Picker searches: a name, a mobile number and a plate, each with its count.
+  // Picker searches, as the picker runs them: a name, a mobile number and a plate, each with its count.
   xb::Table table;
   OpenHBDriverTable(dir, table, false);
   table.setIndexOrder("KWN03");
@@ -101,8 +102,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < searches; ++i) {
     Stopwatch t;
     table.setFilter(dispatch::DriverPickerFilter(texts[i % 5]));
-    table.first();
-    found += table.count();
+    found += CountAndGoFirst(table);
     searched += t.elapsed();
   }
   searched /= searches;

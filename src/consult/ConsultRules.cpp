@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/dates.h"
+#include "base/filteredfirst.h"
 #include "base/ini.h"
 #include "base/layout.h"
 #include "base/paths.h"
@@ -208,8 +209,7 @@ SeekResult RunConsultSeek(xb::Table& table, int scope, std::string_view text, st
                           std::string_view filterText) {
   if (const auto expr = SeekExpression(scope, text, filterCount, filterText)) table.setFilter(*expr);
   SeekResult r;
-  r.count = table.count();
-  table.first();
+  r.count = CountAndGoFirst(table);
   if (r.count == 0) {
     r.message = kSeekNoneMessage;
   } else if (r.count == 1) {

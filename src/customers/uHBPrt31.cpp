@@ -60,14 +60,33 @@ std::vector<TemplateEntry> THBPrt31::DetailEntries() {
   if (fieldsOf_.first != Runs || fieldsOf_.second != Customers) {
     fieldsOf_ = {Runs, Customers};
     fields_.clear();
+    cards_.clear();
     for (const Column& c : kColumns) {
       const xb::Table* t = c.customer ? Customers : Runs;
       fields_.push_back(t && std::string_view(c.field) != "SEQ" ? t->fieldIndex(c.field) : -1);
     }
   }
-  const bool known = Customers && dispatch::SeekExact(*Customers, "QMM05", "QMM05", Runs->getString(fields_[1]));
+  const std::optional<std::vector<std::string>>* card = nullptr;
+  if (Customers) {
+    std::string number = Runs->getString(fields_[1]);
+    auto it = cards_.find(number);
+    if (it == cards_.end()) {
+      // A period of an office with very many customers keeps no more than this many cards at a time.
+      if (cards_.size() >= 65536) cards_.clear();
+      std::optional<std::vector<std::string>> fields;
+      if (dispatch::SeekExact(*Customers, "QMM05", "QMM05", number)) {
+        fields.emplace();
+        for (std::size_t i = 0; i < std::size(kColumns); ++i)
+          if (kColumns[i].customer) fields->push_back(Customers->getString(fields_[i]));
+      }
+      it = cards_.emplace(std::move(number), std::move(fields)).first;
+    }
+    card = &it->second;
+  }
+  const bool known = card && card->has_value();
   std::vector<TemplateEntry> entries;
   entries.reserve(std::size(kColumns));
+  std::size_t cardField = 0;
   for (std::size_t i = 0; i < std::size(kColumns); ++i) {
     const Column& c = kColumns[i];
     std::string value;
@@ -78,7 +97,7 @@ std::vector<TemplateEntry> THBPrt31::DetailEntries() {
     else if (!c.customer)
       value = Runs->getString(fields_[i]);
     else if (known)
-      value = Customers->getString(fields_[i]);
+      value = (**card)[cardField++];
     entries.push_back({std::string(".") + c.field, std::move(value), c.caption});
   }
   return entries;
@@ -111,7 +130,11 @@ void THBPrt31::Run(const std::string& title) {
                       return DetailEntries();
                     }};
   list.footer = [this] { return FooterEntries(); };
-  list.begin = [this] { FareSum = 0; };
+  list.begin = [this] {
+    FareSum = 0;
+    // Each pass reads the cards afresh.
+    cards_.clear();
+  };
   InstallTemplateList(report, std::move(list));
   report.Run();
   Report = nullptr;

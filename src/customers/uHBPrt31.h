@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,9 @@ public:
 private:
   std::pair<const xb::Table*, const xb::Table*> fieldsOf_{nullptr, nullptr};
   std::vector<int> fields_;
+  // The card fields of each customer met in this pass (none: not in the customer table). A customer has
+  // many runs in a period: its card is sought once, not once per run.
+  std::unordered_map<std::string, std::optional<std::vector<std::string>>> cards_;
 };
 
 // A whole number in the reports' amount format "999,999,999".

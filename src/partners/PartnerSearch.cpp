@@ -13,6 +13,7 @@
 #include "xbase/Table.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace partners {
@@ -63,12 +64,15 @@ PartnerSearchResult RunPartnerSearch(xb::Table& partners, const PartnerSearchReq
   r.query = based ? request.baseFilter : "";
   applyQuery(partners, r.query);
   const std::string text = TrimBlanks(request.text);
+  // A count reads every row the filter looks at: the search's last one stands for the result.
+  std::optional<std::uint32_t> counted;
   if (!text.empty()) {
     const std::string noBlanks = without(text, " ");
     auto apply = [&](const std::string& condition) {
       r.query = condition + suffix;
       applyQuery(partners, r.query);
-      return partners.count();
+      counted = partners.count();
+      return *counted;
     };
     if (request.scope == 0 && noBlanks.starts_with("/")) {
       const std::string number = PadLeft(noBlanks.substr(1), 10);
@@ -91,7 +95,7 @@ PartnerSearchResult RunPartnerSearch(xb::Table& partners, const PartnerSearchReq
         apply(ContainsQuery(PadLeft(text, 10), qmc::number));
     }
   }
-  r.count = partners.count();
+  r.count = counted ? *counted : partners.count();
   if (r.count > 0) partners.first();
   if (r.count == 0) {
     r.outcome = PartnerSearchResult::Outcome::NoMatch;

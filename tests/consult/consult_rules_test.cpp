@@ -158,6 +158,56 @@ TEST_F(ConsultRules, QuickSearchExpressionsByScopeKeepTheListAndQuoteTheText) {
   EXPECT_EQ(countOf(*SeekExpression(0, "\"큰\"", 0, "")), 1u);
 }
 
+// The search in the register's date order: the count, the row it stands on (the first in that order, none
+// when nothing is found) and the label's text, for a text found on many, one and no rows, a text with
+// blanks and hyphens, and a blank text that keeps the filter in force.
+TEST_F(ConsultRules, QuickSearchStandsOnTheFirstFoundInTheDateOrderOrOnNoRow) {
+  const auto save = [&](const std::string& date, const std::string& customer, const std::string& mobile) {
+    ConsultRecord r;
+    r.date = date;
+    r.customer = customer;
+    r.mobile = mobile;
+    SaveConsultation(table, r, true);
+  };
+  save("2024.05.17", "가나상사", "010-1111-2222");
+  save("2024.05.15", "다라상사", "010-3333-4444");
+  save("2024.05.16", "가나물류", "010-5555-6666");
+  table.setIndexOrder(R::kDate);
+  using O = SeekResult::Outcome;
+  struct Case {
+    std::string text;
+    O outcome;
+    std::uint32_t count;
+    std::string firstDate;  // empty: on no row
+    std::string message;
+  } cases[] = {
+      {"가나", O::Many, 2, "2024.05.16", "해당자료가 2개 존재합니다."},
+      {"다라", O::One, 1, "2024.05.15", ""},
+      {"010-3333 -4444", O::One, 1, "2024.05.15", ""},
+      {"없는상사", O::None, 0, "", kSeekNoneMessage},
+      {"\"", O::None, 0, "", kSeekNoneMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    table.clearFilter();
+    table.first();
+    const SeekResult r = RunConsultSeek(table, 0, c.text, 0, "");
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.count, c.count);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(table.recNo() == 0 ? "" : table.getString(R::kDate), c.firstDate);
+    EXPECT_EQ(table.eof(), c.firstDate.empty());
+    if (c.outcome == O::One) {
+      EXPECT_EQ(r.recno, table.recNo());
+    }
+  }
+  // A blank text keeps the last filter: the one row of "다라" is found again.
+  RunConsultSeek(table, 0, "다라", 0, "");
+  const SeekResult kept = RunConsultSeek(table, 0, "  ", 0, "");
+  EXPECT_EQ(kept.count, 1u);
+  EXPECT_EQ(table.getString(R::kDate), "2024.05.15");
+}
+
 TEST_F(ConsultRules, FilterOfTheTickedConditionsAndItsKeys) {
   ScopeSettings none = ScopeSettings::read();
   EXPECT_EQ(none.from[1], "_");

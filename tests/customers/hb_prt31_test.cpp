@@ -2,6 +2,7 @@
 // fare total in 64 bits, the shipped layout filled without a marker left, a missing layout reported.
 #include "print/TxDBReport.h"
 #include "base/openers.h"
+#include "base/textwidth.h"
 #include "print/previewfile.h"
 #include "print/printtemplates.h"
 #include "customers/uHBPrt31.h"
@@ -98,6 +99,44 @@ TEST_F(HBPrt31, ListsEveryRunWithItsCustomerAndTheFareTotal) {
   EXPECT_TRUE(contains(lines, "합계                 220,000"));
   EXPECT_TRUE(contains(lines, "출력자 사용자"));
   EXPECT_TRUE(contains(lines, "Page   1  2024.05.15"));
+}
+
+// Customers come back among other customers' runs: each run line carries its own customer's fields, an
+// unknown customer's stay blank wherever it falls, and a second print sees a card changed meanwhile.
+TEST_F(HBPrt31, RunsOfCustomersMetAgainCarryTheirOwnCards) {
+  useFixtureTemplate();
+  addCustomer("1", "02-111-1111", "단골");
+  addCustomer("2", "02-222-2222", "신규");
+  const struct {
+    const char* number;
+    const char* name;
+  } order[] = {{"1", "가"}, {"2", "나"}, {"9", "다"}, {"1", "라"}, {"9", "마"}, {"2", "바"}, {"1", "사"}};
+  for (const auto& o : order) addRun(o.number, o.name, 1000, "2024.05.01");
+  auto lines = run();
+  ASSERT_FALSE(lines.empty());
+  const auto lineOf = [&](std::size_t i) {
+    const std::string head = PadLeft(std::to_string(i + 1), 4) + " " + order[i].name + " ";
+    for (const auto& l : lines)
+      if (l.starts_with(head)) return l;
+    return std::string();
+  };
+  const std::string cardOf[] = {"02-111-1111    단골", "02-222-2222    신규"};
+  for (std::size_t i = 0; i < std::size(order); ++i) {
+    SCOPED_TRACE(order[i].name);
+    const std::string line = lineOf(i);
+    ASSERT_FALSE(line.empty());
+    const std::string number = order[i].number;
+    EXPECT_EQ(line.find(cardOf[0]) != std::string::npos, number == "1");
+    EXPECT_EQ(line.find(cardOf[1]) != std::string::npos, number == "2");
+  }
+  ASSERT_TRUE(customers.seek(dispatch::RightAlignNumber("2")));
+  customers.edit();
+  customers.setString("QMM27", "02-333-3333");
+  customers.post();
+  customers.commit();
+  lines = run();
+  EXPECT_NE(lineOf(5).find("02-333-3333    신규"), std::string::npos) << lineOf(5);
+  EXPECT_FALSE(contains(lines, "02-222-2222"));
 }
 
 TEST_F(HBPrt31, FaresAreSummedIn64Bits) {

@@ -81,6 +81,12 @@ TEST_F(PartnerSearch, ContinuousSearchReachesTheAddressesWithoutRegardToCase) {
   EXPECT_EQ(run(0, "abc", true).outcome, O::One);
   // The last step looks for the number.
   EXPECT_EQ(run(0, "14", true).outcome, O::One);
+  // Every step passed without a find: the count and the filter are the last step's.
+  const auto none = run(0, "없는-업체", true);
+  EXPECT_EQ(none.outcome, O::NoMatch);
+  EXPECT_EQ(none.count, 0u);
+  EXPECT_TRUE(none.query.ends_with(" $ QMM05")) << none.query;
+  EXPECT_EQ(partners.count(), 0u);
 }
 
 TEST_F(PartnerSearch, TypedQuotesAreData) {

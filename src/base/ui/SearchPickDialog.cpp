@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "base/filteredfirst.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/RegisterGrid.h"
 #include "xbase/Table.h"
@@ -81,7 +82,7 @@ void SearchPickDialog::start(const QString& startText, bool ordered) {
 void SearchPickDialog::search(const QString& typed) {
   const std::string text = config_.searchText(typed.toStdString());
   table_.setFilter(config_.filter(text));
-  table_.first();
+  CountAndGoFirst(table_);
   grid_->reload();
   if (grid_->model()->rowCount() == 1) grid_->view()->setFocus();
 }

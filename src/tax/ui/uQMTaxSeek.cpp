@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/filteredfirst.h"
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/renumbering.h"
@@ -121,8 +122,7 @@ void TFormQMTaxSeek::search(const QString& typed) {
     return;
   }
   seekTable.setFilter(TaxSearchFilter(text, radioDate_->isChecked()));
-  const std::uint32_t count = seekTable.count();
-  seekTable.first();
+  const std::uint32_t count = CountAndGoFirst(seekTable);
   grid()->reload();
   if (count == 0) {
     searchBox()->selectAll();
