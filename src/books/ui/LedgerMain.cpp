@@ -442,7 +442,10 @@ void TFormLedgerMain::FindEntry() {
   card_->setTitle(QStringLiteral("자료찾기"));
   grid_->view()->setEnabled(false);
   {
-    TFormLedgerFound dialog(kind_, ledger_, this, [this] { grid_->showCurrent(); });
+    TFormLedgerFound dialog(kind_, ledger_, this, [this] {
+      grid_->showCurrent();
+      showEntry();  // the card follows each match with the grid
+    });
     dialog.exec();
   }
   const std::uint32_t here = ledger_.eof() ? 0 : ledger_.recNo();

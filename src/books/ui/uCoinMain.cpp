@@ -395,7 +395,12 @@ void TFormCoinMain::RecalcAll() {
 
 void TFormCoinMain::FindEntry() {
   if (!month_table_.isOpen()) return;
-  TFormCoinFound dialog(month_table_, this, [this] { grid_->showCurrent(); });
+  // The card and the counter follow each match with the grid, as a click on the row would.
+  TFormCoinFound dialog(month_table_, this, [this] {
+    grid_->showCurrent();
+    if (state_->browsing()) ShowCurrentEntry();
+    ShowRecordPosition();
+  });
   dialog.exec();
   reloadOn(hasEntry() ? month_table_.recNo() : 0);
 }

@@ -268,7 +268,10 @@ void TFormYearData::FindEvent() {
   card_->setTitle(QStringLiteral("자료찾기"));
   for (QWidget* w : {static_cast<QWidget*>(grid_->view()), grid_->navigator()}) w->setEnabled(false);
   {
-    TFormYearFound dialog(events_, this, [this] { grid_->showCurrent(); });
+    TFormYearFound dialog(events_, this, [this] {
+      grid_->showCurrent();
+      showRecord();  // the card follows each match with the grid
+    });
     dialog.exec();
   }
   const std::uint32_t here = events_.eof() ? 0 : events_.recNo();

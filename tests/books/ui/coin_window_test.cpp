@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -172,7 +173,7 @@ TEST_F(CoinWindow, SearchFindsTheDescriptionThenTheRemarkAndSaysWhenNothingMoreM
   } cases[] = {{false, {QStringLiteral("식대")}}, {true, {QStringLiteral("식대"), QStringLiteral("운송")}}};
   for (const Case& c : cases) {
     messages.clear();
-    std::vector<QString> lines, current;
+    std::vector<QString> lines, current, shown;
     onNextModal([&](QWidget* window) {
       auto* dialog = dynamic_cast<FindNextDialog*>(window);
       ASSERT_TRUE(dialog);
@@ -184,11 +185,13 @@ TEST_F(CoinWindow, SearchFindsTheDescriptionThenTheRemarkAndSaysWhenNothingMoreM
         if (!messages.empty()) break;
         lines.push_back(dialog->result()->text());
         current.push_back(QString::fromStdString(currentDescription()));
+        shown.push_back(w.findChild<QLineEdit*>(QStringLiteral("xEditQMB02"))->text().trimmed());
       }
     });
     w.keys()->press(Qt::Key_F5);
     // Each Enter goes on to the next match and the cash book stands on it; then nothing more matches.
     EXPECT_EQ(current, c.found) << c.anywhere;
+    EXPECT_EQ(shown, c.found) << "the card follows each match: " << c.anywhere;
     ASSERT_EQ(lines.size(), c.found.size()) << c.anywhere;
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].contains(c.found[i])) << lines[i].toStdString();
     // Past the last match the operator is asked whether to start from the top; no says nothing more matches.
