@@ -1,5 +1,6 @@
 // Pellinor's windows that come up while the operator works elsewhere, under a real window manager: the
-// auto-close question takes the keys from the window the operator was typing in.
+// auto-close question takes the keys from the window the operator was typing in, and an order form opened
+// from the modal call history comes up above the history and the stay-on-top call log and takes the keys.
 #include "WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,68 @@ TEST_F(CallerWindowsScreen, TheQuestionOfAWindowWithoutTheFocusTakesTheKeys) {
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &question, Qt::Key_N);
   EXPECT_TRUE(wm::waitUntil([&] { return !question.isVisible(); }));
   EXPECT_EQ(question.result(), 2);
+}
+
+TEST_F(CallerWindowsScreen, AnOrderFormFromTheHistoryComesAboveItAndTheLogAndTakesTheKeys) {
+  REQUIRE_WINDOW_MANAGER();
+  QWidget companion(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  companion.setWindowTitle(QStringLiteral(" 누리반(CID)"));
+  companion.resize(209, 45);
+  companion.show();
+  ASSERT_TRUE(wm::frame(&companion));
+  ASSERT_TRUE(wm::frame(log.get()));
+  log->activateWindow();
+  ASSERT_TRUE(wm::waitUntil([&] { return QApplication::activeWindow() == log.get(); }));
+  {
+    xb::Table calls;
+    OpenCallLogTable(dir.path(), calls, false);
+    callerid::CallLogRow row;
+    row.date = "2024.05.15";
+    row.time = "09:41";
+    row.tele = "02-1234-5678";
+    row.data = "0212345678";
+    row.seri = "7";
+    row.mode = "P";
+    row.stat = "T";
+    row.snum = "c240515-094107000-00001";
+    callerid::AppendCallLogRow(calls, row);
+  }
+  // The companion makes the order board at its start and keeps it hidden: its forms share the board's
+  // stay-on-top layer.
+  QWidget board(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  order_forms::setBoard(&board, [](const QString&, bool) {});
+  QPointer<TFormHBDayMenu> form;
+  TFormQMCallerAll history(
+      log.get(), dir.path(),
+      [&](const std::string&, const std::string& tele, const std::string& recordNo, const std::string&,
+          const std::string&, const std::string& serial) { form = order_forms::openForCall(serial, recordNo, tele); },
+      [](std::string_view) { return TCallerData{}; });
+  bool keys = false;
+  whenModalUp([&](QWidget* w) {
+    ASSERT_EQ(w, &history);
+    ASSERT_TRUE(wm::frame(&history));
+    // The operator presses 고객정보[F3] in the history, on a caller's call, once the history has the keys:
+    // the order form of the call, with the caller's record.
+    ASSERT_TRUE(wm::waitUntil([&] { return takesTheKeys(&history); })) << "the history never took the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(wm::frame(form));
+    const auto inFront = [&] {
+      return takesTheKeys(form) && stackedAt(form) > stackedAt(&history) && stackedAt(form) > stackedAt(log.get());
+    };
+    keys = wm::waitUntil(inFront);
+    // A late activation of the history or the log would take the form's place again: it stays in front.
+    QTest::qWait(300);
+    keys = keys && takesTheKeys(form);
+    EXPECT_GT(stackedAt(form), stackedAt(&history)) << "the form is under the history";
+    EXPECT_GT(stackedAt(form), stackedAt(log.get())) << "the form is under the call log";
+    form->close();
+    QApplication::processEvents();
+    history.reject();
+  });
+  history.exec();
+  order_forms::setBoard(nullptr, {});
+  EXPECT_TRUE(keys) << "the form did not take the keys";
 }
 
 }  // namespace

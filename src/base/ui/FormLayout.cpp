@@ -330,12 +330,16 @@ protected:
 
 public:
   static void adopt(QWidget* w) {
-    if (!isStackedWindow(w) || staysOnTop(w)) return;
+    if (!isStackedWindow(w)) return;
     QWindow* handle = w->windowHandle();
     // A window-modal dialog blocks the window that owns it; taking it over would block another one.
     if (!handle || w->windowModality() == Qt::WindowModal) return;
     auto* former = dynamic_cast<FormerOwner*>(
         handle->findChild<QObject*>(QStringLiteral("orvantaFormerOwner"), Qt::FindDirectChildrenOnly));
+    if (staysOnTop(w)) {
+      adoptByModal(w, handle, former);
+      return;
+    }
     if (QWidget* owner = stayOnTopOwnerFor(w)) {
       if (ownedByStayOnTop(handle)) return;
       if (!former) former = new FormerOwner(handle, handle->transientParent());
@@ -349,6 +353,25 @@ public:
     } else if (former) {
       handle->setTransientParent(former->owner);
       if (former->raised) handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+      delete former;
+    }
+  }
+
+  // A window that stays on top itself (an order form in the board's layer) opened from a modal dialog (the
+  // call history): the modal blocks every window that is not its own, so the window would open without the
+  // keys and, for the window manager, among the other stay-on-top windows below the dialog. Owned by the
+  // dialog it is let take the keys; X11 is not told of that owner (it names the owner of dialogs only), and
+  // needs not be: the window manager puts a new window of the program that has the focus in front and gives
+  // it the focus, as the dialog has it when the operator opens the window from it. Shown again with no modal
+  // up the window goes back to its owner.
+  static void adoptByModal(QWidget* w, QWindow* handle, FormerOwner* former) {
+    if (w->windowModality() != Qt::NonModal) return;  // a question of its own (a message box) blocks the others
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && canOwn(modal, w) && !descendsFrom(w, modal)) {
+      if (!former) former = new FormerOwner(handle, handle->transientParent());
+      handle->setTransientParent(modal->windowHandle());
+    } else if (former && !former->raised && !modal) {
+      handle->setTransientParent(former->owner);
       delete former;
     }
   }
