@@ -276,3 +276,26 @@ TEST_F(LookupTest, AnIndexOfTheFormerFormatGainsTheTelephoneTags) {
   t.close();
   EXPECT_EQ(lookup("025551234").recordNo, "         3");
 }
+
+// A telephone changed on a customer moves its key in the telephone tag: the new number finds the
+// customer, the old one no longer does.
+TEST_F(LookupTest, AChangedTelephoneIsFoundByItsNewNumber) {
+  addCustomer("3", "김철수", "02-555-1234", "");
+  EXPECT_EQ(lookup("025551234").recordNo, "         3");
+  {
+    xb::Table t;
+    OpenHBCustomerTable(dir.path(), t, false);
+    t.first();
+    t.edit();
+    dispatch::CustomerKeyFields k;
+    k.date = "2024.01.02";
+    k.name = "김철수";
+    k.phone = "02-666-4321";
+    t.setString("QMM27", k.phone);
+    t.setString("QMM55", dispatch::BuildQMM55(k));
+    t.post();
+    t.commit();
+  }
+  EXPECT_EQ(lookup("026664321").recordNo, "         3");
+  EXPECT_EQ(lookup("025551234").recordNo, "");
+}
