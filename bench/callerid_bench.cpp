@@ -4,7 +4,10 @@
 // 200,000 calls: its full load, a poll with nothing changed, and a poll after another workstation
 // appended one call (shown silently, CIDSH "N", so that no announcement is timed). Prints
 // "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// Last, the lookup alone on a second office of 2,000,000 customers (a known and an unknown number), with
+// the peak memory the process reached before and after those lookups: a lookup must not grow with the table.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "callerid/CallRegistration.h"
+#include "callerid/CallerLookup.h"
 #include "callerid/CallerService.h"
 #include "callerid/ui/CallLogModel.h"
 #include "callerid/ui/uQMCallerMain.h"
@@ -244,5 +248,50 @@ int main(int argc, char** argv) {
   printBench("poll_one_new", appended);
   service.close();
   fs::remove_all(dir);
+
+  // The large office: the lookup only, so that its growth with the customer table shows by itself.
+  const int large = quick ? 200000 : 2000000;
+  const fs::path bigDir = fs::temp_directory_path() / ("callerid-bench-large-" + std::to_string(::getpid()));
+  fs::create_directories(bigDir);
+  paths::setProgramDir(bigDir);
+  CreateDataFolder(bigDir);
+  fill(bigDir, large, 500, 2000);
+  readAsAfterAStart(bigDir);
+  callerid::CallerService big;
+  if (!big.start(bigDir)) {
+    std::fprintf(stderr, "the caller service did not start on the large office\n");
+    return 1;
+  }
+  auto peakKb = [] {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+  };
+  const Figure bigFigures[] = {{"lookup_customer_large", plain("010-" + digits8(large / 2)), "P"},
+                               {"lookup_unknown_large", "0709876543210", "P"}};
+  const long before = peakKb();
+  Timed bigResults[2] = {};
+  std::printf("%-22s %12s %10s (%d customers)\n", "figure", "ms per call", "found", large);
+  at = 0;
+  for (const Figure& f : bigFigures) {
+    callerid::LookupCaller(big.lookupTables(), f.number, big.settings());  // the tables' first read
+    Timed total;
+    std::string found;
+    for (int r = 0; r < rounds; ++r) {
+      Stopwatch t;
+      const TCallerData d = callerid::LookupCaller(big.lookupTables(), f.number, big.settings());
+      total += t.elapsed();
+      found = d.recordNo.empty() ? "-" : d.kind;
+    }
+    bigResults[at] = total / rounds;
+    std::printf("%-22s %12.2f %10s\n", f.name, wallMs(bigResults[at]), found.c_str());
+    ++at;
+  }
+  const long after = peakKb();
+  std::printf("peak memory %ld KB before the large lookups, %ld KB after\n", before, after);
+  at = 0;
+  for (const Figure& f : bigFigures) printBench(f.name, bigResults[at++]);
+  big.close();
+  fs::remove_all(bigDir);
   return 0;
 }

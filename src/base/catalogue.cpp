@@ -37,7 +37,10 @@ constexpr bool no = false;
 std::vector<OpenerDef> build() {
   const char* callTags = "CIDDATE = CIDDATE+CIDTIME; CIDSERI = CIDSERI+CIDDATE+CIDTIME; CIDSNUM";
   const char* customerTags =
-      "QMM01; QMM02; QMM04; QMM05; QMM07; QMM12; QMM21; KWM05; KWS09 (desc); KWS10 (desc); QMM55; QMM66";
+      "QMM01; QMM02; QMM04; QMM05; QMM07; QMM12; QMM21; KWM05; KWS09 (desc); KWS10 (desc); QMM55; QMM66; "
+      // The caller lookup's: each telephone back to front, so that a call finds its customer by a seek.
+      "TELR12 = TELREV(QMM12); TELR27 = TELREV(QMM27); TELR28 = TELREV(QMM28); TELR34 = TELREV(QMM34); "
+      "TELR35 = TELREV(QMM35)";
   const char* runTags =
       "KWH01 = KWH01+KWH04+KWH05; KWH04 = KWH04+KWH05; KWH10 = KWH10+KWH04+KWH05; KWH15 = KWH01+KWH16+KWH15; "
       "KWH00; KWH78";

@@ -2,6 +2,7 @@
 #include "callerid/CallerLookup.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "codec/codec.h"
 #include "base/memofiles.h"
@@ -35,6 +36,70 @@ struct Pick {
 std::string needleOf(std::string_view text) {
   std::string cp949;
   return codec::tryToCp949(text, cp949) ? cp949 : std::string();
+}
+
+// The customer table's tags keyed by each telephone back to front, without blanks and "-".
+constexpr std::pair<const char*, const char*> kTelephoneTags[] = {
+    {"TELR12", "QMM12"}, {"TELR27", "QMM27"}, {"TELR28", "QMM28"}, {"TELR34", "QMM34"}, {"TELR35", "QMM35"}};
+
+// The shortest number the telephone tags answer: a local number without its area code. A shorter one is
+// as likely to stand inside a telephone (or a name, or the date) as at its end, which a seek cannot find.
+constexpr std::size_t kShortestTaggedNumber = 7;
+
+bool digitsOnly(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The answer of findContaining for `field` QMM55 of the customer table through the telephone tags: the
+// rows whose telephone ends with the search text (the number ends with it too) are read by seeks, and
+// each is then tested and ranked exactly as the walk of every row would. Empty when the tags cannot
+// answer: an index made before they existed, a number of other characters than digits or shorter than a
+// local number. A number standing inside a telephone rather than at its end (text after it) is not found.
+std::optional<bool> findByTelephoneTags(xb::Table& t, std::string_view number, std::string_view search,
+                                        bool last) {
+  if (search.size() < kShortestTaggedNumber || !digitsOnly(number) || !digitsOnly(search) ||
+      !number.ends_with(search))
+    return std::nullopt;
+  int tags[std::size(kTelephoneTags)] = {};
+  for (std::size_t k = 0; k < std::size(kTelephoneTags); ++k) {
+    for (int n = 1; n <= t.tagCount() && tags[k] == 0; ++n)
+      if (t.tag(n).name == kTelephoneTags[k].first) tags[k] = n;
+    if (tags[k] == 0) return std::nullopt;
+  }
+  const std::string reversed(search.rbegin(), search.rend());
+  std::vector<std::uint32_t> rows;
+  {
+    xb::CursorGuard back(t, xb::CursorGuard::Order | xb::CursorGuard::Filter);
+    t.clearFilter();
+    for (std::size_t k = 0; k < std::size(kTelephoneTags); ++k) {
+      t.setIndexOrder(tags[k]);
+      const int column = t.fieldIndex(kTelephoneTags[k].second);
+      std::string key;
+      for (t.seekKey(reversed); !t.eof() && t.recNo() != 0; t.next()) {
+        const std::string_view phone = t.getBytes(column);
+        key.clear();
+        for (std::size_t i = phone.size(); i-- > 0;)
+          if (phone[i] != ' ' && phone[i] != '-') key += phone[i];
+        if (!key.starts_with(reversed)) break;
+        rows.push_back(t.recNo());
+      }
+    }
+    // In record order, as Pick expects of equal keys; a row found through two of its telephones counts once.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  }
+  Pick first{needleOf(number), 0, {}};
+  Pick second{search == number ? std::string() : needleOf(search), 0, {}};
+  const int column = t.fieldIndex("QMM55");
+  for (const std::uint32_t row : rows) {
+    t.go(row);
+    const std::string_view key = t.getBytes(column);
+    first.offer(key, row, last);
+    second.offer(key, row, last);
+  }
+  const std::uint32_t found = first.recno != 0 ? first.recno : second.recno;
+  if (found != 0) t.go(found);
+  return found != 0;
 }
 
 // Moves to the first (or last) row, in the order of the tag keyed by `field` itself, whose `field`
@@ -151,7 +216,8 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
   TCallerData d;
   const std::string n = TrimBlanks(number);
   const std::string s = SearchNumber(n, settings.areaCode);
-  if (findContaining(tables.customers, "QMM55", n, s, settings.lastMatch)) {
+  const std::optional<bool> tagged = findByTelephoneTags(tables.customers, n, s, settings.lastMatch);
+  if (tagged.has_value() ? *tagged : findContaining(tables.customers, "QMM55", n, s, settings.lastMatch)) {
     fillCustomer(tables.customers, d);
     return d;
   }

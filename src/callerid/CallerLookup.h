@@ -35,6 +35,9 @@ std::string SearchNumber(std::string_view number, bool areaCode);
 // Looks the trimmed number up: customers whose QMM55 contains it (else the search number), then drivers
 // by KWN65 likewise, then partners whose QMM65 contains the search number. The first kind found wins;
 // nothing found gives an empty record of kind "P". The data sets keep their orders and lose the query.
+// Customers are found through the tags on their telephones back to front (a seek per telephone) for a
+// number of digits at least as long as a local number; such a number standing inside a telephone, with
+// text after it, is then not found. A shorter number, or an index without those tags, walks every customer.
 TCallerData LookupCaller(const LookupTables& tables, std::string_view number, const LookupSettings& settings);
 
 // Whether the record of this number (as stored) exists: kind "C" a partner, "D" a driver, any other kind

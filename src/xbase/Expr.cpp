@@ -28,7 +28,7 @@ enum class Type { Str, Num, Bool };
 
 enum class Op : std::uint8_t {
   // String results
-  FieldStr, LitStr, Concat, Substr, Upper, Trim, AllTrim, StrOfNum,
+  FieldStr, LitStr, Concat, Substr, Upper, Trim, AllTrim, StrOfNum, TelRev,
   // Number results
   FieldNum, FieldInt, LitNum, Add, Sub, Neg, Val,
   // Bool results
@@ -406,6 +406,14 @@ std::string_view Expr::Impl::str(int i, const char* rec) const {
     case Op::StrOfNum:
       formatNumber(num(n.a, rec), n.offset, n.len, n.scratch);
       return n.scratch;
+    case Op::TelRev: {
+      // Byte by byte back to front: the key is only ever sought with a reversed number of digits.
+      std::string_view s = str(n.a, rec);
+      n.scratch.clear();
+      for (std::size_t k = s.size(); k-- > 0;)
+        if (s[k] != ' ' && s[k] != '-') n.scratch += s[k];
+      return n.scratch;
+    }
     default:
       return {};
   }
@@ -903,6 +911,13 @@ private:
       if (name == "DTOS") return s;  // dates are already "YYYYMMDD" texts
       Op op = name == "UPPER" ? Op::Upper : name == "ALLTRIM" ? Op::AllTrim : Op::Trim;
       return binary(op, Type::Str, s, -1, node(s).width);
+    }
+    // TELREV(text): the text without blanks and "-", back to front. A tag on it finds the rows whose
+    // telephone, written any way, ends with a number: a seek on the reversed number.
+    if (name == "TELREV") {
+      arity(1, 1);
+      int s = stringArg(0);
+      return binary(Op::TelRev, Type::Str, s, -1, node(s).width);
     }
     if (name == "VAL") {
       arity(1, 1);

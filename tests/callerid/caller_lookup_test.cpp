@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/memofiles.h"
 #include "base/textwidth.h"
 #include "callerid/CallerService.h"
+#include "dispatch/DispatchTables.h"
+#include "xbase/Table.h"
 #include "support/CallerRows.h"
 
 using namespace callerid;
@@ -156,3 +160,142 @@ TEST(ExtractMobileNumber, SplitsTheMobileOff) {
 }
 
 }  // namespace
+
+// The customer lookup through the telephone tags finds what the walk of every customer finds: each number
+// is looked up with the tags, then again after the index was made without them (the walk), under every
+// setting. Telephones are stored in each of the four fields and the mobile, with and without area code,
+// hyphens and blanks; one number is held by several customers.
+TEST_F(LookupTest, TelephoneTagsFindWhatTheWalkOfEveryCustomerFinds) {
+  auto add = [this](const char* no, const char* date, dispatch::CustomerKeyFields k) {
+    xb::Table t;
+    OpenHBCustomerTable(dir.path(), t, false);
+    k.date = date;
+    k.name = std::string("고객") + no;
+    t.append();
+    t.setString("QMM05", dispatch::RightAlignNumber(no));
+    t.setString("QMM07", k.date);
+    t.setString("QMM01", k.name);
+    t.setString("QMM12", k.mobile);
+    t.setString("QMM27", k.phone);
+    t.setString("QMM28", k.phone1);
+    t.setString("QMM34", k.phone2);
+    t.setString("QMM35", k.phone3);
+    t.setString("QMM55", dispatch::BuildQMM55(k));
+    t.post();
+    t.commit();
+  };
+  auto with = [](const char* mobile, const char* phone, const char* p1 = "", const char* p2 = "",
+                 const char* p3 = "") {
+    dispatch::CustomerKeyFields k;
+    k.mobile = mobile;
+    k.phone = phone;
+    k.phone1 = p1;
+    k.phone2 = p2;
+    k.phone3 = p3;
+    return k;
+  };
+  add("1", "2024.01.02", with("010-1111-2222", "02-555-1234"));
+  add("2", "2024.03.01", with("", "777-8888"));                  // a landline without its area code
+  add("3", "2023.03.01", with("", "031-777-8888"));              // the same number with it
+  add("4", "2024.02.01", with("", "", "02 333 4444"));           // blanks, in the second telephone
+  add("5", "2024.02.02", with("", "", "", "0424445555"));        // no separators, in the third
+  add("6", "2024.02.03", with("", "", "", "", "051-666-7777"));  // in the fourth
+  add("7", "2022.05.05", with("010-9999-0000", ""));             // one mobile, three customers
+  add("8", "2025.05.05", with("", "", "010-9999-0000"));
+  add("9", "2023.05.05", with("", "", "", "", "01099990000"));
+  add("10", "2024.04.04", with("", "02-1234-5678"));
+  add("11", "2024.04.05", with("", "031-1234-5678"));           // the same local number elsewhere
+  const char* numbers[] = {"01011112222", "025551234",   "0315551234", "0317778888", "0427778888",
+                           "7778888",     "0233334444",  "0424445555", "0516667777", "01099990000",
+                           "0212345678",  "0312345678",  "12345678",   "0709876543", "01012345678",
+                           "5551234",     "1234",        "2222",       ""};
+  const LookupSettings settings[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
+  auto lookAll = [&] {
+    std::vector<std::string> found;
+    for (const char* n : numbers)
+      for (const LookupSettings& s : settings) {
+        const TCallerData d = lookup(n, s);
+        found.push_back(d.kind + d.recordNo);
+      }
+    return found;
+  };
+  const std::vector<std::string> tagged = lookAll();
+  EXPECT_EQ(tagged[0], "P         1");
+  EXPECT_EQ(tagged[4 * 3 + 0], "P         3");   // the whole number outranks the local one
+  EXPECT_EQ(tagged[4 * 4 + 0], "P         2");   // the local number of customer 2 and 3, the last by key
+  EXPECT_EQ(tagged[4 * 4 + 1], "P         3");
+  EXPECT_EQ(tagged[4 * 9 + 0], "P         8");
+  EXPECT_EQ(tagged[4 * 9 + 1], "P         7");
+  EXPECT_EQ(tagged[4 * 13 + 0], "P");            // no one
+
+  // The same index without the telephone tags: an index file made before them.
+  service.close();
+  {
+    xb::Table t;
+    t.open((dir.path() / "KWM.DBF").string(), xb::OpenMode::Exclusive);
+    std::vector<xb::TagSpec> older;
+    for (int n = 1; n <= t.tagCount(); ++n)
+      if (!t.tag(n).name.starts_with("TELR")) older.push_back(t.tag(n));
+    ASSERT_LT(older.size(), static_cast<std::size_t>(t.tagCount()));
+    t.createIndex(older);
+    t.close();
+  }
+  const std::vector<std::string> walked = lookAll();
+  for (std::size_t i = 0; i < walked.size(); ++i)
+    EXPECT_EQ(tagged[i], walked[i]) << numbers[i / 4] << " setting " << i % 4;
+}
+
+// An index file of the format before the present one, made before the telephone tags existed, is built
+// afresh on the first open, with them: the lookup seeks from then on.
+TEST_F(LookupTest, AnIndexOfTheFormerFormatGainsTheTelephoneTags) {
+  addCustomer("3", "김철수", "02-555-1234", "010-1111-2222");
+  const std::string table = (dir.path() / "KWM.DBF").string();
+  {
+    xb::Table t;
+    t.open(table, xb::OpenMode::Exclusive);
+    std::vector<xb::TagSpec> older;
+    for (int n = 1; n <= t.tagCount(); ++n)
+      if (!t.tag(n).name.starts_with("TELR")) older.push_back(t.tag(n));
+    t.createIndex(older);
+    t.close();
+  }
+  {
+    // The format's number stands after the 8 bytes of the file's mark.
+    std::fstream f(dir.path() / "KWM.NSX", std::ios::in | std::ios::out | std::ios::binary);
+    const char former[4] = {2, 0, 0, 0};
+    f.seekp(8);
+    f.write(former, 4);
+  }
+  xb::Table t;
+  OpenHBCustomerTable(dir.path(), t, false);
+  std::vector<std::string> names;
+  for (int n = 1; n <= t.tagCount(); ++n) names.push_back(t.tag(n).name);
+  for (const char* tag : {"TELR12", "TELR27", "TELR28", "TELR34", "TELR35"})
+    EXPECT_NE(std::find(names.begin(), names.end(), tag), names.end()) << tag;
+  t.close();
+  EXPECT_EQ(lookup("025551234").recordNo, "         3");
+}
+
+// A telephone changed on a customer moves its key in the telephone tag: the new number finds the
+// customer, the old one no longer does.
+TEST_F(LookupTest, AChangedTelephoneIsFoundByItsNewNumber) {
+  addCustomer("3", "김철수", "02-555-1234", "");
+  EXPECT_EQ(lookup("025551234").recordNo, "         3");
+  {
+    xb::Table t;
+    OpenHBCustomerTable(dir.path(), t, false);
+    t.first();
+    t.edit();
+    dispatch::CustomerKeyFields k;
+    k.date = "2024.01.02";
+    k.name = "김철수";
+    k.phone = "02-666-4321";
+    t.setString("QMM27", k.phone);
+    t.setString("QMM55", dispatch::BuildQMM55(k));
+    t.post();
+    t.commit();
+  }
+  EXPECT_EQ(lookup("026664321").recordNo, "         3");
+  EXPECT_EQ(lookup("025551234").recordNo, "");
+}

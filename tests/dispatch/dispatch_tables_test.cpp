@@ -85,6 +85,9 @@ TEST(Catalogue, TagKeysNameFieldsOfTheirLayouts) {
         auto plus = key.find('+', p);
         std::string field = key.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
         for (auto& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        // A function of one field: the field inside the parentheses.
+        if (const auto open = field.find('('); open != std::string::npos)
+          field = field.substr(open + 1, field.find(')') - open - 1);
         EXPECT_TRUE(names.count(field)) << t.file << " tag " << tag.name << " uses missing field " << field;
         if (plus == std::string::npos) break;
         p = plus + 1;
@@ -108,6 +111,6 @@ TEST(Catalogue, CompactTagNotation) {
   const auto& partner = catalogue::opener("OpenPartnerTable");
   EXPECT_EQ(partner.tags.size(), 11u);
   EXPECT_EQ(partner.tags[partner.order - 1].name, "QMM05");
-  EXPECT_EQ(catalogue::opener("OpenHBCustomerTable").tags.size(), 12u);
+  EXPECT_EQ(catalogue::opener("OpenHBCustomerTable").tags.size(), 17u);
   EXPECT_THROW(catalogue::opener("OpenNothing"), std::out_of_range);
 }

@@ -220,7 +220,11 @@ void createTableForTags(const fs::path& path, const catalogue::OpenerDef& def) {
     for (auto& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     for (std::size_t p = 0;;) {
       const auto plus = key.find('+', p);
-      names.insert(key.substr(p, plus == std::string::npos ? std::string::npos : plus - p));
+      std::string part = key.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
+      // A key of one function of one field: the field inside the parentheses.
+      if (const auto open = part.find('('); open != std::string::npos)
+        part = part.substr(open + 1, part.find(')') - open - 1);
+      names.insert(part);
       if (plus == std::string::npos) break;
       p = plus + 1;
     }
