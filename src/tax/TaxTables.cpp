@@ -142,6 +142,9 @@ TaxRecord TaxRecord::read(const xb::Table& t) { return read(t, Fields(t)); }
 TaxRecord TaxRecord::read(const xb::Table& t, const Fields& at) {
   TaxRecord r;
   readInto(r, t, kHeaderTexts, at.texts, kHeaderNumbers, at.numbers);
+  // Rows saved before an empty masked box stored blanks hold the sub-place number's bare dashes: they mean
+  // no number, and must not print as " - -" on the drawn invoice or go to the service.
+  if (r.subPlace.find_first_not_of(" -") == std::string::npos) r.subPlace.clear();
   return r;
 }
 

@@ -606,3 +606,18 @@ TEST(TaxRegisterRules, ScopeFiltersAndSearches) {
 }
 
 }  // namespace
+
+// A sub-place number stored by older windows as the mask's bare dashes means no number; a real one is kept.
+TEST_F(TaxTest, ASubPlaceOfBareDashesReadsEmpty) {
+  const struct {
+    const char* stored;
+    const char* read;
+  } cases[] = {{"   -  -", ""}, {"-", ""}, {"", ""}, {"123-45-6", "123-45-6"}};
+  for (const auto& c : cases) {
+    headers.append();
+    headers.setString(qmtax::number, "D1");
+    headers.setString(qmtax::subPlace, c.stored);
+    headers.post();
+    EXPECT_EQ(TrimBlanks(TaxRecord::read(headers).subPlace), c.read) << '"' << c.stored << '"';
+  }
+}
