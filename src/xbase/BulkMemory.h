@@ -1,6 +1,8 @@
-// Scratch memory for the large arrays of an index build, taken from the system in huge pages where it
-// gives them: every 4 KiB page touched for the first time costs a fault, and a build over a million rows
-// touches hundreds of megabytes of fresh memory.
+// Scratch memory for large arrays (an index build's entries, a walk's span of rows), taken from the system
+// in one mapping and kept while it is large enough: every page touched for the first time costs the system
+// a clearing. An index build asks for small pages: where the system makes a fault that asks for a huge page
+// wait while it compacts memory (the usual setting, and a workstation's memory is mostly its file cache),
+// that wait was most of a million-row build, several times the faults of its small pages.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,9 @@ namespace xb {
 
 class BulkMemory {
  public:
+  enum class Pages { Small, Huge };
   BulkMemory() = default;
+  explicit BulkMemory(Pages pages) : pages_(pages) {}
   explicit BulkMemory(std::size_t bytes) { allocate(bytes); }
   ~BulkMemory() { release(); }
   BulkMemory(const BulkMemory&) = delete;
@@ -30,7 +34,7 @@ class BulkMemory {
     }
     map_ = static_cast<std::uint8_t*>(m);
     data_ = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(map_) + kHuge - 1) & ~(kHuge - 1));
-    ::madvise(data_, len_ - std::size_t(data_ - map_), MADV_HUGEPAGE);  // a hint: without it, small pages
+    if (pages_ == Pages::Huge) ::madvise(data_, len_ - std::size_t(data_ - map_), MADV_HUGEPAGE);  // a hint
   }
 
   // At least `bytes`, keeping what is held when it is large enough (its contents then as left).
@@ -50,6 +54,7 @@ class BulkMemory {
   std::uint8_t* map_ = nullptr;
   std::uint8_t* data_ = nullptr;
   std::size_t len_ = 0;
+  Pages pages_ = Pages::Small;
 };
 
 }  // namespace xb

@@ -412,7 +412,7 @@ private:
   // of it is used). spanAsked_ is the walk that last jumped into it before it was read.
   std::uint32_t spanFrom_ = 0, spanTo_ = 0, spanN_ = 0;
   std::uint64_t spanWalk_ = 0, spanAsked_ = 0;
-  BulkMemory spanHuge_;
+  BulkMemory spanHuge_{BulkMemory::Pages::Huge};
   std::unique_ptr<char[]> spanSmall_;
   std::size_t spanSmallBytes_ = 0;
   char* spanData_ = nullptr;

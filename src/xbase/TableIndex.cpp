@@ -127,8 +127,8 @@ bool TableIndex::rowsAgree(IndexFile& file) {
 }
 
 void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint32_t count, const RecordSource& read) {
-  // Room for every row at once, in memory that comes in huge pages: growing a buffer of millions of keys
-  // copies it over and over, and fresh memory costs a fault per small page touched.
+  // Room for every row at once, taken once: growing a buffer of millions of keys copies it over and over,
+  // and fresh memory costs the system a clearing of every page touched.
   const size_t tags = compiled.size();
   struct EndBuilds {
     IndexFile& f;
@@ -151,8 +151,7 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
     esz[t] = f.entryBytes(int(t) + 1);
     descending[t] = f.tag(int(t) + 1).descending;
   }
-  // The tags' entries side by side in one piece: the system clears a huge page whole at its first touch,
-  // and each piece of its own would end in one only partly used.
+  // The tags' entries side by side in one piece, one mapping for the whole build.
   size_t total = 0;
   for (size_t t = 0; t < tags; ++t) total += size_t(count) * esz[t];
   BulkMemory entryMem(total + 1);
