@@ -779,6 +779,7 @@ void writePhrases(const fs::path& dir) {
                                                                   {"식대", "지출"},     {"통신비", "지출"},
                                                                   {"사무용품", "지출"}, {"차량수리", "지출"}};
   const char* const bankDescriptions[] = {"운송료입금", "기사급여", "급여이체", "유류대", "대출상환", "공과금"};
+  const PhraseList cashList = PhraseListFor("QMB021"), bankList = PhraseListFor("QMB022");
   xb::Table t;
   OpenPhraseTable(dir, t);
   for (std::size_t i = 0; i < std::max(vehicles.size(), classes.size()); ++i) {
@@ -786,10 +787,10 @@ void writePhrases(const fs::path& dir) {
     if (i < vehicles.size()) t.setString("GVM23", vehicles[i]);
     if (i < classes.size()) t.setString("QMM04", classes[i]);
     if (i < std::size(cashDescriptions)) {
-      t.setString("QMB0211", cashDescriptions[i].first);
-      t.setString("QMB0212", cashDescriptions[i].second);
+      t.setString(cashList.field, cashDescriptions[i].first);
+      t.setString(cashList.second, cashDescriptions[i].second);
     }
-    if (i < std::size(bankDescriptions)) t.setString("QMB022", bankDescriptions[i]);
+    if (i < std::size(bankDescriptions)) t.setString(bankList.field, bankDescriptions[i]);
     t.post();
   }
 }
