@@ -132,13 +132,19 @@ public:
     std::size_t i = from;
 #if defined(__SSE2__)
     // Sixteen places at a time: a field of a hundred bytes or more is searched on every row of a scan.
+    // A place is a candidate when the needle's first, middle and last bytes all match there: with two, a
+    // number in a key full of digits and dates (a telephone in the customers' search key) left a candidate
+    // on most rows to compare whole.
     {
+      const std::size_t mid = m / 2;
       const __m128i first = _mm_set1_epi8(needle_.front()), last = _mm_set1_epi8(needle_.back());
+      const __m128i middle = _mm_set1_epi8(needle_[mid]);
       for (; i + 16 <= starts; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
-        unsigned candidates =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + mid));
+        unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last)), _mm_cmpeq_epi8(c, middle))));
         while (candidates) {
           std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
           if (samePrefix(h + at, needle_.data(), m)) return at;

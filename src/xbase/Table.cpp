@@ -41,6 +41,8 @@ constexpr std::uint32_t kGroupBlocks = 16;
 static_assert(kJumpBlocks % kGroupBlocks == 0, "a group lies in consecutive slots of the jump cache");
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
+// The stretch of the row mapping whose page tables a look over many rows fills in one call (mappedRun).
+constexpr std::size_t kPopulateBytes = std::size_t(1) << 20;
 
 // Field names are ASCII, so folding a-z is the whole of their case; the C library's toupper, called per
 // character, made name lookups a good part of every record read by name.
@@ -349,6 +351,7 @@ const FieldDef& Table::field(std::string_view name) const { return field(indexOf
 void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
   rowMapValid_ = 0;  // the file's size is looked up again before a row past the last look is mapped
+  rowMapRows_ = 0;   // and the rows read through filled stretches are asked of the count again
   newWalk();
   lastMapped_ = 0;
 }
@@ -379,6 +382,7 @@ const char* Table::readRecord(std::uint32_t recno) {
   if (recno > diskCount_) return pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength;
   if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
     return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
+  if (const char* p = filledRow(recno)) return p;
   // A tag walk comes back to rows of blocks it read before: those are not taken for the start of a walk
   // through neighbouring rows, which would read a large chunk for a row at hand.
   if (const char* p = cachedJumpRecord(recno)) {
@@ -405,6 +409,10 @@ const char* Table::readRecord(std::uint32_t recno) {
   } else if (backward) {
     n = std::min(chunk, recno);
     from = recno - n + 1;
+  }
+  if (const char* p = mappedRun(from, n)) {
+    lastMapped_ = recno;  // the walk's next row is taken for its neighbour again
+    return p + std::size_t(recno - from) * header_.recordLength;
   }
   loadChunk(from, n);
   return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
@@ -542,32 +550,87 @@ const char* Table::mappedRow(std::uint32_t recno) {
       if (rowMap_) retiredRowMaps_.emplace_back(const_cast<char*>(rowMap_), rowMapLen_);
       rowMap_ = static_cast<const char*>(m);
       rowMapLen_ = len;
+      rowMapFilled_.assign((len + kPopulateBytes - 1) / kPopulateBytes, false);
     }
   }
   return rowMap_ + at;
+}
+
+// Rows [from, from + n) side by side in the shared mapping, for a look over many rows (a filtered count or
+// scan, a walk through neighbouring rows): the page tables of the stretches they lie in are filled in one
+// call each, the first time, and the rows are then read where they lie, with no copy. Reading a large table
+// in chunks with pread copies every byte of it on every search (most of a contains-search over the
+// customers); a first touch of each page of a mapping costs a fault, several times the copy on a virtual
+// machine, where filling the tables ahead costs less than one copy, once while the data set is open. The
+// mapping shows other workstations' writes as they land, as the page cache is one. Null where the rows are
+// read with pread (mappedRow), or where the system cannot fill the tables ahead.
+const char* Table::mappedRun(std::uint32_t from, std::uint32_t n) {
+  if (n == 0 || !rowMapCanFill_) return nullptr;
+  if (!mappedRow(from) || !mappedRow(from + n - 1)) return nullptr;
+  const std::uint64_t len = header_.recordLength;
+  const std::uint64_t begin = header_.headerLength + std::uint64_t(from - 1) * len;
+  const std::uint64_t end = begin + std::uint64_t(n) * len;
+  // The rows the stored count and the file's size (as last looked up) make part of the table: they are
+  // never cut off under a data set that has the table open (mappedRow), nor are the stretches they lie in.
+  const std::uint32_t stored = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
+  const std::uint64_t inFile = rowMapValid_ > header_.headerLength ? (rowMapValid_ - header_.headerLength) / len : 0;
+  const std::uint32_t rows = std::uint32_t(std::min<std::uint64_t>(stored, inFile));
+  const std::uint64_t rowsEnd = header_.headerLength + std::uint64_t(rows) * len;
+#ifndef MADV_POPULATE_READ
+  constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14; older systems refuse it and the rows go through pread
+#endif
+  for (std::size_t s = begin / kPopulateBytes; s * kPopulateBytes < end; ++s) {
+    if (rowMapFilled_[s]) continue;
+    const std::uint64_t a = s * kPopulateBytes;
+    const std::uint64_t b = std::min<std::uint64_t>(a + kPopulateBytes, std::max(rowsEnd, end));
+    if (::madvise(const_cast<char*>(rowMap_) + a, std::size_t(b - a), MADV_POPULATE_READ) != 0) {
+      if (errno == EINVAL) rowMapCanFill_ = false;
+      return nullptr;
+    }
+    // The last stretch, filled up to the table's end, is filled again as rows are added.
+    if (b == a + kPopulateBytes) rowMapFilled_[s] = true;
+  }
+  rowMapRows_ = std::max(rowMapRows_, rows);
+  return rowMap_ + begin;
+}
+
+// A row in a stretch of the mapping whose page tables a look over many rows filled (mappedRun), read with
+// no call and no fault; null otherwise.
+const char* Table::filledRow(std::uint32_t recno) const {
+  if (recno > rowMapRows_) return nullptr;
+  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
+  return rowMapFilled_[at / kPopulateBytes] ? rowMap_ + at : nullptr;
 }
 
 void Table::unmapRows() {
   if (rowMap_) ::munmap(const_cast<char*>(rowMap_), rowMapLen_);
   for (auto [m, len] : retiredRowMaps_) ::munmap(m, len);
   retiredRowMaps_.clear();
+  rowMapFilled_.clear();
+  rowMapRows_ = 0;
   rowMap_ = nullptr;
   rowMapLen_ = 0;
   rowMapValid_ = 0;
 }
 
-// The rows in the file are read a chunk at a time, not through the mapping: a whole-table look meets every
-// page once, and the first touch of a mapped page costs several times the read of its bytes.
+// The rows in the file are read a chunk at a time: where they lie in the mapping on a local disk
+// (mappedRun), else with pread.
 void Table::forEachRowField(int index, const std::function<void(std::string_view bytes)>& visit) {
   const FieldDef& f = field(index);
   const std::size_t len = header_.recordLength;
   const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
   const std::uint32_t end = std::min(count_, diskCount_);
   std::uint32_t r = 1;
-  for (; r <= end; r += cacheN_) {
-    loadChunk(r, std::min(chunk, end - r + 1));
-    for (std::uint32_t i = 0; i < cacheN_; ++i)
-      visit(std::string_view(cache_.data() + i * len + f.offset, static_cast<std::size_t>(f.width)));
+  while (r <= end) {
+    const std::uint32_t rows = std::min(chunk, end - r + 1);
+    const char* rec = mappedRun(r, rows);
+    if (!rec) {
+      loadChunk(r, rows);
+      rec = cache_.data();
+    }
+    for (std::uint32_t i = 0; i < rows; ++i)
+      visit(std::string_view(rec + i * len + f.offset, static_cast<std::size_t>(f.width)));
+    r += rows;
   }
   // The chunk read last is not kept for a walk: it would stand for rows the walk has not reached.
   cacheFirst_ = cacheN_ = 0;
@@ -593,11 +656,10 @@ void Table::settle(std::uint32_t recno) {
   else rec_.assign(p, header_.recordLength);
 }
 
-// A forward walk in record order under a filter tests the rows a chunk at a time as read into the chunk
-// cache, without going through the order for each row, as the filtered count does: a page of the mapping
-// touched for the first time costs a fault, and on a virtual machine's shadow page tables several times
-// the read of its bytes. A chunk read in this walk serves it on; the next walk reads afresh, so that it
-// sees what other data sets wrote meanwhile. Returns the first visible row from `r` on among the rows in
+// A forward walk in record order under a filter tests the rows a chunk at a time, where they lie in the
+// mapping (mappedRun) or as read into the chunk cache, without going through the order for each row, as
+// the filtered count does. A chunk read in this walk serves it on; the next walk reads afresh, so that it
+// sees what other data sets wrote meanwhile (the mapping always shows them). Returns the first visible row from `r` on among the rows in
 // the file, or the first row after them (the caller's walk goes on from there through the rows not yet
 // written), with the order left on the row returned.
 std::uint32_t Table::scanChunks(std::uint32_t r) {
@@ -610,14 +672,21 @@ std::uint32_t Table::scanChunks(std::uint32_t r) {
   const std::size_t len = header_.recordLength;
   const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
   while (r <= end) {
-    if (scanWalk_ != jumpWalk_ || r < cacheFirst_ || r >= cacheFirst_ + cacheN_) {
-      loadChunk(r, std::min(chunk, end - r + 1));
+    std::uint32_t left = 0;
+    const char* rec = nullptr;
+    if (scanWalk_ == jumpWalk_ && r >= cacheFirst_ && r < cacheFirst_ + cacheN_) {
+      left = cacheFirst_ + cacheN_ - r;
+      rec = cache_.data() + std::size_t(r - cacheFirst_) * len;
+    } else if (const std::uint32_t rows = std::min(chunk, end - r + 1); (rec = mappedRun(r, rows))) {
+      left = rows;
+    } else {
+      loadChunk(r, rows);
       scanWalk_ = jumpWalk_;
+      left = cacheN_;
+      rec = cache_.data();
     }
     // The filter runs over the rows where they lie in the chunk; the deleted mark is read of the rows it
     // lets through only.
-    const std::uint32_t left = cacheFirst_ + cacheN_ - r;
-    const char* rec = cache_.data() + std::size_t(r - cacheFirst_) * len;
     const std::uint32_t k = filterScan_(rec, len, left);
     r += k;
     if (k == left) continue;
@@ -718,8 +787,7 @@ std::uint32_t Table::count() {
 
 // Rows of the file that are visible, counted in record order. A filter runs over the rows a chunk at a
 // time as read into the chunk cache, reading only its own bytes and the deleted mark of the rows it lets
-// through. Not through the mapping: a count touches every page of the file once, and the first touch of a
-// mapped page costs a fault, on a virtual machine's shadow page tables several times the read of its bytes.
+// through. On a local disk the rows are read where they lie in the mapping (mappedRun), else with pread.
 std::uint32_t Table::countVisibleRows() {
   std::uint32_t n = 0, r = 1;
   const std::uint32_t end = std::min(count_, diskCount_);
@@ -728,8 +796,11 @@ std::uint32_t Table::countVisibleRows() {
     const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
     while (r <= end) {
       const std::uint32_t rows = std::min(chunk, end - r + 1);
-      loadChunk(r, rows);
-      const char* rec = cache_.data();
+      const char* rec = mappedRun(r, rows);
+      if (!rec) {
+        loadChunk(r, rows);
+        rec = cache_.data();
+      }
       for (std::uint32_t i = 0; i < rows;) {
         const std::uint32_t k = filterScan_(rec, len, rows - i);
         i += k;

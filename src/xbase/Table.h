@@ -303,6 +303,8 @@ private:
   void mapHead();
   void unmapHead();
   const char* mappedRow(std::uint32_t recno);
+  const char* mappedRun(std::uint32_t from, std::uint32_t n);
+  const char* filledRow(std::uint32_t recno) const;
   void unmapRows();
   void flushPending();
   void commitAppendRun();
@@ -386,6 +388,11 @@ private:
   std::size_t rowMapLen_ = 0;
   std::uint64_t rowMapValid_ = 0;
   std::vector<std::pair<char*, std::size_t>> retiredRowMaps_;
+  // The stretches of rowMap_ (kPopulateBytes each) whose page tables a whole-table look filled in
+  // (mappedRun); false where the system cannot fill them ahead, and then such looks read with pread.
+  std::vector<bool> rowMapFilled_;
+  std::uint32_t rowMapRows_ = 0;  // rows [1, rowMapRows_] are part of the table (mappedRun)
+  bool rowMapCanFill_ = true;
   std::uint32_t mappedJump_ = 0;  // the row the walk mappedJumpWalk_ read through the mapping last
   std::uint64_t mappedJumpWalk_ = 0;
   // Rows a walk jumped to, read with pread (a row alone, or a group of blocks of neighbouring rows where the

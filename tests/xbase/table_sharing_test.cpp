@@ -334,3 +334,91 @@ TEST(TableSharing, LeftoversOfDeadPackersAndBuildersGoAtTheNextOpen) {
   close(gate[1]);
   EXPECT_EQ(exitCode(live), 0);
 }
+
+namespace {
+// The SEQ of every row a filtered walk in record order stands on.
+std::vector<int> walkedSeqs(Table& t) {
+  std::vector<int> seqs;
+  for (t.first(); !t.eof(); t.next()) seqs.push_back(static_cast<int>(t.getInt("SEQ")));
+  return seqs;
+}
+}  // namespace
+
+// Filtered counts and walks over a table of several megabytes read its rows where they lie in the mapping
+// once the first look has filled it: a row another data set changes, deletes or appends shows in the next
+// look, and the data set's own pack and zap leave it reading the new file, not the old rows.
+TEST_P(TableSharingProcesses, LooksOverManyRowsSeeWhatOthersWrote) {
+  TempDir dir;
+  const std::string path = (dir / "BIG.DBF").string();
+  Table::create(path, {{"SEQ", 'N', 8}, {"TEXT", 'C', 240}});
+  const auto textOf = [](int seq) { return seq % 1000 == 0 ? "가나다 바늘 " + std::to_string(seq) : "짚더미 " + std::to_string(seq); };
+  {
+    Table w;
+    w.open(path, OpenMode::Exclusive);
+    w.beginAppends();
+    for (int i = 1; i <= 30000; ++i) {
+      w.append();
+      w.setInt("SEQ", i);
+      w.setString("TEXT", textOf(i));
+      w.post();
+    }
+    w.commit();
+  }
+  Table reader, writer;
+  reader.open(path);
+  writer.open(path);
+  reader.setFilter("\"바늘\" $ TEXT");
+  std::vector<int> want;
+  for (int i = 1000; i <= 30000; i += 1000) want.push_back(i);
+  EXPECT_EQ(reader.count(), 30u);
+  EXPECT_EQ(walkedSeqs(reader), want);
+
+  writer.go(12345);  // a row gains the text, one loses it, one is deleted
+  writer.edit();
+  writer.setString("TEXT", "이제 바늘");
+  writer.post();
+  writer.go(20000);
+  writer.edit();
+  writer.setString("TEXT", "없음");
+  writer.post();
+  writer.go(3000);
+  writer.remove();
+  for (int i = 30001; i <= 30500; ++i) {  // and rows are added past the end of the file the reader saw
+    writer.append();
+    writer.setInt("SEQ", i);
+    writer.setString("TEXT", textOf(i) + (i == 30499 ? " 바늘" : ""));
+    writer.post();
+  }
+  want.clear();  // row numbers are the SEQs
+  for (int i = 1; i <= 30500; ++i) {
+    const bool has = i == 12345 || i == 30499 || (i <= 30000 && i % 1000 == 0 && i != 20000 && i != 3000);
+    if (has) want.push_back(i);
+  }
+  reader.refresh();
+  EXPECT_EQ(reader.count(), want.size());
+  EXPECT_EQ(walkedSeqs(reader), want);
+  writer.close();
+  reader.close();
+
+  Table own;
+  own.open(path, OpenMode::Exclusive);
+  own.setFilter("\"바늘\" $ TEXT");
+  EXPECT_EQ(own.count(), want.size());
+  for (int seq : {1000, 2000}) {
+    own.go(static_cast<std::uint32_t>(seq));
+    own.remove();
+  }
+  own.pack();  // rows move down under every number the mapping held
+  own.setFilter("\"바늘\" $ TEXT");
+  EXPECT_EQ(own.count(), want.size() - 2);
+  EXPECT_EQ(walkedSeqs(own), std::vector<int>(want.begin() + 2, want.end()));
+  own.zap();
+  EXPECT_EQ(own.count(), 0u);
+  own.append();
+  own.setInt("SEQ", 7);
+  own.setString("TEXT", "바늘");
+  own.post();
+  own.commit();
+  EXPECT_EQ(own.count(), 1u);
+  EXPECT_EQ(walkedSeqs(own), std::vector<int>{7});
+}
