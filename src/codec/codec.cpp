@@ -1,10 +1,13 @@
 // CP949 conversion through glibc iconv. iconv descriptors are costly to open, so each thread keeps one
-// per direction; ASCII text, the common case in keys and numbers, skips iconv altogether.
+// per direction; ASCII text, the common case in keys and numbers, skips iconv altogether, and text of
+// ASCII and CP949's pairs is converted through a table read from iconv once (see Cp949Table).
 #include "codec/codec.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
+#include <vector>
 
 namespace codec {
 namespace {
@@ -61,6 +64,11 @@ Converter& toUtf8Converter() {
   return c;
 }
 
+// A byte that may follow a lead byte in a CP949 pair.
+constexpr bool isTrailByte(unsigned char b) {
+  return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+}
+
 // Length of the well-formed UTF-8 sequence starting at s[i]; 1 for a stray byte, which is also what an
 // overlong form, an encoded surrogate or a cut-off sequence counts as, byte by byte.
 std::size_t utf8SeqLen(std::string_view s, std::size_t i) {
@@ -100,6 +108,100 @@ std::size_t firstDroppedCharacter(std::string_view s) {
   return std::string_view::npos;
 }
 
+// Every CP949 pair and its character, as iconv converts them, read once per process (some 24,000
+// pairs, a few milliseconds). A field read or written went through iconv's two conversion steps per
+// text, which cost more than the rest of reading a row of a report or writing a row of an append; a
+// text of ASCII and pairs found here is converted by table, anything else goes through iconv as before,
+// so the two give the same bytes (a test holds them to it for every pair and character).
+class Cp949Table {
+public:
+  Cp949Table() : decode_(126 * 256, 0), encode_(0x10000, 0) {
+    Converter toUtf8("UTF-8", "CP949");
+    std::string out;
+    std::size_t failAt = 0;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+      for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
+        if (!isTrailByte(static_cast<unsigned char>(trail))) continue;
+        const char pair[2] = {char(lead), char(trail)};
+        if (!toUtf8.run(std::string_view(pair, 2), out, failAt)) continue;
+        // One character of two or three UTF-8 bytes: the only answers the table keeps.
+        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(out[i]); };
+        std::uint32_t cp = 0;
+        if (out.size() == 2 && b(0) >= 0xC2 && b(0) <= 0xDF && (b(1) & 0xC0) == 0x80)
+          cp = (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
+        else if (out.size() == 3 && (b(0) & 0xF0) == 0xE0 && (b(1) & 0xC0) == 0x80 && (b(2) & 0xC0) == 0x80)
+          cp = (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+        if (cp < 0x80) continue;
+        std::uint32_t packed = std::uint32_t(out.size()) << 24;
+        for (std::size_t i = 0; i < out.size(); ++i) packed |= std::uint32_t(b(i)) << (8 * i);
+        decode_[(lead - 0x81) * 256 + trail] = packed;
+        // A character two pairs stand for is written by iconv, whichever pair it chooses.
+        std::uint16_t& back = encode_[cp];
+        back = back == 0 ? std::uint16_t(lead << 8 | trail) : kAmbiguous;
+      }
+  }
+
+  // CP949 to UTF-8 by table; false where a byte or pair is not in it (the caller then uses iconv).
+  bool decode(std::string_view in, std::string& out) const {
+    out.clear();
+    out.reserve(in.size() * 3 / 2 + 1);
+    for (std::size_t i = 0; i < in.size();) {
+      const auto c = static_cast<unsigned char>(in[i]);
+      if (c < 0x80) {
+        out.push_back(char(c));
+        ++i;
+        continue;
+      }
+      if (i + 1 >= in.size() || c < 0x81 || c > 0xFE) return false;
+      const std::uint32_t packed = decode_[(c - 0x81) * 256 + static_cast<unsigned char>(in[i + 1])];
+      if (packed == 0) return false;
+      const char bytes[3] = {char(packed & 0xFF), char(packed >> 8 & 0xFF), char(packed >> 16 & 0xFF)};
+      out.append(bytes, packed >> 24);
+      i += 2;
+    }
+    return true;
+  }
+
+  // UTF-8 to CP949 by table; false where a character is not in it (the caller then uses iconv).
+  bool encode(std::string_view in, std::string& out) const {
+    out.clear();
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size();) {
+      const auto c = static_cast<unsigned char>(in[i]);
+      if (c < 0x80) {
+        out.push_back(char(c));
+        ++i;
+        continue;
+      }
+      const std::size_t n = utf8SeqLen(in, i);
+      std::uint32_t cp = 0;
+      if (n == 2)
+        cp = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu);
+      else if (n == 3)
+        cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu) << 6 |
+             (static_cast<unsigned char>(in[i + 2]) & 0x3Fu);
+      else
+        return false;
+      const std::uint16_t pair = encode_[cp];
+      if (pair == 0 || pair == kAmbiguous) return false;
+      out.push_back(char(pair >> 8));
+      out.push_back(char(pair & 0xFF));
+      i += n;
+    }
+    return true;
+  }
+
+private:
+  static constexpr std::uint16_t kAmbiguous = 0xFFFF;  // no pair has FF as its trail byte
+  std::vector<std::uint32_t> decode_;  // by (lead - 0x81) * 256 + trail: UTF-8 bytes, length in the top byte
+  std::vector<std::uint16_t> encode_;  // by character: lead << 8 | trail
+};
+
+const Cp949Table& cp949Table() {
+  static const Cp949Table table;
+  return table;
+}
+
 }  // namespace
 
 bool isAscii(std::string_view s) {
@@ -113,8 +215,12 @@ bool tryToCp949(std::string_view utf8, std::string& out) {
     out.assign(utf8);
     return true;
   }
-  if (firstDroppedCharacter(utf8) != std::string_view::npos) return false;
   std::string tmp;
+  if (cp949Table().encode(utf8, tmp)) {
+    out.swap(tmp);
+    return true;
+  }
+  if (firstDroppedCharacter(utf8) != std::string_view::npos) return false;
   std::size_t failAt = 0;
   if (!toCp949Converter().run(utf8, tmp, failAt)) return false;
   out.swap(tmp);
@@ -124,6 +230,7 @@ bool tryToCp949(std::string_view utf8, std::string& out) {
 std::string toCp949(std::string_view utf8) {
   std::string out;
   if (isAscii(utf8)) return std::string(utf8);
+  if (cp949Table().encode(utf8, out)) return out;
   std::size_t failAt = 0;
   if (firstDroppedCharacter(utf8) == std::string_view::npos && toCp949Converter().run(utf8, out, failAt)) return out;
   // The refused character is found one character at a time: iconv's offset may lie past it.
@@ -141,11 +248,6 @@ std::string toCp949(std::string_view utf8) {
 
 namespace {
 
-// A byte that may follow a lead byte in a CP949 pair.
-constexpr bool isTrailByte(unsigned char b) {
-  return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
-}
-
 // Converts what converts; at each byte or pair that stands for no character, `replace(rest)` (rest
 // beginning with it) says what stands in its place. A lead byte followed by a trail byte is one pair
 // whether or not it has a character, so damage never shifts the reading of the bytes after it.
@@ -153,6 +255,7 @@ template <class Replace>
 std::string decodeCp949(std::string_view cp949, Replace replace) {
   if (isAscii(cp949)) return std::string(cp949);
   std::string result;
+  if (cp949Table().decode(cp949, result)) return result;
   std::size_t failAt = 0;
   Converter& converter = toUtf8Converter();
   if (converter.run(cp949, result, failAt)) return result;

@@ -4,8 +4,43 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The system's own conversion, the reference the codec's table must give the same bytes as.
+bool iconvConvert(const char* to, const char* from, const std::string& in, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  out.assign(in.size() * 4 + 8, '\0');
+  char* inp = const_cast<char*>(in.data());
+  std::size_t inLeft = in.size();
+  char* outp = out.data();
+  std::size_t outLeft = out.size();
+  const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return ok;
+}
+
+std::string utf8Of(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += char(c);
+  } else if (c < 0x800) {
+    s += char(0xC0 | (c >> 6));
+    s += char(0x80 | (c & 0x3F));
+  } else {
+    s += char(0xE0 | (c >> 12));
+    s += char(0x80 | ((c >> 6) & 0x3F));
+    s += char(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+}  // namespace
 
 TEST(Codec, RoundTripsKoreanAndAscii) {
   for (std::string text : {"", "abc 123", "홍길동", "가|나~다", "서울특별시 강남구 (주)누리", "똠방각하 뷁"}) {
@@ -113,4 +148,33 @@ TEST(Codec, MalformedUtf8CountsTwoPerByte) {
     EXPECT_EQ(codec::cp949Width(text), width) << testing::PrintToString(text);
     EXPECT_THROW(codec::toCp949(text), codec::EncodingError);
   }
+}
+
+// Text of ASCII and CP949 pairs is converted by a table the codec reads from iconv once: every pair iconv
+// reads, and every character of the basic plane, must come out as iconv makes it, alone and amid other text.
+TEST(Codec, TableConversionGivesIconvsBytesForEveryPairAndCharacter) {
+  int pairs = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x00; trail <= 0xFF; ++trail) {
+      const std::string pair{char(lead), char(trail)};
+      std::string want;
+      if (!iconvConvert("UTF-8", "CP949", pair, want)) continue;
+      ++pairs;
+      ASSERT_EQ(codec::toUtf8(pair), want) << std::hex << lead << ' ' << trail;
+      ASSERT_EQ(codec::toUtf8Storable("a" + pair + "1"), "a" + want + "1") << std::hex << lead << ' ' << trail;
+    }
+  EXPECT_GT(pairs, 17000);
+  int characters = 0;
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string text = utf8Of(c);
+    std::string want, got;
+    const bool has = iconvConvert("CP949", "UTF-8", text, want);
+    characters += has;
+    ASSERT_EQ(codec::tryToCp949(text, got), has) << std::hex << unsigned(c);
+    if (!has) continue;
+    ASSERT_EQ(got, want) << std::hex << unsigned(c);
+    ASSERT_EQ(codec::toCp949("x" + text + "가"), "x" + want + "\xB0\xA1") << std::hex << unsigned(c);
+  }
+  EXPECT_GT(characters, 17000);
 }
