@@ -503,6 +503,11 @@ const char* Table::jumpRecord(std::uint32_t recno) {
       mappedJumpWalk_ = jumpWalk_;
       return p;
     }
+  // A walk that dwells in a group (a month's rows in date order, spread over the file) has the page tables
+  // of the megabyte around it filled (mappedRun): its rows are then read where they lie, by this walk and
+  // by the next, where the group's read copied 64 KB for the few rows of it the walk wanted.
+  if (dwelling)
+    if (const char* p = mappedRun(recno, 1)) return p;
   // The first miss in a group reads its row alone, into the front of its block's slot (copying the rest of
   // the block is a good part of the read when the rows lie far apart); the second reads the whole group,
   // aligned, so that its blocks lie side by side in the file and in the cache and one read fills them.

@@ -422,3 +422,49 @@ TEST_P(TableSharingProcesses, LooksOverManyRowsSeeWhatOthersWrote) {
   EXPECT_EQ(own.count(), 1u);
   EXPECT_EQ(walkedSeqs(own), std::vector<int>{7});
 }
+
+// A tag walk that dwells among the rows it jumps to (one group of rows of every seven, over megabytes) reads
+// them where they lie in the mapping once it has been filled: a row another data set changes shows in the
+// next walk, and the walk meets every row of its group once, in the tag's order.
+TEST_P(TableSharingProcesses, DwellingTagWalksSeeWhatOthersWrote) {
+  TempDir dir;
+  const std::string path = (dir / "DWELL.DBF").string();
+  Table::create(path, {{"GRP", 'N', 2}, {"SEQ", 'N', 8}, {"TEXT", 'C', 240}});
+  Table::ensureIndex(path, {{"GRPSEQ", "str(GRP,2)+str(SEQ,8)", ""}});
+  const int rows = 20000;
+  {
+    Table w;
+    w.open(path, OpenMode::Exclusive);
+    w.beginAppends();
+    for (int i = 1; i <= rows; ++i) {
+      w.append();
+      w.setInt("GRP", i % 7);
+      w.setInt("SEQ", i);
+      w.setString("TEXT", "행 " + std::to_string(i));
+      w.post();
+    }
+    w.commit();
+  }
+  Table reader, writer;
+  reader.open(path);
+  writer.open(path);
+  reader.setIndexOrder("GRPSEQ");
+  reader.setRange(" 3", " 3");
+  const auto walk = [&reader] {
+    std::vector<std::string> seen;
+    for (reader.first(); !reader.eof(); reader.next())
+      seen.push_back(std::to_string(reader.getInt("SEQ")) + ":" + reader.getString("TEXT"));
+    return seen;
+  };
+  std::vector<std::string> want;
+  for (int i = 3; i <= rows; i += 7) want.push_back(std::to_string(i) + ":행 " + std::to_string(i));
+  EXPECT_EQ(walk(), want);
+  for (int i : {3, 7003, 19995}) {
+    writer.go(static_cast<std::uint32_t>(i));
+    writer.edit();
+    writer.setString("TEXT", "고침 " + std::to_string(i));
+    writer.post();
+    want[std::size_t((i - 3) / 7)] = std::to_string(i) + ":고침 " + std::to_string(i);
+  }
+  EXPECT_EQ(walk(), want);
+}
