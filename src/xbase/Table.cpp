@@ -607,6 +607,13 @@ const char* Table::filledRow(std::uint32_t recno) const {
   return rowMapFilled_[at / kPopulateBytes] ? rowMap_ + at : nullptr;
 }
 
+// Rows [from, from + n) of the file side by side: in the mapping (mappedRun), else read into the chunk cache.
+const char* Table::chunkRows(std::uint32_t from, std::uint32_t n) {
+  if (const char* p = mappedRun(from, n)) return p;
+  loadChunk(from, n);
+  return cache_.data();
+}
+
 void Table::unmapRows() {
   if (rowMap_) ::munmap(const_cast<char*>(rowMap_), rowMapLen_);
   for (auto [m, len] : retiredRowMaps_) ::munmap(m, len);
@@ -628,11 +635,7 @@ void Table::forEachRowField(int index, const std::function<void(std::string_view
   std::uint32_t r = 1;
   while (r <= end) {
     const std::uint32_t rows = std::min(chunk, end - r + 1);
-    const char* rec = mappedRun(r, rows);
-    if (!rec) {
-      loadChunk(r, rows);
-      rec = cache_.data();
-    }
+    const char* rec = chunkRows(r, rows);
     for (std::uint32_t i = 0; i < rows; ++i)
       visit(std::string_view(rec + i * len + f.offset, static_cast<std::size_t>(f.width)));
     r += rows;
@@ -801,11 +804,7 @@ std::uint32_t Table::countVisibleRows() {
     const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
     while (r <= end) {
       const std::uint32_t rows = std::min(chunk, end - r + 1);
-      const char* rec = mappedRun(r, rows);
-      if (!rec) {
-        loadChunk(r, rows);
-        rec = cache_.data();
-      }
+      const char* rec = chunkRows(r, rows);
       for (std::uint32_t i = 0; i < rows;) {
         const std::uint32_t k = filterScan_(rec, len, rows - i);
         i += k;

@@ -305,6 +305,7 @@ private:
   const char* mappedRow(std::uint32_t recno);
   const char* mappedRun(std::uint32_t from, std::uint32_t n);
   const char* filledRow(std::uint32_t recno) const;
+  const char* chunkRows(std::uint32_t from, std::uint32_t n);
   void unmapRows();
   void flushPending();
   void commitAppendRun();
