@@ -41,8 +41,9 @@ constexpr std::uint32_t kGroupBlocks = 16;
 static_assert(kJumpBlocks % kGroupBlocks == 0, "a group lies in consecutive slots of the jump cache");
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
-// The stretch of the row mapping whose page tables a look over many rows fills in one call (mappedRun).
-constexpr std::size_t kPopulateBytes = std::size_t(1) << 20;
+// The piece of the row mapping whose page tables are filled at once (mappedRun): the 16 pages a dwelling
+// walk's group of blocks spans; a look over many rows fills neighbouring pieces in one call.
+constexpr std::size_t kPopulateBytes = std::size_t(64) << 10;
 
 // Field names are ASCII, so folding a-z is the whole of their case; the C library's toupper, called per
 // character, made name lookups a good part of every record read by name.
@@ -351,7 +352,7 @@ const FieldDef& Table::field(std::string_view name) const { return field(indexOf
 void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
   rowMapValid_ = 0;  // the file's size is looked up again before a row past the last look is mapped
-  rowMapRows_ = 0;   // and the rows read through filled stretches are asked of the count again
+  rowMapRows_ = 0;   // and the rows read through filled pieces are asked of the count again
   newWalk();
   lastMapped_ = 0;
 }
@@ -504,7 +505,7 @@ const char* Table::jumpRecord(std::uint32_t recno) {
       return p;
     }
   // A walk that dwells in a group (a month's rows in date order, spread over the file) has the page tables
-  // of the megabyte around it filled (mappedRun): its rows are then read where they lie, by this walk and
+  // of the 64 KB around its row filled (mappedRun): its rows are then read where they lie, by this walk and
   // by the next, where the group's read copied 64 KB for the few rows of it the walk wanted.
   if (dwelling)
     if (const char* p = mappedRun(recno, 1)) return p;
@@ -562,7 +563,7 @@ const char* Table::mappedRow(std::uint32_t recno) {
 }
 
 // Rows [from, from + n) side by side in the shared mapping, for a look over many rows (a filtered count or
-// scan, a walk through neighbouring rows): the page tables of the stretches they lie in are filled in one
+// scan, a walk through neighbouring rows): the page tables of the pieces they lie in are filled in one
 // call each, the first time, and the rows are then read where they lie, with no copy. Reading a large table
 // in chunks with pread copies every byte of it on every search (most of a contains-search over the
 // customers); a first touch of each page of a mapping costs a fault, several times the copy on a virtual
@@ -576,7 +577,7 @@ const char* Table::mappedRun(std::uint32_t from, std::uint32_t n) {
   const std::uint64_t begin = header_.headerLength + std::uint64_t(from - 1) * len;
   const std::uint64_t end = begin + std::uint64_t(n) * len;
   // The rows the stored count and the file's size (as last looked up) make part of the table: they are
-  // never cut off under a data set that has the table open (mappedRow), nor are the stretches they lie in.
+  // never cut off under a data set that has the table open (mappedRow), nor are the pieces they lie in.
   const std::uint32_t stored = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
   const std::uint64_t inFile = rowMapValid_ > header_.headerLength ? (rowMapValid_ - header_.headerLength) / len : 0;
   const std::uint32_t rows = std::uint32_t(std::min<std::uint64_t>(stored, inFile));
@@ -584,22 +585,30 @@ const char* Table::mappedRun(std::uint32_t from, std::uint32_t n) {
 #ifndef MADV_POPULATE_READ
   constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14; older systems refuse it and the rows go through pread
 #endif
-  for (std::size_t s = begin / kPopulateBytes; s * kPopulateBytes < end; ++s) {
-    if (rowMapFilled_[s]) continue;
-    const std::uint64_t a = s * kPopulateBytes;
-    const std::uint64_t b = std::min<std::uint64_t>(a + kPopulateBytes, std::max(rowsEnd, end));
+  // Neighbouring pieces not yet filled are filled in one call.
+  const std::size_t last = std::size_t((end - 1) / kPopulateBytes);
+  for (std::size_t s = std::size_t(begin / kPopulateBytes); s <= last;) {
+    if (rowMapFilled_[s]) {
+      ++s;
+      continue;
+    }
+    std::size_t t = s;
+    while (t < last && !rowMapFilled_[t + 1]) ++t;
+    const std::uint64_t a = std::uint64_t(s) * kPopulateBytes;
+    const std::uint64_t b = std::min<std::uint64_t>(std::uint64_t(t + 1) * kPopulateBytes, std::max(rowsEnd, end));
     if (::madvise(const_cast<char*>(rowMap_) + a, std::size_t(b - a), MADV_POPULATE_READ) != 0) {
       if (errno == EINVAL) rowMapCanFill_ = false;
       return nullptr;
     }
-    // The last stretch, filled up to the table's end, is filled again as rows are added.
-    if (b == a + kPopulateBytes) rowMapFilled_[s] = true;
+    // The last piece, filled up to the table's end, is filled again as rows are added.
+    for (; s <= t; ++s)
+      if (std::uint64_t(s + 1) * kPopulateBytes <= b) rowMapFilled_[s] = true;
   }
   rowMapRows_ = std::max(rowMapRows_, rows);
   return rowMap_ + begin;
 }
 
-// A row in a stretch of the mapping whose page tables a look over many rows filled (mappedRun), read with
+// A row in a piece of the mapping whose page tables a look over many rows filled (mappedRun), read with
 // no call and no fault; null otherwise.
 const char* Table::filledRow(std::uint32_t recno) const {
   if (recno > rowMapRows_) return nullptr;

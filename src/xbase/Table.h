@@ -389,7 +389,7 @@ private:
   std::size_t rowMapLen_ = 0;
   std::uint64_t rowMapValid_ = 0;
   std::vector<std::pair<char*, std::size_t>> retiredRowMaps_;
-  // The stretches of rowMap_ (kPopulateBytes each) whose page tables a whole-table look filled in
+  // The pieces of rowMap_ (kPopulateBytes each) whose page tables a whole-table look filled in
   // (mappedRun); false where the system cannot fill them ahead, and then such looks read with pread.
   std::vector<bool> rowMapFilled_;
   std::uint32_t rowMapRows_ = 0;  // rows [1, rowMapRows_] are part of the table (mappedRun)
