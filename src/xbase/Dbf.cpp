@@ -190,6 +190,7 @@ std::string buildHeader(const DbfHeader& h) {
 }
 
 std::size_t cp949CutLength(std::string_view s, std::size_t width) {
+  if (s.size() <= width) return s.size();  // nothing is cut: every text written to a field of room
   std::size_t i = 0;
   while (i < s.size()) {
     std::size_t n = codec::isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
