@@ -676,9 +676,9 @@ void Table::settle(std::uint32_t recno) {
 // A forward walk in record order under a filter tests the rows a chunk at a time, where they lie in the
 // mapping (mappedRun) or as read into the chunk cache, without going through the order for each row, as
 // the filtered count does. A chunk read in this walk serves it on; the next walk reads afresh, so that it
-// sees what other data sets wrote meanwhile (the mapping always shows them). Returns the first visible row from `r` on among the rows in
-// the file, or the first row after them (the caller's walk goes on from there through the rows not yet
-// written), with the order left on the row returned.
+// sees what other data sets wrote meanwhile (the mapping always shows them). Returns the first visible row
+// from `r` on among the rows in the file, or the first row after them (the caller's walk goes on from there
+// through the rows not yet written), with the order left on the row returned.
 std::uint32_t Table::scanChunks(std::uint32_t r) {
   // Without a filter the walk reads the rows in chunks through readRecord. Asked first: a tag walk comes
   // here on every step.

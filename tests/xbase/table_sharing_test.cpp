@@ -351,7 +351,9 @@ TEST_P(TableSharingProcesses, LooksOverManyRowsSeeWhatOthersWrote) {
   TempDir dir;
   const std::string path = (dir / "BIG.DBF").string();
   Table::create(path, {{"SEQ", 'N', 8}, {"TEXT", 'C', 240}});
-  const auto textOf = [](int seq) { return seq % 1000 == 0 ? "가나다 바늘 " + std::to_string(seq) : "짚더미 " + std::to_string(seq); };
+  const auto textOf = [](int seq) {
+    return (seq % 1000 == 0 ? "가나다 바늘 " : "짚더미 ") + std::to_string(seq);
+  };
   {
     Table w;
     w.open(path, OpenMode::Exclusive);
