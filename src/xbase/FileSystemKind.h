@@ -1,5 +1,5 @@
-// Whether an open file lies on a network file system, where shared memory mappings of it are not kept
-// coherent with other workstations and every read under a lock has to go to the file itself.
+// Whether an open file lies on a network file system, where a read without the lock may be answered from a
+// cache that other workstations' writes have not reached: there every read under a lock goes to the file.
 #pragma once
 
 namespace xb {

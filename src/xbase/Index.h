@@ -202,10 +202,9 @@ private:
       }
     }
   }
-  bool cacheCurrent() const;
+  bool cacheCurrent();
   void lockForMiss();
-  void mapHeader();
-  void unmapHeader();
+  void noteFileKind();
   void lockRead();
   void unlockRead();
   // Reads the fixed header under the lock; false when it says a writer was interrupted.
@@ -231,8 +230,6 @@ private:
   // A page buffer (its bytes as left), and the cache's buffers given back for the next: see IndexFile.cpp.
   static std::unique_ptr<Page> takePage();
   void clearCache();
-  uint8_t* mappedPage(uint32_t no);
-  void unmapPages();
   void readPage(uint32_t no, uint8_t* into);
 
   // Pages.
@@ -281,13 +278,7 @@ private:
   bool readOnly_ = false;
   bool abandoned_ = false;  // an update was given up: trees in memory and in the file are not to be trusted
   std::function<void(IndexFile&)> rebuilder_;
-  uint8_t* header_ = nullptr;  // the header page, mapped shared (local disks only): read and written without system calls
-  // The whole file, mapped shared beside the header (local disks only): pages are copied in and out
-  // of the cache with memcpy instead of a system call each. Only bytes the file is known to hold are touched.
-  uint8_t* map_ = nullptr;
-  size_t mapLen_ = 0;
-  uint64_t fileBytes_ = 0;    // the file's size as last seen
-  bool sizeChecked_ = false;  // fileBytes_ was read in this lock session
+  bool local_ = false;  // not on a network share: a reader may glance at the header without the lock
   short lockType_ = 0;
   uint64_t counter_ = 0;        // change counter as last read
   uint64_t generation_ = 1;     // steps whenever cached positions may be stale

@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <cassert>
 #include <mutex>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -105,6 +104,7 @@ std::unique_ptr<IndexFile::Page> IndexFile::takePage() {
   p->dirtyFrom = p->dirtyTo = 0;
   p->used = true;
   p->sumsKnown = false;
+  p->wasFrom = p->wasTo = 0;
   return p;
 }
 
@@ -124,69 +124,18 @@ IndexFile::~IndexFile() {
     // The mark stays: the next opener syncs the file.
   }
   clearCache();
-  unmapPages();
-  unmapHeader();
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
 }
 
-void IndexFile::mapHeader() {
-  unmapHeader();
-  // On a network share another workstation's header changes do not reach the mapping: there the header is
-  // only ever read and written through the file, under the lock.
-  if (isNetworkFile(fd_)) return;
-  void* m = MAP_FAILED;
-  if constexpr (std::endian::native == std::endian::little)  // the header's numbers are stored in place
-    m = ::mmap(nullptr, kPageSize, readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  // Without it every read takes the lock and the header goes through pread and pwrite.
-  if (m != MAP_FAILED) header_ = static_cast<uint8_t*>(m);
-}
-
-void IndexFile::unmapHeader() {
-  if (header_) ::munmap(header_, kPageSize);
-  header_ = nullptr;
-}
-
-void IndexFile::unmapPages() {
-  if (map_) ::munmap(map_, mapLen_);
-  map_ = nullptr;
-  mapLen_ = 0;
-  fileBytes_ = 0;
-  sizeChecked_ = false;
-}
-
-// Page `no` in the mapping of the file; null when it has to go through pread and pwrite (a network
-// share, a page the file does not hold yet, no mapping to be had). The file's size is looked up once
-// per lock session, so a page past the end is never touched through the mapping.
-uint8_t* IndexFile::mappedPage(uint32_t no) {
-  if (!header_) return nullptr;  // the header is mapped exactly where the pages may be
-  const uint64_t end = (uint64_t(no) + 1) * kPageSize;
-  if (!sizeChecked_) {
-    if (!fileSize(fd_, fileBytes_)) return nullptr;
-    sizeChecked_ = true;
-  }
-  if (end > fileBytes_) return nullptr;
-  if (end > mapLen_) {
-    // Room to grow: bytes past the end of the file are never touched before the file holds them.
-    uint64_t want = fileBytes_ + fileBytes_ / 4 + (uint64_t(16) << 20);
-    want = (want + kPageSize - 1) / kPageSize * kPageSize;
-    void* m = ::mmap(nullptr, size_t(want), readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (m == MAP_FAILED) return nullptr;
-    if (map_) ::munmap(map_, mapLen_);  // nothing points into it: pages are copied out
-    map_ = static_cast<uint8_t*>(m);
-    mapLen_ = size_t(want);
-  }
-  return map_ + uint64_t(no) * kPageSize;
-}
+// Pages and header are read with pread, never through a mapping of the file: another program that cuts
+// the file leaves an error naming it, never a signal. On a network share another workstation's header
+// changes are seen only under the lock, so there every reading takes it.
+void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 
 int IndexFile::reserveRoom(uint64_t need) {
   if (readOnly_) return 0;
   uint64_t size = 0, held = 0;
   if (!fileSize(fd_, size, &held)) return 0;  // the writes themselves will say what is wrong
-  if (writeDepth_ > 0) {
-    // Nobody else writes until our update ends, so the size stays good for it: no second look.
-    fileBytes_ = size;
-    sizeChecked_ = true;
-  }
   // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
   if (held >= size + need + 4 * kPageSize) return 0;
   if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(size), off_t(2 * need)) == 0) return 0;
@@ -195,8 +144,7 @@ int IndexFile::reserveRoom(uint64_t need) {
 }
 
 void IndexFile::readPage(uint32_t no, uint8_t* into) {
-  if (const uint8_t* m = mappedPage(no)) std::memcpy(into, m, kPageSize);
-  else preadAll(fd_, into, kPageSize, off_t(no) * kPageSize, path_);
+  preadAll(fd_, into, kPageSize, off_t(no) * kPageSize, path_);
 }
 
 std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std::vector<TagSpec>& tags) {
@@ -242,7 +190,7 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   f->headerPages_ = headerPages;
   f->pageCount_ = headerPages;
   f->counter_ = 1;
-  f->mapHeader();
+  f->noteFileKind();
   for (const auto& t : tags) {
     TagInfo ti;
     ti.definition = t;
@@ -362,7 +310,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, IndexOpenSta
     f->tags_.push_back(std::move(ti));
   }
   f->headerPages_ = headerPages;
-  f->mapHeader();
+  f->noteFileKind();
   // The tag directory reads: the rest of the header and the trees' tops are checked as every lock
   // session reads them.
   const bool sound = f->readHeader() && f->structureSound();
@@ -464,8 +412,7 @@ void IndexFile::releaseUnsynced() {
 bool IndexFile::readHeader() {
   uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
-  if (header_) std::memcpy(buf, header_, len);  // under the lock: the file's current bytes
-  else preadAll(fd_, buf, len, 0, path_);
+  preadAll(fd_, buf, len, 0, path_);
   if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
   uint64_t c = get64(buf + 24);
   if (c != counter_) {
@@ -482,30 +429,26 @@ bool IndexFile::readHeader() {
 }
 
 void IndexFile::writeFixedHeader() {
-  if (header_) {
-    // In place in the shared page: the fields, then the counter, then the update flag, in that order
-    // (see cacheCurrent).
-    put32(header_ + 20, pageCount_);
-    put32(header_ + 36, freeHead_);
-    for (size_t i = 0; i < tags_.size(); ++i)
-      for (int w = 0; w < 2; ++w) put32(header_ + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
-    put64(header_ + kFixedHeader + 8 * tags_.size(),
-          headerCheck(pageCount_, freeHead_, header_ + kFixedHeader, tags_.size()));
-    __atomic_store_n(reinterpret_cast<uint64_t*>(header_ + 24), counter_, __ATOMIC_RELEASE);
-    __atomic_store_n(reinterpret_cast<uint32_t*>(header_ + 32), uint32_t(writeDepth_ > 0 || holdMark_ ? 1 : 0),
-                     __ATOMIC_RELEASE);
-    return;
-  }
   uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
   preadAll(fd_, buf, kFixedHeader, 0, path_);
+  const uint32_t wasBusy = get32(buf + 32), busy = writeDepth_ > 0 || holdMark_ ? 1 : 0;
   put32(buf + 20, pageCount_);
   put64(buf + 24, counter_);
-  put32(buf + 32, writeDepth_ > 0 || holdMark_ ? 1 : 0);
   put32(buf + 36, freeHead_);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
   put64(buf + kFixedHeader + 8 * tags_.size(), headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size()));
+  // A cleared flag is written after the counter, in a call of its own: a reader that glances at the flag
+  // and then the counter without the lock (cacheCurrent) sees the stepped counter once it sees the flag
+  // cleared. Within one call the bytes may land in any order.
+  if (busy == 0 && wasBusy != 0) {
+    pwriteAll(fd_, buf, len, 0, path_);
+    put32(buf + 32, 0);
+    pwriteAll(fd_, buf + 32, 4, 32, path_);
+    return;
+  }
+  put32(buf + 32, busy);
   pwriteAll(fd_, buf, len, 0, path_);
 }
 
@@ -516,7 +459,6 @@ void IndexFile::dropCache() {
 }
 
 void IndexFile::trimCache() {
-  sizeChecked_ = false;  // called as every lock session begins
   if (cache_.size() <= kCacheLimit || !dirty_.empty()) return;
   // Second chance: pages used since the last sweep (the upper levels of every tree, above all) stay;
   // the others go until a quarter of the room is free. The file did not change, so positions held by
@@ -534,14 +476,15 @@ void IndexFile::trimCache() {
     }
 }
 
-bool IndexFile::cacheCurrent() const {
-  // The header page is mapped: a glance at the change counter and the update flag costs no system call.
-  if (!header_ || cache_.empty() || forceLock_) return false;
-  // The flag first: a writer steps the counter before it clears the flag, so a cleared flag seen here
-  // means the counter read next is at least that writer's.
-  uint32_t busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(header_ + 32), __ATOMIC_ACQUIRE);
-  uint64_t c = __atomic_load_n(reinterpret_cast<const uint64_t*>(header_ + 24), __ATOMIC_ACQUIRE);
-  return c == counter_ && busy == 0;
+bool IndexFile::cacheCurrent() {
+  // A glance at the update flag and the change counter, two reads where the lock, the header and the
+  // unlock are three calls. On a share the file's bytes are current only under the lock.
+  if (!local_ || cache_.empty() || forceLock_) return false;
+  // The flag first, in a call of its own: a writer steps the counter before it clears the flag
+  // (writeFixedHeader), so a cleared flag seen here means the counter read next is at least that writer's.
+  uint8_t busy[4], c[8];
+  if (!readFull(fd_, busy, 4, 32) || !readFull(fd_, c, 8, 24)) return false;  // the locked reading says why
+  return get32(busy) == 0 && get64(c) == counter_;
 }
 
 void IndexFile::lockRead() {
@@ -730,6 +673,14 @@ void IndexFile::freePage(uint32_t no) {
 
 void IndexFile::touch(Page& p, size_t from, size_t to) {
   if (!p.dirty) {
+    // A change of a few bytes keeps them as they were, and the page header, for the check (flushDirty).
+    p.wasFrom = p.wasTo = 0;
+    if (p.sumsKnown && from >= kPageHeader && to > from && to - from <= 64) {
+      p.wasFrom = uint16_t(kPageHeader + ((from - kPageHeader) & ~size_t(7)));
+      p.wasTo = uint16_t(std::min<size_t>(kPageSize, kPageHeader + ((to - kPageHeader + 7) & ~size_t(7))));
+      std::memcpy(p.was, p.d + p.wasFrom, p.wasTo - p.wasFrom);
+      std::memcpy(p.wasHead, p.d, kPageHeader);
+    }
     p.dirty = true;
     p.dirtyFrom = uint16_t(from);
     p.dirtyTo = uint16_t(to);
@@ -743,8 +694,7 @@ void IndexFile::touch(Page& p, size_t from, size_t to) {
 void IndexFile::flushDirty() {
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
-  // Pages the file holds are copied into the mapping; the rest (new pages past the end, or every page
-  // on a network share) go by pwrite, a run of neighbouring pages in one call.
+  // Pages go by pwrite, a run of neighbouring pages in one call.
   std::vector<iovec> run;
   uint32_t runFirst = 0;
   auto writeRun = [&] {
@@ -761,7 +711,6 @@ void IndexFile::flushDirty() {
         pwriteAll(fd_, run[i].iov_base, kPageSize, off_t(runFirst + i) * kPageSize, path_);
       at += n;
     }
-    fileBytes_ = std::max<uint64_t>(fileBytes_, (uint64_t(runFirst) + run.size()) * kPageSize);
     run.clear();
   };
   for (uint32_t no : dirty_) {
@@ -771,29 +720,26 @@ void IndexFile::flushDirty() {
     uint8_t* d = pg.d;
     const size_t tag = get16(d + 4) / 2u;
     const uint32_t esz = d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz;
-    uint8_t* m = mappedPage(no);
     // A few bytes changed under a header as it was (an inner page's count on every insert below it): the
-    // check follows from the sums of the page as the mapping still holds it, not from all its bytes again.
-    const bool few = m && pg.sumsKnown && pg.dirtyFrom >= kPageHeader && pg.dirtyTo > pg.dirtyFrom &&
-                     pg.dirtyTo - pg.dirtyFrom <= 64 && std::memcmp(m, d, kCheckAt) == 0 &&
-                     std::memcmp(m + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) == 0;
+    // check follows from the sums of the page as the file still holds it (the bytes kept by touch), not
+    // from all its bytes again.
+    const bool few = pg.sumsKnown && pg.wasTo > pg.wasFrom && pg.dirtyFrom >= pg.wasFrom && pg.dirtyTo <= pg.wasTo &&
+                     std::memcmp(pg.wasHead, d, kCheckAt) == 0 &&
+                     std::memcmp(pg.wasHead + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) == 0;
     if (few) {
-      putCheck(d, recheckPage(d, m, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
+      uint8_t was[kPageSize];
+      std::memcpy(was, d, kPageSize);
+      std::memcpy(was + pg.wasFrom, pg.was, pg.wasTo - pg.wasFrom);
+      putCheck(d, recheckPage(d, was, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
       assert(pageSealed(d, esz));
     } else {
       sealPage(d, esz, &pg.sums);
       pg.sumsKnown = true;
     }
-    if (m) {
-      // Only the changed bytes: the rest of the mapped page already holds what the cache holds (the
-      // cache is dropped whenever the file moved under it).
-      std::memcpy(m, pg.d, kPageHeader);
-      if (pg.dirtyTo > pg.dirtyFrom) std::memcpy(m + pg.dirtyFrom, pg.d + pg.dirtyFrom, pg.dirtyTo - pg.dirtyFrom);
-    } else {
-      if (!run.empty() && runFirst + run.size() != no) writeRun();
-      if (run.empty()) runFirst = no;
-      run.push_back({it->second->d, kPageSize});
-    }
+    pg.wasFrom = pg.wasTo = 0;
+    if (!run.empty() && runFirst + run.size() != no) writeRun();
+    if (run.empty()) runFirst = no;
+    run.push_back({it->second->d, kPageSize});
   }
   if (!run.empty()) writeRun();
   for (uint32_t no : dirty_) {
@@ -814,9 +760,7 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   if (writeDepth_ > 0 || readDepth_ > 0) throw Error("색인을 쓰는 중에는 바꿀 수 없습니다: " + path_);
   std::swap(fd_, fresh->fd_);
   readOnly_ = fresh->readOnly_;
-  unmapPages();
-  fresh->unmapPages();
-  mapHeader();
+  noteFileKind();
   headerPages_ = fresh->headerPages_;
   pageCount_ = fresh->pageCount_;
   freeHead_ = fresh->freeHead_;
@@ -869,8 +813,7 @@ bool IndexFile::structureSound() {
   if (!headerSealed_ || pageCount_ < headerPages_ || uint64_t(pageCount_) * kPageSize > uint64_t(st.st_size))
     return false;
   if (freeHead_ != 0 && (freeHead_ < headerPages_ || freeHead_ >= pageCount_)) return false;
-  sizeChecked_ = false;
-  std::vector<uint8_t> top(kPageSize), below(kPageSize);  // the root, and a page under it
+  std::vector<uint8_t> top(kPageSize), below(kPageSize), under(kPageSize);  // the root, and a page under it
   auto inFile = [&](uint32_t no) { return no >= headerPages_ && no < pageCount_; };
   bool anyTree = false;
   for (size_t ti = 0; ti < tags_.size(); ++ti) {
@@ -897,10 +840,12 @@ bool IndexFile::structureSound() {
         const uint32_t child = get32(e + t.esz), stored = get32(e + t.esz + 4);
         if (child == root) return false;
         counts[w] += stored;
-        // Looked at where the file is mapped; on a share every page read is a round trip, and there the
-        // top page's own fields are all that is checked.
-        const uint8_t* c = mappedPage(child);
-        if (!c) continue;
+        // On a share every page read is a round trip: there the top page's own fields are all that is
+        // checked.
+        if (!local_) continue;
+        if (child >= pageCount_) return false;
+        readPage(child, under.data());
+        const uint8_t* c = under.data();
         if (!pageSound(c, treeId, top[1] - 1)) return false;
         const int cn = get16(c + 2);
         uint64_t sum = 0;
@@ -911,14 +856,15 @@ bool IndexFile::structureSound() {
       }
       // Down both edges: the first leaf has nothing before it and the last nothing after, so a walk
       // that ends at a leaf without a next one has seen the whole tree.
-      for (int side = 0; side < 2 && header_; ++side) {
+      for (int side = 0; side < 2 && local_; ++side) {
         std::memcpy(below.data(), top.data(), kPageSize);
         for (int guard = 0; below[1] != 0; ++guard) {
           const int bn = get16(below.data() + 2);
           const uint32_t child = get32(below.data() + kPageHeader + size_t(side ? bn - 1 : 0) * (t.esz + 8) + t.esz);
-          const uint8_t* c = mappedPage(child);
-          if (guard > kMaxDepth || !c || !pageSound(c, treeId, below[1] - 1)) return false;
-          std::memcpy(below.data(), c, kPageSize);
+          if (guard > kMaxDepth || !inFile(child)) return false;
+          readPage(child, under.data());
+          if (!pageSound(under.data(), treeId, below[1] - 1)) return false;
+          std::memcpy(below.data(), under.data(), kPageSize);
         }
         if (get32(below.data() + (side ? 8 : 12)) != 0) return false;
       }

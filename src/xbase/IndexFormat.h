@@ -186,6 +186,11 @@ struct IndexFile::Page {
   // The sums of the page's check as the file holds it (read, or last written): set when `sumsKnown`.
   bool sumsKnown = false;
   nsx::CheckLanes sums;
+  // Bytes [wasFrom, wasTo) and the header as the file holds them, kept by a change of a few bytes
+  // (touch): the check of the changed page follows from the sums and these.
+  uint16_t wasFrom = 0, wasTo = 0;
+  uint8_t wasHead[nsx::kPageHeader];
+  uint8_t was[80];
   uint8_t d[kPageSize];
 
   uint8_t type() const { return d[0]; }

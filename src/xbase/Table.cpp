@@ -22,7 +22,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,10 +39,6 @@ constexpr std::size_t kJumpBlocks = 256;       // blocks a walk keeps, about a m
 constexpr std::uint32_t kGroupBlocks = 16;
 static_assert(kJumpBlocks % kGroupBlocks == 0, "a group lies in consecutive slots of the jump cache");
 constexpr std::size_t kPendingBytes = 1024 * 1024;
-constexpr std::size_t kHeadMap = 4096;  // the header page, mapped for the record count
-// The piece of the row mapping whose page tables are filled at once (mappedRun): the 16 pages a dwelling
-// walk's group of blocks spans; a look over many rows fills neighbouring pieces in one call.
-constexpr std::size_t kPopulateBytes = std::size_t(64) << 10;
 
 // Field names are ASCII, so folding a-z is the whole of their case; the C library's toupper, called per
 // character, made name lookups a good part of every record read by name.
@@ -154,7 +149,6 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   try {
     readHeader();
     localFile_ = !isNetworkFile(fd_);
-    mapHead();
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
       if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
       cipher_ = std::make_unique<RecordCipher>(header_.extra, password_, name_);
@@ -166,7 +160,6 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   } catch (...) {
     memo_.reset();
     cipher_.reset();
-    unmapHead();
     ::close(fd_);
     fd_ = -1;
     throw;
@@ -291,7 +284,6 @@ void Table::close() {
   }
   memo_.reset();
   cipher_.reset();
-  unmapHead();
   ::close(fd_);  // drops every OFD lock of this data set
   fd_ = -1;
   state_ = State::Closed;
@@ -351,10 +343,8 @@ const FieldDef& Table::field(std::string_view name) const { return field(indexOf
 
 void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
-  rowMapValid_ = 0;  // the file's size is looked up again before a row past the last look is mapped
-  rowMapRows_ = 0;   // and the rows read through filled pieces are asked of the count again
   newWalk();
-  lastMapped_ = 0;
+  lastJump_ = 0;
 }
 
 void Table::clearPosition() {
@@ -383,24 +373,23 @@ const char* Table::readRecord(std::uint32_t recno) {
   if (recno > diskCount_) return pending_.data() + std::size_t(recno - diskCount_ - 1) * header_.recordLength;
   if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
     return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
-  if (const char* p = filledRow(recno)) return p;
   // A tag walk comes back to rows of blocks it read before: those are not taken for the start of a walk
   // through neighbouring rows, which would read a large chunk for a row at hand.
   if (const char* p = cachedJumpRecord(recno)) {
-    lastMapped_ = recno;
+    lastJump_ = recno;
     return p;
   }
   // A walk through neighbouring rows reads them in large chunks; a jump reads the one row.
-  const std::uint32_t near = cacheN_ > 0 ? 0 : lastMapped_;
+  const std::uint32_t near = cacheN_ > 0 ? 0 : lastJump_;
   const bool forward = (cacheN_ > 0 && recno == cacheFirst_ + cacheN_) || (near != 0 && recno == near + 1);
   const bool backward = (cacheN_ > 0 && recno + 1 == cacheFirst_) || (near != 0 && recno + 1 == near);
-  lastMapped_ = 0;
-  // A jump reads its row alone (through the mapping on a local disk, else with pread), or the blocks of
+  lastJump_ = 0;
+  // A jump reads its row alone, or the blocks of
   // neighbouring rows where the walk dwells: the rows a tag walk jumps to (one customer's runs over the
   // years) are mostly met once.
   if (!forward && !backward) {
     const char* p = jumpRecord(recno);
-    lastMapped_ = recno;
+    lastJump_ = recno;
     return p;
   }
   std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / header_.recordLength));
@@ -410,10 +399,6 @@ const char* Table::readRecord(std::uint32_t recno) {
   } else if (backward) {
     n = std::min(chunk, recno);
     from = recno - n + 1;
-  }
-  if (const char* p = mappedRun(from, n)) {
-    lastMapped_ = recno;  // the walk's next row is taken for its neighbour again
-    return p + std::size_t(recno - from) * header_.recordLength;
   }
   loadChunk(from, n);
   return cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength;
@@ -489,26 +474,11 @@ const char* Table::jumpRecord(std::uint32_t recno) {
     jumpCache_.resize(kJumpBlocks * blockBytes);
     jumpBlocks_.resize(kJumpBlocks);
   }
-  // The row a jump read through the mapping last, read again (a walk reads its row more than once).
-  if (recno == mappedJump_ && mappedJumpWalk_ == jumpWalk_)
-    if (const char* p = mappedRow(recno)) return p;
   const std::uint32_t block = (recno - 1) / per;
   const std::uint32_t group = block / kGroupBlocks;
   JumpMiss& missed = jumpMisses_[group % jumpMisses_.size()];
   const bool dwelling = missed.walk == jumpWalk_ && missed.group == group;
   missed = {jumpWalk_, group};
-  // A first miss in a group is a row alone: read through the mapping where it can be, with no call.
-  if (!dwelling)
-    if (const char* p = mappedRow(recno)) {
-      mappedJump_ = recno;
-      mappedJumpWalk_ = jumpWalk_;
-      return p;
-    }
-  // A walk that dwells in a group (a month's rows in date order, spread over the file) has the page tables
-  // of the 64 KB around its row filled (mappedRun): its rows are then read where they lie, by this walk and
-  // by the next, where the group's read copied 64 KB for the few rows of it the walk wanted.
-  if (dwelling)
-    if (const char* p = mappedRun(recno, 1)) return p;
   // The first miss in a group reads its row alone, into the front of its block's slot (copying the rest of
   // the block is a good part of the read when the rows lie far apart); the second reads the whole group,
   // aligned, so that its blocks lie side by side in the file and in the cache and one read fills them.
@@ -530,112 +500,13 @@ const char* Table::jumpRecord(std::uint32_t recno) {
   return at + std::size_t(recno - from) * header_.recordLength;
 }
 
-// A row a walk jumps to, in a shared mapping of the file: a jump then costs no system call, and the first
-// touch of a page maps its neighbours too (the pread of a single row cost three times the fault on a
-// walk over one customer's runs, each far from the last). Only rows the stored count makes part of the
-// table, and that the file holds: those are cut off only by a data set opened alone, never under a data
-// set that has the table open (a run's rows beyond the count may be taken back, and a short file must read
-// as the error it is, not as a signal). Null where the row goes through pread: a network share, whose
-// mapping other workstations' writes do not reach, an enciphered table, rows beyond the count.
-const char* Table::mappedRow(std::uint32_t recno) {
-  if (!localFile_ || !head_ || cipher_ || recno > diskCount_) return nullptr;
-  if constexpr (std::endian::native != std::endian::little) return nullptr;
-  if (recno > __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE)) return nullptr;
-  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
-  const std::uint64_t end = at + header_.recordLength;
-  if (end > rowMapValid_ || end > rowMapLen_) {
-    std::uint64_t size = 0;
-    if (!fileSize(fd_, size) || size < end) return nullptr;
-    rowMapValid_ = size;
-    if (end > rowMapLen_) {
-      // Room to grow: pages past the end of the file are never touched before rows reach them.
-      const std::size_t len = std::size_t(size + size / 4 + (std::uint64_t(1) << 20));
-      void* m = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
-      if (m == MAP_FAILED) return nullptr;
-      // A row handed out a moment ago may still be read from the old one: it goes at close.
-      if (rowMap_) retiredRowMaps_.emplace_back(const_cast<char*>(rowMap_), rowMapLen_);
-      rowMap_ = static_cast<const char*>(m);
-      rowMapLen_ = len;
-      rowMapFilled_.assign((len + kPopulateBytes - 1) / kPopulateBytes, false);
-    }
-  }
-  return rowMap_ + at;
-}
-
-// Rows [from, from + n) side by side in the shared mapping, for a look over many rows (a filtered count or
-// scan, a walk through neighbouring rows): the page tables of the pieces they lie in are filled in one
-// call each, the first time, and the rows are then read where they lie, with no copy. Reading a large table
-// in chunks with pread copies every byte of it on every search (most of a contains-search over the
-// customers); a first touch of each page of a mapping costs a fault, several times the copy on a virtual
-// machine, where filling the tables ahead costs less than one copy, once while the data set is open. The
-// mapping shows other workstations' writes as they land, as the page cache is one. Null where the rows are
-// read with pread (mappedRow), or where the system cannot fill the tables ahead.
-const char* Table::mappedRun(std::uint32_t from, std::uint32_t n) {
-  if (n == 0 || !rowMapCanFill_) return nullptr;
-  if (!mappedRow(from) || !mappedRow(from + n - 1)) return nullptr;
-  const std::uint64_t len = header_.recordLength;
-  const std::uint64_t begin = header_.headerLength + std::uint64_t(from - 1) * len;
-  const std::uint64_t end = begin + std::uint64_t(n) * len;
-  // The rows the stored count and the file's size (as last looked up) make part of the table: they are
-  // never cut off under a data set that has the table open (mappedRow), nor are the pieces they lie in.
-  const std::uint32_t stored = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
-  const std::uint64_t inFile = rowMapValid_ > header_.headerLength ? (rowMapValid_ - header_.headerLength) / len : 0;
-  const std::uint32_t rows = std::uint32_t(std::min<std::uint64_t>(stored, inFile));
-  const std::uint64_t rowsEnd = header_.headerLength + std::uint64_t(rows) * len;
-#ifndef MADV_POPULATE_READ
-  constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14; older systems refuse it and the rows go through pread
-#endif
-  // Neighbouring pieces not yet filled are filled in one call.
-  const std::size_t last = std::size_t((end - 1) / kPopulateBytes);
-  for (std::size_t s = std::size_t(begin / kPopulateBytes); s <= last;) {
-    if (rowMapFilled_[s]) {
-      ++s;
-      continue;
-    }
-    std::size_t t = s;
-    while (t < last && !rowMapFilled_[t + 1]) ++t;
-    const std::uint64_t a = std::uint64_t(s) * kPopulateBytes;
-    const std::uint64_t b = std::min<std::uint64_t>(std::uint64_t(t + 1) * kPopulateBytes, std::max(rowsEnd, end));
-    if (::madvise(const_cast<char*>(rowMap_) + a, std::size_t(b - a), MADV_POPULATE_READ) != 0) {
-      if (errno == EINVAL) rowMapCanFill_ = false;
-      return nullptr;
-    }
-    // The last piece, filled up to the table's end, is filled again as rows are added.
-    for (; s <= t; ++s)
-      if (std::uint64_t(s + 1) * kPopulateBytes <= b) rowMapFilled_[s] = true;
-  }
-  rowMapRows_ = std::max(rowMapRows_, rows);
-  return rowMap_ + begin;
-}
-
-// A row in a piece of the mapping whose page tables a look over many rows filled (mappedRun), read with
-// no call and no fault; null otherwise.
-const char* Table::filledRow(std::uint32_t recno) const {
-  if (recno > rowMapRows_) return nullptr;
-  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
-  return rowMapFilled_[at / kPopulateBytes] ? rowMap_ + at : nullptr;
-}
-
-// Rows [from, from + n) of the file side by side: in the mapping (mappedRun), else read into the chunk cache.
+// Rows [from, from + n) of the file side by side, read into the chunk cache.
 const char* Table::chunkRows(std::uint32_t from, std::uint32_t n) {
-  if (const char* p = mappedRun(from, n)) return p;
   loadChunk(from, n);
   return cache_.data();
 }
 
-void Table::unmapRows() {
-  if (rowMap_) ::munmap(const_cast<char*>(rowMap_), rowMapLen_);
-  for (auto [m, len] : retiredRowMaps_) ::munmap(m, len);
-  retiredRowMaps_.clear();
-  rowMapFilled_.clear();
-  rowMapRows_ = 0;
-  rowMap_ = nullptr;
-  rowMapLen_ = 0;
-  rowMapValid_ = 0;
-}
-
-// The rows in the file are read a chunk at a time: where they lie in the mapping on a local disk
-// (mappedRun), else with pread.
+// The rows in the file are read a chunk at a time.
 void Table::forEachRowField(int index, const std::function<void(std::string_view bytes)>& visit) {
   const FieldDef& f = field(index);
   const std::size_t len = header_.recordLength;
@@ -673,12 +544,12 @@ void Table::settle(std::uint32_t recno) {
   else rec_.assign(p, header_.recordLength);
 }
 
-// A forward walk in record order under a filter tests the rows a chunk at a time, where they lie in the
-// mapping (mappedRun) or as read into the chunk cache, without going through the order for each row, as
-// the filtered count does. A chunk read in this walk serves it on; the next walk reads afresh, so that it
-// sees what other data sets wrote meanwhile (the mapping always shows them). Returns the first visible row
-// from `r` on among the rows in the file, or the first row after them (the caller's walk goes on from there
-// through the rows not yet written), with the order left on the row returned.
+// A forward walk in record order under a filter tests the rows a chunk at a time as read into the chunk
+// cache, without going through the order for each row, as the filtered count does. A chunk read in this
+// walk serves it on; the next walk reads afresh, so that it sees what other data sets wrote meanwhile.
+// Returns the first visible row from `r` on among the rows in the file, or the first row after them (the
+// caller's walk goes on from there through the rows not yet written), with the order left on the row
+// returned.
 std::uint32_t Table::scanChunks(std::uint32_t r) {
   // Without a filter the walk reads the rows in chunks through readRecord. Asked first: a tag walk comes
   // here on every step.
@@ -694,10 +565,8 @@ std::uint32_t Table::scanChunks(std::uint32_t r) {
     if (scanWalk_ == jumpWalk_ && r >= cacheFirst_ && r < cacheFirst_ + cacheN_) {
       left = cacheFirst_ + cacheN_ - r;
       rec = cache_.data() + std::size_t(r - cacheFirst_) * len;
-    } else if (const std::uint32_t rows = std::min(chunk, end - r + 1); (rec = mappedRun(r, rows))) {
-      left = rows;
     } else {
-      loadChunk(r, rows);
+      loadChunk(r, std::min(chunk, end - r + 1));
       scanWalk_ = jumpWalk_;
       left = cacheN_;
       rec = cache_.data();
@@ -804,7 +673,7 @@ std::uint32_t Table::count() {
 
 // Rows of the file that are visible, counted in record order. A filter runs over the rows a chunk at a
 // time as read into the chunk cache, reading only its own bytes and the deleted mark of the rows it lets
-// through. On a local disk the rows are read where they lie in the mapping (mappedRun), else with pread.
+// through.
 std::uint32_t Table::countVisibleRows() {
   std::uint32_t n = 0, r = 1;
   const std::uint32_t end = std::min(count_, diskCount_);
@@ -1072,53 +941,25 @@ void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, b
   if (!writeFull(fd_, out, len, at)) ioError("레코드를 쓸 수 없습니다.");
 }
 
-// The record count in the file header: read from the header mapping when there is one (an aligned
-// 32-bit load). A data set at the full commit level stores the count with pwrite, whose bytes may land one
-// at a time, so a count that grew may have been read half-written; the rows it counts are written before
-// it, so one beyond the rows the file holds is read again, after the look at the file has let it land.
+// The record count in the file header. A writer's count may land a byte at a time, so a count that grew
+// may have been read half-written; the rows it counts are written before it, so one beyond the rows the
+// file holds is read again, after the look at the file has let it land.
 std::uint32_t Table::diskRecordCount() {
-  if constexpr (std::endian::native == std::endian::little)
-    if (head_) {
-      const auto* at = reinterpret_cast<const std::uint32_t*>(head_ + 4);
-      const std::uint32_t seen = __atomic_load_n(at, __ATOMIC_ACQUIRE);
-      if (seen <= diskCount_) return seen;
-      std::uint64_t size = 0;
-      if (fileSize(fd_, size) && size >= header_.headerLength &&
-          (size - header_.headerLength) / header_.recordLength >= seen)
-        return seen;
-      return __atomic_load_n(at, __ATOMIC_ACQUIRE);
-    }
-  char c[4];
-  if (!readFull(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
-  return le32(c);
-}
-
-void Table::mapHead() {
-  unmapHead();
-  if (!localFile_) return;
-  void* m = ::mmap(nullptr, kHeadMap, readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (m != MAP_FAILED) head_ = static_cast<char*>(m);  // without it the header is read and written with pread/pwrite
-}
-
-void Table::unmapHead() {
-  if (head_) ::munmap(head_, kHeadMap);
-  head_ = nullptr;
-  unmapRows();  // they are mapped only while the count is
+  auto stored = [&] {
+    char c[4];
+    if (!readFull(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
+    return le32(c);
+  };
+  const std::uint32_t seen = stored();
+  if (seen <= diskCount_) return seen;
+  std::uint64_t size = 0;
+  if (fileSize(fd_, size) && size >= header_.headerLength &&
+      (size - header_.headerLength) / header_.recordLength >= seen)
+    return seen;
+  return stored();
 }
 
 void Table::writeCount(std::uint32_t count) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Stored into the shared page: other processes see it at once, with no system call. The full commit
-    // level's next sync (of the next post, the commit or the close) takes it to the disk; until then every
-    // opener counts the rows the file holds. That level writes it with pwrite instead: a store through the
-    // mapping after each sync faulted to make the page writable again, and each sync had to write-protect
-    // it, flushing the page tables of every processor, which cost more than the call.
-    if (head_ && !readOnly_ && level_ != CommitLevel::Full) {
-      std::memcpy(head_ + 1, today_, 3);
-      __atomic_store_n(reinterpret_cast<std::uint32_t*>(head_ + 4), count, __ATOMIC_RELEASE);
-      return;
-    }
-  }
   char b[7];
   std::memcpy(b, today_, 3);
   putLe32(b + 3, count);
@@ -1542,7 +1383,6 @@ void Table::pack() {
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   localFile_ = !isNetworkFile(fd_);
-  mapHead();
   header_.recordCount = kept;
   diskCount_ = count_ = kept;
   resetCaches();

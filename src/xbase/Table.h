@@ -300,13 +300,7 @@ private:
   void writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark, bool synced = false);
   void writeCount(std::uint32_t count);
   std::uint32_t diskRecordCount();
-  void mapHead();
-  void unmapHead();
-  const char* mappedRow(std::uint32_t recno);
-  const char* mappedRun(std::uint32_t from, std::uint32_t n);
-  const char* filledRow(std::uint32_t recno) const;
   const char* chunkRows(std::uint32_t from, std::uint32_t n);
-  void unmapRows();
   void flushPending();
   void commitAppendRun();
   void requireNoAppendRun(const char* what) const;
@@ -376,26 +370,12 @@ private:
   bool eof_ = true, bof_ = true;
   std::uint32_t lockedRecord_ = 0;
 
-  // Rows are read with pread, but for a walk's jumps on a local disk (mappedRow). On a local disk the header
-  // page is mapped shared, so that the record count
-  // is read and written with no system call; on a network share other workstations' writes do not reach a
-  // mapping, so there the count is read (and written) with pread and pwrite.
+  // Rows are read with pread into the caches below, never through a mapping of the file: another program
+  // that cuts the file (a foreign dBase program, an older copy written over it) then leaves an error
+  // naming the table, or rows as they were, never a signal; and on a virtual machine the first touch of
+  // each page of a mapping costs several times the copy. localFile_: the table is not on a network share.
   bool localFile_ = false;
-  char* head_ = nullptr;  // the header page, mapped shared (writable unless read-only) for the record count
-  std::uint32_t lastMapped_ = 0;  // the row a jump read last (a walk from it reads chunks)
-  // The rows a jump reads on a local disk (mappedRow): the mapping, its length, the file's size at the last
-  // look, and mappings given up for a larger one (unmapped at close).
-  const char* rowMap_ = nullptr;
-  std::size_t rowMapLen_ = 0;
-  std::uint64_t rowMapValid_ = 0;
-  std::vector<std::pair<char*, std::size_t>> retiredRowMaps_;
-  // The pieces of rowMap_ (kPopulateBytes each) whose page tables a whole-table look filled in
-  // (mappedRun); false where the system cannot fill them ahead, and then such looks read with pread.
-  std::vector<bool> rowMapFilled_;
-  std::uint32_t rowMapRows_ = 0;  // rows [1, rowMapRows_] are part of the table (mappedRun)
-  bool rowMapCanFill_ = true;
-  std::uint32_t mappedJump_ = 0;  // the row the walk mappedJumpWalk_ read through the mapping last
-  std::uint64_t mappedJumpWalk_ = 0;
+  std::uint32_t lastJump_ = 0;  // the row a jump read last (a walk from it reads chunks)
   // Rows a walk jumped to, read with pread (a row alone, or a group of blocks of neighbouring rows where the
   // walk dwells) and kept for the one walk (until the next first, last, go or seek): a jump to a row read
   // before costs no call.

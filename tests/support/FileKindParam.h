@@ -1,5 +1,5 @@
 // A test fixture parameter that runs a test twice: on local files, and as if every file lay on a network
-// share, where the engine reads and writes only through the file (no shared mappings).
+// share, where the engine reads the file's header only under its lock.
 #pragma once
 
 #include "xbase/FileSystemKindTesting.h"

@@ -1,5 +1,6 @@
-// Files on a network share are never mapped shared: checked in /proc/self/maps while data sets work on a
-// table and its index, against the same work on a local disk, where the mappings are expected.
+// Table and index files are never mapped shared, on a network share (where other workstations' writes would
+// not reach a mapping) nor on a local disk (where another program cutting the file would kill the reader
+// with a signal): checked in /proc/self/maps while data sets work on a table and its index.
 #include "support/FileKindParam.h"
 #include "support/SkipReason.h"
 #include "support/TempDir.h"
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,22 +45,15 @@ bool onLocalDisk(const std::string& path) {
 
 class SharedMappings : public OnLocalAndNetworkFiles {
 protected:
-  // On a network share: none at all. On a local disk: the table and its index are mapped, which shows
-  // that the check would see a mapping if one were made.
   void expectMappings(const std::string& dbf, const std::string& nsx, const char* when) {
     SCOPED_TRACE(when);
-    if (GetParam()) {
-      EXPECT_EQ(sharedMappingsOf(dbf), 0);
-      EXPECT_EQ(sharedMappingsOf(nsx), 0);
-    } else {
-      EXPECT_GT(sharedMappingsOf(dbf), 0);
-      EXPECT_GT(sharedMappingsOf(nsx), 0);
-    }
+    EXPECT_EQ(sharedMappingsOf(dbf), 0);
+    EXPECT_EQ(sharedMappingsOf(nsx), 0);
   }
 };
 INSTANTIATE_FILE_KINDS(SharedMappings);
 
-TEST_P(SharedMappings, NoneOnNetworkFilesWhileDataSetsReadAndWrite) {
+TEST_P(SharedMappings, NoneWhileDataSetsReadAndWrite) {
   TempDir dir;
   const std::string dbf = (dir / "NET.DBF").string(), nsx = (dir / "NET.NSX").string();
   Table::create(dbf, {{"CODE", 'C', 8}, {"NUM", 'N', 6}});
@@ -66,6 +61,16 @@ TEST_P(SharedMappings, NoneOnNetworkFilesWhileDataSetsReadAndWrite) {
   xb::testing::forceNetworkFiles(false);
   if (!GetParam() && !onLocalDisk(dbf)) SKIP_FOR_ENVIRONMENT("the temporary folder is not on a local disk");
   xb::testing::forceNetworkFiles(GetParam());
+  {
+    // The check sees a mapping where one is made.
+    const int fd = ::open(dbf.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* m = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    EXPECT_EQ(sharedMappingsOf(dbf), 1);
+    ::munmap(m, 4096);
+    ::close(fd);
+  }
   {
     Table a, b;
     a.open(dbf);
