@@ -18,13 +18,12 @@
 //   size as well: two writes to the disk, where SQLite's log, rewriting a file that keeps its size, makes
 //   one).
 // Usage: xbase_bench [--quick] [parent folder] [Google Benchmark options]   (--quick: a tenth of the rows)
-// xbase_bench --workload [--quick] [parent folder] runs workload W alone instead, on the run history's own
-// layout (KWH, 24 fields; 1,000,000 rows, 100,000 with --quick): W1 append every row, W2 build three tags,
-// W5 10,000 seeks of a customer each walked while it is that customer, W6 a tenth of the rows appended with
-// the three tags kept, each a post on the shared table.
+// (Workload W, on the run history's own layout, is workload_bench.)
 // After Google Benchmark's table come the lines "BENCH <figure> ours_ns=.. sqlite_ns=.. speedup=.." (and
 // "limit_ns=.." for the scan), ns per operation: per row, seek, walk or append; each with the process's CPU
 // time of the same work ("ours_cpu_ns=.. sqlite_cpu_ns=.. cpu_speedup=.."), which holds on a busy machine.
+// Each side's timed work is checked (rows appended, counted and walked, keys found, every tag's keys, both
+// sides' counts alike); a figure whose work was not done is named and the program ends non-zero.
 #include "BenchClock.h"
 #include "xbase/FileIo.h"
 #include "xbase/Table.h"
@@ -166,9 +165,20 @@ struct PerOp {
   double ns = 0, cpuNs = 0;
 };
 
+// The work a side's timed pass did (rows counted, keys found), checked at the end: a figure whose work was
+// not done is named and the program ends non-zero. `want`: what it must be (0: more than none); `same`: the
+// two sides must agree.
+struct Work {
+  bool seen = false;
+  std::uint64_t done = 0;
+};
+
 struct Figure {
   std::string name;
   PerOp ours, peer, limit;
+  Work oursWork, peerWork;
+  std::uint64_t want = 0;
+  bool same = false;
 };
 
 struct Run {
@@ -183,12 +193,51 @@ struct Run {
   Figure& figure(const std::string& name) {
     for (Figure& f : figures)
       if (f.name == name) return f;
-    figures.push_back(Figure{name, {}, {}, {}});
+    figures.push_back(Figure{name, {}, {}, {}, {}, {}, 0, false});
     return figures.back();
   }
 };
 
 Run run;
+
+void worked(const char* figure, bool ours, std::uint64_t done, std::uint64_t want = 0, bool same = false) {
+  Figure& f = run.figure(figure);
+  (ours ? f.oursWork : f.peerWork) = Work{true, done};
+  f.want = want;
+  f.same = same;
+}
+
+// What a figure's work lacks; empty when it was done.
+std::string lack(const Figure& f) {
+  std::string why;
+  auto side = [&](const char* who, const PerOp& p, const Work& w) {
+    if (p.ns <= 0) return;
+    if (!w.seen) why += std::string(who) + ": no check of its work; ";
+    else if (f.want ? w.done != f.want : w.done == 0 && !f.same)
+      why += std::string(who) + " did " + std::to_string(w.done) + (f.want ? " of " + std::to_string(f.want) : "") + "; ";
+  };
+  side("ours", f.ours, f.oursWork);
+  side("sqlite", f.peer, f.peerWork);
+  if (f.same && f.ours.ns > 0 && f.peer.ns > 0 && f.oursWork.done != f.peerWork.done)
+    why += "ours " + std::to_string(f.oursWork.done) + " against sqlite " + std::to_string(f.peerWork.done) + "; ";
+  return why;
+}
+
+// Rows the table at `path` counts, as another data set opening it sees them.
+std::uint64_t rowsOf(const std::string& path) {
+  xb::Table t;
+  t.open(path);
+  return t.recordCount();
+}
+
+std::uint64_t peerRows() {
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(run.db, "SELECT count(*) FROM runs", -1, &st, nullptr), run.db, "prepare");
+  check(sqlite3_step(st), run.db, "count");
+  const std::uint64_t n = std::uint64_t(sqlite3_column_int64(st, 0));
+  sqlite3_finalize(st);
+  return n;
+}
 
 // Records one timed pass of `ops` operations as the benchmark's time and as the figure's ns per operation.
 PerOp finish(benchmark::State& state, Timed took, std::uint64_t ops) {
@@ -309,6 +358,7 @@ std::size_t touched = 0;  // keeps the reads from being optimised away
 void BM_AppendOurs(benchmark::State& state) {
   for (auto _ : state) {
     run.figure("append").ours = finish(state, appendOurs(run.dbf, xb::OpenMode::Shared, true, run.rows), run.rows);
+    worked("append", true, rowsOf(run.dbf), run.rows);
     run.oursFilled = true;
     run.oursTags = 0;
   }
@@ -317,7 +367,10 @@ void BM_AppendOurs(benchmark::State& state) {
 void BM_AppendExclusiveOurs(benchmark::State& state) {
   const std::string other = (run.folder / "RUNS2.DBF").string();
   for (auto _ : state)
+  {
     run.figure("append_exclusive").ours = finish(state, appendOurs(other, xb::OpenMode::Exclusive, false, run.rows), run.rows);
+    worked("append_exclusive", true, rowsOf(other), run.rows);
+  }
   std::filesystem::remove(other);
 }
 
@@ -326,7 +379,10 @@ std::uint32_t eachCount() { return run.rows / 10; }
 void BM_AppendEachOurs(benchmark::State& state) {
   const std::string other = (run.folder / "EACH.DBF").string();
   for (auto _ : state)
+  {
     run.figure("append_each").ours = finish(state, appendOurs(other, xb::OpenMode::Shared, false, eachCount()), eachCount());
+    worked("append_each", true, rowsOf(other), eachCount());
+  }
   std::filesystem::remove(other);
 }
 
@@ -337,6 +393,7 @@ void BM_AppendEachSqlite(benchmark::State& state) {
   for (auto _ : state) {
     newPeer(path);
     run.figure("append_each").peer = finish(state, insertRows(1, eachCount(), false), eachCount());
+    worked("append_each", false, peerRows(), eachCount());
   }
   sqlite3_close(run.db);
   run.db = keep;
@@ -348,6 +405,8 @@ void BM_AppendSqlite(benchmark::State& state) {
     const PerOp ns = finish(state, appendPeer(), run.rows);
     run.figure("append").peer = ns;
     run.figure("append_exclusive").peer = ns;
+    worked("append", false, peerRows(), run.rows);
+    worked("append_exclusive", false, peerRows(), run.rows);
   }
 }
 
@@ -356,9 +415,11 @@ void BM_ScanOurs(benchmark::State& state) {
   for (auto _ : state) {
     xb::Table t;
     t.open(run.dbf);
+    std::uint64_t n = 0;
     Stopwatch start;
-    for (t.first(); !t.eof(); t.next()) touched += t.getBytes(4).size();
+    for (t.first(); !t.eof(); t.next(), ++n) touched += t.getBytes(4).size();
     run.figure("scan").ours = finish(state, start.elapsed(), run.rows);
+    worked("scan", true, n, run.rows);
   }
 }
 
@@ -367,9 +428,11 @@ void BM_ScanSqlite(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT F05 FROM runs", -1, &st, nullptr), db, "prepare");
+    std::uint64_t n = 0;
     Stopwatch start;
-    while (sqlite3_step(st) == SQLITE_ROW) touched += std::size_t(sqlite3_column_bytes(st, 0));
+    for (; sqlite3_step(st) == SQLITE_ROW; ++n) touched += std::size_t(sqlite3_column_bytes(st, 0));
     run.figure("scan").peer = finish(state, start.elapsed(), run.rows);
+    worked("scan", false, n, run.rows);
     sqlite3_finalize(st);
   }
 }
@@ -404,6 +467,7 @@ void containsOurs(benchmark::State& state, const char* figure, bool walk) {
       n = t.count();
     run.figure(figure).ours = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = n;
+    worked(figure, true, n, 0, true);
   }
 }
 
@@ -423,6 +487,7 @@ void containsPeer(benchmark::State& state, const char* figure, const char* sql, 
     check(rc, db, figure);
     run.figure(figure).peer = finish(state, start.elapsed(), run.rows);
     state.counters["matches"] = double(n);
+    worked(figure, false, std::uint64_t(n), 0, true);
     sqlite3_finalize(st);
   }
 }
@@ -442,12 +507,14 @@ void BM_GotoRandomOurs(benchmark::State& state) {
   for (auto _ : state) {
     xb::Table t;
     t.open(run.dbf);
+    std::uint64_t n = 0;
     Stopwatch start;
     for (std::uint32_t r : targets) {
-      t.go(r);
+      n += t.go(r);
       touched += t.getBytes(0).size();
     }
     run.figure("goto_random").ours = finish(state, start.elapsed(), targets.size());
+    worked("goto_random", true, n, targets.size());
   }
 }
 
@@ -457,13 +524,15 @@ void BM_GotoRandomSqlite(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT F01 FROM runs WHERE rowid = ?", -1, &st, nullptr), db, "prepare");
+    std::uint64_t n = 0;
     Stopwatch start;
     for (std::uint32_t r : targets) {
       sqlite3_bind_int64(st, 1, r);
-      if (sqlite3_step(st) == SQLITE_ROW) touched += std::size_t(sqlite3_column_bytes(st, 0));
+      if (sqlite3_step(st) == SQLITE_ROW) touched += std::size_t(sqlite3_column_bytes(st, 0)), ++n;
       sqlite3_reset(st);
     }
     run.figure("goto_random").peer = finish(state, start.elapsed(), targets.size());
+    worked("goto_random", false, n, targets.size());
     sqlite3_finalize(st);
   }
 }
@@ -589,6 +658,15 @@ void BM_BuildTagsOurs(benchmark::State& state) {
     Stopwatch start;
     buildOurs(kThreeTags);
     run.figure("build_three_tags").ours = finish(state, start.elapsed(), 1);
+    // Every tag holds a key for every row.
+    xb::Table t;
+    t.open(run.dbf);
+    std::uint64_t keys = t.tagCount() == 3 ? run.rows : 0;
+    for (int n = 1; n <= t.tagCount(); ++n) {
+      t.setIndexOrder(n);
+      if (t.count() != run.rows) keys = 0;
+    }
+    worked("build_three_tags", true, keys, run.rows);
   }
 }
 
@@ -600,6 +678,7 @@ void BM_BuildTagsSqlite(benchmark::State& state) {
     Stopwatch start;
     exec(kThreeIndexes);
     run.figure("build_three_tags").peer = finish(state, start.elapsed(), 1);
+    worked("build_three_tags", false, run.rows, run.rows);  // an index SQLite could not build stops at check()
     run.peerTags = 3;
   }
 }
@@ -611,6 +690,7 @@ void BM_ExactSeekOurs(benchmark::State& state) {
   for (auto _ : state) {
     std::uint64_t found;
     run.figure("exact_seek").ours = finish(state, seekOurs("ORDERNO", keys, found), keys.size());
+    worked("exact_seek", true, found, keys.size());
     state.counters["found"] = double(found);
   }
 }
@@ -622,6 +702,7 @@ void BM_ExactSeekSqlite(benchmark::State& state) {
     std::uint64_t rows;
     auto took = queryPeer("SELECT F05 FROM runs WHERE F01 >= ? ORDER BY F01 LIMIT 1", keys, rows);
     run.figure("exact_seek").peer = finish(state, took, keys.size());
+    worked("exact_seek", false, rows, keys.size());
     state.counters["found"] = double(rows);
   }
 }
@@ -633,6 +714,7 @@ void BM_PartialSeekOurs(benchmark::State& state) {
   for (auto _ : state) {
     std::uint64_t found;
     run.figure("partial_seek").ours = finish(state, seekOurs("CUSTOMER", keys, found), keys.size());
+    worked("partial_seek", true, found, keys.size());
     state.counters["found"] = double(found);
   }
 }
@@ -644,6 +726,7 @@ void BM_PartialSeekSqlite(benchmark::State& state) {
     std::uint64_t rows;
     auto took = queryPeer("SELECT F05 FROM runs WHERE F02 >= ? ORDER BY F02, F06, F07 LIMIT 1", keys, rows);
     run.figure("partial_seek").peer = finish(state, took, keys.size());
+    worked("partial_seek", false, rows, keys.size());
     state.counters["found"] = double(rows);
   }
 }
@@ -655,6 +738,7 @@ void BM_RangeWalkOurs(benchmark::State& state) {
   for (auto _ : state) {
     std::uint64_t rows;
     run.figure("range_walk_1000").ours = finish(state, walkOurs("DEPARTURE", keys, rows), keys.size());
+    worked("range_walk_1000", true, rows, 0, true);
     state.counters["rows"] = double(rows);
   }
 }
@@ -666,6 +750,7 @@ void BM_RangeWalkSqlite(benchmark::State& state) {
     std::uint64_t rows;
     auto took = queryPeer("SELECT F05 FROM runs WHERE F06 = ? ORDER BY F06, F07", keys, rows);
     run.figure("range_walk_1000").peer = finish(state, took, keys.size());
+    worked("range_walk_1000", false, rows, 0, true);
     state.counters["rows"] = double(rows);
   }
 }
@@ -677,6 +762,7 @@ void BM_CustomerRunsOurs(benchmark::State& state) {
   for (auto _ : state) {
     std::uint64_t rows;
     run.figure("customer_runs").ours = finish(state, walkOurs("CUSTOMER", keys, rows), keys.size());
+    worked("customer_runs", true, rows, 0, true);
     state.counters["rows"] = double(rows);
   }
 }
@@ -688,6 +774,7 @@ void BM_CustomerRunsSqlite(benchmark::State& state) {
     std::uint64_t rows;
     auto took = queryPeer("SELECT F05 FROM runs WHERE F02 = ? ORDER BY F02, F06, F07", keys, rows);
     run.figure("customer_runs").peer = finish(state, took, keys.size());
+    worked("customer_runs", false, rows, 0, true);
     state.counters["rows"] = double(rows);
   }
 }
@@ -701,6 +788,7 @@ void BM_AppendFiveTagsOurs(benchmark::State& state) {
     t.open(run.dbf);
     const std::uint32_t first = t.recordCount() + 1, n = appendCount();
     run.figure("append_five_tags").ours = finish(state, appendRows(t, first, first + n - 1), n);
+    worked("append_five_tags", true, rowsOf(run.dbf) - (first - 1), n);
   }
 }
 
@@ -728,6 +816,7 @@ void BM_DurableAppendOurs(benchmark::State& state) {
     t.open(path);
     const std::uint32_t first = durableBase() + 1, n = durableCount();
     run.figure("durable_append_three_tags").ours = finish(state, appendRows(t, first, first + n - 1), n);
+    worked("durable_append_three_tags", true, rowsOf(path) - durableBase(), n);
   }
   std::filesystem::remove(path);
   std::filesystem::remove(std::filesystem::path(path).replace_extension(".NSX"));
@@ -743,6 +832,7 @@ void BM_DurableAppendSqlite(benchmark::State& state) {
     exec("PRAGMA synchronous=FULL;");
     const std::uint32_t first = durableBase() + 1, n = durableCount();
     run.figure("durable_append_three_tags").peer = finish(state, insertRows(first, first + n - 1, false), n);
+    worked("durable_append_three_tags", false, peerRows() - durableBase(), n);
     sqlite3_close(run.db);
     run.db = keep;
   }
@@ -777,185 +867,23 @@ void BM_DurableAppendLimit(benchmark::State& state) {
 void BM_AppendFiveTagsSqlite(benchmark::State& state) {
   needPeerIndexes(5);
   for (auto _ : state)
+  {
+    const std::uint64_t before = peerRows();
     run.figure("append_five_tags").peer =
         finish(state, insertRows(run.rows + 1, run.rows + appendCount()), appendCount());
+    worked("append_five_tags", false, peerRows() - before, appendCount());
+  }
 }
 
 }  // namespace
 
-// ---- workload W: the run history's own layout (KWH, 24 fields), with ns per operation in wall and CPU time
-namespace workload {
-
-struct Took {
-  double wallNs = 0, cpuNs = 0, sysNs = 0;
-};
-double systemNs() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_stime.tv_sec) * 1e9 + double(u.ru_stime.tv_usec) * 1e3;
-}
-struct Watch {
-  timespec w0{}, c0{};
-  double s0 = 0;
-  Watch() { start(); }
-  void start() {
-    s0 = systemNs();
-    clock_gettime(CLOCK_MONOTONIC, &w0);
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
-  }
-  static double ns(const timespec& a, const timespec& b) { return double(b.tv_sec - a.tv_sec) * 1e9 + double(b.tv_nsec - a.tv_nsec); }
-  Took per(double ops) const {
-    timespec w1{}, c1{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
-    clock_gettime(CLOCK_MONOTONIC, &w1);
-    return {ns(w0, w1) / ops, ns(c0, c1) / ops, (systemNs() - s0) / ops};
-  }
-};
-
-const char* const kNames[64] = {
-    "서울 강남구", "서울 서초구", "서울 송파구", "서울 마포구", "서울 영등포", "서울 구로구", "서울 성동구", "서울 중구",
-    "부산 해운대", "부산 사하구", "부산 강서구", "부산 동래구", "부산 북구",   "부산 진구",   "부산 남구",   "부산 중구",
-    "대구 수성구", "대구 달서구", "대구 북구",   "대구 동구",   "인천 남동구", "인천 서구",   "인천 부평구", "인천 연수구",
-    "광주 서구",   "광주 북구",   "광주 광산구", "대전 유성구", "대전 서구",   "대전 대덕구", "울산 남구",   "울산 북구",
-    "수원 영통구", "수원 권선구", "성남 분당구", "고양 일산",   "용인 수지구", "부천 원미구", "안산 단원구", "안양 동안구",
-    "평택 포승읍", "화성 향남읍", "시흥 정왕동", "김포 양촌읍", "파주 문산읍", "이천 마장면", "광주 곤지암", "평택 청북읍",
-    "청주 흥덕구", "천안 서북구", "아산 둔포면", "당진 송악읍", "전주 덕진구", "군산 소룡동", "익산 왕궁면", "목포 대양동",
-    "여수 화치동", "순천 해룡면", "포항 남구",   "구미 공단동", "경주 외동읍", "창원 성산구", "김해 진례면", "진주 상대동"};
-
-xb::FieldList fields() {
-  xb::FieldList f;
-  const int widths[24] = {12, 10, 20, 30, 10, 5, 20, 5, 20, 5, 20, 10, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
-  for (int i = 0; i < 24; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "KWH%02d", i);
-    f.push_back({name, i == 11 ? 'N' : 'C', widths[i]});
-  }
-  return f;
-}
-
-std::string dotted(std::uint32_t day) {
-  using namespace std::chrono;
-  const year_month_day d{sys_days{year{2020} / January / 1} + days{day}};
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d.%02u.%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
-  return buf;
-}
-
-std::string customerOf(std::uint64_t i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%10u", unsigned(i * 7919 % 200000 + 1));
-  return buf;
-}
-
-// Row i (from 0) of the history.
-void putRow(xb::Table& t, std::uint64_t i) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s-%04u", dotted(std::uint32_t(i / 200)).substr(2).c_str(), unsigned(i % 200 + 1));
-  t.setString(0, buf);
-  t.setString(1, customerOf(i));
-  t.setString(2, "김철수");
-  t.setString(3, "고객 정보");
-  t.setString(4, dotted(std::uint32_t(i / 500)));
-  std::snprintf(buf, sizeof buf, "%02u:%02u", unsigned(i / 60 % 24), unsigned(i % 60));
-  t.setString(5, buf);
-  t.setString(6, kNames[i % 64]);
-  t.setString(7, "10:00");
-  t.setString(8, kNames[(i / 64) % 64]);
-  t.setString(9, "02:00");
-  t.setString(10, "이영희");
-  t.setInt(11, std::int64_t(10000 + i % 90000));
-  for (int f = 12; f < 24; ++f) t.setString(f, "FIXED TEXT");
-}
-
-void print(const char* name, const Took& t) { std::printf("BENCH %s ours_ns=%.1f ours_cpu_ns=%.1f (system %.1f)\n", name, t.wallNs, t.cpuNs, t.sysNs); }
-
-xb::TagSpec tagOf(const char* name, const char* expression) {
-  xb::TagSpec t;
-  t.name = name;
-  t.expression = expression;
-  return t;
-}
-
-// Each customer sought, and its rows walked while they are that customer's (apart, so that a profile finds it).
-[[gnu::noinline]] void walkCustomers(xb::Table& t, const std::vector<std::string>& keys, std::uint64_t& walked,
-                                     std::uint64_t& bytes) {
-  for (const std::string& k : keys) {
-    t.seek(k);
-    for (; !t.eof() && t.getBytes(1) == k; t.next()) {
-      ++walked;
-      bytes += t.getBytes(6).size();
-    }
-  }
-}
-
-// Rows first..last appended one post each (apart, so that a profile finds it).
-[[gnu::noinline]] void appendEach(xb::Table& t, std::uint64_t first, std::uint64_t last) {
-  for (std::uint64_t i = first; i < last; ++i) {
-    t.append();
-    putRow(t, i);
-    t.post();
-  }
-  t.commit();
-}
-
-void run(const std::filesystem::path& folder, std::uint64_t rows) {
-  const std::string dbf = (folder / "KWH.DBF").string();
-  xb::Table::create(dbf, fields());
-  {  // W1: every row appended, no index
-    xb::Table t;
-    t.open(dbf, xb::OpenMode::Shared);
-    Watch w;
-    t.beginAppends();
-    for (std::uint64_t i = 0; i < rows; ++i) {
-      t.append();
-      putRow(t, i);
-      t.post();
-    }
-    t.commit();
-    print("W1_append", w.per(double(rows)));
-  }
-  {  // W2: three tags built
-    xb::Table t;
-    t.open(dbf, xb::OpenMode::Exclusive);
-    Watch w;
-    t.createIndex({tagOf("ORDERNO", "KWH00"), tagOf("CUSTOMER", "KWH01+KWH04+KWH05"), tagOf("DEPARTURE", "KWH04+KWH05+KWH01")});
-    print("W2_build_three_tags", w.per(1));
-  }
-  {  // W5: seek a customer on the customer tag, walk while it is that customer
-    xb::Table t;
-    t.open(dbf, xb::OpenMode::Shared);
-    t.setIndexOrder("CUSTOMER");
-    std::mt19937_64 rng(5);
-    std::vector<std::string> keys;
-    for (int k = 0; k < 10000; ++k) keys.push_back(customerOf(rng() % rows));
-    std::uint64_t walked = 0, bytes = 0;
-    Watch w;
-    walkCustomers(t, keys, walked, bytes);
-    print("W5_customer_walk", w.per(double(keys.size())));
-    std::printf("W5 rows walked %llu (%llu bytes)\n", (unsigned long long)walked, (unsigned long long)bytes);
-  }
-  {  // W6: appends with the three tags kept, each row a post on the shared table
-    xb::Table t;
-    t.open(dbf, xb::OpenMode::Shared);
-    const std::uint64_t n = rows / 10;
-    Watch w;
-    appendEach(t, rows, rows + n);
-    print("W6_append_three_tags", w.per(double(n)));
-  }
-  std::filesystem::remove(dbf);
-  std::filesystem::remove(std::filesystem::path(dbf).replace_extension(".NSX"));
-}
-
-}  // namespace workload
-
 int main(int argc, char** argv) {
   // --quick and the folder are ours; every other argument goes to Google Benchmark.
-  bool quick = false, workloadOnly = false;
+  bool quick = false;
   std::filesystem::path parent = std::filesystem::temp_directory_path();
   std::vector<char*> args = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
-    else if (std::strcmp(argv[i], "--workload") == 0) workloadOnly = true;
     else if (argv[i][0] != '-') parent = argv[i];
     else args.push_back(argv[i]);
   }
@@ -967,11 +895,6 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(run.folder);
   run.dbf = (run.folder / "RUNS.DBF").string();
   run.sql = (run.folder / "runs.sqlite").string();
-  if (workloadOnly) {
-    workload::run(run.folder, quick ? 100000 : 1000000);
-    std::filesystem::remove_all(run.folder);
-    return 0;
-  }
 
   int n = int(args.size());
   benchmark::Initialize(&n, args.data());
@@ -1025,5 +948,12 @@ int main(int argc, char** argv) {
   if (touched == 0) std::puts("");
   if (run.db) sqlite3_close(run.db);
   std::filesystem::remove_all(run.folder);
-  return 0;
+  bool undone = false;
+  for (const Figure& f : run.figures)
+    if (const std::string why = lack(f); !why.empty()) {
+      std::fprintf(stderr, "%s: the work was not done: %s\n", f.name.c_str(), why.c_str());
+      undone = true;
+    }
+  if (run.figures.empty()) std::fprintf(stderr, "no figure was taken\n");
+  return undone || run.figures.empty() ? 1 : 0;
 }

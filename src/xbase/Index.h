@@ -122,6 +122,9 @@ public:
   uint64_t changeCounter();
   // The change counter as this object last saw it, without touching the file.
   uint64_t lastSeenCounter() const { return counter_; }
+  // The next reading looks whether the file changed (a data set's walk or count begins); until then the
+  // pages found current serve every reading, as the rows a walk read serve the walk.
+  void lookAfresh() { glanced_ = false; }
 
   // Writes cached changes through to the disk (fdatasync).
   void sync();
@@ -279,6 +282,11 @@ private:
   bool abandoned_ = false;  // an update was given up: trees in memory and in the file are not to be trusted
   std::function<void(IndexFile&)> rebuilder_;
   bool local_ = false;  // not on a network share: a reader may glance at the header without the lock
+  bool glanced_ = false;  // the cache was found current since the last lookAfresh
+  // The fixed header's bytes as last read or written under the lock: a header write starts from them
+  // instead of reading them again.
+  uint8_t fixed_[64] = {};
+  uint64_t sizeSeen_ = 0, heldSeen_ = 0;  // the file's size and blocks held, as reserveRoom last looked
   short lockType_ = 0;
   uint64_t counter_ = 0;        // change counter as last read
   uint64_t generation_ = 1;     // steps whenever cached positions may be stale

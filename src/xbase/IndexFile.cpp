@@ -91,12 +91,51 @@ private:
   std::vector<std::unique_ptr<IndexFile::Page>> spare_;
 };
 
+// Page buffers carved from slabs, and those given back: a fixed size, so a free list serves.
+class PageSlabs {
+public:
+  void* take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) {
+      constexpr size_t kPerSlab = 64;
+      auto* slab = static_cast<uint8_t*>(::operator new(kPerSlab * sizeof(IndexFile::Page)));
+      for (size_t i = kPerSlab; i-- > 0;) free_.push_back(slab + i * sizeof(IndexFile::Page));
+    }
+    void* p = free_.back();
+    free_.pop_back();
+    return p;
+  }
+  void give(void* p) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(p);
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<void*> free_;
+};
+
+PageSlabs& pageSlabs() {
+  static PageSlabs* slabs = new PageSlabs;  // never freed, as the pages that may outlive it
+  return *slabs;
+}
+
 SparePages& sparePages() {
   static SparePages* pages = new SparePages;
   return *pages;
 }
 
 }  // namespace
+
+void* IndexFile::Page::operator new(size_t bytes) {
+  assert(bytes == sizeof(Page));
+  (void)bytes;
+  return pageSlabs().take();
+}
+
+void IndexFile::Page::operator delete(void* p) noexcept {
+  if (p) pageSlabs().give(p);
+}
 
 std::unique_ptr<IndexFile::Page> IndexFile::takePage() {
   std::unique_ptr<Page> p = sparePages().take();
@@ -134,10 +173,16 @@ void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 
 int IndexFile::reserveRoom(uint64_t need) {
   if (readOnly_) return 0;
+  // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
+  // The blocks held as last looked up still cover the change: no look at the file (a call on every post).
+  const uint64_t margin = need + 4 * kPageSize;
+  if (heldSeen_ >= std::max<uint64_t>(uint64_t(pageCount_) * kPageSize, sizeSeen_) + margin) return 0;
   uint64_t size = 0, held = 0;
   if (!fileSize(fd_, size, &held)) return 0;  // the writes themselves will say what is wrong
-  // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
-  if (held >= size + need + 4 * kPageSize) return 0;
+  sizeSeen_ = size;
+  heldSeen_ = held;
+  if (held >= size + margin) return 0;
+  heldSeen_ = 0;
   if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(size), off_t(2 * need)) == 0) return 0;
   if (errno == EOPNOTSUPP || errno == ENOSYS) return 0;  // nothing to reserve with: the change goes on as before
   return errno;
@@ -187,6 +232,7 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   if (fd < 0) throw Error(sysError("색인 파일을 만들 수 없습니다", path));
   std::unique_ptr<IndexFile> f(new IndexFile(path, fd));
   pwriteAll(fd, head.data(), head.size(), 0, path);
+  std::memcpy(f->fixed_, head.data(), kFixedHeader);
   f->headerPages_ = headerPages;
   f->pageCount_ = headerPages;
   f->counter_ = 1;
@@ -374,6 +420,7 @@ void IndexFile::holdUnsynced() {
     try {
       preadAll(fd_, now, 16, kUnsyncedAt, path_);
       if (std::memcmp(now, me, 16) != 0) pwriteAll(fd_, me, 16, kUnsyncedAt, path_);
+      std::memcpy(fixed_ + kUnsyncedAt, me, 16);
     } catch (...) {
       if (lock) setLock(F_UNLCK);
       throw;
@@ -402,6 +449,7 @@ void IndexFile::releaseUnsynced() {
   if (lock) setLock(F_WRLCK);
   try {
     pwriteAll(fd_, kNone, 16, kUnsyncedAt, path_);
+    std::memset(fixed_ + kUnsyncedAt, 0, 16);
   } catch (...) {
     if (lock) setLock(F_UNLCK);
     throw;
@@ -414,6 +462,7 @@ bool IndexFile::readHeader() {
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
   preadAll(fd_, buf, len, 0, path_);
   if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
+  std::memcpy(fixed_, buf, kFixedHeader);
   uint64_t c = get64(buf + 24);
   if (c != counter_) {
     dropCache();
@@ -431,7 +480,7 @@ bool IndexFile::readHeader() {
 void IndexFile::writeFixedHeader() {
   uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
-  preadAll(fd_, buf, kFixedHeader, 0, path_);
+  std::memcpy(buf, fixed_, kFixedHeader);
   const uint32_t wasBusy = get32(buf + 32), busy = writeDepth_ > 0 || holdMark_ ? 1 : 0;
   put32(buf + 20, pageCount_);
   put64(buf + 24, counter_);
@@ -446,10 +495,11 @@ void IndexFile::writeFixedHeader() {
     pwriteAll(fd_, buf, len, 0, path_);
     put32(buf + 32, 0);
     pwriteAll(fd_, buf + 32, 4, 32, path_);
-    return;
+  } else {
+    put32(buf + 32, busy);
+    pwriteAll(fd_, buf, len, 0, path_);
   }
-  put32(buf + 32, busy);
-  pwriteAll(fd_, buf, len, 0, path_);
+  std::memcpy(fixed_, buf, kFixedHeader);
 }
 
 void IndexFile::dropCache() {
@@ -480,11 +530,13 @@ bool IndexFile::cacheCurrent() {
   // A glance at the update flag and the change counter, two reads where the lock, the header and the
   // unlock are three calls. On a share the file's bytes are current only under the lock.
   if (!local_ || cache_.empty() || forceLock_) return false;
+  if (glanced_) return true;
   // The flag first, in a call of its own: a writer steps the counter before it clears the flag
   // (writeFixedHeader), so a cleared flag seen here means the counter read next is at least that writer's.
   uint8_t busy[4], c[8];
   if (!readFull(fd_, busy, 4, 32) || !readFull(fd_, c, 8, 24)) return false;  // the locked reading says why
-  return get32(busy) == 0 && get64(c) == counter_;
+  glanced_ = get32(busy) == 0 && get64(c) == counter_;
+  return glanced_;
 }
 
 void IndexFile::lockRead() {
@@ -513,6 +565,7 @@ void IndexFile::lockRead() {
       setLock(F_RDLCK);
     }
     trimCache();
+    glanced_ = true;
   } catch (...) {
     readDepth_ = 0;
     setLock(F_UNLCK);
@@ -761,6 +814,7 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   std::swap(fd_, fresh->fd_);
   readOnly_ = fresh->readOnly_;
   noteFileKind();
+  std::memcpy(fixed_, fresh->fixed_, kFixedHeader);
   headerPages_ = fresh->headerPages_;
   pageCount_ = fresh->pageCount_;
   freeHead_ = fresh->freeHead_;

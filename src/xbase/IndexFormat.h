@@ -191,6 +191,10 @@ struct IndexFile::Page {
   uint16_t wasFrom = 0, wasTo = 0;
   uint8_t wasHead[nsx::kPageHeader];
   uint8_t was[80];
+  // Buffers come from slabs of many, never from the general heap: after a large build the heap's free
+  // lists are long, and taking one page buffer from them was most of a seek on a freshly opened index.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* p) noexcept;
   uint8_t d[kPageSize];
 
   uint8_t type() const { return d[0]; }

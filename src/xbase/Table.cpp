@@ -347,6 +347,13 @@ void Table::resetCaches() {
   lastJump_ = 0;
 }
 
+// A walk begins (first, last, go, seek): rows and index pages are looked at afresh, and serve the
+// walk on once read.
+void Table::newWalk() {
+  ++jumpWalk_;
+  if (index_) index_->file().lookAfresh();
+}
+
 void Table::clearPosition() {
   recno_ = 0;
   rec_.assign(std::max<std::uint32_t>(header_.recordLength, 1), ' ');
@@ -665,6 +672,7 @@ bool Table::go(std::uint32_t recno) {
 
 std::uint32_t Table::count() {
   requireOpen();
+  if (index_) index_->file().lookAfresh();
   if (const std::optional<std::uint32_t> n = countDeclaredRange()) return *n;
   if (indexOrder_) return countInOrder();
   if (showDeleted_ && !filter_) return count_;

@@ -288,7 +288,7 @@ private:
   const char* jumpRecord(std::uint32_t recno);
   char* cachedJumpRecord(std::uint32_t recno);
   char* spanRecord(std::uint32_t recno, bool load);
-  void newWalk() { ++jumpWalk_; }
+  void newWalk();
   bool visible(const char* rec) const;
   void settle(std::uint32_t recno);  // make `recno` current (0: none)
   std::uint32_t walkForward(std::uint32_t r);
