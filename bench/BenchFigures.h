@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <deque>
@@ -62,11 +63,13 @@ class Figures {
   template <typename F>
   Timed time(const std::string& name, double aimMs, int n, F&& run) {
     Figure& f = figure(name, aimMs);
+    profile(name, true);
     for (int i = 0; i < n; ++i) {
       const Stopwatch s;
       run(i);
       f.calls.push_back(s.elapsed());
     }
+    profile(name, false);
     return mean(f);
   }
 
@@ -75,12 +78,14 @@ class Figures {
   template <typename F>
   Timed timeBatches(const std::string& name, double aimMs, int batches, int perBatch, F&& run) {
     Figure& f = figure(name, aimMs);
+    profile(name, true);
     int i = 0;
     for (int b = 0; b < batches; ++b) {
       const Stopwatch s;
       for (int k = 0; k < perBatch; ++k) run(i++);
       f.calls.push_back(s.elapsed() / perBatch);
     }
+    profile(name, false);
     return mean(f);
   }
 
@@ -166,6 +171,18 @@ class Figures {
   }
 
  private:
+  // Profiling one figure alone: with ORV_BENCH_PROFILE=<figure> and ORV_BENCH_PERF_CTL=<fifo>, the fifo of
+  // `perf record --control fifo:<fifo> -D -1`, perf records only while that figure's calls run.
+  static void profile(const std::string& name, bool on) {
+    const char* wanted = std::getenv("ORV_BENCH_PROFILE");
+    const char* fifo = std::getenv("ORV_BENCH_PERF_CTL");
+    if (!wanted || !fifo || name != wanted) return;
+    if (std::FILE* ctl = std::fopen(fifo, "w")) {
+      std::fputs(on ? "enable\n" : "disable\n", ctl);
+      std::fclose(ctl);
+    }
+  }
+
   Figure& figure(const std::string& name, double aimMs) {
     for (Figure& f : figures_)
       if (f.name == name) {

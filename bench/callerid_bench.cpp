@@ -24,6 +24,7 @@
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "callerid/CallLogRows.h"
 #include "callerid/CallRegistration.h"
 #include "callerid/CallerLookup.h"
 #include "callerid/CallerService.h"
@@ -210,9 +211,11 @@ int main(int argc, char** argv) {
   window.setService(&service, {}, nullptr);
   window.LoadCallerOptions();
   figures.time("load_call_grid", 0, 5, [&](int) { window.LoadCallGrid(); });
-  figures.expect("load_call_grid", window.model()->rowCount(), logCalls, "rows in the grid");
+  // The grid holds the newest calls up to its own limit.
+  const int loaded = window.model()->rowCount();
+  figures.expect("load_call_grid", loaded, std::min<int>(logCalls, callerid::kCallGridRows), "rows in the grid");
   figures.timeBatches("poll_unchanged", 0, 10, 100, [&](int) { window.TimerNetworkTimer(); });
-  figures.expect("poll_unchanged", window.model()->rowCount(), logCalls, "rows in the grid");
+  figures.expect("poll_unchanged", window.model()->rowCount(), loaded, "rows in the grid");
   // Another workstation: its own data sets on the folder, registering between the polls.
   callerid::CallerService other;
   other.start(dir);
@@ -224,7 +227,7 @@ int main(int argc, char** argv) {
     window.TimerNetworkTimer();
     figures.add("poll_one_new", 0, t.elapsed());
   }
-  figures.expect("poll_one_new", window.model()->rowCount(), logCalls + newPolls, "rows in the grid");
+  figures.expect("poll_one_new", window.model()->rowCount(), loaded + newPolls, "rows in the grid");
   other.close();
   service.close();
   fs::remove_all(dir);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BenchFigures.h"
+#include "BenchPreview.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -102,7 +103,7 @@ void ListPrint(Figures& figures, const char* name, const fs::path& dir, int orde
   int listed = 0;
   for (l.first(); !l.eof(); l.next()) ++listed;
   figures.atLeast(name, listed, 1, "lines in the period");
-  figures.atLeast(name, fileLines(preview::OutputFilePath()), listed / 4, "lines printed");
+  figures.atLeast(name, previewRecords(), listed / 4, "lines printed");
   figures.note(name, std::to_string(listed) + " lines in the period");
   SetPrintSetupDialog({});
 }

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   std::size_t gone = 0;
   figures.time("consult_bulk_deletion", 2000, 1,
                [&](int) { gone = consult::DeleteConsultationRange(reg, dateOf(10), dateOf(10 + days - 1)); });
-  figures.expect("consult_bulk_deletion", static_cast<long long>(gone), deleted, "consultations deleted");
+  figures.expect("consult_bulk_deletion", static_cast<long long>(gone), 200LL * days, "consultations deleted");
 
   std::printf("%d consultations (counter %s, %u found by the searches, clock %s)\n", rows,
               counter.toStdString().c_str(), found, clockText.c_str());

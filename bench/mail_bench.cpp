@@ -56,9 +56,8 @@ int main(int argc, char** argv) {
     table.setFilter("QMM99 == " + xb::quote("0417"));
     rows = messaging::MailRowsOf(table, "QMM01", "QMM18");
   });
-  // Every fourth partner is marked, and one in ten of those has no address.
-  figures.expect("mail_list_mode_a", static_cast<long long>(rows.size()), partners / 4 - partners / 40,
-                 "addressed rows listed");
+  // Every fourth partner is marked, and every marked one has an address.
+  figures.expect("mail_list_mode_a", static_cast<long long>(rows.size()), partners / 4, "addressed rows listed");
 
   messaging::MailRunResult result;
   {

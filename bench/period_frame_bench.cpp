@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchFigures.h"
+#include "BenchPreview.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "print/TxPrtOn.h"
@@ -101,9 +102,9 @@ void timePrint(Figures& figures, const char* name, int number, long long leastLi
     fs::remove(preview::OutputFilePath());
     dialog.print();
   });
-  figures.atLeast(name, fileLines(preview::OutputFilePath()), leastLines, "lines printed");
+  figures.atLeast(name, previewRecords(), leastLines, "lines printed");
   figures.note(name, "peak " + std::to_string(peakMb()) + " MB, " +
-                         std::to_string(fileLines(preview::OutputFilePath())) + " lines");
+                         std::to_string(previewRecords()) + " lines");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BenchFigures.h"
+#include "BenchPreview.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
@@ -111,7 +112,7 @@ void measure(Figures& figures, const char* name, xb::Table& runs, const std::str
   });
   const long mb = peakMb();
   figures.atLeast(name, counted, 1, "runs counted");
-  figures.atLeast(name, fileLines(preview::OutputFilePath()), 10, "lines printed");
+  figures.atLeast(name, previewRecords(), 10, "lines printed");
   runs.clearFilter();
   figures.note(name, std::to_string(counted) + " runs counted, peak " + std::to_string(mb) + " MB, heap growth " +
                          std::to_string(anonKb() - anonBefore) + " kB");

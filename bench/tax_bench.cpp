@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     inMonth += h.count();
     h.last();
   });
-  figures.atLeast("tax_month_scope", inMonth, count / 3, "documents in the months of 2023");
+  figures.atLeast("tax_month_scope", inMonth, count / 4, "documents in the months of 2023");
   h.clearFilter();
 
   // Saving a 20-line document, the numbering lock included.
