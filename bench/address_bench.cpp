@@ -1,8 +1,7 @@
 // The address tables at full size: the postal-code import (400,000 lines with the per-line duplicate
 // seek), the matching import (6,000,000 lines, most of them into ZIPGG), and on the results a contains-
-// search that fills 1,000 rows, a code search and ConvertToRoadAddress. Prints "BENCH <figure>
-// ours_ns=<ns> ours_cpu_ns=<ns>" per figure (per line for the imports, per call for the lookups; the CPU
-// time is the process's over the same work); --quick runs a tenth.
+// search that fills 1,000 rows, a code search and ConvertToRoadAddress. The imports are one call each, with
+// their time per line beside them. --quick runs a tenth.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "codec/codec.h"
 #include "base/paths.h"
 #include "base/schema.h"
@@ -47,7 +46,8 @@ std::string matchingLine(long i) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const long postalLines = quick ? 40000 : 400000;
   const long matchingLines = quick ? 600000 : 6000000;
   const long gyeonggi = matchingLines / 4;  // ZIPGG 1,500,000 rows at full size
@@ -64,60 +64,54 @@ int main(int argc, char** argv) {
   for (const auto& m : zipcode::kMatchingFiles)
     writeLines(source / "매칭자료" / m.file, std::string(m.table) == "ZIPGG" ? gyeonggi : perOtherTable, matchingLine);
 
-  std::printf("%-44s %12s %14s\n", "figure", "rows", "ns");
-  Stopwatch t;
-  const auto postal = zipcode::ImportPostalFiles(source, dir / "ZIPCODE" / "ZIPCODE.DBF", {});
-  const Timed postalNs = t.elapsed();
+  zipcode::ImportResult postal, matching;
+  const Timed postalNs = figures.time("postal_import", 0, 1, [&](int) {
+    postal = zipcode::ImportPostalFiles(source, dir / "ZIPCODE" / "ZIPCODE.DBF", {});
+  });
+  figures.check("postal_import", postal.outcome == zipcode::ImportResult::Outcome::Done, postal.message);
   const long peakAfterPostal = peakMb();
-  t = Stopwatch();
   // The program folder is the data folder here, so the matching tables go into the same ZIPCODE folder.
   // Peak memory while ZIPGG's lines stream in, and when the next table begins.
   long peakAppending = 0, peakIndexed = 0;
-  const auto matching = zipcode::ImportMatchingFiles(
+  const Timed matchingNs = figures.time("matching_import", 0, 1, [&](int) {
+    matching = zipcode::ImportMatchingFiles(
       source, paths::join(dir, "zipcode"), [&](int file, int, const std::string&, std::int64_t line) {
         if (file == 3 && line % 100000 == 0) peakAppending = peakMb();
         if (file == 4 && line == 0) peakIndexed = peakMb();
         return true;
       });
-  const Timed matchingNs = t.elapsed();
-  if (postal.outcome != zipcode::ImportResult::Outcome::Done || matching.outcome != zipcode::ImportResult::Outcome::Done) {
-    std::fprintf(stderr, "import failed: %s %s\n", postal.message.c_str(), matching.message.c_str());
-    return 1;
-  }
+  });
+  figures.check("matching_import", matching.outcome == zipcode::ImportResult::Outcome::Done, matching.message);
   fs::remove_all(source);
 
   xb::Table table;
   zipcode::OpenSource(zipcode::Source::Road, table);
-  std::size_t listed = 0;
-  const Timed contains = meanTimed(20, [&](int) { listed = zipcode::Search(table, "인계로").size(); });
-  const Timed code = meanTimed(200, [&](int i) { zipcode::Search(table, std::to_string(10000 + i * 97)); });
-  bool converted = true;
-  const Timed convert = meanTimed(200, [&](int i) {
+  std::size_t listed = 0, codeRows = 0;
+  figures.time("contains_search_1000", 0, 20, [&](int) { listed = zipcode::Search(table, "인계로").size(); });
+  figures.expect("contains_search_1000", static_cast<long long>(listed), 1000, "rows listed");
+  figures.timeBatches("code_search", 0, 10, 20, [&](int i) {
+    codeRows += zipcode::Search(table, std::to_string(10000 + i * 97)).size();
+  });
+  figures.atLeast("code_search", static_cast<long long>(codeRows), 1, "rows found");
+  int converted = 0;
+  figures.timeBatches("convert_to_road_address", 0, 10, 20, [&](int i) {
     std::string road, detail, zip;
     const long row = (i * 7919L) % gyeonggi;
     // The digits of the 동 are left out: only the second word loses them, and here the 동 is the third.
     const std::string address = "경기 수원시 팔달구 인계동 " +
                                 std::to_string(row / 100 + 1) + "-" + std::to_string(row % 100) + " 2층";
-    converted = zipcode::ConvertToRoadAddress(dir, address, road, detail, zip) && converted;
+    converted += zipcode::ConvertToRoadAddress(dir, address, road, detail, zip);
   });
+  figures.expect("convert_to_road_address", converted, 200, "addresses converted");
 
-  const Timed postalPerLine = postalNs / postalLines, matchingPerLine = matchingNs / matchingLines;
-  std::printf("%-44s %12ld %14lld\n", "postal import, per line", postalLines, wallNs(postalPerLine));
-  std::printf("%-44s %12ld %14lld\n", "matching import, per line", matchingLines, wallNs(matchingPerLine));
-  std::printf("%-44s %12zu %14lld\n", "contains-search filling its rows", listed, wallNs(contains));
-  std::printf("%-44s %12d %14lld\n", "code search", 1, wallNs(code));
-  std::printf("%-44s %12d %14lld\n", converted ? "ConvertToRoadAddress" : "ConvertToRoadAddress (MISSED)", 1,
-              wallNs(convert));
-  std::printf("postal import %.1f s, matching import %.1f s, peak memory %ld MB (after the postal import %ld MB)\n",
-              wallNs(postalNs) / 1e9, wallNs(matchingNs) / 1e9, peakMb(), peakAfterPostal);
+  figures.note("postal_import", std::to_string(postalLines) + " lines, " +
+                                    std::to_string(wallNs(postalNs / postalLines)) + " ns a line");
+  figures.note("matching_import", std::to_string(matchingLines) + " lines, " +
+                                      std::to_string(wallNs(matchingNs / matchingLines)) + " ns a line");
+  std::printf("peak memory %ld MB (after the postal import %ld MB)\n", peakMb(), peakAfterPostal);
   std::printf("peak memory while ZIPGG's %ld lines were appended %ld MB, when the next table began %ld MB\n",
               gyeonggi, peakAppending, peakIndexed);
-  printBench("postal_import_line", postalPerLine);
-  printBench("matching_import_line", matchingPerLine);
-  printBench("contains_search_1000", contains);
-  printBench("code_search", code);
-  printBench("convert_to_road_address", convert);
   table.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,6 @@
 // The anniversary list over 200,000 customers and 20,000 events linked to them: showing the base list
 // (opening both tables, the base condition and its count), a range with its count, a name search, and the
-// birthday run that recomputes every row and copies each customer's data. Prints "BENCH <figure>
-// ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// birthday run that recomputes every row and copies each customer's data. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -33,7 +32,8 @@ std::string Number(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int customers = quick ? 20000 : 200000;
   const int events = customers / 10;
 
@@ -76,48 +76,50 @@ int main(int argc, char** argv) {
   master.setIndexOrder(dispatch::kwm::number);
   OpenAnnualEventTable(dir, list, false);
   list.setFilter(std::string(callerid::kAnniversaryBaseCondition));
-  Stopwatch run;
-  const int written = callerid::RunBirthdays(
-      list, 2026, [&](const std::string& n) { return callerid::ReadCustomerMailing(master, n); },
-      callerid::CalendarConversion);
-  const Timed runNs = run.elapsed();
+  int written = 0;
+  figures.time("birthday_run", 0, 1, [&](int) {
+    written = callerid::RunBirthdays(
+        list, 2026, [&](const std::string& n) { return callerid::ReadCustomerMailing(master, n); },
+        callerid::CalendarConversion);
+  });
+  figures.atLeast("birthday_run", written, 1, "rows written");
+  figures.note("birthday_run", std::to_string(written) + " rows, " + std::to_string(customers) + " customers");
   list.close();
   master.close();
 
-  Stopwatch show;
-  OpenHBCustomerTable(dir, master, false);
-  master.setIndexOrder(dispatch::kwm::number);
-  OpenAnnualEventTable(dir, list, false);
-  list.setIndexOrder(1);
   const std::string base(callerid::kAnniversaryBaseCondition);
-  list.setFilter(base);
-  const std::uint32_t shown = list.count();
-  list.last();
-  const Timed showNs = show.elapsed();
+  std::uint32_t shown = 0;
+  figures.time("show_base_list", 0, 3, [&](int) {
+    if (list.isOpen()) list.close();
+    if (master.isOpen()) master.close();
+    OpenHBCustomerTable(dir, master, false);
+    master.setIndexOrder(dispatch::kwm::number);
+    OpenAnnualEventTable(dir, list, false);
+    list.setIndexOrder(1);
+    list.setFilter(base);
+    shown = list.count();
+    list.last();
+  });
+  figures.atLeast("show_base_list", shown, 1, "rows in the base list");
 
-  Stopwatch range;
-  list.setFilter(callerid::NarrowCondition(base, {"2026.05.01", "2026.05.31", "생일", ""}));
-  const std::uint32_t inRange = list.count();
-  list.first();
-  const Timed rangeNs = range.elapsed();
+  std::uint32_t inRange = 0;
+  figures.time("range", 0, 3, [&](int) {
+    list.setFilter(callerid::NarrowCondition(base, {"2026.05.01", "2026.05.31", "생일", ""}));
+    inRange = list.count();
+    list.first();
+  });
+  figures.atLeast("range", inRange, 1, "rows in the month");
 
   xb::Table seek;
   OpenAnnualEventTable(dir, seek, false);
-  Stopwatch search;
-  const auto found = callerid::RunAnniversarySearch(seek, callerid::AnniversarySearch::Name,
-                                                   "고객" + std::to_string(1 + (1111 * 7) % customers));
-  const Timed searchNs = search.elapsed();
-
-  std::printf("%-32s %12s %10s\n", "figure", "ms", "cpu ms");
-  std::printf("%-32s %12.1f %10.1f  (%d rows, %d customers)\n", "birthday run", wallMs(runNs), cpuMs(runNs), written,
-              customers);
-  std::printf("%-32s %12.1f %10.1f  (%u rows)\n", "show the base list", wallMs(showNs), cpuMs(showNs), shown);
-  std::printf("%-32s %12.1f %10.1f  (%u rows)\n", "range of one month", wallMs(rangeNs), cpuMs(rangeNs), inRange);
-  std::printf("%-32s %12.1f %10.1f  (%d found)\n", "name search", wallMs(searchNs), cpuMs(searchNs), found.count);
-  printBench("birthday_run", runNs);
-  printBench("show_base_list", showNs);
-  printBench("range", rangeNs);
-  printBench("name_search", searchNs);
+  int found = 0;
+  figures.time("name_search", 0, 3, [&](int) {
+    found = callerid::RunAnniversarySearch(seek, callerid::AnniversarySearch::Name,
+                                           "고객" + std::to_string(1 + (1111 * 7) % customers))
+                .count;
+  });
+  figures.atLeast("name_search", found, 1, "rows found");
   std::error_code ec;
   fs::remove_all(dir, ec);
+  return figures.finish();
 }

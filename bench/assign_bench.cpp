@@ -1,14 +1,14 @@
 // An order's road on a busy office: 200,000 customers, 5,000 drivers, 1,000,000 runs and 2,000 open
 // orders. Measures assigning a driver, recording an arrival and taking one order off the board (each with
 // its commits), and removing a range of 2,000 orders at once.
-// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// Each order's step is one call; --quick runs on a tenth of the rows.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/clock.h"
 #include "base/openers.h"
@@ -61,7 +61,8 @@ void addOrders(const fs::path& dir, int first, int count, int runs, int customer
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int scale = quick ? 10 : 1;
   const int customers = 200000 / scale, drivers = 5000 / scale, runs = 1000000 / scale, orders = 2000 / scale;
   clock_::setFixed(clock_::fromCivil(2024, 5, 15, 13, 50, 0));
@@ -116,44 +117,43 @@ int main(int argc, char** argv) {
   for (board.first(); !board.eof(); board.next()) rows.push_back(board.recNo());
   const int ops = static_cast<int>(rows.size());
 
-  Timed assign, arrive, takeOff;
-  for (int k = 0; k < ops; ++k) {
+  int assigned = 0, arrived = 0;
+  figures.time("assign_driver", 10, ops, [&](int k) {
     board.go(rows[k]);
-    Stopwatch t;
     dispatch::AssignDriver(board, history, kwn, {driverName(k % drivers), 40000, "010-1234-5678"}, window);
-    assign += t.elapsed();
-  }
+  });
   for (int k = 0; k < ops; ++k) {
     board.go(rows[k]);
-    Stopwatch t;
+    assigned += board.getInt("KWD14") == 40000;
+  }
+  figures.expect("assign_driver", assigned, ops, "board rows with the assignment's payment");
+  figures.time("record_arrival", 10, ops, [&](int k) {
+    board.go(rows[k]);
     dispatch::RecordArrival(board, history, custs, kwn, {"15:30", "01:30", 50000}, window);
-    arrive += t.elapsed();
-  }
+  });
   for (int k = 0; k < ops; ++k) {
     board.go(rows[k]);
-    Stopwatch t;
-    dispatch::TakeOffBoard(board);
-    takeOff += t.elapsed();
+    arrived += board.getString("KWD07") == "15:30";
   }
+  figures.expect("record_arrival", arrived, ops, "board rows with the arrival");
+  figures.time("take_off_board", 5, ops, [&](int k) {
+    board.go(rows[k]);
+    dispatch::TakeOffBoard(board);
+  });
+  std::uint32_t left = 0;
+  for (board.first(); !board.eof(); board.next()) ++left;
+  figures.expect("take_off_board", left, 0, "orders left on the board");
   board.close();
 
   addOrders(dir, 0, orders, runs, customers);
-  Stopwatch t;
-  const int removed = dispatch::CloseBoardRange(dir, "3", "0000.00.00", "2024.05.15");
-  const Timed range = t.elapsed();
+  int removed = 0;
+  figures.time("range_removal", 500, 1, [&](int) {
+    removed = dispatch::CloseBoardRange(dir, "3", "0000.00.00", "2024.05.15");
+  });
+  figures.expect("range_removal", removed, orders, "orders removed");
 
-  std::printf("%d customers, %d drivers, %d runs, %d open orders (%d removed by the range)\n", customers, drivers,
-              runs, orders, removed);
-  printAimHeader(28);
-  printAimRow(28, "assign a driver", assign / ops, "10");
-  printAimRow(28, "record an arrival", arrive / ops, "10");
-  printAimRow(28, "take one order off", takeOff / ops, "5");
-  printAimRow(28, "range removal", range, "500");
-  printBench("assign_driver", assign / ops);
-  printBench("record_arrival", arrive / ops);
-  printBench("take_off_board", takeOff / ops);
-  printBench("range_removal", range);
+  std::printf("%d customers, %d drivers, %d runs, %d open orders\n", customers, drivers, runs, orders);
   std::error_code ec;
   fs::remove_all(dir, ec);
-  return 0;
+  return figures.finish();
 }

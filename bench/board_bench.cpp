@@ -1,14 +1,14 @@
 // The order board's live refresh on a busy office: 2,000 open orders on the board and 1,000,000 runs in the
 // history. Measures opening the board (its four tables and the grid's rows with one screenful of texts),
 // a refresh after another data set appended an order, and a refresh with nothing changed.
-// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// --quick runs on a tenth of the rows.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/openers.h"
 #include "base/paths.h"
@@ -54,7 +54,8 @@ void readScreen(BoardModel& model, int firstRow) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int orders = quick ? 200 : 2000;
   const int runs = quick ? 100000 : 1000000;
 
@@ -90,25 +91,28 @@ int main(int argc, char** argv) {
   xb::Table board, customers, history, drivers;
   BoardModel model(board);
   dispatch::BoardWatch watch;
-  Stopwatch t;
-  OpenHBCustomerTable(dir, customers, true);
-  customers.setIndexOrder("QMM05");
-  customers.last();
-  OpenHBRunHistoryTable(dir, history, true, false, "KWH.DBF");
-  history.setIndexOrder("KWH04");
-  history.last();
-  OpenHBDriverTable(dir, drivers, true);
-  OpenHBOrderBoardTable(dir, board, true, false, "KWD.DBF");
-  board.setIndexOrder("KWD04");
-  board.last();
-  model.refresh();
-  watch.remember(board);
-  readScreen(model, model.rowCount() - 40);
-  const Timed opened = t.elapsed();
+  figures.time("board_open", 200, 5, [&](int) {
+    for (xb::Table* table : {&board, &customers, &history, &drivers})
+      if (table->isOpen()) table->close();
+    OpenHBCustomerTable(dir, customers, true);
+    customers.setIndexOrder("QMM05");
+    customers.last();
+    OpenHBRunHistoryTable(dir, history, true, false, "KWH.DBF");
+    history.setIndexOrder("KWH04");
+    history.last();
+    OpenHBDriverTable(dir, drivers, true);
+    OpenHBOrderBoardTable(dir, board, true, false, "KWD.DBF");
+    board.setIndexOrder("KWD04");
+    board.last();
+    model.refresh();
+    watch.remember(board);
+    readScreen(model, model.rowCount() - 40);
+  });
+  figures.expect("board_open", model.rowCount(), orders, "rows on the board");
 
   // Another workstation appends an order; the next tick sees it and re-reads.
-  Timed changed, unchanged;
   const int rounds = 20;
+  int seen = 0;
   for (int i = 0; i < rounds; ++i) {
     {
       xb::Table other;
@@ -116,33 +120,26 @@ int main(int argc, char** argv) {
       appendOrder(other, orders + i);
       other.commit();
     }
-    t = Stopwatch();
+    Stopwatch t;
     if (watch.changed(board)) {
       model.refresh();
       readScreen(model, model.rowCount() - 40);
+      ++seen;
     }
-    changed += t.elapsed();
+    figures.add("board_refresh_changed", 20, t.elapsed());
 
     t = Stopwatch();
     if (watch.changed(board)) model.refresh();
-    unchanged += t.elapsed();
+    figures.add("board_refresh_unchanged", 1, t.elapsed());
   }
-  changed = changed / rounds;
-  unchanged = unchanged / rounds;
-
+  figures.expect("board_refresh_changed", seen, rounds, "appends seen");
+  figures.expect("board_refresh_changed", model.rowCount(), orders + rounds, "rows on the board");
   std::printf("%d orders on the board, %d runs in the history\n", orders, runs);
-  printAimHeader(28);
-  printAimRow(28, "open the board", opened, "200");
-  printAimRow(28, "refresh after an append", changed, "20");
-  printAimRow(28, "refresh with no change", unchanged, "1");
-  printBench("board_open", opened);
-  printBench("board_refresh_changed", changed);
-  printBench("board_refresh_unchanged", unchanged);
 
   board.close();
   customers.close();
   history.close();
   drivers.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,6 @@
 // The all-runs register on a busy office: 200,000 customers and 1,000,000 runs. Measures opening the window
 // " 모든운행자료" on its last run with its counter, shown and painted, and one put-back of a run onto the
-// board (the board check, the numbering lock and the appended row). Prints "BENCH <figure> ours_ns=<ns>
-// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// board (the board check, the numbering lock and the appended row). --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -35,7 +34,8 @@ std::string formatted(const char* fmt, int a, int b = 0, int c = 0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int customers = quick ? 20000 : 200000;
   const int runs = quick ? 100000 : 1000000;
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   }
 
   std::string counter;
-  const Timed open = meanTimed(20, [&](int) {
+  figures.time("buffer_open", 100, 20, [&](int) {
     TFormHBBuffer window;
     window.show();
     QApplication::processEvents();
@@ -96,21 +96,18 @@ int main(int argc, char** argv) {
   board.setIndexOrder("KWD00");
   history.setIndexOrder("KWH00");
   int putBack = 0;
-  const Timed put = meanTimed(50, [&](int i) {
+  figures.time("buffer_put_back", 0, 50, [&](int i) {
     history.go(static_cast<std::uint32_t>(1 + (static_cast<long long>(i) * 104729) % runs));
     putBack += dispatch::PutRunBack(board, history).outcome == dispatch::PutBackResult::Outcome::PutBack;
   });
 
-  std::printf("%d customers, %d runs; counter on opening \"%s\"; %d runs put back\n", customers, runs,
-              counter.c_str(), putBack);
-  printAimHeader(34);
-  printAimRow(34, "all-runs window opened, counted", open, "100");
-  printAimRow(34, "run put back on the board", put, "-");
-  printBench("buffer_open", open);
-  printBench("buffer_put_back", put);
+  figures.check("buffer_open", counter.find(std::to_string(runs)) != std::string::npos,
+                "the counter \"" + counter + "\" shows the run count");
+  figures.expect("buffer_put_back", putBack, 50, "runs put back");
+  std::printf("%d customers, %d runs; counter on opening \"%s\"\n", customers, runs, counter.c_str());
 
   board.close();
   history.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -2,8 +2,9 @@
 // 5,000 drivers and 20,000 partners: a customer, a driver, a partner and an unknown number (the last runs
 // all five queries), each registered at the normal commit level. Then the call-log window on a log of
 // 200,000 calls: its full load, a poll with nothing changed, and a poll after another workstation
-// appended one call (shown silently, CIDSH "N", so that no announcement is timed). Prints
-// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// appended one call (shown silently, CIDSH "N", so that no announcement is timed). Every figure times its
+// first call too: the first registration of a number is the one an operator waits for after a start.
+// --quick runs on a tenth of the rows.
 // Last, the lookup alone on a second office of 2,000,000 customers (a known and an unknown number), with
 // the peak memory the process reached before and after those lookups: a lookup must not grow with the table.
 #include <fcntl.h>
@@ -17,12 +18,13 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "callerid/CallLogRows.h"
 #include "callerid/CallRegistration.h"
 #include "callerid/CallerLookup.h"
 #include "callerid/CallerService.h"
@@ -155,7 +157,8 @@ std::string plain(std::string s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   // The call-log window is measured on the offscreen platform: no display is needed.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -177,75 +180,55 @@ int main(int argc, char** argv) {
   const callerid::CallerOptions options = callerid::LoadCallerOptions();
   callerid::CallRegistrar registrar(service.callLog, service.lookupTables(), service.settings(), options);
 
-  struct Figure {
+  struct Call {
     const char* name;
     std::string number;
     const char* kind;
   };
   // Numbers from the middle of each table, so that a first match is not found at once.
-  const Figure figures[] = {{"call_customer", plain("010-" + digits8(customers / 2)), "P"},
+  const Call calls[] = {{"call_customer", plain("010-" + digits8(customers / 2)), "P"},
                             {"call_driver", plain("011-" + digits8(drivers / 2)), "D"},
                             {"call_partner", "0510000" + std::to_string(1000 + (partners / 2) % 9000), "C"},
                             {"call_unknown", "0709876543210", ""}};
-  const int rounds = 10;
-  std::printf("%-16s %12s %8s\n", "figure", "ms per call", "found");
-  Timed results[4] = {};
-  int at = 0;
-  for (const Figure& f : figures) {
-    registrar.registerCall({1, 1, "", "", f.number, "2024.05.15 09:40", ""});  // the tables' first read
-    Timed total;
-    std::string found;
-    for (int r = 0; r < rounds; ++r) {
-      Stopwatch t;
-      const callerid::CallRegistration reg = registrar.registerCall({1, 1, "", "", f.number, "2024.05.15 09:41", ""});
-      total += t.elapsed();
-      found = reg.row.seri.empty() ? "-" : reg.row.mode;
-    }
-    results[at] = total / rounds;
-    std::printf("%-16s %12.2f %8s\n", f.name, wallMs(results[at]), found.c_str());
-    ++at;
+  const int rounds = 11;
+  for (const Call& c : calls) {
+    int logged = 0, found = 0;
+    figures.time(c.name, 0, rounds, [&](int) {
+      const callerid::CallRegistration reg = registrar.registerCall({1, 1, "", "", c.number, "2024.05.15 09:41", ""});
+      logged += reg.outcome == callerid::CallRegistration::Outcome::Logged;
+      found += !reg.row.seri.empty() && reg.row.mode == c.kind;
+    });
+    figures.expect(c.name, logged, rounds, "calls written to the log");
+    if (*c.kind) figures.expect(c.name, found, rounds, "calls matched to their kind");
   }
 
   // The call-log window over a log of 200,000 calls; the registrations above are among them.
-  const int calls = quick ? 20000 : 200000;
-  fillCallLog(service.callLog, calls - rounds * 4);
+  const int logCalls = quick ? 20000 : 200000;
+  fillCallLog(service.callLog, logCalls - rounds * 4);
   ini::writeString(paths::logFile("QMCALLER.INI"), "SET", "CIDSH", "N");
   ini::writeString(paths::logFile("QMCALLER.INI"), "SET", "CIDP1", "N");
   TFormQMCallerMain window;
   window.setService(&service, {}, nullptr);
   window.LoadCallerOptions();
-  const int loads = 5;
-  Stopwatch t;
-  for (int r = 0; r < loads; ++r) window.LoadCallGrid();
-  const Timed load = t.elapsed() / loads;
-  const int quietPolls = 1000;
-  t = Stopwatch();
-  for (int r = 0; r < quietPolls; ++r) window.TimerNetworkTimer();
-  const Timed quiet = t.elapsed() / quietPolls;
+  figures.time("load_call_grid", 0, 5, [&](int) { window.LoadCallGrid(); });
+  // The grid holds the newest calls up to its own limit.
+  const int loaded = window.model()->rowCount();
+  figures.expect("load_call_grid", loaded, std::min<int>(logCalls, callerid::kCallGridRows), "rows in the grid");
+  figures.timeBatches("poll_unchanged", 0, 10, 100, [&](int) { window.TimerNetworkTimer(); });
+  figures.expect("poll_unchanged", window.model()->rowCount(), loaded, "rows in the grid");
   // Another workstation: its own data sets on the folder, registering between the polls.
   callerid::CallerService other;
   other.start(dir);
   callerid::CallRegistrar elsewhere(other.callLog, other.lookupTables(), other.settings(), options);
   const int newPolls = 100;
-  Timed appended;
   for (int r = 0; r < newPolls; ++r) {
     elsewhere.registerCall({1, 1, "", "", "0709876543210", "2030.01.01 09:41", ""});
-    t = Stopwatch();
+    const Stopwatch t;
     window.TimerNetworkTimer();
-    appended += t.elapsed();
+    figures.add("poll_one_new", 0, t.elapsed());
   }
-  appended = appended / newPolls;
+  figures.expect("poll_one_new", window.model()->rowCount(), loaded + newPolls, "rows in the grid");
   other.close();
-  std::printf("%-16s %12s %8s\n", "call log", "ms", "rows");
-  std::printf("%-16s %12.2f %8d\n", "load_call_grid", wallMs(load), calls);
-  std::printf("%-16s %12.4f %8d\n", "poll_unchanged", wallMs(quiet), window.model()->rowCount());
-  std::printf("%-16s %12.4f %8d\n", "poll_one_new", wallMs(appended), window.model()->rowCount());
-
-  at = 0;
-  for (const Figure& f : figures) printBench(f.name, results[at++]);
-  printBench("load_call_grid", load);
-  printBench("poll_unchanged", quiet);
-  printBench("poll_one_new", appended);
   service.close();
   fs::remove_all(dir);
 
@@ -267,31 +250,21 @@ int main(int argc, char** argv) {
     ::getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
   };
-  const Figure bigFigures[] = {{"lookup_customer_large", plain("010-" + digits8(large / 2)), "P"},
+  const Call bigCalls[] = {{"lookup_customer_large", plain("010-" + digits8(large / 2)), "P"},
                                {"lookup_unknown_large", "0709876543210", "P"}};
   const long before = peakKb();
-  Timed bigResults[2] = {};
-  std::printf("%-22s %12s %10s (%d customers)\n", "figure", "ms per call", "found", large);
-  at = 0;
-  for (const Figure& f : bigFigures) {
-    callerid::LookupCaller(big.lookupTables(), f.number, big.settings());  // the tables' first read
-    Timed total;
-    std::string found;
-    for (int r = 0; r < rounds; ++r) {
-      Stopwatch t;
-      const TCallerData d = callerid::LookupCaller(big.lookupTables(), f.number, big.settings());
-      total += t.elapsed();
-      found = d.recordNo.empty() ? "-" : d.kind;
-    }
-    bigResults[at] = total / rounds;
-    std::printf("%-22s %12.2f %10s\n", f.name, wallMs(bigResults[at]), found.c_str());
-    ++at;
+  for (const Call& c : bigCalls) {
+    int found = 0;
+    figures.time(c.name, 0, rounds, [&](int) {
+      const TCallerData d = callerid::LookupCaller(big.lookupTables(), c.number, big.settings());
+      found += !d.recordNo.empty();
+    });
+    figures.expect(c.name, found, std::strcmp(c.name, "lookup_customer_large") == 0 ? rounds : 0, "numbers found");
+    figures.note(c.name, std::to_string(large) + " customers");
   }
   const long after = peakKb();
   std::printf("peak memory %ld KB before the large lookups, %ld KB after\n", before, after);
-  at = 0;
-  for (const Figure& f : bigFigures) printBench(f.name, bigResults[at++]);
   big.close();
   fs::remove_all(bigDir);
-  return 0;
+  return figures.finish();
 }

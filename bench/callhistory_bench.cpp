@@ -1,8 +1,7 @@
 // The call history over 200,000 older calls (QMCID.DBF) and 50,000 recent ones (QMCIDT.DBF): the history's
 // load of the newest 200,000, the yearly count over both tables, the deletion of 20,000 recent calls by
-// date range, and the serial repair over the recent calls with a duplicate every tenth row. Prints a table
-// and then "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>" per figure (the ns of one whole operation, and
-// the process's CPU time of the same); --quick runs on a tenth of the rows.
+// date range, and the serial repair over the recent calls with a duplicate every tenth row. --quick runs on a
+// tenth of the rows.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "base/openers.h"
 #include "base/textnumber.h"
 #include "callerid/CallHistory.h"
@@ -44,7 +43,8 @@ void fill(xb::Table& t, int n, int firstDay) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int older = quick ? 20000 : 200000, recent = quick ? 5000 : 50000, deleted = quick ? 2000 : 20000;
   RegisterAllTables();
   const fs::path dir = fs::temp_directory_path() / ("callhistory_bench_" + std::to_string(::getpid()));
@@ -61,19 +61,24 @@ int main(int argc, char** argv) {
   OpenCallArchiveTable(dir, a, false);
   OpenCallLogTable(dir, r, false);
 
-  Stopwatch t0;
-  const auto rows = callerid::LoadCallHistory(a, r);
-  const Timed load = t0.elapsed();
+  std::size_t rows = 0;
+  figures.time("load_call_history", 0, 3, [&](int) { rows = callerid::LoadCallHistory(a, r).size(); });
+  figures.expect("load_call_history", static_cast<long long>(rows), std::min(older + recent, 200000),
+                 "calls loaded");
 
-  t0 = Stopwatch();
   int total = 0;
-  for (int year = 2020; year <= 2020 + (older + recent) / 20 / 372; ++year)
-    total += callerid::YearTotal(callerid::CountYearCalls(year, callerid::ReadYearCalls(a, r, year)));
-  const Timed count = t0.elapsed();
+  const int lastYear = 2020 + (older + recent) / 20 / 372;
+  figures.time("count_year_calls", 0, 3, [&](int) {
+    total = 0;
+    for (int year = 2020; year <= lastYear; ++year)
+      total += callerid::YearTotal(callerid::CountYearCalls(year, callerid::ReadYearCalls(a, r, year)));
+  });
+  figures.expect("count_year_calls", total, older + recent, "calls counted");
 
-  t0 = Stopwatch();
-  const int changed = callerid::RepairCallSerials(r);
-  const Timed repair = t0.elapsed();
+  // Every tenth recent serial repeats the one before it: the repair renumbers those.
+  int changed = 0;
+  figures.time("serial_repair", 0, 1, [&](int) { changed = callerid::RepairCallSerials(r); });
+  figures.atLeast("serial_repair", changed, recent / 20, "serials repaired");
 
   // The first `deleted` recent calls are the days from the recent table's first day on.
   r.setIndexOrder("CIDDATE");
@@ -81,21 +86,12 @@ int main(int argc, char** argv) {
   const std::string from = r.getString("CIDDATE");
   r.go(static_cast<std::uint32_t>(deleted));
   const std::string to = r.getString("CIDDATE");
-  t0 = Stopwatch();
-  const callerid::RangeDeletion gone = callerid::DeleteCallRange(r, from, to);
-  const Timed deletion = t0.elapsed();
+  callerid::RangeDeletion gone;
+  figures.time("delete_call_range", 0, 1, [&](int) { gone = callerid::DeleteCallRange(r, from, to); });
+  figures.atLeast("delete_call_range", gone.deleted, deleted, "calls deleted");
 
-  std::printf("%-22s %12s %12s %12s\n", "figure", "rows", "ms", "cpu ms");
-  std::printf("%-22s %12zu %12.1f %12.1f\n", "load_call_history", rows.size(), wallMs(load), cpuMs(load));
-  std::printf("%-22s %12d %12.1f %12.1f\n", "count_year_calls", total, wallMs(count), cpuMs(count));
-  std::printf("%-22s %12d %12.1f %12.1f\n", "serial_repair", changed, wallMs(repair), cpuMs(repair));
-  std::printf("%-22s %12d %12.1f %12.1f\n", "delete_call_range", gone.deleted, wallMs(deletion), cpuMs(deletion));
-  printBench("load_call_history", load);
-  printBench("count_year_calls", count);
-  printBench("serial_repair", repair);
-  printBench("delete_call_range", deletion);
   a.close();
   r.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,6 @@
 // The cash book over twelve month tables of 5,000 entries: opening a month (table, last entry, count), a
 // save on day 01 with its balance walk, the full recomputation, the period report over the year and the
-// description summary of one month, both written to a text file. Prints "BENCH <figure> ours_ns=<ns>
-// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// description summary of one month, both written to a text file. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/paths.h"
@@ -26,7 +25,8 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 500 : 5000;
 
   const fs::path dir = fs::temp_directory_path() / ("cashbook-bench-" + std::to_string(::getpid()));
@@ -60,55 +60,49 @@ int main(int argc, char** argv) {
     books::CashBookWriter(t).recalcAll();
   }
 
-  Stopwatch open;
   xb::Table month;
-  books::OpenCashMonth(dir, month, {2024, 5});
-  month.last();
-  const std::uint32_t count = month.count();
-  const Timed openNs = open.elapsed();
+  std::uint32_t count = 0;
+  figures.time("month_open", 0, 5, [&](int) {
+    if (month.isOpen()) month.close();
+    books::OpenCashMonth(dir, month, {2024, 5});
+    month.last();
+    count = month.count();
+  });
+  figures.expect("month_open", count, rows, "entries in the month");
 
-  books::CashEntryRecord e;
-  e.day = "01";
-  e.description = "식대";
-  e.expense = 12'000;
-  Stopwatch save;
-  books::CashBookWriter(month).save(e, true, 0, {2024, 5});
-  const Timed saveNs = save.elapsed();
+  figures.time("save_day01_walk", 0, 5, [&](int i) {
+    books::CashEntryRecord e;
+    e.day = "01";
+    e.description = "식대";
+    e.expense = 12'000 + i;
+    books::CashBookWriter(month).save(e, true, 0, {2024, 5});
+  });
+  figures.expect("save_day01_walk", month.count(), rows + 5, "entries in the month");
 
-  Stopwatch recalc;
-  books::CashBookWriter(month).recalcAll();
-  const Timed recalcNs = recalc.elapsed();
+  figures.time("recalc_month", 0, 3, [&](int) { books::CashBookWriter(month).recalcAll(); });
 
-  TQMPrt91 period;
-  period.Scope.start = "2024.01.01";
-  period.Scope.end = "2024.12.31";
-  period.Scope.vatMode = "3";
-  period.DataFolder = dir;
-  Stopwatch year;
-  period.Run();
-  const Timed periodNs = year.elapsed();
+  const fs::path out = dir / "out.txt";
+  figures.time("period_report_year", 0, 3, [&](int) {
+    fs::remove(out);
+    TQMPrt91 period;
+    period.Scope.start = "2024.01.01";
+    period.Scope.end = "2024.12.31";
+    period.Scope.vatMode = "3";
+    period.DataFolder = dir;
+    period.Run();
+  });
+  figures.atLeast("period_report_year", fileLines(out), 12 * rows / 10, "lines printed");
+  figures.note("period_report_year", std::to_string(12 * rows) + " entries");
 
-  TQMPrt92 summary;
-  summary.Table = &month;
-  summary.DataFolder = dir;
-  Stopwatch sums;
-  summary.Run("해당년월: 2024년 5월");
-  const Timed summaryNs = sums.elapsed();
-
-  std::printf("%-44s %12s %10s\n", "figure", "ms", "cpu ms");
-  std::printf("%-44s %12.1f %10.1f  (%u entries)\n", "month open (table, last entry, count)", wallMs(openNs),
-              cpuMs(openNs), count);
-  std::printf("%-44s %12.1f %10.1f\n", "save on day 01 with the balance walk", wallMs(saveNs), cpuMs(saveNs));
-  std::printf("%-44s %12.1f %10.1f\n", "full recomputation (F7)", wallMs(recalcNs), cpuMs(recalcNs));
-  std::printf("%-44s %12.1f %10.1f  (%d entries)\n", "period report over the year to a text file", wallMs(periodNs),
-              cpuMs(periodNs), 12 * rows);
-  std::printf("%-44s %12.1f %10.1f\n", "description summary of a month to a text file", wallMs(summaryNs),
-              cpuMs(summaryNs));
-  printBench("month_open", openNs);
-  printBench("save_day01_walk", saveNs);
-  printBench("recalc_month", recalcNs);
-  printBench("period_report_year", periodNs);
-  printBench("description_summary_month", summaryNs);
+  figures.time("description_summary_month", 0, 3, [&](int) {
+    fs::remove(out);
+    TQMPrt92 summary;
+    summary.Table = &month;
+    summary.DataFolder = dir;
+    summary.Run("해당년월: 2024년 5월");
+  });
+  figures.atLeast("description_summary_month", fileLines(out), 40, "lines printed");
   std::error_code ec;
   fs::remove_all(dir, ec);
+  return figures.finish();
 }

@@ -3,7 +3,7 @@
 // opening the document window of a company with 2,000 lines (last document number, the company's filter in
 // document order, the 11-column grid model with its count), and saving a line with its checks and the
 // numbering lock at the normal commit level, and a 100-line transaction statement to the PDF printer.
-// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
+#include "BenchPreview.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "print/previewfile.h"
 #include "print/printtemplates.h"
 #include "base/textnumber.h"
 #include "base/renumbering.h"
@@ -52,11 +54,9 @@ std::vector<TableModel::Column> columnsOf(std::initializer_list<const char*> fie
 
 // The issued-document list's open: both tables, the stored order, the last line, the 14-column model with
 // the company's name looked up for the rows on the screen.
-Timed ListOpenNs(const fs::path& dir) {
-  const int opens = 10;
-  Timed total;
-  for (int i = 0; i < opens; ++i) {
-    Stopwatch t;
+void ListOpen(Figures& figures, const fs::path& dir) {
+  int shown = 0;
+  figures.time("issued_list_open", 100, 10, [&](int) {
     xb::Table c, l;
     OpenCompanyRegTable(dir, c, true);
     OpenCompanyDocLineTable(dir, l, true);
@@ -68,15 +68,15 @@ Timed ListOpenNs(const fs::path& dir) {
     cols[1].text = [&c](const xb::Table& t, int) { return CompanyOfLine(c, t.getString(fxdoclst::company)).name; };
     TableModel model(l, std::move(cols));
     const int last = model.currentRow();
-    for (int row = std::max(0, last - 30); row <= last; ++row) (void)model.data(model.index(row, 1));
-    total += t.elapsed();
-  }
-  return total / opens;
+    shown = 0;
+    for (int row = std::max(0, last - 30); row <= last; ++row) shown += !model.data(model.index(row, 1)).toString().isEmpty();
+  });
+  figures.atLeast("issued_list_open", shown, 30, "rows shown with their company's name");
 }
 
 // One of the issue lists over the first third of the year's lines, to the preview file.
 template <class Print>
-Timed ListPrintNs(const fs::path& dir, int order, Print& print, int& printed) {
+void ListPrint(Figures& figures, const char* name, const fs::path& dir, int order, Print& print) {
   InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
   SetPrintSetupDialog([](TxPrtOn& p, const std::string&) {
     p.Target = "SCR";
@@ -92,17 +92,20 @@ Timed ListPrintNs(const fs::path& dir, int order, Print& print, int& printed) {
   range.second = "2024.04.31";
   l.setIndexOrder(order);
   l.setFilter(CompanyListFilter(c, range));
-  l.first();
   print.DataFolder = dir;
   print.Companies = &c;
   print.Lines = &l;
-  const Stopwatch watch;
-  print.Run("기간별");
-  const Timed took = watch.elapsed();
-  printed = 0;
-  for (l.first(); !l.eof(); l.next()) ++printed;
+  figures.time(name, 2000, 3, [&](int) {
+    fs::remove(preview::OutputFilePath());
+    l.first();
+    print.Run("기간별");
+  });
+  int listed = 0;
+  for (l.first(); !l.eof(); l.next()) ++listed;
+  figures.atLeast(name, listed, 1, "lines in the period");
+  figures.atLeast(name, previewRecords(), listed / 4, "lines printed");
+  figures.note(name, std::to_string(listed) + " lines in the period");
   SetPrintSetupDialog({});
-  return took;
 }
 
 class SilentProgress : public RenumberProgress {
@@ -115,41 +118,30 @@ public:
 };
 
 // Renumbering every line to width 10 (each number is shorter), normal commits, one sync.
-Timed RenumberNs(const fs::path& dir, int& changed) {
+void Renumber(Figures& figures, const fs::path& dir, int lines) {
   xb::Table l;
   OpenCompanyDocLineTable(dir, l, false);
   SilentProgress progress;
-  Stopwatch t;
-  changed = RenumberCompanyDocuments(l, 10, progress).changed;
-  return t.elapsed();
+  int changed = 0;
+  figures.time("document_renumber_width10", 30000, 1,
+               [&](int) { changed = RenumberCompanyDocuments(l, 10, progress).changed; });
+  figures.atLeast("document_renumber_width10", changed, lines, "lines renumbered");
 }
 
 // The issued-document list's figures, printed after the table of the others.
-void IssuedListFigures(const fs::path& dir) {
-  const Timed opened = ListOpenNs(dir);
-  int printed44 = 0, printed48 = 0, renumbered = 0;
+void IssuedListFigures(Figures& figures, const fs::path& dir, int lines) {
+  ListOpen(figures, dir);
   TQMPrt44 p44;
   p44.Subtotals = "1";
-  const Timed listed44 = ListPrintNs(dir, fxdoclst::kTagDocument, p44, printed44);
+  ListPrint(figures, "issue_list_44_preview", dir, fxdoclst::kTagDocument, p44);
   TQMPrt48 p48;
-  const Timed listed48 = ListPrintNs(dir, fxdoclst::kTagCompany, p48, printed48);
-  const Timed renumbered_ns = RenumberNs(dir, renumbered);
-  printAimRow(36, "open the issued-document list", opened, "100");
-  aimCells(36, "period list 44 to the preview", listed44, "2000");
-  std::printf("  (%d lines)\n", printed44);
-  aimCells(36, "company list 48 to the preview", listed48, "2000");
-  std::printf("  (%d lines)\n", printed48);
-  aimCells(36, "renumber every line to width 10", renumbered_ns, "30000");
-  std::printf("  (%d lines)\n", renumbered);
-  printBench("issued_list_open", opened);
-  printBench("issue_list_44_preview", listed44);
-  printBench("issue_list_48_preview", listed48);
-  printBench("document_renumber_width10", renumbered_ns);
+  ListPrint(figures, "issue_list_48_preview", dir, fxdoclst::kTagCompany, p48);
+  Renumber(figures, dir, lines);
 }
 
 // A 100-line statement of its own company and document to the PDF printer, whole runs (set-up, every page,
-// the job's end) averaged; the PDF's size goes to `pdfBytes`.
-Timed statementToPdf(const fs::path& dir, long long& pdfBytes) {
+// the job's end).
+void statementToPdf(Figures& figures, const fs::path& dir) {
   static int argc = 1;
   static char name[] = "company_docs_bench";
   static char* argv[] = {name, nullptr};
@@ -203,9 +195,8 @@ Timed statementToPdf(const fs::path& dir, long long& pdfBytes) {
   });
   c.setIndexOrder(fxdoc::kTagNumber);
   c.seek(company.number);
-  const int runs = 5;
-  Timed total;
-  for (int i = 0; i < runs; ++i) {
+  figures.time("company_statement_pdf", 1000, 5, [&](int) {
+    fs::remove(pdf);
     l.setIndexOrder(fxdoclst::kTagDocument);
     l.setFilter(DocumentLinesFilter("P100"));
     l.first();
@@ -215,16 +206,11 @@ Timed statementToPdf(const fs::path& dir, long long& pdfBytes) {
     statement.DocumentNo = "P100";
     statement.WrittenDate = "2024.05.31";
     statement.ReceiptKind = "청구";
-    Stopwatch t;
     statement.Run("거래명세서 인쇄");
-    total += t.elapsed();
-  }
-  std::error_code error;
-  pdfBytes = static_cast<long long>(fs::file_size(pdf, error));
-  if (error) pdfBytes = 0;
+  });
+  figures.atLeast("company_statement_pdf", fileBytes(pdf), 1000, "bytes in the PDF");
   SetPrintSetupDialog(previous);
   printers::installPdfPrinter({}, {});
-  return total / runs;
 }
 
 }  // namespace
@@ -232,7 +218,8 @@ Timed statementToPdf(const fs::path& dir, long long& pdfBytes) {
 int main(int argc, char** argv) {
   // The statement's PDF run makes a QApplication: the offscreen platform lets the bench run without a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int companyCount = quick ? 2000 : 20000;
   const int lineCount = quick ? 50000 : 500000;
   const int bigCompanyLines = quick ? 200 : 2000;
@@ -282,45 +269,38 @@ int main(int argc, char** argv) {
   }
 
   // Opening the register.
-  const int opens = 10;
-  Timed opened;
-  for (int i = 0; i < opens; ++i) {
-    Stopwatch t;
+  int registerRows = 0;
+  figures.time("company_register_open", 100, 10, [&](int) {
     xb::Table c;
     OpenCompanyRegTable(dir, c, true);
     c.setIndexOrder(fxdoc::kTagNumber);
     c.last();
     TableModel model(c, columnsOf({"FXDOC01", "FXDOC12", "FXDOC04", "FXDOC03", "FXDOC05", "FXDOC06", "FXDOC07",
                                    "FXDOC09", "FXDOC35"}));
-    (void)model.rowCount();
+    registerRows = model.rowCount();
     (void)model.data(model.index(model.currentRow(), 3));
-    opened += t.elapsed();
-  }
-  opened /= opens;
+  });
+  figures.expect("company_register_open", registerRows, companyCount, "companies in the grid");
 
   xb::Table c, l;
   OpenCompanyRegTable(dir, c, false);
   OpenCompanyDocLineTable(dir, l, false);
 
   // A find through every company without a match.
-  const int finds = 10;
-  Timed found;
   int matched = 0;
-  for (int i = 0; i < finds; ++i) {
+  figures.time("company_find_no_match", 100, 10, [&](int i) {
     c.first();
-    Stopwatch t;
     matched += FindCompany(c, "없는업체" + std::to_string(i), {}) ? 1 : 0;
-    found += t.elapsed();
-  }
-  found /= finds;
+  });
+  figures.expect("company_find_no_match", matched, 0, "finds matched");
+  // The same find of a name that is there finds it: the walk reads the names it compares.
+  c.first();
+  figures.check("company_find_no_match", FindCompany(c, kNames[companyCount % 10], {}), "a name that is there found");
 
   // Opening the document window of the big company.
-  const int windows = 10;
-  Timed shown;
   int rows = 0;
   std::string last;
-  for (int i = 0; i < windows; ++i) {
-    Stopwatch t;
+  figures.time("company_documents_open", 50, 10, [&](int) {
     xb::Table lines;
     OpenCompanyDocLineTable(dir, lines, true);
     last = LastDocumentNumber(lines);
@@ -330,13 +310,11 @@ int main(int argc, char** argv) {
                                        "LST17", "LST19", "LST18"}));
     rows = model.rowCount();
     (void)model.data(model.index(model.currentRow(), 4));
-    shown += t.elapsed();
-  }
-  shown /= windows;
+  });
+  figures.expect("company_documents_open", rows, bigCompanyLines, "lines of the company");
 
   // Saving a line, checks and lock included.
   const int saves = 100;
-  Timed saved;
   for (int i = 0; i < saves; ++i) {
     CompanyDocLine line;
     line.company = CompanyNumberText("1");
@@ -350,36 +328,20 @@ int main(int argc, char** argv) {
     line.supply = 50000;
     line.vat = 5000;
     LineSaveRequest request;
-    Stopwatch t;
-    if (!SaveCompanyDocLine(l, line, request).saved) {
-      std::fprintf(stderr, "a save was refused\n");
-      return 1;
-    }
-    saved += t.elapsed();
+    const Stopwatch t;
+    const bool stored = SaveCompanyDocLine(l, line, request).saved;
+    figures.add("company_line_save", 10, t.elapsed());
+    if (!figures.check("company_line_save", stored, "save " + std::to_string(i) + " refused")) break;
   }
-  saved /= saves;
+  figures.expect("company_line_save", l.recordCount(), lineCount + saves, "lines in the table");
 
   std::printf("%d companies, %d lines (%d lines of the big company, last document %s, %d finds matched)\n",
               companyCount, lineCount, rows, last.c_str(), matched);
-  printAimHeader(36);
-  printAimRow(36, "open the company register", opened, "100");
-  printAimRow(36, "find without a match", found, "100");
-  printAimRow(36, "open a company's documents", shown, "50");
-  printAimRow(36, "save a line", saved, "10");
-  printBench("company_register_open", opened);
-  printBench("company_find_no_match", found);
-  printBench("company_documents_open", shown);
-  printBench("company_line_save", saved);
-
   c.close();
   l.close();
-  IssuedListFigures(dir);
-  long long pdfBytes = 0;
-  const Timed statementPdf = statementToPdf(dir, pdfBytes);
-  aimCells(36, "100-line statement to the PDF printer", statementPdf, "1000");
-  std::printf("  (%lld bytes)\n", pdfBytes);
-  printBench("company_statement_pdf", statementPdf);
+  IssuedListFigures(figures, dir, lineCount + saves);
+  statementToPdf(figures, dir);
 
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,8 +1,7 @@
 // The consultation register with 200,000 consultations: showing it (the table on its last consultation, the
 // grid's model with one screenful and the counter), a clock tick with nothing changed and one after another
 // workstation appended a consultation, a scope-1 quick search with its count on the search's own data set,
-// and a bulk deletion of 5,000 consultations by dates. Prints "BENCH <figure> ours_ns=<ns>
-// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// and a bulk deletion of 5,000 consultations by dates. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
@@ -70,7 +69,8 @@ void readScreen(TableModel& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 20000 : 200000;
   const int deleted = quick ? 500 : 5000;
 
@@ -92,11 +92,8 @@ int main(int argc, char** argv) {
 
   // Showing the register: the table in tag 1 on its last consultation, the model's last screenful, the
   // counter "position / count".
-  const int shows = 20;
-  Timed shown;
   QString counter;
-  for (int i = 0; i < shows; ++i) {
-    Stopwatch t;
+  figures.time("consult_register_show", 100, 20, [&](int) {
     xb::Table table;
     OpenConsultationTable(dir, table, false);
     table.setIndexOrder(1);
@@ -106,9 +103,9 @@ int main(int argc, char** argv) {
     model.paintOrderColumn();
     readScreen(model);
     counter = QStringLiteral("%1 / %2").arg(table.position()).arg(known);
-    shown += t.elapsed();
-  }
-  shown /= shows;
+  });
+  figures.check("consult_register_show", counter.endsWith(QString::number(rows)),
+                "the counter " + counter.toStdString() + " shows the consultations");
 
   // Clock ticks: the clock text and the re-read that finds nothing new, then one after another data set
   // appended a consultation (the model read again on the new last row).
@@ -120,71 +117,57 @@ int main(int argc, char** argv) {
   TableModel model(reg, gridColumns());
   readScreen(model);
   std::uint32_t known = reg.recordCount();
-  const int ticks = 1000;
-  Timed idle;
   std::string clockText;
-  for (int i = 0; i < ticks; ++i) {
-    Stopwatch t;
+  int reread = 0;
+  figures.timeBatches("consult_tick_idle", 1, 10, 100, [&](int) {
     clockText = consult::ClockText(clock_::now());
-    if (consult::RereadAppends(reg, known)) model.refresh();
-    idle += t.elapsed();
-  }
-  idle /= ticks;
+    if (consult::RereadAppends(reg, known)) {
+      model.refresh();
+      ++reread;
+    }
+  });
+  figures.check("consult_tick_idle", !clockText.empty(), "a clock text");
+  figures.expect("consult_tick_idle", reread, 0, "re-reads with nothing changed");
   const int appends = 50;
-  Timed appended;
   for (int i = 0; i < appends; ++i) {
     other.append();
     row(rows + i).write(other);
     other.post();
     other.commit();
-    Stopwatch t;
+    const Stopwatch t;
     clockText = consult::ClockText(clock_::now());
     if (consult::RereadAppends(reg, known)) {
       model.reload();
       readScreen(model);
+      ++reread;
     }
-    appended += t.elapsed();
+    figures.add("consult_tick_append", 20, t.elapsed());
   }
-  appended /= appends;
+  figures.expect("consult_tick_append", reread, appends, "appends seen");
 
   // Quick searches in scope 1 with their count, on the search's own data set.
   xb::Table seek;
   OpenConsultationTable(dir, seek, false);
   seek.setIndexOrder(R::kDate);
   const char* const texts[] = {"고객1234/본점", "010-1234", "분실", "고객 99", "\"없음\""};
-  const int searches = 50;
-  Timed searched;
   std::uint32_t found = 0;
-  for (int i = 0; i < searches; ++i) {
-    Stopwatch t;
-    found += consult::RunConsultSeek(seek, 0, texts[i % 5], 0, "").count;
-    searched += t.elapsed();
-  }
-  searched /= searches;
+  figures.time("consult_seek_scope1", 30, 50,
+               [&](int i) { found += consult::RunConsultSeek(seek, 0, texts[i % 5], 0, "").count; });
+  figures.atLeast("consult_seek_scope1", found, 1, "consultations found");
   seek.close();
 
   // A bulk deletion of `deleted` consultations: the days from the tenth on.
   const int days = deleted / 200;
-  Stopwatch t;
-  const std::size_t gone = consult::DeleteConsultationRange(reg, dateOf(10), dateOf(10 + days - 1));
-  const Timed deletion = t.elapsed();
+  std::size_t gone = 0;
+  figures.time("consult_bulk_deletion", 2000, 1,
+               [&](int) { gone = consult::DeleteConsultationRange(reg, dateOf(10), dateOf(10 + days - 1)); });
+  figures.expect("consult_bulk_deletion", static_cast<long long>(gone), 200LL * days, "consultations deleted");
 
-  std::printf("%d consultations (counter %s, %u found by the searches, %zu deleted, clock %s)\n", rows,
-              counter.toStdString().c_str(), found, gone, clockText.c_str());
-  printAimHeader(34);
-  printAimRow(34, "show the register", shown, "100");
-  printAimRow(34, "tick, nothing changed", idle, "1");
-  printAimRow(34, "tick after another's append", appended, "20");
-  printAimRow(34, "scope-1 search and count", searched, "30");
-  printAimRow(34, "bulk deletion", deletion, "2000");
-  printBench("consult_register_show", shown);
-  printBench("consult_tick_idle", idle);
-  printBench("consult_tick_append", appended);
-  printBench("consult_seek_scope1", searched);
-  printBench("consult_bulk_deletion", deletion);
+  std::printf("%d consultations (counter %s, %u found by the searches, clock %s)\n", rows,
+              counter.toStdString().c_str(), found, clockText.c_str());
 
   reg.close();
   other.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

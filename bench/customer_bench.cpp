@@ -3,8 +3,7 @@
 // save at the normal and the full commit level; opening the ledger, its month restriction with the count, the thirteen
 // conditions marking 2,000 and all customers, a customer's history of 1,000 runs with its counter, and the
 // renumbering of that customer; the best-customer list's period computation of a month with automatic
-// saving, and its print of 2,000 customers to the preview. Prints "BENCH <figure> ours_ns=<ns>
-// ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// saving, and its print of 2,000 customers to the preview. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,11 +13,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
+#include "BenchPreview.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "print/previewfile.h"
 #include "print/printsetup.h"
 #include "print/TxDBReport.h"
 #include "base/ui/TableModel.h"
@@ -119,21 +120,11 @@ std::vector<TableModel::Column> runColumns() {
                        "KWH13", "KWH11", "KWH14", "KWH17", "KWH15", "KWH16", "KWH09", "KWH78"});
 }
 
-template <typename F>
-Timed mean(int times, F run) {
-  Timed total;
-  for (int i = 0; i < times; ++i) {
-    Stopwatch t;
-    run(i);
-    total += t.elapsed();
-  }
-  return total / times;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int customers = quick ? 20000 : 200000;
   const int runs = quick ? 100000 : 1000000;
 
@@ -146,7 +137,7 @@ int main(int argc, char** argv) {
   writeRuns(dir, runs, customers);
 
   QString counter;
-  const Timed opened = mean(10, [&](int) {
+  figures.time("customer_register_open", 100, 10, [&](int) {
     xb::Table kwm, kwh, events, docs;
     OpenDocumentTable(dir, docs, false);
     OpenEventLogTable(dir, events, true);
@@ -168,30 +159,37 @@ int main(int argc, char** argv) {
   OpenHBCustomerTable(dir, kwm, true);
   OpenHBRunHistoryTable(dir, kwh, true, false, "KWH.DBF");
   OpenEventLogTable(dir, events, true);
+  figures.check("customer_register_open", counter.endsWith(QString::number(customers)),
+                "the counter " + counter.toStdString() + " shows the customers");
   std::uint32_t found = 0;
   const char* const texts[] = {"한가람7", "010-1013", "홍아라99", "12\"가"};
-  const Timed searched = mean(20, [&](int i) {
+  figures.time("customer_search_mode1", 10, 20, [&](int i) {
     found += customers::RunQuickSearch(kwm, {1, texts[i % 4], false, ""}).count;
   });
+  figures.atLeast("customer_search_mode1", found, 1, "customers found");
   kwm.clearFilter();
-  const Timed sought = mean(1000, [&](int i) {
-    found += customers::RunQuickSearch(kwm, {4, std::to_string(1 + (i * 97) % customers), false, ""}).count;
+  std::uint32_t sought = 0;
+  figures.timeBatches("customer_seek_mode4", 1, 10, 100, [&](int i) {
+    sought += customers::RunQuickSearch(kwm, {4, std::to_string(1 + (i * 97) % customers), false, ""}).count;
   });
+  figures.atLeast("customer_seek_mode4", sought, 1000, "customers found");
 
   customers::CustomerTables tables{kwm, events, kwh};
   // The card save at each commit level its tables can be opened with: the aim is for the normal level; the
   // full level (automatic saving on) is shown beside it.
-  const auto saveCards = [&](xb::CommitLevel level) {
+  const auto saveCards = [&](const char* name, double aim, xb::CommitLevel level) {
     for (xb::Table* t : {&kwm, &kwh, &events}) t->setCommitLevel(level);
-    return mean(200, [&](int i) {
+    const std::uint32_t logged = events.recordCount();
+    figures.time(name, aim, 200, [&](int i) {
       kwm.go(static_cast<std::uint32_t>(1 + (i * 37) % customers));
       customers::CustomerCard c = customers::ReadCustomerCard(kwm);
       c.note1 = i % 2 ? "단골" : "신규";
       customers::SaveCustomerCard(tables, c, customers::CustomerSaveKind::Existing, kwm.recNo());
     });
+    figures.atLeast(name, events.recordCount() - logged, 200, "change-log rows written");
   };
-  const Timed saved = saveCards(xb::CommitLevel::Normal);
-  const Timed savedFull = saveCards(xb::CommitLevel::Full);
+  saveCards("customer_card_save", 10, xb::CommitLevel::Normal);
+  saveCards("customer_card_save_full", 0, xb::CommitLevel::Full);
 
   // The ledger, as its window opens it: shared tables, the sort position's tag, the last row, the counter
   // and the rows a screen shows.
@@ -200,7 +198,7 @@ int main(int argc, char** argv) {
   events.close();
   std::string markCode;
   int markCount = 0;
-  const Timed ledgerOpened = mean(10, [&](int) {
+  figures.time("ledger_open", 100, 10, [&](int) {
     if (kwm.isOpen()) kwm.close();
     if (kwh.isOpen()) kwh.close();
     if (events.isOpen()) events.close();
@@ -220,8 +218,10 @@ int main(int argc, char** argv) {
   });
 
   // F10: one month of registrations (every bench customer registered in 2021.06), with its count.
+  figures.check("ledger_open", counter.endsWith(QString::number(customers)),
+                "the counter " + counter.toStdString() + " shows the customers");
   int restrictCount = 0;
-  const Timed monthRestricted = mean(5, [&](int) {
+  figures.time("ledger_month_restriction", 300, 5, [&](int) {
     kwm.setFilter(customers::RegistrationDateFilter({customers::DatePeriodKind::Month, "2021.06", ""}));
     restrictCount = static_cast<int>(kwm.count());
     kwm.last();
@@ -230,8 +230,9 @@ int main(int argc, char** argv) {
 
   // The registration list's F11: the month in number order with its count, the last row and the rows a
   // screen shows (every bench customer is in the month, so this is the largest range there is).
+  figures.expect("ledger_month_restriction", restrictCount, customers, "customers in the month");
   int listCount = 0;
-  const Timed listMonth = mean(5, [&](int) {
+  figures.time("guest_list_month_range", 300, 5, [&](int) {
     kwm.setIndexOrder("QMM05");
     kwm.setFilter(customers::RegistrationDateFilter({customers::DatePeriodKind::Month, "2021.06", ""}));
     listCount = static_cast<int>(kwm.count());
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
     for (int r = std::max(0, model.rowCount() - 40); r < model.rowCount(); ++r)
       for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
   });
+  figures.expect("guest_list_month_range", listCount, customers, "customers in the month");
   kwm.clearFilter();
   kwm.setIndexOrder(customers::SortTag(1));
 
@@ -258,20 +260,26 @@ int main(int argc, char** argv) {
     return customers::GuestScopeExpression(customers::NormaliseGuestScope(s));
   };
   message_box::install({});
-  const auto markWith = [&](const std::string& expression) {
+  // The other conditions leave out one customer in a hundred: about 2,000 and all but a hundredth are marked.
+  const auto markWith = [&](const char* name, double aim, const std::string& expression, int expected) {
     std::string filterText;
     int count = 0;
-    return mean(1, [&](int) { MarkAll(kwm, "QMM99", expression, count, filterText, markCount, markCode); });
+    figures.time(name, aim, 1, [&](int) { MarkAll(kwm, "QMM99", expression, count, filterText, markCount, markCode); });
+    figures.expect(name, markCount, count, "customers marked, against those the conditions let through");
+    figures.atLeast(name, markCount, expected * 98 / 100, "customers marked");
   };
-  const Timed marked2000 = markWith(allConditions(quick ? "1600" : "16000", "가람"));
-  const int marked2000Count = markCount;
-  const Timed markedAll = markWith(allConditions(std::to_string(customers), ""));
-  const int markedAllCount = markCount;
+  markWith("ledger_conditions_mark_2000", 300, allConditions(quick ? "1600" : "16000", "가람"), customers / 100);
+  markWith("ledger_conditions_mark_all", 0, allConditions(std::to_string(customers), ""), customers);
   kwm.clearFilter();
 
+  // The busy customer's 1,000 runs, and the few of the other runs that fall on its number.
+  customers::RangeRunsToCustomer(kwh, kBusyCustomer);
+  const std::uint32_t busyRuns = kwh.count();
+  kwh.clearRange();
+  figures.atLeast("customer_history_1000_runs", busyRuns, kBusyRuns, "runs of the customer");
   // A customer's history of 1,000 runs, ranged on its number, last run current, with the counter.
   QString historyCounter;
-  const Timed history = mean(20, [&](int) {
+  figures.time("customer_history_1000_runs", 20, 20, [&](int) {
     customers::RangeRunsToCustomer(kwh, kBusyCustomer);
     kwh.last();
     TableModel model(kwh, runColumns());
@@ -279,6 +287,8 @@ int main(int argc, char** argv) {
       for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
     historyCounter = QStringLiteral("%1 / %2").arg(kwh.position()).arg(kwh.count());
   });
+  figures.check("customer_history_1000_runs", historyCounter.endsWith(QStringLiteral("/ %1").arg(busyRuns)),
+                "the counter " + historyCounter.toStdString() + " shows the customer's runs");
   kwh.clearRange();
 
   // Renumbering that customer back and forth: its runs, board orders, document row, picture and memo.
@@ -289,12 +299,17 @@ int main(int argc, char** argv) {
   docs.setIndexOrder("QMDOC01");
   const customers::RenumberTables links{&kwh, &board, &docs, dir};
   const std::string spare = dispatch::RightAlignNumber(std::to_string(customers + 1));
-  const Timed renumbered = mean(4, [&](int i) {
+  figures.time("customer_renumber_1000_runs", 200, 3, [&](int i) {
     if (i % 2 == 0)
       customers::MoveCustomerLinks(links, kBusyCustomer, spare);
     else
       customers::MoveCustomerLinks(links, spare, kBusyCustomer);
   });
+  // Moved there, back and there again: the spare number holds the runs.
+  customers::RangeRunsToCustomer(kwh, spare);
+  figures.expect("customer_renumber_1000_runs", kwh.count(), busyRuns, "runs moved to the new number");
+  kwh.clearRange();
+  customers::MoveCustomerLinks(links, spare, kBusyCustomer);
   board.close();
   docs.close();
   // The period computation with automatic saving on (full commits), as the list opens its tables: every
@@ -308,9 +323,10 @@ int main(int argc, char** argv) {
   for (periodRuns.seek("2024.03"); !periodRuns.eof() && periodRuns.getString("KWH04").starts_with("2024.03");
        periodRuns.next())
     ++monthRuns;
-  Stopwatch t;
-  customers::ComputePeriodFigures(saving, periodRuns, "2024.03.01", "2024.03.31");
-  const Timed computed = t.elapsed();
+  figures.time("period_computation_month", 5000, 1,
+               [&](int) { customers::ComputePeriodFigures(saving, periodRuns, "2024.03.01", "2024.03.31"); });
+  figures.atLeast("period_computation_month", monthRuns, 1, "runs in the month");
+  figures.note("period_computation_month", std::to_string(monthRuns) + " runs in the month");
 
   // The list's print of 2,000 customers in its order to the preview.
   SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
@@ -322,55 +338,24 @@ int main(int argc, char** argv) {
   saving.setFilter(("QMM05 <= \"      2000\""));
   const std::uint32_t listed = saving.count();
   saving.first();
-  t = Stopwatch();
-  THBPrt52 print;
-  print.Customers = &saving;
-  print.Run("우수고객명단 ( 월별 : 2024.03 )");
-  const Timed printed = t.elapsed();
+  figures.time("best_list_print_2000_scr", 1000, 3, [&](int) {
+    fs::remove(preview::OutputFilePath());
+    saving.first();
+    THBPrt52 print;
+    print.Customers = &saving;
+    print.Run("우수고객명단 ( 월별 : 2024.03 )");
+  });
+  figures.expect("best_list_print_2000_scr", listed, 2000, "customers listed");
+  figures.atLeast("best_list_print_2000_scr", previewRecords(), listed, "lines printed");
   SetPrintSetupDialog({});
   saving.close();
   periodRuns.close();
 
   std::printf("%d customers, %d runs (counter %s, %u rows found)\n", customers, runs, counter.toStdString().c_str(),
               found);
-  std::printf("ledger: month %d customers, marked %d and %d, history counter %s\n", restrictCount, marked2000Count,
-              markedAllCount, historyCounter.toStdString().c_str());
-  printAimHeader(28);
-  printAimRow(28, "open the register", opened, "100");
-  printAimRow(28, "mode-1 search and count", searched, "10");
-  printAimRow(28, "mode-4 number seek", sought, "1");
-  printAimRow(28, "card save", saved, "10");
-  printAimRow(28, "card save, full commit", savedFull, "-");
-  printAimRow(28, "open the ledger", ledgerOpened, "100");
-  printAimRow(28, "ledger month and count", monthRestricted, "300");
-  aimCells(28, "list month and count", listMonth, "300");
-  std::printf("  (%d customers)\n", listCount);
-  printAimRow(28, "13 conditions, mark 2,000", marked2000, "300");
-  printAimRow(28, "13 conditions, mark all", markedAll, "-");
-  printAimRow(28, "history of 1,000 runs", history, "20");
-  printAimRow(28, "renumber 1,000 runs", renumbered, "200");
-  aimCells(28, "period computation, month", computed, "5000");
-  std::printf("   (%lld runs in the month)\n", static_cast<long long>(monthRuns));
-  aimCells(28, "best-customer print to SCR", printed, "1000");
-  std::printf("   (%u customers)\n", listed);
-  printBench("customer_register_open", opened);
-  printBench("customer_search_mode1", searched);
-  printBench("customer_seek_mode4", sought);
-  printBench("customer_card_save", saved);
-  printBench("customer_card_save_full", savedFull);
-  printBench("ledger_open", ledgerOpened);
-  printBench("ledger_month_restriction", monthRestricted);
-  printBench("guest_list_month_range", listMonth);
-  printBench("ledger_conditions_mark_2000", marked2000);
-  printBench("ledger_conditions_mark_all", markedAll);
-  printBench("customer_history_1000_runs", history);
-  printBench("customer_renumber_1000_runs", renumbered);
-  printBench("period_computation_month", computed);
-  printBench("best_list_print_2000_scr", printed);
-
   kwm.close();
   kwh.close();
   events.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

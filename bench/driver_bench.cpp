@@ -1,7 +1,6 @@
 // The driver register with 5,000 drivers: opening it (the table in the stored order, the grid's model with
 // one screenful of texts and the counter), a picker search with its count, and a card save written back
-// at the normal commit level. Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth
-// of the rows.
+// at the normal commit level. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <chrono>
@@ -10,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/filteredfirst.h"
@@ -45,7 +44,8 @@ std::vector<TableModel::Column> registerColumns() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int drivers = quick ? 500 : 5000;
 
   const fs::path dir = fs::temp_directory_path() / ("driver-bench-" + std::to_string(::getpid()));
@@ -73,11 +73,8 @@ int main(int argc, char** argv) {
 
   // Opening the register: its table in the stored order on the last driver, the grid's model with the
   // last screenful read, and the counter.
-  const int opens = 20;
-  Timed opened;
   QString counter;
-  for (int i = 0; i < opens; ++i) {
-    Stopwatch t;
+  figures.time("driver_register_open", 50, 20, [&](int) {
     xb::Table table;
     OpenHBDriverTable(dir, table, true);
     table.setIndexOrder("KWN01");
@@ -87,25 +84,21 @@ int main(int argc, char** argv) {
     for (int r = std::max(0, model.rowCount() - 30); r < model.rowCount(); ++r)
       for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
     counter = QStringLiteral("%1 / %2").arg(model.currentRow() + 1).arg(model.rowCount());
-    opened += t.elapsed();
-  }
-  opened /= opens;
+  });
+  figures.check("driver_register_open", counter == QStringLiteral("%1 / %1").arg(drivers),
+                "the counter " + counter.toStdString() + " on the last of the drivers");
 
   // Picker searches, as the picker runs them: a name, a mobile number and a plate, each with its count.
   xb::Table table;
   OpenHBDriverTable(dir, table, false);
   table.setIndexOrder("KWN03");
   const char* const texts[] = {"김철수", "01012347919", "서울55", "박", "12\"가"};
-  const int searches = 100;
-  Timed searched;
   std::uint32_t found = 0;
-  for (int i = 0; i < searches; ++i) {
-    Stopwatch t;
+  figures.time("driver_picker_search", 5, 100, [&](int i) {
     table.setFilter(dispatch::DriverPickerFilter(texts[i % 5]));
     found += CountAndGoFirst(table);
-    searched += t.elapsed();
-  }
-  searched /= searches;
+  });
+  figures.atLeast("driver_picker_search", found, 100, "drivers found");
   table.clearFilter();
 
   // Card saves: a stored driver's card written back (its search key rebuilt) at the normal commit level.
@@ -113,29 +106,23 @@ int main(int argc, char** argv) {
   OpenHBDriverTable(dir, reg, true);
   reg.setIndexOrder("KWN01");
   const int saves = 200;
-  Timed saved;
+  int written = 0;
   for (int i = 0; i < saves; ++i) {
     reg.go(static_cast<std::uint32_t>(1 + (i * 37) % drivers));
     dispatch::DriverCard c = dispatch::ReadDriverCard(reg);
     c.garage = i % 2 ? "안산" : "시흥";
-    Stopwatch t;
+    const Stopwatch t;
     dispatch::SaveDriverCard(reg, c, dispatch::DriverSaveKind::Existing, dispatch::DriverFields::Card, reg.recNo());
-    saved += t.elapsed();
+    figures.add("driver_card_save", 5, t.elapsed());
+    written += dispatch::ReadDriverCard(reg).garage == c.garage;
   }
-  saved /= saves;
+  figures.expect("driver_card_save", written, saves, "cards read back with the new garage");
 
   std::printf("%d drivers (register counter %s, %u rows found by the searches)\n", drivers,
               counter.toStdString().c_str(), found);
-  printAimHeader(28);
-  printAimRow(28, "open the register", opened, "50");
-  printAimRow(28, "picker search and count", searched, "5");
-  printAimRow(28, "card save", saved, "5");
-  printBench("driver_register_open", opened);
-  printBench("driver_picker_search", searched);
-  printBench("driver_card_save", saved);
 
   table.close();
   reg.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,12 +1,10 @@
 // Cost per row of the filters the registers run over whole tables: a customer search
 // ("<text>" $ search key .and. !deleted()), a begins-with test, a month test and an index key.
-// Usage: expr_bench [--quick] [Google Benchmark options]   (--quick: a tenth of the rows)
-// After Google Benchmark's table comes one line "BENCH <figure> ours_ns=<ns per row> ours_cpu_ns=<ns per row>"
-// per figure; the CPU time is the process's over the same timed iterations.
+// Usage: expr_bench [--quick]   (--quick: a tenth of the rows). A call is one pass over every row; the time
+// per row is noted under the table. Each pass counts the rows it tested and the rows that passed.
+#include "BenchFigures.h"
 #include "codec/codec.h"
 #include "xbase/Expr.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
@@ -62,88 +60,55 @@ const Table& table() {
   return t;
 }
 
-void runFilter(benchmark::State& state, const std::string& text) {
+constexpr int kPasses = 5;
+
+long long cpuNsPerRow(const Timed& pass) { return pass.cpuNs / kRows; }
+
+// Five passes of a filter over every row; `expected` the rows that must pass (below 0: any number).
+void runFilter(Figures& figures, const char* name, const std::string& text, long long expected) {
   const Table& t = table();
   auto filter = xb::Expr::compileFilter(text, t.fields);
-  for (auto _ : state) {
-    int hits = 0;
-    for (int r = 0; r < kRows; ++r) hits += filter.test(t.bytes.data() + static_cast<std::size_t>(r) * t.recordSize);
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  long long tested = 0, hits = 0;
+  const Timed pass = figures.time(name, 0, kPasses, [&](int) {
+    hits = 0;
+    for (int r = 0; r < kRows; ++r, ++tested)
+      hits += filter.test(t.bytes.data() + static_cast<std::size_t>(r) * t.recordSize);
+  });
+  figures.expect(name, tested, 1LL * kPasses * kRows, "rows tested");
+  if (expected >= 0) figures.expect(name, hits, expected, "rows passed");
+  figures.note(name, std::to_string(cpuNsPerRow(pass)) + " ns CPU a row, " + std::to_string(hits) + " rows passed");
 }
 
-void BM_ContainsSearchKey(benchmark::State& state) { runFilter(state, "\"010555\" $ QMM55 .and. !deleted()"); }
-void BM_ContainsKoreanName(benchmark::State& state) { runFilter(state, "\"홍길\" $ QMM55 .and. !deleted()"); }
-void BM_BeginsWith(benchmark::State& state) { runFilter(state, "QMM01 = \"홍길동\""); }
-void BM_BeginsDate(benchmark::State& state) { runFilter(state, "QMM07 = \"2024.05\""); }
-void BM_MonthOfDate(benchmark::State& state) { runFilter(state, "substr(QMM07,1,7) = \"2024.05\""); }
-void BM_NumberCompare(benchmark::State& state) { runFilter(state, "KWS08 >= 500000"); }
-
-void BM_StringKey(benchmark::State& state) {
+void stringKey(Figures& figures) {
   const Table& t = table();
   auto e = xb::Expr::compile("QMM07+QMM01", t.fields);
   std::string key;
-  for (auto _ : state) {
-    for (int r = 0; r < kRows; ++r) e.key(t.bytes.data() + static_cast<std::size_t>(r) * t.recordSize, key);
-    benchmark::DoNotOptimize(key);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-BENCHMARK(BM_ContainsSearchKey)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_ContainsKoreanName)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_BeginsWith)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_BeginsDate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_MonthOfDate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_NumberCompare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_StringKey)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
-}  // namespace
-
-namespace {
-
-// Google Benchmark's table as usual, keeping each figure's wall and CPU time per row for the BENCH lines.
-class PerRowReporter : public benchmark::ConsoleReporter {
-public:
-  struct Figure {
-    std::string name;
-    double nsPerRow, cpuNsPerRow;
-  };
-  std::vector<Figure> figures;
-
-  PerRowReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.iterations == 0) continue;
-      // The figures keep the names they had before the process's CPU time was measured.
-      std::string name = r.benchmark_name();
-      if (const auto at = name.find("/process_time"); at != std::string::npos) name.erase(at, 13);
-      const double iterations = double(r.iterations);
-      figures.push_back({name, r.real_accumulated_time * 1e9 / iterations / kRows,
-                         r.cpu_accumulated_time * 1e9 / iterations / kRows});
+  long long built = 0;
+  const Timed pass = figures.time("StringKey", 0, kPasses, [&](int) {
+    for (int r = 0; r < kRows; ++r) {
+      e.key(t.bytes.data() + static_cast<std::size_t>(r) * t.recordSize, key);
+      built += key.size() == 40;
     }
-  }
-};
+  });
+  figures.expect("StringKey", built, 1LL * kPasses * kRows, "keys of 40 bytes built");
+  figures.note("StringKey", std::to_string(cpuNsPerRow(pass)) + " ns CPU a row");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args = {argv[0]};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) kRows = 100'000;
-    else args.push_back(argv[i]);
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  PerRowReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  for (const auto& f : reporter.figures) {
-    std::string name = f.name.substr(f.name.rfind("BM_") == 0 ? 3 : 0);
-    std::printf("BENCH %s ours_ns=%.2f ours_cpu_ns=%.2f\n", name.c_str(), f.nsPerRow, f.cpuNsPerRow);
-  }
-  return 0;
+  const bool quick = quickRun(argc, argv);
+  if (quick) kRows = 100'000;
+  Figures figures(quick);
+  (void)table();  // made before anything is timed
+  // Every ninth row is dated in May.
+  const long long may = kRows / 9 + (kRows % 9 > 4);
+  runFilter(figures, "ContainsSearchKey", "\"010555\" $ QMM55 .and. !deleted()", -1);
+  runFilter(figures, "ContainsKoreanName", "\"홍길\" $ QMM55 .and. !deleted()", -1);
+  runFilter(figures, "BeginsWith", "QMM01 = \"홍길동\"", -1);
+  runFilter(figures, "BeginsDate", "QMM07 = \"2024.05\"", may);
+  runFilter(figures, "MonthOfDate", "substr(QMM07,1,7) = \"2024.05\"", may);
+  runFilter(figures, "NumberCompare", "KWS08 >= 500000", -1);
+  stringKey(figures);
+  return figures.finish();
 }

@@ -1,8 +1,7 @@
 // Route fares and a driver's run history at office scale: with 100,000 routes a lookup found only in the
 // reverse direction, a fare write, a pick list with a start text, the table window's opening and a route
 // generation over 60,000 postal-code rows with every region ticked; with 1,000,000 runs one driver's
-// history of 1,000 runs opened with its counter. Prints
-// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// history of 1,000 runs opened with its counter. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -69,7 +68,8 @@ void fillPostCodes(const fs::path& dir, int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int routes = quick ? 10000 : 100000;
   const int runs = quick ? 100000 : 1000000;
   const int driverRuns = quick ? 100 : 1000;
@@ -97,16 +97,19 @@ int main(int argc, char** argv) {
   OpenJZRouteFareTable(dir, fares, false, false, "KWA.DBF");
   fares.setIndexOrder("KWA12");
   int found = 0;
-  const Timed lookup = meanTimed(1000, [&](int i) {
+  figures.timeBatches("fare_lookup_reverse", 5, 10, 100, [&](int i) {
     const int r = (i * 7919) % routes;
     found += dispatch::LookUpRouteFare(fares, destination(r), origin(r)).reversed;
   });
-  const Timed write = meanTimed(200, [&](int i) {
+  figures.expect("fare_lookup_reverse", found, 1000, "fares found in reverse");
+  int written = 0;
+  figures.time("fare_write", 5, 200, [&](int i) {
     const int r = (i * 104729) % routes;
-    dispatch::WriteRouteFare(fares, origin(r), destination(r), 20000 + i);
+    written += dispatch::WriteRouteFare(fares, origin(r), destination(r), 20000 + i) > 0;
   });
+  figures.expect("fare_write", written, 200, "fares written");
   int listed = 0;
-  const Timed pick = meanTimed(20, [&](int i) {
+  figures.time("fare_pick_list", 50, 20, [&](int i) {
     xb::Table list;
     OpenJZRouteFareTable(dir, list, false, false, "KWA.DBF");
     const dispatch::PickQuery q = dispatch::DestinationPickQuery(origin(i * 37), "도착지 1");
@@ -117,7 +120,9 @@ int main(int argc, char** argv) {
     readScreen(model);
     listed += model.rowCount();
   });
-  const Timed tableOpen = meanTimed(20, [&](int) {
+  figures.atLeast("fare_pick_list", listed, 20, "destinations listed");
+  int tableRows = 0;
+  figures.time("fare_table_open", 100, 20, [&](int) {
     xb::Table t;
     OpenHBRouteFareTable(dir, t, false, false, "KWA.DBF");
     t.setIndexOrder(0);
@@ -125,7 +130,9 @@ int main(int argc, char** argv) {
     TableModel model(t, {{"KWA12", "출 발 지"}, {"KWA22", "도 착 지"}, {"KWA05", "요금(원)"}, {"KWA03", "거리(Km)"},
                          {"KWA04", "시간(분)"}, {"KWA06", "구분"}});
     readScreen(model);
+    tableRows = model.rowCount();
   });
+  figures.atLeast("fare_table_open", tableRows, 1, "routes in the grid");
 
   const int postRows = quick ? 6000 : 60000;
   fillPostCodes(dir, postRows);
@@ -135,13 +142,14 @@ int main(int argc, char** argv) {
   for (const auto& c : dispatch::GyeonggiCities()) everything.cityPrefixes.push_back(c.prefix);
   everything.origin = "사무실";
   dispatch::GenerationResult generated;
-  const Timed generation = meanTimed(1, [&](int) {
+  figures.time("route_generation", 5000, 1, [&](int) {
     xb::Table postcodes, kwa;
     OpenPostCodeTable(dir, postcodes, false);
     OpenJZRouteFareTable(dir, kwa, false, false, "KWA.DBF");
     kwa.setIndexOrder("KWA12");
     generated = dispatch::GenerateRoutes(postcodes, kwa, dir, everything);
   });
+  figures.atLeast("route_generation", generated.added, 1, "routes added");
 
   {
     xb::Table t;
@@ -160,7 +168,7 @@ int main(int argc, char** argv) {
     t.commit();
   }
   std::uint32_t counted = 0;
-  const Timed history = meanTimed(20, [&](int) {
+  figures.time("driver_history_open", 20, 20, [&](int) {
     xb::Table t;
     OpenHBRunHistoryTable(dir, t, true, false, "KWH.DBF");
     dispatch::ShowDriverRuns(t, "김철수");
@@ -171,25 +179,12 @@ int main(int argc, char** argv) {
     counted = static_cast<std::uint32_t>(model.rowCount());
   });
 
-  std::printf("%d routes (%d found reversed, %d listed), %d runs (%u of the driver)\n", routes, found, listed, runs,
-              counted);
+  figures.expect("driver_history_open", counted, driverRuns, "runs of the driver");
+  std::printf("%d routes (%d listed), %d runs (%u of the driver)\n", routes, listed, runs, counted);
   std::printf("%d postal-code rows gave %d destinations, %d routes added\n", postRows, generated.destinations,
               generated.added);
-  printAimHeader(34);
-  printAimRow(34, "lookup found in reverse", lookup, "5");
-  printAimRow(34, "fare write both ways", write, "5");
-  printAimRow(34, "pick list with a start text", pick, "50");
-  printAimRow(34, "route-fare table opened", tableOpen, "100");
-  printAimRow(34, "route generation, every region", generation, "5000");
-  printAimRow(34, "driver history opened, counted", history, "20");
-  printBench("fare_lookup_reverse", lookup);
-  printBench("fare_write", write);
-  printBench("fare_pick_list", pick);
-  printBench("fare_table_open", tableOpen);
-  printBench("route_generation", generation);
-  printBench("driver_history_open", history);
 
   fares.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

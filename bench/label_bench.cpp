@@ -1,6 +1,6 @@
 // Mailing labels on a busy office: the run on the marked rows (layout 6, 3 x 5 labels) over 5,000 marked
-// customers among 200,000, drawn to a PDF printer (334 pages), with its peak memory. Prints the table, then
-// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// customers among 200,000, drawn to a PDF printer (334 pages), with its peak memory. --quick runs on a tenth of
+// the rows.
 #include <QApplication>
 #include <QPrinter>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "base/paths.h"
 #include "base/schema.h"
 #include "messaging/MailLabels.h"
@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using namespace messaging;
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 20'000 : 200'000;
   const int marked = quick ? 500 : 5'000;
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -81,9 +82,8 @@ int main(int argc, char** argv) {
   const TDMInformation sender;
 
   resetPeak();
-  const Stopwatch watch;
   int pages = 0;
-  {
+  figures.time("label_run_f9_l35", 0, 1, [&](int) {
     TFormPrtStat status(QStringLiteral("DM"));
     status.show();
     PrinterLabelOutput output(printer, &status);
@@ -92,16 +92,14 @@ int main(int argc, char** argv) {
     customers.first();
     PrintLabelRun(customers, request, paper, run);
     pages = run.pages();
-  }
-  const Timed t = watch.elapsed();
+  });
   const long mb = peakMb();
-  const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.wall).count();
-
-  std::printf("%-28s %10s %8s %8s %12s %10s\n", "figure", "labels", "pages", "s", "ns per label", "peak MB");
-  std::printf("%-28s %10d %8d %8.2f %12lld %10ld\n", "F9 layout 6 to PDF", printable, pages, ns / 1e9,
-              printable ? ns / printable : 0, mb);
-  std::printf("PDF %.1f MB, CPU %.2f s\n", fs::file_size(dir / "labels.pdf") / 1e6, t.cpuNs / 1e9);
-  printBench("label_run_f9_l35", t);
+  // Fifteen labels a page.
+  figures.expect("label_run_f9_l35", pages, (printable + 14) / 15, "pages drawn");
+  figures.atLeast("label_run_f9_l35", fileBytes(dir / "labels.pdf"), 1000LL * pages, "bytes in the PDF");
+  figures.note("label_run_f9_l35", std::to_string(printable) + " labels, " + std::to_string(pages) + " pages, peak " +
+                                       std::to_string(mb) + " MB, PDF " +
+                                       std::to_string(fileBytes(dir / "labels.pdf") / 1000) + " KB");
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

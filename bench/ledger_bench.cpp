@@ -1,7 +1,7 @@
 // The bank ledger over 100,000 rows of ten accounts spread over ten years: opening it (last row, count), a
 // save dated a year back with its balance walk per account and over the whole table, the whole-table F7
-// walk, and the bank list over the last year (about a tenth of the rows) written to a text file. Prints
-// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// walk, and the bank list over the last year (about a tenth of the rows) written to a text file. --quick runs
+// on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/paths.h"
@@ -51,7 +51,8 @@ books::LedgerRecord row(const std::string& date, int i) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 10'000 : 100'000;
 
   const fs::path dir = fs::temp_directory_path() / ("ledger-bench-" + std::to_string(::getpid()));
@@ -79,61 +80,51 @@ int main(int argc, char** argv) {
   }
   for (const char* bank : kBanks) books::RecomputeBankBalances(dir, true, bank);
 
-  Stopwatch open;
   xb::Table ledger;
-  books::OpenLedger(books::LedgerKind::Bank, dir, ledger, true);
-  ledger.setIndexOrder(1);
-  ledger.last();
-  const std::uint32_t count = ledger.count();
-  const Timed openNs = open.elapsed();
+  std::uint32_t count = 0;
+  figures.time("ledger_open", 100, 5, [&](int) {
+    if (ledger.isOpen()) ledger.close();
+    books::OpenLedger(books::LedgerKind::Bank, dir, ledger, true);
+    ledger.setIndexOrder(1);
+    ledger.last();
+    count = ledger.count();
+  });
+  figures.expect("ledger_open", count, rows, "rows in the ledger");
   ledger.close();
 
   // The last row is dated in the final year's December; a year back walks about a tenth of the rows.
   const std::string yearBack = std::to_string(kFirstYear + kYears - 2) + ".12.01";
-  Stopwatch saveAccount;
-  books::SaveBankRow(dir, 0, row(yearBack, 1), {true, true});
-  const Timed saveAccountNs = saveAccount.elapsed();
+  const auto rowsNow = [&] {
+    xb::Table t;
+    books::OpenLedger(books::LedgerKind::Bank, dir, t, true);
+    return t.recordCount();
+  };
+  figures.time("save_year_back_per_account", 300, 3,
+               [&](int i) { books::SaveBankRow(dir, 0, row(yearBack, 1 + i), {true, true}); });
+  figures.expect("save_year_back_per_account", rowsNow(), rows + 3, "rows in the ledger");
 
   // Switching to the whole-table setting: every balance changes.
-  Stopwatch recalc;
-  books::RecomputeBankBalances(dir, false, "");
-  const Timed recalcNs = recalc.elapsed();
+  figures.time("recalc_whole_table", 2000, 1, [&](int) { books::RecomputeBankBalances(dir, false, ""); });
 
-  Stopwatch saveOverall;
-  books::SaveBankRow(dir, 0, row(yearBack, 2), {false, true});
-  const Timed saveOverallNs = saveOverall.elapsed();
+  figures.time("save_year_back_whole_table", 300, 3,
+               [&](int i) { books::SaveBankRow(dir, 0, row(yearBack, 4 + i), {false, true}); });
+  figures.expect("save_year_back_whole_table", rowsNow(), rows + 6, "rows in the ledger");
 
   books::ReportScope scope{3, std::to_string(kFirstYear + kYears - 1) + ".01.01",
                            std::to_string(kFirstYear + kYears - 1) + ".12.31", ""};
-  TQMPrt93 list;
-  list.PrintFilter = books::ReportFilter(books::LedgerReport::Bank93, scope, "");
-  list.PrintOrder = 1;
-  list.DataFolder = dir;
-  Stopwatch year;
-  list.Run(books::ReportTitle(books::LedgerReport::Bank93, scope));
-  const Timed reportNs = year.elapsed();
-  const int printed = list.Sequence;
-  const bool written = fs::exists(dir / "out.txt") && fs::file_size(dir / "out.txt") > 0;
-
-  std::printf("%-50s %12s %10s %8s\n", "figure", "ms", "cpu ms", "aim ms");
-  const auto line = [](const char* what, const Timed& f, int aim) {
-    std::printf("%-50s %12.1f %10.1f %8d", what, wallMs(f), cpuMs(f), aim);
-  };
-  line("ledger open (date order, last row, count)", openNs, 100);
-  std::printf("  (%u rows)\n", count);
-  line("save a year back, walk per account", saveAccountNs, 300);
-  std::printf("\n");
-  line("F7 over the whole table", recalcNs, 2000);
-  std::printf("\n");
-  line("save a year back, walk over the whole table", saveOverallNs, 300);
-  std::printf("\n");
-  line("bank list over a year to a text file", reportNs, 2000);
-  std::printf("  (%d rows%s)\n", printed, written ? "" : ", NO FILE WRITTEN");
-  printBench("ledger_open", openNs);
-  printBench("save_year_back_per_account", saveAccountNs);
-  printBench("recalc_whole_table", recalcNs);
-  printBench("save_year_back_whole_table", saveOverallNs);
-  printBench("bank_list_year", reportNs);
+  int printed = 0;
+  figures.time("bank_list_year", 2000, 3, [&](int) {
+    fs::remove(dir / "out.txt");
+    TQMPrt93 list;
+    list.PrintFilter = books::ReportFilter(books::LedgerReport::Bank93, scope, "");
+    list.PrintOrder = 1;
+    list.DataFolder = dir;
+    list.Run(books::ReportTitle(books::LedgerReport::Bank93, scope));
+    printed = list.Sequence;
+  });
+  figures.atLeast("bank_list_year", printed, rows / 20, "rows listed");
+  figures.atLeast("bank_list_year", fileLines(dir / "out.txt"), printed, "lines printed");
   std::error_code ec;
   fs::remove_all(dir, ec);
+  return figures.finish();
 }

@@ -1,6 +1,6 @@
 // Bulk e-mail on a large partner register: the mode "A" list over 20,000 partners of which 5,000 carry the
 // current mark code (the filter the partner report sets), and 1,000 messages sent one connection each to
-// the tests' mail sink on 127.0.0.1. Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a
+// the tests' mail sink on 127.0.0.1 (a call is one message; the sink's mails are counted). --quick runs on a
 // tenth.
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "PartnerBenchRows.h"
 #include "base/MessageBox.h"
 #include "base/paths.h"
@@ -23,7 +23,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int partners = quick ? 2000 : 20000;
   const int messages = quick ? 100 : 1000;
 
@@ -49,15 +50,19 @@ int main(int argc, char** argv) {
   }
   xb::Table table;
   table.open(file, xb::OpenMode::Shared);
-  Stopwatch t;
-  table.setFilter("QMM99 == " + xb::quote("0417"));
-  const std::vector<messaging::MailRow> rows = messaging::MailRowsOf(table, "QMM01", "QMM18");
-  const Timed listed = t.elapsed();
+  std::vector<messaging::MailRow> rows;
+  figures.time("mail_list_mode_a", 500, 3, [&](int) {
+    table.clearFilter();
+    table.setFilter("QMM99 == " + xb::quote("0417"));
+    rows = messaging::MailRowsOf(table, "QMM01", "QMM18");
+  });
+  // Every fourth partner is marked, and every marked one has an address.
+  figures.expect("mail_list_mode_a", static_cast<long long>(rows.size()), partners / 4, "addressed rows listed");
 
-  Timed sent;
   messaging::MailRunResult result;
   {
     FakeSmtp sink(dir / "sink");
+    figures.check("mail_send_per_message", sink.port() != 0, "the mail sink started");
     if (sink.port() != 0) {
       messaging::MailAccount account;
       account.site = "127.0.0.1";
@@ -65,22 +70,20 @@ int main(int argc, char** argv) {
       account.user = "";
       account.addr = "office@bench.test";
       const std::vector<messaging::MailRow> batch(rows.begin(), rows.begin() + std::min<std::size_t>(rows.size(), messages));
-      t = Stopwatch();
+      const Stopwatch t;
       result = messaging::RunMailSend(batch, account, "5월 안내", "<p>안녕하세요</p>\n<p>화물 운송 안내입니다</p>",
                                       messaging::SmtpTransport(account, 3000, 10000));
-      sent = t.elapsed();
+      const Timed sent = t.elapsed();
+      if (result.sent > 0) figures.add("mail_send_per_message", 10, sent / result.sent);
+      figures.expect("mail_send_per_message", result.sent, messages, "messages sent");
+      figures.expect("mail_send_per_message", static_cast<long long>(sink.mails().size()), messages,
+                     "messages the sink received");
     }
   }
-
   std::printf("%d partners, %zu addressed rows listed; %d sent, %d failed\n", partners, rows.size(), result.sent,
               result.failed);
-  printAimHeader(34);
-  printAimRow(34, "mode A list", listed, "500");
-  printAimRow(34, "messages to the local sink", sent, "10000");
-  printBench("mail_list_mode_a", listed);
-  if (result.sent > 0) printBench("mail_send_per_message", sent / result.sent);
 
   table.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,10 +1,9 @@
 // The maintenance work on a busy office's data folder: 200,000 customers, 5,000 drivers and 1,000,000 runs.
 // Measures the general system check (pack and reindex of every table), a local backup, the restore of that
 // archive, and its upload to a local FTP server (pyftpdlib) when one can be started; each also in MB/s of
-// table data. Prints a table, then one "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>" line per figure (one run
-// each: the work is long enough to need no repetition; the CPU time is this process's, not the FTP server's);
-// --quick runs on a tenth of the rows.
-#include "BenchClock.h"
+// table data. One run each: the work is long enough to need no repetition; the CPU time is this process's,
+// not the FTP server's. --quick runs on a tenth of the rows.
+#include "BenchFigures.h"
 
 #include "app/setup/DataFolderSetup.h"
 #include "maintenance/backup.h"
@@ -48,16 +47,11 @@ std::uint64_t tableBytes(const fs::path& dir) {
   return total;
 }
 
-struct Figure {
-  std::string name;
-  Timed took;
-  double mb;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int scale = quick ? 10 : 1;
   char templ[] = "/tmp/orv-maint-bench-XXXXXX";
   const fs::path dir = mkdtemp(templ);
@@ -72,53 +66,49 @@ int main(int argc, char** argv) {
         {"KWH08", "부산 해운대구 %d"}});
   const double dataMb = double(tableBytes(dir)) / (1024.0 * 1024.0);
 
-  std::vector<Figure> figures;
   auto list = systemcheck::BaseTableList();
   const auto mainList = systemcheck::MainWindowTableList();
   list.insert(list.end(), mainList.begin(), mainList.end());
-  Stopwatch t;
-  const auto check = systemcheck::CheckIndexes(dir, list);
-  figures.push_back({"system_check", t.elapsed(), dataMb});
-  if (!check.ok) std::printf("check failed: %s\n", check.errors.front().c_str());
+  const auto speed = [&](const char* name, const Timed& took, double mb) {
+    figures.note(name, std::to_string(static_cast<int>(mb / (wallNs(took) / 1e9))) + " MB/s");
+  };
+  systemcheck::CheckResult check;
+  speed("system_check", figures.time("system_check", 0, 1, [&](int) { check = systemcheck::CheckIndexes(dir, list); }),
+        dataMb);
+  figures.check("system_check", check.ok, check.ok ? "" : check.errors.front());
 
   backup::Request request;
   request.dataFolder = dir;
   request.useLastLocation = true;
-  t = Stopwatch();
-  const auto made = backup::RunBackup(request);
-  figures.push_back({"backup", t.elapsed(), dataMb});
-  const double archiveMb = double(fs::file_size(made.archive)) / (1024.0 * 1024.0);
+  backup::Outcome made;
+  speed("backup", figures.time("backup", 0, 1, [&](int) { made = backup::RunBackup(request); }), dataMb);
+  const double archiveMb = double(fileBytes(made.archive)) / (1024.0 * 1024.0);
+  figures.check("backup", archiveMb > dataMb / 100, "an archive written");
 
   const fs::path archive = dir.parent_path() / (dir.filename().string() + ".zip");
   fs::rename(made.archive, archive);
-  t = Stopwatch();
-  const auto restored = restore::RestoreArchive(archive, dir);
-  figures.push_back({"restore", t.elapsed(), dataMb});
-  if (!restored.restored) std::printf("restore failed: %s\n", restored.error.c_str());
+  restore::Result restored;
+  speed("restore", figures.time("restore", 0, 1, [&](int) { restored = restore::RestoreArchive(archive, dir); }),
+        dataMb);
+  figures.check("restore", restored.restored, "restore failed: " + restored.error);
 
-  if (HasFtpServer()) {
+  if (figures.check("upload_local_ftp", HasFtpServer(),
+                    "python3-pyftpdlib is not installed (scripts/install-deps installs it)")) {
     char rootTempl[] = "/tmp/orv-maint-ftp-XXXXXX";
     const fs::path root = mkdtemp(rootTempl);
     const int port = freePort();
     FtpServer server(root, port);
     backup::WebServer web{"127.0.0.1", port, "backup", "secret", "BENCH"};
-    t = Stopwatch();
-    const std::string answer = backup::UploadArchive(web, "bench.zip", archive, clock_::now());
-    figures.push_back({"upload_local_ftp", t.elapsed(), archiveMb});
-    if (answer.rfind("1", 0) != 0) std::printf("upload failed\n");
+    std::string answer;
+    speed("upload_local_ftp", figures.time("upload_local_ftp", 0, 1, [&](int) {
+            answer = backup::UploadArchive(web, "bench.zip", archive, clock_::now());
+          }), archiveMb);
+    figures.check("upload_local_ftp", answer.rfind("1", 0) == 0, "the upload's answer: " + answer);
     server.stop();
     fs::remove_all(root);
-  } else {
-    std::printf("upload: python3-pyftpdlib is not installed, not measured\n");
   }
-
-  std::printf("\n%-18s %12s %12s %10s\n", "figure", "seconds", "cpu seconds", "MB/s");
-  for (const Figure& f : figures)
-    std::printf("%-18s %12.2f %12.2f %10.1f\n", f.name.c_str(), wallNs(f.took) / 1e9, f.took.cpuNs / 1e9,
-                f.mb / (wallNs(f.took) / 1e9));
-  std::printf("table data %.1f MB, archive %.1f MB\n\n", dataMb, archiveMb);
-  for (const Figure& f : figures) printBench(f.name.c_str(), f.took);
+  std::printf("table data %.1f MB, archive %.1f MB\n", dataMb, archiveMb);
   fs::remove(archive);
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,9 +1,8 @@
 // Taking an order on a busy office's data: 200,000 customers and 1,000,000 runs in the history. Measures the
 // customer lookup ("<text>" $ QMM55 over every customer) and a whole order save (customer, memo, board row,
 // history row, learned fare and call-log mark) at normal commit, and the same save at full commit.
-// Prints a table, then "BENCH <figure> ours_ns=<ns per op> ours_cpu_ns=<ns>" (the median operation, with its
-// own CPU time: the machine may be shared, and a mean would measure the neighbours' bursts); --quick runs on
-// a tenth of the rows.
+// Each lookup figure is several texts of its kind, each looked up a few times, the first call cold; the aim
+// is judged on the mean. --quick runs on a tenth of the rows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
@@ -128,35 +127,10 @@ void fillBoardFaresAndCalls(const fs::path& dir, int orders, int routes, int cal
   cid.commit();
 }
 
-struct Figure {
-  std::string name;
-  std::vector<Timed> ops;  // one per operation
-  double aimMs;
-};
-
-std::vector<long long> wallsOf(const std::vector<Timed>& ops) {
-  std::vector<long long> ns;
-  for (const Timed& t : ops) ns.push_back(wallNs(t));
-  return ns;
-}
-
-long long mean(const std::vector<long long>& v) {
-  long long sum = 0;
-  for (long long x : v) sum += x;
-  return v.empty() ? 0 : sum / static_cast<long long>(v.size());
-}
-
-// The operation of the median wall time, with its own CPU time.
-Timed median(std::vector<Timed> v) {
-  if (v.empty()) return {};
-  const auto byWall = [](const Timed& a, const Timed& b) { return a.wall < b.wall; };
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end(), byWall);
-  return v[v.size() / 2];
-}
-
 // Saves `count` orders, each for another known customer, over the form's four data sets opened as a form
 // opens them (KWM and KWD with automatic saving asked, so the commit level follows AutoSaveMode).
-Figure saveOrders(const fs::path& dir, const char* name, int count, int first, int customers, int routes) {
+void saveOrders(Figures& figures, const fs::path& dir, const char* name, int count, int first, int customers,
+                int routes) {
   xb::Table kwm, kwd, kwa, kwh;
   OpenHBCustomerTable(dir, kwm, true);
   OpenHBOrderBoardTable(dir, kwd, true, false, "KWD.DBF");
@@ -171,7 +145,6 @@ Figure saveOrders(const fs::path& dir, const char* name, int count, int first, i
   settings.ISKNOW = "3";
   settings.BaseOk = "N";
 
-  Figure f{name, {}, 20.0};
   for (int i = first; i < first + count; ++i) {
     const int customer = (i * 7919) % customers;
     dispatch::OrderFormMode mode;
@@ -198,21 +171,23 @@ Figure saveOrders(const fs::path& dir, const char* name, int count, int first, i
     v.cargo = "냉장고";
     v.receivedTime = "10:30:00";
     v.receivedDate = "2025.03.14";
-    Stopwatch t;
+    const std::uint32_t runsBefore = kwh.recordCount();
+    const Stopwatch t;
     const dispatch::OrderSaveResult r = dispatch::SaveOrder(tables, mode, v, settings);
-    f.ops.push_back(t.elapsed());
-    if (r.outcome != dispatch::OrderSaveResult::Outcome::Saved) {
-      std::fprintf(stderr, "save %d stopped\n", i);
-      std::exit(1);
-    }
+    const Timed took = t.elapsed();
+    figures.add(name, 20, took);
+    if (!figures.check(name, r.outcome == dispatch::OrderSaveResult::Outcome::Saved,
+                        "save " + std::to_string(i) + " stopped") ||
+        !figures.expect(name, kwh.recordCount() - runsBefore, 1, "history rows added by a save"))
+      return;
   }
-  return f;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int customers = quick ? 20000 : 200000;
   const int runs = quick ? 100000 : 1000000;
   const int calls = quick ? 5000 : 50000;
@@ -236,52 +211,45 @@ int main(int argc, char** argv) {
   // saves measured next.
   ::sync();
 
-  std::vector<Figure> figures;
-
   // The lookup on the board's customer data set, as the lookup dialog runs it on Enter.
   {
     xb::Table kwm;
     OpenHBCustomerTable(dir, kwm, true);
     kwm.setIndexOrder("QMM05");
+    // Several texts of each kind, each looked up three times: one text's repeats alone would time one
+    // path through the table.
     struct Lookup {
       const char* name;
-      std::string text;
+      std::vector<std::string> texts;
+      bool match;
     };
     const Lookup lookups[] = {
-        {"lookup_mobile_one_match", mobile(123457 % customers)},
-        {"lookup_name_many_matches", koreanName(4321)},
-        {"lookup_no_match", "없는고객"},
+        {"lookup_mobile_one_match",
+         {mobile(123457 % customers), mobile(7 % customers), mobile(54321 % customers), mobile(199999 % customers),
+          mobile(99 % customers)},
+         true},
+        {"lookup_name_many_matches",
+         {koreanName(4321), koreanName(17), koreanName(1203), koreanName(860), koreanName(555)},
+         true},
+        {"lookup_no_match", {"없는고객", "가나다라", "없는상사", "하하하하", "무명씨"}, false},
     };
     for (const Lookup& l : lookups) {
-      Figure f{l.name, {}, 10.0};
-      std::uint32_t matches = 0;
-      for (int i = 0; i < 30; ++i) {
-        Stopwatch s;
-        matches = dispatch::SearchCustomers(kwm, l.text).matches;
-        f.ops.push_back(s.elapsed());
+      const int each = 3;
+      int found = 0;
+      figures.time(l.name, 10, static_cast<int>(l.texts.size()) * each, [&](int i) {
+        found += dispatch::SearchCustomers(kwm, l.texts[i / each]).matches > 0;
         kwm.clearFilter();
-      }
-      std::fprintf(stderr, "%s: %u matches\n", l.name, matches);
-      figures.push_back(std::move(f));
+      });
+      figures.expect(l.name, found, l.match ? static_cast<long long>(l.texts.size()) * each : 0, "texts matched");
     }
   }
 
   // Saves at normal commit (automatic saving off), then at full commit.
   ini::writeString(paths::logFile("QMUSER.INI"), "SERVER", "AutoSaveMode", "0");
-  saveOrders(dir, "warm-up", 5, 0, customers, routes);
-  figures.push_back(saveOrders(dir, "order_save", saves, 5, customers, routes));
+  saveOrders(figures, dir, "order_save", saves, 0, customers, routes);
   ini::writeString(paths::logFile("QMUSER.INI"), "SERVER", "AutoSaveMode", "1");
-  figures.push_back(saveOrders(dir, "order_save_full_commit", saves / 4, 5 + saves, customers, routes));
-
-  std::printf("%-28s %8s %12s %12s %12s %8s\n", "figure", "ops", "mean ms", "median ms", "max ms", "aim ms");
-  for (Figure& f : figures) {
-    std::vector<long long> sorted = wallsOf(f.ops);
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("%-28s %8zu %12.3f %12.3f %12.3f %8.0f\n", f.name.c_str(), f.ops.size(), mean(sorted) / 1e6,
-                sorted[sorted.size() / 2] / 1e6, sorted.back() / 1e6, f.aimMs);
-  }
-  for (const Figure& f : figures) printBench(f.name.c_str(), median(f.ops));
+  saveOrders(figures, dir, "order_save_full_commit", saves / 4, saves, customers, routes);
 
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,8 +1,7 @@
 // The partner card with 20,000 partners: showing it (its three tables opened, the last partner of the name
 // order read with the counter, the memo and both button captions), a new partner's save with its change-log
 // row, call link and memo at the normal commit level, the duplicate count of a typed telephone, and the
-// hand-over to a partner by number. Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a
-// tenth of the rows.
+// hand-over to a partner by number. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <chrono>
@@ -11,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "PartnerBenchRows.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
@@ -51,7 +50,8 @@ partners::PartnerCard partnerCard(int i) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int count = quick ? 2000 : 20000;
 
   const fs::path dir = fs::temp_directory_path() / ("partner-bench-" + std::to_string(::getpid()));
@@ -86,11 +86,8 @@ int main(int argc, char** argv) {
 
   // Showing the card: the three tables, the last partner of the name order with its counter, its memo,
   // and the captions of the picture and document buttons.
-  const int shows = 20;
-  Timed shown;
   std::string counter;
-  for (int i = 0; i < shows; ++i) {
-    Stopwatch t;
+  figures.time("partner_card_show", 50, 20, [&](int) {
     xb::Table partnersTable, events, documents;
     OpenDocumentTable(dir, documents, false);
     documents.setIndexOrder("QMDOC01");
@@ -104,9 +101,9 @@ int main(int argc, char** argv) {
     (void)LoadMemoFromFile(MemoFilePath(dir, kPartnerMemoPrefix, c[qmc::number]));
     (void)fs::exists(record_picture::pictureFile(dir, "C" + c[qmc::number]));
     (void)documents.seek("C" + c[qmc::number]);
-    shown += t.elapsed();
-  }
-  shown /= shows;
+  });
+  figures.check("partner_card_show", counter == std::to_string(count) + " / " + std::to_string(count),
+                "the counter " + counter + " on the last partner");
 
   // New partners saved at the normal commit level, each with its change-log row, call link and memo.
   xb::Table reg, events, callLog;
@@ -114,7 +111,7 @@ int main(int argc, char** argv) {
   OpenEventLogTable(dir, events, false);
   // The card keeps its call-log data set from the first link on.
   partners::PartnerTables tables{reg, events, &callLog};
-  Timed saved;
+  const std::uint32_t logged = events.recordCount();
   for (int i = 0; i < saves; ++i) {
     partners::PartnerCard c = partnerCard(count + i);
     c[qmc::number] = partners::ProposePartnerNumber(reg).proposal;
@@ -124,39 +121,36 @@ int main(int argc, char** argv) {
     r.callSerial = "c240515-0930" + std::to_string(100000 + 5 * i + 2) + "-00001";
     r.memo = {"새 업체 메모", "두번째 줄"};
     r.autoSave = false;
-    Stopwatch t;
-    if (partners::SavePartnerCard(tables, c, r).outcome != partners::PartnerSaveResult::Outcome::Saved) {
-      std::fprintf(stderr, "a save was refused\n");
-      return 1;
-    }
-    saved += t.elapsed();
+    const Stopwatch t;
+    const bool stored = partners::SavePartnerCard(tables, c, r).outcome == partners::PartnerSaveResult::Outcome::Saved;
+    figures.add("partner_new_save", 10, t.elapsed());
+    if (!figures.check("partner_new_save", stored, "save " + std::to_string(i) + " refused")) break;
   }
-  saved /= saves;
+  figures.expect("partner_new_save", reg.recordCount(), count + saves, "partners in the table");
+  figures.atLeast("partner_new_save", events.recordCount() - logged, saves, "change-log rows");
 
   // The duplicate count of a typed telephone, on a data set of its own.
   xb::Table own;
   OpenPartnerTable(dir, own, false);
   const int counts = 50;
-  Timed counted;
   std::uint32_t found = 0;
   for (int i = 0; i < counts; ++i) {
     const std::string text = partners::DuplicateSearchText(phone("02", (i * 389) % count));
-    Stopwatch t;
+    const Stopwatch t;
     found += partners::CountPartnersContaining(own, text);
-    counted += t.elapsed();
+    figures.add("partner_duplicate_count", 10, t.elapsed());
   }
-  counted /= counts;
+  figures.atLeast("partner_duplicate_count", found, counts, "partners counted");
 
   // The hand-over: the partner sought by number in the card's order and read, its memo loaded and the
   // calling number matched against its telephones.
   reg.setIndexOrder(1);
   const int gotos = 200;
-  Timed went;
   int matched = 0;
   for (int i = 0; i < gotos; ++i) {
     const int n = (i * 97) % count;
     const std::string number = partners::AlignPartnerNumber(std::to_string(n + 1));
-    Stopwatch t;
+    const Stopwatch t;
     reg.refresh();
     const int order = reg.indexOrder();
     reg.setIndexOrder(qmc::number);
@@ -168,26 +162,17 @@ int main(int argc, char** argv) {
     const partners::PartnerCard c = partners::ReadPartnerCard(reg);
     (void)LoadMemoFromFile(MemoFilePath(dir, kPartnerMemoPrefix, c[qmc::number]));
     matched += !partners::MatchingTelephoneField(c, phone("02", n)).empty();
-    went += t.elapsed();
+    figures.add("partner_goto", 5, t.elapsed());
   }
-  went /= gotos;
+  figures.expect("partner_goto", matched, gotos, "callers matched to the partner's telephone");
 
   std::printf("%d partners (card counter %s, last %s..., %u rows counted, %d callers matched)\n", count,
               counter.c_str(), lastName.c_str(), found, matched);
-  printAimHeader(32);
-  printAimRow(32, "show the card", shown, "50");
-  printAimRow(32, "new partner save", saved, "10");
-  printAimRow(32, "duplicate count", counted, "10");
-  printAimRow(32, "go to a partner", went, "5");
-  printBench("partner_card_show", shown);
-  printBench("partner_new_save", saved);
-  printBench("partner_duplicate_count", counted);
-  printBench("partner_goto", went);
 
   reg.close();
   events.close();
   callLog.close();
   own.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

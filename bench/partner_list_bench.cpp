@@ -1,7 +1,7 @@
 // The partner register list with 20,000 partners: a quick search with its count, the list shown (tables,
 // grid model on the last partner of its order), marking every partner by conditions, renumbering a partner
-// with 1,000 transactions and its other side rows, and importing 20,000 spreadsheet rows. Prints
-// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// with 1,000 transactions and its other side rows, and importing 20,000 spreadsheet rows (a call is one row).
+// --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "PartnerBenchRows.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
@@ -56,7 +56,8 @@ sheet::RowCells row(int i) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int count = quick ? 2000 : 20000;
   const int transactions = quick ? 100 : 1000;
 
@@ -67,38 +68,29 @@ int main(int argc, char** argv) {
   message_box::install({});
 
   // The import fills the table: every row a new partner.
-  Timed imported;
   {
     xb::Table t;
     OpenPartnerTable(dir, t, false);
     t.setIndexOrder(qmc::number);
-    Stopwatch start;
-    for (int i = 0; i < count; ++i) partners::ImportPartnerRow(t, "skip", row(i));
-    imported = start.elapsed() / count;
+    figures.time("partner_import_row", 0.5, count, [&](int i) { partners::ImportPartnerRow(t, "skip", row(i)); });
+    figures.expect("partner_import_row", t.recordCount(), count, "partners imported");
   }
 
   // The quick search: a name fragment that a tenth of the partners hold, with its count.
   const int searches = 50;
-  Timed searched;
   std::uint32_t hits = 0;
   {
     xb::Table t;
     OpenPartnerTable(dir, t, false);
     t.setIndexOrder(qmc::number);
-    for (int i = 0; i < searches; ++i) {
-      Stopwatch start;
-      hits = partners::RunPartnerSearch(t, {0, kHeads[i % 10], false, 0, ""}).count;
-      searched += start.elapsed();
-    }
-    searched /= searches;
+    figures.time("partner_quick_search", 10, searches,
+                 [&](int i) { hits += partners::RunPartnerSearch(t, {0, kHeads[i % 10], false, 0, ""}).count; });
+    figures.atLeast("partner_quick_search", hits, 1LL * searches * count / 10, "partners found");
   }
 
   // The list shown: both tables opened, the last partner of the name order, the grid's model and counter.
-  const int shows = 20;
-  Timed shown;
   int rows = 0;
-  for (int i = 0; i < shows; ++i) {
-    Stopwatch start;
+  figures.time("partner_list_show", 50, 20, [&](int) {
     xb::Table t, events;
     OpenEventLogTable(dir, events, true);
     OpenPartnerTable(dir, t, false);
@@ -107,25 +99,22 @@ int main(int argc, char** argv) {
     TableModel model(t, {{qmc::number, QStringLiteral("관리번호")}, {qmc::name, QStringLiteral("업체명")}});
     rows = model.rowCount();
     (void)model.currentRow();
-    shown += start.elapsed();
-  }
-  shown /= shows;
+  });
+  figures.expect("partner_list_show", rows, count, "partners in the grid");
 
   // Marking every partner by conditions (".T."), with its message.
-  Timed marked;
   int markCount = 0;
   {
     xb::Table t;
     OpenPartnerTable(dir, t, false);
     int scopeCount = 0;
     std::string filterText, markCode;
-    Stopwatch start;
-    MarkAll(t, "QMM99", ".T.", scopeCount, filterText, markCount, markCode);
-    marked = start.elapsed();
+    figures.time("partner_mark_all", 1000, 1,
+                 [&](int) { MarkAll(t, "QMM99", ".T.", scopeCount, filterText, markCount, markCode); });
+    figures.expect("partner_mark_all", markCount, count, "partners marked");
   }
 
   // Renumbering partner 7 with its transactions, staff, shipments, related persons and document row.
-  Timed renumbered;
   {
     const auto make = [&dir](const char* file, const char* layout) {
       if (!fs::exists(dir / file)) xb::Table::create((dir / file).string(), schema::parseFields(layout));
@@ -151,25 +140,16 @@ int main(int argc, char** argv) {
       side.transactions.post();
     }
     side.transactions.commit();
-    Stopwatch start;
-    partners::CascadeNumber(side, "         7", "    999999");
-    renumbered = start.elapsed();
+    figures.time("partner_renumber", 200, 1,
+                 [&](int) { partners::CascadeNumber(side, "         7", "    999999"); });
+    int moved = 0;
+    for (side.transactions.first(); !side.transactions.eof(); side.transactions.next())
+      moved += side.transactions.getString("QMLST01") == "    999999C";
+    figures.expect("partner_renumber", moved, transactions, "transactions moved");
     side.close();
   }
 
-  std::printf("%d partners (%u hits of a name, %d rows listed, %d marked, %d transactions moved)\n", count, hits, rows,
-              markCount, transactions);
-  printAimHeader(32);
-  printAimRow(32, "quick search with count", searched, "10");
-  printAimRow(32, "register list shown", shown, "50");
-  printAimRow(32, "mark all (F11)", marked, "1000");
-  printAimRow(32, "renumber with side rows", renumbered, "200");
-  printAimRow(32, "import one row", imported, "0.5");
-  printBench("partner_quick_search", searched);
-  printBench("partner_list_show", shown);
-  printBench("partner_mark_all", marked);
-  printBench("partner_renumber", renumbered);
-  printBench("partner_import_row", imported);
+  std::printf("%d partners (%u hits of a name, %d rows listed, %d marked)\n", count, hits, rows, markCount);
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,6 @@
 // The memo search over 20,000 partners with a memo file of about 1 KB each (a two-word search, every tenth
 // memo holding both words), and the received-calls list of one partner with 5,000 calls among 1,000,000
-// archived (QMCID.DBF) and 200,000 recent (QMCIDT.DBF) calls. Prints a table and then
-// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>" per figure (the ns of one whole search, of one list fill);
+// archived (QMCID.DBF) and 200,000 recent (QMCIDT.DBF) calls. A call is one whole search, one list fill.
 // --quick runs on a tenth of the rows.
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "PartnerBenchRows.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/memofiles.h"
@@ -85,7 +84,8 @@ void fillCalls(xb::Table& t, int n, int firstDay, int every) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int scale = quick ? 10 : 1;
   const int partnerCount = 20000 / scale, archived = 1000000 / scale, recent = 200000 / scale;
   // Partner 7's 5,000 calls: 4,000 among the archived and 1,000 among the recent.
@@ -108,18 +108,16 @@ int main(int argc, char** argv) {
       dir, [](const fs::path& folder, xb::Table& t) { OpenPartnerTable(folder, t, false); },
       "QMC", "QMM05", "QMM01", "QMC08", "QMM27", "QMM13", "QMM22", "QMM23"};
   const std::vector<std::string> words = partners::MemoSearchWords("배차, 문의");
-  const Stopwatch t0;
-  const partners::MemoSearchRun run = partners::RunMemoSearch(source, words, [](std::size_t, std::size_t) { return true; });
-  const Timed search = t0.elapsed();
+  partners::MemoSearchRun run;
+  figures.time("memo_search", 0, 3, [&](int) {
+    run = partners::RunMemoSearch(source, words, [](std::size_t, std::size_t) { return true; });
+  });
+  // Every tenth memo holds both words.
+  figures.expect("memo_search", static_cast<long long>(run.rows.size()), partnerCount / 10, "partners found");
 
   std::size_t listed = 0;
-  const Timed received = meanTimed(5, [&](int) { listed = partners::ReceivedCallRows(dir, "C", "7").size(); });
-
-  std::printf("%-22s %12s %12s %12s\n", "figure", "rows", "ms", "cpu ms");
-  std::printf("%-22s %12zu %12.1f %12.1f\n", "memo_search", run.rows.size(), wallMs(search), cpuMs(search));
-  std::printf("%-22s %12zu %12.1f %12.1f\n", "received_calls", listed, wallMs(received), cpuMs(received));
-  printBench("memo_search", search);
-  printBench("received_calls", received);
+  figures.time("received_calls", 100, 5, [&](int) { listed = partners::ReceivedCallRows(dir, "C", "7").size(); });
+  figures.expect("received_calls", static_cast<long long>(listed), ownCalls, "calls listed");
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

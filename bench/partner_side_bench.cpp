@@ -2,8 +2,7 @@
 // partners: the shipment register opened on one partner (open, partner filter, sort order, the row it
 // shows and its counter), a contained-text search with its count, the import of 50,000 sheet rows through
 // the import's row routine (one in ten an existing serial, overwritten), and the removal of a value from a
-// 5,000-row value-list column (QMCOMT.DBF). Prints a table and then "BENCH <figure> ours_ns=<ns>
-// ours_cpu_ns=<ns>" per figure (the ns of one whole operation); --quick runs on a tenth of the rows.
+// 5,000-row value-list column (QMCOMT.DBF). A call is one whole operation; --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/openers.h"
 #include "base/textnumber.h"
@@ -82,7 +81,8 @@ std::vector<sheet::Row> importSheet(int rows, int existing) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int shipments = quick ? 20000 : 200000, imported = quick ? 5000 : 50000, column = quick ? 500 : 5000;
   constexpr int kRepeats = 5;
   RegisterAllTables();
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   // (the first tag by default), the last row shown in the boxes and the counter.
   const std::string partner = partnerNo(37);
   std::uint32_t partnerRows = 0;
-  const Timed open = meanTimed(kRepeats, [&](int) {
+  int wrongPartner = 0;
+  figures.time("register_open", 0, kRepeats, [&](int) {
     xb::Table t;
     OpenSerialShipmentTable(dir, t, false);
     partners::ShowPartnerShipments(t, partner);
@@ -109,57 +110,51 @@ int main(int argc, char** argv) {
     t.last();
     const partners::ShipmentRecord shown = partners::ShipmentRecord::read(t);
     partnerRows = t.count();
-    if (shown.dealerCode != partner) std::fprintf(stderr, "register on the wrong partner\n");
+    wrongPartner += shown.dealerCode != partner;
   });
+  figures.expect("register_open", partnerRows, shipments / 100, "shipments of the partner");
+  figures.expect("register_open", wrongPartner, 0, "opens on another partner");
 
   // The search dialog over every partner, in serial order: the filter, its first row and its count.
   xb::Table seek;
   OpenSerialShipmentTable(dir, seek, false);
   seek.setIndexOrder("QMMODEL01");
   std::uint32_t hits = 0;
-  // The first search after the open is the one met every time the dialog opens its own data set: it is
-  // shown apart beside the mean.
-  long long firstSearch = 0;
-  const Timed search = meanTimed(kRepeats, [&](int k) {
-    const auto t = Clock::now();
+  // The first search after the open is the one met every time the dialog opens its own data set: the
+  // figure's first call.
+  figures.time("serial_search", 0, kRepeats, [&](int k) {
     seek.setFilter(partners::ShipmentSearchFilter(model(101 + k * 37)));
     seek.first();
-    hits = seek.count();
-    if (k == 0) firstSearch = since(t);
+    hits += seek.count();
   });
+  figures.atLeast("serial_search", hits, kRepeats, "shipments found");
   seek.close();
 
   const std::vector<sheet::Row> sheetRows = importSheet(imported, shipments);
   xb::Table all;
   OpenSerialShipmentTable(dir, all, false);
-  const Stopwatch t0;
-  const sheet::ImportCounts counts = sheet::importRows(
-      sheetRows, "over",
-      [&](std::string_view policy, const sheet::RowCells& cells) {
-        return partners::ImportShipmentRow(all, policy, cells);
-      });
-  const Timed import = t0.elapsed();
+  sheet::ImportCounts counts;
+  figures.time("import_rows", 0, 1, [&](int) {
+    counts = sheet::importRows(sheetRows, "over", [&](std::string_view policy, const sheet::RowCells& cells) {
+      return partners::ImportShipmentRow(all, policy, cells);
+    });
+  });
   const std::uint32_t afterImport = all.count();
+  figures.expect("import_rows", static_cast<long long>(counts.processed()), imported, "rows processed");
+  // One in ten an existing serial, overwritten in place.
+  figures.expect("import_rows", afterImport, shipments + imported - imported / 10, "shipments after the import");
   all.close();
 
   // The first value of the column taken out, so every later row moves up.
   xb::Table lists;
   OpenTableShared(dir, lists, false, "QMCOMT.DBF");
-  const Timed removal = meanTimed(kRepeats, [&](int) { partners::RemoveListValue(lists, "QMCOMT02", 1); });
-  const std::uint32_t listRows = lists.count();
+  figures.time("value_list_removal", 0, kRepeats,
+               [&](int) { partners::RemoveListValue(lists, "QMCOMT02", 1); });
+  int filled = 0;
+  for (lists.first(); !lists.eof(); lists.next()) filled += !lists.getString("QMCOMT02").empty();
+  figures.expect("value_list_removal", filled, column - kRepeats, "values left in the column");
   lists.close();
-
-  std::printf("%-22s %12s %12s %12s\n", "figure", "rows", "ms", "cpu ms");
-  std::printf("%-22s %12u %12.2f %12.2f\n", "register_open", partnerRows, wallMs(open), cpuMs(open));
-  std::printf("%-22s %12u %12.2f %12.2f\n", "serial_search", hits, wallMs(search), cpuMs(search));
-  std::printf("%-22s %12s %12.2f\n", " the first of them", "", firstSearch / 1e6);
-  std::printf("%-22s %12zu %12.1f %12.1f\n", "import_rows", counts.processed(), wallMs(import), cpuMs(import));
-  std::printf("%-22s %12u %12.2f %12.2f\n", "value_list_removal", listRows, wallMs(removal), cpuMs(removal));
   std::printf("(table %d shipments, %u after the import)\n", shipments, afterImport);
-  printBench("register_open", open);
-  printBench("serial_search", search);
-  printBench("import_rows", import);
-  printBench("value_list_removal", removal);
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,8 +1,7 @@
 // The period reports' dialog frame on a busy office (1,000,000 runs over about three years, KWH77 = KWH04, 90%
 // of them completed; 200,000 customers): the time from F12 until the preview file is complete for report 31
-// over one day, and reports 34 and 37 over one month, with peak memory. Prints "BENCH <figure> ours_ns=<ns>
-// ours_cpu_ns=<ns>" (the process's CPU time of the same print, which holds on a busy machine); --quick runs on
-// a tenth of the rows.
+// over one day, and reports 34 and 37 over one month, with peak memory; each print checked by the lines of its
+// preview file. --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,12 +13,14 @@
 #include <functional>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
+#include "BenchPreview.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "print/TxPrtOn.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "print/previewfile.h"
 #include "print/printtemplates.h"
 #include "base/ui/TxEdit.h"
 #include "customers/ui/PeriodReportDialog.h"
@@ -88,31 +89,29 @@ void writeRuns(const fs::path& dir, int count, int customers, int days) {
   }, OpenHBRunHistoryTable);
 }
 
-struct Figure {
-  const char* name;
-  long long ns;
-  long long cpuNs;
-  long mb;
-};
-
-// F12 on the report's dialog, as `choose` left it, with the set-up dialog answering the preview.
-Figure timePrint(const char* name, int number, const std::function<void(PeriodReportDialog&)>& choose) {
+// F12 on the report's dialog, as `choose` left it, with the set-up dialog answering the preview; three prints.
+void timePrint(Figures& figures, const char* name, int number, long long leastLines,
+               const std::function<void(PeriodReportDialog&)>& choose) {
   PeriodPrint print;
   for (const auto& row : PeriodReportRows())
     if (row.number == number) print = row.print;
   PeriodReportDialog dialog(*customers::FindPeriodReport(number), print);
   choose(dialog);
   resetPeak();
-  const Stopwatch start;
-  dialog.print();
-  const Timed took = start.elapsed();
-  return {name, std::chrono::duration_cast<nanoseconds>(took.wall).count(), took.cpuNs, peakMb()};
+  figures.time(name, 0, 3, [&](int) {
+    fs::remove(preview::OutputFilePath());
+    dialog.print();
+  });
+  figures.atLeast(name, previewRecords(), leastLines, "lines printed");
+  figures.note(name, "peak " + std::to_string(peakMb()) + " MB, " +
+                         std::to_string(previewRecords()) + " lines");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 100'000 : 1'000'000;
   const int customers = quick ? 20'000 : 200'000;
   const int days = 1000;  // about 1,000 runs a day and 30,000 a month
@@ -141,26 +140,21 @@ int main(int argc, char** argv) {
 
   const std::string day = dayText(days / 2), month = day.substr(0, 7);
   const auto text = [](const std::string& s) { return QString::fromStdString(s); };
-  const Figure figures[] = {
-      timePrint("report 31, one day", 31, [&](PeriodReportDialog& d) {
-        d.fromEdit()->setText(text(day));
-        d.toEdit()->setText(text(day));
-      }),
-      timePrint("report 34, one month", 34, [&](PeriodReportDialog& d) {
-        d.modeButton(customers::PeriodMode::Month)->setChecked(true);
-        d.monthEdit()->setText(text(month));
-      }),
-      timePrint("report 37, one month", 37, [&](PeriodReportDialog& d) {
-        d.modeButton(customers::PeriodMode::Month)->setChecked(true);
-        d.monthEdit()->setText(text(month));
-      }),
-  };
-  std::printf("%-24s %12s %12s %10s\n", "figure", "ms", "CPU ms", "peak MB");
-  for (const Figure& f : figures) std::printf("%-24s %12.1f %12.1f %10ld\n", f.name, f.ns / 1e6, f.cpuNs / 1e6, f.mb);
-  const char* keys[] = {"period31_one_day", "period34_one_month", "period37_one_month"};
-  for (int i = 0; i < 3; ++i)
-    std::printf("BENCH %s ours_ns=%lld ours_cpu_ns=%lld\n", keys[i], figures[i].ns, figures[i].cpuNs);
+  // About 1,000 runs a day, 30,000 a month (a tenth of them with --quick).
+  const int runsADay = rows / days;
+  timePrint(figures, "period31_one_day", 31, runsADay / 2, [&](PeriodReportDialog& d) {
+    d.fromEdit()->setText(text(day));
+    d.toEdit()->setText(text(day));
+  });
+  timePrint(figures, "period34_one_month", 34, 20, [&](PeriodReportDialog& d) {
+    d.modeButton(customers::PeriodMode::Month)->setChecked(true);
+    d.monthEdit()->setText(text(month));
+  });
+  timePrint(figures, "period37_one_month", 37, 20, [&](PeriodReportDialog& d) {
+    d.modeButton(customers::PeriodMode::Month)->setChecked(true);
+    d.monthEdit()->setText(text(month));
+  });
   SetPrintSetupDialog({});
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,7 @@
 // The annual events and the day planner over QMMS.DBF of 20,000 rows, 2,000 of them active (half lunar):
 // opening the register with its count, copying the active events into an empty planner year and copying
-// them again (nothing added), and the lunar recomputation of a 366-day year. Prints "BENCH <figure>
-// ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// them again (nothing added), and the lunar recomputation of a 366-day year. --quick runs on a tenth of the
+// rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -22,7 +22,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 2000 : 20000;
   const int active = rows / 10;
 
@@ -47,40 +48,31 @@ int main(int argc, char** argv) {
     t.commit();
   }
 
-  Stopwatch open;
   xb::Table events;
-  books::OpenActiveEvents(dir, events);
-  const int count = books::CountActiveEvents(events);
-  const Timed openNs = open.elapsed();
+  int count = 0;
+  figures.time("register_open", 0, 5, [&](int) {
+    if (events.isOpen()) events.close();
+    books::OpenActiveEvents(dir, events);
+    count = books::CountActiveEvents(events);
+  });
+  figures.expect("register_open", count, active, "active events");
 
   xb::Table all, planner;
   OpenAnnualEventTable(dir, all, true);
   books::OpenPlannerDays(dir, planner, 2024);
-  Stopwatch first;
-  const books::CopyResult copied = books::CopyAnnualEvents(all, planner, 2024);
-  const Timed firstNs = first.elapsed();
-  Stopwatch again;
-  books::CopyAnnualEvents(all, planner, 2024);
-  const Timed againNs = again.elapsed();
+  books::CopyResult copied, again;
+  figures.time("copy_empty_year", 0, 1, [&](int) { copied = books::CopyAnnualEvents(all, planner, 2024); });
+  figures.atLeast("copy_empty_year", copied.copied, active / 2, "events copied");
+  const std::uint32_t days = planner.recordCount();
+  figures.time("copy_again", 0, 3, [&](int) { again = books::CopyAnnualEvents(all, planner, 2024); });
+  figures.expect("copy_again", planner.recordCount(), days, "planner rows (nothing added)");
+  figures.atLeast("copy_again", again.copied + again.passedOver, active / 2, "events gone through");
 
   for (int m = 1; m <= 12; ++m)
     for (int d = 1; d <= 31; ++d) books::AddPlannerDay(planner, 2024, std::to_string(m), std::to_string(d));
-  Stopwatch lunar;
-  books::RecomputeLunarDates(planner);
-  const Timed lunarNs = lunar.elapsed();
-
-  std::printf("%-40s %12s %10s\n", "figure", "ms", "cpu ms");
-  std::printf("%-40s %12.1f %10.1f  (%d active of %d)\n", "register open with count", wallMs(openNs), cpuMs(openNs),
-              count, rows);
-  std::printf("%-40s %12.1f %10.1f  (%d events, %d passed over)\n", "copy into an empty year", wallMs(firstNs),
-              cpuMs(firstNs), copied.copied, copied.passedOver);
-  std::printf("%-40s %12.1f %10.1f\n", "copy again, nothing added", wallMs(againNs), cpuMs(againNs));
-  std::printf("%-40s %12.1f %10.1f  (%u days)\n", "lunar recomputation of a year", wallMs(lunarNs), cpuMs(lunarNs),
-              planner.count());
-  printBench("register_open", openNs);
-  printBench("copy_empty_year", firstNs);
-  printBench("copy_again", againNs);
-  printBench("lunar_recompute_year", lunarNs);
+  figures.time("lunar_recompute_year", 0, 3, [&](int) { books::RecomputeLunarDates(planner); });
+  figures.atLeast("lunar_recompute_year", planner.count(), 366, "planner days");
   std::error_code ec;
   fs::remove_all(dir, ec);
+  return figures.finish();
 }

@@ -1,7 +1,7 @@
 // The print engine on a year of a busy office: the period run list "KWPRT#31" over 1,000,000 runs (about
 // 25,000 pages) to a text file and to a PDF printer, and a 2,500-page preview opened at its last page.
-// Prints runs per second and peak resident memory, then "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>";
-// --quick runs on a tenth of the rows.
+// A call is one whole print; its time per run and its peak resident memory are noted. --quick runs on a tenth
+// of the rows.
 #include <QApplication>
 #include <QPrinter>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -35,21 +35,22 @@ std::string fmt(const char* f, int i) {
 }
 
 // Runs the report once with the target that `prepare` sets; returns the time per run.
-Timed timeReport(xb::Table& runs, xb::Table& customers, int rows, std::function<void(TxPrtOn&)> prepare) {
+void timeReport(Figures& figures, const char* name, xb::Table& runs, xb::Table& customers, int rows,
+                std::function<void(TxPrtOn&)> prepare) {
   SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) { prepare(p); });
   runs.first();
   THBPrt31 report;
   report.Runs = &runs;
   report.Customers = &customers;
-  Stopwatch t;
-  report.Run("기간별 운행현황");
-  return t.elapsed() / rows;
+  const Timed took = figures.time(name, 0, 1, [&](int) { report.Run("기간별 운행현황"); });
+  figures.note(name, std::to_string(wallNs(took / rows)) + " ns a run, peak " + std::to_string(peakMb()) + " MB");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 100'000 : 1'000'000;
   const int customersCount = 5'000;
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -91,17 +92,17 @@ int main(int argc, char** argv) {
   std::printf("%d runs written in %.1f s, peak %ld MB so far\n", rows, since(fill) / 1e9, peakMb());
   resetPeak();
 
-  const Timed txt = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
+  timeReport(figures, "prt31_txt_run", runs, customers, rows, [&](TxPrtOn& p) {
     p.Target = "TXT";
     p.RangeChoice = "처음부터";
     p.TextFileName = (dir / "out.txt").string();
     p.ApplyGeometry(ComputePageGeometry(4676, 6744, 600, 600, 8, 15));
   });
-  const long txtMb = peakMb();
+  figures.atLeast("prt31_txt_run", fileLines(dir / "out.txt"), rows, "lines printed");
   resetPeak();
 
   printers::installPdfPrinter("PDF", QString::fromStdString((dir / "out.pdf").string()));
-  const Timed pdf = timeReport(runs, customers, rows, [&](TxPrtOn& p) {
+  timeReport(figures, "prt31_pdf_run", runs, customers, rows, [&](TxPrtOn& p) {
     p.Target = "PRT";
     p.RangeChoice = "처음부터";
     auto printer = printers::create(-1);
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
     surface->setFont({"굴림체", 7});
     p.Surface = surface;
   });
-  const long pdfMb = peakMb();
+  // Some 25,000 pages at full size.
+  figures.atLeast("prt31_pdf_run", fileBytes(dir / "out.pdf"), 10LL * rows, "bytes in the PDF");
 
   // A 2,500-page preview file of full pages, opened and shown at its last page.
   const fs::path previewFile = dir / "PREVIEW.TXT";
@@ -127,25 +129,15 @@ int main(int argc, char** argv) {
     w.writeMarker(preview::kEndPage);
     w.close();
   }
-  Stopwatch t;
-  {
+  int shown = 0;
+  figures.time("preview_open_last_page", 0, 3, [&](int) {
     TFormPrtBoard board(previewFile, 2500);
     board.ShowPage(2500);
-  }
-  const Timed previewNs = t.elapsed();
-
-  std::printf("%-28s %14s %12s %12s %10s\n", "figure", "ns per run", "cpu ns", "runs/s", "peak MB");
-  const auto line = [](const char* what, const Timed& perRun, long mb) {
-    std::printf("%-28s %14lld %12lld %12.0f %10ld\n", what, wallNs(perRun), perRun.cpuNs, 1e9 / wallNs(perRun), mb);
-  };
-  line("KWPRT#31 to TXT", txt, txtMb);
-  line("KWPRT#31 to PDF printer", pdf, pdfMb);
-  std::printf("%-28s %14.1f ms (cpu %.1f ms)\n", "preview open, last page", wallMs(previewNs), cpuMs(previewNs));
-  printBench("prt31_txt_run", txt);
-  printBench("prt31_pdf_run", pdf);
-  printBench("preview_open_last_page", previewNs);
+    shown = board.page();
+  });
+  figures.expect("preview_open_last_page", shown, 2500, "page shown");
   SetPrintSetupDialog({});
   printers::installPdfPrinter({}, {});
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,7 @@
 // The weekday and aggregate period reports on a busy office: 1,000,000 runs over 1,000 business days (90%
 // completed), 200,000 customers. Reports 35 and 36 over one month, 38 and 42 over one year, each from
 // setting the period filter until the preview file is complete, with the peak memory of each.
-// Prints "BENCH <figure> ours_ns=<ns per print> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// A call is one print, three of each; --quick runs on a tenth of the rows.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,7 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
+#include "BenchPreview.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
@@ -92,37 +93,36 @@ long anonKb() {
   return kb;
 }
 
-struct Figure {
-  const char* name;
-  Timed took;
-  long peakMb = 0;
-  int counted = 0;
-  long anonGrowthKb = 0;  // anonymous memory left after the print, against before it
-};
-
-// From the print key to a complete preview: the period filter on KWH77, then the print.
+// From the print key to a complete preview: the period filter on KWH77, then the print; three prints, the
+// runs they counted checked against the runs in the period.
 template <class Print>
-Figure measure(const char* name, xb::Table& runs, const std::string& from, const std::string& to,
-               const std::function<void(Print&)>& prepare = {}) {
+void measure(Figures& figures, const char* name, xb::Table& runs, const std::string& from, const std::string& to,
+             const std::function<void(Print&)>& prepare = {}) {
   resetPeak();
   const long anonBefore = anonKb();
-  Stopwatch t;
-  runs.setFilter("KWH77 >= " + xb::quote(from) + " .and. KWH77 <= " + xb::quote(to));
-  runs.first();
-  Print report;
-  report.Runs = &runs;
-  if (prepare) prepare(report);
-  report.Run(name);
-  Figure f{name, t.elapsed(), peakMb(), report.RowCount, 0};
+  int counted = 0;
+  figures.time(name, 0, 3, [&](int) {
+    runs.setFilter("KWH77 >= " + xb::quote(from) + " .and. KWH77 <= " + xb::quote(to));
+    runs.first();
+    Print report;
+    report.Runs = &runs;
+    if (prepare) prepare(report);
+    report.Run(name);
+    counted = report.RowCount;
+  });
+  const long mb = peakMb();
+  figures.atLeast(name, counted, 1, "runs counted");
+  figures.atLeast(name, previewRecords(), 10, "lines printed");
   runs.clearFilter();
-  f.anonGrowthKb = anonKb() - anonBefore;
-  return f;
+  figures.note(name, std::to_string(counted) + " runs counted, peak " + std::to_string(mb) + " MB, heap growth " +
+                         std::to_string(anonKb() - anonBefore) + " kB");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 100'000 : 1'000'000;
   const int customers = quick ? 20'000 : 200'000;
   const int perDay = rows / 1000;
@@ -149,20 +149,12 @@ int main(int argc, char** argv) {
   OpenKWRunHistoryTable(dir, runs, false);
   runs.setIndexOrder("KWH04");
 
-  const Figure figures[] = {
-      measure<TKWPrt35>("report35_month", runs, "2023.03.01", "2023.03.31"),
-      measure<TKWPrt36>("report36_month", runs, "2023.03.01", "2023.03.31"),
-      measure<TKWPrt38>("report38_year", runs, "2023.01.01", "2023.12.31"),
-      measure<TKWPrt42>("report42_year", runs, "2023.01.01", "2023.12.31",
-                        [](TKWPrt42& r) { r.Order = kSumByCount; }),
-  };
-  std::printf("%-18s %12s %10s %12s %10s %14s\n", "figure", "ms", "cpu ms", "runs counted", "peak MB",
-              "heap growth kB");
-  for (const Figure& f : figures)
-    std::printf("%-18s %12.1f %10.1f %12d %10ld %14ld\n", f.name, wallMs(f.took), cpuMs(f.took), f.counted, f.peakMb,
-                f.anonGrowthKb);
-  for (const Figure& f : figures) printBench(f.name, f.took);
+  measure<TKWPrt35>(figures, "report35_month", runs, "2023.03.01", "2023.03.31");
+  measure<TKWPrt36>(figures, "report36_month", runs, "2023.03.01", "2023.03.31");
+  measure<TKWPrt38>(figures, "report38_year", runs, "2023.01.01", "2023.12.31");
+  measure<TKWPrt42>(figures, "report42_year", runs, "2023.01.01", "2023.12.31",
+                    [](TKWPrt42& r) { r.Order = kSumByCount; });
   SetPrintSetupDialog({});
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,8 +1,8 @@
 // The spreadsheet exchange on a large register: 200,000 records of 16 text fields exported to .xlsx through
 // the table walk and the constant-memory writer, the file read back into the import window's grid model, a 65,530-row .xls (made by
 // python3-xlwt when it is installed) read the same way, the rows walked through an import handler that
-// writes nothing, and a sheet with a cell at its last column in every row read. Prints rows per second and peak resident memory, then
-// "BENCH <figure> ours_ns=<ns per row> ours_cpu_ns=<ns per row>"; --quick runs on a tenth of the rows.
+// writes nothing, and a sheet with a cell at its last column in every row read. A call is one whole export,
+// read or walk, its time per row noted with the peak resident memory. --quick runs on a tenth of the rows.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "sheets/sheetexport.h"
 #include "sheets/sheetimport.h"
 #include "sheets/sheettable.h"
@@ -48,7 +48,8 @@ bool makeXls(const fs::path& dir, const fs::path& file, int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 20'000 : 200'000;
   const fs::path dir = fs::temp_directory_path() / ("orv-sheet-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -76,50 +77,54 @@ int main(int argc, char** argv) {
   xb::Table table;
   table.open(path);
   const auto file = dir / "KWM.xlsx";
-  Stopwatch t;
-  {
+  const auto perRow = [&](const char* name, const Timed& took, std::size_t count) {
+    figures.note(name, std::to_string(count) + " rows, " + std::to_string(wallNs(took / static_cast<long long>(
+                                                               std::max<std::size_t>(count, 1)))) +
+                           " ns a row");
+  };
+  long long exported = 0;
+  perRow("xlsx_export", figures.time("xlsx_export", 0, 1, [&](int) {
     sheet::XlsxWriter writer(file);
     std::vector<int> all(16);
     for (int i = 0; i < 16; ++i) all[i] = i;
     sheet::tableRows(table, columns, all, {}, sheet::kMaxDataRows, [&](const sheet::Row& row) {
       writer.addRow(row);
+      ++exported;
       return true;
     });
     writer.close();
-  }
-  const Timed exportNs = t.elapsed();
+  }), rows);
+  figures.atLeast("xlsx_export", exported, rows, "rows exported");
   const long exportMb = peakMb();
 
   // Read into the import window's grid model, as "XLS열기[F2]" does.
   SheetRowsModel grid;
-  t = Stopwatch();
-  grid.setRows(sheet::readSheet(file));
-  const Timed readNs = t.elapsed();
+  perRow("xlsx_read", figures.time("xlsx_read", 0, 1, [&](int) { grid.setRows(sheet::readSheet(file)); }), rows);
   const auto& back = grid.rows();
+  figures.atLeast("xlsx_read", static_cast<long long>(back.size()), rows, "rows read");
   const long readMb = peakMb();
 
-  t = Stopwatch();
-  const auto counts = sheet::importRows(back, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
-  const Timed walkNs = t.elapsed();
+  sheet::ImportCounts counts;
+  perRow("import_walk", figures.time("import_walk", 0, 1, [&](int) {
+    counts = sheet::importRows(back, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
+  }), rows);
+  figures.atLeast("import_walk", static_cast<long long>(counts.total), rows, "rows walked");
 
   // The old sheet's limit: the .xls read and its walk, as an import from an older office program meets it.
   const int xlsRows = quick ? 6'553 : 65'530;
   const auto xlsFile = dir / "KWM.xls";
-  Timed xlsReadNs, xlsWalkNs;
-  std::size_t xlsRead = 0;
-  const bool xlsMade = makeXls(dir, xlsFile, xlsRows);
-  if (xlsMade) {
+  if (figures.check("xls_read", makeXls(dir, xlsFile, xlsRows),
+                    "python3-xlwt is not installed (scripts/install-deps installs it)")) {
     SheetRowsModel xlsGrid;
-    t = Stopwatch();
-    xlsGrid.setRows(sheet::readSheet(xlsFile));
-    xlsReadNs = t.elapsed();
+    perRow("xls_read", figures.time("xls_read", 0, 1, [&](int) { xlsGrid.setRows(sheet::readSheet(xlsFile)); }),
+           xlsRows);
     const auto& xls = xlsGrid.rows();
-    xlsRead = xls.size();
-    t = Stopwatch();
-    sheet::importRows(xls, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
-    xlsWalkNs = t.elapsed();
-  } else {
-    std::printf("python3-xlwt is not installed: the .xls figures are left out\n");
+    figures.atLeast("xls_read", static_cast<long long>(xls.size()), xlsRows, "rows read");
+    sheet::ImportCounts xlsCounts;
+    perRow("xls_walk", figures.time("xls_walk", 0, 1, [&](int) {
+      xlsCounts = sheet::importRows(xls, "skip", [](std::string_view, const sheet::RowCells&) { return std::string("N"); });
+    }), xlsRows);
+    figures.atLeast("xls_walk", static_cast<long long>(xlsCounts.total), xlsRows - 1, "rows walked");
   }
 
   // A sheet with a cell at the last column (XFD) in every row, read as an import reads it.
@@ -138,40 +143,20 @@ int main(int argc, char** argv) {
   }
   resetPeak();
   const long farBaseMb = peakMb();
-  t = Stopwatch();
-  std::size_t farCells = 0;
-  {
+  std::size_t farCells = 0, farRead = 0;
+  perRow("xlsx_far_column_read", figures.time("xlsx_far_column_read", 0, 1, [&](int) {
     const auto far = sheet::readSheet(farFile);
+    farRead = far.size();
     for (const auto& r : far) farCells += r.size();
-  }
-  const Timed farReadNs = t.elapsed();
+  }), farRows);
+  figures.atLeast("xlsx_far_column_read", static_cast<long long>(farRead), farRows, "rows read");
   const long farMb = peakMb() - farBaseMb;
 
-  std::printf("%-28s %10s %12s %12s\n", "figure", "rows", "seconds", "cpu seconds");
-  const auto line = [](const char* what, std::size_t count, const Timed& t) {
-    std::printf("%-28s %10zu %12.2f %12.2f\n", what, count, wallNs(t) / 1e9, t.cpuNs / 1e9);
-  };
-  line("export 16 columns", rows, exportNs);
-  line("read .xlsx into the grid", back.size(), readNs);
-  line("walk, handler writes nothing", counts.total, walkNs);
-  if (xlsMade) {
-    line("read .xls into the grid", xlsRead, xlsReadNs);
-    line("walk .xls rows", xlsRows, xlsWalkNs);
-  }
-  line("read .xlsx, cell at XFD", farRows, farReadNs);
   std::printf("peak memory: %ld MB after making the table, %ld MB after the export, %ld MB after reading; file %.1f MB\n",
               baseMb, exportMb, readMb, fs::file_size(file) / 1e6);
   std::printf("the sheet with a cell at XFD: %zu cells kept, %ld MB more at the peak of its read; file %.1f MB\n",
               farCells, farMb, fs::file_size(farFile) / 1e6);
-  printBench("xlsx_export_row", exportNs / rows);
-  printBench("xlsx_read_row", readNs / rows);
-  printBench("import_walk_row", walkNs / rows);
-  printBench("xlsx_far_column_read_row", farReadNs / farRows);
-  if (xlsMade) {
-    printBench("xls_read_row", xlsReadNs / xlsRows);
-    printBench("xls_walk_row", xlsWalkNs / xlsRows);
-  }
   table.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,6 @@
 // The SMS group send on a large register: mode "A" over a filtered 200,000-customer data set that fills
 // the 69,999-recipient block, and posting those recipients in 140 batches of 500 to the fake gateway on
-// 127.0.0.1 (the tests' fake). Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth
-// of the rows.
+// 127.0.0.1 (the tests' fake, whose requests are counted). --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/paths.h"
@@ -33,7 +32,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int rows = quick ? 20000 : 200000;
 
   const fs::path dir = fs::temp_directory_path() / ("sms-bench-" + std::to_string(::getpid()));
@@ -74,16 +74,18 @@ int main(int argc, char** argv) {
   request.mobileField = "QMM12";
   request.altPhoneField = "QMM27";
   request.consentField = "QMM49";
-  Stopwatch t;
-  const messaging::FormFill fill = messaging::FillFromRequest(request, "", [](int, int) { return true; });
-  const Timed collected = t.elapsed();
+  messaging::FormFill fill;
+  figures.time("sms_collect_group", 1000, 3, [&](int) {
+    fill = messaging::FillFromRequest(request, "", [](int, int) { return true; });
+  });
+  const int recipients = fill.block.Count();
+  figures.atLeast("sms_collect_group", recipients, quick ? rows / 2 : 69999, "recipients taken");
 
-  Timed posted;
   int batches = 0;
   std::string report = "(the fake gateway did not start)";
   {
     FakeGateway fake(dir / "fake");
-    if (!fake.host().empty()) {
+    if (figures.check("sms_post_batches", !fake.host().empty(), "the fake gateway started")) {
       fake.script({{"/csmember/Login_proc.asp", "200", "1|CID"},
                    {"/csmember/CashCheck_proc.asp", "200", "1|100000000|18|45|200|0"},
                    {"/csmember/SendGroupMsg_Proc.asp", "200", "1|500|ok"}});
@@ -102,12 +104,14 @@ int main(int argc, char** argv) {
       in.message = "단체 안내 문자입니다";
       in.date = "2000.01.01";
       in.time = "00:00";
-      t = Stopwatch();
-      if (gateway.Login(false)) {
-        gateway.RefreshBalance();
-        gateway.CheckAndSend(in);
-      }
-      posted = t.elapsed();
+      bool loggedIn = false;
+      figures.time("sms_post_batches", 3000, 1, [&](int) {
+        if ((loggedIn = gateway.Login(false))) {
+          gateway.RefreshBalance();
+          gateway.CheckAndSend(in);
+        }
+      });
+      figures.check("sms_post_batches", loggedIn, "logged in at the fake gateway");
       batches = static_cast<int>(fake.requestsTo("/csmember/SendGroupMsg_Proc.asp").size());
       report = view.last;
       for (auto& c : report)
@@ -115,16 +119,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("%d customers, %d recipients taken (%d repeated), block %s; %d batches posted\n", rows,
-              fill.block.Count(), fill.block.DupeCount, fill.full ? "full" : "not full", batches);
+  figures.expect("sms_post_batches", batches, (recipients + 499) / 500, "batches the gateway received");
+  std::printf("%d customers, %d recipients taken (%d repeated), block %s; %d batches posted\n", rows, recipients,
+              fill.block.DupeCount, fill.full ? "full" : "not full", batches);
   std::printf("report: %s\n", report.c_str());
-  printAimHeader(34);
-  printAimRow(34, "mode A collection", collected, "1000");
-  printAimRow(34, "group send in batches (fake)", posted, "3000");
-  printBench("sms_collect_group", collected);
-  printBench("sms_post_batches", posted);
 
   table.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,6 @@
 // The other gateways' bulk paths: a full 69,999-row numbers sheet read into a send form's recipient block
 // with its duplicate marks, and an M-Soft group of 1,000 recipients (one request each) to the tests' fake
-// gateway on 127.0.0.1. Prints "BENCH <figure> ours_ns=<ns per sheet / per group> ours_cpu_ns=<ns>"; --quick
-// runs on a tenth.
+// gateway on 127.0.0.1, whose requests are counted. A call is one sheet, one group. --quick runs on a tenth.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/paths.h"
@@ -32,7 +31,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int sheetRows = quick ? 7000 : 69999;
   const int groupSize = quick ? 100 : 1000;
 
@@ -53,21 +53,22 @@ int main(int argc, char** argv) {
   const fs::path sheetFile = dir / "numbers.xlsx";
   sheet::writeXlsx(sheetFile, rows);
 
-  Stopwatch t;
-  const messaging::SheetNumbers numbers = messaging::ReadSheetNumbers(sheetFile);
-  const Timed read = t.elapsed();
-  t = Stopwatch();
+  messaging::SheetNumbers numbers;
   messaging::TSmsRecipientBlock block;
-  std::vector<std::string> lines;
-  messaging::FillFromSlots(block, lines, numbers.Slots);
-  const Timed marked = t.elapsed();
+  figures.time("sms_sheet_into_block", 2000, 3, [&](int) {
+    numbers = messaging::ReadSheetNumbers(sheetFile);
+    block = {};
+    std::vector<std::string> lines;
+    messaging::FillFromSlots(block, lines, numbers.Slots);
+  });
+  figures.expect("sms_sheet_into_block", block.Count(), sheetRows, "recipients in the block");
+  figures.atLeast("sms_sheet_into_block", block.DupeCount, sheetRows / 20, "repeats marked");
 
-  Timed posted;
   int requests = 0;
   std::string report = "(the fake gateway did not start)";
   {
     FakeGateway fake(dir / "fake");
-    if (!fake.host().empty()) {
+    if (figures.check("msoft_group_send", !fake.host().empty(), "the fake gateway started")) {
       fake.script({{"/member/Login_proc.asp", "200", "1"},
                    {"/member/CashCheck_proc.asp", "200", "100000000"},
                    {"/member/price_proc.asp", "200", "18|45|200"},
@@ -86,11 +87,9 @@ int main(int argc, char** argv) {
       in.message = ".NAME님 단체 안내 문자입니다";
       in.date = "2000.01.01";
       in.time = "00:00";
-      if (gateway.Login(false)) {
+      if (figures.check("msoft_group_send", gateway.Login(false), "logged in at the fake gateway")) {
         gateway.RefreshBalance();
-        t = Stopwatch();
-        gateway.CheckAndSend(in);
-        posted = t.elapsed();
+        figures.time("msoft_group_send", 5000, 1, [&](int) { gateway.CheckAndSend(in); });
       }
       requests = static_cast<int>(fake.requestsTo("/sendmsg/SendMsg_Proc.asp").size());
       report = view.last;
@@ -99,16 +98,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  figures.expect("msoft_group_send", requests, groupSize, "requests the gateway received");
   std::printf("%d sheet rows, %zu slots, %d recipients (%d marked \"*\"); %d group requests posted\n", sheetRows,
               numbers.Slots.size(), block.Count(), block.DupeCount, requests);
   std::printf("report: %s\n", report.c_str());
-  printAimHeader(34);
-  printAimRow(34, "sheet read", read, "");
-  printAimRow(34, "sheet into block with marks", read + marked, "2000");
-  printAimRow(34, "M-Soft group (fake)", posted, "5000");
-  printBench("sms_sheet_into_block", read + marked);
-  printBench("msoft_group_send", posted);
 
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -4,8 +4,9 @@
 // the normal commit level, renumbering every document to 10 digits, the three issue lists of one year to
 // the preview file, 500 marked invoices on the two-copy paper form to the preview file and to the PDF
 // printer, and 100 of them drawn whole on A4 to the PDF printer; and the electronic issue: a 20-line registration's request built and its answer read, the send
-// queue of 200 marked documents among them, and 100 documents sent to the tests' fake service. Prints
-// "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// queue of 200 marked documents among them, and 100 documents sent to the tests' fake service (each one's key
+// checked and its invoice registered there: the run counts the service's requests). --quick runs on a tenth
+// of the rows.
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -57,21 +58,6 @@ struct Quiet : RenumberProgress {
   void letEventsThrough() override {}
 };
 
-// One issue list of the year 2023 to the preview file.
-template <class List>
-Timed timeList(const fs::path& dir, const std::string& title) {
-  IssueListRange range;
-  range.dateMode = 3;
-  range.first = "2023.01.01";
-  range.second = "2023.12.31";
-  List list;
-  list.DataFolder = dir;
-  list.Filter = IssueListFilter(range);
-  Stopwatch t;
-  list.Run(title);
-  return t.elapsed();
-}
-
 long long previewBytes() {
   std::error_code ec;
   const auto size = fs::file_size(preview::OutputFilePath(), ec);
@@ -86,14 +72,25 @@ std::string dateOf(int i, int count) {
   return b;
 }
 
-struct ETaxFigures {
-  Timed envelope, parse, queue, sent;
-  int queued = 0, done = 0;
-};
+// One issue list of the year 2023 to the preview file, three times; the file must have grown.
+template <class List>
+void timeList(Figures& figures, const char* name, const fs::path& dir, const std::string& title) {
+  IssueListRange range;
+  range.dateMode = 3;
+  range.first = "2023.01.01";
+  range.second = "2023.12.31";
+  figures.time(name, 2000, 3, [&](int) {
+    fs::remove(preview::OutputFilePath());
+    List list;
+    list.DataFolder = dir;
+    list.Filter = IssueListFilter(range);
+    list.Run(title);
+  });
+  figures.atLeast(name, previewBytes(), 10000, "bytes in the preview file");
+}
 
 // The electronic issue's figures on the bench's documents.
-ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, bool quick) {
-  ETaxFigures f;
+void electronicFigures(Figures& figures, const fs::path& dir, xb::Table& h, xb::Table& l, bool quick) {
   TTaxBaro doc;
   doc.DocNo = "1000-00001";
   doc.IssueDate = "2024.05.15";
@@ -109,21 +106,26 @@ ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, b
   ETaxSettings member;
   TSGSet settings;
   settings.SGS_DETOK = "Y";
+  // The register's own supplier: without one the sending run refuses and sends nothing.
+  settings.SGS_FRNO = "987-65-43210";
+  settings.SGS_FRCOMP = "한국화물";
   const int reps = quick ? 100 : 1000;
   std::size_t bytes = 0;
-  Stopwatch t0;
-  for (int i = 0; i < reps; ++i)
+  figures.timeBatches("etax_regist_envelope_20", 1, 10, reps / 10, [&](int) {
     bytes += BuildETaxEnvelope("http://ws.test/", "RegistTaxInvoice", "1234567890",
                                {BuildInvoice(doc, member, settings, "vr240515094107123", false)})
                  .size();
-  f.envelope = t0.elapsed() / reps;
+  });
+  figures.atLeast("etax_regist_envelope_20", static_cast<long long>(bytes), 1000LL * reps, "bytes built");
   const std::string answer =
       "<?xml version='1.0' encoding='utf-8'?><soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'>"
       "<soap:Body><m:RegistTaxInvoiceResponse xmlns:m='n'><m:RegistTaxInvoiceResult>1</m:RegistTaxInvoiceResult>"
       "</m:RegistTaxInvoiceResponse></soap:Body></soap:Envelope>";
-  t0 = Stopwatch();
-  for (int i = 0; i < reps; ++i) bytes += ParseETaxAnswer("RegistTaxInvoice", answer, ETaxAnswer::Number).text.size();
-  f.parse = t0.elapsed() / reps;
+  int ones = 0;
+  figures.timeBatches("etax_answer_parse", 1, 10, reps / 10, [&](int) {
+    ones += ParseETaxAnswer("RegistTaxInvoice", answer, ETaxAnswer::Number).text == "1";
+  });
+  figures.expect("etax_answer_parse", ones, reps, "answers read as 1");
 
   // 200 planned documents marked (a tenth with --quick).
   const int marks = quick ? 20 : 200;
@@ -138,38 +140,46 @@ ETaxFigures electronicFigures(const fs::path& dir, xb::Table& h, xb::Table& l, b
     marked.push_back(h.recNo());
   }
   h.commit();
-  // The best of five showings of the queue: one showing alone is at the mercy of the shared machine.
+  int queued = 0;
   for (int rep = 0; rep < 5; ++rep) {
     h.clearFilter();
     h.setIndexOrder(0);
-    t0 = Stopwatch();
+    const Stopwatch t;
     h.setIndexOrder(qmtax::number);
     h.setFilter(SendQueueFilter("Q001", marks, "", 0));
-    f.queued = static_cast<int>(h.count());
+    queued = static_cast<int>(h.count());
     h.first();
-    const Timed took = t0.elapsed();
-    if (rep == 0 || took.wall < f.queue.wall) f.queue = took;
+    figures.add("etax_send_queue", 100, t.elapsed());
   }
+  figures.expect("etax_send_queue", queued, marks, "documents in the queue");
 
   FakeETaxService fake(dir / "fake");
   fake.script({{"CheckMgtNumIsExists", "OK", "2"}, {"RegistTaxInvoice", "OK", "0"}});
   const fs::path ini = ETaxSettingsFile(dir);
   ini::writeString(ini, kETaxSection, "URL", fake.url());
   ini::writeString(ini, kETaxSection, "NS", "http://ws.test/");
-  std::vector<std::uint32_t> hundred(marked.begin(), marked.begin() + std::min<std::size_t>(marked.size(), quick ? 10 : 100));
+  // The member the service registers the invoices for.
+  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+           {"NO", "123-45-67890"}, {"COMP", "오르반타물류"}, {"NAME", "김대표"}, {"ID", "orvanta"}, {"PW", "pw"}})
+    ini::writeString(ini, kETaxSection, key, value);
+  const int sends = quick ? 10 : 100;
+  std::vector<std::uint32_t> hundred(marked.begin(), marked.begin() + std::min<std::size_t>(marked.size(), sends));
   ETaxIssuer issuer(dir, settings, dir / "DOC", {});
-  t0 = Stopwatch();
-  f.done = SendQueuedDocuments(h, l, hundred, issuer).done;
-  f.sent = t0.elapsed();
+  figures.check("etax_send_100", !fake.url().empty(), "the fake service started");
+  SendRunResult sent;
+  figures.time("etax_send_100", quick ? 500 : 5000, 1, [&](int) { sent = SendQueuedDocuments(h, l, hundred, issuer); });
+  figures.check("etax_send_100", sent.message.empty(), "the run's message: " + sent.message);
+  figures.expect("etax_send_100", sent.done, sends, "documents done");
+  figures.expect("etax_send_100", static_cast<long long>(fake.requests("RegistTaxInvoice").size()), sends,
+                 "invoices the service registered");
   h.clearFilter();
-  (void)bytes;
-  return f;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int count = quick ? 10000 : 100000;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -220,11 +230,8 @@ int main(int argc, char** argv) {
   }
 
   // Opening the register.
-  const int opens = 10;
-  Timed opened;
   std::string label;
-  for (int i = 0; i < opens; ++i) {
-    Stopwatch t;
+  figures.time("tax_register_open", 100, 10, [&](int) {
     xb::Table h, l;
     OpenTaxInvoiceTable(dir, h, true);
     h.setIndexOrder(1);
@@ -241,9 +248,8 @@ int main(int argc, char** argv) {
     (void)model.rowCount();
     (void)model.data(model.index(model.currentRow(), 1));
     label = TaxRecordLabel(h.recNo(), h.recordCount(), 0);
-    opened += t.elapsed();
-  }
-  opened /= opens;
+  });
+  figures.check("tax_register_open", !label.empty(), "a record label");
 
   xb::Table h, l;
   OpenTaxInvoiceTable(dir, h, false);
@@ -251,41 +257,35 @@ int main(int argc, char** argv) {
 
   // A text search with its count.
   const int searches = 20;
-  Timed searched;
   std::uint32_t hits = 0;
-  for (int i = 0; i < searches; ++i) {
+  figures.time("tax_text_search", 100, searches, [&](int i) {
     const std::string typed = "1" + std::to_string(10 + (i * 7) % 89) + "-8";
-    Stopwatch t;
     h.setFilter(TaxSearchFilter(typed, false));
     hits += h.count();
     h.first();
-    searched += t.elapsed();
-  }
-  searched /= searches;
+  });
+  figures.atLeast("tax_text_search", hits, searches, "documents found");
   h.clearFilter();
 
   // A month scope with its count.
   const int scopes = 12;
-  Timed scoped;
   std::uint32_t inMonth = 0;
-  for (int i = 0; i < scopes; ++i) {
+  figures.time("tax_month_scope", 200, scopes, [&](int i) {
     TaxScope s;
     s.mode = ScopeMode::Month;
     char m[16];
     std::snprintf(m, sizeof m, "2023.%02d", 1 + i);
     s.month = m;
-    Stopwatch t;
     h.setFilter(TaxScopeFilter(s));
     inMonth += h.count();
     h.last();
-    scoped += t.elapsed();
-  }
-  scoped /= scopes;
+  });
+  figures.atLeast("tax_month_scope", inMonth, count / 4, "documents in the months of 2023");
   h.clearFilter();
 
   // Saving a 20-line document, the numbering lock included.
   const int saves = 100;
-  Timed saved;
+  const std::uint32_t before = h.recordCount();
   for (int i = 0; i < saves; ++i) {
     TaxDocument doc;
     doc.header.number = "S-" + std::to_string(10000 + i);
@@ -300,20 +300,18 @@ int main(int argc, char** argv) {
       r.vat = 5000;
     }
     TaxSaveRequest request;
-    Stopwatch t;
-    if (SaveTaxDocument(h, l, doc, request).outcome != TaxSaveResult::Outcome::Saved) {
-      std::fprintf(stderr, "a save was refused\n");
-      return 1;
-    }
-    saved += t.elapsed();
+    const Stopwatch t;
+    const bool stored = SaveTaxDocument(h, l, doc, request).outcome == TaxSaveResult::Outcome::Saved;
+    figures.add("tax_save_20_lines", 20, t.elapsed());
+    if (!figures.check("tax_save_20_lines", stored, "save " + std::to_string(i) + " refused")) break;
   }
-  saved /= saves;
+  figures.expect("tax_save_20_lines", h.recordCount() - before, saves, "documents added");
 
   // Renumbering every document to 10 digits.
   Quiet quiet;
-  Stopwatch t;
-  const TaxRenumberResult r = RenumberTaxDocuments(h, l, 10, quiet);
-  const Timed renumbered = t.elapsed();
+  TaxRenumberResult r;
+  figures.time("tax_renumber_10", 30000, 1, [&](int) { r = RenumberTaxDocuments(h, l, 10, quiet); });
+  figures.atLeast("tax_renumber_10", r.changed, count, "documents renumbered");
 
   // The three issue lists of one year to the preview file.
   InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
@@ -329,12 +327,9 @@ int main(int argc, char** argv) {
   h.setFilter(IssueListFilter(year));
   const std::uint32_t inYear = h.count();
   h.clearFilter();
-  const Timed list51 = timeList<TQMPrt51>(dir, "기간별 발행내역서");
-  const long long bytes51 = previewBytes();
-  const Timed list52 = timeList<TQMPrt52>(dir, "업체별 발행내역서");
-  const long long bytes52 = previewBytes();
-  const Timed list53 = timeList<TQMPrt53>(dir, "기간별 발행내역서");
-  const long long bytes53 = previewBytes();
+  timeList<TQMPrt51>(figures, "tax_list51_year_preview", dir, "기간별 발행내역서");
+  timeList<TQMPrt52>(figures, "tax_list52_year_preview", dir, "업체별 발행내역서");
+  timeList<TQMPrt53>(figures, "tax_list53_year_preview", dir, "기간별 발행내역서");
 
   // Marked invoices on the two-copy paper form, as the register narrows its rows to the marks.
   const int marked = quick ? 50 : 500;
@@ -359,10 +354,13 @@ int main(int argc, char** argv) {
   invoices.TaxSettings.SGS_BUGAOK = "Y";
   invoices.TaxSettings.SGS_FRNO = "987-65-43210";
   invoices.TaxSettings.SGS_FRCOMP = "한국화물";
-  t = Stopwatch();
-  invoices.Run("세금계산서 인쇄");
-  const Timed s2 = t.elapsed();
-  const long long bytesS2 = previewBytes();
+  figures.time("tax_s2_marked_preview", 1000, 3, [&](int) {
+    fs::remove(preview::OutputFilePath());
+    h.first();
+    invoices.Run("세금계산서 인쇄");
+  });
+  figures.expect("tax_s2_marked_preview", markCount, marked, "invoices marked");
+  figures.atLeast("tax_s2_marked_preview", previewBytes(), 100LL * marked, "bytes in the preview file");
 
   // The same invoices to the PDF printer.
   const fs::path pdf = dir / "invoices.pdf";
@@ -377,11 +375,11 @@ int main(int argc, char** argv) {
     p.Surface = surface;
   });
   h.first();
-  t = Stopwatch();
-  invoices.Run("세금계산서 인쇄");
-  const Timed s2pdf = t.elapsed();
+  figures.time("tax_s2_marked_pdf", 10000, 1, [&](int) { invoices.Run("세금계산서 인쇄"); });
   std::error_code pdfError;
   const auto pdfBytes = fs::file_size(pdf, pdfError);
+  figures.atLeast("tax_s2_marked_pdf", pdfError ? 0LL : static_cast<long long>(pdfBytes), 1000,
+                  "bytes in the PDF");
 
   // 100 marked invoices drawn whole on A4, one page each, to the PDF printer.
   // A second install would add a printer behind the first, which stays the default: the invoices' printer
@@ -391,8 +389,7 @@ int main(int argc, char** argv) {
   printers::installPdfPrinter("PDF", QString::fromStdString(drawnPdf.string()));
   const int drawnCount = quick ? 10 : 100;
   int drawnPages = 0;
-  t = Stopwatch();
-  {
+  figures.time("tax_drawn_pages_pdf", quick ? 500 : 5000, 1, [&](int) {
     TFormQMPrt3SQuick drawn;
     drawn.TaxTable = &h;
     drawn.TaxItemTable = &l;
@@ -404,60 +401,22 @@ int main(int argc, char** argv) {
     drawnPages = static_cast<int>(pages.size());
     auto printer = printers::create(-1);
     if (printer) drawn.PrintTo(*printer, pages);
-  }
-  const Timed drawnNs = t.elapsed();
+  });
   std::error_code drawnError;
   const auto drawnBytes = fs::file_size(drawnPdf, drawnError);
+  figures.expect("tax_drawn_pages_pdf", drawnPages, drawnCount, "pages drawn");
+  figures.atLeast("tax_drawn_pages_pdf", drawnError ? 0LL : static_cast<long long>(drawnBytes), 1000,
+                  "bytes in the PDF");
   printers::installPdfPrinter({}, {});
   RestoreFilter(h, "", false, recNo);
   SetPrintSetupDialog({});
 
-  std::printf("%d documents, %d lines (label %s, %u search hits, %u in a month, %d renumbered)\n", count, 3 * count,
-              label.c_str(), hits / searches, inMonth / scopes, r.changed);
-  printAimHeader(32);
-  printAimRow(32, "open the register", opened, "100");
-  printAimRow(32, "text search with count", searched, "100");
-  printAimRow(32, "month scope with count", scoped, "200");
-  printAimRow(32, "save a 20-line document", saved, "20");
-  printAimRow(32, "renumber to 10 digits", renumbered, "30000");
-  std::printf("%u documents in the listed year\n", inYear);
-  aimCells(32, "TQMPrt51 one year to preview", list51, "2000");
-  std::printf("  (%lld bytes)\n", bytes51);
-  aimCells(32, "TQMPrt52 one year to preview", list52, "2000");
-  std::printf("  (%lld bytes)\n", bytes52);
-  aimCells(32, "TQMPrt53 one year to preview", list53, "2000");
-  std::printf("  (%lld bytes)\n", bytes53);
-  aimCells(32, "S2 invoices to preview", s2, "1000");
-  std::printf("  (%d marked, %lld bytes)\n", markCount, bytesS2);
-  aimCells(32, "S2 invoices to the PDF printer", s2pdf, "10000");
-  std::printf("  (%lld bytes)\n", pdfError ? 0LL : static_cast<long long>(pdfBytes));
-  aimCells(32, "drawn invoices to the PDF printer", drawnNs, quick ? "500" : "5000");
-  std::printf("  (%d pages, %lld bytes)\n", drawnPages, drawnError ? 0LL : static_cast<long long>(drawnBytes));
-  const ETaxFigures e = electronicFigures(dir, h, l, quick);
-  printAimRow(32, "20-line registration request", e.envelope, "1");
-  printAimRow(32, "registration answer read", e.parse, "1");
-  aimCells(32, "send queue", e.queue, "100");
-  std::printf("  (%d queued)\n", e.queued);
-  aimCells(32, "documents sent to the fake", e.sent, "5000");
-  std::printf("  (%d done)\n", e.done);
-  printBench("tax_register_open", opened);
-  printBench("tax_text_search", searched);
-  printBench("tax_month_scope", scoped);
-  printBench("tax_save_20_lines", saved);
-  printBench("tax_renumber_10", renumbered);
-  printBench("tax_list51_year_preview", list51);
-  printBench("tax_list52_year_preview", list52);
-  printBench("tax_list53_year_preview", list53);
-  printBench("tax_s2_marked_preview", s2);
-  printBench("tax_s2_marked_pdf", s2pdf);
-  printBench("tax_drawn_pages_pdf", drawnNs);
-  printBench("etax_regist_envelope_20", e.envelope);
-  printBench("etax_answer_parse", e.parse);
-  printBench("etax_send_queue", e.queue);
-  printBench("etax_send_100", e.sent);
-
+  std::printf("%d documents, %d lines (label %s, %u search hits, %u in a month, %d renumbered, %u in the listed "
+              "year)\n",
+              count, 3 * count, label.c_str(), hits / searches, inMonth / scopes, r.changed, inYear);
+  electronicFigures(figures, dir, h, l, quick);
   h.close();
   l.close();
   fs::remove_all(dir);
-  return 0;
+  return figures.finish();
 }

@@ -1,7 +1,7 @@
 // Partner transactions on a busy office: 1,000,000 rows over 20,000 partners, one of them with 5,000 rows.
 // Times the transactions window opened on that partner, a back-dated row saved at its first date with the
 // balance walk, the receivables list, one month's period list and that partner's statement to a text file.
-// Prints "BENCH <figure> ours_ns=<ns> ours_cpu_ns=<ns>"; --quick runs on a tenth of the rows.
+// --quick runs on a tenth of the rows.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchClock.h"
+#include "BenchFigures.h"
 #include "app/setup/DataFolderSetup.h"
 #include "base/MessageBox.h"
 #include "base/openers.h"
@@ -36,7 +36,8 @@ std::string dayOf(int i) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const int scale = quick ? 10 : 1;
   const int partnerCount = 20000 / scale, rowsTotal = 1000000 / scale, heavyRows = 5000 / scale;
 
@@ -92,59 +93,51 @@ int main(int argc, char** argv) {
   }
 
   // The window opened on the heavy partner: its rows, the grid's counter and the last row shown.
-  const int opens = 20;
-  Timed opened;
-  for (int i = 0; i < opens; ++i) {
-    Stopwatch t0;
+  int shown = 0;
+  figures.time("transactions_open", 0, 20, [&](int) {
     xb::Table t;
     OpenTransactionTable(dir, t, true);
     partners::ShowOwnerTransactions(t, heavy);
     TableModel model(t, {{R::kDate, QStringLiteral("적요일자")}, {R::kBalance, QStringLiteral("미수잔액")}});
-    (void)model.rowCount();
+    shown = model.rowCount();
     (void)model.currentRow();
     (void)R::read(t);
-    opened += t0.elapsed();
-  }
-  opened /= opens;
+  });
+  figures.expect("transactions_open", shown, heavyRows, "rows of the partner");
 
   // A back-dated row at the partner's first date: saved, and every balance after it walked again.
   const int saves = 10;
-  Timed saved;
   {
     xb::Table t;
     OpenTransactionTable(dir, t, true);
     partners::ShowOwnerTransactions(t, heavy);
-    for (int i = 0; i < saves; ++i) {
+    figures.time("transaction_backdated_save", 0, saves, [&](int) {
       R r;
       r.owner = heavy;
       r.kind = partners::kPartnerKind;
       r.date = "2024.01.01";
       r.content = "운송료";
       r.trade = r.receivable = 1000;
-      Stopwatch t0;
       partners::SaveTransaction(t, r, true, 0);
-      saved += t0.elapsed();
-    }
+    });
+    figures.expect("transaction_backdated_save", t.count(), heavyRows + saves, "rows of the partner");
   }
-  saved /= saves;
 
-  Stopwatch t0;
   std::size_t debtors = 0, monthRows = 0;
-  {
+  figures.time("receivables_list", 1000, 3, [&](int) {
     xb::Table p, t;
     OpenPartnerTable(dir, p, false);
     OpenTransactionTable(dir, t, false);
     debtors = partners::FillReceivables(p, t).size();
-  }
-  const Timed receivables = t0.elapsed();
-  t0 = Stopwatch();
-  {
+  });
+  figures.atLeast("receivables_list", static_cast<long long>(debtors), partnerCount / 2, "partners listed");
+  figures.time("period_list_month", 1000, 3, [&](int) {
     xb::Table p, t;
     OpenPartnerTable(dir, p, false);
     OpenTransactionTable(dir, t, false);
     monthRows = partners::FillPeriodList(p, t, "2024.05.01", "2024.05.31").size();
-  }
-  const Timed period = t0.elapsed();
+  });
+  figures.atLeast("period_list_month", static_cast<long long>(monthRows), rowsTotal / 20, "rows listed");
 
   InstallPrintTemplates(ORV_TEMPLATES_DIR, dir);
   SetPrintSetupDialog([&](TxPrtOn& p, const std::string&) {
@@ -153,8 +146,8 @@ int main(int argc, char** argv) {
     p.TextFileName = (dir / "statement.txt").string();
     p.ApplyGeometry(ComputePageGeometry(6744, 4676, 600, 600, 8, 12));
   });
-  t0 = Stopwatch();
-  {
+  figures.time("statement_txt", 0, 3, [&](int) {
+    fs::remove(dir / "statement.txt");
     xb::Table t;
     OpenTransactionTable(dir, t, false);
     partners::ShowOwnerTransactions(t, heavy);
@@ -164,24 +157,10 @@ int main(int argc, char** argv) {
     report.Rows = &t;
     report.DataFolder = dir;
     report.Execute(partners::StatementTitle("업체1", {partners::StatementScope::All}));
-  }
-  const Timed statement = t0.elapsed();
-
-  std::printf("%-44s %12s %10s\n", "figure", "ms", "cpu ms");
-  std::printf("%-44s %12.2f %10.2f\n", "window opened on the partner's rows", wallMs(opened), cpuMs(opened));
-  std::printf("%-44s %12.2f %10.2f\n", "back-dated row saved with its balance walk", wallMs(saved), cpuMs(saved));
-  std::printf("%-44s %12.2f %10.2f  (%zu partners)\n", "receivables list", wallMs(receivables), cpuMs(receivables),
-              debtors);
-  std::printf("%-44s %12.2f %10.2f  (%zu rows)\n", "period list of one month", wallMs(period), cpuMs(period),
-              monthRows);
-  std::printf("%-44s %12.2f %10.2f  (%lld bytes)\n", "statement to a text file", wallMs(statement), cpuMs(statement),
-              static_cast<long long>(fs::exists(dir / "statement.txt") ? fs::file_size(dir / "statement.txt") : 0));
-  printBench("transactions_open", opened);
-  printBench("transaction_backdated_save", saved);
-  printBench("receivables_list", receivables);
-  printBench("period_list_month", period);
-  printBench("statement_txt", statement);
+  });
+  figures.atLeast("statement_txt", fileLines(dir / "statement.txt"), heavyRows, "lines printed");
+  std::printf("%zu partners with receivables, %zu rows in the month\n", debtors, monthRows);
   std::error_code ec;
   fs::remove_all(dir, ec);
-  return 0;
+  return figures.finish();
 }

@@ -207,21 +207,26 @@ std::vector<ListRow> FillPeriodList(xb::Table& partners, xb::Table& transactions
             fRemark = at(R::kRemark), fPrice = at(R::kUnitPrice), fVat = at(R::kVat), fQuantity = at(R::kQuantity),
             fTrade = at(R::kTrade), fDeposit = at(R::kDeposit), fReceivable = at(R::kReceivable),
             fBalance = at(R::kBalance);
+  // A month holds tens of thousands of rows: each row is built in one allocation of its final size, its
+  // cells moved in, never grown and copied along the way.
+  const std::size_t columns = PeriodColumns().size();
   for (; !transactions.eof(); transactions.next()) {
     if (transactions.getString(fKind) == kind) {
-      const std::string owner = transactions.getString(fOwner);
-      ListRow row{PadLeft(std::to_string(out.size() + 1), 4),
-                  transactions.getString(fDate),
-                  TrimBlanks(transactions.getString(fContent)),
-                  TrimBlanks(transactions.getString(fRemark)),
-                  amount(transactions.getInt(fPrice), "999,999,999"),
-                  amount(transactions.getInt(fVat), "99,999,999"),
-                  amount(transactions.getInt(fQuantity), "99,999,999"),
-                  amount(transactions.getInt(fTrade), kBalanceMask),
-                  amount(transactions.getInt(fDeposit), kBalanceMask),
-                  amount(transactions.getInt(fReceivable), kBalanceMask),
-                  amount(transactions.getInt(fBalance), kBalanceMask),
-                  owner};
+      ListRow row;
+      row.reserve(columns);
+      row.push_back(PadLeft(std::to_string(out.size() + 1), 4));
+      row.push_back(transactions.getString(fDate));
+      row.push_back(TrimBlanks(transactions.getString(fContent)));
+      row.push_back(TrimBlanks(transactions.getString(fRemark)));
+      row.push_back(amount(transactions.getInt(fPrice), "999,999,999"));
+      row.push_back(amount(transactions.getInt(fVat), "99,999,999"));
+      row.push_back(amount(transactions.getInt(fQuantity), "99,999,999"));
+      row.push_back(amount(transactions.getInt(fTrade), kBalanceMask));
+      row.push_back(amount(transactions.getInt(fDeposit), kBalanceMask));
+      row.push_back(amount(transactions.getInt(fReceivable), kBalanceMask));
+      row.push_back(amount(transactions.getInt(fBalance), kBalanceMask));
+      row.push_back(transactions.getString(fOwner));
+      const std::string& owner = row.back();
       const std::string number = owner.substr(0, std::min<std::size_t>(owner.size(), 10));
       auto it = cards.find(number);
       if (it == cards.end()) {

@@ -12,6 +12,27 @@
 #include "messaging/ui/uQMDM.h"
 #include "partners/PartnerSideTables.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <cstdlib>
+
+namespace {
+
+// The start-up measurement (bench/startup_bench) sets ORVANTA_EXIT_WHEN_SHOWN: the program then ends, without
+// tearing anything down, right after its main window has been painted the first time, so that the process's
+// CPU time is that of its start.
+class ExitWhenPainted : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Seen before the window handles it: the exit waits for the paint to finish.
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { std::_Exit(0); });
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   Application app(argc, argv, QStringLiteral("누리반센터관리"));
   InstallPrintWindows();
@@ -26,6 +47,7 @@ int main(int argc, char** argv) {
   partners::registerTables();
   TFormMainHB mainWindow;
   mainWindow.installWindows(orvanta::windowDirectory());
+  if (qEnvironmentVariableIsSet("ORVANTA_EXIT_WHEN_SHOWN")) mainWindow.installEventFilter(new ExitWhenPainted(&mainWindow));
   mainWindow.show();
   return app.exec();
 }
