@@ -54,7 +54,7 @@ TFormQMTable::TFormQMTable(xb::Table& table, PhraseList list, bool multiSelect, 
   searchRow->addWidget(noSeek_);
 
   model_ = new TableModel(table_, PhraseGridColumns(list_), this);
-  grid_ = PhraseGrid(model_, layout);
+  grid_ = PhraseGrid(model_, layout, PhraseGridKey("QMTable", list_));
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, [this] { choose(); });
 

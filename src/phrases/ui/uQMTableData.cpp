@@ -20,7 +20,7 @@
 #include "base/ui/TxEdit.h"
 #include "xbase/Table.h"
 
-QTableView* PhraseGrid(TableModel* model, FormLayout* layout) {
+QTableView* PhraseGrid(TableModel* model, FormLayout* layout, const std::string& gridKey) {
   auto* grid = new QTableView;
   grid->setObjectName(QStringLiteral("DBGrid1"));
   grid->setModel(model);
@@ -28,26 +28,33 @@ QTableView* PhraseGrid(TableModel* model, FormLayout* layout) {
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->verticalHeader()->hide();
-  grid->horizontalHeader()->setStretchLastSection(true);
-  grid->setColumnWidth(0, 48);
-  SetColumnAlignment(grid, 0, Qt::AlignRight | Qt::AlignVCenter);
-  layout->addGrid(grid);  // the user's column order and widths come back at the next opening
+  const int number = model->columnCount() - 1;
+  // The phrase takes the room the other columns leave.
+  grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  grid->setColumnWidth(number, 48);
+  SetColumnAlignment(grid, number, Qt::AlignRight | Qt::AlignVCenter);
+  // The user's column order and widths come back at the next opening of the same list: each list keeps its
+  // own, as its columns are not another list's.
+  layout->addGrid(grid, gridKey);
   return grid;
 }
 
 std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list) {
+  // What the operator picks comes first, each column titled with what it holds; the phrase's place in
+  // the list (what "/" and a number jumps to) follows.
   std::vector<TableModel::Column> columns;
-  columns.emplace_back(list.field, QStringLiteral("SEQ"),
+  columns.emplace_back(list.field, QString::fromStdString(list.caption).simplified().remove(u' '));
+  if (list.twoColumns()) columns.emplace_back(list.second, QStringLiteral("계정코드"));
+  columns.emplace_back(list.field, QStringLiteral("순번"),
                        [](const xb::Table& t, int) {
                          const std::string n = std::to_string(t.recNo());
                          return std::string(n.size() < 4 ? 4 - n.size() : 0, ' ') + n;
                        },
                        QColor(Qt::yellow));
-  // Columns are titled with what the list holds, never with its field code.
-  columns.emplace_back(list.field, QString::fromStdString(list.caption).simplified().remove(u' '));
-  if (list.twoColumns()) columns.emplace_back(list.second, QStringLiteral("계정코드"));
   return columns;
 }
+
+std::string PhraseGridKey(const char* windowKey, const PhraseList& list) { return windowKey + list.field; }
 
 TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* owner)
     : DialogFrame(owner, {.name = "FormQMTableData",
@@ -60,7 +67,7 @@ TFormQMTableData::TFormQMTableData(xb::Table& table, PhraseList list, QWidget* o
   FormLayout* layout = formLayout();
 
   model_ = new TableModel(table_, PhraseGridColumns(list_), this);
-  grid_ = PhraseGrid(model_, layout);
+  grid_ = PhraseGrid(model_, layout, PhraseGridKey("TableData", list_));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (mode_ == Mode::Browse) loadEdits();
   });

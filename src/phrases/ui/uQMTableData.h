@@ -17,10 +17,13 @@ class FormLayout;
 class QTableView;
 class TxEdit;
 
-// The picker's and the editor's grid: SEQ (the record number, on yellow), then the list's column(s).
+// The picker's and the editor's grid: the list's column(s), then the phrase's place (the record number, on
+// yellow).
 std::vector<TableModel::Column> PhraseGridColumns(const PhraseList& list);
-// That grid over `model`, its layout kept by the window's `layout`.
-QTableView* PhraseGrid(TableModel* model, FormLayout* layout);
+// The grid layout's key of one list in one window: the window's key and the list's field.
+std::string PhraseGridKey(const char* windowKey, const PhraseList& list);
+// That grid over `model`, its layout kept by the window's `layout` under `gridKey`.
+QTableView* PhraseGrid(TableModel* model, FormLayout* layout, const std::string& gridKey);
 
 class TFormQMTableData : public DialogFrame {
   Q_OBJECT

@@ -1,6 +1,8 @@
 // The phrase picker and the list editor offscreen over a fresh QMWITH.DBF: titles by list code, the
 // search field, the remembered NOSEEK box, single, multiple and two-column choices, and the editor's modes.
+#include "base/ini.h"
 #include "base/layout.h"
+#include "base/paths.h"
 #include "phrases/phrases.h"
 #include "base/text.h"
 #include "base/ui/TxEdit.h"
@@ -193,17 +195,18 @@ TEST_F(QMTableTest, PickerAndEditorGridsKeepTheirColumnWidths) {
     EXPECT_EQ(second->findChild<QTableView*>(QStringLiteral("DBGrid1"))->columnWidth(1), width);
     second->close();
   }
-  // Another list under the same key: the layout of the two-column list leaves its own column in view.
+  // Another list keeps a layout of its own: its phrase column stays in view, first.
   TFormQMTable other(t, PhraseListFor("QMM04"), false);
   other.show();
   ASSERT_EQ(other.Grid()->model()->columnCount(), 2);
-  EXPECT_FALSE(other.Grid()->isColumnHidden(1));
-  EXPECT_GT(other.Grid()->columnWidth(1), 0);
-  EXPECT_EQ(other.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("분류"));
+  EXPECT_FALSE(other.Grid()->isColumnHidden(0));
+  EXPECT_GT(other.Grid()->columnWidth(0), 0);
+  EXPECT_EQ(other.Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("분류"));
   other.close();
 }
 
-// The pickers share one layout key: a layout left by a list of other columns never reorders this list's.
+// The cash book's description picker: the description first, each column titled with what it holds, in
+// that order whatever layout another list or an earlier workstation left.
 TEST_F(QMTableTest, ThePickerShowsItsColumnsInTheOrderOfTheirCaptionsAfterAnotherList) {
   xb::Table t;
   OpenPhraseTable(dir.path(), t);
@@ -214,6 +217,12 @@ TEST_F(QMTableTest, ThePickerShowsItsColumnsInTheOrderOfTheirCaptionsAfterAnothe
       out.push_back(picker.Grid()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString().toStdString());
     return out;
   };
+  // The layout the picker kept under its window's key before each list had its own: the record number
+  // first, as a number column of the description's field.
+  ini::writeStrings(paths::logFile("QMTable.INI"), {{"VAR", "STA", "GO"},
+                                                    {"FLD", "0", "QMB0211"}, {"LEN", "0", "48"}, {"ALI", "0", "R"},
+                                                    {"FLD", "1", "QMB0211"}, {"LEN", "1", "200"}, {"ALI", "1", "L"},
+                                                    {"FLD", "2", "QMB0212"}, {"LEN", "2", "60"}, {"ALI", "2", "L"}});
   for (const char* before : {"QMM04", "QMB021", "QMFRONT09"}) {
     SCOPED_TRACE(before);
     {
@@ -223,7 +232,10 @@ TEST_F(QMTableTest, ThePickerShowsItsColumnsInTheOrderOfTheirCaptionsAfterAnothe
     }
     TFormQMTable picker(t, PhraseListFor("QMB021"), false);
     picker.show();
-    EXPECT_EQ(shownHeadings(picker), (std::vector<std::string>{"SEQ", "금전적요", "계정코드"}));
+    EXPECT_EQ(shownHeadings(picker), (std::vector<std::string>{"금전적요", "계정코드", "순번"}));
+    const QModelIndex first = picker.Grid()->model()->index(0, 0);
+    EXPECT_EQ(TrimBlanks(first.data().toString().toStdString()), "적요1");
+    EXPECT_GT(picker.Grid()->columnWidth(0), picker.Grid()->columnWidth(2));  // the description is the wide one
     picker.close();
   }
 }
@@ -233,10 +245,10 @@ TEST(PhraseGridColumnsTest, ColumnsAreTitledWithWhatTheListHoldsNeverAFieldCode)
     const char* code;
     std::vector<const char*> headings;
   } cases[] = {
-      {"QMM04", {"SEQ", "분류"}},
-      {"QMM26", {"SEQ", "직책"}},
-      {"QMFRONT09", {"SEQ", "처리자"}},
-      {"QMB021", {"SEQ", "금전적요", "계정코드"}},
+      {"QMM04", {"분류", "순번"}},
+      {"QMM26", {"직책", "순번"}},
+      {"QMFRONT09", {"처리자", "순번"}},
+      {"QMB021", {"금전적요", "계정코드", "순번"}},
   };
   for (const auto& c : cases) {
     const auto columns = PhraseGridColumns(PhraseListFor(c.code));
