@@ -481,24 +481,15 @@ void IndexFile::writeFixedHeader() {
   uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
   std::memcpy(buf, fixed_, kFixedHeader);
-  const uint32_t wasBusy = get32(buf + 32), busy = writeDepth_ > 0 || holdMark_ ? 1 : 0;
+  const uint32_t busy = writeDepth_ > 0 || holdMark_ ? 1 : 0;
   put32(buf + 20, pageCount_);
   put64(buf + 24, counter_);
   put32(buf + 36, freeHead_);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
   put64(buf + kFixedHeader + 8 * tags_.size(), headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size()));
-  // A cleared flag is written after the counter, in a call of its own: a reader that glances at the flag
-  // and then the counter without the lock (cacheCurrent) sees the stepped counter once it sees the flag
-  // cleared. Within one call the bytes may land in any order.
-  if (busy == 0 && wasBusy != 0) {
-    pwriteAll(fd_, buf, len, 0, path_);
-    put32(buf + 32, 0);
-    pwriteAll(fd_, buf + 32, 4, 32, path_);
-  } else {
-    put32(buf + 32, busy);
-    pwriteAll(fd_, buf, len, 0, path_);
-  }
+  put32(buf + 32, busy);
+  pwriteAll(fd_, buf, len, 0, path_);
   std::memcpy(fixed_, buf, kFixedHeader);
 }
 
@@ -527,15 +518,17 @@ void IndexFile::trimCache() {
 }
 
 bool IndexFile::cacheCurrent() {
-  // A glance at the update flag and the change counter, two reads where the lock, the header and the
+  // A glance at the change counter and the update flag, one read where the lock, the header and the
   // unlock are three calls. On a share the file's bytes are current only under the lock.
   if (!local_ || cache_.empty() || forceLock_) return false;
   if (glanced_) return true;
-  // The flag first, in a call of its own: a writer steps the counter before it clears the flag
-  // (writeFixedHeader), so a cleared flag seen here means the counter read next is at least that writer's.
-  uint8_t busy[4], c[8];
-  if (!readFull(fd_, busy, 4, 32) || !readFull(fd_, c, 8, 24)) return false;  // the locked reading says why
-  glanced_ = get32(busy) == 0 && get64(c) == counter_;
+  // The read may meet a writer's header half written: a counter it takes for ours then means the reading
+  // ran alongside that write and may answer from the state before it. Its pages stay one state either
+  // way: a page it must read from the file is read under the lock, which sees the new counter and starts
+  // the reading again (lockForMiss).
+  uint8_t b[12];
+  if (!readFull(fd_, b, sizeof b, 24)) return false;  // the locked reading says why
+  glanced_ = get64(b) == counter_ && get32(b + 8) == 0;
   return glanced_;
 }
 
