@@ -21,6 +21,10 @@ std::string TrimmedShown(std::string_view text) {
 }
 }  // namespace
 
+std::string settingText(std::string_view setting) {
+  return TrimmedShown(setting) == "_" ? std::string() : std::string(setting);
+}
+
 std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind) {
   const bool date = kind == editformat::Calendar::Date;
   return std::string(caption) + (date ? "의 날짜가" : "의 시간이") + " 올바르지 않습니다 (" + TrimmedShown(text) + ").\r\r" +

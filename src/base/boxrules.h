@@ -1,6 +1,6 @@
 // Rules that every edit box of a kind follows beyond its mask, kept free of windows: a zero amount that a
 // typed figure replaces, the message that refuses an impossible date or time, and the telephone box's preset
-// ("01" of a mobile) with a whole number typed over it.
+// ("01" of a mobile) with a whole number typed over it, and the start of a box filled from a setting.
 #pragma once
 
 #include <string>
@@ -9,6 +9,10 @@
 #include "base/editformat.h"
 
 namespace boxrules {
+
+// A setting as the box filled from it starts: the "_" the settings reader answers for a key never written
+// is nobody's text, so the box starts empty and no "_" reaches what the box stores.
+std::string settingText(std::string_view setting);
 
 // An amount box that shows a value of zero ("0", "    0", "-0"): typing a figure into it replaces it.
 bool holdsZeroAmount(std::string_view shown);

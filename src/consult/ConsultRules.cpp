@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/boxrules.h"
 #include "base/dates.h"
 #include "base/filteredfirst.h"
 #include "base/ini.h"
@@ -174,7 +175,7 @@ RegisterState LoadRegisterState() {
   }
   if (s.sortTag < 1 || s.sortTag > 6) s.sortTag = 1;
   s.list = ListOfKey(ReadStringIni(kRegisterKey, "FRONT77", "ALL"));
-  s.lastConsultant = TrimBlanks(ReadStringIni(kRegisterKey, "Name", ""));
+  s.lastConsultant = boxrules::settingText(TrimBlanks(ReadStringIni(kRegisterKey, "Name", "")));
   return s;
 }
 

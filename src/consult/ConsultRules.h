@@ -91,7 +91,7 @@ void SaveReportLayout(std::string_view layout);
 struct RegisterState {
   int sortTag = 1;
   ListKind list = ListKind::All;
-  std::string lastConsultant = "_";
+  std::string lastConsultant;  // empty when none was ever saved
 };
 RegisterState LoadRegisterState();
 void SaveRegisterState(const RegisterState& state);

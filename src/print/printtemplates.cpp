@@ -247,16 +247,72 @@ const std::vector<Claim>& claimsOf(std::string_view line, std::span<const Templa
 }
 }  // namespace
 
-std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut) {
-  const std::vector<Claim>& claims = claimsOf(line, entries);
-  std::string out;
-  out.reserve(line.size() + 16);
+namespace {
+
+// The filled line as it is built. A figure (an amount, a date, a number) is never cut, as a cut one reads as
+// another: wider than its column it is printed whole when the line has room after it, owing the columns it
+// took; the next stretch of two or more blanks, the line's trailing blanks or a last column that runs on pay
+// them back, so the text after that stands where its template puts it. Only a line without such room gets
+// the figure's column filled with '#'.
+class FilledLine {
+public:
+  explicit FilledLine(std::size_t reserve) { out_.reserve(reserve); }
+
+  // Appends template text or a value; before each word the owed columns are taken from the blanks just
+  // written, one blank always left between two words.
+  void append(std::string_view piece) {
+    if (debt_ == 0) {  // the common line: nothing owed, nothing to look at
+      out_.append(piece);
+      return;
+    }
+    std::size_t i = 0;
+    while (i < piece.size()) {
+      std::size_t end = i;
+      const bool blank = piece[i] == ' ';
+      while (end < piece.size() && (piece[end] == ' ') == blank) ++end;
+      if (!blank) payFromBlanks(1);
+      out_.append(piece.substr(i, end - i));
+      i = end;
+    }
+  }
+  void owe(int columns, std::size_t debtor) {
+    debt_ += columns;
+    debtor_ = debtor;
+  }
+  // The line's own trailing blanks pay the rest, and a line that ends in a column running on has room for
+  // anything; npos when the line had room for every figure, else the last figure that ran into debt.
+  std::size_t finish(bool openEnd) {
+    payFromBlanks(0);
+    if (openEnd) debt_ = 0;
+    return debt_ > 0 ? debtor_ : std::string::npos;
+  }
+  std::string take() { return std::move(out_); }
+
+private:
+  void payFromBlanks(std::size_t keep) {
+    if (debt_ == 0) return;
+    std::size_t blanks = 0;
+    while (blanks < out_.size() && out_[out_.size() - 1 - blanks] == ' ') ++blanks;
+    if (blanks <= keep) return;
+    const std::size_t paid = std::min(blanks - keep, static_cast<std::size_t>(debt_));
+    out_.resize(out_.size() - paid);
+    debt_ -= static_cast<int>(paid);
+  }
+
+  std::string out_;
+  int debt_ = 0;
+  std::size_t debtor_ = std::string::npos;
+};
+
+std::string fillOnce(std::string_view line, const std::vector<Claim>& claims, std::span<const TemplateEntry> entries,
+                     bool blankOut, const std::vector<bool>& cutFigures, std::size_t& unpaid) {
+  FilledLine out(line.size() + 16);
   std::size_t pos = 0;
-  for (const Claim& c : claims) {
-    out.append(line, pos, c.at - pos);
+  for (std::size_t k = 0; k < claims.size(); ++k) {
+    const Claim& c = claims[k];
+    out.append(line.substr(pos, c.at - pos));
     const int markerWidth = c.markerWidth;
     const std::size_t room = c.room;
-    const bool lastOnLine = c.lastOnLine;
     const int columnWidth = markerWidth + static_cast<int>(room);
     const std::string& value = entries[c.entry].value;
     const int valueWidth = TextWidth(value);
@@ -264,20 +320,46 @@ std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> e
     std::string put;
     if (valueWidth <= markerWidth) {
       put = PadRight(value, markerWidth);
-    } else if (valueWidth <= columnWidth || lastOnLine) {
+    } else if (valueWidth <= columnWidth || c.lastOnLine) {
       // The last column on a line has nothing to push: a longer value there runs on.
       replaced += std::min(static_cast<std::size_t>(valueWidth - markerWidth), room);
       put = value;
     } else {
       replaced += room;
-      put = isFigure(value) ? tooWideFigure(value, columnWidth) : CutText(value, columnWidth);
+      if (!isFigure(value)) {
+        put = CutText(value, columnWidth);
+      } else {
+        put = tooWideFigure(value, columnWidth);
+        const bool cut = k < cutFigures.size() && cutFigures[k];
+        if (!put.empty() && put.front() == '#' && !blankOut && !cut) {
+          // Printed whole; the line pays for it with the blanks after it, or it is '#' after all.
+          put = TrimBlanks(value);
+          out.owe(TextWidth(put) - columnWidth, k);
+        }
+      }
     }
     if (blankOut) put = Spaces(TextWidth(line.substr(c.at, replaced)));
-    out += put;
+    out.append(put);
     pos = c.at + replaced;
   }
-  out.append(line, pos, std::string_view::npos);
-  return out;
+  out.append(line.substr(pos));
+  unpaid = out.finish(!claims.empty() && claims.back().lastOnLine);
+  return out.take();
+}
+
+}  // namespace
+
+std::string FillTemplate(std::string_view line, std::span<const TemplateEntry> entries, bool blankOut) {
+  const std::vector<Claim>& claims = claimsOf(line, entries);
+  // Each round that leaves a figure unpaid gives that figure its '#', so at most one round per claim.
+  std::vector<bool> cutFigures;
+  for (;;) {
+    std::size_t unpaid = std::string::npos;
+    std::string filled = fillOnce(line, claims, entries, blankOut, cutFigures, unpaid);
+    if (unpaid == std::string::npos) return filled;
+    cutFigures.resize(claims.size());
+    cutFigures[unpaid] = true;
+  }
 }
 
 std::vector<std::string> InstallPrintTemplates(const fs::path& from, const fs::path& dataFolder) {

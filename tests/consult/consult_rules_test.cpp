@@ -63,13 +63,16 @@ TEST_F(ConsultRules, NewConsultationTakesTheLastConsultantAndTheCallersNumber) {
     const ConsultRecord r = PrepareNewConsultation(LoadRegisterState().lastConsultant, c.caller);
     EXPECT_EQ(r.date, "2024.05.15");
     EXPECT_EQ(r.time, "09:41");
-    EXPECT_EQ(r.consultant, "_");
+    EXPECT_EQ(r.consultant, "");  // none ever saved: no "_" to type a name after
     EXPECT_EQ(r.customer, c.caller.info);
     EXPECT_EQ(r.customerNo, c.caller.customerNo);
     EXPECT_EQ(r.phone, c.phone) << c.caller.phone;
     EXPECT_EQ(r.mobile, c.mobile) << c.caller.phone;
     EXPECT_TRUE(r.handler.empty() && r.doneDate.empty() && !r.done);
   }
+  // The "_" a register closed without a consultant writes is no name either.
+  SaveRegisterState({1, ListKind::All, "_"});
+  EXPECT_EQ(LoadRegisterState().lastConsultant, "");
   SaveRegisterState({3, ListKind::Done, "홍길동"});
   EXPECT_EQ(PrepareNewConsultation(LoadRegisterState().lastConsultant, {}).consultant, "홍길동");
   const RegisterState state = LoadRegisterState();

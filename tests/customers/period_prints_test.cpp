@@ -202,10 +202,10 @@ TEST_F(PeriodPrints, DayCellsFollowTheDepartureOrderAcrossLinesAndPages) {
     const std::string date = DateToText(clock_::fromCivil(2025, 1, 1 + d));
     EXPECT_EQ(occurrences(lines, date), 1) << date;
   }
-  // The day's fares pass its cell's ten places: a cut figure would read as another amount, so the cell
-  // fills with '#', the count after it stays in place, and the whole 64-bit figure stands in the weekday
-  // totals.
-  EXPECT_TRUE(contains(lines, "2026.02.05 목 ##########    2"));
+  // The day's fares pass its cell's ten places: a cut figure would read as another amount, so it prints
+  // whole over the count's blanks, the count and the cell's edge staying in place, and the whole 64-bit
+  // figure stands in the weekday totals.
+  EXPECT_TRUE(contains(lines, "2026.02.05 목 3,000,000,000 2|"));
   EXPECT_TRUE(contains(lines, "목요일: 3,005,711,229 (  59 )"));
   EXPECT_TRUE(contains(lines, "( 405 )"));
 }

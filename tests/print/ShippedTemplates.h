@@ -56,6 +56,8 @@ inline const std::map<std::string, int>& valueWidths() {
       {".ADDR1_", 99}, {".ADDR2_", 99},
       // e-mail and home page addresses, whole
       {".QMM18", 34}, {".QMM40", 34},
+      // the consultations: dates, times and telephone numbers as stored
+      {".F01", 10}, {".F07", 10}, {".F02", 5}, {".F08", 5}, {".F05", 14}, {".F12", 14},
   };
   return widths;
 }

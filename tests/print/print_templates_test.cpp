@@ -156,6 +156,30 @@ TEST(FillTemplate, NoValueMovesAnotherColumn) {
   }
 }
 
+TEST(FillTemplate, AFigureWiderThanItsColumnPrintsWholeWhereTheLineHasRoomAfterIt) {
+  // The date of a consultation receipt's line "상담일시: .F01      .F02" is one wider than its column.
+  const std::vector<TemplateEntry> receipt{{".F01", "2026.12.14", ""}, {".F02", "10:52", ""}};
+  const std::vector<TemplateEntry> amounts{{".AMT", "1,234,567", ""}, {".NAME", "홍길동", ""}};
+  const struct {
+    std::string line;
+    const std::vector<TemplateEntry>* entries;
+    std::string filled;
+  } cases[] = {
+      // the last column runs on, so the line has room for the one it is pushed
+      {"상담일시: .F01      .F02", &receipt, "상담일시: 2026.12.14 10:52"},
+      // the next stretch of blanks takes the move back: what follows it stands in its place
+      {".AMT  .NAME        |끝", &amounts, "1,234,567 홍길동   |끝"},
+      // the line's own trailing blanks take it
+      {"[.AMT  ]     ", &amounts, "[1,234,567 ] "},
+      // one blank apart and the line closed: no room, the column fills with '#'
+      {"[.AMT  ] |", &amounts, "[##### ] |"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FillTemplate(c.line, *c.entries), c.filled) << c.line;
+    EXPECT_EQ(FillTemplate(c.line, *c.entries, true).find('#'), std::string::npos) << c.line;
+  }
+}
+
 TEST(FillTemplate, EachLineAndOrderOfMarkersFillsByItsOwnPlaces) {
   // A list fills a few lines over and over; which marker takes an overlapping place follows the order of the
   // entries, and the same names on another line stand elsewhere. Taken in turn, twice, none borrows another's.

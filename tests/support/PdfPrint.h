@@ -25,7 +25,8 @@ inline QString RunForOutput(const QString& program, const QStringList& args) {
 }
 
 inline bool PopplerMissing() {
-  return QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty();
+  return QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty() ||
+         QStandardPaths::findExecutable("pdfinfo").isEmpty();
 }
 
 // Runs `report`, whose set-up dialog answers F5 (the printer) on the test printer writing `pdf`, and returns
@@ -44,6 +45,14 @@ inline QString PrintToPdf(const QString& pdf, const std::function<void()>& repor
   if (qEnvironmentVariableIsSet("ORV_KEEP_PDF"))
     QFile::copy(pdf, qEnvironmentVariable("ORV_KEEP_PDF") + QFileInfo(pdf).fileName());
   return RunForOutput("pdftotext", {"-layout", pdf, "-"});
+}
+
+// The number of pages pdfinfo counts in the PDF; 0 when it cannot read one.
+inline int PdfPageCount(const QString& pdf) {
+  const QString info = RunForOutput("pdfinfo", {pdf});
+  for (const QString& line : info.split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
+  return 0;
 }
 
 // The PDF's first page rendered at 40 dpi to `pngStem`.png.

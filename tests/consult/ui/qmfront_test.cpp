@@ -13,16 +13,30 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAction>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
+
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
+#include "codec/codec.h"
+#include "print/printtemplates.h"
 #include "base/textphone.h"
+#include "base/textwidth.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "consult/ConsultRules.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/PdfPrint.h"
+#include "support/SourceTree.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -70,7 +84,7 @@ TEST_F(QMFrontWindow, NewConsultationFromACallerIsSavedWithF12) {
   w.show();
   QTest::keyClick(&w, Qt::Key_F2);
   ASSERT_EQ(w.cardState().state(), CardState::State::NewEntry);
-  EXPECT_EQ(text(w, R::kConsultant), "_");
+  EXPECT_EQ(text(w, R::kConsultant), "");
   EXPECT_EQ(text(w, R::kDate), "2024.05.15");
   w.edit(R::kConsultant)->setText(QStringLiteral("홍길동"));
   w.edit(R::kSubject)->setText(QStringLiteral("배차 문의"));
@@ -161,6 +175,60 @@ TEST_F(QMFrontWindow, QuickSearchWithOneHitChoosesIt) {
   });
   QTest::keyClick(&w, Qt::Key_F5);
   EXPECT_EQ(text(w, R::kConsultant), "이");
+  w.close();
+}
+
+// A workstation that never saved a consultant: the new consultation's box starts empty, the name typed into
+// it is stored as typed, and both prints, at their shipped templates, carry the whole date: the receipt on
+// its device, the list on the PDF the set-up's F5 writes.
+TEST_F(QMFrontWindow, AFreshWorkstationsConsultationStoresTheTypedConsultantAndPrintsItsDateWhole) {
+  ASSERT_FALSE(PopplerMissing()) << "poppler-utils are not installed";
+  InstallPrintTemplates(SourceTree() / "data" / "sys", dir.path());
+  const std::filesystem::path receipt = dir.path() / "receipt.prn";
+  ini::writeString(paths::logFile("QMFRONT.INI"), "RECEIPT", "LPT1", receipt.string());
+  TFormQMFront w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(w.cardState().state(), CardState::State::NewEntry);
+  TxEdit* consultant = w.edit(R::kConsultant);
+  EXPECT_EQ(consultant->text(), QString());
+  consultant->setFocus();
+  type(consultant, QStringLiteral("김상담"));
+  type(w.edit(R::kSubject), QStringLiteral("배차 문의"));
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_TRUE(w.cardState().browsing());
+  EXPECT_EQ(TrimBlanks(w.consults().getString(R::kConsultant)), "김상담");
+  const std::string date = w.consults().getString(R::kDate);
+  const std::string time = w.consults().getString(R::kTime);
+  ASSERT_EQ(date, "2024.05.15");
+
+  w.findChild<QAction*>(QStringLiteral("PopUpReceipt"))->trigger();
+  std::ifstream in(receipt, std::ios::binary);
+  const std::string slip = codec::toUtf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  EXPECT_NE(slip.find("상담일시: " + date + " " + time), std::string::npos) << slip;
+  EXPECT_NE(slip.find("상 담 자: 김상담"), std::string::npos) << slip;
+  EXPECT_EQ(slip.find('#'), std::string::npos) << slip;
+
+  for (const char* layout : {"1", "2"}) {
+    SCOPED_TRACE(layout);
+    ini::writeString(paths::logFile("QMFRONT.INI"), "QMFRONT", "RFORM", layout);
+    TFormQMFront list;
+    list.show();
+    QApplication::setActiveWindow(&list);
+    const QString pdf = QString::fromStdString((dir.path() / (std::string("list") + layout + ".pdf")).string());
+    // The PDF's text has its blanks where pdftotext guesses them: compared without them.
+    const QString printed = PrintToPdf(pdf, [&] { QTest::keyClick(&list, Qt::Key_F9); })
+                                .remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_TRUE(printed.contains(QString::fromStdString(date))) << printed.toStdString();
+    if (std::string(layout) == "1") {
+      EXPECT_TRUE(printed.contains(QStringLiteral("김상담"))) << printed.toStdString();  // the second has no consultant
+    }
+    EXPECT_FALSE(printed.contains(QLatin1Char('#'))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("_김상담"))) << printed.toStdString();
+    list.close();
+  }
   w.close();
 }
 
