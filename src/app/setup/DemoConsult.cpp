@@ -1,6 +1,7 @@
 // The demo consultations (see DemoConsult.h).
 #include "app/setup/DemoConsult.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,13 +57,19 @@ int WriteDemoConsultations(const std::filesystem::path& dir, std::uint32_t seed)
   table.setIndexOrder(consult::ConsultRecord::kDate);
   const clock_::Civil now = clock_::toCivil(clock_::now());
   const int kRows = 120;
+  const int nowMinute = now.hour * 60 + now.minute;
+  constexpr int kDayEnds = 17 * 60;  // the last inquiry of a day is taken before five
   for (int i = 0; i < kRows; ++i) {
     const int daysBack = 29 - i / 4;  // four a day, the newest today
     const clock_::Civil day = clock_::toCivil(clock_::fromCivil(now.year, now.month, now.day - daysBack, 12));
     consult::ConsultRecord r;
     r.date = DateToText(clock_::fromCivil(day.year, day.month, day.day));
+    int minute = (9 + (i % 4) * 2 + pick(2)) * 60 + pick(60);
+    // Today's inquiries were taken before the folder was made: a day that has not yet reached the last of
+    // them has them drawn towards midnight in proportion, keeping their order.
+    if (daysBack == 0 && nowMinute <= kDayEnds) minute = minute * std::max(0, nowMinute - 1) / kDayEnds;
     char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", 9 + (i % 4) * 2 + pick(2), pick(60));
+    std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
     r.time = time;
     r.consultant = kConsultants[pick(3)];
     if (!customers.empty() && pick(3) != 0) {

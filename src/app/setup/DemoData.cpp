@@ -488,6 +488,32 @@ void makePastRuns(DemoSet& set, Dice& dice, Day today) {
   }
 }
 
+// What has happened today happened before the folder was made: when the morning's receptions, departures
+// and arrivals reach past the clock, all of them are drawn together towards midnight in proportion, which
+// keeps their order and so each order's state. A reservation's departure is a plan and stays where it is.
+void fitBoardBeforeNow(DemoSet& set, Day today) {
+  const clock_::Civil now = clock_::toCivil(clock_::now());
+  const int nowSecond = now.hour * 3600 + now.minute * 60;
+  int latest = 0;
+  for (const Run& r : set.runs) {
+    if (!r.onBoard || r.received != today) continue;
+    latest = std::max(latest, r.receivedSecond);
+    if (!r.reservation && r.driver >= 0) latest = std::max(latest, r.departMinute * 60);
+    if (r.arriveMinute >= 0) latest = std::max(latest, r.arriveMinute * 60);
+  }
+  // A whole minute before the clock, so that an "HH:MM" time never shows the clock's own minute.
+  const int room = std::max(0, nowSecond - 60);
+  if (latest < room) return;
+  const auto fit = [&](int second) { return static_cast<int>(std::int64_t(second) * room / (latest + 1)); };
+  for (Run& r : set.runs) {
+    if (!r.onBoard || r.received != today) continue;
+    r.receivedSecond = fit(r.receivedSecond);
+    if (r.reservation) continue;
+    r.departMinute = fit(r.departMinute * 60) / 60;
+    if (r.arriveMinute >= 0) r.arriveMinute = std::max(r.departMinute, fit(r.arriveMinute * 60) / 60);
+  }
+}
+
 // Today's board: orders in each state of their day, received this morning in number order.
 void makeBoard(DemoSet& set, Dice& dice, Day today) {
   enum class State { Arrived, OnTheWay, Waiting, ReservedToday, ReservedTomorrow };
@@ -527,6 +553,7 @@ void makeBoard(DemoSet& set, Dice& dice, Day today) {
     }
     set.runs.push_back(std::move(run));
   }
+  fitBoardBeforeNow(set, today);
 }
 
 // The runs in the order they were taken, as the order form appends them, and numbered as it numbers them:

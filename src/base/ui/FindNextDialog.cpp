@@ -41,9 +41,18 @@ FindNextDialog::FindNextDialog(FindNextDesign design, QWidget* parent)
   result_ = Control<QLabel>("LabelResult", {}, this);
   result_->setToolTip(design_.fieldsHint);
   grid->addWidget(result_, 3, 0, 1, 3);
+  // The hints stand in the dialog itself: an operator who never hovers would not see a tooltip.
+  int row = 4;
+  for (const auto& [name, hint] : {std::pair{"LabelTextHint", design_.textHint},
+                                   std::pair{"LabelFieldsHint", design_.fieldsHint}}) {
+    if (hint.isEmpty()) continue;
+    auto* line = Control<QLabel>(name, hint, this);
+    line->setWordWrap(true);
+    grid->addWidget(line, row++, 0, 1, 3);
+  }
   auto* close = Control<QPushButton>("BitBtnClose", QStringLiteral("종료[Esc]"), this);
   close->setAutoDefault(false);
-  grid->addWidget(close, 4, 2);
+  grid->addWidget(close, row, 2);
   connect(go, &QPushButton::clicked, this, [this] { findNext(); });
   connect(text_, &QLineEdit::returnPressed, this, [this] { findNext(); });
   connect(text_, &QLineEdit::textEdited, this, [this] { fromStart_->setChecked(true); });

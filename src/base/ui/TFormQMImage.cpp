@@ -4,12 +4,15 @@
 #include "base/MessageBox.h"
 #include "base/RecordPicture.h"
 #include "base/layout.h"
+#include "base/ui/DesktopFiles.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/WindowsColor.h"
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QDesktopServices>
+#include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,14 +20,28 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QKeyEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr std::string_view kPositionKey = "QMImage";
 
-bool openInDesktopEditor(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
+bool openInDesktopEditor(const QString& file) { return DesktopTakes(file.toStdString()); }
+
+// The picture written where the operator chooses, the start of an edit without the editor.
+void offerPictureFile(const QString& file, const QString& baseName) {
+  if (!AskYesNo(kNoPictureEditor)) return;
+  const QString chosen = ChooseSaveFile(QApplication::activeWindow(), QStringLiteral("그림을 파일로 저장"),
+                                        baseName + QStringLiteral(".png"), QStringLiteral("PNG 그림 (*.png)"),
+                                        QStringLiteral("png"));
+  if (chosen.isEmpty()) return;
+  QFile::remove(chosen);
+  if (!QFile::copy(file, chosen)) {
+    ShowMessageBox("그림을 파일로 저장할 수 없습니다.\r\r" + chosen.toStdString());
+    return;
+  }
+  ShowMessageBox("그림을 파일로 저장하였습니다.\r\r" + chosen.toStdString());
+}
 
 TFormQMImage::ImageEditor& imageEditor() {
   static TFormQMImage::ImageEditor editor = openInDesktopEditor;
@@ -215,7 +232,7 @@ QString OpenPictureInEditor(std::unique_ptr<QTemporaryDir>& folder, const QStrin
     return {};
   }
   if (!imageEditor()(file)) {
-    ShowMessageBox("그림을 편집할 프로그램을 열 수 없습니다.");
+    offerPictureFile(file, baseName);
     return {};
   }
   return file;

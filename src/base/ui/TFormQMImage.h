@@ -46,7 +46,12 @@ private:
 
 // What the picture windows share: a picture handed to the image editor as a PNG file in a fresh temporary
 // folder (a white page of `blankSize` when there is none), and a picture stored in a record's file. The
-// editor's file name comes back, or empty after the user was told why not.
+// editor's file name comes back, or empty after the user was told why not. Without an editor the operator
+// is told that no program edits PNG pictures here and may save the picture as a file (kNoPictureEditor),
+// to edit it elsewhere.
+inline constexpr const char* kNoPictureEditor =
+    "PNG 그림을 편집할 프로그램(그림 편집기)이 이 컴퓨터에 없습니다.\r\r"
+    "그림을 파일로 저장하여 다른 프로그램이나 다른 컴퓨터에서 편집하겠습니까 ?";
 QString OpenPictureInEditor(std::unique_ptr<QTemporaryDir>& folder, const QString& baseName, const QImage& picture,
                             QSize blankSize);
 // Unchanged PNG and JPEG pictures are written back as the bytes they were read from; anything else as PNG.

@@ -422,6 +422,53 @@ TEST(DemoData, TheSameSeedAndDayGiveTheSameTablesAndAnotherDayMovesOnlyTheDates)
   EXPECT_EQ(people(dir.path() / "a"), people(dir.path() / "c"));
 }
 
+// Whatever the hour the folder is made, what happened today happened before it: the consultations, the
+// board's receptions, and the departures and arrivals of the orders under way, each to the minute before
+// the clock's.
+TEST(DemoData, TodaysRowsLieBeforeTheMomentTheFolderIsMade) {
+  struct Case {
+    int hour, minute;
+  };
+  for (const Case c : {Case{9, 41}, Case{6, 5}, Case{0, 20}, Case{23, 50}}) {
+    char made[8];
+    std::snprintf(made, sizeof made, "%02d:%02d", c.hour, c.minute);
+    SCOPED_TRACE(made);
+    TempDir dir;
+    {
+      FixedClock clock(clock_::fromCivil(2024, 5, 15, c.hour, c.minute, 7));
+      CreateDemoDataFolder(dir.path() / "demo");
+    }
+    const fs::path demo = dir.path() / "demo";
+    xb::Table front;
+    OpenConsultationTable(demo, front, false);
+    int today = 0;
+    for (front.first(); !front.eof(); front.next()) {
+      if (front.getString("QMFRONT01") != "2024.05.15") continue;
+      ++today;
+      EXPECT_LT(front.getString("QMFRONT02"), std::string(made));
+      const std::string done = front.getString("QMFRONT08");
+      if (!trimmed(done).empty()) {
+        EXPECT_LT(done, std::string(made));
+      }
+    }
+    EXPECT_EQ(today, 4);
+    xb::Table board;
+    OpenHBOrderBoardTable(demo, board, false, false, "KWD.DBF");
+    int rows = 0;
+    for (board.first(); !board.eof(); board.next()) {
+      ++rows;
+      SCOPED_TRACE(board.getString("KWD00"));
+      EXPECT_LT(board.getString("KWD15").substr(0, 5), std::string(made));
+      if (board.getString("KWD19") == "예약" || board.getString("KWD10").empty()) continue;
+      EXPECT_LT(board.getString("KWD05"), std::string(made));
+      if (IsArrived(board.getString("KWD07"))) {
+        EXPECT_LT(board.getString("KWD07"), std::string(made));
+      }
+    }
+    EXPECT_EQ(rows, 15);
+  }
+}
+
 TEST(DemoData, SetupProgramMakesTheDemoFolderOnRequestOnly) {
   TempDir dir;
   FixedClock clock(clock_::fromCivil(2024, 5, 15, 9, 41, 7));

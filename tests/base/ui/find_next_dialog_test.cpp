@@ -152,4 +152,31 @@ TEST_F(FindNextDialogTest, TheSettingsReachTheSearchAndEditingStartsFromTheTopAg
   EXPECT_TRUE(dialog.fromStart()->isChecked());
 }
 
+// Both hints read in the dialog under its boxes, above the close button; a window without hints shows
+// no empty line for them.
+TEST_F(FindNextDialogTest, TheHintLinesStandUnderTheBoxes) {
+  FindNextDesign d = design();
+  d.textHint = QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다");
+  d.fieldsHint = QStringLiteral("적요,비고중 한가지로 검색할 수 있습니다.");
+  FindNextDialog dialog(d, &window);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* text = dialog.findChild<QLabel*>(QStringLiteral("LabelTextHint"));
+  auto* fields = dialog.findChild<QLabel*>(QStringLiteral("LabelFieldsHint"));
+  ASSERT_TRUE(text && fields);
+  EXPECT_EQ(text->text(), d.textHint);
+  EXPECT_EQ(fields->text(), d.fieldsHint);
+  const auto top = [&](QWidget* w) { return w->mapTo(&dialog, QPoint(0, 0)).y(); };
+  for (QLabel* line : {text, fields}) {
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GT(top(line), top(dialog.fromStart()));
+    EXPECT_LT(top(line), top(dialog.findChild<QPushButton*>(QStringLiteral("BitBtnClose"))));
+    EXPECT_TRUE(dialog.rect().contains(line->geometry()));
+  }
+  EXPECT_LT(top(text), top(fields));
+
+  FindNextDialog bare(design(), &window);
+  EXPECT_FALSE(bare.findChild<QLabel*>(QStringLiteral("LabelTextHint")));
+}
+
 }  // namespace

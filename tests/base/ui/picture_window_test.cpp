@@ -9,7 +9,9 @@
 #include "support/TempDir.h"
 
 #include <QBuffer>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -135,6 +137,43 @@ TEST_F(PictureWindow, EditNotConfirmedKeepsThePicture) {
   QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_N); });
   window.buttonEdit()->click();
   EXPECT_EQ(window.view()->image().pixelColor(0, 0), QColor(Qt::red));
+}
+
+// F8 on a desk without a picture editor: the question names what is missing and offers the picture as a
+// file; yes saves it where the file dialog says (proposed after the record), and says where.
+TEST_F(PictureWindow, WithoutAnEditorThePictureIsOfferedAsAFile) {
+  writePicture("9", pngOf(Qt::blue));
+  showRecord(QStringLiteral("9"));
+  TFormQMImage::setImageEditor([](const QString&) { return false; });
+  QStringList shown;
+  QString proposed;
+  const QString target = QString::fromStdString((data.path() / "그림9.png").string());
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      proposed = files->selectedFiles().value(0).section('/', -1);
+      files->selectFile(target);
+      static_cast<QDialog*>(files)->accept();
+      return;
+    }
+    QString text;
+    for (QLabel* l : modal->findChildren<QLabel*>()) text += l->text();
+    shown << text;
+    QTest::keyClick(modal, text.contains(QStringLiteral("저장하겠습니까")) || text.contains(QStringLiteral("편집하겠습니까"))
+                               ? Qt::Key_Y
+                               : Qt::Key_Return);
+  });
+  answer.start(20);
+  QTest::keyClick(&window, Qt::Key_F8);
+  answer.stop();
+  ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("PNG 그림을 편집할 프로그램"))) << shown[0].toStdString();
+  EXPECT_EQ(proposed, QStringLiteral("M9.png"));
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("저장하였습니다"))) << shown[1].toStdString();
+  EXPECT_EQ(QImage(target).pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_EQ(window.view()->image().pixelColor(0, 0), QColor(Qt::blue));  // the window's picture stays
 }
 
 TEST_F(PictureWindow, LegacyPictureThatCannotBeShownIsSaidSoAndKept) {
