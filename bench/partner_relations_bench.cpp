@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
 
   std::size_t listed = 0;
   figures.time("received_calls", 100, 5, [&](int) { listed = partners::ReceivedCallRows(dir, "C", "7").size(); });
-  figures.expect("received_calls", static_cast<long long>(listed), ownCalls, "calls listed");
+  // The list keeps the newest calls up to its own limit.
+  figures.expect("received_calls", static_cast<long long>(listed),
+                 std::min<long long>(ownCalls, partners::kMaxReceivedCalls), "calls listed");
   fs::remove_all(dir);
   return figures.finish();
 }
