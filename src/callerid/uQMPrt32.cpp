@@ -3,6 +3,7 @@
 
 #include "base/openers.h"
 #include "base/startup.h"
+#include "base/textwidth.h"
 #include "print/TxDBReport.h"
 #include "print/printtemplates.h"
 #include "xbase/Table.h"
@@ -14,6 +15,9 @@ std::vector<std::string> TQMPrt32::FillYearReport(const std::string& title) cons
   for (int i = 1; i <= kPrintedLines; ++i)
     page.push_back(FillTemplate(i < static_cast<int>(Lines.size()) ? Lines[static_cast<std::size_t>(i)] : "",
                                 entries));
+  // The blank lines after the last one with text print nothing, but a line below the page body starts a
+  // page: without them the year stays on the one page it fills.
+  while (!page.empty() && IsBlank(page.back())) page.pop_back();
   return page;
 }
 

@@ -21,6 +21,7 @@ public:
 
   // Loads the template (its loader tells the user when it is missing) and prints through the report runner.
   void Run(const std::string& title);
-  // Template lines 1 to 75 filled with the counts, the title and the year's total.
+  // Template lines 1 to 75 filled with the counts, the title and the year's total, up to the last one
+  // that holds text.
   std::vector<std::string> FillYearReport(const std::string& title) const;
 };

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "base/boxrules.h"
 #include "base/clock.h"
 #include "base/ini.h"
 #include "base/layout.h"
@@ -559,8 +560,8 @@ NamooKept NamooGateway::Read() const {
   kept.dupe = ReadStringIni("Namoo", "UserDupe", "N") == "Y";
   kept.save = ReadStringIni("Namoo", "UserSave", "N") == "Y";
   kept.down = ReadStringIni("Namoo", "UserDown", "N") == "Y";
-  kept.sendFrom = ReadStringIni("Namoo", "SENDFROM", "_");
-  kept.sendFromR = ReadStringIni("Namoo", "SENDFROMR", "_");
+  kept.sendFrom = boxrules::settingText(ReadStringIni("Namoo", "SENDFROM", "_"));
+  kept.sendFromR = boxrules::settingText(ReadStringIni("Namoo", "SENDFROMR", "_"));
   for (int i = 0; i < 5; ++i) {
     const std::string value = ReadKeptText("Namoo", "SENDMESS" + std::to_string(i), "/");
     const auto parts = SplitParts(value.size() > 1 ? std::string_view(value).substr(1) : std::string_view(), 16);

@@ -84,7 +84,7 @@ std::string SuremLoginText(int result);
 // What the Namoo form keeps: options, the two senders and five lines of at most 16 bytes.
 struct NamooKept {
   bool dupe = false, save = false, down = false;
-  std::string sendFrom = "_", sendFromR = "_";
+  std::string sendFrom, sendFromR;
   std::array<std::string, 5> lines;
   // A group's message belongs to that group: closing the form over one leaves the kept lines alone.
   bool storeLines = true;

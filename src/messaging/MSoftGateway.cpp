@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/boxrules.h"
 #include "base/clock.h"
 #include "base/ini.h"
 #include "base/layout.h"
@@ -276,7 +277,7 @@ MSoftKept ReadKeptLines(const char* section, const char* endMark) {
     if (value.starts_with(endMark)) break;
     kept.lines.push_back(value.empty() ? value : value.substr(1));
   }
-  kept.subject = ini::readString(keptIni(), "SMS", "SENDHEAD", "_");
+  kept.subject = boxrules::settingText(ini::readString(keptIni(), "SMS", "SENDHEAD", "_"));
   return kept;
 }
 

@@ -1,7 +1,9 @@
 // Mailing labels without a printer: layouts, stored settings, addressee texts and the placing of cells.
 #include "messaging/MailLabels.h"
 
+#include "base/boxrules.h"
 #include "base/ini.h"
+#include "base/layout.h"
 #include "base/paths.h"
 #include "base/textnumber.h"
 #include "base/textutil.h"
@@ -43,6 +45,9 @@ const std::array<LabelLayout, kLayoutCount> aPaperData{{
 }};
 
 const char* const kNoPageSize = "프린터의 용지 크기를 알 수 없어서 라벨을 인쇄할 수 없습니다.";
+const char* const kNoLabelPrinter =
+    "설치되어있는 프린터가 없어서 라벨을 프린터로 인쇄할 수 없습니다.\r"
+    "인쇄작업의 프린터에서 \"PDF 파일로 저장\"을 고르면 라벨을 PDF 파일로 저장할 수 있습니다.";
 
 const LabelLayout& Layout(int number) {
   if (number < 1 || number > kLayoutCount) number = 1;
@@ -206,10 +211,11 @@ void WritePaperNo(int number) { ini::writeInt(paths::logFile(kIni), "SET", "PAPE
 TDMInformation ReadDMInformation() {
   const auto file = paths::logFile(kIni);
   TDMInformation i;
-  i.userAddr1 = ini::readString(file, "DMINFO", "USERADDR1", i.userAddr1);
-  i.userAddr2 = ini::readString(file, "DMINFO", "USERADDR2", i.userAddr2);
-  i.userAddr3 = ini::readString(file, "DMINFO", "USERADDR3", i.userAddr3);
-  i.userCall = ini::readString(file, "DMINFO", "USERCALL", i.userCall);
+  // A line never written reads as "_": no sender text, so neither the boxes nor the envelopes show it.
+  i.userAddr1 = boxrules::settingText(ini::readString(file, "DMINFO", "USERADDR1", "_"));
+  i.userAddr2 = boxrules::settingText(ini::readString(file, "DMINFO", "USERADDR2", "_"));
+  i.userAddr3 = boxrules::settingText(ini::readString(file, "DMINFO", "USERADDR3", "_"));
+  i.userCall = boxrules::settingText(ini::readString(file, "DMINFO", "USERCALL", "_"));
   i.userTele = ini::readString(file, "DMINFO", "USERTELE", i.userTele);
   return i;
 }
@@ -235,7 +241,10 @@ void WriteDMPrint(const DMPrintSettings& s) {
                                            {"DMPRINT", "PRINTERINDEX", std::to_string(s.printerIndex)}});
 }
 
-int UsablePrinterIndex(int stored, int count) { return stored > count - 1 || stored < -1 ? -1 : stored; }
+int UsablePrinterIndex(int stored, int count) {
+  if (stored == kLabelPdfIndex) return stored;
+  return stored > count - 1 || stored < -1 ? -1 : stored;
+}
 
 FieldReader TableReader(const xb::Table& table) {
   return [&table](const std::string& field) { return field.empty() ? std::string() : table.getString(field); };

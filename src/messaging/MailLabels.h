@@ -68,20 +68,22 @@ void WritePaperNo(int number);
 
 // [DMINFO]: the sender block.
 struct TDMInformation {
-  std::string userAddr1 = "_", userAddr2 = "_", userAddr3 = "_", userCall = "_", userTele = "02-xxx-xxxx";
+  std::string userAddr1, userAddr2, userAddr3, userCall, userTele = "02-xxx-xxxx";
   bool operator==(const TDMInformation&) const = default;
 };
 TDMInformation ReadDMInformation();
 void WriteDMInformation(const TDMInformation& info);
 
-// [DMPRINT]: 1 portrait, anything else landscape; -1 the default printer.
+// [DMPRINT]: 1 portrait, anything else landscape; -1 the default printer, kLabelPdfIndex the PDF file the
+// set-up offers beside the printers (the index every print set-up stores for it).
+inline constexpr int kLabelPdfIndex = -2;
 struct DMPrintSettings {
   int orientation = 1;
   int printerIndex = -1;
 };
 DMPrintSettings ReadDMPrint();
 void WriteDMPrint(const DMPrintSettings& settings);
-// The stored index as the printer list of `count` printers can take it.
+// The stored index as the printer list of `count` printers can take it; the PDF file stays.
 int UsablePrinterIndex(int stored, int count);
 
 // The texts of one addressee.
@@ -117,6 +119,8 @@ struct LabelPage {
 };
 // Said when the printer reports a page without size, so nothing can be placed on it.
 extern const char* const kNoPageSize;
+// Said when the run has no printer at all: the workstation has none installed.
+extern const char* const kNoLabelPrinter;
 
 struct DrawItem {
   int page = 0;  // from 1

@@ -208,7 +208,7 @@ TEST(YearReportTest, TheShippedTemplateHoldsEveryPlaceholderOnceAndIsFilled) {
   print.Counts[11][30] = 1234;
   print.Counts[0][kMonthTotal] = 7;
   const auto page = print.FillYearReport(YearReportTitle(2024));
-  ASSERT_EQ(page.size(), 75u);
+  ASSERT_EQ(page.size(), 44u);  // up to the year's total, the template's last line with text
   std::string filled;
   for (const auto& line : page) filled += line + "\n";
   EXPECT_EQ(filled.find("CELL"), std::string::npos);

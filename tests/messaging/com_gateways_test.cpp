@@ -192,7 +192,7 @@ TEST_F(ComGatewayTest, NamooFailuresReportTheResultObjectAndKeptLinesKeepTheirCu
   EXPECT_EQ(back.lines[1], "가나다라마바사아");
   EXPECT_EQ(back.lines[2], "x");
   EXPECT_EQ(back.sendFrom, "0212345678");
-  EXPECT_EQ(back.sendFromR, "_");
+  EXPECT_EQ(back.sendFromR, "");  // never stored: the box starts empty
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(LabelSettings, PaperNumberOutsideTheLayoutsIsTheFirst) {
 
 TEST_F(LabelSettings, SenderAndPrinterKeysHaveTheirDefaultsAndAreStored) {
   const TDMInformation none = ReadDMInformation();
-  EXPECT_EQ(none.userAddr1 + none.userAddr2 + none.userAddr3 + none.userCall, "____");
+  // Never written: no sender text, not the "_" the reader answers for a missing key.
+  EXPECT_EQ(none.userAddr1 + none.userAddr2 + none.userAddr3 + none.userCall, "");
   EXPECT_EQ(none.userTele, "02-xxx-xxxx");
   WriteDMInformation({"서울시 중구", "명동 1가", "오르반타", "100-011", "02-123-4567"});
   EXPECT_EQ(iniValue("DMINFO", "UserAddr2"), "명동 1가");
@@ -80,6 +81,9 @@ TEST_F(LabelSettings, SenderAndPrinterKeysHaveTheirDefaultsAndAreStored) {
   EXPECT_EQ(UsablePrinterIndex(2, 3), 2);
   EXPECT_EQ(UsablePrinterIndex(3, 3), -1);
   EXPECT_EQ(UsablePrinterIndex(0, 0), -1);
+  // The PDF file beside the printers stays, with printers or without.
+  EXPECT_EQ(UsablePrinterIndex(kLabelPdfIndex, 0), kLabelPdfIndex);
+  EXPECT_EQ(UsablePrinterIndex(kLabelPdfIndex, 3), kLabelPdfIndex);
 }
 
 // ---- addressee texts
@@ -246,13 +250,18 @@ TEST(LabelGeometryTest, LinesStepByTheirFontHeightAndTheLineGap) {
   EXPECT_EQ(items[4].font, "굴림체");
 }
 
-TEST(LabelGeometryTest, AnEnvelopeSenderBlockNeverSetPrintsUnderscores) {
+TEST(LabelGeometryTest, AnEnvelopeSenderBlockPrintsItsLinesAndNothingWhenNeverSet) {
   TPaperData paper;
   paper.sendOk = "Y";
   std::vector<DrawItem> items;
   LabelGeometry(Layout(14), paper, TDMInformation{}, kA4).drawPage(1, {{"지역"}}, items);
+  ASSERT_EQ(items.size(), 1u);  // the addressee alone
+  EXPECT_EQ(items[0].text, "지역");
+  items.clear();
+  const TDMInformation sender{"서울시 중구", "을지로 1", "1층", "100-011"};
+  LabelGeometry(Layout(14), paper, sender, kA4).drawPage(1, {{"지역"}}, items);
   ASSERT_EQ(items.size(), 5u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(items[i].text, "_") << i;
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(items[i].text.empty()) << i;
   // Drop and shift: ROWMARGIN and COLMARGIN of -2 mm after the fourth line.
   EXPECT_EQ(items[3].y, 3 * 83 + 83);
   EXPECT_EQ(items[4].y, items[3].y - 47 + 100);

@@ -323,7 +323,9 @@ void TFormQMDM::run(const std::function<bool()>& ready, const std::function<void
                  printer, page)) {
     return;  // cancelling the set-up goes back to the form, its layout and margins as they are
   }
-  if (!printer || !page.usable()) {
+  if (!printer) {
+    ShowMessageBox(kNoLabelPrinter);
+  } else if (!page.usable()) {
     ShowMessageBox(kNoPageSize);
   } else if (ready()) {
     TFormPrtStat status(QStringLiteral("DM"), this);

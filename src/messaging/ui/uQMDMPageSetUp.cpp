@@ -2,6 +2,7 @@
 #include "messaging/ui/uQMDMPageSetUp.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +12,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
+#include "base/MessageBox.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
@@ -24,6 +27,7 @@ using qtext::str;
 namespace {
 
 constexpr const char* kSizeNames[] = {"xEditPixelY", "xEditInchY", "xEditMMY", "xEditPixelX", "xEditInchX", "xEditMMX"};
+static_assert(messaging::kLabelPdfIndex == printers::kPdfIndex, "the label set-up stores the PDF target as every set-up");
 
 }  // namespace
 
@@ -35,12 +39,14 @@ TFormQMDMPageSetUp::TFormQMDMPageSetUp(const QString& caption, QWidget* owner)
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
   };
+  choosePdfFile = [](QWidget* parent) { return printers::ChoosePdfFile(parent, "DM"); };
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("프린터")), 0, 0);
-  editPrinter_ = Control<QLineEdit>("EditPrinter");
-  editPrinter_->setReadOnly(true);
-  grid->addWidget(editPrinter_, 0, 1, 1, 3);
+  comboPrinter_ = Control<QComboBox>("ComboPrinter");
+  comboPrinter_->addItems(printers::names());
+  comboPrinter_->addItem(printers::pdfTargetName());
+  grid->addWidget(comboPrinter_, 0, 1, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("해상도")), 1, 0);
   grid->addWidget(new QLabel(QStringLiteral("수직")), 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("수평")), 1, 2);
@@ -67,7 +73,11 @@ TFormQMDMPageSetUp::TFormQMDMPageSetUp(const QString& caption, QWidget* owner)
 
   connect(checkLandscape_, &QCheckBox::clicked, this, [this](bool on) { s_.orientation = on ? 0 : 1; });
   connect(setting, &QPushButton::clicked, this, [this] { printerSetup(); });
-  connect(buttonPrint_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  connect(buttonPrint_, &QPushButton::clicked, this, [this] { start(); });
+  connect(comboPrinter_, &QComboBox::activated, this, [this](int picked) {
+    s_.printerIndex = picked >= static_cast<int>(printers::names().size()) ? printers::kPdfIndex : picked;
+    apply();
+  });
   connect(buttonCancel_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   WindowKey(this, Qt::Key_F3, setting);
   WindowKey(this, Qt::Key_F5, buttonPrint_);
@@ -81,18 +91,32 @@ QLineEdit* TFormQMDMPageSetUp::edit(const char* name) const {
   return nullptr;
 }
 
+bool TFormQMDMPageSetUp::pdfTarget() const { return s_.printerIndex == printers::kPdfIndex || !printers::any(); }
+
 void TFormQMDMPageSetUp::apply() {
   s_.printerIndex = messaging::UsablePrinterIndex(s_.printerIndex, static_cast<int>(printers::names().size()));
-  printer_ = printers::create(s_.printerIndex);
+  const bool landscape = s_.orientation != 1;
+  const QString pdfFile = printer_ && pdfTarget() ? printer_->outputFileName() : QString();
+  printer_ = pdfTarget() ? printers::createPdf(landscape) : printers::create(s_.printerIndex);
   page_ = {};
-  checkLandscape_->setChecked(s_.orientation != 1);
+  checkLandscape_->setChecked(landscape);
+  {
+    const QSignalBlocker block(comboPrinter_);
+    const int count = static_cast<int>(printers::names().size());
+    comboPrinter_->setCurrentIndex(pdfTarget() ? count
+                                               : s_.printerIndex >= 0 ? s_.printerIndex
+                                                                      : std::max(0, static_cast<int>(printers::names().indexOf(
+                                                                                        printers::defaultName()))));
+  }
   if (!printer_) {
-    editPrinter_->clear();
     for (QLineEdit* e : sizes_) e->clear();
     return;
   }
-  printer_->setPageOrientation(s_.orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
-  if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setFullPage(true);  // paper has no dead edge
+  if (!pdfFile.isEmpty()) printer_->setOutputFileName(pdfFile);
+  printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  // A label sheet's margins are measured from the paper's edge, and a file has no dead edge: the PDF page
+  // is the whole sheet.
+  if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setFullPage(true);
   const QRect r = printer_->pageLayout().paintRectPixels(printer_->resolution());
   page_.heightPx = r.height();
   page_.widthPx = r.width();
@@ -102,8 +126,6 @@ void TFormQMDMPageSetUp::apply() {
   const double inchX = page_.dpiX > 0 ? double(page_.widthPx) / page_.dpiX : 0;
   page_.heightMm = static_cast<int>(std::lround(inchY * 25.4));
   page_.widthMm = static_cast<int>(std::lround(inchX * 25.4));
-  editPrinter_->setText(printer_->outputFormat() == QPrinter::PdfFormat ? printers::names().value(0)
-                                                                         : printer_->printerName());
   sizes_[0]->setText(QString::number(page_.heightPx));
   sizes_[1]->setText(QString::asprintf("%05.2f", inchY));
   sizes_[2]->setText(QString::number(page_.heightMm));
@@ -112,7 +134,22 @@ void TFormQMDMPageSetUp::apply() {
   sizes_[5]->setText(QString::number(page_.widthMm));
 }
 
+void TFormQMDMPageSetUp::start() {
+  apply();
+  if (pdfTarget()) {
+    const QString file = choosePdfFile(this);
+    if (file.isEmpty()) return;  // the set-up stays for another choice
+    s_.printerIndex = printers::kPdfIndex;
+    printer_->setOutputFileName(file);
+  }
+  done(QDialog::Accepted);
+}
+
 void TFormQMDMPageSetUp::printerSetup() {
+  if (!printers::any()) {
+    ShowMessageBox(messaging::kNoLabelPrinter);
+    return;
+  }
   s_.printerIndex = -1;
   apply();
   if (printer_ && printerDialog(*printer_, this)) {

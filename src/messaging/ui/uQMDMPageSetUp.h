@@ -1,5 +1,7 @@
 // The label print set-up: printer and orientation of the label runs (QMDM.INI [DMPRINT]) and the printable
-// page they measure, and the sender settings of the envelope, band and postcard layouts ([DMINFO]).
+// page they measure, and the sender settings of the envelope, band and postcard layouts ([DMINFO]). Beside
+// the installed printers it offers "PDF 파일로 저장", the whole label sheet (A4) as a PDF file, so a desk
+// without a printer prints its labels too.
 #pragma once
 
 #include "base/ui/FormFrame.h"
@@ -11,6 +13,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -22,16 +25,19 @@ public:
   // `caption`: the label form's caption with the layout key, " 인쇄작업 ( L25 )".
   explicit TFormQMDMPageSetUp(const QString& caption, QWidget* owner = nullptr);
 
-  // After OK: the printer chosen, in its orientation, and its printable page.
+  // After OK: the printer chosen (for the PDF file, with the file to write), in its orientation, and its
+  // printable page.
   std::shared_ptr<QPrinter> printer() const { return printer_; }
   const messaging::LabelPage& page() const { return page_; }
   const messaging::DMPrintSettings& settings() const { return s_; }
 
   // The system's printer set-up; true on OK. Tests replace it.
   std::function<bool(QPrinter& printer, QWidget* parent)> printerDialog;
+  // The file the PDF target writes, asked at "인쇄시작[F5]"; empty when cancelled. Tests replace it.
+  std::function<QString(QWidget* parent)> choosePdfFile;
 
   QCheckBox* checkLandscape() const { return checkLandscape_; }
-  QLineEdit* editPrinter() const { return editPrinter_; }
+  QComboBox* comboPrinter() const { return comboPrinter_; }
   QLineEdit* edit(const char* name) const;
   QPushButton* buttonPrint() const { return buttonPrint_; }
   QPushButton* buttonCancel() const { return buttonCancel_; }
@@ -41,12 +47,14 @@ public:
 private:
   void apply();
   void printerSetup();
+  void start();
+  bool pdfTarget() const;
 
   messaging::DMPrintSettings s_;
   std::shared_ptr<QPrinter> printer_;
   messaging::LabelPage page_;
   QCheckBox* checkLandscape_;
-  QLineEdit* editPrinter_;
+  QComboBox* comboPrinter_;
   std::array<QLineEdit*, 6> sizes_{};  // pixels, inches, millimetres: height then width
   QPushButton* buttonPrint_;
   QPushButton* buttonCancel_;

@@ -21,10 +21,12 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "base/boxrules.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "codec/codec.h"
 #include "base/ini.h"
+#include "base/layout.h"
 #include "base/paths.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
@@ -539,7 +541,7 @@ void TFormQMSmsMunjane::restoreKept() {
   CheckBoxSave_->setChecked(ini::readString(keptIni(), "SMS", "UserSave", "N") == "Y");
   CheckBoxDown_->setChecked(ini::readString(keptIni(), "SMS", "UserDown", "N") == "Y");
   if (!CheckBoxSave_->isChecked() || !IsBlank(str(MemoMessage_->toPlainText()))) return;
-  xEditHead_->setText(qs(ini::readString(keptIni(), "SMS", "SENDHEAD", "_")));
+  xEditHead_->setText(qs(boxrules::settingText(ini::readString(keptIni(), "SMS", "SENDHEAD", "_"))));
   std::ifstream in(keptText(), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   QString text = qs(codec::toUtf8(bytes));

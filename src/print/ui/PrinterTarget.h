@@ -89,7 +89,7 @@ PageGeometry geometry(QPrinter& printer, int lpi, double cpi);
 
 // The set-up's own target beside the installed printers, so a workstation without a printer can print: an
 // A4 PDF file at 600 dpi whose printable page is the page the set-up measures without a printer. Its
-// PRINTERINDEX in QMPRINT.INI is kPdfIndex. The label and receipt printers keep their own lists (names()).
+// PRINTERINDEX in QMPRINT.INI (and in the label set-up's QMDM.INI) is kPdfIndex.
 inline constexpr int kPdfIndex = -2;
 QString pdfTargetName();  // "PDF 파일로 저장"
 std::shared_ptr<QPrinter> createPdf(bool landscape);

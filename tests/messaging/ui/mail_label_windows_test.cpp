@@ -20,6 +20,7 @@
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/PdfPrint.h"
+#include "print/ui/PrinterTarget.h"
 #include "xbase/Table.h"
 
 using namespace messaging;
@@ -278,12 +279,50 @@ TEST_F(LabelWindows, TheFormShowsTheLayoutsAndItsRulesAndStoresWhatWasChanged) {
   EXPECT_TRUE(first.endsWith(QStringLiteral("( L25 )")));
 }
 
+// A desk without a printer: the set-up offers the PDF file as its printer, the run writes the labels on
+// whole A4 sheets into the file chosen at F5, and the printer set-up says that no printer is installed.
+TEST_F(LabelWindows, WithoutAPrinterTheLabelsGoToAPdfFileOfWholeSheets) {
+  ASSERT_FALSE(PopplerMissing()) << "poppler-utils are not installed";
+  printers::installPdfPrinter({}, {});
+  ASSERT_FALSE(printers::any()) << "this test needs a machine without a printer";
+  addPeople(12);
+  WritePaperNo(1);  // L25: two by five on a sheet
+  TFormQMDM form(request());
+  form.show();
+  QString printerShown;
+  int choices = 0;
+  onNextModal([&](QWidget* w) {
+    auto* setUp = qobject_cast<TFormQMDMPageSetUp*>(w);
+    ASSERT_TRUE(setUp);
+    choices = setUp->comboPrinter()->count();
+    printerShown = setUp->comboPrinter()->currentText();
+    press(w, Qt::Key_F3);  // the system's printer set-up: there is no printer to set up
+    int asked = 0;
+    setUp->choosePdfFile = [&](QWidget*) { return ++asked == 1 ? QString() : pdf; };
+    press(w, Qt::Key_F5);  // the file dialog cancelled: the set-up stays
+    EXPECT_TRUE(w->isVisible());
+    press(w, Qt::Key_F5);
+  });
+  form.button(1)->click();
+  EXPECT_EQ(choices, 1);
+  EXPECT_EQ(printerShown, QStringLiteral("PDF 파일로 저장"));
+  EXPECT_EQ(messages, std::vector<std::string>{kNoLabelPrinter});
+  EXPECT_EQ(dmValue("DMPRINT", "PRINTERINDEX"), "-2");
+  EXPECT_EQ(PdfPageCount(pdf), 2);
+  const QString info = RunForOutput("pdfinfo", {pdf});
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  const auto words = firstLines();
+  ASSERT_EQ(words.size(), 12u);
+  EXPECT_EQ(words.front().text, QStringLiteral("R1지역"));
+  EXPECT_EQ(words.back().page, 2);
+}
+
 TEST_F(LabelWindows, TheSetUpStoresPrinterAndOrientationOnEveryClose) {
   printers::installPdfPrinter("PDF", pdf);
   {
     TFormQMDMPageSetUp setUp(QStringLiteral(" 인쇄작업 ( L25 )"));
     EXPECT_FALSE(setUp.checkLandscape()->isChecked());
-    EXPECT_EQ(setUp.editPrinter()->text(), QStringLiteral("PDF"));
+    EXPECT_EQ(setUp.comboPrinter()->currentText(), QStringLiteral("PDF"));
     EXPECT_EQ(setUp.edit("xEditMMY")->text(), QStringLiteral("297"));
     EXPECT_EQ(setUp.edit("xEditMMX")->text(), QStringLiteral("210"));
     EXPECT_EQ(setUp.edit("xEditInchY")->text(), QString::asprintf("%05.2f", setUp.page().heightPx / 600.0));
@@ -310,7 +349,7 @@ TEST_F(LabelWindows, SenderSettingsAreStoredWithF12AndNotWithEsc) {
   {
     TFormQMDMSet set;
     EXPECT_EQ(set.windowTitle(), QStringLiteral(" D.M'출력-환경설정"));
-    EXPECT_EQ(set.edit(0)->text(), QStringLiteral("_"));
+    EXPECT_EQ(set.edit(0)->text(), QString());  // never set: no "_" to type after
     EXPECT_EQ(set.edit(4)->text(), QStringLiteral("02-xxx-xxxx"));
     set.edit(0)->setText(QStringLiteral("서울시 중구"));
     onNextModal([](QWidget* w) { press(w, Qt::Key_Escape); });
@@ -324,7 +363,7 @@ TEST_F(LabelWindows, SenderSettingsAreStoredWithF12AndNotWithEsc) {
   EXPECT_EQ(set.exec(), QDialog::Accepted);
   EXPECT_EQ(ReadDMInformation().userAddr1, "서울시 중구");
   EXPECT_EQ(ReadDMInformation().userCall, "100-011");
-  EXPECT_EQ(ReadDMInformation().userAddr2, "_");
+  EXPECT_EQ(ReadDMInformation().userAddr2, "");
 }
 
 TEST_F(LabelWindows, TheHandOverOpensTheLabelForm) {
