@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/dates.h"
+#include "base/openers.h"
 #include "base/rights.h"
 #include "base/textwidth.h"
 #include "xbase/Expr.h"
@@ -39,6 +40,13 @@ void WriteEventLog(std::string_view kind, std::string_view action, std::string_v
     throw;
   }
   eventTable.commit();
+}
+
+void LogSettingChange(const std::filesystem::path& dataFolder, std::string_view kind, std::string_view before,
+                      std::string_view after) {
+  xb::Table events;
+  OpenEventLogTable(dataFolder, events, true);
+  WriteEventLog(kind, "변경", before, after, events);
 }
 
 std::string EventLogRangeFilter(int mode, std::string_view first, std::string_view to) {

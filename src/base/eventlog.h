@@ -2,6 +2,7 @@
 // a date range for its export, and taking a logged deletion back through a restore handler.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@ class Table;
 // set and commits it. Values longer than their field are cut by the table. The data set stays on the new row.
 void WriteEventLog(std::string_view kind, std::string_view action, std::string_view before,
                    std::string_view after, xb::Table& eventTable);
+
+// Records a change of a setting only the supervisor may make (a service's address): `kind`, "변경", what it
+// was and what it became (each cut to its field), in the data folder's change log, opened for the one row.
+void LogSettingChange(const std::filesystem::path& dataFolder, std::string_view kind, std::string_view before,
+                      std::string_view after);
 
 // The filter on QMEVENT01 of an export range: mode 1 one day ("YYYY.MM.DD" in `first`), 2 one month
 // ("YYYY.MM"), 3 a period from `first` to `to`, both days included. Texts are quoted for the expression.

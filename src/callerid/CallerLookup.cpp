@@ -54,7 +54,8 @@ bool digitsOnly(std::string_view s) {
 // rows whose telephone ends with the search text (the number ends with it too) are read by seeks, and
 // each is then tested and ranked exactly as the walk of every row would. Empty when the tags cannot
 // answer: an index made before they existed, a number of other characters than digits or shorter than a
-// local number. A number standing inside a telephone rather than at its end (text after it) is not found.
+// local number. A number standing inside a telephone rather than at its end (text after it) is not found
+// here; the caller walks for it.
 std::optional<bool> findByTelephoneTags(xb::Table& t, std::string_view number, std::string_view search,
                                         bool last) {
   if (search.size() < kShortestTaggedNumber || !digitsOnly(number) || !digitsOnly(search) ||
@@ -216,8 +217,9 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
   TCallerData d;
   const std::string n = TrimBlanks(number);
   const std::string s = SearchNumber(n, settings.areaCode);
-  const std::optional<bool> tagged = findByTelephoneTags(tables.customers, n, s, settings.lastMatch);
-  if (tagged.has_value() ? *tagged : findContaining(tables.customers, "QMM55", n, s, settings.lastMatch)) {
+  // The seeks answer at once for a number at the end of a telephone; whatever they miss, the walk finds.
+  if (findByTelephoneTags(tables.customers, n, s, settings.lastMatch).value_or(false) ||
+      findContaining(tables.customers, "QMM55", n, s, settings.lastMatch)) {
     fillCustomer(tables.customers, d);
     return d;
   }
@@ -227,6 +229,11 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
   }
   if (findContaining(tables.partners, "QMM65", {}, s, settings.lastMatch)) fillPartner(tables.partners, d);
   return d;
+}
+
+bool FindCustomerByWalk(xb::Table& customers, std::string_view number, const LookupSettings& settings) {
+  const std::string n = TrimBlanks(number);
+  return findContaining(customers, "QMM55", n, SearchNumber(n, settings.areaCode), settings.lastMatch);
 }
 
 bool CallerRecordExists(const LookupTables& tables, std::string_view recordNo, std::string_view kind) {

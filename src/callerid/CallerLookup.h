@@ -36,9 +36,14 @@ std::string SearchNumber(std::string_view number, bool areaCode);
 // by KWN65 likewise, then partners whose QMM65 contains the search number. The first kind found wins;
 // nothing found gives an empty record of kind "P". The data sets keep their orders and lose the query.
 // Customers are found through the tags on their telephones back to front (a seek per telephone) for a
-// number of digits at least as long as a local number; such a number standing inside a telephone, with
-// text after it, is then not found. A shorter number, or an index without those tags, walks every customer.
+// number of digits at least as long as a local number. A number the tags do not find (one standing inside
+// a telephone, with text after it, or only in the information text), a shorter number, or an index without
+// those tags walks every customer, so every customer the walk finds is found.
 TCallerData LookupCaller(const LookupTables& tables, std::string_view number, const LookupSettings& settings);
+
+// The walk of every customer alone, as LookupCaller makes it when the tags find nobody: true with the
+// customer data set on the customer found. Programs that check the lookup compare against it.
+bool FindCustomerByWalk(xb::Table& customers, std::string_view number, const LookupSettings& settings);
 
 // Whether the record of this number (as stored) exists: kind "C" a partner, "D" a driver, any other kind
 // a customer. Each table's order is put back.

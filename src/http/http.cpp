@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -372,6 +373,35 @@ SmtpResult sendMail(const SmtpAccount& account, const std::string& from, const s
   if (wouldLogIn && !account.clearLogin) return r;
   SmtpTrace clear;
   return sendOnce(account, from, to, message, static_cast<long>(CURLUSESSL_NONE), account.clearLogin, clear);
+}
+
+UrlParts ParseUrl(const std::string& address) {
+  UrlParts parts;
+  const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return parts;
+  const auto part = [&](CURLUPart which) {
+    char* text = nullptr;
+    std::string out;
+    if (curl_url_get(url.get(), which, &text, 0) == CURLUE_OK && text) out = text;
+    curl_free(text);
+    return out;
+  };
+  parts.scheme = part(CURLUPART_SCHEME);
+  parts.user = part(CURLUPART_USER);
+  parts.password = part(CURLUPART_PASSWORD);
+  parts.host = part(CURLUPART_HOST);
+  const std::string port = part(CURLUPART_PORT);
+  parts.port = port.empty() ? 0 : std::atoi(port.c_str());
+  parts.path = part(CURLUPART_PATH);
+  parts.query = part(CURLUPART_QUERY);
+  parts.fragment = part(CURLUPART_FRAGMENT);
+  parts.ok = !parts.scheme.empty() && !parts.host.empty();
+  return parts;
+}
+
+std::string HostOrText(const std::string& address) {
+  const UrlParts url = ParseUrl(address);
+  return url.ok ? url.host : address;
 }
 
 }  // namespace http

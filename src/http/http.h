@@ -105,4 +105,17 @@ struct SmtpResult {
 SmtpResult sendMail(const SmtpAccount& account, const std::string& from, const std::string& to,
                     const std::string& message);
 
+// An address split as a URL (libcurl's own reading, the one every exchange uses): ok is false when the text
+// is not a URL of a scheme libcurl knows. port is 0 when the address names none.
+struct UrlParts {
+  bool ok = false;
+  std::string scheme, user, password, host;
+  int port = 0;
+  std::string path, query, fragment;
+};
+UrlParts ParseUrl(const std::string& address);
+// What an address names in a few characters (the change log's narrow columns): its host, or the text
+// itself when it is no URL.
+std::string HostOrText(const std::string& address);
+
 }  // namespace http

@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "http/http.h"
 #include "messaging/MunjaneClient.h"
 
 namespace messaging {
@@ -37,11 +38,7 @@ std::filesystem::path keptIni() { return paths::logFile("QMSMSMSG.INI"); }
 
 }  // namespace
 
-std::string HostNameOf(std::string_view url) {
-  if (const auto scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
-  const auto end = url.find_first_of(":/");
-  return std::string(url.substr(0, end));
-}
+std::string HostNameOf(std::string_view url) { return http::ParseUrl(std::string(url)).host; }
 
 MSoftGateway::MSoftGateway(SendFormView& view) : SendGateway(view) {
   transport = munjane::DefaultTransport();

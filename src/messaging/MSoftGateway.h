@@ -75,7 +75,8 @@ MSoftKept ReadKeptLines(const char* section, const char* endMark);
 // Said when [SMS] User4Host is not an http(s) address: where the operator sets it.
 extern const char* const kMSoftHostMissing;
 
-// The FTP host of a gateway address: its host name without scheme, port or path.
+// The FTP host of a gateway address read as a URL: its host name without scheme, account, port or path;
+// empty when the text is no URL.
 std::string HostNameOf(std::string_view url);
 
 }  // namespace messaging

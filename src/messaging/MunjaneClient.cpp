@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "codec/codec.h"
 #include "base/paths.h"
+#include "http/http.h"
 #include "messaging/MunjaneProtocol.h"
 
 namespace messaging::munjane {
@@ -37,9 +38,26 @@ std::string MunjaneClient::upload(const std::filesystem::path& file) const {
   return r.ok ? codec::toUtf8(r.body) : std::string(kUploadFailed);
 }
 
-bool IsUsableHost(std::string_view host) {
-  return (host.starts_with("http://") && host.size() > 7) || (host.starts_with("https://") && host.size() > 8);
+std::string GatewayAddressRefusal(std::string_view address) {
+  const std::string text(address);
+  const http::UrlParts url = http::ParseUrl(text);
+  const bool web = url.scheme == "http" || url.scheme == "https";
+  // libcurl would also take a scheme's case freely and blanks never; the text is what gets stored.
+  if (!url.ok || !web || !(text.starts_with("http://") || text.starts_with("https://")))
+    return "서버주소는 http:// 또는 https:// 로 시작하는 인터넷 주소(https://서버이름/)로 입력하세요.";
+  if (!url.user.empty() || !url.password.empty() || text.find('@') != std::string::npos)
+    return "서버주소에는 아이디나 비밀번호를 넣을 수 없습니다.\r아이디와 비밀번호는 그 칸에 따로 입력하세요.";
+  const std::size_t authority = text.find("://") + 3;
+  const std::size_t hostEnd = text.find('/', authority);
+  const std::string hostPort = text.substr(authority, hostEnd == std::string::npos ? std::string::npos : hostEnd - authority);
+  if ((hostPort.find(':') != std::string::npos && hostPort.back() != ']' && (url.port < 1 || url.port > 65535)))
+    return "서버주소의 포트 번호는 1에서 65535 사이여야 합니다.";
+  if (!url.query.empty() || !url.fragment.empty() || text.find_first_of("?#") != std::string::npos)
+    return "서버주소에는 ? 나 # 뒤의 내용을 넣을 수 없습니다.";
+  return {};
 }
+
+bool IsUsableHost(std::string_view host) { return GatewayAddressRefusal(host).empty(); }
 
 std::filesystem::path UploadablePicture(const std::filesystem::path& picture) {
   const std::string text = picture.string();

@@ -32,7 +32,12 @@ private:
   http::Options transport_;
 };
 
-// A host the client can use: "http://..." or "https://..."; anything else counts as not set.
+// Why a gateway's server address cannot be used, in Korean; empty when it can. The address is read as a
+// URL: an http or https scheme and a host, a port from 1 to 65535 when one is given, a path, and nothing
+// else — no ID or password in it (the account has its own boxes, and the address is shown in messages),
+// no query or fragment (the gateway's paths are added behind it).
+std::string GatewayAddressRefusal(std::string_view address);
+// A host the client can use (GatewayAddressRefusal has nothing to say); anything else counts as not set.
 bool IsUsableHost(std::string_view host);
 
 // The file to upload for `picture`: the file itself, or, when its path holds a byte above "z" (a Korean

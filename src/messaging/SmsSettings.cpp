@@ -3,10 +3,15 @@
 
 #include <filesystem>
 
+#include "base/eventlog.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textnumber.h"
+#include "base/rights.h"
+#include "base/startup.h"
 #include "base/textwidth.h"
+#include "http/http.h"
+#include "messaging/MunjaneClient.h"
 
 namespace messaging {
 
@@ -39,13 +44,23 @@ void StoreSmsSettings(const SmsSettings& s) {
   const auto file = userIni();
   ini::writeString(file, "SMS", "SMS", s.gateway);
   for (std::size_t i = 0; i < kAccountKeys.size(); ++i) ini::writeString(file, "SMS", kAccountKeys[i], s.accounts[i]);
-  ini::writeString(file, "SMS", "User5Host", TrimBlanks(s.host5));
-  ini::writeString(file, "SMS", "User4Host", TrimBlanks(s.host4));
+  for (const auto& [key, host] : {std::pair{"User5Host", &s.host5}, std::pair{"User4Host", &s.host4}}) {
+    const std::string typed = TrimBlanks(*host);
+    const std::string before = TrimBlanks(ini::readString(file, "SMS", key, ""));
+    if (typed == before || !IsSupervisor() || !SmsHostRefusal(typed).empty()) continue;
+    ini::writeString(file, "SMS", key, typed);
+    LogSettingChange(GetDataPath(), "SMS", http::HostOrText(before), http::HostOrText(typed));
+  }
   ini::writeString(file, "SMS", "UserTele", s.userTele);
   ini::writeString(file, "SMS", "OKTele", yesNo(s.okTele));
   ini::writeString(file, "SMS", "Answ", yesNo(s.answ));
   ini::writeString(file, "SMS", "Dupe", yesNo(s.dupe));
   if (ini::readString(file, "SMS", "UserCash", "_") != "Y") ini::writeString(file, "SMS", "UserCash", "N");
+}
+
+std::string SmsHostRefusal(const std::string& host) {
+  const std::string typed = TrimBlanks(host);
+  return typed.empty() ? std::string() : munjane::GatewayAddressRefusal(typed);
 }
 
 MunjaneAccount ReadMunjaneAccount() {

@@ -30,8 +30,15 @@ struct SmsSettings {
 SmsSettings ReadSmsSettings();
 
 // Stores the section as the accounts form's OK does: every value as given, the switches as "Y"/"N", and
-// UserCash made "N" unless it already holds "Y". Creates the LOG folder when missing.
+// UserCash made "N" unless it already holds "Y". Creates the LOG folder when missing. The two server
+// addresses carry the accounts to wherever they point, so a changed one is stored only under the supervisor
+// right and when its gateway can use it (SmsHostRefusal), and the change goes to the change log as "SMS";
+// otherwise the stored address stays.
 void StoreSmsSettings(const SmsSettings& settings);
+
+// Why a server address typed into the accounts form cannot be kept, in Korean; empty when it can (blank
+// included: no gateway address).
+std::string SmsHostRefusal(const std::string& host);
 
 // The Munjane account and options a send reads at each login, trimmed.
 struct MunjaneAccount {

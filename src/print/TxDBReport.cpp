@@ -33,9 +33,27 @@ std::unique_ptr<PrintStatus> makeStatus(const std::string& title) {
 
 bool isOutputTarget(const std::string& t) { return t == "PRT" || t == "SCR" || t == "TXT" || t == "EXC"; }
 
-// Closes the output and shows what the user gets: the preview, the export or the text file's name.
+// Opens the output; false, after saying why, when nothing can be written: the file the operator named
+// (and what stands in its way) or the printer.
+bool beginOutput(TxPrtOn& p, const std::string& title, const std::filesystem::path& outputFile) {
+  try {
+    if (p.BeginOutput(title, outputFile)) return true;
+    ShowMessageBox(kPrinterUnavailable);
+  } catch (const FileSaveError& e) {
+    ShowMessageBox(e.what());
+  }
+  return false;
+}
+
+// Closes the output and shows what the user gets: the preview, the export or the file's name — the file's
+// only once it is whole on the disk, else why it is not there.
 void finishOutput(TxPrtOn& p, const std::string& reportKey, const std::filesystem::path& outputFile) {
-  p.EndOutput();
+  try {
+    p.EndOutput();
+  } catch (const FileSaveError& e) {
+    ShowMessageBox(e.what());
+    return;
+  }
   if (p.Target == "TXT") {
     ShowMessageBox(TextFileDoneMessage(p.TextFileName));
   } else if (p.Target == "PRT" && !p.PdfFileName.empty()) {
@@ -136,10 +154,7 @@ void TxDBReport::Run() {
 void TxDBReport::pass(Start start, std::uint32_t remembered) {
   TxPrtOn& p = *Printer;
   p.PageNo = 1;
-  if (!NoOutput && !p.BeginOutput(Title, OutputFile)) {
-    ShowMessageBox(kPrinterUnavailable);
-    return;
-  }
+  if (!NoOutput && !beginOutput(p, Title, OutputFile)) return;
   StatusWindow = makeStatus(Title);
   const bool oneRecord = Mode == "ONE" || start == Start::CurrentOnly;
   // The spreadsheet takes every row once, however many copies were asked for.
@@ -235,11 +250,8 @@ void TxDBReport2::Run() {
 void TxDBReport2::pass(bool allFromCurrent) {
   TxPrtOn& p = *Printer;
   p.PageNo = 1;
-  if (!NoOutput && !p.BeginOutput(Title, OutputFile)) {
-    // Nothing can be drawn: the pass ends here rather than reporting pages that never printed.
-    ShowMessageBox(kPrinterUnavailable);
-    return;
-  }
+  // Nothing can be drawn: the pass ends here rather than reporting pages that never printed.
+  if (!NoOutput && !beginOutput(p, Title, OutputFile)) return;
   auto statusWindow = makeStatus(Title);
   auto show = [&] { statusWindow->ShowStatus("현재 인쇄중인 페이지 : " + std::to_string(p.PageNo)); };
   const std::uint32_t start = DataSet->recNo();

@@ -113,10 +113,8 @@ bool TxPrtOn::BeginOutput(const std::string& title, const std::filesystem::path&
   } else if (Target == "EXC") {
     BufferFile.open(bufferFile);
   } else if (Target == "TXT") {
-    TextFile.close();
-    TextFile.clear();
-    TextFile.open(std::filesystem::path(TextFileName), std::ios::binary | std::ios::trunc);
-    if (!TextFile) throw std::runtime_error("텍스트 화일을 만들 수 없습니다: " + TextFileName);
+    TextFile.reset();
+    TextFile = std::make_unique<WholeFileWriter>(std::filesystem::path(TextFileName));
   }
   return true;
 }
@@ -130,8 +128,8 @@ void TxPrtOn::EndOutput() {
   } else if (Target == "EXC") {
     BufferFile.close();
   } else if (Target == "TXT") {
-    TextFile.close();
-    if (TextFile.fail()) throw std::runtime_error("텍스트 화일에 쓸 수 없습니다: " + TextFileName);
+    const std::unique_ptr<WholeFileWriter> file = std::move(TextFile);
+    if (file) file->commit();
   }
 }
 
@@ -158,8 +156,9 @@ void TxPrtOn::breakPageIfBeyondBody() {
 }
 
 void TxPrtOn::writeTextLine(std::string_view utf8) {
-  TextFile << codec::toCp949(utf8) << "\r\n";
-  if (!TextFile) throw std::runtime_error("텍스트 화일에 쓸 수 없습니다: " + TextFileName);
+  if (!TextFile) return;
+  TextFile->write(codec::toCp949(utf8));
+  TextFile->write("\r\n");
 }
 
 void TxPrtOn::draw(int y, int x, std::string_view text, bool handleMarkup) {

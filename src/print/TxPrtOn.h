@@ -3,13 +3,13 @@
 // printer itself is a drawing surface that the window layer provides, so everything else works without it.
 #pragma once
 
+#include "base/wholefile.h"
 #include "print/previewfile.h"
 #include "print/printtemplates.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <span>
@@ -94,7 +94,8 @@ public:
   int LinesPerPage = 1;
   int BodyEndLine = 1;
   preview::Writer BufferFile;
-  std::ofstream TextFile;
+  // The text file of the "TXT" target while a pass writes it.
+  std::unique_ptr<WholeFileWriter> TextFile;
   std::string LoopMenu = "N";
   bool Landscape = false;
   bool RangeSelectable = false;
@@ -116,9 +117,11 @@ public:
   void ApplyGeometry(const PageGeometry& g);
 
   // Opens the chosen target's output: the print job, the preview file with ".TopPage", the text file or the
-  // spreadsheet buffer. False when the printer cannot begin. Throws when a file cannot be written.
+  // spreadsheet buffer. False when the printer cannot begin. Throws when a file cannot be written (an
+  // FileSaveError for the text or PDF file the operator named).
   bool BeginOutput(const std::string& title, const std::filesystem::path& bufferFile);
-  // Closes it (the preview file ends with ".EndPage").
+  // Closes it (the preview file ends with ".EndPage"). The text or PDF file takes its name only now, when it
+  // is whole; an FileSaveError says why it could not, and no part of it is left.
   void EndOutput();
 
   void PrintText(int line, int column, std::string_view text);

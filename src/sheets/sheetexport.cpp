@@ -6,12 +6,14 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textutil.h"
+#include "base/wholefile.h"
 
 namespace sheet {
 namespace {
@@ -143,26 +145,25 @@ struct XlsxWriter::Book {
 };
 
 XlsxWriter::XlsxWriter(const std::filesystem::path& file) : file_(file), book_(std::make_unique<Book>()) {
+  // The named file is tried first: a read-only file or a missing folder is said before any row is made.
+  target_ = std::make_unique<WholeFileWriter>(file_);
   std::random_device rd;
   char tag[16];
   std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
-  // In the target folder, so the final rename never crosses file systems.
-  temp_ = file_.parent_path() / ("." + file_.filename().string() + "." + tag + ".tmp");
-  // libxlsxwriter finds a missing folder only when it closes the book; say so before any row is made.
-  std::error_code dirError;
-  if (!std::filesystem::is_directory(file_.parent_path().empty() ? "." : file_.parent_path(), dirError))
-    throw std::runtime_error("엑셀파일을 만들 수 없습니다: " + file_.string());
-  const auto tempDir = std::filesystem::temp_directory_path().string();
+  // The book is made in the temporary folder and copied to the named file whole, which may be a device.
+  const auto tempDir = std::filesystem::temp_directory_path();
+  temp_ = tempDir / ("orv-sheet-" + std::string(tag) + ".xlsx");
+  const std::string tempDirText = tempDir.string();
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  options.tmpdir = const_cast<char*>(tempDir.c_str());
+  options.tmpdir = const_cast<char*>(tempDirText.c_str());
   options.use_zip64 = LXW_TRUE;
   book_->wb = workbook_new_opt(temp_.string().c_str(), &options);
-  if (!book_->wb) throw std::runtime_error("엑셀파일을 만들 수 없습니다: " + file_.string());
+  if (!book_->wb) throw FileSaveError(file_, "임시 폴더(" + tempDirText + ")에 엑셀파일을 만들 수 없습니다");
   book_->ws = workbook_add_worksheet(book_->wb, nullptr);
   if (!book_->ws) {
     abandon();
-    throw std::runtime_error("엑셀파일을 만들 수 없습니다: " + file_.string());
+    throw FileSaveError(file_, "임시 폴더(" + tempDirText + ")에 엑셀파일을 만들 수 없습니다");
   }
 }
 
@@ -173,9 +174,10 @@ void XlsxWriter::abandon() {
     // Closing is the only way to free the workbook; what it writes is removed at once.
     workbook_close(book_->wb);
     book_->wb = nullptr;
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
   }
+  std::error_code ec;
+  std::filesystem::remove(temp_, ec);
+  target_.reset();
 }
 
 namespace {
@@ -262,16 +264,26 @@ void XlsxWriter::close() {
   if (!book_->wb) throw std::runtime_error("엑셀파일이 이미 닫혔습니다: " + file_.string());
   const lxw_error err = workbook_close(book_->wb);
   book_->wb = nullptr;
-  std::error_code ec;
   if (err != LXW_NO_ERROR) {
-    std::filesystem::remove(temp_, ec);
-    throw std::runtime_error(std::string("엑셀파일을 저장할 수 없습니다: ") + lxw_strerror(err));
+    abandon();
+    throw FileSaveError(file_, std::string("임시 폴더에 엑셀파일을 쓰지 못했습니다 (") + lxw_strerror(err) + ")");
   }
-  std::filesystem::rename(temp_, file_, ec);
-  if (ec) {
-    std::filesystem::remove(temp_, ec);
-    throw std::runtime_error("엑셀파일을 저장할 수 없습니다: " + file_.string());
-  }
+  std::ifstream book(temp_, std::ios::binary);
+  std::vector<char> chunk(1 << 20);
+  while (book.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || book.gcount() > 0)
+    target_->write(std::string_view(chunk.data(), static_cast<std::size_t>(book.gcount())));
+  const bool read = book.eof() && !book.bad();
+  book.close();
+  const std::unique_ptr<WholeFileWriter> target = std::move(target_);
+  abandon();
+  if (!read) throw FileSaveError(file_, "임시 폴더의 엑셀파일을 읽지 못했습니다");
+  target->commit();
+}
+
+std::string saveFailedMessage(const std::exception& e) {
+  if (const auto* file = dynamic_cast<const FileSaveError*>(&e))
+    return std::string(kSaveFailed) + "\r\r" + file->file().string() + "\r\r원인: " + file->cause();
+  return std::string(kSaveFailed) + "\r\r" + e.what();
 }
 
 void writeXlsx(const std::filesystem::path& file, const std::vector<Row>& rows,

@@ -2,12 +2,15 @@
 // the proposed file name, and the .xlsx writer that leaves an existing file alone until the new one is whole.
 #pragma once
 
+#include "base/wholefile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +63,8 @@ inline constexpr std::string_view kEmptyBuffer =
     "엑셀로 전환할 자료가 존재하지 않아서 더 이상의 진행이 불가능합니다.";
 inline constexpr std::string_view kNoCells = "셀이 존재하지 않아서 엑셀로의 전환이 불가능합니다.";
 inline constexpr std::string_view kSaveFailed = "문제가 발생하여 자료를 저장할 수 없습니다.";
+// kSaveFailed with what stood in the way: the file and the cause when the file could not be written.
+std::string saveFailedMessage(const std::exception& e);
 inline constexpr std::string_view kOverwriteQuestion = "파일 %s 이미 존재합니다. 덮어쓰시겠습니까  ?";
 
 // The proposed file name in <program folder>/DOC: "VELDOR-<table>-YY-MM-DD.xlsx" for "DBF" (the table's
@@ -68,9 +73,10 @@ std::string proposedName(std::string_view mode, std::string_view tableFile, int 
 std::filesystem::path proposedPath(std::string_view mode, std::string_view tableFile, int year, int month, int day);
 
 // Writes one sheet of string cells row by row in libxlsxwriter's constant-memory mode. Every cell is a string,
-// never a number or formula, so "=1+1" and "007" stay as typed. The workbook goes to a temporary name in the
-// target folder and is renamed into place by close(); a failure, or destruction without close(), removes it
-// and leaves any existing file as it was. Failures throw std::runtime_error.
+// never a number or formula, so "=1+1" and "007" stay as typed. The workbook is made in the temporary folder
+// and put in place whole by close() (base/wholefile.h); a failure, or destruction without close(), removes it
+// and leaves any existing file as it was. A file that cannot be written throws FileSaveError (naming the
+// file and the cause), other failures std::runtime_error.
 class XlsxWriter {
 public:
   explicit XlsxWriter(const std::filesystem::path& file);
@@ -88,6 +94,7 @@ public:
 private:
   void abandon();
   std::filesystem::path file_, temp_;
+  std::unique_ptr<WholeFileWriter> target_;
   struct Book;
   std::unique_ptr<Book> book_;
   std::size_t row_ = 0;

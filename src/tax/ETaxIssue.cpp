@@ -701,6 +701,10 @@ std::string MembershipAnswerText(std::int64_t answer) {
 
 BalanceLabels ComputeBalanceLabels(std::int64_t balance, std::int64_t c1, std::int64_t c11,
                                    const std::function<std::string(std::int64_t)>& codeAndText) {
+  // A balance or a cost of a trillion won is no answer the service gives: such a figure (and the sum of
+  // the two costs) would overflow or show nonsense, so the answer as a whole is refused.
+  for (const std::int64_t figure : {balance, c1, c11})
+    if (figure > kMaxServiceFigure) throw ETaxError(kBalanceOutOfRange);
   BalanceLabels l;
   auto shown = [&](std::int64_t v, const char* tail) {
     return v < 0 ? codeAndText(v) : Masked(v, "9,999,999") + tail;

@@ -172,7 +172,11 @@ void WriteETaxSettings(const std::filesystem::path& dataFolder, const MemberFiel
 // The message of CheckCorpIsMember's answer.
 std::string MembershipAnswerText(std::int64_t answer);
 
-// Tab 3's labels from the balance and the two unit costs; a negative value is shown as its error text.
+// Tab 3's labels from the balance and the two unit costs; a negative value is shown as its error text. A
+// figure above kMaxServiceFigure fails the whole answer with ETaxError(kBalanceOutOfRange).
+inline constexpr std::int64_t kMaxServiceFigure = 999'999'999'999;
+inline constexpr const char* kBalanceOutOfRange =
+    "전자세금계산서 서비스가 보낸 잔액 또는 단가가 올바른 범위를 벗어났습니다.\r잔액을 조회하지 못했습니다.";
 struct BalanceLabels {
   std::string balance, invoiceCost, smsCost, invoiceCount, smsCount, bothCount;  // empty: left as it was
 };

@@ -1,7 +1,9 @@
 // The electronic tax-invoice service's client: see ETaxService.h.
 #include "tax/ETaxService.h"
 
+#include "base/eventlog.h"
 #include "base/ini.h"
+#include "base/rights.h"
 #include "base/textwidth.h"
 #include "codec/codec.h"
 #include "http/http.h"
@@ -198,9 +200,13 @@ std::string WriteETaxAddress(const std::filesystem::path& dataFolder, const std:
   if (!a.empty() && (!web || a.find_first_of(" \t") != std::string::npos || a.find("://") + 3 == a.size()))
     return kETaxBadAddress;
   const std::filesystem::path f = ETaxSettingsFile(dataFolder);
+  const std::string before = TrimBlanks(ini::readString(f, kETaxSection, "URL", ""));
+  if (a == before) return {};
+  if (!IsSupervisor(dataFolder)) return kETaxAddressNeedsSupervisor;
   std::error_code ec;
   std::filesystem::create_directories(f.parent_path(), ec);
   ini::writeString(f, kETaxSection, "URL", a);
+  LogSettingChange(dataFolder, "ETX", http::HostOrText(before), http::HostOrText(a));
   return {};
 }
 

@@ -20,6 +20,8 @@ inline constexpr const char* kETaxSection = "ETAX";
 inline constexpr const char* kETaxNoAddress =
     "전자세금계산서 서비스 주소가 설정되지 않았습니다.\r"
     "전자세금계산서 창의 [2.전자세금계산서 로그인 및 회원가입] 탭에서 서비스주소를 입력하세요.";
+inline constexpr const char* kETaxAddressNeedsSupervisor =
+    "서비스주소는 관리자 권한이 있는 사용자만 바꿀 수 있습니다.\r전산관리자에게 문의하십시오.";
 inline constexpr const char* kETaxBadAddress = "서비스주소는 http:// 또는 https:// 로 시작하는 인터넷 주소로 입력하세요.";
 
 // What an operation's answer holds.
@@ -86,7 +88,8 @@ ETaxSettings ReadETaxSettings(const std::filesystem::path& dataFolder);
 // Writes the three option switches.
 void WriteETaxOptions(const std::filesystem::path& dataFolder, bool file, bool etc1, bool etc2);
 // Writes the service's address (URL) as typed, trimmed; an address that is no http or https address is
-// refused with kETaxBadAddress (returned) and nothing is written. Blank clears it.
+// refused with kETaxBadAddress (returned) and nothing is written. Blank clears it. Only the supervisor may
+// change it (else kETaxAddressNeedsSupervisor); a change is written to the change log as "ETX".
 std::string WriteETaxAddress(const std::filesystem::path& dataFolder, const std::string& url);
 
 // Time limits of a call; tests shorten them.

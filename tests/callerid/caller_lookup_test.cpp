@@ -299,3 +299,66 @@ TEST_F(LookupTest, AChangedTelephoneIsFoundByItsNewNumber) {
   EXPECT_EQ(lookup("026664321").recordNo, "         3");
   EXPECT_EQ(lookup("025551234").recordNo, "");
 }
+
+// Telephones as operators type them — text after the number, a remark in brackets, the number only in the
+// information text — are found by the lookup exactly as by the walk of every customer, under every
+// setting: the telephone tags answer first, and the walk answers for what they miss.
+TEST_F(LookupTest, TelephonesTypedWithTextAfterTheNumberAreFoundAsTheWalkFindsThem) {
+  struct Case {
+    const char* field;  // where the operator typed it
+    const char* stored;
+    const char* called;
+  };
+  const Case cases[] = {
+      {"QMM12", "01021000233-12", "01021000233"},       // a mobile with an extension behind it
+      {"QMM12", "0111000338(집)", "0111000338"},         // a remark in brackets
+      {"QMM27", "02-555-1234 내선 12", "025551234"},
+      {"QMM27", "031-777-8888(야간)", "0317778888"},
+      {"QMM28", "010 4321 8765번", "01043218765"},
+      {"QMM34", "02-333-4444~5", "023334444"},
+      {"QMM35", "051-666-7777 / 팩스", "0516667777"},
+      {"QMM02", "야간연락 010-5555-6666", "01055556666"},  // only in the information text
+      {"QMM02", "본사02-2345-6789", "0223456789"},
+      {"QMM27", "☎ 02-888-9999", "028889999"},           // the number at the end: the tags find it
+      {"QMM12", "010-7777-1212", "01077771212"},
+      {"QMM27", "1588-1234", "15881234"},
+      {"QMM27", "010.2222.3333", "01022223333"},         // dots stay in the key: neither finds it
+  };
+  int no = 0;
+  for (const Case& c : cases) {
+    ++no;
+    dispatch::CustomerKeyFields k;
+    k.date = "2024.01.02";
+    k.name = "고객" + std::to_string(no);
+    k.info = std::string_view(c.field) == "QMM02" ? c.stored : "";
+    k.mobile = std::string_view(c.field) == "QMM12" ? c.stored : "";
+    k.phone = std::string_view(c.field) == "QMM27" ? c.stored : "";
+    k.phone1 = std::string_view(c.field) == "QMM28" ? c.stored : "";
+    k.phone2 = std::string_view(c.field) == "QMM34" ? c.stored : "";
+    k.phone3 = std::string_view(c.field) == "QMM35" ? c.stored : "";
+    xb::Table t;
+    OpenHBCustomerTable(dir.path(), t, false);
+    t.append();
+    t.setString("QMM05", dispatch::RightAlignNumber(std::to_string(no)));
+    t.setString("QMM07", k.date);
+    t.setString("QMM01", k.name);
+    t.setString(c.field, c.stored);
+    t.setString("QMM55", dispatch::BuildQMM55(k));
+    t.post();
+    t.commit();
+  }
+  const LookupSettings settings[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  no = 0;
+  for (const Case& c : cases) {
+    ++no;
+    for (const LookupSettings& s : settings) {
+      SCOPED_TRACE(std::string(c.stored) + (s.areaCode ? " DDDNO" : "") + (s.lastMatch ? " CurGo" : ""));
+      const TCallerData found = lookup(c.called, s);
+      xb::Table& customers = service.lookupTables().customers;
+      const std::string walked =
+          FindCustomerByWalk(customers, c.called, s) ? PadLeft(TrimBlanks(customers.getString("QMM05")), 10) : "";
+      EXPECT_EQ(found.recordNo, walked);
+      if (std::string_view(c.stored) != "010.2222.3333") EXPECT_EQ(TrimBlanks(found.recordNo), std::to_string(no));
+    }
+  }
+}

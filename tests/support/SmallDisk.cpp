@@ -60,3 +60,7 @@ void SmallDisk::release() {
   std::error_code ec;
   fs::remove(path_ / "filler", ec);
 }
+
+bool SmallDisk::makeReadOnly() {
+  return mounted_ && ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+}

@@ -23,6 +23,8 @@ public:
   // Takes all room but about `bytes` (whole pages) with a filler file; release() gives it back.
   void leaveFree(std::uint64_t bytes);
   void release();
+  // Mounts it again read-only (even root cannot write there then); false when the system refuses.
+  bool makeReadOnly();
   std::uint64_t freeBytes() const;
 
 private:

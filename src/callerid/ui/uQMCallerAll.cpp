@@ -297,7 +297,8 @@ bool TFormQMCallerAll::ExportHistory(const std::filesystem::path& file) {
     }
     sheet::writeXlsx(file, rows);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ShowMessageBox(sheet::saveFailedMessage(e));
     return false;
   }
 }
@@ -317,10 +318,7 @@ void TFormQMCallerAll::SpeedButtonExcClick() {
   if (std::filesystem::exists(file) &&
       !AskYesNo("파일 " + file.string() + " 이미 존재합니다. 덮어쓰시겠습니까  ?"))
     return;
-  if (!ExportHistory(file)) {
-    ShowMessageBox("문제가 발생하여 자료를 저장할 수 없습니다.");
-    return;
-  }
+  if (!ExportHistory(file)) return;
   if (AskYesNo("작업을 정상적으로 완료하였습니다.\r\r" + file.string() + " 엑셀파일을 지금 열어보겠습니끼 ?"))
     QDesktopServices::openUrl(QUrl::fromLocalFile(chosen));
 }

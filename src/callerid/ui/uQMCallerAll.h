@@ -58,7 +58,7 @@ public:
   void SpeedButtonDelClick();
   void SpeedButtonClsClick();
   void SpeedButtonScaClick();
-  // Writes the grid to `file`; false when it could not.
+  // Writes the grid to `file`; false, after saying why, when it could not.
   bool ExportHistory(const std::filesystem::path& file);
   void SpeedButtonExcClick();
 

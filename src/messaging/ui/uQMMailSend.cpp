@@ -264,10 +264,10 @@ bool TFormQMMailSend::ExportFile(const QString& file) {
   try {
     sheet::writeXlsx(str(file), messaging::MailSheetRows(rows()));
     QApplication::restoreOverrideCursor();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     QApplication::beep();
-    ShowMessageBox(std::string(sheet::kSaveFailed));
+    ShowMessageBox(sheet::saveFailedMessage(e));
     return false;
   }
   return true;

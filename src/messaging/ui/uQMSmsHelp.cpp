@@ -11,7 +11,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "base/MessageBox.h"
+#include "base/rights.h"
 #include "base/ui/DialogControls.h"
+#include "base/ui/LockBox.h"
 #include "base/ui/HelpPage.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/SmsSettings.h"
@@ -145,6 +148,8 @@ void TFormQMSmsHelp::showEvent(QShowEvent* e) {
   for (std::size_t i = 0; i < accounts_.size(); ++i) accounts_[i]->setText(qs(s.accounts[i]));
   xEditHost5_->setText(qs(s.host5));
   xEditHost4_->setText(qs(s.host4));
+  // The accounts go wherever these point: only the supervisor moves them.
+  for (TxEdit* host : {xEditHost4_, xEditHost5_}) LockBox(host, !IsSupervisor());
   xEditUserTele_->setText(qs(s.userTele));
   CheckBoxOKTele_->setChecked(s.okTele);
   CheckBoxAnsw_->setChecked(s.answ);
@@ -171,6 +176,16 @@ messaging::SmsSettings TFormQMSmsHelp::shown() const {
 }
 
 void TFormQMSmsHelp::StoreAndClose() {
+  // An address its gateway cannot use is refused here, with the box to mend it, before anything is stored.
+  for (TxEdit* host : {xEditHost4_, xEditHost5_}) {
+    if (host->isReadOnly()) continue;
+    if (const std::string refusal = messaging::SmsHostRefusal(host->text().toStdString()); !refusal.empty()) {
+      ShowMessageBox(refusal);
+      tabs_->setCurrentIndex(0);
+      host->setFocus();
+      return;
+    }
+  }
   messaging::StoreSmsSettings(shown());
   accept();
 }

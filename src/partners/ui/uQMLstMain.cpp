@@ -580,8 +580,8 @@ void TFormQMLstMain::exportList() {
   }
   try {
     sheet::writeXlsx(file, sheetRows, numeric);
-  } catch (const std::exception&) {
-    ShowMessageBox("문제가 발생하여 자료를 저장할 수 없습니다.");
+  } catch (const std::exception& e) {
+    ShowMessageBox(sheet::saveFailedMessage(e));
     return;
   }
   if (AskYesNo("작업을 정상적으로 완료하였습니다.\r\r" + file.string() + " 엑셀파일을 지금 열어보겠습니끼 ?"))

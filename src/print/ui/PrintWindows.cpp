@@ -34,6 +34,7 @@ void TakePrintSetup(const TFormPrtPageSetUp& d, TxPrtOn& p) {
   if (p.Target == "PRT" && d.printer()) {
     auto surface = std::make_shared<QtPrintSurface>(d.printer());
     surface->setFont({s.FONTNAME, s.FONTSIZE, p.FontBold});
+    if (!p.PdfFileName.empty()) surface->deliverTo(p.PdfFileName);
     p.Surface = surface;
   }
 }

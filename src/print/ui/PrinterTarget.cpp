@@ -3,6 +3,8 @@
 
 #include "base/ui/FileDialogs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -72,6 +74,17 @@ QtPrintSurface::~QtPrintSurface() {
 
 bool QtPrintSurface::beginJob(const std::string& title) {
   printer_->setDocName(QString::fromStdString(title));
+  if (!deliverTo_.empty()) {
+    // The named file is tried first, so a read-only file or a missing folder is said before the pages are
+    // drawn, not after.
+    delivery_ = std::make_unique<WholeFileWriter>(deliverTo_);
+    pdfTemp_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/orv-print-XXXXXX.pdf"));
+    if (!pdfTemp_->open()) {
+      delivery_.reset();
+      throw FileSaveError(deliverTo_, "임시 폴더(" + QDir::tempPath().toStdString() + ")에 파일을 만들 수 없습니다");
+    }
+    printer_->setOutputFileName(pdfTemp_->fileName());
+  }
   if (!painter_.begin(printer_.get())) return false;
   setFont(font_);
   return true;
@@ -83,6 +96,22 @@ void QtPrintSurface::newPage() {
 
 void QtPrintSurface::endJob() {
   if (painter_.isActive()) painter_.end();
+  if (delivery_) deliver();
+}
+
+// The print engine reports no failed write: the temporary file is whole when it ends with the document's
+// end mark, which is written last.
+void QtPrintSurface::deliver() {
+  const std::unique_ptr<WholeFileWriter> delivery = std::move(delivery_);
+  const std::unique_ptr<QTemporaryFile> temp = std::move(pdfTemp_);
+  QFile written(temp->fileName());
+  QByteArray bytes;
+  if (written.open(QIODevice::ReadOnly)) bytes = written.readAll();
+  if (!bytes.trimmed().endsWith("%%EOF"))
+    throw FileSaveError(deliverTo_, "임시 폴더(" + QDir::tempPath().toStdString() +
+                                        ")에 인쇄 내용을 끝까지 쓰지 못했습니다 (디스크에 남은 공간을 확인하세요)");
+  delivery->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  delivery->commit();
 }
 
 bool QtPrintSurface::aborted() const { return printer_->printerState() == QPrinter::Aborted; }

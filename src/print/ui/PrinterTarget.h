@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <string>
 #include <array>
@@ -24,9 +25,14 @@ public:
   explicit QtPrintSurface(std::shared_ptr<QPrinter> printer);
   ~QtPrintSurface() override;
 
+  // With a file to deliver to (deliverTo), beginJob throws FileSaveError when that file cannot be
+  // written, and endJob throws it when the finished document could not be put there whole.
   bool beginJob(const std::string& title) override;
   void newPage() override;
   void endJob() override;
+  // The PDF file the operator named: the printer writes a private temporary file, and the finished
+  // document takes the named file's place only when it is whole.
+  void deliverTo(const std::string& pdfFile) { deliverTo_ = pdfFile; }
   bool aborted() const override;
   PrintFont font() const override { return font_; }
   void setFont(const PrintFont& font) override;
@@ -59,7 +65,12 @@ private:
   Glyph glyphOf(char32_t c);
   int faceIndex(const QRawFont& face);
 
+  void deliver();
+
   std::shared_ptr<QPrinter> printer_;
+  std::string deliverTo_;
+  std::unique_ptr<WholeFileWriter> delivery_;
+  std::unique_ptr<QTemporaryFile> pdfTemp_;
   QPainter painter_;
   PrintFont font_;
   double cellWidth_ = 0;

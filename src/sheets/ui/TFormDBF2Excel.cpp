@@ -257,10 +257,10 @@ bool TFormDBF2Excel::writeFile(const QString& file) {
     sheet::writeXlsx(path, rows, [&](std::size_t n) {
       if (n % kProgressStep == 0) progress.SetPosition(static_cast<int>(n));
     });
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     progress.hide();
     QApplication::beep();
-    ShowMessageBox(std::string(sheet::kSaveFailed));
+    ShowMessageBox(sheet::saveFailedMessage(e));
     return false;
   }
   progress.hide();

@@ -17,9 +17,11 @@
 #include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/rights.h"
 #include "base/startup.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "base/ui/LockBox.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TFormFontChange.h"
@@ -87,13 +89,6 @@ const std::vector<FunctionKey>& baroKeys() {
       {Qt::Key_Escape, "닫기[Esc]", "ButtonClose"},
   };
   return keys;
-}
-
-// A locked box is grey, read-only and out of the tab order; an open one white and editable.
-void lockBox(TxEdit* box, bool locked) {
-  box->setReadOnly(locked);
-  box->setColor(locked ? QColor(0xEB, 0xEB, 0xEB) : QColor(Qt::white));
-  box->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 // A member's text as the service takes it: trimmed.
@@ -233,7 +228,7 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
   connect(check, &QPushButton::clicked, this, [this] { CheckMembership(); });
   connect(newMember_, &QPushButton::clicked, this, [this] { RegisterMember(); });
   connect(change, &QPushButton::clicked, this, [this] { UpdateMember(); });
-  connect(changePassword_, &QCheckBox::toggled, this, [this](bool on) { lockBox(edit("xEditETaxPW"), !on); });
+  connect(changePassword_, &QCheckBox::toggled, this, [this](bool on) { LockBox(edit("xEditETaxPW"), !on); });
   tabs_->addTab(member, QStringLiteral(" 2.전자세금계산서 로그인 및 회원가입 "));
 
   // Tab 3: balance and charging.
@@ -333,13 +328,15 @@ MemberFields TFormQMTaxBaro::memberFields() const {
 }
 
 void TFormQMTaxBaro::lockIdentity(bool locked) {
-  for (const char* name : {"xEditETaxID", "xEditETaxPW"}) lockBox(edit(name), locked);
+  for (const char* name : {"xEditETaxID", "xEditETaxPW"}) LockBox(edit(name), locked);
 }
 
 void TFormQMTaxBaro::ReadETaxSettings(bool fill) {
   etax_ = tax::ReadETaxSettings(dataPath_.empty() ? GetDataPath() : dataPath_);
   if (!fill) return;
   address_->setText(qs(etax_.URL));
+  // Every call carries the member's ID and password to this address: only the supervisor moves it.
+  LockBox(address_, !IsSupervisor(dataPath_.empty() ? GetDataPath() : dataPath_));
   const MemberFields f = MemberFieldsOf(etax_);
   for (std::size_t k = 0; k < edits_.size(); ++k) edits_[k]->setText(qs(f.*memberEdits()[k].field));
   options_[0]->setChecked(etax_.ETC1 == "Y");

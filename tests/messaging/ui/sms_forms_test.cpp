@@ -18,11 +18,13 @@
 #include "base/schema.h"
 #include "base/textwidth.h"
 #include "base/ui/TxEdit.h"
+#include "messaging/MSoftGateway.h"
 #include "messaging/SendForm.h"
 #include "messaging/SmsSettings.h"
 #include "messaging/ui/SmsGateways.h"
 #include "messaging/ui/uQMSmsHelp.h"
 #include "messaging/ui/uQMSmsMunjane.h"
+#include "support/ChangeLogRows.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
 
@@ -258,6 +260,104 @@ TEST_F(SmsFormsTest, TheAccountsFormSetsEachWebGatewaysAddress) {
   again.show();
   EXPECT_EQ(again.editHost5()->text(), qs("https://sms.example.test"));
   EXPECT_EQ(again.editHost4()->text(), qs("http://msoft.example.test:8080"));
+}
+
+// The M-Soft server address is read as a URL when typed: an address its gateway can use is stored as
+// typed (trimmed); any other is refused with a message, the form stays open and nothing is stored. The FTP
+// host of a stored address is its host, whatever account or port stands around it.
+TEST_F(SmsFormsTest, TheMSoftAddressIsReadAsAUrlAndOneTheGatewayCannotUseIsRefused) {
+  const struct {
+    const char* typed;
+    bool kept;
+  } cases[] = {
+      {"https://msoft.example.test", true},
+      {"http://msoft.example.test:8080", true},
+      {"https://msoft.example.test/sms/", true},
+      {"https://10.0.0.5:8443", true},
+      {"https://[::1]:8443/", true},
+      {"msoft.example.test", false},
+      {"ftp://msoft.example.test", false},
+      {"https://user:pw@msoft.example.test/", false},
+      {"https://user@msoft.example.test", false},
+      {"https://msoft.example.test:99999", false},
+      {"https://msoft.example.test:abc", false},
+      {"https://msoft example.test", false},
+      {"https://", false},
+      {"https://msoft.example.test/?id=1", false},
+      {"https://msoft.example.test/#top", false},
+      {"javascript:alert(1)", false},
+  };
+  const auto file = paths::logFile("QMUSER.INI");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ini::writeString(file, "SMS", "User4Host", "https://kept.example.test");
+    messages.clear();
+    TFormQMSmsHelp help;
+    help.show();
+    help.editHost4()->setFocus();
+    help.editHost4()->clear();
+    QTest::keyClicks(help.editHost4(), QString::fromLatin1(c.typed));
+    QTest::keyClick(&help, Qt::Key_Escape);
+    if (c.kept) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(help.result(), QDialog::Accepted);
+      EXPECT_EQ(ini::readString(file, "SMS", "User4Host", ""), c.typed);
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(help.isVisible());
+      EXPECT_EQ(ini::readString(file, "SMS", "User4Host", ""), "https://kept.example.test");
+      help.reject();
+    }
+  }
+  const std::pair<const char*, const char*> hosts[] = {
+      {"https://user:pw@msoft.example.test:8443/api", "msoft.example.test"},
+      {"http://msoft.example.test:8080/", "msoft.example.test"},
+      {"https://10.0.0.5", "10.0.0.5"},
+      {"msoft.example.test", ""},
+  };
+  for (const auto& [address, host] : hosts) EXPECT_EQ(messaging::HostNameOf(address), host) << address;
+}
+
+// Without the supervisor right the two server addresses are read-only in the accounts form, and even a
+// store that names other addresses keeps the stored ones; the supervisor's change is in the change log.
+TEST_F(SmsFormsTest, OnlyTheSupervisorChangesTheServerAddressesAndTheChangeIsLogged) {
+  const auto file = paths::logFile("QMUSER.INI");
+  setSms("User4Host", "https://msoft.example.test");
+  setSms("User5Host", "https://sms.example.test");
+  ini::writeString(file, "PASS", "PassNoUse", "N");
+  ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "SUP", "N");
+  {
+    TFormQMSmsHelp help;
+    help.show();
+    for (TxEdit* host : {help.editHost4(), help.editHost5()}) {
+      EXPECT_TRUE(host->isReadOnly());
+      EXPECT_EQ(host->focusPolicy(), Qt::NoFocus);
+      host->setFocus();
+      QTest::keyClick(host, Qt::Key_End);
+      QTest::keyClicks(host, QStringLiteral(".evil.test"));
+    }
+    QTest::keyClick(&help, Qt::Key_Escape);
+    EXPECT_EQ(help.result(), QDialog::Accepted);
+  }
+  messaging::SmsSettings s = messaging::ReadSmsSettings();
+  s.host4 = "https://evil.example.test";
+  s.host5 = "https://evil.example.test";
+  messaging::StoreSmsSettings(s);
+  EXPECT_EQ(ini::readString(file, "SMS", "User4Host", ""), "https://msoft.example.test");
+  EXPECT_EQ(ini::readString(file, "SMS", "User5Host", ""), "https://sms.example.test");
+
+  ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "SUP", "Y");
+  {
+    TFormQMSmsHelp help;
+    help.show();
+    EXPECT_FALSE(help.editHost4()->isReadOnly());
+    help.editHost4()->setFocus();
+    help.editHost4()->clear();
+    QTest::keyClicks(help.editHost4(), QStringLiteral("https://msoft2.example.test"));
+    QTest::keyClick(&help, Qt::Key_Escape);
+  }
+  EXPECT_EQ(ini::readString(file, "SMS", "User4Host", ""), "https://msoft2.example.test");
+  EXPECT_EQ(ChangeLogRows(dir.path()), std::vector<std::string>{"SMS 변경 msoft.exam msoft2.exa"});
 }
 
 // A group request fills the form; bringing the form forward afterwards (as the registers' lists do) keeps

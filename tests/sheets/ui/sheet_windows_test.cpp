@@ -138,7 +138,12 @@ TEST_F(SheetWindows, OverwriteRefusedLeavesTheFileAndAFailedWriteSaysSo) {
   fs::create_directories(g.OutputFileName);
   answerYes = true;
   EXPECT_FALSE(g.save());
-  EXPECT_TRUE(shows(std::string(sheet::kSaveFailed)));
+  // After the overwrite question, the failure names the file and what stands in its way.
+  ASSERT_EQ(messages.size(), 2u);
+  const std::string& failed = messages.back();
+  EXPECT_TRUE(failed.starts_with(std::string(sheet::kSaveFailed))) << failed;
+  EXPECT_NE(failed.find(g.OutputFileName), std::string::npos) << failed;
+  EXPECT_NE(failed.find("같은 이름의 폴더가 있습니다"), std::string::npos) << failed;
 }
 
 TEST_F(SheetWindows, SeventyThousandRecordsExportWithoutWarningAndALoweredCapWarns) {

@@ -18,10 +18,12 @@
 
 #include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "base/textwidth.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
+#include "support/ChangeLogRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
@@ -188,6 +190,31 @@ TEST_F(ETaxWindow, TheBalanceTabShowsTheFiguresAndPagesGoToTheOpener) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A figure beyond any real balance or cost (2^62: the two costs' sum would not fit in 64 bits) fails the
+// balance answer with a Korean message; no figure of it is shown.
+TEST_F(ETaxWindow, AFigureOutOfRangeFailsTheBalanceAnswer) {
+  const std::string huge = "4611686018427387904";
+  const struct {
+    std::string balance, invoiceCost, smsCost;
+  } cases[] = {{"50000", huge, huge}, {"50000", "100", huge}, {huge, "100", "20"}, {"50000", "1000000000000", "20"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.balance + " " + c.invoiceCost + " " + c.smsCost);
+    messages.clear();
+    fake.script({{"GetBalanceCostAmount", "OK", c.balance},
+                 {"GetChargeUnitCost", "OK", c.invoiceCost},
+                 {"GetChargeUnitCost", "OK", c.smsCost}});
+    TFormQMTaxBaro window;
+    window.show();
+    window.tabs()->setCurrentIndex(2);
+    std::vector<QString> before;
+    for (int k = 0; k < 6; ++k) before.push_back(window.balanceLabel(k)->text());
+    window.findChild<QPushButton*>("ButtonBalance")->click();
+    EXPECT_EQ(messages, std::vector<std::string>{kBalanceOutOfRange});
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(window.balanceLabel(k)->text(), before[k]) << k;
+    window.close();
+  }
+}
+
 TEST_F(ETaxWindow, TheRegisterShowsTheWindowWithItsMarks) {
   TFormQMTaxMain main;
   main.show();
@@ -349,6 +376,43 @@ TEST_F(ETaxMemberWindow, TheServiceAddressIsTypedInTab2AndIsWhereEveryCallGoes) 
   showTab2(again);
   EXPECT_EQ(again.edit("xEditETaxURL")->text(), QString::fromStdString(fake.url()));
   again.close();
+}
+
+// Every call carries the member's ID and password to the service address. Without the supervisor right
+// the box is locked and typing changes nothing, nor does the settings routine; the supervisor's change is
+// stored and written to the change log.
+TEST_F(ETaxMemberWindow, OnlyTheSupervisorChangesTheServiceAddressAndTheChangeIsLogged) {
+  ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+  ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "SUP", "N");
+  fake.script({{"CheckCorpIsMember", "OK", "1"}});
+  {
+    TFormQMTaxBaro window;
+    showTab2(window);
+    EXPECT_TRUE(locked(window, "xEditETaxURL"));
+    TxEdit* box = window.edit("xEditETaxURL");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral("evil.example.test/"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    click(window, "ButtonCheckMember");
+    EXPECT_EQ(fake.requests("CheckCorpIsMember").size(), 1u);
+    window.close();
+  }
+  EXPECT_EQ(stored("URL"), fake.url());
+  EXPECT_EQ(WriteETaxAddress(dir.path(), "https://evil.example.test/"), kETaxAddressNeedsSupervisor);
+  EXPECT_EQ(stored("URL"), fake.url());
+
+  ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "SUP", "Y");
+  {
+    TFormQMTaxBaro window;
+    showTab2(window);
+    EXPECT_FALSE(locked(window, "xEditETaxURL"));
+    typeInto(window, "xEditETaxURL", "https://etax2.example.test/");
+    QTest::keyClick(window.edit("xEditETaxURL"), Qt::Key_Tab);
+    window.close();
+  }
+  EXPECT_EQ(stored("URL"), "https://etax2.example.test/");
+  EXPECT_EQ(ChangeLogRows(dir.path()), std::vector<std::string>{"ETX 변경 127.0.0.1 etax2.exam"});
 }
 
 TEST_F(ETaxMemberWindow, RegistrationSendsTheBoxesAndOnlySuccessMakesAMember) {

@@ -1,0 +1,132 @@
+// Files written whole or not at all: see wholefile.h.
+#include "base/wholefile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes gathered before a write: a report of many short lines costs a few system calls, not one a line.
+constexpr std::size_t kChunk = 64 * 1024;
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+std::string failureText(const fs::path& file, const std::string& cause) {
+  return "파일을 저장하지 못했습니다.\r\r" + file.string() + "\r\r원인: " + cause;
+}
+
+}  // namespace
+
+FileSaveError::FileSaveError(const fs::path& file, const std::string& cause)
+    : std::runtime_error(failureText(file, cause)), file_(file), cause_(cause) {}
+
+FileSaveError::FileSaveError(const fs::path& file, int err) : FileSaveError(file, FileSaveCause(err)) {}
+
+std::string FileSaveCause(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT: return "디스크에 남은 공간이 없습니다";
+    case EROFS: return "읽기 전용 디스크라서 쓸 수 없습니다";
+    case EACCES:
+    case EPERM: return "쓰기 권한이 없습니다 (읽기 전용 파일이거나 폴더에 쓸 수 없습니다)";
+    case ENOENT:
+    case ENOTDIR: return "저장할 폴더가 없습니다";
+    case EISDIR: return "같은 이름의 폴더가 있습니다";
+    case ENAMETOOLONG: return "파일 이름이 너무 깁니다";
+    case EIO: return "디스크에 쓰는 중에 입출력 오류가 났습니다";
+    case EFBIG: return "파일이 너무 큽니다";
+    default: return std::string("쓰기 오류 (") + std::strerror(err) + ")";
+  }
+}
+
+WholeFileWriter::WholeFileWriter(const fs::path& target) : target_(target), real_(target) {
+  if (target_.empty() || !target_.has_filename()) throw FileSaveError(target_, "파일 이름이 없습니다");
+  std::error_code ec;
+  // A link is followed, so the file it names gets the new content and the link stays a link.
+  if (fs::is_symlink(target_, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target_, ec);
+    if (!ec) real_ = resolved;
+  }
+  struct stat st {};
+  const bool exists = ::stat(real_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw FileSaveError(target_, EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
+    fd_ = ::open(real_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) throw FileSaveError(target_, errno);
+    return;
+  }
+  // A file its owner made read-only is not replaced behind their back, though the folder would allow it.
+  if (exists && ::access(real_.c_str(), W_OK) != 0) throw FileSaveError(target_, errno);
+  const fs::path folder = real_.parent_path().empty() ? fs::path(".") : real_.parent_path();
+  std::string tmpl = (folder / ("." + real_.filename().string() + ".XXXXXX")).string();
+  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd_ < 0) throw FileSaveError(target_, errno);
+  temp_ = tmpl;
+  if (::fchmod(fd_, exists ? (st.st_mode & 07777) : newFileMode()) != 0) {
+    const int err = errno;
+    discard();
+    throw FileSaveError(target_, err);
+  }
+}
+
+WholeFileWriter::~WholeFileWriter() { discard(); }
+
+void WholeFileWriter::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  buffer_.clear();
+}
+
+void WholeFileWriter::flush() {
+  std::size_t done = 0;
+  while (error_ == 0 && done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      error_ = errno;
+    else if (n == 0)
+      error_ = EIO;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void WholeFileWriter::write(std::string_view bytes) {
+  if (error_ != 0 || fd_ < 0) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kChunk) flush();
+}
+
+void WholeFileWriter::commit() {
+  if (fd_ < 0) throw FileSaveError(target_, EBADF);
+  if (error_ == 0) flush();
+  // A device cannot always be synced (EINVAL); that loses nothing of a plain file.
+  if (error_ == 0 && ::fsync(fd_) != 0 && !(temp_.empty() && (errno == EINVAL || errno == EROFS))) error_ = errno;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && error_ == 0) error_ = errno;
+  if (error_ == 0 && !temp_.empty() && ::rename(temp_.c_str(), real_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    discard();
+    throw FileSaveError(target_, error_);
+  }
+  temp_.clear();
+}
+
+void WriteWholeFile(const fs::path& target, std::string_view bytes) {
+  WholeFileWriter file(target);
+  file.write(bytes);
+  file.commit();
+}
