@@ -1,5 +1,6 @@
 // Restoring and saving a window's colour, position and grid layouts: see FormLayout.h.
 #include "base/ui/FormLayout.h"
+#include "base/ui/ScreenNeighbours.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -350,10 +351,21 @@ public:
         former->raised = true;
         handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
       }
-    } else if (former) {
-      handle->setTransientParent(former->owner);
-      if (former->raised) handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
-      delete former;
+    } else if (!handle->flags().testFlag(Qt::WindowStaysOnTopHint) || (former && former->raised)) {
+      // The other program's stay-on-top window (Pellinor's call log in the middle of the screen) is no
+      // owner of ours, and a window manager keeps it above every plain window: a window opened here joins
+      // its layer for the while, and so comes up above it, as the latest window of that layer.
+      if (AnotherProgramKeepsAWindowOnTop()) {
+        if (!former) former = new FormerOwner(handle, handle->transientParent());
+        if (!handle->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+          former->raised = true;
+          handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+        }
+      } else if (former) {
+        handle->setTransientParent(former->owner);
+        if (former->raised) handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+        delete former;
+      }
     }
   }
 
