@@ -101,16 +101,6 @@ bool DocumentExists(const fs::path& folder, std::string_view name) {
   return path && fs::is_regular_file(*path, ec);
 }
 
-std::string NoViewerMessage(std::string_view fileName) {
-  const auto dot = fileName.rfind('.');
-  std::string kind;
-  if (dot != std::string_view::npos)
-    for (char c : fileName.substr(dot + 1)) kind += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  const std::string what = kind.empty() ? "확장자가 없는 파일" : kind + " 파일";
-  return what + "을 열 수 있는 프로그램이 없습니다.\r\r" + std::string(fileName) +
-         "\r\r이 종류의 파일을 여는 프로그램을 설치한 후 다시 작업바랍니다.";
-}
-
 std::string ProposedDescription(std::string_view fileName) {
   auto dot = fileName.find('.');
   return dot == std::string_view::npos ? std::string{} : std::string(fileName.substr(0, dot));

@@ -48,9 +48,6 @@ bool IsSafeDocumentName(std::string_view name);
 std::optional<std::filesystem::path> DocumentPath(const std::filesystem::path& folder, std::string_view name);
 // The stored file of a slot exists in the folder.
 bool DocumentExists(const std::filesystem::path& folder, std::string_view name);
-// The message when the desktop has no program for a stored file, naming its kind by the extension
-// ("HWP 파일을 열 수 있는 프로그램이 없습니다. ...").
-std::string NoViewerMessage(std::string_view fileName);
 // The description proposed for a chosen file: its name up to the first "." (empty without a ".").
 std::string ProposedDescription(std::string_view fileName);
 

@@ -109,10 +109,27 @@ void TxDBReport::closing() {
     OnFooter();
 }
 
+std::string PdfNameOf(std::string_view title, std::string_view document, std::string_view reportKey) {
+  const auto clean = [](std::string_view text) {
+    std::string out = TrimBlanks(text);
+    for (char& c : out)
+      if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20)
+        c = '_';
+    return out;
+  };
+  std::string name = clean(title);
+  static const std::string kPrint = "인쇄";
+  if (name.size() > kPrint.size() && name.ends_with(kPrint)) name = clean(name.substr(0, name.size() - kPrint.size()));
+  if (name.empty()) return clean(reportKey);
+  const std::string doc = clean(document);
+  return doc.empty() ? name : name + "-" + doc;
+}
+
 TxPrtOn& ReportRunSettings::StartPrinter(const char* rangeMode) {
   Printer = std::make_unique<TxPrtOn>();
   TxPrtOn& p = *Printer;
   p.RangeMode = rangeMode;
+  p.PdfName = PdfNameOf(Title, DocumentName, ReportKey);
   p.FontName = FontName;
   p.FontSize = FontSize;
   p.LPI = LPI;

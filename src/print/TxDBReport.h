@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace xb {
 class Table;
@@ -38,12 +39,18 @@ std::string TextFileDoneMessage(const std::string& fileName);
 // The message that names the PDF file the "PDF 파일로 저장" target wrote.
 std::string PdfFileDoneMessage(const std::string& fileName);
 extern const char* const kPrinterUnavailable;  // "프린터를 사용할 수 없습니다"
+// The name a PDF of a print is proposed under, without ".pdf": the report's title, less a closing "인쇄",
+// and the document's number after a "-" ("세금계산서-T-00012"), with what no file name takes made "_";
+// the template key where the report has no title.
+std::string PdfNameOf(std::string_view title, std::string_view document, std::string_view reportKey);
 
 // What both report runners share: the report's title and template key, the page set-up they hand the print
 // dialog, and the printer of the run.
 struct ReportRunSettings {
   std::string Title;
   std::string ReportKey;
+  // The document a print of one document is of (a form's number), which names its PDF with the title.
+  std::string DocumentName;
   bool Landscape = false;
   bool RangeSelectable = false;
   bool FromStartOnly = false;

@@ -85,6 +85,8 @@ public:
   std::string TextFileName;
   // The file the "PRT" target writes when the set-up chose "PDF 파일로 저장"; empty for a printer.
   std::string PdfFileName;
+  // The name "PDF 파일로 저장" proposes (see PdfNameOf); empty: the report key.
+  std::string PdfName;
   int Copies = 1;
   int LeftFine = 0;
   int TopFine = 0;

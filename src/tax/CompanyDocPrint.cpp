@@ -116,6 +116,7 @@ void CompanyDocPrint::Run(const std::string& title) {
   TxDBReport2 report;
   report.Title = title;
   report.ReportKey = shape.key;
+  report.DocumentName = DocumentNo;
   report.DataSet = CompanyTable;
   report.RangeSelectable = RangeOption == 1;
   report.CPI = shape.cpi;

@@ -3,10 +3,12 @@
 
 #include "base/eventlog.h"
 #include "base/ini.h"
+#include "base/openers.h"
 #include "base/rights.h"
 #include "base/textwidth.h"
 #include "codec/codec.h"
 #include "http/http.h"
+#include "xbase/Table.h"
 
 #include <pugixml.hpp>
 
@@ -162,6 +164,7 @@ ETaxSettings ReadETaxSettings(const std::filesystem::path& dataFolder) {
   std::filesystem::create_directories(f.parent_path(), ec);
   auto read = [&](const char* key, const char* def) { return ini::readString(f, kETaxSection, key, def); };
   ETaxSettings s;
+  s.DataFolder = dataFolder;
   struct Key {
     const char* key;
     std::string ETaxSettings::*field;
@@ -215,7 +218,8 @@ ETaxTimeouts SetETaxTimeouts(ETaxTimeouts t) {
   return old;
 }
 
-ETaxClient::ETaxClient(const ETaxSettings& settings) : url_(settings.URL), ns_(settings.NS), corpNum_(settings.CorpNum()) {
+ETaxClient::ETaxClient(const ETaxSettings& settings)
+    : url_(settings.URL), ns_(settings.NS), corpNum_(settings.CorpNum()), dataFolder_(settings.DataFolder) {
   if (TrimBlanks(url_).empty()) throw ETaxError(kETaxNoAddress);
   while (!url_.empty() && url_.back() == '/') url_.pop_back();
 }
@@ -228,18 +232,43 @@ ETaxReply ETaxClient::Call(std::string_view operation, const std::vector<XmlFiel
   o.headers.push_back("SOAPAction: \"" + ns_ + std::string(operation) + "\"");
   const http::Response r =
       http::postForm(url_ + "/TI.asmx", BuildETaxEnvelope(ns_, operation, corpNum_, args), "text/xml; charset=utf-8", o);
-  const std::string what = std::string(operation) + ": ";
   if (r.status == 0) {
-    if (r.error.find("timed out") != std::string::npos || r.error.find("Timeout") != std::string::npos)
-      throw ETaxError(what + "전자세금계산서 서비스가 제한시간 안에 응답하지 않았습니다.");
-    throw ETaxError(what + "전자세금계산서 서비스에 접속하지 못했습니다 (" + codec::withCp949Form(r.error) + ")");
+    const std::string cause = ETaxTransportCause(r.error);
+    if (cause == "시간초과") fail(operation, "전자세금계산서 서비스가 제한시간 안에 응답하지 않았습니다.", cause);
+    fail(operation, "전자세금계산서 서비스에 접속하지 못했습니다.\r서비스주소와 인터넷 연결을 확인하세요.", cause);
   }
   // A SOAP fault comes with status 500; its own text says more than the status.
   ETaxReply reply = ParseETaxAnswer(operation, r.body, op.answer);
-  if (!r.ok && reply.error.rfind("전자세금계산서 서비스 오류:", 0) != 0)
-    throw ETaxError(what + "전자세금계산서 서비스가 요청을 처리하지 못했습니다 (HTTP " + std::to_string(r.status) + ")");
-  if (!reply.ok) throw ETaxError(what + reply.error);
+  const bool fault = reply.error.rfind("전자세금계산서 서비스 오류:", 0) == 0;
+  if (!r.ok && !fault)
+    fail(operation, "전자세금계산서 서비스가 요청을 처리하지 못했습니다.", "HTTP " + std::to_string(r.status));
+  if (!reply.ok) fail(operation, reply.error, fault ? "서비스오류" : "응답오류");
   return reply;
+}
+
+void ETaxClient::fail(std::string_view operation, const std::string& message, std::string_view cause) const {
+  LogETaxFailure(dataFolder_, operation, cause);
+  throw ETaxError(message);
+}
+
+std::string ETaxTransportCause(std::string_view text) {
+  const auto has = [&](std::string_view part) { return text.find(part) != std::string_view::npos; };
+  if (has("timed out") || has("Timeout")) return "시간초과";
+  if (has("resolve")) return "주소없음";
+  if (has("Couldn't connect") || has("Connection refused")) return "접속거부";
+  if (has("SSL") || has("certificate")) return "인증서";
+  return "접속실패";
+}
+
+void LogETaxFailure(const std::filesystem::path& dataFolder, std::string_view operation, std::string_view cause) {
+  if (dataFolder.empty()) return;
+  try {
+    xb::Table log;
+    OpenEventLogTable(dataFolder, log, true);
+    WriteEventLog(kETaxLogKind, kETaxLogAction, operation, cause, log);
+  } catch (const std::exception&) {
+    // The log is the support's aid; the operator still gets the message of the failed call.
+  }
 }
 
 std::int64_t ETaxClient::Number(std::string_view operation, const std::vector<XmlField>& args) const {

@@ -66,8 +66,9 @@ struct ETaxReply {
 };
 ETaxReply ParseETaxAnswer(std::string_view operation, std::string_view body, ETaxAnswer kind);
 
-// A failed exchange (transport, time-out, HTTP status, SOAP fault, unreadable answer); the message is Korean
-// and never holds what was sent.
+// A failed exchange (transport, time-out, HTTP status, SOAP fault, unreadable answer); the message is the
+// Korean sentence alone and never holds what was sent. What failed technically (the operation, the network
+// library's cause) goes to the change log, not to the operator.
 class ETaxError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -80,6 +81,8 @@ struct ETaxSettings {
   // The service itself: its address, namespace and FTP server.
   std::string URL, NS, FTPHOST;
   int FTPPORT = 9030;
+  // The data folder read from, whose change log takes the technical side of a failed call.
+  std::filesystem::path DataFolder;
 
   std::string CorpNum() const;  // NO without dashes
 };
@@ -91,6 +94,17 @@ void WriteETaxOptions(const std::filesystem::path& dataFolder, bool file, bool e
 // refused with kETaxBadAddress (returned) and nothing is written. Blank clears it. Only the supervisor may
 // change it (else kETaxAddressNeedsSupervisor); a change is written to the change log as "ETX".
 std::string WriteETaxAddress(const std::filesystem::path& dataFolder, const std::string& url);
+
+// The change-log row of a failed call: kind "ETX", action "오류", the operation (as far as the field
+// holds it) and a short cause: "시간초과", "접속거부", "주소없음", "인증서", "접속실패", "HTTP <status>",
+// "서비스오류" (a fault the service answered) or "응답오류" (an answer that cannot be read).
+inline constexpr const char* kETaxLogKind = "ETX";
+inline constexpr const char* kETaxLogAction = "오류";
+// The cause of a transport failure from the network library's text (English).
+std::string ETaxTransportCause(std::string_view libraryText);
+// Appends that row to the change log of `dataFolder`. A log that cannot be written is left so: the
+// operator's message about the call must come through all the same.
+void LogETaxFailure(const std::filesystem::path& dataFolder, std::string_view operation, std::string_view cause);
 
 // Time limits of a call; tests shorten them.
 struct ETaxTimeouts {
@@ -114,7 +128,11 @@ public:
   std::string CodeAndText(std::int64_t code) const;
 
 private:
+  // Logs the technical side and throws the Korean `message`.
+  [[noreturn]] void fail(std::string_view operation, const std::string& message, std::string_view cause) const;
+
   std::string url_, ns_, corpNum_;
+  std::filesystem::path dataFolder_;
 };
 
 }  // namespace tax

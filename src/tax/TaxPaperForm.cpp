@@ -5,6 +5,7 @@
 #include "base/textwidth.h"
 #include "print/TxDBReport.h"
 #include "print/TxPrtOn.h"
+#include "tax/TaxTables.h"
 #include "xbase/Table.h"
 
 #include <cstdlib>
@@ -181,6 +182,7 @@ void PaperFormPrint::setUpReport(TxDBReport2& report, const std::string& title) 
   // Without marks the current document, not the whole register: a run over every document by mistake
   // costs a stack of paper forms.
   if (RangeOption == 1 && !AllRecords) report.SuggestedRange = "현재위치";
+  if (!AllRecords && TaxTable && !TaxTable->eof()) report.DocumentName = TaxTable->getString(qmtax::number);
 }
 
 }  // namespace tax

@@ -84,6 +84,11 @@ RegisterGrid::RegisterGrid(xb::Table& table, std::vector<TableModel::Column> col
   ownNavigator_ = navigator_;
   ownCounter_ = counter_;
   view_->installEventFilter(this);
+  // A card keeps its grid hidden and still counts: its window is watched from the start.
+  if (parent) {
+    watchedWindow_ = parent->window();
+    watchedWindow_->installEventFilter(this);
+  }
 }
 
 RegisterGrid::~RegisterGrid() {
@@ -92,8 +97,28 @@ RegisterGrid::~RegisterGrid() {
 }
 
 bool RegisterGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_ && event->type() == QEvent::Show) placeUnplaced();
+  if (watched == view_ && event->type() == QEvent::Show) {
+    placeUnplaced();
+    // The window is known only once the grid stands in it.
+    if (QWidget* window = view_->window(); window != watchedWindow_) {
+      if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+      watchedWindow_ = window;
+      window->installEventFilter(this);
+    }
+  }
+  if (watched == watchedWindow_ && event->type() == QEvent::WindowActivate) reread();
   return QObject::eventFilter(watched, event);
+}
+
+void RegisterGrid::reread() {
+  if (!table_.isOpen() || table_.state() == xb::Table::State::Edit || table_.state() == xb::Table::State::Append)
+    return;
+  table_.refresh();
+  quiet_ = true;
+  model_->refresh();
+  quiet_ = false;
+  updateCounter();
+  if (rereadListener_) rereadListener_();
 }
 
 namespace {

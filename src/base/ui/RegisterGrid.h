@@ -2,7 +2,9 @@
 // painted yellow, row colours, a navigator ("맨처음", "이전", "다음", "마지막") and the "position / count"
 // counter of the rows shown. Moving the grid's current row moves the data set there and tells the register.
 // A navigator or counter the register does not place itself (nor hide) goes in a row right below the grid
-// when the grid is first shown, never over the grid.
+// when the grid is first shown, never over the grid. Whenever the grid's window is activated again, the
+// rows are read afresh, so that a row added or deleted in another window or on another workstation is
+// counted.
 #pragma once
 
 #include <QColor>
@@ -54,6 +56,12 @@ public:
 
   // Runs after the grid's current row moved the data set.
   void onCurrentChanged(std::function<void()> listener) { listener_ = std::move(listener); }
+  // Runs after the rows were read afresh on the window's activation (for a register that shows a count
+  // of its own).
+  void onReread(std::function<void()> listener) { rereadListener_ = std::move(listener); }
+  // Reads the rows afresh keeping the current one, as the window's activation does; nothing while the
+  // data set is closed or a row of it is being edited.
+  void reread();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +78,7 @@ private:
   // Made without a parent, so that one never placed cannot float over the window; deleted with the grid
   // while no layout has taken it.
   QPointer<QWidget> ownNavigator_, ownCounter_;
-  std::function<void()> listener_;
+  std::function<void()> listener_, rereadListener_;
+  QPointer<QWidget> watchedWindow_;
   bool quiet_ = false;
 };

@@ -200,6 +200,7 @@ TFormLedgerMain::TFormLedgerMain(LedgerKind kind, QWidget* parent)
   });
   root->addWidget(grid_->view(), 1);
   count_ = AddRecordLabel(root, grid_, this);
+  grid_->onReread([this] { ShowRecordCount(); });
 
   card_ = Control<QGroupBox>("GroupBoxItem", {}, this);
   auto* fields = new QGridLayout(card_);

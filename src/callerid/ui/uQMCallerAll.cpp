@@ -1,10 +1,10 @@
 // The full call history window: see uQMCallerAll.h.
+#include "base/ui/DesktopFiles.h"
 #include "base/ui/FileDialogs.h"
 #include "callerid/ui/uQMCallerAll.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -320,5 +320,5 @@ void TFormQMCallerAll::SpeedButtonExcClick() {
     return;
   if (!ExportHistory(file)) return;
   if (AskYesNo("작업을 정상적으로 완료하였습니다.\r\r" + file.string() + " 엑셀파일을 지금 열어보겠습니끼 ?"))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(chosen));
+    OpenWithDesktop(file);
 }

@@ -184,6 +184,7 @@ TFormQMFront::TFormQMFront(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
   grid_->onCurrentChanged([this] {
     if (state_->browsing()) ShowConsultation();
   });
+  grid_->onReread([this] { updateCounter(); });
   root->addWidget(grid_->view(), 1);
   root->addLayout(grid_->counterRow());
 

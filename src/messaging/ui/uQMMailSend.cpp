@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "base/ui/DesktopFiles.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/layout.h"
@@ -140,10 +141,7 @@ TFormQMMailSend::TFormQMMailSend(QWidget* owner)
   connect(button("SpeedButtonImport"), &QPushButton::clicked, this, [this] { importSheet(); });
   connect(button("SpeedButtonExport"), &QPushButton::clicked, this, [this] { exportSheet(); });
   connect(button("BitBtnExit"), &QPushButton::clicked, this, &QWidget::close);
-  openFile = [](const QString& file) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-      ShowMessageBox("파일을 열 프로그램이 없습니다.\r\r" + str(file));
-  };
+  openFile = [](const QString& file) { OpenWithDesktop(file.toStdString()); };
   chooseImportFile = [this] {
     return ChooseOpenFile(this, {}, QStringLiteral("Excel Files (*.xls *.xlsx)"));
   };

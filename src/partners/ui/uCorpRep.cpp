@@ -111,6 +111,7 @@ TFormCorpRep::TFormCorpRep(QWidget* parent)
   grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->view()->installEventFilter(this);
   grid_->onCurrentChanged([this] { ShowRecordPosition(); });
+  grid_->onReread([this] { ShowRecordPosition(); });
   root->addWidget(grid_->view(), 1);
   auto* counterRow = new QHBoxLayout;
   counterRow->addWidget(grid_->navigator());

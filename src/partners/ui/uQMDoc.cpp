@@ -2,7 +2,6 @@
 #include "partners/ui/uQMDoc.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +16,7 @@
 #include "base/rights.h"
 #include "base/startup.h"
 #include "base/textutil.h"
+#include "base/ui/DesktopFiles.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "xbase/Table.h"
@@ -98,7 +98,6 @@ TFormQMDoc::TFormQMDoc(QWidget* parent)
   });
   WindowKey(this, Qt::Key_F12, saveButton);
 
-  openFile = [](const fs::path& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(qpath(file))); };
   chooseFile = [](QWidget* owner, const QString& start) {
     const QString chosen = QFileDialog::getOpenFileName(
         owner, {}, start,
@@ -195,7 +194,7 @@ void TFormQMDoc::view(int slot) {
     ShowMessageBox(kRefused);
     return;
   }
-  if (!openFile(*path)) ShowMessageBox(partners::NoViewerMessage(name));
+  OpenWithDesktop(*path, name);
 }
 
 void TFormQMDoc::save() {

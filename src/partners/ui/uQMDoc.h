@@ -24,8 +24,6 @@ public:
 
   // The file dialog of "첨부"; tests answer it. Empty: cancelled.
   std::function<std::filesystem::path(QWidget* parent, const QString& startFolder)> chooseFile;
-  // Opens a stored file with the program the desktop has for its kind; false when there is none.
-  std::function<bool(const std::filesystem::path& file)> openFile;
 
   void attach(int slot);
   void clearSlot(int slot);

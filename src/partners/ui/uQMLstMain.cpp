@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/ui/DesktopFiles.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/dates.h"
@@ -585,5 +585,5 @@ void TFormQMLstMain::exportList() {
     return;
   }
   if (AskYesNo("작업을 정상적으로 완료하였습니다.\r\r" + file.string() + " 엑셀파일을 지금 열어보겠습니끼 ?"))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(chosen));
+    OpenWithDesktop(file);
 }

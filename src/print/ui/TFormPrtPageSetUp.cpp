@@ -243,7 +243,9 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const std::string& reportKey, const TxPrtOn
                           QStringLiteral("TXT"));
   };
 
-  choosePdfFile = [this](QWidget* parent) { return printers::ChoosePdfFile(parent, key_); };
+  choosePdfFile = [this](QWidget* parent) {
+    return printers::ChoosePdfFile(parent, presets_.PdfName.empty() ? key_ : presets_.PdfName);
+  };
 
   timer_.setInterval(1);
   timer_.setSingleShot(true);

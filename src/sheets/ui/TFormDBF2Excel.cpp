@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/ui/DesktopFiles.h"
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "print/previewfile.h"
@@ -48,7 +48,7 @@ TFormDBF2Excel::TFormDBF2Excel(QWidget* owner)
                           .top = 60,
                           .left = 60,
                           .border = FrameBorder::Sizeable}) {
-  openFile_ = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+  openFile_ = [](const QString& file) { OpenWithDesktop(file.toStdString()); };
 
   auto* group = new QGroupBox(QStringLiteral(" 셀( Cell ) 선택작업 "));
   group->setObjectName(QStringLiteral("GroupBox1"));

@@ -130,6 +130,7 @@ TFormQMTaxMain::TFormQMTaxMain(QWidget* parent)
       },
       QColor(0x80, 0xff, 0xff));
   grid_->onCurrentChanged([this] { updateLabel(); });
+  grid_->onReread([this] { updateLabel(); });
   root->addWidget(grid_->view(), 1);
   auto* counterRow = grid_->counterRow();
   recordLabel_ = grid_->counter();

@@ -4,6 +4,7 @@
 // that never loses a typed card; and the settings dialog's pages, save and cancel.
 #include "partners/ui/uCorpMain.h"
 #include "partners/ui/uCorpMainSet.h"
+#include "partners/ui/uCorpRep.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,41 @@ TEST_F(CorpMainWindow, CancelAddsNothingAndDeleteMarksThePartner) {
   EXPECT_EQ(w.edit(qmc::name)->text(), "둘");
   EXPECT_EQ(header(w, "StaticTextRec"), "1 / 1");
   w.close();
+}
+
+// A window counts its table again when it comes to the front: the card open since before a partner was
+// deleted and two were added in another window (here the register list), and the list opened before them.
+TEST_F(CorpMainWindow, CardAndRegisterListCountTheTableAgainWhenActivated) {
+  for (const char* n : {"1", "2", "3"}) add(n, std::string("업체") + n);
+  const auto toFront = [](QWidget& w) {
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+  };
+  TFormCorpMain card;
+  card.show();
+  ASSERT_TRUE(toFront(card));
+  EXPECT_EQ(header(card, "StaticTextRec"), "3 / 3");
+  TFormCorpRep list;
+  list.show();
+  ASSERT_TRUE(toFront(list));
+  const auto listCount = [&] { return list.findChild<QLabel*>(QStringLiteral("StaticTextRec"))->text(); };
+  EXPECT_TRUE(listCount().endsWith(QStringLiteral(" / 3"))) << listCount().toStdString();
+  {
+    xb::Table t;
+    OpenPartnerTable(dir.path(), t, true);
+    t.setIndexOrder(qmc::number);
+    ASSERT_TRUE(t.seek("         1"));
+    t.remove();
+    t.commit();
+  }
+  add("4", "업체4");
+  add("5", "업체5");
+  ASSERT_TRUE(toFront(card));
+  EXPECT_TRUE(header(card, "StaticTextRec").endsWith(QStringLiteral(" / 4"))) << header(card, "StaticTextRec").toStdString();
+  ASSERT_TRUE(toFront(list));
+  EXPECT_TRUE(listCount().endsWith(QStringLiteral(" / 4"))) << listCount().toStdString();
+  list.close();
+  card.close();
 }
 
 TEST_F(CorpMainWindow, CallersPartnerIsMarkedAndTheCallLinkedOnTheNextSave) {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "base/ui/DesktopFiles.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
 #include "base/text.h"
@@ -162,10 +163,10 @@ TEST_F(PartnerSideWindows, ViewSaysWhyAFileDoesNotOpen) {
   w.OwnerKey = "C         7";
   w.OwnerName = "가나";
   std::vector<fs::path> opened;
-  w.openFile = [&](const fs::path& file) {
+  const DesktopFileOpener desktop = SetDesktopFileOpener([&](const fs::path& file) {
     opened.push_back(file);
     return file.extension() == ".png";
-  };
+  });
   w.show();
   w.view(5);
   ASSERT_EQ(messages.size(), 1u);
@@ -173,11 +174,12 @@ TEST_F(PartnerSideWindows, ViewSaysWhyAFileDoesNotOpen) {
   EXPECT_TRUE(opened.empty());
   w.view(0);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1], partners::NoViewerMessage("가나_계약서.hwp"));
+  EXPECT_EQ(messages[1], NoViewerMessage("가나_계약서.hwp"));
   EXPECT_NE(messages[1].find("HWP 파일을 열 수 있는 프로그램이 없습니다"), std::string::npos);
   w.view(1);
   EXPECT_EQ(messages.size(), 2u);
   EXPECT_EQ(opened.size(), 2u);
+  SetDesktopFileOpener(desktop);
 }
 
 TEST_F(PartnerSideWindows, TheRegistrationWarnsButSavesAndOpensChangedTheSecondTime) {

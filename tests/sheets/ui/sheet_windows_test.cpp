@@ -2,6 +2,7 @@
 // report buffer; the import's policy window, counts and "init" while another process holds the table; the
 // phrase-list import; and the installation that enables the report, change-log and phrase-list entries.
 #include "print/TxPrtOn.h"
+#include "base/ui/DesktopFiles.h"
 #include "base/handover.h"
 #include "phrases/phrases.h"
 #include "print/previewfile.h"
@@ -116,6 +117,34 @@ TEST_F(SheetWindows, ExportShowsThePreviewWritesTheFileAndRemembersTheChoice) {
   EXPECT_EQ(previewRow(again, 3), (Row{"3", "기사3", "010-0000-1003"}));
   EXPECT_TRUE(shows("파일 " + out.string() + " 이미 존재합니다. 덮어쓰시겠습니까  ?"));
   EXPECT_EQ(opened, std::vector<QString>{QString::fromStdString(out.string())});
+}
+
+// "예" on a desk with no spreadsheet program: the window says that nothing opens an XLSX file and names the
+// file, instead of doing nothing.
+TEST_F(SheetWindows, YesWithoutASpreadsheetProgramSaysSoNamingTheFile) {
+  fill(2, [](int i) { return "기사" + std::to_string(i); });
+  xb::Table t;
+  t.open(kwn);
+  TFormDBF2Excel f;
+  f.SourceTable = &t;
+  f.SettingsKey = "KWN.DBF";
+  f.ColumnList = columns;
+  f.OutputFileName = out.string();
+  std::vector<fs::path> asked;
+  const DesktopFileOpener desktop = SetDesktopFileOpener([&](const fs::path& file) {
+    asked.push_back(file);
+    return false;
+  });
+  f.show();
+  answerYes = true;
+  const bool saved = f.save();
+  SetDesktopFileOpener(desktop);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(asked, std::vector<fs::path>{out});
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], NoViewerMessage(out.string()));
+  EXPECT_NE(messages[1].find("XLSX 파일을 열 수 있는 프로그램이 없습니다."), std::string::npos);
+  EXPECT_NE(messages[1].find(out.string()), std::string::npos);
 }
 
 TEST_F(SheetWindows, OverwriteRefusedLeavesTheFileAndAFailedWriteSaysSo) {

@@ -215,6 +215,29 @@ TEST_F(ETaxWindow, AFigureOutOfRangeFailsTheBalanceAnswer) {
   }
 }
 
+// A service that cannot be reached: the operator reads the Korean sentence alone, and the change log keeps
+// what failed for the support (the operation, the network library's cause, the operator's ID).
+TEST_F(ETaxWindow, AFailedCallShowsKoreanAloneAndLogsTheDetail) {
+  ini::writeString(ETaxSettingsFile(dir.path()), kETaxSection, "URL", "http://127.0.0.1:9");
+  TFormQMTaxBaro window;
+  window.show();
+  window.tabs()->setCurrentIndex(2);
+  window.findChild<QPushButton*>("ButtonBalance")->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "전자세금계산서 서비스에 접속하지 못했습니다.\r서비스주소와 인터넷 연결을 확인하세요.");
+  for (const char* technical : {"Get", "URL", "port", "connect", "curl"})
+    EXPECT_EQ(messages[0].find(technical), std::string::npos) << technical;
+  xb::Table log;
+  OpenEventLogTable(dir.path(), log, false);
+  ASSERT_EQ(log.count(), 1u);
+  log.first();
+  EXPECT_EQ(TrimBlanks(log.getString("QMEVENT03")), kETaxLogKind);
+  EXPECT_EQ(TrimBlanks(log.getString("QMEVENT04")), kETaxLogAction);
+  EXPECT_EQ(TrimBlanks(log.getString("QMEVENT05")), "GetBalance");  // GetBalanceCostAmount, as far as it goes
+  EXPECT_EQ(TrimBlanks(log.getString("QMEVENT06")), "접속거부");
+  EXPECT_TRUE(fake.requests().empty());
+}
+
 TEST_F(ETaxWindow, TheRegisterShowsTheWindowWithItsMarks) {
   TFormQMTaxMain main;
   main.show();
@@ -552,7 +575,7 @@ TEST_F(ETaxCancel, TheCurrentRowIsCancelledOnlyWhenLinkedAndTakesTheOutcome) {
     std::string state, result;
   } cases[] = {
       {"a planned row", 0, {"DeleteTaxInvoice", "OK", "0"}, {"연동완료인 자료에 한해서 승인취소가 가능합니다"}, kStatePlanned, ""},
-      {"a fault", 1, {"DeleteTaxInvoice", "FAULT", "점검중"}, {"DeleteTaxInvoice: 전자세금계산서 서비스 오류: 점검중"},
+      {"a fault", 1, {"DeleteTaxInvoice", "FAULT", "점검중"}, {"전자세금계산서 서비스 오류: 점검중"},
        kStateLinked, ""},
       {"refused", 1, {"DeleteTaxInvoice", "OK", "-31001"}, {}, kStateLinked, "오류코드(-31001)"},
       {"cancelled", 1, {"DeleteTaxInvoice", "OK", "0"}, {}, kStateCancelled, "2024.05.15"},
@@ -586,7 +609,7 @@ TEST_F(ETaxCancel, ATypedKeyIsCancelledTrimmedAndOnlyReported) {
   } cases[] = {
       {{"DeleteTaxInvoice", "OK", "0"}, "정상적으로 연동취소 되었습니다"},
       {{"DeleteTaxInvoice", "OK", "-31003"}, "연동취소 실패 : 오류코드(-31003)"},
-      {{"DeleteTaxInvoice", "HTTP500", ""}, "DeleteTaxInvoice: 전자세금계산서 서비스가 요청을 처리하지 못했습니다 (HTTP 500)"},
+      {{"DeleteTaxInvoice", "HTTP500", ""}, "전자세금계산서 서비스가 요청을 처리하지 못했습니다."},
   };
   const std::vector<std::string> before = states();
   for (const auto& c : cases) {

@@ -13,6 +13,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QTest>
 
 #include "base/MessageBox.h"
@@ -25,7 +29,9 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
+#include "support/PdfPrint.h"
 #include "support/PreviewLines.h"
+#include "support/SkipReason.h"
 #include "support/SourceTree.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
@@ -40,6 +46,7 @@
 #include "tax/ui/xQMScope43.h"
 
 using namespace tax;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -207,6 +214,58 @@ TEST_F(TaxRegisterWindow, InvoicePrintTakesTheMarkedRowsInsideTheScopeOrElseTheC
   QTest::keyClick(&window, Qt::Key_F7);
   EXPECT_EQ(firms(), (std::vector<std::string>{"상호3"}));
   SetPrintSetupDialog(previous);
+}
+
+// F7 to "PDF 파일로 저장": the file dialog proposes the report and the document ("세금계산서-1000-00002.pdf")
+// in the data folder's DOC, and the paper form is written there under that name.
+TEST_F(TaxRegisterWindow, InvoicePdfIsNamedAfterTheReportAndTheDocumentInDoc) {
+  if (PopplerMissing()) SKIP_FOR_ENVIRONMENT("pdftotext and pdftoppm (poppler-utils) are not installed");
+  {
+    xb::Table t;
+    OpenTaxInvoiceTable(dir.path(), t, true);
+    for (int i = 1; i <= 3; ++i) {
+      t.append();
+      t.setString(qmtax::number, "1000-0000" + std::to_string(i));
+      t.setString(qmtax::issueDate, "2024.05.02");
+      t.setString(qmtax::firm, "상호" + std::to_string(i));
+      t.setString(qmtax::issueKind, "청구");
+      t.post();
+      t.commit();
+    }
+  }
+  ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_FRNO", "987-65-43210");
+  ini::writeString(paths::logFile("QMTYPE.INI"), "SGS", "SGS_FRCOMP", "한국화물");
+  QString proposed, startFolder;
+  const auto previous = SetPrintSetupDialog([&](TxPrtOn& p, const std::string& key) {
+    TFormPrtPageSetUp dialog(key, p);
+    QTimer::singleShot(0, &dialog, [&] {
+      dialog.comboPrinter()->setCurrentIndex(dialog.comboPrinter()->findText(QStringLiteral("PDF 파일로 저장")));
+      QTimer::singleShot(0, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(files);
+        startFolder = files->directory().absolutePath();
+        proposed = files->selectedFiles().value(0);
+        static_cast<QDialog*>(files)->accept();
+      });
+      QTest::keyClick(&dialog, Qt::Key_F5);
+    });
+    dialog.exec();
+    TakePrintSetup(dialog, p);
+  });
+  {
+    TFormQMTaxMain window;
+    window.show();
+    window.grid()->goToRow(1);
+    QTest::keyClick(&window, Qt::Key_F7);
+  }
+  SetPrintSetupDialog(previous);
+  const fs::path doc = dir.path() / "DOC";
+  EXPECT_EQ(QDir(startFolder).canonicalPath(), QDir(QString::fromStdString(doc.string())).canonicalPath());
+  EXPECT_EQ(proposed.section('/', -1), QStringLiteral("세금계산서-1000-00002.pdf"));
+  const fs::path pdf = doc / "세금계산서-1000-00002.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << "nothing written as " << proposed.toStdString();
+  EXPECT_NE(RunForOutput("pdfinfo", {QString::fromStdString(pdf.string())}).indexOf(QStringLiteral("Pages:")), -1);
+  EXPECT_FALSE(fs::exists(doc / "QMPRT#S2.TXT.pdf"));
 }
 
 TEST_F(TaxRegisterWindow, PeriodListOfAMonthPrintsItsDocumentsUnderItsTitle) {
