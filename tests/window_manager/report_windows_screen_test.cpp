@@ -179,7 +179,7 @@ TEST_F(ReportWindowsScreen, PickerOverTheCustomerClasses) {
   t.first();
   TFormQMTable picker(t, PhraseListFor("QMM04"), false);
   picker.show();
-  EXPECT_EQ(cell(picker.Grid(), 1, 1), QStringLiteral("단골"));
+  EXPECT_EQ(cell(picker.Grid(), 1, 0), QStringLiteral("단골"));  // the phrase is the first column
   expectOnScreen(&picker, QStringLiteral(" 분류"), "phrase_picker.png");
   picker.close();
 }
