@@ -1,6 +1,8 @@
 // The rules every box of a kind follows: see boxrules.h.
 #include "base/boxrules.h"
 
+#include <algorithm>
+
 
 namespace boxrules {
 
@@ -52,6 +54,13 @@ std::string WholeNumberOverPreset(std::string_view keptDigits, std::string_view 
   if (typedDigits.size() == 9 && !keptDigits.starts_with("01") && !typedDigits.starts_with("01"))
     return std::string(typedDigits);
   return {};
+}
+
+int TypedEnd(const editformat::PatternMask& mask, std::string_view cells) {
+  const int n = std::min(mask.length(), static_cast<int>(cells.size()));
+  for (int p = n - 1; p >= 0; --p)
+    if (mask.isInput(p) && cells[p] != mask.blank() && cells[p] != ' ') return p + 1;
+  return 0;
 }
 
 }  // namespace boxrules

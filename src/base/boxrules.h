@@ -38,4 +38,9 @@ bool OnlyMobilePreset(std::string_view mobile);
 // area code ("02" and seven), not after the mobile "01", where they are the rest.
 std::string WholeNumberOverPreset(std::string_view keptDigits, std::string_view typedDigits);
 
+// Where the typing of a masked box ends: the position behind the last character in an input position of
+// `cells` (CP949, one byte a position), 0 when nothing is typed. A box is typed on from there wherever a click
+// left the caret behind it, and its text ends there.
+int TypedEnd(const editformat::PatternMask& mask, std::string_view cells);
+
 }  // namespace boxrules

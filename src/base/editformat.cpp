@@ -1,6 +1,8 @@
 // The rules of the formatted edit field: see editformat.h.
 #include "base/editformat.h"
 
+#include "base/boxrules.h"
+
 #include "codec/codec.h"
 #include "base/text.h"
 #include "base/textutil.h"
@@ -478,7 +480,17 @@ void PatternEditor::setInputChars(std::string_view utf8) {
 
 std::string PatternEditor::text() const {
   if (emptyIsBlank_ && mask_.inputChars(cells_).empty()) return {};
-  return codec::toUtf8(mask_.readText(cells_));
+  std::string shown = mask_.readText(cells_);
+  // A box typed only in part ("01" of a mobile, "031" of a telephone) holds what was typed, never the mask's
+  // fixed characters behind it ("01 -"): those stand only between typed characters. A date or time keeps
+  // its dots and colons, which every window compares with.
+  if (emptyIsBlank_ && mask_.keepLiterals()) {
+    const int end = boxrules::TypedEnd(mask_, cells_);
+    bool fixedBehind = false;
+    for (int p = end; p < mask_.length() && !fixedBehind; ++p) fixedBehind = !mask_.isInput(p);
+    if (fixedBehind) shown.resize(static_cast<std::size_t>(end));
+  }
+  return codec::toUtf8(shown);
 }
 std::string PatternEditor::display() const { return codec::toUtf8(cells_); }
 std::string PatternEditor::inputChars() const { return codec::toUtf8(mask_.inputChars(cells_)); }

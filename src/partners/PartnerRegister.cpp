@@ -156,24 +156,19 @@ void writeAddress(xb::Table& t, const std::string& first, const std::string& sec
   t.setString(line2, TrimBlanks(zipcode::SplitAddress(address, 2)));
 }
 
-// A count or an amount as a whole number; an empty cell stays empty rather than becoming "0".
-std::string wholeNumberCell(const std::string& cell) {
-  return IsBlank(cell) ? std::string() : std::to_string(StrToIntSafe(cell));
-}
-
 void writeRow(xb::Table& t, const sheet::RowCells& c) {
   auto cell = [&c](int column) -> const std::string& { return c[column - 1]; };
   t.setString(qmc::date, NormalizeDate(cell(2)));
+  // The annual sales and the employees are free text on the card ("15억", "약20명"): they come back as they
+  // went out, never cut down to a number.
   constexpr std::pair<int, const char*> kAsIs[] = {
       {3, "QMM04"},  {4, "QMM01"},  {5, "QMC08"},  {7, "QMC18"},  {9, "QMC19"},  {10, "QMC06"}, {11, "QMM18"},
-      {12, "QMM40"}, {13, "QMC09"}, {16, "QMC41"}, {17, "QMC43"}, {18, "QMC42"}, {19, "QMC44"}, {20, "QMM21"},
-      {26, "QMM31"}, {33, "QMM39"}, {34, "QMM49"}};
+      {12, "QMM40"}, {13, "QMC09"}, {14, "QMC12"}, {15, "QMC13"}, {16, "QMC41"}, {17, "QMC43"}, {18, "QMC42"},
+      {19, "QMC44"}, {20, "QMM21"}, {26, "QMM31"}, {33, "QMM39"}, {34, "QMM49"}};
   for (const auto& [column, field] : kAsIs) t.setString(field, cell(column));
   constexpr std::pair<int, const char*> kPhones[] = {{6, "QMM13"},  {8, "QMM12"},  {23, "QMM27"}, {24, "QMM29"},
                                                      {25, "QMM28"}, {29, "QMM34"}, {30, "QMM36"}, {31, "QMM35"}};
   for (const auto& [column, field] : kPhones) t.setString(field, FormatPhoneNo(cell(column)));
-  t.setString(qmc::sales, wholeNumberCell(cell(14)));
-  t.setString(qmc::staff, wholeNumberCell(cell(15)));
   writeAddress(t, cell(21), cell(22), qmc::siteAddress, qmc::siteDetail);
   writeAddress(t, cell(27), cell(28), qmc::headAddress, qmc::headDetail);
   // The card's remarks follow the exported columns; a sheet without them (an older export) leaves them.

@@ -380,7 +380,8 @@ TEST(PatternEditorTest, CutCopiesAndBlanks) {
 }
 
 // A masked field with nothing typed into it reads as empty, so its row stores blanks rather than the mask's
-// dashes; a stored value holding only those dashes reads as empty too. A date or time keeps its dots and
+// dashes; a stored value holding only those dashes reads as empty too, and one typed in part ends with its
+// last typed character. A date or time keeps its dots and
 // colons, which every window compares with.
 TEST(PatternEditorTest, AnEmptyMaskedFieldReadsEmpty) {
   const struct {
@@ -392,7 +393,9 @@ TEST(PatternEditorTest, AnEmptyMaskedFieldReadsEmpty) {
       {"999-99-99999", "   -  -", ""},
       {"999-99-99999", "   -  -     ", ""},
       {"####-#########", "    -", ""},
-      {"###-##########", "01", "01 -"},
+      {"###-##########", "01", "01"},  // a preset: never the mask's dash behind it
+      {"####-#########", "031", "031"},
+      {"####-#########", "02  -123", "02  -123"},
       {"999-99-99999", "123-45-67890", "123-45-67890"},
       {"9999.99.99", "", "    .  ."},
       {"99:99", "", "  :"},

@@ -170,8 +170,8 @@ TEST_F(PartnerRegisterTest, ImportConvertsEachColumnAsTheCardWould) {
   auto f = [this](const char* field) { return TrimBlanks(partners.getString(field)); };
   EXPECT_EQ(partners.getString("QMM05"), "        12");
   EXPECT_EQ(f("QMM07"), "2024.03.05");
-  EXPECT_EQ(f("QMC12"), "1200");
-  EXPECT_EQ(f("QMC13"), "9876543210123");
+  EXPECT_EQ(f("QMC12"), "1,200");  // free text, as the card holds it
+  EXPECT_EQ(f("QMC13"), "9876543210123.7");
   EXPECT_EQ(f("QMM22"), "서울시 강남구 역삼동");
   EXPECT_EQ(f("QMM23"), "123-4");
   EXPECT_EQ(f("QMM13"), "010-1234-5678");
@@ -235,8 +235,8 @@ TEST_F(PartnerRegisterTest, ExportedListImportsBackWithChoiceAndConsent) {
 
 // An unchanged round trip changes nothing: the partners exported with the list's columns, written to a sheet
 // file, read back and imported over themselves ("2. 덮어씁니다") keep every field byte for byte: an address
-// line ending in a village stays on line 1, an empty yearly sales or staff count stays empty, and the
-// remarks come back.
+// line ending in a village stays on line 1, an empty yearly sales or staff count stays empty, one typed as
+// words ("15억", "약20명") comes back as typed, and the remarks come back.
 TEST_F(PartnerRegisterTest, ExportAndReimportOverItselfChangesNoField) {
   add("1", "가나상사", {{"QMM22", "강원도 홍천군 내면 율전리"}, {"QMM21", "250-871"}, {"QMC08", "김대표"},
                        {"QMM13", "010-1234-5678"}, {"QMM27", "033 -432-1234"}, {"QMC20", "월말 정산"},
@@ -244,6 +244,7 @@ TEST_F(PartnerRegisterTest, ExportAndReimportOverItselfChangesNoField) {
   add("2", "다라물류", {{"QMM22", "서울 강남구 역삼동"}, {"QMM23", "123-4 2층"}, {"QMC12", "1200000000"},
                        {"QMC13", "35"}, {"QMM27", "02  -555-1234"}, {"QMM32", "경기도 양평군 양서면 목왕리"},
                        {"QMM39", "2"}});
+  add("5", "자차운수", {{"QMC12", "15억"}, {"QMC13", "약20명"}, {"QMC09", "007"}});
   add("3", "마바상회", {{"QMM22", "충청남도 예산군 덕산면 사동리"}, {"QMM23", ""}, {"QMM12", "01"},
                        {"QMM49", "0"}});
   add("4", "사아기계", {});
@@ -267,13 +268,13 @@ TEST_F(PartnerRegisterTest, ExportAndReimportOverItselfChangesNoField) {
     sheetRows.push_back(r);
     return true;
   });
-  ASSERT_EQ(sheetRows.size(), 5u);
+  ASSERT_EQ(sheetRows.size(), 6u);
   const auto file = dir / "partners.xlsx";
   sheet::writeXlsx(file, sheetRows);
   const auto counts = sheet::importRows(sheet::readSheet(file), "over", [this](std::string_view policy, const sheet::RowCells& cells) {
     return ImportPartnerRow(partners, policy, cells);
   });
-  EXPECT_EQ(counts.processed(), 4u);
+  EXPECT_EQ(counts.processed(), 5u);
 
   const auto after = snapshot();
   ASSERT_EQ(after.size(), before.size());

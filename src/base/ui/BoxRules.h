@@ -1,6 +1,7 @@
 // What makes a box or a grid cell follow the rules of its kind, for the windows that build them: telephone
-// boxes (a whole number typed over the preset "01" or an area code takes its place on leaving), the check of a
-// date or time box before a form acts on it, and the amount cells of the grids.
+// boxes (a whole number typed over the preset "01" or an area code takes its place on leaving), a box read as
+// leaving would leave it, a value chosen from a list, the check of a date or time box before a form acts on it,
+// and the amount cells of the grids.
 #pragma once
 
 #include <span>
@@ -9,11 +10,23 @@
 
 #include "base/ui/TableModel.h"
 
+class QString;
 class TxEdit;
 
 // Marks a box as a telephone box.
 void MarkTelephoneBox(TxEdit* box, bool on = true);
 bool IsTelephoneBox(const TxEdit* box);
+
+// Applies to `box` what leaving it applies to its text (a telephone laid out or taken whole over its preset, a
+// time of three digits, an amount's separators), without leaving it: a save that reads the boxes while the
+// operator is still in one reads it as leaving would have left it.
+void SettleBox(TxEdit* box);
+// The same for the box that has the focus, when it is one of ours; every save key and button calls it first.
+void SettleFocusedBox();
+
+// A value chosen for `box` from a list or a calendar goes in as if typed whole: the caret behind it, so that
+// anything typed next adds to it, and the focus moves on to the next box as Enter would.
+void TakeChosen(TxEdit* box, const QString& value);
 
 // Keeps a masked box at least as wide as its whole mask, so that a layout short of room never shows an
 // amount with its last digits cut off.

@@ -1,6 +1,8 @@
 // The frame of the program's windows and dialogs, and the keys of a window: see FormFrame.h.
 #include "base/ui/FormFrame.h"
 
+#include "base/ui/BoxRules.h"
+
 #include <QShortcut>
 
 QFont FormFont() {
@@ -41,6 +43,8 @@ void WindowKey(QWidget* window, int key, std::function<void()> act) {
 
 void WindowKey(QWidget* window, int key, QAbstractButton* button) {
   WindowKey(window, key, [button] {
-    if (button->isEnabled()) button->click();
+    if (!button->isEnabled()) return;
+    SettleFocusedBox();
+    button->click();
   });
 }

@@ -1,6 +1,7 @@
 // A window's function-key table: see FunctionKeys.h.
 #include "base/ui/FunctionKeys.h"
 
+#include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 
 #include <QGridLayout>
@@ -19,7 +20,9 @@ FunctionKeys::FunctionKeys(QWidget* window, std::vector<FunctionKey> keys)
     b->setEnabled(false);
     connect(b, &QPushButton::clicked, this, [this, name = std::string(k.name)] {
       auto it = actions_.find(name);
-      if (it != actions_.end()) it->second();
+      if (it == actions_.end()) return;
+      SettleFocusedBox();
+      it->second();
     });
     buttons_[k.name] = b;
   }
@@ -67,6 +70,8 @@ bool FunctionKeys::press(int key) {
     auto it = actions_.find(k.name);
     if (it == actions_.end()) continue;
     if (k.onlyWhileEnabled && !buttons_[k.name]->isEnabled()) continue;
+    // The box the operator is still in is read as leaving it would leave it.
+    SettleFocusedBox();
     // The action may close or free the window; run a copy.
     const std::function<void()> run = it->second;
     run();

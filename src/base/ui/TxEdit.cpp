@@ -7,6 +7,7 @@
 #include "base/textphone.h"
 #include "base/boxrules.h"
 #include "codec/codec.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/qtext.h"
 
 #include <QApplication>
@@ -59,6 +60,25 @@ void notePhoneTyping(QObject* box, const QString& shown, const QString& typed, i
   if (!box->property(kPhoneKept).isValid())
     box->setProperty(kPhoneKept, qs(boxrules::Digits(str(shown.left(insertAt)))));
   box->setProperty(kPhoneTyped, box->property(kPhoneTyped).toString() + qs(boxrules::Digits(str(typed))));
+}
+
+// Where the typing of a masked box ends (see boxrules::TypedEnd).
+int typedEnd(const editformat::PatternEditor& pattern) {
+  return boxrules::TypedEnd(pattern.mask(), codec::toCp949(pattern.display()));
+}
+
+// A box that holds nothing but blanks (a card that starts its boxes with one) is typed from its start, wherever
+// a click left the caret: what is typed is what is stored, no blank in front.
+void clearBlankHolder(TxEdit* box) {
+  const QString shown = box->QLineEdit::text();
+  if (!box->textFormat().isEmpty() || shown.isEmpty() || !shown.trimmed().isEmpty()) return;
+  box->QLineEdit::setText(QString());
+}
+
+QString withoutSeparators(QString text) {
+  text.remove(QLatin1Char('-'));
+  text.remove(QLatin1Char(' '));
+  return text;
 }
 
 void forgetPhoneTyping(QObject* box) {
@@ -250,11 +270,21 @@ void TxEdit::keyPressEvent(QKeyEvent* e) {
   }
   if (isTyping(e)) {
     QString t = e->text();
+    if (property(kTelephone).toBool()) {
+      // The dashes and blanks of a telephone are the box's to lay: a number typed with them ("010-1234-5678",
+      // "010 1234 5678") takes no more room than its digits, and the box lays them out on leaving.
+      t = withoutSeparators(t);
+      if (t.isEmpty()) {
+        e->accept();
+        return;
+      }
+    }
     if (!canModify() || isReadOnly()) {
       QApplication::beep();
       e->accept();
       return;
     }
+    clearBlankHolder(this);
     if (!admitPlainText(t)) {
       e->accept();
       return;
@@ -320,16 +350,19 @@ void TxEdit::typeText(const QString& text) {
     return;
   }
   takeProgramSelection();
-  // An empty time box is typed from its start wherever the click left the caret: "0830" is 08:30.
-  if (const auto kind = editformat::calendarOf(str(format_));
-      (kind == editformat::Calendar::Time || kind == editformat::Calendar::TimeWithSeconds) &&
-      boxrules::Digits(pattern_->inputChars()).empty())
-    pattern_->setCursor(0);
-  notePhoneTyping(this, QLineEdit::text(), text, pattern_->shownSelection().start);
+  // An empty masked box is typed from its start wherever a click left the caret ("0830" is 08:30), and a
+  // telephone that holds only its preset "01" behind the preset.
+  if (const int end = typedEnd(*pattern_);
+      pattern_->shownSelection().length <= 1 && pattern_->cursor() > end &&
+      (end == 0 || (property(kTelephone).toBool() && boxrules::OnlyMobilePreset(pattern_->inputChars()))))
+    pattern_->setCursor(end);
+  const QString typed = property(kTelephone).toBool() ? withoutSeparators(text) : text;
+  if (typed.isEmpty()) return;
+  notePhoneTyping(this, QLineEdit::text(), typed, pattern_->shownSelection().start);
   const std::string before = pattern_->display();
-  for (int i = 0; i < text.size();) {
-    int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    QString ch = applyCase(text.mid(i, n));
+  for (int i = 0; i < typed.size();) {
+    int n = typed[i].isHighSurrogate() && i + 1 < typed.size() ? 2 : 1;
+    QString ch = applyCase(typed.mid(i, n));
     i += n;
     switch (pattern_->type(str(ch))) {
       case editformat::PatternEditor::Typed::Accepted:
@@ -436,10 +469,12 @@ void TxEdit::inputMethodEvent(QInputMethodEvent* e) {
     return;
   }
   if (commit.isEmpty()) {
+    if (!e->preeditString().isEmpty() && canModify() && !isReadOnly()) clearBlankHolder(this);
     QLineEdit::inputMethodEvent(e);
     return;
   }
   const bool allowed = canModify() && !isReadOnly();
+  if (allowed) clearBlankHolder(this);
   if (!allowed || !admitPlainText(commit)) commit.clear();
   QInputMethodEvent admitted(e->preeditString(), e->attributes());
   admitted.setCommitString(commit, e->replacementStart(), e->replacementLength());
@@ -483,6 +518,7 @@ void TxEdit::paste() {
   // One line: a line break cannot stand in a single-line field.
   int brk = static_cast<int>(clip.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
   if (brk >= 0) clip.truncate(brk);
+  clearBlankHolder(this);
   if (!admitPlainText(clip)) return;
   insert(clip);
   modified_ = true;
@@ -556,10 +592,14 @@ void TxEdit::focusInEvent(QFocusEvent* e) {
   }
   // A telephone box that holds only the mobile preset "01" is typed into behind it: the rest of the number,
   // or the whole number, which replaces the preset on leaving.
-  if (mode_ == editformat::Mode::Plain && property(kTelephone).toBool() && !backFromElsewhere &&
-      boxrules::OnlyMobilePreset(str(QLineEdit::text()))) {
-    deselect();
-    setCursorPosition(static_cast<int>(QLineEdit::text().size()));
+  if (property(kTelephone).toBool() && !backFromElsewhere && boxrules::OnlyMobilePreset(str(text()))) {
+    if (mode_ == editformat::Mode::Pattern) {
+      pattern_->setCursor(typedEnd(*pattern_));
+      showPattern();
+    } else if (mode_ == editformat::Mode::Plain) {
+      deselect();
+      setCursorPosition(static_cast<int>(QLineEdit::text().size()));
+    }
   }
   if (shownColor_ == kWhite && !hasSelectedText()) applyBackground(kYellow);
   emit entered();
@@ -569,43 +609,12 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (shownColor_ == kYellow) applyBackground(kWhite);
   const bool toElsewhere =
       e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
-  if (!toElsewhere) {
-    if (const QString whole = settledPhone(this, text()); !whole.isEmpty()) {
-      setText(whole);
-      modified_ = true;
-      emit textEdited(QLineEdit::text());
-    } else if (mode_ != editformat::Mode::Number && property(kTelephone).toBool()) {
-      // A telephone is kept in one form in every window: "010-1234-5678", "02  -123-4567".
-      const QString shown = text();
-      const QString formatted = qs(FormatPhoneNo(str(shown)));
-      if (formatted != shown && formatted != shown.trimmed()) {
-        const bool typed = modified_;
-        setText(formatted);
-        if (typed) {
-          modified_ = true;
-          emit textEdited(QLineEdit::text());
-        }
-      }
-    }
-  }
   bool refusing = false;
-  if (mode_ == editformat::Mode::Pattern && !toElsewhere) {
-    // "830" typed into a time box is 08:30, unless its mask demands both digits of the hour ("00:00").
-    if (modified_ && !format_.section(QLatin1Char(';'), 0, 0).contains(QLatin1Char('0'))) {
-      const std::string settled = editformat::settleTypedTime(pattern_->text(), editformat::calendarOf(str(format_)));
-      if (!settled.empty() && settled != pattern_->text()) {
-        pattern_->setText(settled);
-        emit textEdited(qs(pattern_->display()));
-      }
-    }
-    validateEdit();
-    refusing = reentry_;  // the box takes the focus back: nothing of it may be stored meanwhile
-  }
-  if (mode_ == editformat::Mode::Number && !toElsewhere) {
-    const QString formatted = qs(editformat::formatNumberField(str(QLineEdit::text()), amountMask()));
-    if (formatted != QLineEdit::text()) {
-      QLineEdit::setText(formatted);
-      emit textEdited(formatted);
+  if (!toElsewhere) {
+    SettleBox(this);
+    if (mode_ == editformat::Mode::Pattern) {
+      validateEdit();
+      refusing = reentry_;  // the box takes the focus back: nothing of it may be stored meanwhile
     }
   }
   QLineEdit::focusOutEvent(e);
@@ -613,6 +622,63 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   // A box the operator leaves with a text it refuses, for its own message or another window, has not been
   // left: nothing of it may be stored meanwhile.
   if (!refusing && !holdsRefusedText()) emit exited();
+}
+
+void SettleBox(TxEdit* box) {
+  const QString format = box->textFormat();
+  const editformat::Mode mode = editformat::modeOf(str(format));
+  // The box marks itself changed when it sees its text edited, as by the operator.
+  auto edited = [box] { emit box->textEdited(box->QLineEdit::text()); };
+  if (const QString whole = settledPhone(box, box->text()); !whole.isEmpty()) {
+    box->setText(whole);
+    edited();
+  } else if (mode != editformat::Mode::Number && IsTelephoneBox(box)) {
+    // A telephone is kept in one form in every window: "010-1234-5678", "02  -123-4567".
+    const QString shown = box->text();
+    const QString formatted = qs(FormatPhoneNo(str(shown)));
+    if (formatted != shown && formatted != shown.trimmed()) {
+      const bool typed = box->isModified();
+      box->setText(formatted);
+      if (typed) edited();
+    }
+  }
+  // "830" typed into a time box is 08:30, unless its mask demands both digits of the hour ("00:00").
+  if (mode == editformat::Mode::Pattern && box->isModified() && !format.section(QLatin1Char(';'), 0, 0).contains(QLatin1Char('0'))) {
+    const std::string text = str(box->text());
+    const std::string settled = editformat::settleTypedTime(text, editformat::calendarOf(str(format)));
+    if (!settled.empty() && settled != text) {
+      box->setText(qs(settled));
+      edited();
+    }
+  }
+  if (mode == editformat::Mode::Number) {
+    // Laid out in the shown text only: the text of entry, which Esc brings back, stays.
+    const QString shown = box->QLineEdit::text();
+    const QString formatted = qs(editformat::formatNumberField(str(shown), editformat::amountMask(str(format), box->maxLength())));
+    if (formatted != shown) {
+      box->QLineEdit::setText(formatted);
+      edited();
+    }
+  }
+}
+
+void SettleFocusedBox() {
+  if (auto* box = qobject_cast<TxEdit*>(QApplication::focusWidget())) SettleBox(box);
+}
+
+void TakeChosen(TxEdit* box, const QString& value) {
+  box->setText(value);
+  box->setFocus(Qt::OtherFocusReason);
+  box->deselect();
+  box->end(false);
+  // On to the next box of the window as Enter would move.
+  for (QWidget* next = box->nextInFocusChain(); next && next != box; next = next->nextInFocusChain()) {
+    if (next->window() != box->window() || !next->isVisible() || !next->isEnabled() ||
+        !(next->focusPolicy() & Qt::TabFocus))
+      continue;
+    next->setFocus(Qt::TabFocusReason);
+    break;
+  }
 }
 
 // ---- restore and validation --------------------------------------------------------------------------

@@ -548,13 +548,11 @@ void TFormLedgerMain::pick(const std::string& field) {
   const LedgerEntryField& f = *std::find_if(design_.fields.begin(), design_.fields.end(),
                                       [&](const LedgerEntryField& x) { return field == x.field; });
   if (f.pick == LedgerPick::Date) {
-    std::string date = str(e->text());
-    if (SelectDate(date)) e->setText(qs(date));
+    PickDateInto(e);
   } else if (f.pick == LedgerPick::Phrase) {
-    TxTable phrases;
-    if (phrases.Execute("QMB022", this)) e->setText(qs(phrases.ResultText));
+    PickPhraseInto(e, "QMB022", this);
   } else if (f.pick == LedgerPick::Name) {
-    if (const auto name = PickLedgerName(kind_, this)) e->setText(qs(TrimBlanks(*name)));
+    if (const auto name = PickLedgerName(kind_, this)) TakeChosen(e, qs(TrimBlanks(*name)));
   }
 }
 

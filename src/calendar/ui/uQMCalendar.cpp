@@ -14,6 +14,8 @@
 #include "base/clock.h"
 #include "calendar/lunar.h"
 #include "base/ui/FormLayout.h"
+#include "base/ui/BoxRules.h"
+#include "base/ui/TxEdit.h"
 
 namespace {
 
@@ -206,4 +208,14 @@ bool SelectDate(std::string& dateText) {
   const bool ok = dialog.exec() == QDialog::Accepted;
   dateText = dialog.selectedText();
   return ok;
+}
+
+bool PickDateInto(TxEdit* box) {
+  std::string date;
+  if (!SelectDate(date)) {
+    box->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  TakeChosen(box, QString::fromStdString(date));
+  return true;
 }

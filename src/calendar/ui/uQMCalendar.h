@@ -58,6 +58,13 @@ private:
   QPushButton* buttonCancel_;
 };
 
+class TxEdit;
+
 // Shows the calendar on today's date. `dateText` gets the selected day as "YYYY.MM.DD" whatever the
 // outcome; true when the user picked it with OK.
 bool SelectDate(std::string& dateText);
+
+// The calendar pick of every window: the day picked goes into `box` as a value chosen for it
+// (TakeChosen of base/ui/BoxRules.h: the caret behind it, the focus on the next box); false, with the focus back in the box
+// as it was, when the calendar was cancelled.
+bool PickDateInto(TxEdit* box);

@@ -292,9 +292,7 @@ bool TFormQMScope94::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormQMScope94::pickPhrase(TxEdit* edit, const char* code) {
-  TxTable table;
-  if (table.Execute(code, this)) edit->setText(qs(table.ResultText));
-  edit->setFocus();
+  PickPhraseInto(edit, code, this);
 }
 
 void TFormQMScope94::apply() {

@@ -548,15 +548,10 @@ void TFormQMFront::pickCustomer() {
 
 void TFormQMFront::pickPhrase(const char* field) {
   if (state_->browsing()) return;
-  TxTable table;
-  if (table.Execute(field, this)) {
-    edits_[field]->setText(qs(table.ResultText));
-    if (std::string_view(field) == R::kHandler) {
-      edits_[R::kDoneDate]->setText(qs(DateToText(clock_::now())));
-      edits_[R::kDoneTime]->setText(qs(nowTime()));
-    }
+  if (PickPhraseInto(edits_[field], field, this) && std::string_view(field) == R::kHandler) {
+    edits_[R::kDoneDate]->setText(qs(DateToText(clock_::now())));
+    edits_[R::kDoneTime]->setText(qs(nowTime()));
   }
-  edits_[field]->setFocus();
 }
 
 void TFormQMFront::pickDate(const char* field) {

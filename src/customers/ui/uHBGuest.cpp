@@ -729,14 +729,11 @@ bool TFormHBGuest::lookUpAddress(TxEdit* box) {
 
 void TFormHBGuest::pickInto(TxEdit* box) {
   if (state_->browsing()) return;
-  if (box == edits_[dispatch::kwm::registered]) {
-    std::string date;
-    if (SelectDate(date)) box->setText(qs(date));
-  } else {
-    TxTable table;
-    if (table.Execute(dispatch::kwm::category, this)) box->setText(qs(table.ResultText));
+  if (box != edits_[dispatch::kwm::registered]) {
+    PickPhraseInto(box, dispatch::kwm::category, this);
+    return;
   }
-  box->setFocus();
+  PickDateInto(box);
 }
 
 bool TFormHBGuest::eventFilter(QObject* watched, QEvent* event) {

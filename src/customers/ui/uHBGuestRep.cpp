@@ -159,8 +159,7 @@ bool TFormHBGuestScope::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && box == from_[kClassRow]) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TrimBlanks(str(box->text())).empty()) {
-      TxTable table;
-      if (table.Execute("QMM04", this)) box->setText(qs(table.ResultText));
+      PickPhraseInto(box, "QMM04", this);
       return true;
     }
   } else if (event->type() == QEvent::FocusIn && box == from_[kNumberRow]) {

@@ -78,9 +78,10 @@ void selectOnEntry(TxEdit* edit, const std::string& field) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] {
       if (!edit->text().startsWith(QLatin1Char(' '))) edit->setSelection(4, 10);
     });
-  } else if (field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kResidentNo) {
+  } else if (field == dispatch::DriverRecord::kResidentNo) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] { edit->setSelection(1, 12); });
   }
+  // The mobile takes the telephone box's own entry: the caret behind its "01", as in every other window.
 }
 
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns) {

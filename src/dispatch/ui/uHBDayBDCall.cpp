@@ -80,8 +80,7 @@ TFormHBDayBDCall::TFormHBDayBDCall(const Values& v, QWidget* parent)
 
   group_[1]->setKeyEnter(false);
   connect(group_[1], &QLineEdit::returnPressed, this, [this] {
-    TxTable phrases;
-    if (phrases.Execute("GVM23", this)) group_[1]->setText(QString::fromStdString(phrases.ResultText));
+    PickPhraseInto(group_[1], "GVM23", this);
   });
 
   name_->setText(trimmedText(v.driver));

@@ -522,15 +522,11 @@ bool TFormHBDayMenu::enterPressed(TxEdit* box) {
 }
 
 void TFormHBDayMenu::pickPhrase(TxEdit* box, const char* code) {
-  TxTable table;
-  if (table.Execute(code, this)) box->setText(qs(table.ResultText));
-  box->setFocus();
+  PickPhraseInto(box, code, this);
 }
 
 void TFormHBDayMenu::pickDate(TxEdit* box) {
-  std::string date;
-  if (SelectDate(date)) box->setText(qs(date));
-  box->setFocus();
+  PickDateInto(box);
 }
 
 void TFormHBDayMenu::checkDuplicate(TxEdit* box) {

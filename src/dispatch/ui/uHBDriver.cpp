@@ -396,10 +396,7 @@ void TFormHBDriver::importDrivers() {
 }
 
 void TFormHBDriver::pickVehicle() {
-  TxEdit* box = edits_[dispatch::DriverRecord::kVehicle];
-  TxTable table;
-  if (table.Execute("GVM23", this)) box->setText(qs(table.ResultText));
-  box->setFocus();
+  PickPhraseInto(edits_[dispatch::DriverRecord::kVehicle], "GVM23", this);
 }
 
 bool TFormHBDriver::eventFilter(QObject* watched, QEvent* event) {

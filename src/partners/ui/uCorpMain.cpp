@@ -763,22 +763,12 @@ constexpr char kPositionPhrases[] = "QMM26";
 
 void TFormCorpMain::pickInto(TxEdit* box) {
   if (state_->browsing()) return;
-  bool picked = false;
   if (box == edits_[qmc::date]) {
-    std::string date;
-    if ((picked = SelectDate(date))) box->setText(qs(date));
+    PickDateInto(box);
   } else {
-    TxTable table;
     const bool position = box == edits_[qmc::position];
-    if ((picked = table.Execute(position ? kPositionPhrases : qmc::category, this)))
-      box->setText(qs(position ? CutText(table.ResultText, 10) : table.ResultText));
+    PickPhraseInto(box, position ? kPositionPhrases : qmc::category, this, position ? 10 : 0);
   }
-  // The caret stands behind what was picked, so that anything typed next adds to it rather than going in
-  // front; a pick made moves on to the next box as Enter would.
-  box->setFocus(Qt::OtherFocusReason);
-  box->deselect();
-  box->end(false);
-  if (picked) focusNextChild();
 }
 
 bool TFormCorpMain::lookUpAddress(TxEdit* box) {
@@ -903,6 +893,8 @@ void TFormCorpMain::printCard() {
 bool TFormCorpMain::checkDuplicate(QObject* watched) {
   for (const std::string& field : settings_.duplicateTested) {
     if (watched != edits_[field]) continue;
+    // The number is looked for as the box will keep it: typed whole over the preset, with dashes or without.
+    SettleBox(edits_[field]);
     const std::string typed = str(edits_[field]->text());
     if (IsBlank(typed)) return false;
     const std::string text = partners::DuplicateSearchText(typed);

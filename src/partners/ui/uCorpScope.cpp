@@ -113,8 +113,7 @@ bool TFormCorpScope::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && name == QLatin1String("xEditFQMM04")) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && IsBlank(str(box->text()))) {
-      TxTable table;
-      if (table.Execute("QMM04", this)) box->setText(qs(table.ResultText));
+      PickPhraseInto(box, "QMM04", this);
       return true;
     }
   } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {

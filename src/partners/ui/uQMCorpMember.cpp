@@ -296,7 +296,5 @@ void TFormQMCorpMember::cancelRow() { enter(CardState::State::Browse); }
 
 void TFormQMCorpMember::pickPosition() {
   if (state_->browsing()) return;
-  TxTable table;
-  if (table.Execute("QMM26", this)) edits_[kPosition]->setText(qs(table.ResultText));
-  edits_[kPosition]->setFocus();
+  PickPhraseInto(edits_[kPosition], "QMM26", this);
 }

@@ -505,9 +505,7 @@ void TFormQMLstMain::pickDate(TxEdit* into) {
 
 void TFormQMLstMain::pickContent() {
   if (state_->browsing()) return;
-  TxTable table;
-  if (table.Execute("QMLST03", this)) edits_[R::kContent]->setText(qs(table.ResultText));
-  edits_[R::kContent]->setFocus();
+  PickPhraseInto(edits_[R::kContent], "QMLST03", this);
 }
 
 void TFormQMLstMain::tabChanged(int index) {

@@ -363,14 +363,10 @@ void TFormQMModelMain::lookUpPartner() {
 
 void TFormQMModelMain::pickDate() {
   if (state_->browsing()) return;
-  std::string date;
-  if (SelectDate(date)) edits_[partners::qmmodel::shipDate]->setText(qs(date));
-  edits_[partners::qmmodel::shipDate]->setFocus();
+  PickDateInto(edits_[partners::qmmodel::shipDate]);
 }
 
 void TFormQMModelMain::pickPhrase(const char* field, const char* code) {
   if (state_->browsing()) return;
-  TxTable table;
-  if (table.Execute(code, this)) edits_[field]->setText(qs(table.ResultText));
-  edits_[field]->setFocus();
+  PickPhraseInto(edits_[field], code, this);
 }

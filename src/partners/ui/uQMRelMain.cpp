@@ -114,14 +114,11 @@ TFormQMRelMain::TFormQMRelMain(QWidget* parent)
       cardGrid->addWidget(chooser, b.row, b.column);
       const bool date = std::string_view(b.field) == R::kDate;
       connect(chooser, &QPushButton::clicked, this, [this, date, e] {
-        if (date) {
-          std::string chosen;
-          if (SelectDate(chosen)) e->setText(qs(chosen));
-        } else {
-          TxTable phrases;
-          if (phrases.Execute("QMM26", this)) e->setText(qs(CutText(phrases.ResultText, 10)));
+        if (!date) {
+          PickPhraseInto(e, "QMM26", this, 10);
+          return;
         }
-        e->setFocus();
+        PickDateInto(e);
       });
     } else {
       cardGrid->addWidget(new QLabel(qs(b.label), card_), b.row, b.column);

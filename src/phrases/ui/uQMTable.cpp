@@ -16,7 +16,10 @@
 #include "base/startup.h"
 #include "base/text.h"
 #include "base/ui/FormLayout.h"
+#include "base/textwidth.h"
 #include "base/ui/TableModel.h"
+#include "base/ui/BoxRules.h"
+#include "base/ui/TxEdit.h"
 #include "phrases/ui/uQMTableData.h"
 #include "xbase/Table.h"
 
@@ -243,4 +246,14 @@ bool TxTable::Execute(std::string_view code, QWidget* owner) {
   }
   table.close();
   return ok;
+}
+
+bool PickPhraseInto(TxEdit* box, std::string_view code, QWidget* owner, int width) {
+  TxTable picker;
+  if (!picker.Execute(code, owner)) {
+    box->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  TakeChosen(box, QString::fromStdString(width > 0 ? CutText(picker.ResultText, width) : picker.ResultText));
+  return true;
 }

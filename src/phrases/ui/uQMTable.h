@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TableModel;
+class TxEdit;
 
 class TxTable {
 public:
@@ -29,6 +30,11 @@ public:
   // Shows the picker for the list `code`; true when the user chose with "자료선택[Ent]".
   bool Execute(std::string_view code, QWidget* owner = nullptr);
 };
+
+// The phrase pick of every window: the picker for the list `code`; the phrase chosen (cut to `width` bytes
+// when given) goes into `box` as a value chosen for it (TakeChosen, base/ui/BoxRules.h): the caret behind it and the focus
+// on the next box. False, with the box left as it was, when nothing was chosen.
+bool PickPhraseInto(TxEdit* box, std::string_view code, QWidget* owner, int width = 0);
 
 class TFormQMTable : public DialogFrame {
   Q_OBJECT

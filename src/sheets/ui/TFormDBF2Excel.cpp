@@ -39,6 +39,20 @@ constexpr std::size_t kProgressStep = 512;
 // Trimmed as the spreadsheet cells are (blanks and control characters), not as Qt trims white space.
 std::string trimmedCell(const QString& s) { return sheet::trimCell(s.toStdString()); }
 
+// Which of the chosen columns hold a number field of the table (dBase type N): their cells go out as number
+// cells. Text fields keep every character ("007", "15억"), and computed cells and names the table lacks stay text.
+std::vector<bool> numberColumns(const xb::Table& table, const std::vector<sheet::TableColumn>& columns,
+                                const std::vector<int>& chosen) {
+  std::vector<bool> out(chosen.size(), false);
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const auto c = static_cast<std::size_t>(chosen[k]);
+    if (c >= columns.size() || sheet::userCellNumber(columns[c].field) >= 0) continue;
+    const int field = table.fieldIndex(columns[c].field);
+    out[k] = field >= 0 && table.field(field).type == 'N';
+  }
+  return out;
+}
+
 }  // namespace
 
 TFormDBF2Excel::TFormDBF2Excel(QWidget* owner)
@@ -177,6 +191,7 @@ bool TFormDBF2Excel::save() {
 // the filling (what is filled is written).
 bool TFormDBF2Excel::buildPreview(const std::vector<int>& chosen) {
   std::vector<sheet::Row> rows;
+  numeric_.clear();
   TFormProgressTerm progress;
   progress.SetTitle(QStringLiteral("셀(Cell)전환작업 진행중"));
   const auto add = [&](const sheet::Row& row) {
@@ -193,6 +208,7 @@ bool TFormDBF2Excel::buildPreview(const std::vector<int>& chosen) {
     progress.SetMax(static_cast<int>(taken));
     progress.show();
     sheet::tableRows(*SourceTable, columns_, chosen, OnUserCell, taken, add);
+    numeric_ = numberColumns(*SourceTable, columns_, chosen);
   } else if (SourceMode == "ADV") {
     if (!SourceGrid) return false;
     const auto available = static_cast<std::size_t>(SourceGrid->rowCount());
@@ -201,6 +217,9 @@ bool TFormDBF2Excel::buildPreview(const std::vector<int>& chosen) {
     progress.SetMax(n);
     progress.show();
     bool going = add(sheet::pickCells(captions_, chosen));
+    // A grid stands its numbers right-aligned: those columns go out as number cells.
+    for (int c : chosen)
+      numeric_.push_back((SourceGrid->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight) != 0);
     sheet::Row source(captions_.size());
     for (int r = 0; r < n && going; ++r) {
       for (std::size_t c = 0; c < source.size(); ++c)
@@ -254,9 +273,16 @@ bool TFormDBF2Excel::writeFile(const QString& file) {
   progress.SetMax(static_cast<int>(rows.size()));
   progress.show();
   try {
-    sheet::writeXlsx(path, rows, [&](std::size_t n) {
-      if (n % kProgressStep == 0) progress.SetPosition(static_cast<int>(n));
-    });
+    // The title row as text, then each row with its number columns as numbers, which a spreadsheet totals.
+    sheet::XlsxWriter writer(path);
+    for (const sheet::Row& row : rows) {
+      if (writer.rows() == 0)
+        writer.addRow(row);
+      else
+        writer.addRow(row, numeric_);
+      if (writer.rows() % kProgressStep == 0) progress.SetPosition(static_cast<int>(writer.rows()));
+    }
+    writer.close();
   } catch (const std::exception& e) {
     progress.hide();
     QApplication::beep();

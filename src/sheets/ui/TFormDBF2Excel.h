@@ -75,6 +75,7 @@ private:
   std::vector<std::string> captions_;
   std::vector<sheet::TableColumn> columns_;
   std::vector<sheet::Row> buffer_;  // "SDF": the buffer's rows, captions first
+  std::vector<bool> numeric_;       // the preview's columns written as number cells
   std::size_t rowCap_ = sheet::kMaxDataRows;
   std::function<void(const QString&)> openFile_;
   bool loaded_ = false;

@@ -328,7 +328,7 @@ TEST_F(TxEditForm, AmountDateTimeAndMobileBoxesEndAsTheirRulesSay) {
       {"a time typed behind a click into the minutes", "99:99", "", 3, 0, "0830", "08:30", nullptr},
       {"seconds past the minute", "99:99:99", "", -1, 0, "103061", "10:30:61", "입력한 시간이 올바르지 않습니다 (10:30:61).\r\r시간을 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요."},
       {"the rest of a mobile number", "###-##########", "01", 2, 10, "012345678", "010-12345678  ", nullptr},
-      {"the untouched 01", "###-##########", "01", 2, 10, "", "01 -          ", nullptr},
+      {"the untouched 01", "###-##########", "01", 2, 10, "", "01", nullptr},  // never the mask's dash
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -408,6 +408,9 @@ TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
       {"whole number after the 01 of a mobile mask", "###-##########", "01", 2, "01012345678", true, "010-1234-5678"},
       {"whole number after the 0 of a mobile mask", "###-##########", "01", 1, "01012345678", true, "010-1234-5678"},
       {"whole number with its dashes", "", "01", -1, "010-1234-5678", true, "010-1234-5678"},
+      {"whole number with dashes filling the box", "", "01", -1, "010-9876-5432", true, "010-9876-5432"},
+      {"whole number with blanks over a mobile mask", "###-##########", "01", 2, "010 9876 5432", true,
+       "010-9876-5432"},
       {"the rest after the 01 of a mobile mask", "###-##########", "01", 2, "012345678", true, "010-1234-5678"},
       {"whole number over a stored one", "###-##########", "010-1111-2222", 1, "01033334444", true, "010-3333-4444"},
       {"whole number behind a plain 01", "", "01", -1, "01012345678", true, "010-1234-5678"},
@@ -424,6 +427,7 @@ TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
     form.layout()->addWidget(next);
     MarkTelephoneBox(field, c.telephone);
     field->setTextFormat(QString::fromUtf8(c.format));
+    field->setMaxLength(14);  // a telephone field's width: the dashes typed with a number take none of it
     field->setText(QString::fromUtf8(c.written));
     focus(field);
     if (c.selectFrom >= 0) {
@@ -439,6 +443,78 @@ TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
     EXPECT_EQ(field->text().trimmed().toStdString(), c.readBack);
     delete field;
     delete next;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// What a save reads from the box it is pressed in is what leaving would have left there: the whole number over
+// the preset, a telephone in its one form, a time of three digits, an amount with its separators.
+TEST_F(TxEditForm, ASaveReadsTheBoxItIsPressedInAsLeavingWouldLeaveIt) {
+  const struct {
+    const char* name;
+    const char* format;
+    bool telephone;
+    const char* written;
+    const char* typed;
+    const char* read;
+  } cases[] = {
+      {"a mobile over its preset", "", true, "01", "01011112222", "010-1111-2222"},
+      {"a mobile mask over its preset", "###-##########", true, "01", "01011112222", "010-1111-2222"},
+      {"a telephone typed bare", "####-#########", true, "", "0312345678", "031 -234-5678"},
+      {"a time of three digits", "99:99", false, "", "830", "08:30"},
+      {"an amount", ",999", false, "", "1234567", "1,234,567"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxEdit* box = edits[0];
+    MarkTelephoneBox(box, c.telephone);
+    box->setTextFormat(QString::fromUtf8(c.format));
+    box->setText(QString::fromUtf8(c.written));
+    focus(box);
+    box->deselect();
+    box->end(false);
+    for (QChar ch : QString::fromUtf8(c.typed)) typeText(box, QString(ch));
+    SettleFocusedBox();
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().trimmed().toStdString(), c.read);
+    box->setTextFormat(QString());
+    box->clear();
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A click anywhere into a box that holds nothing yet types from its start: a masked box clicked at its right end
+// or in its middle, and a plain box that a card starts with a blank.
+TEST_F(TxEditForm, AnEmptyBoxClickedAnywhereIsTypedFromItsStart) {
+  const struct {
+    const char* name;
+    const char* format;
+    bool telephone;
+    const char* written;
+    double clickAt;  // a share of the box's width
+    const char* typed;
+    const char* read;
+  } cases[] = {
+      {"a date clicked in its middle", "9999.99.99", false, "", 0.5, "20261214", "2026.12.14"},
+      {"a telephone mask clicked at its end", "####-#########", true, "", 0.95, "0312345678", "0312-345678"},
+      {"a mobile mask clicked behind its preset", "###-##########", true, "01", 0.95, "012345678", "010-12345678"},
+      {"a blank text box clicked in its middle", "", false, " ", 0.5, "ABC", "ABC"},
+      {"a blank text box clicked at its end", "", false, "   ", 0.95, "가나", "가나"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxEdit* box = edits[1];
+    MarkTelephoneBox(box, c.telephone);
+    box->setTextFormat(QString::fromUtf8(c.format));
+    box->setText(QString::fromUtf8(c.written));
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(box->width() * c.clickAt), box->height() / 2));
+    ASSERT_TRUE(box->hasFocus());
+    for (QChar ch : QString::fromUtf8(c.typed)) typeText(box, QString(ch));
+    EXPECT_EQ(box->text().trimmed().toStdString(), c.read);
+    focus(edits[2]);
+    box->setTextFormat(QString());
+    box->clear();
   }
   EXPECT_TRUE(messages.empty());
 }

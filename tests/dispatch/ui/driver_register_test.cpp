@@ -118,7 +118,7 @@ TEST_F(DriverWindows, NewCardFromTheKeysIsOnDiskWithItsSearchKey) {
   w.close();
 }
 
-// A new driver's name, Enter, and the mobile box that shows "01 -": the whole number typed over it, the rest
+// A new driver's name, Enter, and the mobile box that holds "01": the whole number typed over it, the rest
 // of the number typed behind it, or nothing.
 TEST_F(DriverWindows, AMobileTypedAfterTheNameIsStoredAsTheNumberTyped) {
   struct Case {
@@ -127,7 +127,7 @@ TEST_F(DriverWindows, AMobileTypedAfterTheNameIsStoredAsTheNumberTyped) {
     const char* stored;
   } cases[] = {
       {"the whole number", "01012345678", "010-1234-5678"},
-      {"the rest behind the 0", "1012345678", "010-1234-5678"},
+      {"the rest behind the 01", "012345678", "010-1234-5678"},
       {"nothing typed", "", ""},
   };
   int number = 0;
@@ -142,7 +142,7 @@ TEST_F(DriverWindows, AMobileTypedAfterTheNameIsStoredAsTheNumberTyped) {
     type(w.edit("KWN03"), QStringLiteral("박민수"));
     QTest::keyClick(w.edit("KWN03"), Qt::Key_Return);
     ASSERT_EQ(w.focusWidget(), w.edit("KWN06"));
-    EXPECT_EQ(w.edit("KWN06")->text().trimmed(), QStringLiteral("01 -"));
+    EXPECT_EQ(w.edit("KWN06")->text().trimmed(), QStringLiteral("01"));
     type(w.edit("KWN06"), QString::fromUtf8(c.typed));
     QTest::keyClick(w.edit("KWN06"), Qt::Key_Return);
     QTest::keyClick(w.edit("KWN03"), Qt::Key_F12);

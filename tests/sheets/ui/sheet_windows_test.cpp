@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTest>
 #include <unistd.h>
+#include <zip.h>
 
 namespace fs = std::filesystem;
 using sheet::Row;
@@ -145,6 +146,65 @@ TEST_F(SheetWindows, YesWithoutASpreadsheetProgramSaysSoNamingTheFile) {
   EXPECT_EQ(messages[1], NoViewerMessage(out.string()));
   EXPECT_NE(messages[1].find("XLSX 파일을 열 수 있는 프로그램이 없습니다."), std::string::npos);
   EXPECT_NE(messages[1].find(out.string()), std::string::npos);
+}
+
+// The sheet's first worksheet as stored in the file.
+static std::string sheetXml(const fs::path& file) {
+  int err = 0;
+  zip_t* z = zip_open(file.string().c_str(), ZIP_RDONLY, &err);
+  if (!z) return "<no zip>";
+  std::string out;
+  if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
+    char buf[4096];
+    zip_int64_t n;
+    while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    zip_fclose(f);
+  }
+  zip_discard(z);
+  return out;
+}
+
+// One cell's XML ("B2"): a number cell carries no type, a text cell t="inlineStr" or t="s".
+static std::string cellXml(const std::string& xml, const std::string& ref) {
+  const auto at = xml.find("<c r=\"" + ref + "\"");
+  return at == std::string::npos ? std::string() : xml.substr(at, xml.find("</c>", at) - at);
+}
+
+// A table's number fields go out as number cells, which a spreadsheet totals (a cash book's amounts); its text
+// fields stay text to the byte, figures in words ("15억") and leading zeros ("007") included.
+TEST_F(SheetWindows, NumberFieldsGoOutAsNumberCellsAndTextFieldsAsTyped) {
+  const std::string cash = (dir.path() / "CASH.DBF").string();
+  xb::Table::create(cash, {{"QMB02", 'C', 26}, {"QMB11", 'N', 9}, {"QMC12", 'C', 18}});
+  {
+    xb::Table t;
+    t.open(cash, xb::OpenMode::Exclusive);
+    t.append();
+    t.setString("QMB02", "운송수입");
+    t.setInt(t.fieldIndex("QMB11"), 1550000);
+    t.setString("QMC12", "15억");
+    t.post();
+    t.append();
+    t.setString("QMB02", "007");
+    t.setInt(t.fieldIndex("QMB11"), -30000);
+    t.post();
+  }
+  xb::Table t;
+  t.open(cash);
+  TFormDBF2Excel f;
+  f.SourceTable = &t;
+  f.SettingsKey = "CASH.DBF";
+  f.ColumnList = {{"QMB02", "적요"}, {"QMB11", "수입"}, {"QMC12", "년매출액"}};
+  f.OutputFileName = out.string();
+  f.setFileOpener([](const QString&) {});
+  ASSERT_TRUE(f.save());
+  EXPECT_EQ(sheet::readSheet(out), (std::vector<Row>{{"적요", "수입", "년매출액"}, {"운송수입", "1550000", "15억"}, {"007", "-30000"}}));
+  const std::string xml = sheetXml(out);
+  for (const auto& [ref, value] : {std::pair{"B2", "1550000"}, std::pair{"B3", "-30000"}}) {
+    const std::string cell = cellXml(xml, ref);
+    EXPECT_NE(cell.find(std::string("<v>") + value + "</v>"), std::string::npos) << cell;
+    EXPECT_EQ(cell.find("t=\""), std::string::npos) << cell;
+  }
+  for (const char* text : {"A2", "A3", "C2", "B1"}) EXPECT_NE(cellXml(xml, text).find("t=\""), std::string::npos) << text;
 }
 
 TEST_F(SheetWindows, OverwriteRefusedLeavesTheFileAndAFailedWriteSaysSo) {
