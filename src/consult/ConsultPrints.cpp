@@ -178,8 +178,8 @@ void TQMPrt3L::Execute(const std::string& title) {
   if (!LoadPrintForm(folder, kTemplate, Lines, kLastLine)) return;
   Failed = false;
   // The receipt goes to its own device: no system printer, no print set-up; it is the consultation the
-  // register stands on.
-  if (!Consults || Consults->recNo() == 0 || Consults->eof()) return;
+  // register stands on. A register moved to its last row stands on it with its end flag set: that row prints.
+  if (!Consults || Consults->recNo() == 0) return;
   PrintSlip();
 }
 

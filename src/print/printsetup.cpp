@@ -22,9 +22,11 @@ std::string PrintSetupSection(const std::string& reportKey) {
 
 std::span<const LayoutPage> ShippedLayoutPages() {
   // A portrait A4 page holds 91 columns at 12 an inch after the margin, 114 at 15; a landscape one 132, 166
-  // and, for the company list of document lines with its thirteen columns, 189 at 17.
+  // and, for the company list of document lines with its thirteen columns, 189 at 17. A layout is set by the
+  // end of its widest field filled whole, not by its markers: the driver list's address (40 wide from column
+  // 117) needs 156, a customer's runs in the first and third layout their goods (24 from column 78) 101.
   static constexpr LayoutPage pages[] = {
-      {"HBPRT#01", true, "12"},  {"HBPRT#02", true, "12"},  {"HBPRT#52", true, "12"},  {"HBPRT#53", true, "12"},
+      {"HBPRT#01", true, "15"},  {"HBPRT#C1", false, "15"}, {"HBPRT#C3", false, "15"},  {"HBPRT#02", true, "12"},  {"HBPRT#52", true, "12"},  {"HBPRT#53", true, "12"},
       {"HBPRT#C2", true, "12"},  {"KWPRT#31", true, "15"},  {"KWPRT#35", false, "15"}, {"KWPRT#42", true, "12"},
       {"QMPRT#32", true, "12"},  {"QMPRT#44", true, "15"},  {"QMPRT#48", true, "17"},  {"QMPRT#51", true, "12"},
       {"QMPRT#52", true, "12"},  {"QMPRT#53", false, "15"}, {"QMPRT#91", true, "12"},  {"QMPRT#92", false, "15"},

@@ -18,6 +18,7 @@
 
 #include "address/ui/TxZipCode.h"
 #include "address/zipcode.h"
+#include "base/boxrules.h"
 #include "base/MessageBox.h"
 #include "base/RecordPicture.h"
 #include "base/handover.h"
@@ -896,7 +897,8 @@ bool TFormCorpMain::checkDuplicate(QObject* watched) {
     // The number is looked for as the box will keep it: typed whole over the preset, with dashes or without.
     SettleBox(edits_[field]);
     const std::string typed = str(edits_[field]->text());
-    if (IsBlank(typed)) return false;
+    // The "01" a new card starts a mobile with is no number: looking for it would list every partner.
+    if (IsBlank(typed) || boxrules::OnlyMobilePreset(typed)) return false;
     const std::string text = partners::DuplicateSearchText(typed);
     xb::Table own;
     OpenPartnerTable(folder_, own, false);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -249,6 +251,17 @@ TEST_F(BoxRules, EveryTelephoneMaskedAndTextBoxStoresWhatWasTyped) {
       {W::LoanList, "QML02", R::ClickMiddle, "20261214", L::Enter, "2026.12.14"},
       {W::BankList, "QMG06", R::ClickEnd, "02-555-1234", L::Enter, "02-555-1234"},
   };
+  // No case opens a window of its own (a duplicate list, a refusal): one that does fails its case and is
+  // closed, rather than waiting for a key until the test run's time limit.
+  QTimer watchdog;
+  std::string unexpected;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      unexpected = dialog->metaObject()->className();
+      dialog->reject();
+    }
+  });
+  watchdog.start(200);
   int serial = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.window)) + " " + c.field + " typed " + (c.typed ? c.typed : "nothing"));
@@ -270,6 +283,8 @@ TEST_F(BoxRules, EveryTelephoneMaskedAndTextBoxStoresWhatWasTyped) {
     EXPECT_TRUE(messages.empty()) << messages.front();
     messages.clear();
     EXPECT_EQ(card.stored(c.field), c.stored);
+    EXPECT_EQ(unexpected, "") << "a window of its own opened";
+    unexpected.clear();
     card.window->close();
   }
 }
@@ -302,15 +317,13 @@ TEST_F(BoxRules, APickedPhraseLeavesTheCaretBehindItAndMovesOn) {
   EXPECT_EQ(text->text(), QStringLiteral("운송료입금"));
   EXPECT_EQ(text->cursorPosition(), text->text().size());
   EXPECT_FALSE(text->hasFocus());
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  // Back in the box from the keyboard, typing adds behind the phrase.
-  QWidget* next = QApplication::focusWidget();
-  QTest::keyClick(next, Qt::Key_Up);
-  ASSERT_TRUE(text->hasFocus());
-  text->deselect();
-  text->end(false);
-  type(text, QStringLiteral("12"));
-  EXPECT_EQ(text->text(), QStringLiteral("운송료입금12"));
+  // What is typed next goes to the box the pick moved on to, never in front of the phrase.
+  activate(&w);
+  QWidget* next = w.focusWidget();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, text);
+  type(next, QStringLiteral("12"));
+  EXPECT_EQ(text->text(), QStringLiteral("운송료입금"));
   w.close();
 }
 

@@ -7,8 +7,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,8 @@
 #include "callerid/ui/uQMCallerSum.h"
 #include "support/CarrierDoubles.h"
 #include "support/Modal.h"
+#include "support/PdfPrint.h"
+#include "support/SourceTree.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -224,6 +228,29 @@ TEST_F(CallLogMenuTest, TheTotalsCountBothTablesAndTheSerialRepairMakesNeighbour
   EXPECT_EQ(totals.counts()[2][1], 1);
   EXPECT_EQ(TrimBlanks(totals.grid()->item(32, 3)->text().toStdString()), "2");
   EXPECT_EQ(totals.grid()->item(0, 0)->text(), QStringLiteral("  2024年"));
+}
+
+// The year's totals printed from the window with F9 at the report's default set-up: the one page the year
+// fills, its figures under their months.
+TEST_F(CallLogMenuTest, TheYearsTotalsPrintOnOnePage) {
+  ASSERT_FALSE(PopplerMissing()) << "poppler-utils are not installed";
+  std::filesystem::create_directories(dir.path() / "sys");
+  std::filesystem::copy_file(SourceTree() / "data/sys/QMPRT#32.TXT", dir.path() / "sys" / "QMPRT#32.TXT");
+  addCalls(false, {{"2024.03.01 10:00", "111"}, {"2024.03.02 10:00", "222"}, {"2024.12.31 10:00", "333"}});
+  TFormQMCallerSum totals(nullptr, dir.path());
+  totals.show();
+  while (totals.year() > 2024) totals.SpeedButtonPriorMonthClick();
+  const QString pdf = QString::fromStdString((dir.path() / "totals.pdf").string());
+  // The PDF's text has its blanks as control characters or none at all: compared without them.
+  const QString text = PrintToPdf(pdf, [&] {
+                         QApplication::setActiveWindow(&totals);
+                         QTest::keyClick(&totals, Qt::Key_F9);
+                       }).remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+  EXPECT_EQ(PdfPageCount(pdf), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("2024년도통화량집계"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("년간통화량합계:3("))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("CELL"))) << text.toStdString();
+  EXPECT_TRUE(told.empty()) << told.front();
 }
 
 TEST_F(CallLogMenuTest, TheSerialRepairReportsTheRowsChanged) {

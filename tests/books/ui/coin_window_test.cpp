@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 #include "base/handover.h"
+#include "phrases/phrases.h"
 #include "base/ui/FindNextDialog.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -122,6 +125,47 @@ TEST_F(CoinWindow, ANewEntryIsSavedWithItsBalanceAndVat) {
   EXPECT_EQ(e.vat, 909);
   EXPECT_TRUE(e.vatIncluded);
   EXPECT_EQ(w.positionLabel()->text(), QStringLiteral("1 / 1"));
+}
+
+// Enter in the blank description opens the description picker: the description first, each column titled
+// with what it holds; Enter takes the phrase, its kind moves the focus to the income, and F12 stores it.
+TEST_F(CoinWindow, TheDescriptionPickerShowsTheDescriptionFirstAndItsChoiceIsStored) {
+  {
+    xb::Table phrases;
+    OpenPhraseTable(dir.path(), phrases);
+    for (const auto& [description, kind] : {std::pair{"운송수입", "수입"}, {"유류비", "지출"}}) {
+      phrases.append();
+      phrases.setString("QMB0211", description);
+      phrases.setString("QMB0212", kind);
+      phrases.post();
+    }
+  }
+  QApplication::setActiveWindow(&w);
+  w.keys()->press(Qt::Key_F2);
+  std::vector<QString> headings;
+  QString firstCell;
+  onNextModal([&](QWidget* picker) {
+    auto* grid = picker->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(grid);
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+      headings.push_back(grid->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString());
+    firstCell = grid->model()->index(0, header->logicalIndex(0)).data().toString().trimmed();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+  });
+  w.editDescription()->setFocus();
+  QTest::keyClick(w.editDescription(), Qt::Key_Return);
+  EXPECT_EQ(headings, (std::vector<QString>{QStringLiteral("금전적요"), QStringLiteral("계정코드"), QStringLiteral("순번")}));
+  EXPECT_EQ(firstCell, QStringLiteral("운송수입"));
+  EXPECT_EQ(w.editDescription()->text().trimmed(), QStringLiteral("운송수입"));
+  EXPECT_EQ(w.kindLabel()->text(), QStringLiteral("수입"));
+  EXPECT_EQ(QApplication::focusWidget(), w.editIncome());
+  QTest::keyClicks(w.editIncome(), QStringLiteral("50000"));
+  w.keys()->press(Qt::Key_F12);
+  ASSERT_EQ(w.grid()->model()->rowCount(), 1);
+  EXPECT_EQ(currentDescription(), "운송수입");
+  EXPECT_EQ(R::read(w.table()).income, 50'000);
 }
 
 TEST_F(CoinWindow, ADayTheMonthLacksIsRefusedWithTheFocusOnTheDay) {
