@@ -80,8 +80,13 @@ void selectOnEntry(TxEdit* edit, const std::string& field) {
     });
   } else if (field == dispatch::DriverRecord::kResidentNo) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] { edit->setSelection(1, 12); });
+  } else if (field == dispatch::DriverRecord::kMobile) {
+    // A number held is selected behind its first digit, for the next to be typed over it; a mobile that holds
+    // only its "01" takes the telephone box's own entry, the caret behind it, as in every other window.
+    QObject::connect(edit, &TxEdit::entered, edit, [edit] {
+      if (!boxrules::OnlyMobilePreset(edit->text().toStdString())) edit->setSelection(1, 12);
+    });
   }
-  // The mobile takes the telephone box's own entry: the caret behind its "01", as in every other window.
 }
 
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns) {

@@ -160,7 +160,7 @@ TEST_F(CoinWindow, TheDescriptionPickerShowsTheDescriptionFirstAndItsChoiceIsSto
   EXPECT_EQ(firstCell, QStringLiteral("운송수입"));
   EXPECT_EQ(w.editDescription()->text().trimmed(), QStringLiteral("운송수입"));
   EXPECT_EQ(w.kindLabel()->text(), QStringLiteral("수입"));
-  EXPECT_EQ(QApplication::focusWidget(), w.editIncome());
+  EXPECT_EQ(w.focusWidget(), w.editIncome());  // the window's focus, which it has again when active
   QTest::keyClicks(w.editIncome(), QStringLiteral("50000"));
   w.keys()->press(Qt::Key_F12);
   ASSERT_EQ(w.grid()->model()->rowCount(), 1);

@@ -730,7 +730,9 @@ TEST_F(OrderFormTest, AddressBoxesLookTheAddressUp) {
   code->setText(QStringLiteral("135-080"));
   press(Qt::Key_Return);
   EXPECT_EQ(box(form, "EditQMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
-  EXPECT_TRUE(box(form, "EditQMM27")->text().startsWith(QStringLiteral("02  -"))) << box(form, "EditQMM27")->text().toStdString();
+  // The area code stands in its place in the box, the number left to type behind it.
+  EXPECT_TRUE(box(form, "EditQMM27")->QLineEdit::text().startsWith(QStringLiteral("02  -")))
+      << box(form, "EditQMM27")->QLineEdit::text().toStdString();
   EXPECT_EQ(QApplication::focusWidget(), box(form, "EditQMM22"));
 
   box(form, "EditQMM22")->setText(QStringLiteral("역삼"));
