@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <zip.h>
 
 #include "base/openers.h"
 #include "base/text.h"
@@ -45,6 +44,7 @@
 #include "sheets/sheettable.h"
 #include "sheets/ui/SheetWindows.h"
 #include "sheets/ui/TFormDBF2Excel.h"
+#include "support/SheetXml.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/TypeText.h"
@@ -325,28 +325,6 @@ TEST_F(BoxRules, APickedPhraseLeavesTheCaretBehindItAndMovesOn) {
   type(next, QStringLiteral("12"));
   EXPECT_EQ(text->text(), QStringLiteral("운송료입금"));
   w.close();
-}
-
-std::string sheetXml(const fs::path& file) {
-  int err = 0;
-  zip_t* z = zip_open(file.string().c_str(), ZIP_RDONLY, &err);
-  if (!z) return "<no zip>";
-  std::string out;
-  if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
-    char buf[4096];
-    zip_int64_t n;
-    while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    zip_fclose(f);
-  }
-  zip_discard(z);
-  return out;
-}
-
-// The XML of one cell ("D2"): a number cell holds its <v> with no type, a text cell carries t="inlineStr" or "s".
-std::string cellXml(const std::string& xml, const std::string& ref) {
-  const auto at = xml.find("<c r=\"" + ref + "\"");
-  if (at == std::string::npos) return {};
-  return xml.substr(at, xml.find("</c>", at) - at);
 }
 
 // The sheet exchange through the export window: the partner list's text figures typed into the card go out as text

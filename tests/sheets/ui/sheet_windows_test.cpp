@@ -18,6 +18,7 @@
 #include "base/ui/uQMEvent.h"
 #include "phrases/ui/uQMTableData.h"
 #include "phrases/ui/uQMTableImport.h"
+#include "support/SheetXml.h"
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
@@ -33,7 +34,6 @@
 #include <QTableView>
 #include <QTest>
 #include <unistd.h>
-#include <zip.h>
 
 namespace fs = std::filesystem;
 using sheet::Row;
@@ -146,28 +146,6 @@ TEST_F(SheetWindows, YesWithoutASpreadsheetProgramSaysSoNamingTheFile) {
   EXPECT_EQ(messages[1], NoViewerMessage(out.string()));
   EXPECT_NE(messages[1].find("XLSX 파일을 열 수 있는 프로그램이 없습니다."), std::string::npos);
   EXPECT_NE(messages[1].find(out.string()), std::string::npos);
-}
-
-// The sheet's first worksheet as stored in the file.
-static std::string sheetXml(const fs::path& file) {
-  int err = 0;
-  zip_t* z = zip_open(file.string().c_str(), ZIP_RDONLY, &err);
-  if (!z) return "<no zip>";
-  std::string out;
-  if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
-    char buf[4096];
-    zip_int64_t n;
-    while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    zip_fclose(f);
-  }
-  zip_discard(z);
-  return out;
-}
-
-// One cell's XML ("B2"): a number cell carries no type, a text cell t="inlineStr" or t="s".
-static std::string cellXml(const std::string& xml, const std::string& ref) {
-  const auto at = xml.find("<c r=\"" + ref + "\"");
-  return at == std::string::npos ? std::string() : xml.substr(at, xml.find("</c>", at) - at);
 }
 
 // A table's number fields go out as number cells, which a spreadsheet totals (a cash book's amounts); its text
