@@ -157,8 +157,11 @@ void print(const Figure& f) {
   if (f.aimNs > 0)
     std::printf("   aim <= %.0f ns: %s", f.aimNs, f.cpuNs <= f.aimNs ? "met" : "MISSED");
   std::printf("\n");
-  std::printf("BENCH %s ours_ns=%.1f ours_cpu_ns=%.1f median_ns=%.1f p95_ns=%.1f first_ns=%.1f calls=%zu\n", f.name,
+  // The aim and the verdict on the CPU mean close the line, as scripts/bench-figures reads them.
+  std::printf("BENCH %s ours_ns=%.1f ours_cpu_ns=%.1f median_ns=%.1f p95_ns=%.1f first_ns=%.1f calls=%zu", f.name,
               mean, f.cpuNs, median, p95, first, s.size());
+  if (f.aimNs > 0) std::printf(" aim_cpu_ns=%.0f verdict=%s\n", f.aimNs, f.cpuNs <= f.aimNs ? "ok" : "over");
+  else std::printf(" aim_cpu_ns=- verdict=no-aim\n");
 }
 
 // The work of figure `name` was not done as it should have been: said, and the program ends non-zero.
@@ -297,8 +300,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "workload W failed: %s\n", e.what());
     failed = true;
   }
-  for (const Figure& f : figures) print(f);
+  int over = 0;
+  for (const Figure& f : figures) {
+    print(f);
+    over += f.aimNs > 0 && f.cpuNs > f.aimNs;
+  }
   std::printf("process CPU time %.3f s (user and system, all threads)\n", processCpuNs() / 1e9);
+  std::printf("BENCH-RESULT size=%s figures=%zu over=%d not_done=%d\n", quick ? "quick" : "full", figures.size(), over,
+              failed ? 1 : 0);
   std::filesystem::remove_all(folder);
   return failed ? 1 : 0;
 }
