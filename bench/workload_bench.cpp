@@ -129,11 +129,25 @@ struct Figure {
 std::vector<Figure> figures;
 bool failed = false;
 
+// Profiling one figure alone (scripts/bench-profile): with ORV_BENCH_PROFILE=<figure> and
+// ORV_BENCH_PERF_CTL=<fifo>, the fifo of `perf record --control fifo:<fifo> -D -1`, perf records only while
+// that figure's calls run.
+void profile(const char* name, bool on) {
+  const char* wanted = std::getenv("ORV_BENCH_PROFILE");
+  const char* fifo = std::getenv("ORV_BENCH_PERF_CTL");
+  if (!wanted || !fifo || std::strcmp(name, wanted) != 0) return;
+  if (std::FILE* ctl = std::fopen(fifo, "w")) {
+    std::fputs(on ? "enable\n" : "disable\n", ctl);
+    std::fclose(ctl);
+  }
+}
+
 // Times `calls` calls of `call(k)`, each on the wall clock and all together on the process's CPU clock.
 Figure& timeCalls(const char* name, std::uint64_t calls, const std::function<void(std::uint64_t)>& call,
                   double aimNs = 0) {
   Figure f{name, {}, 0, aimNs};
   f.wallNs.reserve(calls);
+  profile(name, true);
   const double cpu0 = processCpuNs();
   for (std::uint64_t k = 0; k < calls; ++k) {
     const Clock::time_point t0 = Clock::now();
@@ -141,6 +155,7 @@ Figure& timeCalls(const char* name, std::uint64_t calls, const std::function<voi
     f.wallNs.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
   }
   f.cpuNs = (processCpuNs() - cpu0) / double(calls);
+  profile(name, false);
   figures.push_back(std::move(f));
   return figures.back();
 }
