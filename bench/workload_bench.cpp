@@ -129,11 +129,25 @@ struct Figure {
 std::vector<Figure> figures;
 bool failed = false;
 
+// Profiling one figure alone (scripts/bench-profile): with ORV_BENCH_PROFILE=<figure> and
+// ORV_BENCH_PERF_CTL=<fifo>, the fifo of `perf record --control fifo:<fifo> -D -1`, perf records only while
+// that figure's calls run.
+void profile(const char* name, bool on) {
+  const char* wanted = std::getenv("ORV_BENCH_PROFILE");
+  const char* fifo = std::getenv("ORV_BENCH_PERF_CTL");
+  if (!wanted || !fifo || std::strcmp(name, wanted) != 0) return;
+  if (std::FILE* ctl = std::fopen(fifo, "w")) {
+    std::fputs(on ? "enable\n" : "disable\n", ctl);
+    std::fclose(ctl);
+  }
+}
+
 // Times `calls` calls of `call(k)`, each on the wall clock and all together on the process's CPU clock.
 Figure& timeCalls(const char* name, std::uint64_t calls, const std::function<void(std::uint64_t)>& call,
                   double aimNs = 0) {
   Figure f{name, {}, 0, aimNs};
   f.wallNs.reserve(calls);
+  profile(name, true);
   const double cpu0 = processCpuNs();
   for (std::uint64_t k = 0; k < calls; ++k) {
     const Clock::time_point t0 = Clock::now();
@@ -141,6 +155,7 @@ Figure& timeCalls(const char* name, std::uint64_t calls, const std::function<voi
     f.wallNs.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
   }
   f.cpuNs = (processCpuNs() - cpu0) / double(calls);
+  profile(name, false);
   figures.push_back(std::move(f));
   return figures.back();
 }
@@ -157,8 +172,11 @@ void print(const Figure& f) {
   if (f.aimNs > 0)
     std::printf("   aim <= %.0f ns: %s", f.aimNs, f.cpuNs <= f.aimNs ? "met" : "MISSED");
   std::printf("\n");
-  std::printf("BENCH %s ours_ns=%.1f ours_cpu_ns=%.1f median_ns=%.1f p95_ns=%.1f first_ns=%.1f calls=%zu\n", f.name,
+  // The aim and the verdict on the CPU mean close the line, as scripts/bench-figures reads them.
+  std::printf("BENCH %s ours_ns=%.1f ours_cpu_ns=%.1f median_ns=%.1f p95_ns=%.1f first_ns=%.1f calls=%zu", f.name,
               mean, f.cpuNs, median, p95, first, s.size());
+  if (f.aimNs > 0) std::printf(" aim_cpu_ns=%.0f verdict=%s\n", f.aimNs, f.cpuNs <= f.aimNs ? "ok" : "over");
+  else std::printf(" aim_cpu_ns=- verdict=no-aim\n");
 }
 
 // The work of figure `name` was not done as it should have been: said, and the program ends non-zero.
@@ -297,8 +315,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "workload W failed: %s\n", e.what());
     failed = true;
   }
-  for (const Figure& f : figures) print(f);
+  int over = 0;
+  for (const Figure& f : figures) {
+    print(f);
+    over += f.aimNs > 0 && f.cpuNs > f.aimNs;
+  }
   std::printf("process CPU time %.3f s (user and system, all threads)\n", processCpuNs() / 1e9);
+  std::printf("BENCH-RESULT size=%s figures=%zu over=%d not_done=%d\n", quick ? "quick" : "full", figures.size(), over,
+              failed ? 1 : 0);
   std::filesystem::remove_all(folder);
   return failed ? 1 : 0;
 }

@@ -934,6 +934,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::printf("%u rows of %u bytes%s\n", run.rows, 600u, quick ? " (quick)" : "");
+  int figuresOver = 0, figuresShown = 0;
   for (const Figure& f : run.figures) {
     if (f.ours.ns <= 0) continue;
     std::printf("BENCH %s ours_ns=%.1f", f.name.c_str(), f.ours.ns);
@@ -943,7 +944,21 @@ int main(int argc, char** argv) {
     if (f.peer.ns > 0)
       std::printf(" sqlite_cpu_ns=%.1f cpu_speedup=%.2f", f.peer.cpuNs, f.ours.cpuNs > 0 ? f.peer.cpuNs / f.ours.cpuNs : 0.0);
     if (f.limit.ns > 0) std::printf(" limit_cpu_ns=%.1f", f.limit.cpuNs);
-    std::printf("\n");
+    // The aim and the verdict close the line, as scripts/bench-figures reads them: ahead of SQLite on CPU
+    // time, the durable append (a wait for the disk) on wall time within a tenth of it, and at --quick
+    // the three tags built in 50 ms of CPU.
+    const bool durable = f.name == "durable_append_three_tags";
+    const bool quickBuild = quick && f.name == "build_three_tags";
+    const double ratio = durable ? f.peer.ns / f.ours.ns : f.ours.cpuNs > 0 ? f.peer.cpuNs / f.ours.cpuNs : 0.0;
+    const double least = durable ? 0.9 : 1.0;
+    bool over = f.peer.ns > 0 && ratio < least;
+    if (quickBuild) over = over || f.ours.cpuNs > 50e6;
+    if (f.peer.ns > 0) std::printf(" aim=%s>=%.1f", durable ? "speedup" : "cpu_speedup", least);
+    if (quickBuild) std::printf(" aim_cpu_ns=50000000");
+    else std::printf(" aim_cpu_ns=-");
+    std::printf(" verdict=%s\n", over ? "over" : f.peer.ns > 0 || quickBuild ? "ok" : "no-aim");
+    figuresOver += over;
+    ++figuresShown;
   }
   if (touched == 0) std::puts("");
   if (run.db) sqlite3_close(run.db);
@@ -955,5 +970,7 @@ int main(int argc, char** argv) {
       undone = true;
     }
   if (run.figures.empty()) std::fprintf(stderr, "no figure was taken\n");
+  std::printf("BENCH-RESULT size=%s figures=%d over=%d not_done=%d\n", quick ? "quick" : "full", figuresShown,
+              figuresOver, undone || run.figures.empty() ? 1 : 0);
   return undone || run.figures.empty() ? 1 : 0;
 }

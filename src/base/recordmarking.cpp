@@ -3,6 +3,7 @@
 #include "base/recordmarking.h"
 
 #include "base/MessageBox.h"
+#include "xbase/CursorGuard.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -122,7 +123,13 @@ bool MarkAll(xb::Table& table, std::string_view markField, std::string_view filt
   const std::uint32_t total = table.count();
   table.setFilter(filter);
   // The rows are listed before any is written: writing the mark may move a row in the order (or out of a
-  // filter on the mark field), and a walk that changes what it walks would skip or repeat rows.
+  // filter on the mark field), and a walk that changes what it walks would skip or repeat rows. They are
+  // listed and marked in record order, the window's tag put back afterwards: which rows the filter lets
+  // through does not depend on the order, and a walk in tag order reads the rows one by one all over the
+  // file, several times the cost of reading it front to back.
+  const int order = table.indexOrder();
+  xb::CursorGuard keepOrder(table, xb::CursorGuard::Order);
+  if (order != 0) table.setIndexOrder(0);
   std::vector<std::uint32_t> rows;
   for (table.first(); !table.eof(); table.next()) rows.push_back(table.recNo());
   int marked = 0;
@@ -140,6 +147,7 @@ bool MarkAll(xb::Table& table, std::string_view markField, std::string_view filt
     ++marked;
   }
   table.commit();
+  if (order != 0) table.setIndexOrder(order);
   table.first();
   count = marked;
   markCount = marked;

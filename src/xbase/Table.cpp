@@ -39,6 +39,76 @@ constexpr std::size_t kJumpBlocks = 256;       // blocks a walk keeps, about a m
 constexpr std::uint32_t kGroupBlocks = 16;
 static_assert(kJumpBlocks % kGroupBlocks == 0, "a group lies in consecutive slots of the jump cache");
 constexpr std::size_t kPendingBytes = 1024 * 1024;
+// A tag walk that has read this many rows one by one (a month of rows in date order over a year's file)
+// reads the rows its order reaches next in record order instead, as stretches of the file with the unused
+// rows between them where those are fewer bytes than a system call is worth: first kAheadFirstRows
+// entries, twice as many each time the walk runs past them, at most kAheadBytes of rows. A walk of a few
+// screens never gets there (the jump cache serves it better: a read-ahead reads rows it may never reach).
+// Rows too far apart to share a read cost one read each, as they would without it; the more entries a
+// read-ahead takes, the closer they lie.
+constexpr std::uint32_t kAheadAfterMisses = 1024;
+constexpr std::uint32_t kAheadFirstRows = 1024;
+constexpr std::size_t kAheadBytes = 2 * 1024 * 1024;
+constexpr std::size_t kAheadGapBytes = 32 * 1024;
+constexpr std::size_t kAheadStretchBytes = 512 * 1024;
+
+// Reads the rows `order` reaches next (see kAheadAfterMisses) into its read-ahead, for the walk it was
+// started for. False, with no more read-ahead in that walk, when the file does not hold them all: the
+// walk's own reads of its rows then say what became of the file, as they would without it.
+bool readAhead(IndexOrder& order, int fd, std::uint32_t headerLength, std::uint32_t len, std::uint32_t diskCount,
+               const RecordCipher* cipher) {
+  IndexOrder::ReadAhead& a = order.readAhead();
+  const std::uint32_t most = std::uint32_t(std::max<std::size_t>(1, kAheadBytes / len));
+  order.upcoming(std::min(a.span, most), a.rows);
+  a.span = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(a.span) * 2, most));
+  // Rows not yet counted in the file are the data set's own, read from memory.
+  std::erase_if(a.rows, [diskCount](std::uint32_t r) { return r > diskCount; });
+  std::sort(a.rows.begin(), a.rows.end());
+  a.rows.erase(std::unique(a.rows.begin(), a.rows.end()), a.rows.end());
+  const std::size_t n = a.rows.size();
+  // Taken whole at once: untouched pages cost nothing, and a walk's growing read-aheads take no more.
+  if (a.dataBytes < n * len) {
+    a.dataBytes = std::size_t(most) * len;
+    a.data.reset(new char[a.dataBytes]);
+  }
+  const std::uint32_t gap = std::uint32_t(std::max<std::size_t>(1, kAheadGapBytes / len));
+  const std::uint32_t stretch = std::uint32_t(std::max<std::size_t>(1, kAheadStretchBytes / len));
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && a.rows[j] - a.rows[j - 1] <= gap && a.rows[j] - a.rows[i] < stretch) ++j;
+    const std::uint32_t from = a.rows[i];
+    const std::size_t bytes = std::size_t(a.rows[j - 1] - from + 1) * len;
+    const bool alone = j == i + 1;
+    if (!alone && a.runBytes < bytes) {
+      a.runBytes = std::size_t(stretch + gap) * len;
+      a.run.reset(new char[a.runBytes]);
+    }
+    char* at = alone ? a.data.get() + i * len : a.run.get();
+    if (!readFull(fd, at, bytes, static_cast<off_t>(headerLength + std::uint64_t(from - 1) * len))) {
+      a.rows.clear();
+      a.span = 0;
+      return false;
+    }
+    for (std::size_t k = i; k < j; ++k) {
+      char* row = a.data.get() + k * len;
+      if (!alone) std::memcpy(row, at + std::size_t(a.rows[k] - from) * len, len);
+      if (cipher) cipher->apply(a.rows[k], row + 1, len - 1);
+    }
+    i = j;
+  }
+  return true;
+}
+
+// The read-ahead's copy of row `recno` for walk `walk` (nullptr: none). A row may also lie in the jump
+// cache: a change of the row is written into both, as a later read-ahead may drop it from this one.
+char* aheadCopy(IndexOrder* order, std::uint64_t walk, std::uint32_t recno, std::size_t len) {
+  if (!order) return nullptr;
+  IndexOrder::ReadAhead& a = order->readAhead();
+  if (a.walk != walk || a.rows.empty()) return nullptr;
+  const auto at = std::lower_bound(a.rows.begin(), a.rows.end(), recno);
+  if (at == a.rows.end() || *at != recno) return nullptr;
+  return a.data.get() + std::size_t(at - a.rows.begin()) * len;
+}
 
 // Field names are ASCII, so folding a-z is the whole of their case; the C library's toupper, called per
 // character, made name lookups a good part of every record read by name.
@@ -413,13 +483,15 @@ const char* Table::readRecord(std::uint32_t recno) {
 
 char* Table::cachedJumpRecord(std::uint32_t recno) {
   if (char* p = spanRecord(recno, false)) return p;
-  if (jumpBlocks_.empty()) return nullptr;
-  const std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kJumpBlockBytes / header_.recordLength));
-  const std::uint32_t block = (recno - 1) / per;
-  const JumpBlock& b = jumpBlocks_[block % kJumpBlocks];
-  if (b.walk != jumpWalk_ || recno < b.first || recno >= b.first + b.n) return nullptr;
-  return jumpCache_.data() + (block % kJumpBlocks) * std::size_t(per) * header_.recordLength +
-         std::size_t(recno - b.first) * header_.recordLength;
+  if (!jumpBlocks_.empty()) {
+    const std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kJumpBlockBytes / header_.recordLength));
+    const std::uint32_t block = (recno - 1) / per;
+    const JumpBlock& b = jumpBlocks_[block % kJumpBlocks];
+    if (b.walk == jumpWalk_ && recno >= b.first && recno < b.first + b.n)
+      return jumpCache_.data() + (block % kJumpBlocks) * std::size_t(per) * header_.recordLength +
+             std::size_t(recno - b.first) * header_.recordLength;
+  }
+  return aheadCopy(indexOrder_, jumpWalk_, recno, header_.recordLength);
 }
 
 void Table::setJumpSpan(std::uint32_t from, std::uint32_t to) {
@@ -475,6 +547,19 @@ char* Table::spanRecord(std::uint32_t recno, bool load) {
 const char* Table::jumpRecord(std::uint32_t recno) {
   if (char* p = cachedJumpRecord(recno)) return p;
   if (char* p = spanRecord(recno, true)) return p;
+  if (indexOrder_) {
+    IndexOrder::ReadAhead& a = indexOrder_->readAhead();
+    if (a.walk != jumpWalk_) {
+      a.walk = jumpWalk_;
+      a.misses = 0;
+      a.span = kAheadFirstRows;
+      a.rows.clear();
+    }
+    // Only a row the walk stepped onto says where it goes next (a count reads rows in record order).
+    if (indexOrder_->current() == recno && ++a.misses >= kAheadAfterMisses && a.span > 0 &&
+        readAhead(*indexOrder_, fd_, header_.headerLength, header_.recordLength, diskCount_, cipher_.get()))
+      if (char* p = cachedJumpRecord(recno)) return p;
+  }
   const std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kJumpBlockBytes / header_.recordLength));
   const std::size_t blockBytes = std::size_t(per) * header_.recordLength;
   if (jumpBlocks_.empty()) {
@@ -846,7 +931,10 @@ void Table::edit() {
     if (recno_ >= cacheFirst_ && recno_ < cacheFirst_ + cacheN_)
       std::memcpy(cache_.data() + std::size_t(recno_ - cacheFirst_) * header_.recordLength, fresh.data(),
                   fresh.size());
-    if (char* kept = cachedJumpRecord(recno_)) std::memcpy(kept, fresh.data(), fresh.size());
+    char* kept = cachedJumpRecord(recno_);
+    if (kept) std::memcpy(kept, fresh.data(), fresh.size());
+    if (char* ahead = aheadCopy(indexOrder_, jumpWalk_, recno_, fresh.size()); ahead && ahead != kept)
+      std::memcpy(ahead, fresh.data(), fresh.size());
     rec_ = std::move(fresh);
   } else {
     rec_.assign(readRecord(recno_), header_.recordLength);
@@ -1101,7 +1189,10 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
   if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
     std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength, after,
                 header_.recordLength);
-  if (char* kept = cachedJumpRecord(recno)) std::memcpy(kept, after, header_.recordLength);
+  char* kept = cachedJumpRecord(recno);
+  if (kept) std::memcpy(kept, after, header_.recordLength);
+  if (char* ahead = aheadCopy(indexOrder_, jumpWalk_, recno, header_.recordLength); ahead && ahead != kept)
+    std::memcpy(ahead, after, header_.recordLength);
 }
 
 std::uint32_t Table::appendRecord(const char* rec) {

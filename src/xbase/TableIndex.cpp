@@ -351,10 +351,33 @@ uint32_t IndexOrder::admit(uint32_t r, bool forward) {
   return r;
 }
 
-uint32_t IndexOrder::first() { return admit(rawFirst(), true); }
-uint32_t IndexOrder::last() { return admit(rawLast(), false); }
-uint32_t IndexOrder::next() { return admit(rawNext(), true); }
-uint32_t IndexOrder::prior() { return admit(rawPrior(), false); }
+uint32_t IndexOrder::first() {
+  back_ = false;
+  return admit(rawFirst(), true);
+}
+uint32_t IndexOrder::last() {
+  back_ = true;
+  return admit(rawLast(), false);
+}
+uint32_t IndexOrder::next() {
+  back_ = false;
+  return admit(rawNext(), true);
+}
+uint32_t IndexOrder::prior() {
+  back_ = true;
+  return admit(rawPrior(), false);
+}
+
+void IndexOrder::upcoming(std::size_t n, std::vector<uint32_t>& out) const {
+  out.clear();
+  if (!inRange()) return;
+  IndexCursor c = cursor_;
+  while (out.size() < n) {
+    out.push_back(c.recno());
+    if (!(back_ ? c.prior() : c.next())) break;
+    if ((from_ && c.compareKey(*from_) < 0) || (to_ && c.compareKey(*to_) > 0)) break;
+  }
+}
 
 void IndexOrder::sync(uint32_t recno, const char* record) {
   nextAfterChange_.reset();

@@ -142,6 +142,26 @@ public:
   // walk continues where it was, wherever the changed row goes.
   void beforeChange(uint32_t recno);
 
+  // The record numbers of up to `n` entries from the current one on (itself first), in the direction of
+  // the last step (first and next forward, last and prior back), within the range; the cursor stays.
+  void upcoming(std::size_t n, std::vector<uint32_t>& out) const;
+  // The record of the entry the cursor stands on within the range (0: none).
+  uint32_t current() const { return here(); }
+
+  // Rows a long walk through this order will reach, read ahead of it by the table (see Table::jumpRecord)
+  // and kept for that one walk: `rows` sorted, their bytes side by side in `data`.
+  struct ReadAhead {
+    uint64_t walk = 0;    // the table's walk the rows were read for
+    uint32_t misses = 0;  // rows that walk had to read one by one
+    uint32_t span = 0;    // entries the next read-ahead takes; 0: none more in this walk
+    std::vector<uint32_t> rows;
+    // Taken as needed and never cleared or copied: all of it is read over before use.
+    std::unique_ptr<char[]> data;
+    std::unique_ptr<char[]> run;  // a stretch of the file as read, the rows picked from it
+    std::size_t dataBytes = 0, runBytes = 0;
+  };
+  ReadAhead& readAhead() { return ahead_; }
+
 private:
   uint32_t rawFirst();
   uint32_t rawLast();
@@ -160,6 +180,8 @@ private:
   std::optional<Remembered> nextAfterChange_, priorAfterChange_;
   std::function<bool(uint32_t)> exists_;
   std::string stay_;  // the entry a step leaves, to return to when the step runs out of the range
+  bool back_ = false;  // the last step went back
+  ReadAhead ahead_;
 };
 
 }  // namespace xb

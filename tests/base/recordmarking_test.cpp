@@ -120,6 +120,19 @@ TEST_F(RecordMarkingTest, MarkAllMarksEveryRowOfTheFilterAndSaysHowMany) {
   EXPECT_EQ(marked, 2);
 }
 
+TEST_F(RecordMarkingTest, MarkAllLeavesTheWindowInItsOwnOrderOnItsFirstRow) {
+  // The name order differs from the record order: 가나상사, 가나운송, 다라물류, 마바산업.
+  partners.setIndexOrder("QMM01");
+  const int nameOrder = partners.indexOrder();
+  int count = 0;
+  std::string filterText;
+  ASSERT_TRUE(MarkAll(partners, "QMM99", "QMM01 <> \"다라\"", count, filterText, markCount, code));
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(partners.indexOrder(), nameOrder);
+  EXPECT_EQ(partners.getString("QMM01"), "가나상사");
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"1", "3", "4"}));
+}
+
 TEST_F(RecordMarkingTest, MarkAllOverAFilterOnTheMarkFieldItselfMarksEachRowOnce) {
   // Marking takes rows out of this filter as it goes; every row it held at the start is still marked.
   int count = 0;

@@ -990,6 +990,86 @@ TEST(TableTagWalk, JumpsReadRowsTheFileGainedSinceAndChangesOfOthers) {
   EXPECT_EQ(sum(), std::pair(6000, std::int64_t(6000) * 6001 / 2 - 17 + 6001));
 }
 
+// A long walk in a tag's range, rows scattered over the file, reads the rows it reaches next ahead of it:
+// every row still comes out whole, in the range and in key order, forward and back, in plain and
+// enciphered tables; a row the walking data set changes shows changed when the walk comes back to it,
+// and another data set's change shows at the next walk.
+TEST(TableTagWalk, LongRangeWalksReadEveryRowWholeBothWaysAndAsChanged) {
+  for (const std::string password : {"", "12345678"}) {
+    SCOPED_TRACE(password.empty() ? "plain" : "enciphered");
+    TempDir dir;
+    const std::string path = (dir / "W.DBF").string();
+    Table::create(path, {{"KEY", 'C', 8}, {"SEQ", 'N', 8}, {"WIDE", 'C', 250}}, password);
+    constexpr int kRows = 9000;
+    const auto keyOf = [](int i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%08d", (i * 7919) % 100000);
+      return std::string(key);
+    };
+    {
+      Table t;
+      t.setPassword(password);
+      t.open(path, OpenMode::Exclusive);
+      for (int i = 1; i <= kRows; ++i) {
+        t.append();
+        t.setString("KEY", keyOf(i));
+        t.setInt("SEQ", i);
+        t.setString("WIDE", "줄 " + std::to_string(i));
+        t.post();
+      }
+      t.createIndex({{"KEY", "KEY", ""}});
+    }
+    std::vector<int> inRange;
+    for (int i = 1; i <= kRows; ++i)
+      if (keyOf(i) >= "00020000" && keyOf(i) <= "00069999") inRange.push_back(i);
+    std::sort(inRange.begin(), inRange.end(), [&](int x, int y) { return keyOf(x) < keyOf(y); });
+
+    Table a, b;
+    a.setPassword(password);
+    b.setPassword(password);
+    a.open(path);
+    b.open(path);
+    b.setIndexOrder("KEY");
+    b.setRange(std::string("00020000"), std::string("00069999"));
+    // The rows of a walk, each checked against what it says of itself.
+    const auto row = [&b](std::map<int, std::string> changed = {}) {
+      const int seq = int(b.getInt("SEQ"));
+      const auto c = changed.find(seq);
+      EXPECT_EQ(b.getString("WIDE"), c == changed.end() ? "줄 " + std::to_string(seq) : c->second) << "row " << seq;
+      EXPECT_EQ(int(b.recNo()), seq);
+      return seq;
+    };
+    std::vector<int> seen;
+    for (b.first(); !b.eof(); b.next()) seen.push_back(row());
+    EXPECT_EQ(seen, inRange);
+    seen.clear();
+    for (b.last(); !b.bof(); b.prior()) seen.push_back(row());
+    std::reverse(seen.begin(), seen.end());
+    EXPECT_EQ(seen, inRange);
+
+    // Deep in a walk, the walking data set changes its row, walks on and comes back to it.
+    b.first();
+    for (int i = 0; i < 1500; ++i) b.next();
+    const int mine = int(b.getInt("SEQ"));
+    b.edit();
+    b.setString("WIDE", "바뀜");
+    b.post();
+    for (int i = 0; i < 300; ++i) b.next();
+    for (int i = 0; i < 300; ++i) b.prior();
+    EXPECT_EQ(row({{mine, "바뀜"}}), mine);
+
+    // Another data set changes a row far ahead of a walk already made; the next walk shows it.
+    const int theirs = inRange[inRange.size() - 10];
+    ASSERT_TRUE(a.go(std::uint32_t(theirs)));
+    a.edit();
+    a.setString("WIDE", "남이 바꿈");
+    a.post();
+    seen.clear();
+    for (b.first(); !b.eof(); b.next()) seen.push_back(row({{mine, "바뀜"}, {theirs, "남이 바꿈"}}));
+    EXPECT_EQ(seen, inRange);
+  }
+}
+
 // A list walk steps on from wherever the data set was put: a go-to, the row it stood on when the list
 // was taken, or its own change; a row outside the list leaves the walk where it was, and the first and
 // last rows start afresh whatever was asked before.
