@@ -1,7 +1,7 @@
 // Counts, on a generated data folder of customers whose telephones are typed as operators type them (text
 // after the number, remarks in brackets, blanks, the number only in the information text), how many of
 // their numbers the caller lookup finds a customer for and how many the walk of every customer finds one
-// for. The two counts must be equal: the program says so and exits 1 when they are not.
+// for. Both must find every customer: the program says so and exits 1 when either misses one.
 // Usage: caller_lookup_count [--customers N]  (10,000 by default).
 #include <unistd.h>
 
@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
           std::printf("differs: %s (%s)\n", number.c_str(), typedTelephone(i).stored.c_str());
       }
       std::printf("customers %d  found by the lookup %d  found by the walk %d\n", customers, byLookup, byWalk);
-      status = byLookup == byWalk ? 0 : 1;
+      status = byLookup == byWalk && byLookup == customers ? 0 : 1;
+      // No timed figure: the work check alone, in the result line the figure script reads.
+      std::printf("BENCH-RESULT size=full figures=0 over=0 not_done=%d\n", status);
     }
   }
   std::error_code ec;

@@ -73,12 +73,19 @@ protected:
 
 TEST_F(OtherProgramStackingScreen, OrvantasRegisterAndModalDialogComeUpAbovePellinorsWindows) {
   REQUIRE_WINDOW_MANAGER();
+  // A Pellinor of its own, never handed over to one the user already runs on another display.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PELLINOR_INSTANCE"), QStringLiteral("Pellinor-stacking-test-%1").arg(getpid()));
+  pellinor.setProcessEnvironment(env);
   pellinor.start(QStringLiteral(ORV_PELLINOR), {});
   ASSERT_TRUE(pellinor.waitForStarted()) << "Pellinor did not start";
   ASSERT_TRUE(wm::waitUntil([] { return AnotherProgramKeepsAWindowOnTop(); }))
       << "Pellinor shows no stay-on-top window";
   // A second start asks the running one for its call log, which comes up in the middle of the screen.
-  QProcess::execute(QStringLiteral(ORV_PELLINOR), {});
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(ORV_PELLINOR), {});
+  second.waitForFinished(15000);
   QTest::qWait(500);
 
   for (int round = 1; round <= 3; ++round) {
