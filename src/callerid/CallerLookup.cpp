@@ -91,7 +91,7 @@ std::optional<bool> findByTelephoneTags(xb::Table& t, std::string_view number, s
   }
   Pick first{needleOf(number), 0, {}};
   Pick second{search == number ? std::string() : needleOf(search), 0, {}};
-  const int column = t.fieldIndex("QMM55");
+  const int column = t.fieldIndex(dispatch::kwm::nameKey);
   for (const std::uint32_t row : rows) {
     t.go(row);
     const std::string_view key = t.getBytes(column);
@@ -219,7 +219,7 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
   const std::string s = SearchNumber(n, settings.areaCode);
   // The seeks answer at once for a number at the end of a telephone; whatever they miss, the walk finds.
   if (findByTelephoneTags(tables.customers, n, s, settings.lastMatch).value_or(false) ||
-      findContaining(tables.customers, "QMM55", n, s, settings.lastMatch)) {
+      findContaining(tables.customers, dispatch::kwm::nameKey, n, s, settings.lastMatch)) {
     fillCustomer(tables.customers, d);
     return d;
   }
@@ -233,7 +233,7 @@ TCallerData LookupCaller(const LookupTables& tables, std::string_view number, co
 
 bool FindCustomerByWalk(xb::Table& customers, std::string_view number, const LookupSettings& settings) {
   const std::string n = TrimBlanks(number);
-  return findContaining(customers, "QMM55", n, SearchNumber(n, settings.areaCode), settings.lastMatch);
+  return findContaining(customers, dispatch::kwm::nameKey, n, SearchNumber(n, settings.areaCode), settings.lastMatch);
 }
 
 bool CallerRecordExists(const LookupTables& tables, std::string_view recordNo, std::string_view kind) {

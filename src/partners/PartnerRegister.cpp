@@ -163,7 +163,7 @@ void writeRow(xb::Table& t, const sheet::RowCells& c) {
   // went out, never cut down to a number.
   constexpr std::pair<int, const char*> kAsIs[] = {
       {3, "QMM04"},  {4, "QMM01"},  {5, "QMC08"},  {7, "QMC18"},  {9, "QMC19"},  {10, "QMC06"}, {11, "QMM18"},
-      {12, "QMM40"}, {13, "QMC09"}, {14, "QMC12"}, {15, "QMC13"}, {16, "QMC41"}, {17, "QMC43"}, {18, "QMC42"},
+      {12, "QMM40"}, {13, "QMC09"}, {14, qmc::sales}, {15, qmc::staff}, {16, "QMC41"}, {17, "QMC43"}, {18, "QMC42"},
       {19, "QMC44"}, {20, "QMM21"}, {26, "QMM31"}, {33, "QMM39"}, {34, "QMM49"}};
   for (const auto& [column, field] : kAsIs) t.setString(field, cell(column));
   constexpr std::pair<int, const char*> kPhones[] = {{6, "QMM13"},  {8, "QMM12"},  {23, "QMM27"}, {24, "QMM29"},
