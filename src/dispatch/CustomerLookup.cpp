@@ -5,6 +5,7 @@
 
 #include "base/textwidth.h"
 #include "dispatch/BoardRecord.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "xbase/Expr.h"
 
@@ -73,21 +74,25 @@ CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
   // and the lookup over every customer is then spared upper-casing each key.
   const bool letters = std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   customers.setFilter(xb::quote(text) + (letters ? " $ upper(QMM55)" : " $ QMM55") + " .and. !deleted()");
-  // One pass in record order counts the matches and finds the first; walking the number tag instead would
-  // add an index step to each of the (many) rows read.
+  // One pass in record order counts the matches and finds the one the number order puts first (the
+  // smallest number, the earlier row among equals); walking the number tag instead would add an index step
+  // to each of the (many) rows read, and a walk of the tag to the first match reads every row before it.
   CustomerSearch r;
-  std::uint32_t firstMatch = 0;
+  std::uint32_t firstInOrder = 0;
+  std::string firstNumber;
+  const int number = customers.fieldIndex(kwm::number);
   customers.setIndexOrder(0);
   for (customers.first(); !customers.eof(); customers.next()) {
-    if (firstMatch == 0) firstMatch = customers.recNo();
+    const std::string_view key = customers.getBytes(number);
+    if (firstInOrder == 0 || key < std::string_view(firstNumber)) {
+      firstInOrder = customers.recNo();
+      firstNumber.assign(key);
+    }
     ++r.matches;
   }
-  customers.setIndexOrder("QMM05");
+  customers.setIndexOrder(kwm::number);
   if (r.matches == 0) return nothingFound("해당자료가 없습니다.");
-  if (r.matches == 1)
-    customers.go(firstMatch);
-  else
-    customers.first();
+  customers.go(firstInOrder);
   if (r.matches == 1) {
     describeSingle(customers, r);
   } else {

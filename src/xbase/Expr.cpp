@@ -132,19 +132,24 @@ public:
     std::size_t i = from;
 #if defined(__SSE2__)
     // Sixteen places at a time: a field of a hundred bytes or more is searched on every row of a scan.
-    // A place is a candidate when the needle's first, middle and last bytes all match there: with two, a
-    // number in a key full of digits and dates (a telephone in the customers' search key) left a candidate
-    // on most rows to compare whole.
+    // A place is a candidate when the needle's first two, middle and last two bytes all match there: with
+    // single bytes at the ends, a mobile number sought in a key full of digits (the customers' telephones,
+    // runs of zeros) left candidates on most rows to compare whole.
     {
-      const std::size_t mid = m / 2;
+      const std::size_t mid = m / 2, second = m > 1 ? 1 : 0, beforeLast = m > 1 ? m - 2 : 0;
       const __m128i first = _mm_set1_epi8(needle_.front()), last = _mm_set1_epi8(needle_.back());
       const __m128i middle = _mm_set1_epi8(needle_[mid]);
+      const __m128i next = _mm_set1_epi8(needle_[second]), previous = _mm_set1_epi8(needle_[beforeLast]);
       for (; i + 16 <= starts; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + mid));
-        unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last)), _mm_cmpeq_epi8(c, middle))));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + second));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + beforeLast));
+        const __m128i ends = _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last));
+        const __m128i inner = _mm_and_si128(_mm_cmpeq_epi8(d, next), _mm_cmpeq_epi8(e, previous));
+        unsigned candidates = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(ends, inner), _mm_cmpeq_epi8(c, middle))));
         while (candidates) {
           std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
           if (samePrefix(h + at, needle_.data(), m)) return at;
@@ -1072,6 +1077,12 @@ std::vector<std::pair<int, int>> Expr::fieldPieces() const {
 const std::string& Expr::text() const { return impl_->text; }
 
 std::pair<int, int> Expr::bytesRead() const { return impl_->fieldBytes; }
+
+bool Expr::testsInPlace() const {
+  if (impl_->flat.empty()) return false;
+  return std::all_of(impl_->flat.begin(), impl_->flat.end(),
+                     [](const Impl::FlatAtom& a) { return a.kind != Impl::FlatAtom::Kind::Tree; });
+}
 
 std::string numberKey(double v) {
   if (v == 0) v = 0.0;  // -0 and +0 are one key

@@ -58,6 +58,9 @@ public:
   // The bytes of the fields the expression reads, [first, second); empty when it reads none (deleted()
   // reads the record's mark, which is not counted).
   std::pair<int, int> bytesRead() const;
+  // The test of firstPassing reads only the row's bytes and takes no memory (its clauses are contains
+  // searches of constant texts in fields and the deleted mark): it may run over a mapping of the file.
+  bool testsInPlace() const;
 
   Expr(Expr&&) noexcept;
   Expr& operator=(Expr&&) noexcept;

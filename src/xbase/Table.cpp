@@ -362,7 +362,10 @@ void Table::close() {
   filter_ = nullptr;
   filterScan_ = nullptr;
   filterText_.clear();
+  filterBytes_ = {0, 0};
+  filterInPlace_ = false;
   filterRange_.reset();
+  forgetMapping();
   header_ = DbfHeader{};
   count_ = diskCount_ = 0;
   pending_.clear();
@@ -413,6 +416,7 @@ const FieldDef& Table::field(std::string_view name) const { return field(indexOf
 
 void Table::resetCaches() {
   cacheFirst_ = cacheN_ = 0;
+  gatherN_ = 0;
   newWalk();
   lastJump_ = 0;
 }
@@ -592,10 +596,137 @@ const char* Table::jumpRecord(std::uint32_t recno) {
   return at + std::size_t(recno - from) * header_.recordLength;
 }
 
-// Rows [from, from + n) of the file side by side, read into the chunk cache.
-const char* Table::chunkRows(std::uint32_t from, std::uint32_t n) {
+// Rows [from, from + n) of the file, `recordLength` apart, for a look that reads only their deleted mark and
+// the bytes [piece.first, piece.second) of each. Where this data set has read them once before, they come
+// from the file's mapping: where they lie when the look tests in place, else those bytes copied into
+// gather_ (the other bytes there are not the row's). Otherwise they are read whole into the chunk cache.
+const char* Table::rowsForLook(std::uint32_t from, std::uint32_t n, std::pair<int, int> piece, bool inPlace,
+                               RowsAt& at) {
+  const std::size_t len = header_.recordLength;
+  const std::uint32_t per = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
+  const std::size_t stretch = (from - 1) / per, last = (from + n - 2) / per;
+  if (localFile_ && !cipher_ && !mapRefused_ && from + n - 1 <= diskCount_ && last < lookedOnce_.size() &&
+      lookedOnce_[stretch] && lookedOnce_[last]) {
+    const std::uint64_t offset = header_.headerLength + std::uint64_t(from - 1) * len;
+    if (map_.cover(fd_, offset + std::uint64_t(n) * len)) {
+      gatherFirst_ = from;
+      gatherWalk_ = jumpWalk_;
+      if (inPlace) {
+        gatherN_ = n;
+        gatherMapped_ = true;
+        at = RowsAt::Mapping;
+        return map_.data() + offset;
+      }
+      gatherN_ = 0;
+      gatherMapped_ = false;
+      if (gather_.size() < std::size_t(n) * len) gather_.resize(std::size_t(n) * len);
+      const std::size_t pieceAt = std::size_t(std::max(piece.first, 0));
+      const std::size_t pieceLen = piece.second > piece.first ? std::size_t(piece.second - piece.first) : 0;
+      if (gatherRowPieces(gather_.data(), map_.data() + offset, len, n, pieceAt, pieceLen)) {
+        gatherN_ = n;
+        at = RowsAt::Pieces;
+        return gather_.data();
+      }
+    }
+    // The file was cut under the mapping (or could not be mapped): pread from here on, which says so.
+    forgetMapping();
+    mapRefused_ = true;
+  }
   loadChunk(from, n);
+  if (lookedOnce_.size() <= last) lookedOnce_.resize(last + 1);
+  for (std::size_t s = stretch; s <= last; ++s) lookedOnce_[s] = true;
+  at = RowsAt::Chunk;
   return cache_.data();
+}
+
+// Of n rows at `rec`, the first the filter lets through (`passed`; n: none) and whether it is marked deleted.
+// False when the rows are the mapping's and the file was cut under it: the mapping is given up.
+bool Table::testRows(const char* rec, std::uint32_t n, RowsAt at, std::uint32_t& passed, bool& deleted) {
+  const std::size_t len = header_.recordLength;
+  if (at != RowsAt::Mapping) {
+    passed = filterScan_(rec, len, n);
+    deleted = passed < n && rec[std::size_t(passed) * len] == kDeletedMark;
+    return true;
+  }
+  struct Look {
+    Table* table;
+    const char* rec;
+    std::uint32_t n, passed;
+    bool deleted;
+  } look{this, rec, n, n, false};
+  const bool read = readMapped(
+      [](void* context) {
+        Look& l = *static_cast<Look*>(context);
+        const std::size_t stride = l.table->header_.recordLength;
+        l.passed = l.table->filterScan_(l.rec, stride, l.n);
+        l.deleted = l.passed < l.n && l.rec[std::size_t(l.passed) * stride] == kDeletedMark;
+      },
+      &look);
+  if (!read) {
+    forgetMapping();
+    mapRefused_ = true;
+    return false;
+  }
+  passed = look.passed;
+  deleted = look.deleted;
+  return true;
+}
+
+// Of n rows at `rec`, those the filter lets through and the deleted mark does not hide, added to `visible`.
+// False (and nothing added) when the rows are the mapping's and the file was cut under it.
+bool Table::countPassing(const char* rec, std::uint32_t n, RowsAt at, std::uint32_t& visible) {
+  struct Look {
+    Table* table;
+    const char* rec;
+    std::uint32_t n, visible;
+  } look{this, rec, n, 0};
+  auto count = [](void* context) {
+    Look& l = *static_cast<Look*>(context);
+    const std::size_t stride = l.table->header_.recordLength;
+    const char* r = l.rec;
+    for (std::uint32_t i = 0; i < l.n;) {
+      const std::uint32_t k = l.table->filterScan_(r, stride, l.n - i);
+      i += k;
+      r += std::size_t(k) * stride;
+      if (i >= l.n) break;
+      if (l.table->showDeleted_ || r[0] != kDeletedMark) ++l.visible;
+      ++i;
+      r += stride;
+    }
+  };
+  if (at != RowsAt::Mapping) {
+    count(&look);
+  } else if (!readMapped(count, &look)) {
+    forgetMapping();
+    mapRefused_ = true;
+    return false;
+  }
+  visible += look.visible;
+  return true;
+}
+
+// A row found in the pieces taken from the mapping, copied whole into the chunk cache for the walk to stand
+// on; left to the pread when the file was cut meanwhile.
+void Table::takeWholeRow(std::uint32_t recno) {
+  const std::size_t len = header_.recordLength;
+  if (cache_.size() < len) cache_.resize(len);
+  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * len;
+  cacheFirst_ = cacheN_ = 0;
+  if (map_.data() && at + len <= map_.size() && copyMapped(cache_.data(), map_.data() + at, len)) {
+    cacheFirst_ = recno;
+    cacheN_ = 1;
+    return;
+  }
+  forgetMapping();
+  mapRefused_ = true;
+}
+
+void Table::forgetMapping() {
+  map_.drop();
+  mapRefused_ = false;
+  lookedOnce_.clear();
+  gatherN_ = 0;
+  gatherMapped_ = false;
 }
 
 // The rows in the file are read a chunk at a time.
@@ -607,13 +738,15 @@ void Table::forEachRowField(int index, const std::function<void(std::string_view
   std::uint32_t r = 1;
   while (r <= end) {
     const std::uint32_t rows = std::min(chunk, end - r + 1);
-    const char* rec = chunkRows(r, rows);
+    RowsAt at = RowsAt::Chunk;
+    const char* rec = rowsForLook(r, rows, {f.offset, f.offset + f.width}, false, at);
     for (std::uint32_t i = 0; i < rows; ++i)
       visit(std::string_view(rec + i * len + f.offset, static_cast<std::size_t>(f.width)));
     r += rows;
   }
   // The chunk read last is not kept for a walk: it would stand for rows the walk has not reached.
   cacheFirst_ = cacheN_ = 0;
+  gatherN_ = 0;
   for (; r <= count_; ++r) visit(std::string_view(readRecord(r) + f.offset, static_cast<std::size_t>(f.width)));
 }
 
@@ -654,21 +787,34 @@ std::uint32_t Table::scanChunks(std::uint32_t r) {
   while (r <= end) {
     std::uint32_t left = 0;
     const char* rec = nullptr;
+    RowsAt at = RowsAt::Chunk;
     if (scanWalk_ == jumpWalk_ && r >= cacheFirst_ && r < cacheFirst_ + cacheN_) {
       left = cacheFirst_ + cacheN_ - r;
       rec = cache_.data() + std::size_t(r - cacheFirst_) * len;
+    } else if (gatherWalk_ == jumpWalk_ && r >= gatherFirst_ && r < gatherFirst_ + gatherN_) {
+      left = gatherFirst_ + gatherN_ - r;
+      at = gatherMapped_ ? RowsAt::Mapping : RowsAt::Pieces;
+      rec = (gatherMapped_ ? map_.data() + header_.headerLength + std::size_t(gatherFirst_ - 1) * len : gather_.data()) +
+            std::size_t(r - gatherFirst_) * len;
     } else {
-      loadChunk(r, std::min(chunk, end - r + 1));
-      scanWalk_ = jumpWalk_;
-      left = cacheN_;
-      rec = cache_.data();
+      left = std::min(chunk, end - r + 1);
+      rec = rowsForLook(r, left, filterBytes_, filterInPlace_, at);
+      if (at == RowsAt::Chunk) scanWalk_ = jumpWalk_;
     }
-    // The filter runs over the rows where they lie in the chunk; the deleted mark is read of the rows it
-    // lets through only.
-    const std::uint32_t k = filterScan_(rec, len, left);
+    // The filter runs over the rows where they lie; the deleted mark is read of the rows it lets through
+    // only. Rows cut under the mapping are read again with pread.
+    std::uint32_t k = 0;
+    bool deleted = false;
+    if (!testRows(rec, left, at, k, deleted)) continue;
     r += k;
     if (k == left) continue;
-    if (showDeleted_ || rec[std::size_t(k) * len] != kDeletedMark) break;
+    if (showDeleted_ || !deleted) {
+      if (at != RowsAt::Chunk) {
+        takeWholeRow(r);
+        scanWalk_ = jumpWalk_;
+      }
+      break;
+    }
     ++r;
   }
   if (r > end && end == count_) {
@@ -775,20 +921,14 @@ std::uint32_t Table::countVisibleRows() {
     const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
     while (r <= end) {
       const std::uint32_t rows = std::min(chunk, end - r + 1);
-      const char* rec = chunkRows(r, rows);
-      for (std::uint32_t i = 0; i < rows;) {
-        const std::uint32_t k = filterScan_(rec, len, rows - i);
-        i += k;
-        rec += std::size_t(k) * len;
-        if (i >= rows) break;
-        if (showDeleted_ || rec[0] != kDeletedMark) ++n;
-        ++i;
-        rec += len;
-      }
+      RowsAt at = RowsAt::Chunk;
+      const char* rec = rowsForLook(r, rows, filterBytes_, filterInPlace_, at);
+      if (!countPassing(rec, rows, at, n)) continue;  // cut under the mapping: read again with pread
       r += rows;
     }
     // The chunk read last is not kept for a walk: it would stand for rows the walk has not reached.
     cacheFirst_ = cacheN_ = 0;
+    gatherN_ = 0;
   }
   for (; r <= count_; ++r)
     if (visible(readRecord(r))) ++n;
@@ -808,6 +948,8 @@ void Table::clearFilter() {
   filter_ = nullptr;
   filterScan_ = nullptr;
   filterText_.clear();
+  filterBytes_ = {0, 0};
+  filterInPlace_ = false;
 }
 
 // ---------------------------------------------------------------- values
@@ -1189,6 +1331,9 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
   if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheN_)
     std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * header_.recordLength, after,
                 header_.recordLength);
+  if (!gatherMapped_ && recno >= gatherFirst_ && recno < gatherFirst_ + gatherN_)
+    std::memcpy(gather_.data() + std::size_t(recno - gatherFirst_) * header_.recordLength, after,
+                header_.recordLength);
   char* kept = cachedJumpRecord(recno);
   if (kept) std::memcpy(kept, after, header_.recordLength);
   if (char* ahead = aheadCopy(indexOrder_, jumpWalk_, recno, header_.recordLength); ahead && ahead != kept)
@@ -1421,6 +1566,7 @@ void Table::zap() {
   syncTable("테이블을 비운 것을 디스크에 기록할 수 없습니다.");
   diskCount_ = count_ = 0;
   resetCaches();
+  forgetMapping();
   if (hook_) hook_->zapped();
   clearPosition();
 }
@@ -1477,6 +1623,7 @@ void Table::pack() {
   struct stat st {};
   fstat(out, &st);
   resetCaches();
+  forgetMapping();
   ::close(fd_);
   fd_ = out;
   dev_ = st.st_dev;
@@ -1524,11 +1671,15 @@ void Table::refresh() {
     auto filter = filter_;
     auto filterScan = filterScan_;
     std::string filterText = filterText_;
+    const std::pair<int, int> filterBytes = filterBytes_;
+    const bool filterInPlace = filterInPlace_;
     close();
     open(path, mode);
     filter_ = filter;
     filterScan_ = filterScan;
     filterText_ = filterText;
+    filterBytes_ = filterBytes;
+    filterInPlace_ = filterInPlace;
     if (order) setOrder(std::move(order));
     if (tag != 0 && index_ && tag <= tagCount()) setIndexOrder(tag);
     if (hook_) hook_->refreshed();

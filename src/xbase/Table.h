@@ -12,6 +12,7 @@
 #include "xbase/Dbf.h"
 #include "xbase/Field.h"
 #include "xbase/Index.h"
+#include "xbase/MappedRows.h"
 
 #include <array>
 #include <chrono>
@@ -300,7 +301,14 @@ private:
   void writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark, bool synced = false);
   void writeCount(std::uint32_t count);
   std::uint32_t diskRecordCount();
-  const char* chunkRows(std::uint32_t from, std::uint32_t n);
+  // Where the rows handed to a look lie: whole in the chunk cache, as pieces in gather_, or in the mapping
+  // (to be read only under readMapped).
+  enum class RowsAt : std::uint8_t { Chunk, Pieces, Mapping };
+  const char* rowsForLook(std::uint32_t from, std::uint32_t n, std::pair<int, int> piece, bool inPlace, RowsAt& at);
+  bool testRows(const char* rec, std::uint32_t n, RowsAt at, std::uint32_t& passed, bool& deleted);
+  bool countPassing(const char* rec, std::uint32_t n, RowsAt at, std::uint32_t& visible);
+  void takeWholeRow(std::uint32_t recno);
+  void forgetMapping();
   void flushPending();
   void commitAppendRun();
   void requireNoAppendRun(const char* what) const;
@@ -370,11 +378,25 @@ private:
   bool eof_ = true, bof_ = true;
   std::uint32_t lockedRecord_ = 0;
 
-  // Rows are read with pread into the caches below, never through a mapping of the file: another program
-  // that cuts the file (a foreign dBase program, an older copy written over it) then leaves an error
-  // naming the table, or rows as they were, never a signal; and on a virtual machine the first touch of
-  // each page of a mapping costs several times the copy. localFile_: the table is not on a network share.
+  // Rows are read with pread into the caches below. Where a data set looks over rows it has read once
+  // already, the bytes a filter reads (and the deleted mark) are taken from a mapping of the file instead
+  // (MappedRows.h): a small part of each row and no call. The first look at a stretch of rows is always the
+  // pread, as on a virtual machine the first touch of each page of a mapping can cost several times the
+  // copy. Another program that cuts the file (a foreign dBase program, an older copy written over it) leaves
+  // an error naming the table, or rows as they were, never a signal. localFile_: not on a network share.
   bool localFile_ = false;
+  // lookedOnce_: the stretches of rows (kChunkBytes each) read with pread so far; gather_: rows
+  // [gatherFirst_, gatherFirst_ + gatherN_) as taken from the mapping by walk gatherWalk_, only those bytes
+  // (or, for a filter that tests in place, where they lie in the mapping).
+  MappedFile map_;
+  bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
+  std::vector<bool> lookedOnce_;
+  std::vector<char> gather_;
+  std::uint32_t gatherFirst_ = 0, gatherN_ = 0;
+  std::uint64_t gatherWalk_ = 0;
+  bool gatherMapped_ = false;  // the rows are not copied: they are the mapping's own
+  std::pair<int, int> filterBytes_{0, 0};  // the bytes [first, end) of a row the filter reads
+  bool filterInPlace_ = false;             // the filter's scan may run over the mapping (Expr::testsInPlace)
   std::uint32_t lastJump_ = 0;  // the row a jump read last (a walk from it reads chunks)
   // Rows a walk jumped to, read with pread (a row alone, or a group of blocks of neighbouring rows where the
   // walk dwells) and kept for the one walk (until the next first, last, go or seek): a jump to a row read

@@ -14,6 +14,8 @@ void Table::setFilter(std::string_view expression) {
     return expr->firstPassing(rec, stride, n);
   };
   filterText_ = std::string(expression);
+  filterBytes_ = expr->bytesRead();
+  filterInPlace_ = expr->testsInPlace();
 }
 
 }  // namespace xb

@@ -88,7 +88,18 @@ TEST_P(CutFiles, ADataSetOverAFileCutByAnotherProgramFailsNamingItOrReadsStaleRo
     t.open(path);
     const std::uintmax_t header = c.headerBytes ? c.headerBytes : t.headerLength();
     // A first look fills what the data set keeps: rows, memo texts and index pages.
+    // Looks in record order, each twice: the second reads the rows through the file's mapping, where a
+    // page past the cut would be a signal; t's filter tests the rows where they lie, u's copies of the
+    // bytes it reads.
+    t.setIndexOrder(0);
+    t.setFilter("\"이름\" $ NAME");
+    for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(t.count(), std::uint32_t(kRows));
+    t.clearFilter();
     t.setIndexOrder("CODE");
+    Table u;
+    u.open(path);
+    u.setFilter("N > 10");
+    for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(u.count(), std::uint32_t(kRows - 10));
     ASSERT_EQ(t.count(), std::uint32_t(kRows));
     for (int i = 0; i < 200 && !t.eof(); ++i, t.next()) ASSERT_EQ(t.getMemo("NOTE"), noteOf(int(t.getInt("N"))));
 
@@ -107,6 +118,18 @@ TEST_P(CutFiles, ADataSetOverAFileCutByAnotherProgramFailsNamingItOrReadsStaleRo
         EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
       }
     };
+    look("contains count and walk in record order", [&] {
+      t.setIndexOrder(0);
+      t.setFilter("\"이름\" $ NAME");
+      t.count();
+      for (t.first(); !t.eof(); t.next()) EXPECT_EQ(t.getString("CODE"), codeOf(int(t.getInt("N"))));
+      t.clearFilter();
+      t.setIndexOrder("CODE");
+    });
+    look("filtered count and walk in record order of another data set", [&] {
+      u.count();
+      for (u.first(); !u.eof(); u.next()) EXPECT_GT(u.getInt("N"), 10);
+    });
     look("count in the tag", [&] { t.count(); });
     look("walk in the tag", [&] {
       for (t.first(); !t.eof(); t.next()) {
@@ -128,6 +151,7 @@ TEST_P(CutFiles, ADataSetOverAFileCutByAnotherProgramFailsNamingItOrReadsStaleRo
     look("filtered walk in record order", [&] {
       for (t.first(); !t.eof(); t.next()) EXPECT_GT(t.getInt("N"), 10);
     });
+
     look("refresh and walk back", [&] {
       t.clearFilter();
       t.refresh();
@@ -136,10 +160,12 @@ TEST_P(CutFiles, ADataSetOverAFileCutByAnotherProgramFailsNamingItOrReadsStaleRo
     // What was cut away is read by some look; a memo file cut is met only where texts are read.
     EXPECT_GT(failed, 0);
     EXPECT_EQ(std::filesystem::file_size(cutPath), cut);
-    try {
-      t.close();
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+    for (Table* each : {&t, &u}) {
+      try {
+        each->close();
+      } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+      }
     }
     EXPECT_EQ(std::filesystem::file_size(cutPath), cut);
   }

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 #include "codec/codec.h"
 #include "xbase/Error.h"
+#include "xbase/Expr.h"
 #include "xbase/FileIoTesting.h"
 #include "xbase/RecordListOrder.h"
 #include "xbase/Table.h"
@@ -891,6 +892,119 @@ TEST(TableChunkWalk, FilteredAndOneFieldWalksCrossChunkEdges) {
     ASSERT_EQ(seen.size(), std::size_t(kRows));
     for (int i = 1; i <= kRows; ++i) EXPECT_EQ(seen[std::size_t(i - 1)], i);
     EXPECT_EQ(t.recNo(), 5u);
+  }
+}
+
+// Looks over rows a data set has read once take them from the file's mapping: a filter that tests in place
+// over the rows where they lie, any other over the bytes it reads copied out, one field for the one-field
+// walk. Every look must find what a fresh data set, reading with pread, finds: after another data set's
+// edits, deletes and appends, after the looking data set's own edit in the middle of a walk, and after a
+// pack under it.
+TEST(TableMappedLooks, LooksOverRowsReadBeforeFindWhatAFreshDataSetFinds) {
+  TempDir dir;
+  const std::string path = wideTable(dir, {"FLAG", 'C', 1}, "");
+  constexpr int kRows = 2000;  // four chunks of these rows
+  {
+    Table w;
+    w.open(path, OpenMode::Exclusive);
+    AppendRun run(w);
+    for (int i = 1; i <= kRows; ++i) {
+      w.append();
+      w.setString("FLAG", i % 7 == 0 ? "Y" : "N");
+      w.setInt("AMOUNT", i);
+      w.setString("PAD", "row " + std::to_string(i));
+      w.post();
+    }
+    run.commit();
+  }
+  struct Look {
+    const char* filter;
+    bool inPlace;
+  };
+  const Look looks[] = {{"\"Y\" $ FLAG .and. !deleted()", true}, {"FLAG = \"Y\" .or. AMOUNT < 20", false}};
+  const auto seen = [](Table& t) {
+    std::vector<int> out;
+    for (t.first(); !t.eof(); t.next()) {
+      EXPECT_EQ(t.getString("PAD"), "row " + std::to_string(t.getInt("AMOUNT")));
+      out.push_back(int(t.getInt("AMOUNT")));
+    }
+    return out;
+  };
+  const auto fresh = [&](const char* filter) {
+    Table t;
+    t.open(path);
+    t.setFilter(filter);
+    std::vector<int> rows = seen(t);
+    EXPECT_EQ(t.count(), rows.size()) << filter;
+    return rows;
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.filter);
+    Table reader;
+    reader.open(path);
+    EXPECT_EQ(Expr::compileFilter(look.filter, reader.fields()).testsInPlace(), look.inPlace);
+    reader.setFilter(look.filter);
+    for (int pass = 0; pass < 2; ++pass) {  // the first reads with pread, the second through the mapping
+      EXPECT_EQ(seen(reader), fresh(look.filter));
+      EXPECT_EQ(reader.count(), fresh(look.filter).size());
+    }
+    {
+      Table w;
+      w.open(path);
+      for (int r : {7, 700, 1400, 1995}) {  // passing rows on either side of the chunk edges turned away
+        ASSERT_TRUE(w.go(std::uint32_t(r)));
+        w.edit();
+        w.setString("FLAG", "N");
+        w.post();
+      }
+      for (int r : {3, 533, 1066}) {  // and others let through
+        ASSERT_TRUE(w.go(std::uint32_t(r)));
+        w.edit();
+        w.setString("FLAG", "Y");
+        w.post();
+      }
+      ASSERT_TRUE(w.go(14));
+      w.remove();
+      w.append();
+      w.setString("FLAG", "Y");
+      w.setInt("AMOUNT", int(w.recordCount()) + 1);
+      w.setString("PAD", "row " + std::to_string(w.recordCount() + 1));
+      w.post();
+    }
+    reader.refresh();  // as the windows do on their timer: the row appended is counted from here on
+    EXPECT_EQ(seen(reader), fresh(look.filter));
+    EXPECT_EQ(reader.count(), fresh(look.filter).size());
+
+    // The looking data set's own edit in the middle of its walk: the walk goes on as a fresh one finds.
+    reader.first();
+    for (int i = 0; i < 50; ++i) reader.next();
+    const int at = int(reader.getInt("AMOUNT"));
+    reader.edit();
+    reader.setString("FLAG", "N");
+    reader.post();
+    std::vector<int> rest;
+    for (reader.next(); !reader.eof(); reader.next()) rest.push_back(int(reader.getInt("AMOUNT")));
+    const std::vector<int> all = fresh(look.filter);
+    EXPECT_EQ(rest, std::vector<int>(std::upper_bound(all.begin(), all.end(), at), all.end()));
+    EXPECT_EQ(seen(reader), all);
+
+    std::vector<std::string> flags;
+    reader.forEachRowField(reader.fieldIndex("FLAG"), [&flags](std::string_view b) { flags.emplace_back(b); });
+    reader.forEachRowField(reader.fieldIndex("FLAG"), [&flags](std::string_view b) { flags.emplace_back(b); });
+    ASSERT_EQ(flags.size(), 2 * std::size_t(reader.recordCount()));
+    EXPECT_TRUE(std::equal(flags.begin(), flags.begin() + std::ptrdiff_t(flags.size() / 2),
+                           flags.begin() + std::ptrdiff_t(flags.size() / 2)));
+    EXPECT_EQ(flags[std::size_t(at - 1)], "N");
+    reader.close();
+
+    Table packer;
+    packer.open(path, OpenMode::Exclusive);
+    packer.setFilter(look.filter);
+    const std::vector<int> before = seen(packer);
+    EXPECT_EQ(seen(packer), before);
+    packer.pack();
+    EXPECT_EQ(seen(packer), before);
+    EXPECT_EQ(packer.count(), before.size());
   }
 }
 

@@ -1,0 +1,50 @@
+// A read-only shared mapping of a table file, and copies out of it that survive another program cutting
+// the file meanwhile.
+//
+// A look over many rows reads them with pread, which copies every byte of every row. Where a data set looks
+// over the same rows again (the order form's customer lookup, call after call), it takes from the mapping only
+// the bytes its filter reads: a fraction of each row, and no call. The page cache is one, so the mapping shows
+// other workstations' writes at once. A file cut by another program (a foreign dBase program, an older copy
+// written over it) turns a read of a page past its new end into SIGBUS; the copies below catch it and answer
+// false, and the caller reads with pread, which names the cut file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace xb {
+
+class MappedFile {
+public:
+  MappedFile() = default;
+  ~MappedFile() { drop(); }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // Maps at least the file's first `bytes` bytes of `fd`; false when the system refuses (the caller reads
+  // with pread). Mapping past the file's end is allowed; only bytes within it may be read.
+  bool cover(int fd, std::uint64_t bytes);
+  void drop();
+  const char* data() const { return base_; }
+  std::uint64_t size() const { return size_; }
+
+private:
+  char* base_ = nullptr;
+  std::uint64_t size_ = 0;
+  int fd_ = -1;
+};
+
+// Copies, for n rows `stride` bytes apart from `from`, each row's first byte (the deleted mark) and its
+// bytes [pieceAt, pieceAt + pieceLen) to the same places at `to`; the rest of `to` is left as it was.
+// False when the file was cut under the mapping: `to` is then partly written.
+bool gatherRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
+                     std::size_t pieceLen);
+
+// Copies n bytes from a mapping; false when the file was cut under it.
+bool copyMapped(char* to, const char* from, std::size_t n);
+
+// Runs read(context), which reads a mapping and takes no memory, no lock and nothing else it would have to
+// give back; false when the file was cut under it. An exception out of `read` passes through.
+bool readMapped(void (*read)(void* context), void* context);
+
+}  // namespace xb
