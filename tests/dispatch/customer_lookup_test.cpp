@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 using namespace dispatch;
 
@@ -106,6 +108,16 @@ TEST_F(LookupTest, FilterStaysForTheGridAndANumberIsFoundOutsideIt) {
   ASSERT_EQ(r.matches, 1u);
   ASSERT_TRUE(kwm.go(r.recNo));
   EXPECT_EQ(kwm.getString("QMM05"), "         8");
+}
+
+// The grid below the lookup lists the matches in number order from the first: a customer registered last
+// with the smallest number is the one the lookup stands on, and the rest follow in number order.
+TEST_F(LookupTest, SeveralMatchesStandOnTheFirstInNumberOrder) {
+  CustomerBuilder("5").registered("2025.03.04").name("김철호").info("한빛운수").phone("02  -777-8888").appendTo(kwm);
+  ASSERT_EQ(SearchCustomers(kwm, "김철").matches, 3u);
+  std::vector<std::string> numbers;
+  for (; !kwm.eof(); kwm.next()) numbers.push_back(kwm.getString("QMM05"));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"         5", "         7", "         9"}));
 }
 
 TEST_F(LookupTest, OrderSearchWalksTheBoard) {
