@@ -48,17 +48,13 @@ void catchBus() {
   });
 }
 
-// The copies themselves: plain loops over the mapping, with nothing to give back should they be left half-way
-// (no allocation, no lock), so that the jump out of the handler leaves the program as sound as before.
-__attribute__((noinline)) void gatherPlain(char* to, const char* from, std::size_t stride, std::uint32_t n,
-                                           std::size_t pieceAt, std::size_t pieceLen) {
-  for (std::uint32_t i = 0; i < n; ++i, to += stride, from += stride) {
-    to[0] = from[0];
-    std::memcpy(to + pieceAt, from + pieceAt, pieceLen);
-  }
-}
-
-__attribute__((noinline)) void copyPlain(char* to, const char* from, std::size_t n) { std::memcpy(to, from, n); }
+// Ends the watch on every way out of a read but the jump, where the handler has ended it.
+struct Watch {
+  explicit Watch(sigjmp_buf* guard) { tGuard = guard; }
+  ~Watch() { tGuard = nullptr; }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+};
 
 }  // namespace
 
@@ -84,27 +80,6 @@ void MappedFile::drop() {
   fd_ = -1;
 }
 
-bool gatherRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
-                     std::size_t pieceLen) {
-  catchBus();
-  sigjmp_buf guard;
-  if (sigsetjmp(guard, 0) != 0) return false;
-  tGuard = &guard;
-  gatherPlain(to, from, stride, n, pieceAt, pieceLen);
-  tGuard = nullptr;
-  return true;
-}
-
-namespace {
-// Ends the copy's watch on every way out but the jump, where the handler has ended it.
-struct Watch {
-  explicit Watch(sigjmp_buf* guard) { tGuard = guard; }
-  ~Watch() { tGuard = nullptr; }
-  Watch(const Watch&) = delete;
-  Watch& operator=(const Watch&) = delete;
-};
-}  // namespace
-
 bool readMapped(void (*read)(void* context), void* context) {
   catchBus();
   sigjmp_buf guard;
@@ -114,14 +89,39 @@ bool readMapped(void (*read)(void* context), void* context) {
   return true;
 }
 
+// The copies are plain loops over the mapping, with nothing to give back should they be left half-way.
+bool gatherRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
+                     std::size_t pieceLen) {
+  struct Gather {
+    char* to;
+    const char* from;
+    std::size_t stride;
+    std::uint32_t n;
+    std::size_t pieceAt, pieceLen;
+  } g{to, from, stride, n, pieceAt, pieceLen};
+  return readMapped(
+      [](void* context) {
+        const Gather& g = *static_cast<const Gather*>(context);
+        char* to = g.to;
+        const char* from = g.from;
+        for (std::uint32_t i = 0; i < g.n; ++i, to += g.stride, from += g.stride) {
+          to[0] = from[0];
+          std::memcpy(to + g.pieceAt, from + g.pieceAt, g.pieceLen);
+        }
+      },
+      &g);
+}
+
 bool copyMapped(char* to, const char* from, std::size_t n) {
-  catchBus();
-  sigjmp_buf guard;
-  if (sigsetjmp(guard, 0) != 0) return false;
-  tGuard = &guard;
-  copyPlain(to, from, n);
-  tGuard = nullptr;
-  return true;
+  struct Copy {
+    char* to;
+    const char* from;
+    std::size_t n;
+  } c{to, from, n};
+  return readMapped([](void* context) {
+        const Copy& c = *static_cast<const Copy*>(context);
+        std::memcpy(c.to, c.from, c.n);
+      }, &c);
 }
 
 }  // namespace xb
