@@ -16,8 +16,9 @@ constexpr const char* kSearchAgain = "검색조건을 다시 입력하세요";
 
 void describeSingle(const xb::Table& customers, CustomerSearch& r) {
   r.recNo = customers.recNo();
-  r.line1 = TrimBlanks(customers.getString("QMM01")) + " ( Tele: " + TrimBlanks(customers.getString("QMM27")) + " )";
-  r.line2 = TrimBlanks(customers.getString("QMM02")) + " ( Mobile: " + TrimBlanks(customers.getString("QMM12")) + " )";
+  const auto text = [&customers](const char* field) { return TrimBlanks(customers.getString(field)); };
+  r.line1 = text(kwm::name) + " ( Tele: " + text(kwm::phone) + " )";
+  r.line2 = text(kwm::info) + " ( Mobile: " + text(kwm::mobile) + " )";
 }
 
 CustomerSearch nothingFound(const char* reason) {
@@ -51,13 +52,13 @@ CustomerSearch SearchCustomers(xb::Table& customers, std::string_view boxText) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   if (text.empty()) return blankSearch();
 
-  customers.setIndexOrder("QMM05");
+  customers.setIndexOrder(kwm::number);
   const std::string box = TrimBlanks(boxText);
   if (box.front() == '/') {
     // A number is sought among all customers, not only among the matches of the search before.
     customers.clearFilter();
     const std::string number = RightAlignNumber(box.substr(1, 10));
-    if (!customers.seek(number) || customers.getString("QMM05") != number) return nothingFound("해당자료가 없습니다.");
+    if (!customers.seek(number) || customers.getString(kwm::number) != number) return nothingFound("해당자료가 없습니다.");
     CustomerSearch r;
     r.matches = 1;
     describeSingle(customers, r);

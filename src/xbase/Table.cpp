@@ -794,8 +794,9 @@ std::uint32_t Table::scanChunks(std::uint32_t r) {
     } else if (gatherWalk_ == jumpWalk_ && r >= gatherFirst_ && r < gatherFirst_ + gatherN_) {
       left = gatherFirst_ + gatherN_ - r;
       at = gatherMapped_ ? RowsAt::Mapping : RowsAt::Pieces;
-      rec = (gatherMapped_ ? map_.data() + header_.headerLength + std::size_t(gatherFirst_ - 1) * len : gather_.data()) +
-            std::size_t(r - gatherFirst_) * len;
+      const char* rows =
+          gatherMapped_ ? map_.data() + header_.headerLength + std::size_t(gatherFirst_ - 1) * len : gather_.data();
+      rec = rows + std::size_t(r - gatherFirst_) * len;
     } else {
       left = std::min(chunk, end - r + 1);
       rec = rowsForLook(r, left, filterBytes_, filterInPlace_, at);
