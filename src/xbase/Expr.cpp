@@ -278,7 +278,8 @@ struct Expr::Impl {
   double num(int i, const char* rec) const;
   bool boolean(int i, const char* rec) const;
   void flatten();
-  bool flatTest(const char* rec) const;
+  // `shift`: the fields are read `shift` bytes before their offsets (pieces of rows), the mark at rec[0].
+  bool flatTest(const char* rec, std::ptrdiff_t shift = 0) const;
 };
 
 namespace {
@@ -337,7 +338,7 @@ void Expr::Impl::flatten() {
   }
 }
 
-bool Expr::Impl::flatTest(const char* rec) const {
+bool Expr::Impl::flatTest(const char* rec, std::ptrdiff_t shift) const {
   bool clauseHolds = false;
   for (const FlatAtom& a : flat) {
     if (!clauseHolds) {
@@ -347,7 +348,7 @@ bool Expr::Impl::flatTest(const char* rec) const {
           v = rec[0] == '*';
           break;
         case FlatAtom::Kind::FieldContains:
-          v = containsInField(*nodes[static_cast<std::size_t>(a.node)].search, rec + a.offset,
+          v = containsInField(*nodes[static_cast<std::size_t>(a.node)].search, rec + a.offset - shift,
                               static_cast<std::size_t>(a.width));
           break;
         default:
@@ -1038,9 +1039,16 @@ std::string Expr::key(const char* record) const {
   return out;
 }
 
-std::uint32_t Expr::firstPassing(const char* first, std::size_t stride, std::uint32_t n) const {
+std::uint32_t Expr::firstPassing(const char* first, std::size_t stride, std::uint32_t n, std::ptrdiff_t shift) const {
   if (impl_->nodes[static_cast<std::size_t>(impl_->root)].type != Type::Bool)
     throw Error("조건식의 결과가 참/거짓이 아닙니다. 식: " + impl_->text);
+  if (shift != 0) {
+    // Pieces side by side: the hardware fetches them ahead by itself.
+    const char* rec = first;
+    for (std::uint32_t i = 0; i < n; ++i, rec += stride)
+      if (impl_->flatTest(rec, shift)) return i;
+    return n;
+  }
   // Records are fetched some way ahead: the rows of a wide table lie further apart than the hardware looks,
   // and only the lines the filter reads are fetched, since a scan is bound by memory.
   constexpr std::uint32_t kAhead = 16;

@@ -37,8 +37,10 @@ public:
   // A filter's verdict. A non-logical expression is refused by compileFilter, and by test() as an error.
   bool test(const char* record) const;
   // Of `n` records laid out `stride` bytes apart from `first`, the index of the first that passes the filter
-  // (n when none): a scan's loop, fetching the bytes the filter reads some records ahead.
-  std::uint32_t firstPassing(const char* first, std::size_t stride, std::uint32_t n) const;
+  // (n when none): a scan's loop, fetching the bytes the filter reads some records ahead. With `shift`, the
+  // records are pieces of rows, each its deleted mark followed by the row's bytes from offset shift + 1 on
+  // (only for a filter that testsInPlace()).
+  std::uint32_t firstPassing(const char* first, std::size_t stride, std::uint32_t n, std::ptrdiff_t shift = 0) const;
 
   Value::Kind kind() const;
   // Fixed width in bytes of a String result (the sum of the field widths and literal lengths), for keys.

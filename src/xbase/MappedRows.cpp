@@ -1,10 +1,15 @@
 #include "xbase/MappedRows.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <time.h>
 
 namespace xb {
 
@@ -110,6 +115,76 @@ bool gatherRowPieces(char* to, const char* from, std::size_t stride, std::uint32
         }
       },
       &g);
+}
+
+bool packRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
+                   std::size_t pieceLen) {
+  struct Pack {
+    char* to;
+    const char* from;
+    std::size_t stride;
+    std::uint32_t n;
+    std::size_t pieceAt, pieceLen;
+  } p{to, from, stride, n, pieceAt, pieceLen};
+  return readMapped(
+      [](void* context) {
+        const Pack& p = *static_cast<const Pack*>(context);
+        // The rows lie further apart than the hardware looks ahead: their lines are asked for some rows
+        // early (a prefetch past the file's end is dropped, never a fault).
+        constexpr std::uint32_t kAhead = 16;
+        char* to = p.to;
+        const char* from = p.from;
+        for (std::uint32_t i = 0; i < p.n; ++i, to += p.pieceLen + 1, from += p.stride) {
+          if (p.n - i > kAhead) {
+            const char* ahead = from + kAhead * p.stride;
+            __builtin_prefetch(ahead);
+            const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + p.pieceAt + p.pieceLen - 1);
+            for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + p.pieceAt) & ~std::uintptr_t(63);
+                 at <= last; at += 64)
+              __builtin_prefetch(reinterpret_cast<const char*>(at));
+          }
+          to[0] = from[0];
+          std::memcpy(to + 1, from + p.pieceAt, p.pieceLen);
+        }
+      },
+      &p);
+}
+
+bool stampsEveryWrite(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2/3/4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool stampOf(int fd, FileStamp& stamp, bool& settled) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx) != 0) return false;
+  stamp.dev = (std::uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+  stamp.ino = sx.stx_ino;
+  stamp.size = sx.stx_size;
+  stamp.ctimeSec = sx.stx_ctime.tv_sec;
+  stamp.ctimeNsec = sx.stx_ctime.tv_nsec;
+  stamp.mtimeSec = sx.stx_mtime.tv_sec;
+  stamp.mtimeNsec = sx.stx_mtime.tv_nsec;
+  // Read after the stamp: a tick later than the last change means every later write stamps a later time.
+  // Times with no fraction at all are taken for a file system that keeps whole seconds (ext3's small
+  // inodes): a write is then sure to show only two seconds on.
+  timespec now {};
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
+  const bool whole = stamp.ctimeNsec == 0 && stamp.mtimeNsec == 0;
+  const std::int64_t nowNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+  const std::int64_t lastNs = std::max(stamp.ctimeSec * 1000000000 + stamp.ctimeNsec,
+                                       stamp.mtimeSec * 1000000000 + stamp.mtimeNsec);
+  settled = nowNs - lastNs > (whole ? std::int64_t(2000000000) : 0);
+  return true;
 }
 
 bool copyMapped(char* to, const char* from, std::size_t n) {

@@ -40,6 +40,30 @@ private:
 bool gatherRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
                      std::size_t pieceLen);
 
+// Copies, for n rows `stride` bytes apart from `from`, each row's deleted mark and its bytes
+// [pieceAt, pieceAt + pieceLen) side by side to `to`: n pieces of 1 + pieceLen bytes, the mark first.
+// False when the file was cut under the mapping: `to` is then partly written.
+bool packRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
+                   std::size_t pieceLen);
+
+// What says a file's bytes may have changed: every write, cut, extension and replacement of the file
+// changes its status-change time, its size or its identity.
+struct FileStamp {
+  std::uint64_t dev = 0, ino = 0, size = 0;
+  std::int64_t ctimeSec = 0, mtimeSec = 0;
+  std::uint32_t ctimeNsec = 0, mtimeNsec = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Whether the file system of `fd` keeps times to the nanosecond (ext4, xfs, btrfs, tmpfs): elsewhere (a
+// FAT stick keeps two seconds) a write may leave the stamp as it was.
+bool stampsEveryWrite(int fd);
+
+// The stamp of the file open as `fd`, and whether a write after this moment is sure to change it: the
+// system stamps a write with its clock's coarse tick, so a write within the tick of the last change could
+// leave the stamp as it is. `settled` is false then (and when the stamp is ahead of the clock).
+bool stampOf(int fd, FileStamp& stamp, bool& settled);
+
 // Copies n bytes from a mapping; false when the file was cut under it.
 bool copyMapped(char* to, const char* from, std::size_t n);
 

@@ -30,6 +30,8 @@ namespace xb {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
+// The most a data set keeps of the pieces its filter reads (KeptPieces): a million rows of a 60-byte field.
+constexpr std::size_t kKeptPiecesBytes = 64 * 1024 * 1024;
 constexpr std::size_t kJumpBlockBytes = 4096;  // about a page of neighbouring rows: a slot of the jump cache
 constexpr std::size_t kJumpBlocks = 256;       // blocks a walk keeps, about a megabyte
 // A walk that jumps about one stretch of the file (a day's runs in time order) reads a group of blocks at
@@ -219,6 +221,8 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   try {
     readHeader();
     localFile_ = !isNetworkFile(fd_);
+  stampsKept_ = localFile_ && stampsEveryWrite(fd_);
+    stampsKept_ = localFile_ && stampsEveryWrite(fd_);
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
       if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
       cipher_ = std::make_unique<RecordCipher>(header_.extra, password_, name_);
@@ -366,6 +370,7 @@ void Table::close() {
   filterInPlace_ = false;
   filterRange_.reset();
   forgetMapping();
+  kept_.bytes.release();
   header_ = DbfHeader{};
   count_ = diskCount_ = 0;
   pending_.clear();
@@ -644,7 +649,7 @@ const char* Table::rowsForLook(std::uint32_t from, std::uint32_t n, std::pair<in
 bool Table::testRows(const char* rec, std::uint32_t n, RowsAt at, std::uint32_t& passed, bool& deleted) {
   const std::size_t len = header_.recordLength;
   if (at != RowsAt::Mapping) {
-    passed = filterScan_(rec, len, n);
+    passed = filterScan_(rec, len, n, 0);
     deleted = passed < n && rec[std::size_t(passed) * len] == kDeletedMark;
     return true;
   }
@@ -658,7 +663,7 @@ bool Table::testRows(const char* rec, std::uint32_t n, RowsAt at, std::uint32_t&
       [](void* context) {
         Look& l = *static_cast<Look*>(context);
         const std::size_t stride = l.table->header_.recordLength;
-        l.passed = l.table->filterScan_(l.rec, stride, l.n);
+        l.passed = l.table->filterScan_(l.rec, stride, l.n, 0);
         l.deleted = l.passed < l.n && l.rec[std::size_t(l.passed) * stride] == kDeletedMark;
       },
       &look);
@@ -685,7 +690,7 @@ bool Table::countPassing(const char* rec, std::uint32_t n, RowsAt at, std::uint3
     const std::size_t stride = l.table->header_.recordLength;
     const char* r = l.rec;
     for (std::uint32_t i = 0; i < l.n;) {
-      const std::uint32_t k = l.table->filterScan_(r, stride, l.n - i);
+      const std::uint32_t k = l.table->filterScan_(r, stride, l.n - i, 0);
       i += k;
       r += std::size_t(k) * stride;
       if (i >= l.n) break;
@@ -723,10 +728,60 @@ void Table::takeWholeRow(std::uint32_t recno) {
 
 void Table::forgetMapping() {
   map_.drop();
+  kept_.rows = 0;
+  kept_.walk = 0;
   mapRefused_ = false;
   lookedOnce_.clear();
   gatherN_ = 0;
   gatherMapped_ = false;
+}
+
+// Rows [1, k] whose pieces kept_ holds for the filter, current (0: none). A walk takes them as current once
+// (its first look); a count looks at the file's stamp each time. They are taken anew from the mapping once
+// every row has been read once with pread, the file is at rest (a write after this moment is sure to change
+// its stamp) and its stamp is the same after the copy as before it.
+std::uint32_t Table::keptPieces(std::uint32_t end, bool forWalk) {
+  const auto [from, to] = filterBytes_;
+  const std::size_t len = header_.recordLength, width = to > from ? std::size_t(to - from) : 0;
+  // Rows not much wider than the bytes the filter reads are read as well where they lie.
+  if (!filterInPlace_ || !stampsKept_ || cipher_ || mapRefused_ || end == 0 || width == 0 || 2 * (width + 1) > len)
+    return 0;
+  if (kept_.rows != 0 && kept_.span == filterBytes_ && forWalk && kept_.walk == jumpWalk_)
+    return std::min(kept_.rows, end);
+  FileStamp now;
+  bool settled = false;
+  if (!stampOf(fd_, now, settled)) return 0;
+  if (kept_.rows != 0 && kept_.span == filterBytes_ && kept_.stamp == now) {
+    kept_.walk = jumpWalk_;
+    return std::min(kept_.rows, end);
+  }
+  kept_.rows = 0;
+  const std::uint32_t per = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
+  const std::size_t stretches = (end - 1) / per + 1;
+  if (!settled || end > diskCount_ || stretches > lookedOnce_.size() ||
+      !std::all_of(lookedOnce_.begin(), lookedOnce_.begin() + std::ptrdiff_t(stretches), [](bool b) { return b; }))
+    return 0;
+  const std::size_t bytes = std::size_t(end) * (width + 1);
+  if (bytes > kKeptPiecesBytes) return 0;
+  if (!map_.cover(fd_, header_.headerLength + std::uint64_t(end) * len)) {
+    forgetMapping();
+    mapRefused_ = true;
+    return 0;
+  }
+  kept_.bytes.reserve(bytes);
+  if (!packRowPieces(reinterpret_cast<char*>(kept_.bytes.data()), map_.data() + header_.headerLength, len, end, std::size_t(from), width)) {
+    forgetMapping();  // cut under the mapping: pread from here on, which says so
+    mapRefused_ = true;
+    return 0;
+  }
+  FileStamp after;
+  bool still = false;
+  if (!stampOf(fd_, after, still) || !(after == now)) return 0;
+  kept_.span = filterBytes_;
+  kept_.stamp = now;
+  kept_.rows = end;
+  kept_.walk = jumpWalk_;
+  return end;
 }
 
 // The rows in the file are read a chunk at a time.
@@ -785,6 +840,26 @@ std::uint32_t Table::scanChunks(std::uint32_t r) {
   const std::size_t len = header_.recordLength;
   const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
   while (r <= end) {
+    if (const std::uint32_t kept = keptPieces(end, true); r <= kept) {
+      // The walk stands on the row found; it is read whole from the file as any row a walk steps onto.
+      const std::size_t stride = std::size_t(kept_.span.second - kept_.span.first) + 1;
+      const char* p = reinterpret_cast<const char*>(kept_.bytes.data()) + std::size_t(r - 1) * stride;
+      bool found = false;
+      while (r <= kept) {
+        const std::uint32_t k = filterScan_(p, stride, kept - r + 1, kept_.span.first - 1);
+        r += k;
+        p += std::size_t(k) * stride;
+        if (r > kept) break;
+        if (showDeleted_ || p[0] != kDeletedMark) {
+          found = true;
+          break;
+        }
+        ++r;
+        p += stride;
+      }
+      if (found) break;
+      continue;
+    }
     std::uint32_t left = 0;
     const char* rec = nullptr;
     RowsAt at = RowsAt::Chunk;
@@ -920,6 +995,21 @@ std::uint32_t Table::countVisibleRows() {
   if (filterScan_) {
     const std::size_t len = header_.recordLength;
     const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
+    if (const std::uint32_t kept = keptPieces(end, false)) {
+      const std::size_t stride = std::size_t(kept_.span.second - kept_.span.first) + 1;
+      const std::ptrdiff_t shift = kept_.span.first - 1;
+      const char* p = reinterpret_cast<const char*>(kept_.bytes.data());
+      for (std::uint32_t i = 0; i < kept;) {
+        const std::uint32_t k = filterScan_(p, stride, kept - i, shift);
+        i += k;
+        p += std::size_t(k) * stride;
+        if (i >= kept) break;
+        if (showDeleted_ || p[0] != kDeletedMark) ++n;
+        ++i;
+        p += stride;
+      }
+      r = kept + 1;
+    }
     while (r <= end) {
       const std::uint32_t rows = std::min(chunk, end - r + 1);
       RowsAt at = RowsAt::Chunk;
@@ -1335,6 +1425,7 @@ void Table::storeRecord(std::uint32_t recno, const char* after, const char* befo
   if (!gatherMapped_ && recno >= gatherFirst_ && recno < gatherFirst_ + gatherN_)
     std::memcpy(gather_.data() + std::size_t(recno - gatherFirst_) * header_.recordLength, after,
                 header_.recordLength);
+  if (recno <= kept_.rows) kept_.rows = 0;  // our own write: the pieces are taken again when at rest
   char* kept = cachedJumpRecord(recno);
   if (kept) std::memcpy(kept, after, header_.recordLength);
   if (char* ahead = aheadCopy(indexOrder_, jumpWalk_, recno, header_.recordLength); ahead && ahead != kept)

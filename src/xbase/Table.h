@@ -309,6 +309,7 @@ private:
   bool countPassing(const char* rec, std::uint32_t n, RowsAt at, std::uint32_t& visible);
   void takeWholeRow(std::uint32_t recno);
   void forgetMapping();
+  std::uint32_t keptPieces(std::uint32_t end, bool forWalk);
   void flushPending();
   void commitAppendRun();
   void requireNoAppendRun(const char* what) const;
@@ -369,8 +370,9 @@ private:
   std::optional<FilterRange> filterRange_;
   // The count of the declared range while its filter is set; none when it cannot stand for the filter.
   std::optional<std::uint32_t> countDeclaredRange();
-  // Of n rows laid out `stride` bytes apart, the first the filter lets through (n: none), for scans.
-  std::function<std::uint32_t(const char*, std::size_t, std::uint32_t)> filterScan_;
+  // Of n rows laid out `stride` bytes apart, the first the filter lets through (n: none), for scans; with a
+  // shift, of the pieces kept_ holds (Expr::firstPassing).
+  std::function<std::uint32_t(const char*, std::size_t, std::uint32_t, std::ptrdiff_t)> filterScan_;
   State state_ = State::Closed;
   std::uint32_t recno_ = 0;
   std::string rec_;     // current row (or the row being edited or appended)
@@ -395,6 +397,22 @@ private:
   std::uint32_t gatherFirst_ = 0, gatherN_ = 0;
   std::uint64_t gatherWalk_ = 0;
   bool gatherMapped_ = false;  // the rows are not copied: they are the mapping's own
+  // From the second look over every row on, a filter that tests in place reads the pieces of rows it reads
+  // (each row's deleted mark and the bytes [span.first, span.second)) kept side by side, while the file's
+  // stamp says no byte of it changed: rows some hundred bytes apart cost a fetch of memory each, and on a
+  // virtual machine a walk of the page tables too, where pieces side by side stream in. Rows 1..rows; found
+  // current last in walk `walk` (a walk looks at the stamp once, as it reads a chunk once).
+  struct KeptPieces {
+    std::pair<int, int> span{0, 0};
+    std::uint32_t rows = 0;
+    // Kept while the data set is open: fresh memory costs its clearing (on a virtual machine about as much
+    // as taking the pieces), and the pieces are taken again into it whenever the file changed. Small
+    // pages: a fault asking for a huge one waited for the system to compact memory, several times longer.
+    BulkMemory bytes{BulkMemory::Pages::Small};
+    FileStamp stamp;
+    std::uint64_t walk = 0;
+  } kept_;
+  bool stampsKept_ = false;  // the file system stamps every write (stampsEveryWrite)
   std::pair<int, int> filterBytes_{0, 0};  // the bytes [first, end) of a row the filter reads
   bool filterInPlace_ = false;             // the filter's scan may run over the mapping (Expr::testsInPlace)
   std::uint32_t lastJump_ = 0;  // the row a jump read last (a walk from it reads chunks)

@@ -10,8 +10,8 @@ void Table::setFilter(std::string_view expression) {
   if (expression.find_first_not_of(' ') == std::string_view::npos) return clearFilter();
   auto expr = std::make_shared<Expr>(Expr::compileFilter(expression, header_.fields));
   filter_ = [expr](const char* rec) { return expr->test(rec); };
-  filterScan_ = [expr](const char* rec, std::size_t stride, std::uint32_t n) {
-    return expr->firstPassing(rec, stride, n);
+  filterScan_ = [expr](const char* rec, std::size_t stride, std::uint32_t n, std::ptrdiff_t shift) {
+    return expr->firstPassing(rec, stride, n, shift);
   };
   filterText_ = std::string(expression);
   filterBytes_ = expr->bytesRead();

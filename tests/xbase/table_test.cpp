@@ -15,6 +15,7 @@
 #include <limits>
 #include <functional>
 #include <map>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace xb;
@@ -896,10 +897,11 @@ TEST(TableChunkWalk, FilteredAndOneFieldWalksCrossChunkEdges) {
 }
 
 // Looks over rows a data set has read once take them from the file's mapping: a filter that tests in place
-// over the rows where they lie, any other over the bytes it reads copied out, one field for the one-field
-// walk. Every look must find what a fresh data set, reading with pread, finds: after another data set's
-// edits, deletes and appends, after the looking data set's own edit in the middle of a walk, and after a
-// pack under it.
+// over the rows where they lie (and, the file at rest, over the pieces it reads kept side by side), any other
+// over the bytes it reads copied out, one field for the one-field walk. Every look must find what a fresh
+// data set, reading with pread, finds: after another data set's edits, deletes and appends (an edit in place
+// too, which leaves the file's size as it was), after the looking data set's own edit in the middle of a
+// walk, and after a pack under it.
 TEST(TableMappedLooks, LooksOverRowsReadBeforeFindWhatAFreshDataSetFinds) {
   TempDir dir;
   const std::string path = wideTable(dir, {"FLAG", 'C', 1}, "");
@@ -938,16 +940,44 @@ TEST(TableMappedLooks, LooksOverRowsReadBeforeFindWhatAFreshDataSetFinds) {
     EXPECT_EQ(t.count(), rows.size()) << filter;
     return rows;
   };
+  // Pieces are kept only of a file at rest: one whose next write is sure to change its stamp.
+  const auto atRest = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+  const auto flip = [&path](std::initializer_list<int> rows, const char* flag) {
+    Table w;
+    w.open(path);
+    for (int r : rows) {
+      ASSERT_TRUE(w.go(std::uint32_t(r)));
+      w.edit();
+      w.setString("FLAG", flag);
+      w.post();
+    }
+  };
   for (const Look& look : looks) {
     SCOPED_TRACE(look.filter);
     Table reader;
     reader.open(path);
     EXPECT_EQ(Expr::compileFilter(look.filter, reader.fields()).testsInPlace(), look.inPlace);
     reader.setFilter(look.filter);
-    for (int pass = 0; pass < 2; ++pass) {  // the first reads with pread, the second through the mapping
+    atRest();
+    // The first reads with pread, the second through the mapping (keeping the pieces), the third from them.
+    for (int pass = 0; pass < 3; ++pass) {
       EXPECT_EQ(seen(reader), fresh(look.filter));
       EXPECT_EQ(reader.count(), fresh(look.filter).size());
     }
+    // Edits in place, the size as it was, right after the pieces were taken: the next walk and count see them.
+    flip({21, 1001}, "N");
+    flip({22, 1002}, "Y");
+    EXPECT_EQ(seen(reader), fresh(look.filter));
+    EXPECT_EQ(reader.count(), fresh(look.filter).size());
+    flip({22}, "N");
+    EXPECT_EQ(reader.count(), fresh(look.filter).size());
+    EXPECT_EQ(seen(reader), fresh(look.filter));
+    atRest();
+    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(reader.count(), fresh(look.filter).size());
+    flip({1002}, "N");
+    EXPECT_EQ(seen(reader), fresh(look.filter));
+    flip({1001}, "Y");
+    EXPECT_EQ(reader.count(), fresh(look.filter).size());
     {
       Table w;
       w.open(path);
