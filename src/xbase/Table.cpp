@@ -730,35 +730,37 @@ void Table::forgetMapping() {
   map_.drop();
   kept_.rows = 0;
   kept_.walk = 0;
+  kept_.lookedStamp.reset();
   mapRefused_ = false;
   lookedOnce_.clear();
   gatherN_ = 0;
   gatherMapped_ = false;
 }
 
-// Rows [1, k] whose pieces kept_ holds for the filter, current (0: none). A walk takes them as current once
-// (its first look); a count looks at the file's stamp each time. They are taken anew from the mapping once
-// every row has been read once with pread, the file is at rest (a write after this moment is sure to change
-// its stamp) and its stamp is the same after the copy as before it.
+// Rows [1, k] whose pieces kept_ holds for the filter, current (0: none). A walk asks the file's stamp once
+// (its first look) and keeps the answer, as it keeps a chunk it read; a count asks each time. The pieces are
+// taken anew from the mapping once every row has been read once with pread and the file is steady: its stamp
+// the same as at the look before (a table written to all day is left to the mapping, which costs no copy),
+// at rest (a write after this moment is sure to change the stamp) and the same after the copy as before it.
 std::uint32_t Table::keptPieces(std::uint32_t end, bool forWalk) {
   const auto [from, to] = filterBytes_;
   const std::size_t len = header_.recordLength, width = to > from ? std::size_t(to - from) : 0;
   // Rows not much wider than the bytes the filter reads are read as well where they lie.
   if (!filterInPlace_ || !stampsKept_ || cipher_ || mapRefused_ || end == 0 || width == 0 || 2 * (width + 1) > len)
     return 0;
-  if (kept_.rows != 0 && kept_.span == filterBytes_ && forWalk && kept_.walk == jumpWalk_)
-    return std::min(kept_.rows, end);
+  const bool same = kept_.rows != 0 && kept_.span == filterBytes_;
+  if (forWalk && kept_.walk == jumpWalk_) return same ? std::min(kept_.rows, end) : 0;
+  kept_.walk = jumpWalk_;
   FileStamp now;
   bool settled = false;
   if (!stampOf(fd_, now, settled)) return 0;
-  if (kept_.rows != 0 && kept_.span == filterBytes_ && kept_.stamp == now) {
-    kept_.walk = jumpWalk_;
-    return std::min(kept_.rows, end);
-  }
+  if (same && kept_.stamp == now) return std::min(kept_.rows, end);
   kept_.rows = 0;
+  const bool steady = kept_.lookedStamp && *kept_.lookedStamp == now;
+  kept_.lookedStamp = now;
   const std::uint32_t per = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
   const std::size_t stretches = (end - 1) / per + 1;
-  if (!settled || end > diskCount_ || stretches > lookedOnce_.size() ||
+  if (!steady || !settled || end > diskCount_ || stretches > lookedOnce_.size() ||
       !std::all_of(lookedOnce_.begin(), lookedOnce_.begin() + std::ptrdiff_t(stretches), [](bool b) { return b; }))
     return 0;
   const std::size_t bytes = std::size_t(end) * (width + 1);
@@ -769,7 +771,8 @@ std::uint32_t Table::keptPieces(std::uint32_t end, bool forWalk) {
     return 0;
   }
   kept_.bytes.reserve(bytes);
-  if (!packRowPieces(reinterpret_cast<char*>(kept_.bytes.data()), map_.data() + header_.headerLength, len, end, std::size_t(from), width)) {
+  char* into = reinterpret_cast<char*>(kept_.bytes.data());
+  if (!packRowPieces(into, map_.data() + header_.headerLength, len, end, std::size_t(from), width)) {
     forgetMapping();  // cut under the mapping: pread from here on, which says so
     mapRefused_ = true;
     return 0;
@@ -780,7 +783,6 @@ std::uint32_t Table::keptPieces(std::uint32_t end, bool forWalk) {
   kept_.span = filterBytes_;
   kept_.stamp = now;
   kept_.rows = end;
-  kept_.walk = jumpWalk_;
   return end;
 }
 

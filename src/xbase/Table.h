@@ -400,8 +400,7 @@ private:
   // From the second look over every row on, a filter that tests in place reads the pieces of rows it reads
   // (each row's deleted mark and the bytes [span.first, span.second)) kept side by side, while the file's
   // stamp says no byte of it changed: rows some hundred bytes apart cost a fetch of memory each, and on a
-  // virtual machine a walk of the page tables too, where pieces side by side stream in. Rows 1..rows; found
-  // current last in walk `walk` (a walk looks at the stamp once, as it reads a chunk once).
+  // virtual machine a walk of the page tables too, where pieces side by side stream in. Rows 1..rows.
   struct KeptPieces {
     std::pair<int, int> span{0, 0};
     std::uint32_t rows = 0;
@@ -410,7 +409,8 @@ private:
     // pages: a fault asking for a huge one waited for the system to compact memory, several times longer.
     BulkMemory bytes{BulkMemory::Pages::Small};
     FileStamp stamp;
-    std::uint64_t walk = 0;
+    std::uint64_t walk = 0;                // the walk that asked the stamp last
+    std::optional<FileStamp> lookedStamp;  // the stamp at the look before
   } kept_;
   bool stampsKept_ = false;  // the file system stamps every write (stampsEveryWrite)
   std::pair<int, int> filterBytes_{0, 0};  // the bytes [first, end) of a row the filter reads
