@@ -221,7 +221,6 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   try {
     readHeader();
     localFile_ = !isNetworkFile(fd_);
-  stampsKept_ = localFile_ && stampsEveryWrite(fd_);
     stampsKept_ = localFile_ && stampsEveryWrite(fd_);
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
       if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
@@ -770,7 +769,11 @@ std::uint32_t Table::keptPieces(std::uint32_t end, bool forWalk) {
     mapRefused_ = true;
     return 0;
   }
-  kept_.bytes.reserve(bytes);
+  try {
+    kept_.bytes.reserve(bytes);
+  } catch (const std::bad_alloc&) {
+    return 0;  // no room for them: the look reads the rows where they lie
+  }
   char* into = reinterpret_cast<char*>(kept_.bytes.data());
   if (!packRowPieces(into, map_.data() + header_.headerLength, len, end, std::size_t(from), width)) {
     forgetMapping();  // cut under the mapping: pread from here on, which says so
@@ -1723,6 +1726,7 @@ void Table::pack() {
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   localFile_ = !isNetworkFile(fd_);
+  stampsKept_ = localFile_ && stampsEveryWrite(fd_);
   header_.recordCount = kept;
   diskCount_ = count_ = kept;
   resetCaches();
