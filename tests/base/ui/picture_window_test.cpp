@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -153,8 +154,10 @@ TEST_F(PictureWindow, WithoutAnEditorThePictureIsOfferedAsAFile) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      proposed = files->selectedFiles().value(0).section('/', -1);
+      if (proposed.isEmpty()) proposed = files->selectedFiles().value(0).section('/', -1);
       files->selectFile(target);
+      // A dialog still reading its folder may put its own choice back: accepted only once it holds ours.
+      if (QFileInfo(files->selectedFiles().value(0)) != QFileInfo(target)) return;
       static_cast<QDialog*>(files)->accept();
       return;
     }
@@ -172,7 +175,7 @@ TEST_F(PictureWindow, WithoutAnEditorThePictureIsOfferedAsAFile) {
   EXPECT_TRUE(shown[0].contains(QStringLiteral("PNG 그림을 편집할 프로그램"))) << shown[0].toStdString();
   EXPECT_EQ(proposed, QStringLiteral("M9.png"));
   EXPECT_TRUE(shown[1].contains(QStringLiteral("저장하였습니다"))) << shown[1].toStdString();
-  EXPECT_EQ(QImage(target).pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_EQ(QImage(target).pixelColor(0, 0), QColor(Qt::blue)) << shown[1].toStdString();
   EXPECT_EQ(window.view()->image().pixelColor(0, 0), QColor(Qt::blue));  // the window's picture stays
 }
 
