@@ -213,7 +213,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
   if (buf.size() < std::min(nLeaves, kBatch) * kPageSize) buf.resize(std::min(nLeaves, kBatch) * kPageSize);
   for (size_t L = 0; L < nLeaves; ++L) {
     if (L % kBatch == 0 && L > 0) {
-      pwriteAll(fd_, buf.data(), kBatch * kPageSize, off_t(firstPage + L - kBatch) * kPageSize, path_);
+      pwritePages(fd_, buf.data(), kBatch, uint32_t(firstPage + L - kBatch), path_);
       startWriting(fd_, off_t(firstPage + L - kBatch) * kPageSize, kBatch * kPageSize);
     }
     uint8_t* d = &buf[(L % kBatch) * kPageSize];
@@ -232,7 +232,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
     level.push_back({sorted + from * t.esz, uint32_t(firstPage + L), to - from});
   }
   const size_t lastBatch = (nLeaves - 1) / kBatch * kBatch;
-  pwriteAll(fd_, buf.data(), (nLeaves - lastBatch) * kPageSize, off_t(firstPage + lastBatch) * kPageSize, path_);
+  pwritePages(fd_, buf.data(), nLeaves - lastBatch, uint32_t(firstPage + lastBatch), path_);
   startWriting(fd_, off_t(firstPage + lastBatch) * kPageSize, (nLeaves - lastBatch) * kPageSize);
   pageCount_ += uint32_t(nLeaves);
   for (int lv = 1; level.size() > 1; ++lv) {
@@ -260,7 +260,7 @@ uint32_t IndexFile::buildTree(int tagIdx, int which, const uint8_t* sorted, size
       sealPage(d, t.esz);
       up.push_back({level[from].first, uint32_t(firstPage + N), sum});
     }
-    pwriteAll(fd_, buf.data(), nNodes * kPageSize, off_t(firstPage) * kPageSize, path_);
+    pwritePages(fd_, buf.data(), nNodes, firstPage, path_);
     startWriting(fd_, off_t(firstPage) * kPageSize, nNodes * kPageSize);
     pageCount_ += uint32_t(nNodes);
     level.swap(up);

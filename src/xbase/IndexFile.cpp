@@ -37,6 +37,12 @@ void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string&
   if (!writeFull(fd, buf, len, at)) throw Error(sysError("색인 파일에 쓸 수 없습니다", path));
 }
 
+void pwritePages(int fd, const uint8_t* buf, size_t pages, uint32_t first, const std::string& path) {
+  for (size_t at = 0; at < pages; at += kPagesPerWrite)
+    pwriteAll(fd, buf + at * IndexFile::kPageSize, std::min(kPagesPerWrite, pages - at) * IndexFile::kPageSize,
+              off_t(first + at) * IndexFile::kPageSize, path);
+}
+
 bool bootId(uint8_t out[16]) {
   int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -746,7 +752,7 @@ void IndexFile::flushDirty() {
   auto writeRun = [&] {
     size_t at = 0;
     while (at < run.size()) {
-      const size_t n = std::min<size_t>(run.size() - at, 1024);  // the system's bound on pieces per call
+      const size_t n = std::min<size_t>(run.size() - at, kPagesPerWrite);
       const off_t off = off_t(runFirst + at) * kPageSize;
       ssize_t w = ::pwritev(fd_, run.data() + at, int(n), off);
       if (w < 0 && errno == EINTR) continue;

@@ -155,6 +155,13 @@ inline bool pageSealed(const uint8_t* d, uint32_t esz, CheckLanes* keep = nullpt
 std::string sysError(const std::string& what, const std::string& path);
 void preadAll(int fd, void* buf, size_t len, off_t at, const std::string& path);
 void pwriteAll(int fd, const void* buf, size_t len, off_t at, const std::string& path);
+// Pages a write takes at most. The system keeps a file's cached pages in pieces as large as the writes that
+// made them, and every later write of one page into a piece goes over all of its blocks: an index built a
+// megabyte at a time made each append's page writes cost many times their size. Sixteen pages keep the
+// pieces small and the calls few.
+constexpr size_t kPagesPerWrite = 16;
+// `pages` pages from `buf` to the file from page `first` on, kPagesPerWrite at a time.
+void pwritePages(int fd, const uint8_t* buf, size_t pages, uint32_t first, const std::string& path);
 // The system's boot identity (16 bytes); false when it cannot be read.
 bool bootId(uint8_t out[16]);
 

@@ -94,60 +94,54 @@ bool readMapped(void (*read)(void* context), void* context) {
   return true;
 }
 
-// The copies are plain loops over the mapping, with nothing to give back should they be left half-way.
-bool gatherRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
-                     std::size_t pieceLen) {
-  struct Gather {
-    char* to;
-    const char* from;
-    std::size_t stride;
-    std::uint32_t n;
-    std::size_t pieceAt, pieceLen;
-  } g{to, from, stride, n, pieceAt, pieceLen};
-  return readMapped(
-      [](void* context) {
-        const Gather& g = *static_cast<const Gather*>(context);
-        char* to = g.to;
-        const char* from = g.from;
-        for (std::uint32_t i = 0; i < g.n; ++i, to += g.stride, from += g.stride) {
-          to[0] = from[0];
-          std::memcpy(to + g.pieceAt, from + g.pieceAt, g.pieceLen);
-        }
-      },
-      &g);
-}
+namespace {
 
-bool packRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
-                   std::size_t pieceLen) {
-  struct Pack {
-    char* to;
-    const char* from;
-    std::size_t stride;
-    std::uint32_t n;
-    std::size_t pieceAt, pieceLen;
-  } p{to, from, stride, n, pieceAt, pieceLen};
+// For n rows `stride` bytes apart from `from`, each row's deleted mark and its bytes [pieceAt, pieceAt +
+// pieceLen) to `to`, rows `toStride` apart there, the piece at `toPieceAt`. With `ahead`, the piece's lines
+// are asked for that many rows early: rows further apart than the hardware looks (a prefetch past the file's
+// end is dropped, never a fault). A plain loop over the mapping, with nothing to give back should it be left
+// half-way.
+struct PieceCopy {
+  char* to;
+  const char* from;
+  std::size_t stride;
+  std::uint32_t n;
+  std::size_t pieceAt, pieceLen, toStride, toPieceAt;
+  std::uint32_t ahead;
+};
+
+bool copyPieces(PieceCopy copy) {
   return readMapped(
       [](void* context) {
-        const Pack& p = *static_cast<const Pack*>(context);
-        // The rows lie further apart than the hardware looks ahead: their lines are asked for some rows
-        // early (a prefetch past the file's end is dropped, never a fault).
-        constexpr std::uint32_t kAhead = 16;
-        char* to = p.to;
-        const char* from = p.from;
-        for (std::uint32_t i = 0; i < p.n; ++i, to += p.pieceLen + 1, from += p.stride) {
-          if (p.n - i > kAhead) {
-            const char* ahead = from + kAhead * p.stride;
+        const PieceCopy& c = *static_cast<const PieceCopy*>(context);
+        char* to = c.to;
+        const char* from = c.from;
+        for (std::uint32_t i = 0; i < c.n; ++i, to += c.toStride, from += c.stride) {
+          if (c.ahead != 0 && c.n - i > c.ahead) {
+            const char* ahead = from + c.ahead * c.stride;
             __builtin_prefetch(ahead);
-            const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + p.pieceAt + p.pieceLen - 1);
-            for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + p.pieceAt) & ~std::uintptr_t(63);
+            const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + c.pieceAt + c.pieceLen - 1);
+            for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + c.pieceAt) & ~std::uintptr_t(63);
                  at <= last; at += 64)
               __builtin_prefetch(reinterpret_cast<const char*>(at));
           }
           to[0] = from[0];
-          std::memcpy(to + 1, from + p.pieceAt, p.pieceLen);
+          std::memcpy(to + c.toPieceAt, from + c.pieceAt, c.pieceLen);
         }
       },
-      &p);
+      &copy);
+}
+
+}  // namespace
+
+bool gatherRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
+                     std::size_t pieceLen) {
+  return copyPieces({to, from, stride, n, pieceAt, pieceLen, stride, pieceAt, 0});
+}
+
+bool packRowPieces(char* to, const char* from, std::size_t stride, std::uint32_t n, std::size_t pieceAt,
+                   std::size_t pieceLen) {
+  return copyPieces({to, from, stride, n, pieceAt, pieceLen, pieceLen + 1, 1, 16});
 }
 
 bool stampsEveryWrite(int fd) {
