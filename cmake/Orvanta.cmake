@@ -1,13 +1,11 @@
 # Small helpers that every folder's CMakeLists uses, so that a new source file or test file needs no
 # edit of a build file: each library and each test executable takes the sources of its folder.
 
-# The Qt widget headers, precompiled once for every window library. The header is reused only by code compiled
-# with the same settings: the donor is a library (position-independent code, as the window libraries are) with
-# the Qt modules that every window library has through base_ui, and it links no library of ours, so it waits
-# for none of them to be built.
-add_library(orv_ui_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_donor.cpp)
-target_link_libraries(orv_ui_pch PRIVATE Qt6::Widgets Qt6::PrintSupport)
-target_precompile_headers(orv_ui_pch PRIVATE <QtWidgets>)
+# No precompiled headers. GCC reads and relocates the whole precompiled header in every compile that uses it:
+# measured file by file on one machine, a window file took 30-33 s of CPU time with the whole of <QtWidgets>
+# precompiled (370 MB), 15-16 s with the widget headers most files include (200 MB) and 16-18 s with none; a
+# window test 50 s with <QtWidgets> and <QtTest> (400 MB), 41 s with a smaller one and 25 s with none. GCC 12
+# also crashed now and then loading a large one on a busy machine. Each file includes what it uses.
 
 # orv_library(<name> <folder> [QT] LIBS <libs...>): a static library of every .cpp in <folder> (not below it).
 function(orv_library name folder)
@@ -37,17 +35,10 @@ function(orv_library name folder)
       file(WRITE ${known} ${files_hash})
     endif()
   endif()
-  # Window libraries parse the Qt widget headers in every file: once, precompiled, is enough for all of them.
-  if("Qt6::Widgets" IN_LIST A_LIBS)
-    target_precompile_headers(${name} REUSE_FROM orv_ui_pch)
-  endif()
 endfunction()
 
 # orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
 # registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform.
-# Every test file includes GoogleTest (and a window test the Qt widget headers), a third of its compile
-# time: the test executables take the two precompiled headers built once in tests/CMakeLists, which they can
-# because they compile with the same flags and definitions.
 function(orv_test name folder)
   cmake_parse_arguments(A "GUI" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
@@ -58,11 +49,9 @@ function(orv_test name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support orv_gui_test_main GTest::gtest Qt6::Test)
-    target_precompile_headers(${name} REUSE_FROM orv_gui_test_pch)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support GTest::gtest_main)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-    target_precompile_headers(${name} REUSE_FROM orv_test_pch)
   endif()
   # Each program's report, which scripts/test-skips reads for the tests skipped inside it (ctest sees none).
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <cstdint>
 #include <filesystem>
 #include <map>

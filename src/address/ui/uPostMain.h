@@ -4,6 +4,8 @@
 
 #include "address/addressregisters.h"
 #include "address/ui/AddressRegister.h"
+#include <QCheckBox>
+#include <QRadioButton>
 
 class QCheckBox;
 class QRadioButton;

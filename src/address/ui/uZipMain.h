@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "address/ui/AddressRegister.h"
+#include <QLabel>
 
 class QLabel;
 

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QTableWidgetItem>
 
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"

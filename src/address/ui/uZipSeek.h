@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <string>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QToolButton>
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QWidget>
+#include <QPushButton>
+#include <QSystemTrayIcon>
 #include <filesystem>
 #include <string>
 #include <vector>

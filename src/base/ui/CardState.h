@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <functional>
 #include <vector>
 

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 
 class QCheckBox;
 class QLabel;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QAbstractItemDelegate>
 
 #include "base/ui/CellEditor.h"
 #include "base/ui/WindowsColor.h"

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <QGridLayout>
+#include <QPushButton>
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QLabel>
 #include <string>
 
 class QDialog;

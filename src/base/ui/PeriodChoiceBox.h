@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <optional>
 #include <string>
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <QToolButton>
+#include <QBoxLayout>
 
 #include "xbase/Table.h"
 

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QLabel>
+#include <QTableView>
 #include <functional>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QCheckBox>
 #include <cstdint>
 #include <functional>
 #include <string>

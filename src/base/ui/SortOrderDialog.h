@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QRadioButton>
 #include <functional>
 #include <string>
 #include <vector>

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 
 namespace xb {
 class Table;

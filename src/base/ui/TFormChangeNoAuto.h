@@ -4,6 +4,8 @@
 
 #include <string>
 #include "base/ui/FormFrame.h"
+#include <QLabel>
+#include <QPushButton>
 
 class QLabel;
 class QLineEdit;

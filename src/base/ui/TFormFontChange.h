@@ -3,6 +3,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <functional>
 
 class QPoint;

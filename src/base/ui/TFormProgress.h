@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
 
 class QGroupBox;
 class QLabel;

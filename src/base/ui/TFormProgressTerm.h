@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 class QGroupBox;
 class QLabel;

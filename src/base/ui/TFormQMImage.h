@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <filesystem>
 #include <functional>
 #include <memory>

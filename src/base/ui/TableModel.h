@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QTableView>
 #include <cstdint>
 #include <functional>
 #include <map>

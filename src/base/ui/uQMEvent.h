@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPushButton>
+#include <QTableView>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <filesystem>
 
 class FormLayout;

@@ -4,6 +4,7 @@
 #include "base/ui/MessageBoxForm.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {

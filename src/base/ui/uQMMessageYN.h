@@ -4,6 +4,8 @@
 #include "base/MessageBox.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <string>
 
 class QLabel;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QRadioButton>
 
 TFormQMScope92::TFormQMScope92(QWidget* owner) : TFormQMScope92(owner, "QMScope92", 330, 360, {}) {}
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <optional>
 #include <string>

@@ -16,6 +16,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 
 class FunctionKeys;
 class QBoxLayout;

@@ -13,6 +13,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 class FunctionKeys;
 class QGroupBox;

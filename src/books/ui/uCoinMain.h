@@ -10,6 +10,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 class FunctionKeys;
 class QCheckBox;

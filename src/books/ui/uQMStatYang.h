@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <QRadioButton>
 
 class QRadioButton;
 

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <QGroupBox>
+#include <QLabel>
 
 class FunctionKeys;
 class QGroupBox;

@@ -10,6 +10,8 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 class FunctionKeys;
 class QLabel;

@@ -5,6 +5,7 @@
 #include "base/ui/uQMScope92.h"
 
 #include <string>
+#include <QPushButton>
 
 class TFormQMScope91 : public TFormQMScope92 {
   Q_OBJECT

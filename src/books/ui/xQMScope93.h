@@ -4,6 +4,8 @@
 
 #include "base/ui/FormFrame.h"
 #include "books/CashReports.h"
+#include <QCheckBox>
+#include <QRadioButton>
 
 class QCheckBox;
 class QRadioButton;

@@ -8,6 +8,9 @@
 
 #include "calendar/calendarmonth.h"
 #include "base/ui/FormFrame.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 
 class QLabel;
 class QPushButton;

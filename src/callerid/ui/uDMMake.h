@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPushButton>
 #include <filesystem>
 #include <functional>
 #include <string>

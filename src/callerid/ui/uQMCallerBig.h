@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <filesystem>
 #include <memory>
 #include <string>

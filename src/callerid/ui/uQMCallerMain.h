@@ -5,6 +5,11 @@
 #pragma once
 
 #include <QWidget>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <cstdint>
 #include <deque>
 #include <filesystem>

@@ -7,6 +7,13 @@
 #include <string>
 
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace callerid {
 class KtTestPanel;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QTableWidgetItem>
 
 #include "base/clock.h"
 #include "base/openers.h"

@@ -6,6 +6,8 @@
 
 #include "base/ui/FormFrame.h"
 #include "callerid/CallHistory.h"
+#include <QPushButton>
+#include <QTableWidget>
 
 class QPushButton;
 class QTableWidget;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <functional>
 #include <string>
 

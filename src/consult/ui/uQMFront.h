@@ -5,6 +5,11 @@
 #pragma once
 
 #include <QWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QBoxLayout>
+#include <QHBoxLayout>
 
 #include "base/layout.h"
 #include "base/openers.h"

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
 #include <cstdint>
 #include <string>
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <QLabel>
 #include <string>
 
 #include "customers/GuestLedger.h"

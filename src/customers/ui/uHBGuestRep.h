@@ -6,6 +6,8 @@
 #include "base/ui/TxEdit.h"
 #include <QDialog>
 #include <QWidget>
+#include <QCheckBox>
+#include <QLabel>
 #include <array>
 #include <cstdint>
 #include <string>

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <cstdint>
 #include <string>
 

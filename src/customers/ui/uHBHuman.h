@@ -4,6 +4,7 @@
 #pragma once
 
 #include "customers/ui/uHBWoosu.h"
+#include <QPushButton>
 
 class QPushButton;
 

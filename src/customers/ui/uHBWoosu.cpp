@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QBoxLayout>
 
 #include "base/MessageBox.h"
 #include "base/handover.h"

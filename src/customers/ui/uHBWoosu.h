@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QRadioButton>
 #include <string>
 #include <vector>
 

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <filesystem>
 #include <string>
 

@@ -6,6 +6,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <filesystem>
 #include <functional>
 #include <map>

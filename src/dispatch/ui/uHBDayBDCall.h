@@ -6,6 +6,7 @@
 
 #include "runs/ui/BoardDialogs.h"
 #include "xbase/Table.h"
+#include <QCheckBox>
 
 class TFormHBDayBDCall : public BoardDialog {
 public:

@@ -4,6 +4,7 @@
 
 #include "dispatch/Assignment.h"
 #include "runs/ui/BoardDialogs.h"
+#include <QCheckBox>
 
 namespace xb {
 class Table;

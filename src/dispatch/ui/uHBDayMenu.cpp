@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QListWidgetItem>
 #include <exception>
 
 #include "base/MessageBox.h"

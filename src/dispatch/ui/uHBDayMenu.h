@@ -14,6 +14,14 @@
 #include "dispatch/OrderFormRules.h"
 #include "dispatch/OrderSave.h"
 #include "xbase/Table.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 class QAbstractButton;
 class QCheckBox;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <cstdint>
 
 #include "xbase/Table.h"

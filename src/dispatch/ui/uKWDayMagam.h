@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runs/ui/BoardDialogs.h"
+#include <QRadioButton>
 
 class QRadioButton;
 

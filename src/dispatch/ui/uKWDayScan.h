@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <cstdint>
 #include <string>
 

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
 #include <functional>
 #include <memory>
 

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <functional>
 
 class FormLayout;

@@ -5,6 +5,9 @@
 
 #include "maintenance/users.h"
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 
 class QCheckBox;
 class QPushButton;

@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QFileDialog>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <functional>
 #include <optional>
 

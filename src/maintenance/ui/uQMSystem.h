@@ -8,6 +8,10 @@
 
 #include "maintenance/systemcheck.h"
 #include "base/ui/FormFrame.h"
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
 
 class QLabel;
 class QLineEdit;

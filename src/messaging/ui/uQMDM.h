@@ -7,6 +7,10 @@
 #include "messaging/MailLabels.h"
 
 #include <QString>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <array>
 #include <functional>
 #include <memory>

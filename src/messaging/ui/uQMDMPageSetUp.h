@@ -8,6 +8,9 @@
 #include "messaging/MailLabels.h"
 
 #include <QString>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <array>
 #include <functional>
 #include <memory>

@@ -7,6 +7,8 @@
 
 #include "base/ui/FormFrame.h"
 #include "messaging/Mail.h"
+#include <QCheckBox>
+#include <QPlainTextEdit>
 
 class QCheckBox;
 class QPlainTextEdit;

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QStandardItem>
 #include <fstream>
 
 #include "base/ui/DesktopFiles.h"

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QString>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
 #include <functional>
 #include <memory>
 

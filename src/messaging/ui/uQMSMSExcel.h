@@ -7,6 +7,7 @@
 
 #include "base/ui/FormFrame.h"
 #include "messaging/SmsSheet.h"
+#include <QPushButton>
 
 class QPushButton;
 

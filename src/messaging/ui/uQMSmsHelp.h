@@ -7,6 +7,10 @@
 
 #include "messaging/SmsSettings.h"
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 
 class QCheckBox;
 class QPushButton;

@@ -8,6 +8,9 @@
 
 #include "base/ui/FormFrame.h"
 #include "xbase/Table.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 class QLabel;
 class QPlainTextEdit;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/ui/FormFrame.h"
+#include <QPlainTextEdit>
 
 class QPlainTextEdit;
 class TxEdit;

@@ -10,6 +10,15 @@
 
 #include "messaging/MunjaneGateway.h"
 #include "messaging/SmsRequest.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 
 class QCheckBox;
 class QGridLayout;

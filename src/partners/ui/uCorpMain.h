@@ -7,6 +7,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
+#include <QTabWidget>
 
 class QCheckBox;
 class QPushButton;

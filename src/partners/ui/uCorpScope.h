@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <string>
 
 #include "partners/PartnerScope.h"

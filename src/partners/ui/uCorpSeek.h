@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <cstdint>
 #include <string>
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QPushButton>
 #include <array>
 #include <filesystem>
 #include <string>

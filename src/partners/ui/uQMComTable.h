@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QGroupBox>
+#include <QLabel>
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <filesystem>
 #include <map>
 #include <memory>

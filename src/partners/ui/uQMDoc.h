@@ -10,6 +10,8 @@
 
 #include "base/ui/FormFrame.h"
 #include "partners/DocumentFiles.h"
+#include <QLabel>
+#include <QPushButton>
 
 class QLabel;
 class QPushButton;

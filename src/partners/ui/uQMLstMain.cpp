@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QTableWidgetItem>
 #include <cstdio>
 #include <filesystem>
 

@@ -5,6 +5,12 @@
 #pragma once
 
 #include <QWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
+#include <QListWidget>
 
 class QCheckBox;
 class QListWidget;

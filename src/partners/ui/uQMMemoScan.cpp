@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QTableWidgetItem>
 
 #include "base/rights.h"
 #include "base/startup.h"

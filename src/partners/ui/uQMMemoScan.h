@@ -8,6 +8,9 @@
 #include <string>
 
 #include "base/ui/FormFrame.h"
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableWidget>
 
 namespace xb {
 class Table;

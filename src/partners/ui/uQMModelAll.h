@@ -4,6 +4,7 @@
 
 #include "base/ui/FormFrame.h"
 #include "xbase/Table.h"
+#include <QLabel>
 
 class FunctionKeys;
 class QLabel;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QGroupBox>
+#include <QPushButton>
 #include <filesystem>
 #include <map>
 #include <memory>

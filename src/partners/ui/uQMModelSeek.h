@@ -7,6 +7,7 @@
 
 #include "base/ui/SearchPickDialog.h"
 #include "xbase/Table.h"
+#include <QLabel>
 
 class QLabel;
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
 
 class QCheckBox;
 class TxEdit;

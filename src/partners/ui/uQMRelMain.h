@@ -11,6 +11,7 @@
 #include "base/ui/FormFrame.h"
 #include "partners/RelationRecord.h"
 #include "xbase/Table.h"
+#include <QGroupBox>
 
 class FunctionKeys;
 class QGroupBox;

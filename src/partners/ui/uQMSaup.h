@@ -8,6 +8,9 @@
 
 #include "base/ui/FormFrame.h"
 #include "partners/BusinessRegistration.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 
 class QComboBox;
 class QGroupBox;

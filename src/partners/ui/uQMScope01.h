@@ -5,6 +5,8 @@
 #include "base/ui/FormFrame.h"
 #include "base/ui/PeriodChoiceBox.h"
 #include "partners/Transactions.h"
+#include <QPushButton>
+#include <QRadioButton>
 
 class QRadioButton;
 class QPushButton;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QTableWidgetItem>
 
 #include "base/startup.h"
 #include "base/ui/qtext.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ui/FormFrame.h"
+#include <QTableWidget>
 
 class QTableWidget;
 

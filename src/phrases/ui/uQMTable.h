@@ -9,6 +9,9 @@
 
 #include "phrases/phrases.h"
 #include "base/ui/FormFrame.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 
 namespace xb {
 class Table;

@@ -7,6 +7,8 @@
 #include "phrases/phrases.h"
 #include "base/ui/TableModel.h"
 #include "base/ui/FormFrame.h"
+#include <QGroupBox>
+#include <QPushButton>
 
 namespace xb {
 class Table;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include "phrases/phrases.h"
 #include "base/ui/FormFrame.h"

@@ -7,6 +7,9 @@
 #include "print/previewfile.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <filesystem>
 
 class QLabel;

@@ -7,6 +7,11 @@
 
 #include <QString>
 #include <QTimer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <functional>
 #include <memory>
 #include <string>

@@ -5,6 +5,8 @@
 #include "print/TxDBReport.h"
 
 #include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
 
 class QGroupBox;
 class QLineEdit;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <filesystem>
 
 class QPlainTextEdit;

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <QCheckBox>
+#include <QGridLayout>
 
 class FormLayout;
 class QCheckBox;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRadioButton>
 #include <filesystem>
 #include <functional>
 #include <map>

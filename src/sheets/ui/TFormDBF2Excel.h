@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <cstddef>
 #include <functional>
 #include <string>

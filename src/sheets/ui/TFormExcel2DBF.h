@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <functional>
 #include <optional>
 #include <string>

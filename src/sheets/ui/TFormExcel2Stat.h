@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 #include "base/ui/FormFrame.h"
+#include <QPushButton>
+#include <QRadioButton>
 
 class QPushButton;
 class QRadioButton;

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <array>
 #include <cstdint>
 #include <map>

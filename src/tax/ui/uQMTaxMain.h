@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QRadioButton>
 #include <filesystem>
 #include <string>
 

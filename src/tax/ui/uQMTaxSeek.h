@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <string>
 
 #include "base/ui/FormFrame.h"

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <map>
 #include <string>
 

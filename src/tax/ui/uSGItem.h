@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <cstdint>
 #include <filesystem>
 #include <map>

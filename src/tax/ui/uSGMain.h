@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <cstdint>
 #include <filesystem>
 #include <functional>

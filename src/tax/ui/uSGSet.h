@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
 #include <map>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
 #include "base/handover.h"

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QTableWidgetItem>
 #include <filesystem>
 
 #include "base/ini.h"

@@ -33,6 +33,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QStandardItem>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
