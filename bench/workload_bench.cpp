@@ -132,7 +132,14 @@ bool failed = false;
 // Profiling one figure alone (scripts/bench-profile): with ORV_BENCH_PROFILE=<figure> and
 // ORV_BENCH_PERF_CTL=<fifo>, the fifo of `perf record --control fifo:<fifo> -D -1`, perf records only while
 // that figure's calls run.
+// Counting one figure's system calls (scripts/bench-syscalls): with ORV_BENCH_MARKS set, each figure's calls
+// are fenced by a look for a file named after it, which strace shows among the calls it logs.
 void profile(const char* name, bool on) {
+  static const bool marks = std::getenv("ORV_BENCH_MARKS") != nullptr;
+  if (marks) {
+    const std::string mark = std::string("/orv-bench-mark/") + (on ? "begin/" : "end/") + name;
+    (void)::access(mark.c_str(), F_OK);
+  }
   const char* wanted = std::getenv("ORV_BENCH_PROFILE");
   const char* fifo = std::getenv("ORV_BENCH_PERF_CTL");
   if (!wanted || !fifo || std::strcmp(name, wanted) != 0) return;

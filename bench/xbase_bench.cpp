@@ -945,15 +945,18 @@ int main(int argc, char** argv) {
       std::printf(" sqlite_cpu_ns=%.1f cpu_speedup=%.2f", f.peer.cpuNs, f.ours.cpuNs > 0 ? f.peer.cpuNs / f.ours.cpuNs : 0.0);
     if (f.limit.ns > 0) std::printf(" limit_cpu_ns=%.1f", f.limit.cpuNs);
     // The aim and the verdict close the line, as scripts/bench-figures reads them: ahead of SQLite on CPU
-    // time, the durable append (a wait for the disk) on wall time within a tenth of it, and at --quick
-    // the three tags built in 50 ms of CPU.
+    // time (the append with five tags by a fifth), the durable append (a wait for the disk) on wall time
+    // within a tenth of it and within a tenth of its physical limit, and at --quick the three tags built
+    // in 50 ms of CPU.
     const bool durable = f.name == "durable_append_three_tags";
     const bool quickBuild = quick && f.name == "build_three_tags";
     const double ratio = durable ? f.peer.ns / f.ours.ns : f.ours.cpuNs > 0 ? f.peer.cpuNs / f.ours.cpuNs : 0.0;
-    const double least = durable ? 0.9 : 1.0;
+    const double least = durable ? 0.9 : f.name == "append_five_tags" ? 1.2 : 1.0;
     bool over = f.peer.ns > 0 && ratio < least;
+    if (durable && f.limit.ns > 0) over = over || f.ours.ns > 1.1 * f.limit.ns;
     if (quickBuild) over = over || f.ours.cpuNs > 50e6;
     if (f.peer.ns > 0) std::printf(" aim=%s>=%.1f", durable ? "speedup" : "cpu_speedup", least);
+    if (durable && f.limit.ns > 0) std::printf(",limit_ratio<=1.1 limit_ratio=%.2f", f.ours.ns / f.limit.ns);
     if (quickBuild) std::printf(" aim_cpu_ns=50000000");
     else std::printf(" aim_cpu_ns=-");
     std::printf(" verdict=%s\n", over ? "over" : f.peer.ns > 0 || quickBuild ? "ok" : "no-aim");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "xbase/Error.h"
+#include "xbase/MappedRows.h"
 
 #include <cstdint>
 #include <functional>
@@ -227,6 +228,12 @@ private:
   void mendAbandoned();
   void verifyTrees();
   void writeFixedHeader();
+  // The file mapped shared for the header's numbers and the pages it holds (a local file): see IndexFile.cpp.
+  uint8_t* mapping();
+  void forgetMapping();
+  bool glanceMapped(uint64_t& counter, uint32_t& busy);
+  bool writeMappedHeader(const uint8_t* buf, size_t len);
+  bool readMappedHeader(uint8_t* buf, size_t len);
   void setLock(short type);
   bool lockAt(off_t at, short type, bool wait);
   void dropCache();
@@ -282,6 +289,12 @@ private:
   bool abandoned_ = false;  // an update was given up: trees in memory and in the file are not to be trusted
   std::function<void(IndexFile&)> rebuilder_;
   bool local_ = false;  // not on a network share: a reader may glance at the header without the lock
+  // The mapping (MappedRows.h) and the pages the file surely holds: those the header counted as last read
+  // or written (pages are written before the header counts them), and those written past them since.
+  // mapRefused_: the system refused the mapping or the file was cut under it; calls from then on.
+  MappedFile map_;
+  bool mapRefused_ = false;
+  uint32_t filePages_ = 0;
   bool glanced_ = false;  // the cache was found current since the last lookAfresh
   // The fixed header's bytes as last read or written under the lock: a header write starts from them
   // instead of reading them again.

@@ -177,6 +177,80 @@ IndexFile::~IndexFile() {
 // changes are seen only under the lock, so there every reading takes it.
 void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 
+// On a local disk the header's numbers and the pages the file holds are read and stored through a shared
+// mapping of the file: a glance at the change counter, the header read under the lock, and an update's
+// mark, pages and header cost no system call, where each was one (a writer's update came to a dozen). The
+// page cache is one, so every process and every pread sees the stores at once. Every access is guarded
+// (MappedRows.h): a file cut by another program under it sends this file back to pread and pwrite, which
+// name it, never a signal. Pages are still read into the cache with pread: on a virtual machine the first
+// touch of a page of a mapping costs several times the copy, where an update stores into the pages it
+// read just before. Pages past the ones the file surely holds (an update's new pages) go by pwrite, which
+// grows it. Numbers are stored in place, so only where the machine's byte order is the file's.
+uint8_t* IndexFile::mapping() {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  if (!local_ || mapRefused_ || fd_ < 0) return nullptr;
+  if (!map_.cover(fd_, uint64_t(std::max(filePages_, headerPages_)) * kPageSize, !readOnly_)) {
+    mapRefused_ = true;
+    return nullptr;
+  }
+  return reinterpret_cast<uint8_t*>(map_.data());
+}
+
+void IndexFile::forgetMapping() {
+  map_.drop();
+  mapRefused_ = true;
+}
+
+// The update flag, then the change counter: a writer steps the counter before it clears the flag, so a
+// cleared flag seen here means the counter read next is at least that writer's.
+bool IndexFile::glanceMapped(uint64_t& counter, uint32_t& busy) {
+  uint8_t* m = mapping();
+  if (!m) return false;
+  if (loadMapped(reinterpret_cast<const uint32_t*>(m + 32), busy) &&
+      loadMapped(reinterpret_cast<const uint64_t*>(m + 24), counter))
+    return true;
+  forgetMapping();
+  return false;
+}
+
+bool IndexFile::readMappedHeader(uint8_t* buf, size_t len) {
+  uint8_t* m = mapping();
+  if (!m) return false;
+  if (copyMapped(reinterpret_cast<char*>(buf), reinterpret_cast<const char*>(m), len)) return true;
+  forgetMapping();
+  return false;
+}
+
+// The header `buf` built by writeFixedHeader, stored in the order a glance relies on: the page numbers and
+// their check, then the counter, then the flag. Setting the flag is ordered before every store after it
+// (the update's pages), clearing it after every store before it, so that a writer killed half-way always
+// leaves the flag over what it changed.
+namespace {
+struct HeaderStore {
+  uint8_t* m;
+  const uint8_t* buf;
+  size_t len;
+};
+}  // namespace
+
+bool IndexFile::writeMappedHeader(const uint8_t* buf, size_t len) {
+  uint8_t* m = mapping();
+  if (!m || readOnly_) return false;
+  HeaderStore c{m, buf, len};
+  if (readMapped([](void* context) {
+        const auto& c = *static_cast<const HeaderStore*>(context);
+        std::memcpy(c.m + 20, c.buf + 20, 4);                     // page count
+        std::memcpy(c.m + 36, c.buf + 36, 4);                     // free list
+        std::memcpy(c.m + kFixedHeader, c.buf + kFixedHeader, c.len - kFixedHeader);  // tops and their check
+        __atomic_store_n(reinterpret_cast<uint64_t*>(c.m + 24), get64(c.buf + 24), __ATOMIC_RELEASE);
+        __atomic_store_n(reinterpret_cast<uint32_t*>(c.m + 32), get32(c.buf + 32), __ATOMIC_RELEASE);
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+      }, &c))
+    return true;
+  forgetMapping();
+  return false;
+}
+
 int IndexFile::reserveRoom(uint64_t need) {
   if (readOnly_) return 0;
   // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
@@ -241,6 +315,7 @@ std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std:
   std::memcpy(f->fixed_, head.data(), kFixedHeader);
   f->headerPages_ = headerPages;
   f->pageCount_ = headerPages;
+  f->filePages_ = headerPages;
   f->counter_ = 1;
   f->noteFileKind();
   for (const auto& t : tags) {
@@ -466,7 +541,7 @@ void IndexFile::releaseUnsynced() {
 bool IndexFile::readHeader() {
   uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
-  preadAll(fd_, buf, len, 0, path_);
+  if (!readMappedHeader(buf, len)) preadAll(fd_, buf, len, 0, path_);
   if (std::memcmp(buf, kMagic, 8) != 0) damaged("머리글");
   std::memcpy(fixed_, buf, kFixedHeader);
   uint64_t c = get64(buf + 24);
@@ -480,6 +555,7 @@ bool IndexFile::readHeader() {
     for (int w = 0; w < 2; ++w) tags_[i].root[w] = get32(buf + kFixedHeader + 8 * i + 4 * w);
   headerSealed_ = get64(buf + kFixedHeader + 8 * tags_.size()) ==
                   headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size());
+  if (headerSealed_) filePages_ = std::max(filePages_, pageCount_);
   return get32(buf + 32) == 0;
 }
 
@@ -495,8 +571,9 @@ void IndexFile::writeFixedHeader() {
     for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
   put64(buf + kFixedHeader + 8 * tags_.size(), headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size()));
   put32(buf + 32, busy);
-  pwriteAll(fd_, buf, len, 0, path_);
+  if (!writeMappedHeader(buf, len)) pwriteAll(fd_, buf, len, 0, path_);
   std::memcpy(fixed_, buf, kFixedHeader);
+  filePages_ = std::max(filePages_, pageCount_);  // every page it counts is written before it
 }
 
 void IndexFile::dropCache() {
@@ -532,9 +609,15 @@ bool IndexFile::cacheCurrent() {
   // ran alongside that write and may answer from the state before it. Its pages stay one state either
   // way: a page it must read from the file is read under the lock, which sees the new counter and starts
   // the reading again (lockForMiss).
-  uint8_t b[12];
-  if (!readFull(fd_, b, sizeof b, 24)) return false;  // the locked reading says why
-  glanced_ = get64(b) == counter_ && get32(b + 8) == 0;
+  uint64_t counter = 0;
+  uint32_t busy = 0;
+  if (!glanceMapped(counter, busy)) {
+    uint8_t b[12];
+    if (!readFull(fd_, b, sizeof b, 24)) return false;  // the locked reading says why
+    counter = get64(b);
+    busy = get32(b + 8);
+  }
+  glanced_ = counter == counter_ && busy == 0;
   return glanced_;
 }
 
@@ -746,7 +829,9 @@ void IndexFile::touch(Page& p, size_t from, size_t to) {
 void IndexFile::flushDirty() {
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
-  // Pages go by pwrite, a run of neighbouring pages in one call.
+  // Pages the file holds are stored into the mapping; the others (new pages past its end, every page on a
+  // network share) go by pwrite, a run of neighbouring pages in one call.
+  uint8_t* const m = mapping();
   std::vector<iovec> run;
   uint32_t runFirst = 0;
   auto writeRun = [&] {
@@ -763,6 +848,7 @@ void IndexFile::flushDirty() {
         pwriteAll(fd_, run[i].iov_base, kPageSize, off_t(runFirst + i) * kPageSize, path_);
       at += n;
     }
+    filePages_ = std::max(filePages_, runFirst + uint32_t(run.size()));
     run.clear();
   };
   for (uint32_t no : dirty_) {
@@ -789,6 +875,11 @@ void IndexFile::flushDirty() {
       pg.sumsKnown = true;
     }
     pg.wasFrom = pg.wasTo = 0;
+    if (m && no < filePages_ && uint64_t(no + 1) * kPageSize <= map_.size() && !mapRefused_) {
+      if (copyMapped(reinterpret_cast<char*>(m) + uint64_t(no) * kPageSize, reinterpret_cast<const char*>(d), kPageSize))
+        continue;
+      forgetMapping();  // cut under the mapping: pwrite, as on a share
+    }
     if (!run.empty() && runFirst + run.size() != no) writeRun();
     if (run.empty()) runFirst = no;
     run.push_back({it->second->d, kPageSize});
@@ -813,6 +904,9 @@ void IndexFile::adopt(std::unique_ptr<IndexFile> fresh) {
   std::swap(fd_, fresh->fd_);
   readOnly_ = fresh->readOnly_;
   noteFileKind();
+  map_.drop();
+  mapRefused_ = false;
+  filePages_ = fresh->filePages_;
   std::memcpy(fixed_, fresh->fixed_, kFixedHeader);
   headerPages_ = fresh->headerPages_;
   pageCount_ = fresh->pageCount_;

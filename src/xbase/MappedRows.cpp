@@ -4,7 +4,6 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -41,16 +40,19 @@ void onBus(int sig, siginfo_t* info, void* context) {
   sigaction(SIGBUS, &fallback, nullptr);
 }
 
+// Once a process; after that a look at one flag (std::call_once also set thread-local state at every call,
+// which every guarded load and store of a header's number paid for).
 void catchBus() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static const bool caught = [] {
     struct sigaction sa {};
     sa.sa_sigaction = onBus;
     // SA_NODEFER: SIGBUS stays unblocked after the jump back, so no copy needs to save the signal mask.
     sa.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGBUS, &sa, &previousBus);
-  });
+    return true;
+  }();
+  (void)caught;
 }
 
 // Ends the watch on every way out of a read but the jump, where the handler has ended it.
@@ -63,18 +65,19 @@ struct Watch {
 
 }  // namespace
 
-bool MappedFile::cover(int fd, std::uint64_t bytes) {
-  if (base_ && fd == fd_ && size_ >= bytes) return true;
+bool MappedFile::cover(int fd, std::uint64_t bytes, bool writable) {
+  if (base_ && fd == fd_ && size_ >= bytes && writable_ == writable) return true;
   drop();
   if (bytes == 0) return false;
   catchBus();
   // Room to grow: appends of other workstations do not remap at every look.
   const std::uint64_t want = bytes + bytes / 4 + (std::uint64_t(1) << 20);
-  void* p = ::mmap(nullptr, want, PROT_READ, MAP_SHARED, fd, 0);
+  void* p = ::mmap(nullptr, want, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return false;
   base_ = static_cast<char*>(p);
   size_ = want;
   fd_ = fd;
+  writable_ = writable;
   return true;
 }
 
@@ -83,6 +86,7 @@ void MappedFile::drop() {
   base_ = nullptr;
   size_ = 0;
   fd_ = -1;
+  writable_ = false;
 }
 
 bool readMapped(void (*read)(void* context), void* context) {
@@ -192,5 +196,41 @@ bool copyMapped(char* to, const char* from, std::size_t n) {
         std::memcpy(c.to, c.from, c.n);
       }, &c);
 }
+
+namespace {
+
+template <class T>
+bool loadNumber(const T* at, T& value) {
+  struct Load {
+    const T* at;
+    T value;
+  } c{at, 0};
+  if (!readMapped([](void* context) {
+        auto& c = *static_cast<Load*>(context);
+        c.value = __atomic_load_n(c.at, __ATOMIC_ACQUIRE);
+      }, &c))
+    return false;
+  value = c.value;
+  return true;
+}
+
+template <class T>
+bool storeNumber(T* at, T value) {
+  struct Store {
+    T* at;
+    T value;
+  } c{at, value};
+  return readMapped([](void* context) {
+        auto& c = *static_cast<Store*>(context);
+        __atomic_store_n(c.at, c.value, __ATOMIC_RELEASE);
+      }, &c);
+}
+
+}  // namespace
+
+bool loadMapped(const std::uint32_t* at, std::uint32_t& value) { return loadNumber(at, value); }
+bool loadMapped(const std::uint64_t* at, std::uint64_t& value) { return loadNumber(at, value); }
+bool storeMapped(std::uint32_t* at, std::uint32_t value) { return storeNumber(at, value); }
+bool storeMapped(std::uint64_t* at, std::uint64_t value) { return storeNumber(at, value); }
 
 }  // namespace xb

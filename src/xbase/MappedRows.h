@@ -22,16 +22,18 @@ public:
   MappedFile& operator=(const MappedFile&) = delete;
 
   // Maps at least the file's first `bytes` bytes of `fd`; false when the system refuses (the caller reads
-  // with pread). Mapping past the file's end is allowed; only bytes within it may be read.
-  bool cover(int fd, std::uint64_t bytes);
+  // with pread). Mapping past the file's end is allowed; only bytes within it may be read. `writable`: for
+  // storing too (the file open for writing), through the guarded copies below.
+  bool cover(int fd, std::uint64_t bytes, bool writable = false);
   void drop();
-  const char* data() const { return base_; }
+  char* data() const { return base_; }
   std::uint64_t size() const { return size_; }
 
 private:
   char* base_ = nullptr;
   std::uint64_t size_ = 0;
   int fd_ = -1;
+  bool writable_ = false;
 };
 
 // Copies, for n rows `stride` bytes apart from `from`, each row's first byte (the deleted mark) and its
@@ -64,8 +66,16 @@ bool stampsEveryWrite(int fd);
 // leave the stamp as it is. `settled` is false then (and when the stamp is ahead of the clock).
 bool stampOf(int fd, FileStamp& stamp, bool& settled);
 
-// Copies n bytes from a mapping; false when the file was cut under it.
+// Copies n bytes from or into a mapping; false when the file was cut under it.
 bool copyMapped(char* to, const char* from, std::size_t n);
+
+// One aligned number of a mapping, read with acquire or stored with release order, as a number of the
+// machine's byte order; false when the file was cut under it. A number other processes read or write at
+// the same moment is read or written whole.
+bool loadMapped(const std::uint32_t* at, std::uint32_t& value);
+bool loadMapped(const std::uint64_t* at, std::uint64_t& value);
+bool storeMapped(std::uint32_t* at, std::uint32_t value);
+bool storeMapped(std::uint64_t* at, std::uint64_t value);
 
 // Runs read(context), which reads a mapping and takes no memory, no lock and nothing else it would have to
 // give back; false when the file was cut under it. An exception out of `read` passes through.

@@ -222,6 +222,7 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
     readHeader();
     localFile_ = !isNetworkFile(fd_);
     stampsKept_ = localFile_ && stampsEveryWrite(fd_);
+    mapHead();
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
       if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
       cipher_ = std::make_unique<RecordCipher>(header_.extra, password_, name_);
@@ -233,6 +234,7 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
   } catch (...) {
     memo_.reset();
     cipher_.reset();
+    head_.drop();
     ::close(fd_);
     fd_ = -1;
     throw;
@@ -357,6 +359,7 @@ void Table::close() {
   }
   memo_.reset();
   cipher_.reset();
+  head_.drop();
   ::close(fd_);  // drops every OFD lock of this data set
   fd_ = -1;
   state_ = State::Closed;
@@ -1275,11 +1278,47 @@ void Table::writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, b
   if (!writeFull(fd_, out, len, at)) ioError("레코드를 쓸 수 없습니다.");
 }
 
+// The header's first page mapped shared (a local file, numbers stored as the machine stores them): the
+// count is read and stored there with no system call, guarded against a file cut to nothing under it,
+// where the call that names the file takes over.
+void Table::mapHead() {
+  head_.drop();
+  if constexpr (std::endian::native == std::endian::little)
+    if (localFile_) head_.cover(fd_, kHeadBytes, !readOnly_);
+}
+
+bool Table::loadHeadCount(std::uint32_t& count) {
+  if (!head_.data()) return false;
+  if (loadMapped(reinterpret_cast<const std::uint32_t*>(head_.data() + 4), count)) return true;
+  head_.drop();  // cut under the mapping: the calls say so from here on
+  return false;
+}
+
+// The date and the count, the count stored last and whole: a reader of the mapping never sees it torn.
+bool Table::storeHeadCount(std::uint32_t count) {
+  if (!head_.data() || readOnly_) return false;
+  struct Store {
+    char* head;
+    const char* today;
+    std::uint32_t count;
+  } c{head_.data(), today_, count};
+  if (readMapped([](void* context) {
+        auto& c = *static_cast<Store*>(context);
+        if (std::memcmp(c.head + 1, c.today, 3) != 0) std::memcpy(c.head + 1, c.today, 3);
+        __atomic_store_n(reinterpret_cast<std::uint32_t*>(c.head + 4), c.count, __ATOMIC_RELEASE);
+      }, &c))
+    return true;
+  head_.drop();
+  return false;
+}
+
 // The record count in the file header. A writer's count may land a byte at a time, so a count that grew
 // may have been read half-written; the rows it counts are written before it, so one beyond the rows the
 // file holds is read again, after the look at the file has let it land.
 std::uint32_t Table::diskRecordCount() {
   auto stored = [&] {
+    std::uint32_t mapped = 0;
+    if (loadHeadCount(mapped)) return mapped;
     char c[4];
     if (!readFull(fd_, c, 4, 4)) ioError("머리부를 읽을 수 없습니다.");
     return le32(c);
@@ -1294,6 +1333,9 @@ std::uint32_t Table::diskRecordCount() {
 }
 
 void Table::writeCount(std::uint32_t count) {
+  // At the full commit level with pwrite: a store into the mapping after each sync faulted to make the page
+  // writable again, and each sync write-protected it, flushing the page tables of every processor.
+  if (level_ != CommitLevel::Full && storeHeadCount(count)) return;
   char b[7];
   std::memcpy(b, today_, 3);
   putLe32(b + 3, count);
@@ -1727,6 +1769,7 @@ void Table::pack() {
   ino_ = st.st_ino;
   localFile_ = !isNetworkFile(fd_);
   stampsKept_ = localFile_ && stampsEveryWrite(fd_);
+  mapHead();
   header_.recordCount = kept;
   diskCount_ = count_ = kept;
   resetCaches();

@@ -301,6 +301,9 @@ private:
   void writeToDisk(std::uint32_t recno, const char* plain, std::size_t n, bool endMark, bool synced = false);
   void writeCount(std::uint32_t count);
   std::uint32_t diskRecordCount();
+  void mapHead();
+  bool loadHeadCount(std::uint32_t& count);
+  bool storeHeadCount(std::uint32_t count);
   // Where the rows handed to a look lie: whole in the chunk cache, as pieces in gather_, or in the mapping
   // (to be read only under readMapped).
   enum class RowsAt : std::uint8_t { Chunk, Pieces, Mapping };
@@ -391,6 +394,9 @@ private:
   // [gatherFirst_, gatherFirst_ + gatherN_) as taken from the mapping by walk gatherWalk_, only those bytes
   // (or, for a filter that tests in place, where they lie in the mapping).
   MappedFile map_;
+  // The file's first page, where the record count lies (mapHead).
+  static constexpr std::uint64_t kHeadBytes = 4096;
+  MappedFile head_;
   bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
   std::vector<bool> lookedOnce_;
   std::vector<char> gather_;

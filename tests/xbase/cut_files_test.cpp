@@ -170,3 +170,64 @@ TEST_P(CutFiles, ADataSetOverAFileCutByAnotherProgramFailsNamingItOrReadsStaleRo
     EXPECT_EQ(std::filesystem::file_size(cutPath), cut);
   }
 }
+
+// The same cuts under a data set that writes: its appends and edits store the table's count and the index's
+// header and pages into a mapping of the file where it can, and a store into a page a cut took away would be
+// a signal. Each post after the cut either goes through or fails naming the file cut; the writer, a child
+// process here so that a signal shows as its end, never dies of one.
+TEST_P(CutFiles, AWriterOverAFileCutByAnotherProgramFailsNamingItNeverDiesOfASignal) {
+  const CutCase cases[] = {
+      {"RUNS.DBF", 0, CutTo::Half, "table to half"},
+      {"RUNS.DBF", 0, CutTo::Header, "table to its header"},
+      {"RUNS.DBF", 0, CutTo::Nothing, "table to nothing"},
+      {"RUNS.NSX", IndexFile::kPageSize, CutTo::Half, "index to half"},
+      {"RUNS.NSX", IndexFile::kPageSize, CutTo::Header, "index to its header"},
+      {"RUNS.NSX", IndexFile::kPageSize, CutTo::Nothing, "index to nothing"},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = makeTable(dir);
+    const std::string cutPath = (dir / c.file).string();
+    const int status = exitCode(spawn([&] {
+      Table t;
+      t.open(path);
+      t.setIndexOrder("CODE");
+      auto post = [&](int k, bool append) {
+        if (append) t.append();
+        else if (!t.seek(codeOf(k))) return;
+        else t.edit();
+        t.setString("CODE", codeOf(append ? k : k + 100000));
+        t.setInt("N", append ? k : k + 100000);
+        t.post();
+      };
+      // Before the cut: the count, the index's header and the pages of both posts go through the mappings.
+      post(kRows + 1, true);
+      post(1, false);
+      const std::uintmax_t header = c.headerBytes ? c.headerBytes : t.headerLength();
+      const std::uintmax_t size = std::filesystem::file_size(cutPath);
+      const std::uintmax_t cut = c.to == CutTo::Half ? size / 2 : c.to == CutTo::Header ? header : 0;
+      if (::truncate(cutPath.c_str(), off_t(cut)) != 0) return false;
+      bool named = true;
+      for (int i = 0; i < 3; ++i) {
+        for (bool append : {true, false}) {
+          try {
+            post(append ? kRows + 2 + i : 2 + i, append);
+          } catch (const Error& e) {
+            t.cancel();
+            if (std::string(e.what()).find(c.file) == std::string::npos) {
+              std::fprintf(stderr, "%s\n", e.what());
+              named = false;
+            }
+          }
+        }
+      }
+      try {
+        t.close();
+      } catch (const Error&) {
+      }
+      return named;
+    }));
+    EXPECT_EQ(status, 0) << "100 + n: the writer died of signal n";
+  }
+}
