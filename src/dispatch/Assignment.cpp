@@ -33,6 +33,12 @@ void writeRow(xb::Table& t, Write&& write) {
   t.commit();
 }
 
+// A board row another workstation has cancelled or closed carries its mark in KWD01 just before it is
+// deleted; either way the order has left the board.
+bool IsOffBoardMark(const std::string& customerNo) {
+  return customerNo == kCancelledMark || customerNo == kClosedMark;
+}
+
 std::int64_t notBelowZero(std::int64_t v) { return std::max<std::int64_t>(0, v); }
 
 // What an arrival changes in a run count and an amount total, from the arrived state before and after.
@@ -133,10 +139,31 @@ std::string ElapsedTime(std::string_view departure, std::string_view arrival) {
   return TimeDiff(zeroed(departure), zeroed(arrival)).substr(0, 5);
 }
 
-void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
+bool RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
                    const Arrival& arrival, const DayWindow& window) {
-  // The board row says what the earlier arrival counted, even when its run row has gone missing.
-  const BoardRecord order = BoardRecord::read(board);
+  // What the arrival adds to the totals is decided from the board row as it stands under its lock: another
+  // workstation may have recorded the same arrival, changed its amount or cancelled the order since this one
+  // read the row. The board row says what the earlier arrival counted, even when its run row has gone missing.
+  board.edit();
+  BoardRecord order;
+  try {
+    order = BoardRecord::read(board);
+    if (board.isDeleted() || IsOffBoardMark(order.customerNo)) {
+      board.cancel();
+      ShowMessageBox(kOrderLeftBoard);
+      return false;
+    }
+    BoardRecord r = order;
+    r.arrivalTime = arrival.time;
+    r.elapsed = arrival.elapsed;
+    r.paid = arrival.paid;
+    r.write(board);
+    board.post();
+  } catch (...) {
+    board.cancel();
+    throw;
+  }
+  board.commit();
   const bool before = IsArrived(order.arrivalTime);
   const std::int64_t previous = before ? order.paid.value_or(0) : 0;
   const bool now = IsArrived(arrival.time);
@@ -144,14 +171,6 @@ void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
   const std::string& departDate = order.departDate;
   const std::string driverName = TrimBlanks(order.driver);
   const std::string& customerNo = order.customerNo;
-
-  writeRow(board, [&] {
-    BoardRecord r = BoardRecord::read(board);
-    r.arrivalTime = arrival.time;
-    r.elapsed = arrival.elapsed;
-    r.paid = arrival.paid;
-    r.write(board);
-  });
 
   if (FindBoardRun(board, history)) {
     writeRow(history, [&] {
@@ -191,6 +210,7 @@ void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
   } else {
     ShowDatabaseError(false);
   }
+  return true;
 }
 
 void TakeOffBoard(xb::Table& board) {

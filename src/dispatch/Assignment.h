@@ -69,11 +69,13 @@ std::string ElapsedTime(std::string_view departure, std::string_view arrival);
 
 // Records the arrival on the board's current row and its run (KWH07, KWH09, KWH17; KWH19 "완료" while
 // arrived; KWH77 := KWH04), the driver's last arrival and state, and the totals of the driver's day (inside
-// `window`) and of the customer. The totals follow the arrived state as the board row had it: becoming
-// arrived adds one run and the amount paid, staying arrived adds the difference to the previous amount,
-// clearing the arrival takes back one run and the previous amount; they never drop below zero. A missing
-// run or customer shows the database-failure message and the other writes still happen.
-void RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
+// `window`) and of the customer. The totals follow the arrived state as the board row has it under its lock
+// (so an arrival another workstation recorded meanwhile is not counted twice): becoming arrived adds one run
+// and the amount paid, staying arrived adds the difference to the previous amount, clearing the arrival takes
+// back one run and the previous amount; they never drop below zero. An order that has left the board since it
+// was read (cancelled, closed, deleted) is refused with kOrderLeftBoard and nothing is written: false then. A
+// missing run or customer shows the database-failure message and the other writes still happen.
+bool RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
                    const Arrival& arrival, const DayWindow& window);
 
 // ---- Off the board -------------------------------------------------------------------------------------
@@ -98,6 +100,9 @@ TxSMS DriverGroupSms(xb::Table& drivers, const std::string& text);
 
 // The messages of these steps.
 inline constexpr const char* kNothingToAssign = "기사님을 지정할 접수자료가 없습니다.\r확인 후 다시 작업바랍니다.";
+inline constexpr const char* kOrderLeftBoard =
+    "기존 접수했던 자료가 없어서 도착처리를 하지 않았습니다.\r\r다른 컴퓨터에서 접수를 취소하였거나 마감하여\r"
+    "배차판에서 빠진 오더입니다.";
 inline constexpr const char* kNothingToArrive = "도착처리할 접수자료가 없습니다.\r확인 후 다시 작업바랍니다.";
 inline constexpr const char* kNothingToTakeOff =
     "화면에서 지울 운행일보내역이 없습니다. 화면상에서 지우길 원하는\r자료위치를 정확히 지정하거나 자료가 "

@@ -234,6 +234,7 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
                            : SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, mode.OrderNo);
     if (found) {
       mode.boardRecord = board.recNo();
+      mode.boardAsRead = BoardRecord::read(board);
       fillOrder(v, board);
     } else {
       f.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");

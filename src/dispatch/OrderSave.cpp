@@ -17,6 +17,7 @@
 #include "base/memofiles.h"
 #include "base/openers.h"
 #include "base/text.h"
+#include "base/textnumber.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
@@ -150,7 +151,63 @@ void cancelPending(xb::Table& t) {
   }
 }
 
+// The fields of the board row the order form writes, as its boxes are filled from them.
+struct ComparedField {
+  const char* box;
+  const char* caption;
+  std::string (*value)(const BoardRecord&);
+  bool amount = false;
+};
+
+std::string amountOf(const std::optional<std::int64_t>& v) { return std::to_string(v.value_or(0)); }
+
+const ComparedField kComparedFields[] = {
+    {"QMM01", "고객성명", [](const BoardRecord& r) { return TrimBlanks(r.name); }},
+    {"QMM02", "고객정보", [](const BoardRecord& r) { return TrimBlanks(r.info); }},
+    {"QMM12", "휴 대 폰", [](const BoardRecord& r) { return TrimBlanks(r.mobile); }},
+    {BoardRecord::kDepartDate, "출발일자", [](const BoardRecord& r) { return r.departDate; }},
+    {BoardRecord::kDepartTime, "출발시간", [](const BoardRecord& r) { return r.departTime; }},
+    {BoardRecord::kOrigin, "출 발 지", [](const BoardRecord& r) { return TrimBlanks(r.origin); }},
+    {BoardRecord::kDestination, "도 착 지", [](const BoardRecord& r) { return TrimBlanks(r.destination); }},
+    {BoardRecord::kBaseFare, "기본요금", [](const BoardRecord& r) { return amountOf(r.baseFare); }, true},
+    {BoardRecord::kExtraFare, "추가요금", [](const BoardRecord& r) { return amountOf(r.extraFare); }, true},
+    {BoardRecord::kFare, "운행요금", [](const BoardRecord& r) { return amountOf(r.fare); }, true},
+    {BoardRecord::kCargo, "화물내용", [](const BoardRecord& r) { return TrimBlanks(r.cargo); }},
+    {BoardRecord::kVehicleType, "차    종", [](const BoardRecord& r) { return TrimBlanks(r.vehicleType); }},
+    {BoardRecord::kTonnage, "톤    수", [](const BoardRecord& r) { return TrimBlanks(r.tonnage); }},
+    {BoardRecord::kArrivalDue, "도착예정일", [](const BoardRecord& r) { return TrimBlanks(r.arrivalDue); }},
+    {BoardRecord::kReceivedTime, "접수시간", [](const BoardRecord& r) { return r.receivedTime; }},
+    {BoardRecord::kReceivedDate, "접수일자", [](const BoardRecord& r) { return r.receivedDate; }},
+    {BoardRecord::kReservation, "출발구분",
+     [](const BoardRecord& r) { return std::string(r.reserved() ? BoardRecord::kReservedMark : ""); }},
+};
+
+// A value as the question names it.
+std::string shownValue(const OrderFieldChange& c, const std::string& value) {
+  if (c.amount) return TrimBlanks(FormatNumberMask(value, "99,999,999"));
+  if (c.box == BoardRecord::kReservation) return value.empty() ? "바로출발" : value;
+  return TrimBlanks(value).empty() ? "(없음)" : TrimBlanks(value);
+}
+
 }  // namespace
+
+std::vector<OrderFieldChange> OrderChangesBetween(const BoardRecord& asRead, const BoardRecord& stored) {
+  std::vector<OrderFieldChange> changes;
+  for (const ComparedField& f : kComparedFields) {
+    std::string before = f.value(asRead), after = f.value(stored);
+    if (before != after) changes.push_back({f.box, f.caption, std::move(before), std::move(after), f.amount});
+  }
+  return changes;
+}
+
+std::string OrderChangedElsewhereQuestion(const std::string& orderNo, const std::vector<OrderFieldChange>& changes) {
+  std::string text = "다른 컴퓨터에서 이 오더(" + TrimBlanks(orderNo) + ")를 먼저 고쳐 저장하였습니다.\r\r";
+  for (const OrderFieldChange& c : changes)
+    text += "  " + c.caption + " : " + shownValue(c, c.before) + " → " + shownValue(c, c.after) + "\r";
+  text += "\r[예] 이 화면의 내용으로 덮어씁니다.\r"
+          "[아니오] 다른 컴퓨터에서 고친 내용을 화면에 불러옵니다 (저장하지 않습니다).";
+  return text;
+}
 
 NumberingLock::NumberingLock(const fs::path& tableFile, std::chrono::milliseconds wait) try
     : numbering::NumberingLock(tableFile, wait,
@@ -169,6 +226,10 @@ void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored) {
     mode.OrderNo = stored.orderNo;
     mode.boardRecord = stored.boardRecord;
   }
+  if (stored.keptElsewhere)
+    mode.boardAsRead = stored.keptElsewhere;
+  else if (stored.boardWritten)
+    mode.boardAsRead = stored.boardWritten;
 }
 
 OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
@@ -214,6 +275,8 @@ public:
 
 private:
   void findBoardRow();
+  void checkBoardRow();
+  bool overwriteAgreed(const BoardRecord& stored);
   std::string chooseCustomerNumber();
   void writeCustomerRow(const std::string& number);
   void saveMemo(const std::string& customerNo);
@@ -239,6 +302,8 @@ private:
   // whose run is appended, never sought by a blank number, which would take some other numberless run.
   bool newOrder_ = false;
   bool numberless_ = false;
+  // The board row the form's change is made over: as the form read it, or as the operator agreed to overwrite.
+  std::optional<BoardRecord> baseline_;
 };
 
 OrderSaveResult OrderSaver::run() {
@@ -247,6 +312,7 @@ OrderSaveResult OrderSaver::run() {
       keepFares(tables_.fares, kOrder), keepHistory(tables_.history, kOrder);
   findBoardRow();
   try {
+    checkBoardRow();
     const std::string customerNo = chooseCustomerNumber();
     if (const auto nobody = CheckOrderNamesSomeone(values_)) throw Stop{nobody->message, nobody->field};
     writeCustomerRow(customerNo);
@@ -258,7 +324,7 @@ OrderSaveResult OrderSaver::run() {
     markCall(customerNo);
     result_.outcome = OrderSaveResult::Outcome::Saved;
   } catch (const Stop& stop) {
-    result_.messages.push_back(stop.message);
+    if (!stop.message.empty()) result_.messages.push_back(stop.message);
     result_.stopField = stop.field;
     result_.outcome = OrderSaveResult::Outcome::Stopped;
   } catch (const OrderSaveError& e) {
@@ -288,6 +354,40 @@ void OrderSaver::findBoardRow() {
     newOrder_ = true;
     result_.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
   }
+}
+
+// Before anything is written: a board row another workstation changed since the form read it is written over
+// only when the operator agrees. The row is read under its lock and let go before the question, so no one
+// waits while it is read; the board row's write compares again under the lock.
+void OrderSaver::checkBoardRow() {
+  baseline_ = mode_.boardAsRead;
+  if (newOrder_ || !baseline_) return;
+  xb::Table& board = tables_.board;
+  BoardRecord stored;
+  try {
+    if (!board.go(result_.boardRecord)) return;
+    board.edit();
+    stored = BoardRecord::read(board);
+    board.cancel();
+  } catch (const std::exception& e) {
+    cancelPending(board);
+    failed(Stage::BeforeBoard, e);
+  }
+  if (!overwriteAgreed(stored)) throw Stop{};
+}
+
+// True when the stored row holds nothing the form would undo, or the operator chose to write over it; the
+// stored row is then the baseline. Otherwise the stored row and its changes are the result's.
+bool OrderSaver::overwriteAgreed(const BoardRecord& stored) {
+  std::vector<OrderFieldChange> changes = OrderChangesBetween(*baseline_, stored);
+  if (changes.empty()) return true;
+  if (AskYesNo(OrderChangedElsewhereQuestion(mode_.OrderNo, changes))) {
+    baseline_ = stored;
+    return true;
+  }
+  result_.keptElsewhere = stored;
+  result_.changesElsewhere = std::move(changes);
+  return false;
 }
 
 // 1. The customer number: a new customer's typed number or the next free one (under the numbering lock,
@@ -385,8 +485,18 @@ void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& cu
       if (newOrder_) {
         board.append();
       } else {
-        if (!board.go(result_.boardRecord)) throw xb::Error("배차판의 오더(" + orderNo + ")가 삭제되었습니다.");
+        const std::string gone = "배차판의 오더(" + orderNo + ")가 삭제되었습니다.";
+        if (!board.go(result_.boardRecord)) throw xb::Error(gone);
         board.edit();
+        // A change stored by another workstation in the moments since the check is asked about again, the
+        // row let go while the operator reads the question.
+        while (baseline_ && !board.isDeleted() && !OrderChangesBetween(*baseline_, BoardRecord::read(board)).empty()) {
+          const BoardRecord stored = BoardRecord::read(board);
+          board.cancel();
+          if (!overwriteAgreed(stored)) throw Stop{};
+          board.edit();
+        }
+        if (board.isDeleted()) throw xb::Error(gone);
       }
       // What the form does not show (the driver, the arrival) stays as the row has it.
       BoardRecord r = BoardRecord::read(board);
@@ -413,6 +523,7 @@ void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& cu
       if (!TrimBlanks(mode_.CallSerial).empty()) r.callSerial = mode_.CallSerial;
       r.write(board);
       board.post();
+      result_.boardWritten = BoardRecord::read(board);
     } catch (...) {
       cancelPending(board);
       throw;

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "dispatch/BoardRecord.h"
 #include "dispatch/BoardSettings.h"
 #include "xbase/Table.h"
 
@@ -60,7 +62,25 @@ struct OrderFormMode {
   std::string OrderNo;          // the board order being changed
   std::string CallSerial;       // serial of the call that led here, empty when none
   std::uint32_t boardRecord = 0;  // record number of the board row found when the form loaded
+  // The board row as the form read it (or as this form last stored or accepted it): a save that finds the
+  // stored row changed since then asks before writing over another workstation's change.
+  std::optional<BoardRecord> boardAsRead;
 };
+
+// One box of the order form whose order value another workstation changed: the box's field (the form's
+// name: QMM01 for the name, KWD13 for the cargo, KWD19 for the departure choice), its caption, and the value
+// before and after, as the box is filled ("5000" for an amount, "예약" or "" for KWD19).
+struct OrderFieldChange {
+  std::string box, caption, before, after;
+  bool amount = false;
+};
+
+// The fields of the board row the order form writes that differ between the two rows, in the form's order.
+std::vector<OrderFieldChange> OrderChangesBetween(const BoardRecord& asRead, const BoardRecord& stored);
+
+// The question of a change save that found order `orderNo` changed by another workstation, naming what
+// changed; yes overwrites, no keeps the other workstation's order.
+std::string OrderChangedElsewhereQuestion(const std::string& orderNo, const std::vector<OrderFieldChange>& changes);
 
 // The form's own data sets, open through their openers: KWM, KWD, KWA and KWH of `dataFolder`.
 struct OrderTables {
@@ -99,6 +119,12 @@ struct OrderSaveResult {
   std::uint32_t boardRecord = 0;
   std::vector<std::string> messages;  // shown to the operator, in order, after the save let go of its locks
   std::string stopField;              // the box a stop is about (QMM01 for an order naming nobody), or empty
+  // The board row as it was stored when this save wrote it (after the post), for a later save to compare.
+  std::optional<BoardRecord> boardWritten;
+  // Stopped because another workstation changed the order and the operator kept its change: the stored row
+  // and what in it differs from what the form read. Nothing was written.
+  std::optional<BoardRecord> keptElsewhere;
+  std::vector<OrderFieldChange> changesElsewhere;
 };
 
 // A failure after part of the order was stored: the message says what was saved and what was not, and what
@@ -113,7 +139,8 @@ public:
 
 // The form's mode after a save that stopped or failed part-way: a customer row that was written is the
 // known customer from now on, and a board row that was written is the order to change, so that saving again
-// rewrites those rows instead of registering the customer or the order a second time.
+// rewrites those rows instead of registering the customer or the order a second time. A board row stored or
+// kept from another workstation becomes the row the form has read.
 void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored);
 
 // Saves the form: registers or rewrites the customer (a new customer takes the typed number or the next free
@@ -121,7 +148,11 @@ void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored);
 // whose board row has gone since the form loaded is saved as a new order; a board row without a number is
 // given one and its run appended), learns the base fare into the existing route rows of both directions as
 // `settings` say, and marks the call-log row of the call. Messages go to the program's message box after the
-// numbering lock is released, so an operator reading one never holds up another workstation. Stops (outcome
+// numbering lock is released, so an operator reading one never holds up another workstation. A change whose
+// board row another workstation changed since `mode.boardAsRead` (in a field the form writes) asks
+// OrderChangedElsewhereQuestion before anything is written, without holding a lock while the operator reads
+// it, and compares again under the row's lock before writing it: yes writes the form over the other change,
+// no stops with nothing written and the stored row in keptElsewhere. Stops (outcome
 // Stopped) after a message when a new customer's number is taken ten times over, a known customer is missing
 // or no order number is free; what was written before the stop stays. Table failures throw OrderSaveError
 // saying what was stored. `lockWait` bounds the waits for the numbering lock and for the call-log row.

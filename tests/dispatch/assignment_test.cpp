@@ -180,6 +180,118 @@ TEST_F(AssignmentTest, AMissingRunIsReportedAndNeverCountsASecondArrivalTwice) {
   EXPECT_EQ(kwd.getInt("KWD17"), 60000) << "the board row is written all the same";
 }
 
+// A second workstation on the same data folder: its own data sets, opened as its board opens them.
+struct OtherDesk {
+  explicit OtherDesk(const std::filesystem::path& folder) {
+    OpenHBCustomerTable(folder, kwm, true);
+    OpenHBOrderBoardTable(folder, kwd, true);
+    OpenHBRunHistoryTable(folder, kwh, false);
+    OpenHBDriverTable(folder, kwn, true);
+    kwm.setIndexOrder("QMM05");
+    kwh.setIndexOrder("KWH04");
+    kwd.setIndexOrder("KWD04");
+    kwn.setIndexOrder("KWN01");
+  }
+  void goToOrder(const std::string& orderNo) {
+    kwd.refresh();
+    for (kwd.first(); !kwd.eof(); kwd.next())
+      if (TrimBlanks(kwd.getString("KWD00")) == orderNo) return;
+    FAIL() << "no board row " << orderNo;
+  }
+  void arrive(const DayWindow& window, const std::string& time, std::int64_t paid) {
+    EXPECT_TRUE(RecordArrival(kwd, kwh, kwm, kwn, {time, ElapsedTime(kwd.getString("KWD05"), time), paid}, window));
+  }
+  xb::Table kwm, kwd, kwh, kwn;
+};
+
+// Both desks open the arrival of one order before either saves it; each saves what it typed. The totals
+// count the run once, and what the later desk typed is what the order is paid.
+TEST_F(AssignmentTest, AnArrivalSavedFromTwoDesksCountsTheRunOnce) {
+  struct Case {
+    const char* what;
+    const char* laterTime;
+    std::int64_t laterPaid;
+    std::int64_t runs, amount;
+  };
+  const Case cases[] = {
+      {"the same arrival twice", "15:30", 45000, 1, 45000},
+      {"the later desk pays another amount", "15:40", 50000, 1, 50000},
+      {"the later desk clears the arrival", "  :  ", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string no = takeOrder("1", &c == &cases[0]);
+    assign("김철수");
+    customer();
+    const std::int64_t runsBefore = kwm.getInt("KWS07"), amountBefore = kwm.getInt("KWS08");
+    driver("김철수");
+    const std::int64_t driverRunsBefore = kwn.getInt("KWN11"), driverAmountBefore = kwn.getInt("KWN12");
+
+    OtherDesk other(dir.path());
+    other.goToOrder(no);  // the other desk opens 도착완료 on the same order
+    goToOrder(no);        // and so does this one
+    arrive("15:30", 45000);
+    other.arrive(window, c.laterTime, c.laterPaid);
+
+    customer();
+    EXPECT_EQ(kwm.getInt("KWS07"), runsBefore + c.runs);
+    EXPECT_EQ(kwm.getInt("KWS08"), amountBefore + c.amount);
+    driver("김철수");
+    EXPECT_EQ(kwn.getInt("KWN11"), driverRunsBefore + c.runs);
+    EXPECT_EQ(kwn.getInt("KWN12"), driverAmountBefore + c.amount);
+    goToOrder(no);
+    EXPECT_EQ(kwd.getInt("KWD17"), c.laterPaid);
+    run(no);
+    EXPECT_EQ(kwh.getInt("KWH17"), c.laterPaid);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// One desk has the arrival open while another cancels the order or closes it off the board: the arrival is
+// refused with its message and counts nothing, and the removed row stays removed.
+TEST_F(AssignmentTest, AnArrivalAfterAnotherDeskTookTheOrderOffIsRefused) {
+  struct Case {
+    const char* what;
+    void (*takeOff)(OtherDesk&);
+    const char* mark;
+  };
+  const Case cases[] = {
+      {"cancelled", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh); }, kCancelledMark},
+      {"closed", [](OtherDesk& o) { TakeOffBoard(o.kwd); }, kClosedMark},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    const std::string no = takeOrder("1", &c == &cases[0]);
+    assign("김철수");
+    customer();
+    const std::int64_t runsBefore = kwm.getInt("KWS07"), amountBefore = kwm.getInt("KWS08");
+    driver("김철수");
+    const std::int64_t driverRunsBefore = kwn.getInt("KWN11"), driverAmountBefore = kwn.getInt("KWN12");
+    goToOrder(no);  // this desk opens 도착완료
+    const std::uint32_t row = kwd.recNo();
+
+    OtherDesk other(dir.path());
+    other.goToOrder(no);
+    c.takeOff(other);
+
+    EXPECT_FALSE(RecordArrival(kwd, kwh, kwm, kwn, {"15:30", "01:30", 4000}, window));
+    EXPECT_EQ(messages, std::vector<std::string>{kOrderLeftBoard});
+    customer();
+    EXPECT_EQ(kwm.getInt("KWS07"), runsBefore);
+    EXPECT_EQ(kwm.getInt("KWS08"), amountBefore);
+    driver("김철수");
+    EXPECT_EQ(kwn.getInt("KWN11"), driverRunsBefore);
+    EXPECT_EQ(kwn.getInt("KWN12"), driverAmountBefore);
+    kwd.setShowDeleted(true);
+    ASSERT_TRUE(kwd.go(row));
+    EXPECT_TRUE(kwd.isDeleted());
+    EXPECT_EQ(kwd.getString("KWD01"), c.mark);
+    EXPECT_EQ(TrimBlanks(kwd.getString("KWD07")), "") << "the removed row was written";
+    kwd.setShowDeleted(false);
+  }
+}
+
 TEST_F(AssignmentTest, APartOfANameChangesNoDriver) {
   const std::string no = takeOrder("1", true);
   assign("김철");

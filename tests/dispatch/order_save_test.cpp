@@ -7,6 +7,7 @@
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
+#include "dispatch/OrderFormRules.h"
 #include "dispatch/OrderSave.h"
 #include "support/RunBuilder.h"
 #include "support/CustomerBuilder.h"
@@ -691,6 +692,120 @@ TEST_F(OrderSaveTest, FailureAfterTheBoardRowSaysWhatWasSaved) {
 // The numbering lock keeps only the choice of a number to one save at a time: a save that must number waits
 // for it and writes nothing when it is not had, while a change, which numbers nothing, and the run history's
 // own reads and writes go on as ever.
+// A second workstation with the order form's data sets open on the first one's data folder.
+struct Workstation {
+  explicit Workstation(const fs::path& dataFolder) : folder(dataFolder) {
+    OpenHBCustomerTable(folder, kwm, true);
+    OpenHBOrderBoardTable(folder, kwd, true);
+    OpenHBRouteFareTable(folder, kwa, false);
+    OpenHBRunHistoryTable(folder, kwh, false);
+    kwm.setIndexOrder("QMM05");
+    kwa.setIndexOrder("KWA12");
+    kwh.setIndexOrder("KWH04");
+  }
+  // The order form opened on a board order with F3.
+  LoadedOrderForm open(const std::string& orderNo, const TKWSet& settings) {
+    OrderTables t{folder, kwm, kwd, kwa, kwh};
+    OrderFormInputs in;
+    in.NewOrder = false;
+    in.CustomerNo = "1";
+    in.OrderNo = orderNo;
+    return LoadOrderForm(t, in, settings);
+  }
+  OrderSaveResult save(const LoadedOrderForm& form, const TKWSet& settings) {
+    OrderTables t{folder, kwm, kwd, kwa, kwh};
+    return SaveOrder(t, form.mode, form.values, settings);
+  }
+  fs::path folder;
+  xb::Table kwm, kwd, kwa, kwh;
+};
+
+// Two desks change one order (F3) at once: the later save never silently undoes the earlier one. A change
+// in a box of the form is named and the operator chooses; what the form does not show (a driver, an
+// arrival) is kept without a question.
+TEST_F(OrderSaveTest, TwoDesksChangingOneOrder) {
+  struct Case {
+    const char* what;
+    bool earlierTypesTheExtraFare;  // else the earlier desk's board assigns a driver and records the arrival
+    bool answerYes;
+    OrderSaveResult::Outcome outcome;
+    std::int64_t extraFare;  // KWD37 after the later save
+    const char* cargo;       // KWD13 after the later save
+  };
+  const Case cases[] = {
+      {"board fields only: no question", false, false, OrderSaveResult::Outcome::Saved, 20000, "세탁기"},
+      {"overwrite chosen", true, true, OrderSaveResult::Outcome::Saved, 20000, "세탁기"},
+      {"the other desk's kept", true, false, OrderSaveResult::Outcome::Stopped, 25000, "냉장고"},
+  };
+  save(newCustomer(), order("1"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageBoxRecorder boxes;
+    boxes.answerYes = c.answerYes;
+    const std::string no = save(knownCustomer("1"), order("1")).orderNo;
+    Workstation earlier(desk.dir.path()), later(desk.dir.path());
+    const LoadedOrderForm earlierForm0 = earlier.open(no, settings);
+    LoadedOrderForm laterForm = later.open(no, settings);
+
+    if (c.earlierTypesTheExtraFare) {
+      LoadedOrderForm f = earlierForm0;
+      f.values.extraFare = "25000";
+      f.values.fare = "175,000";
+      ASSERT_EQ(earlier.save(f, settings).outcome, OrderSaveResult::Outcome::Saved);
+    } else {
+      xb::Table& kwd = earlier.kwd;
+      ASSERT_TRUE(kwd.go(earlierForm0.mode.boardRecord));
+      kwd.edit();
+      kwd.setString("KWD10", "박기사");
+      kwd.setString("KWD07", "12:00");
+      kwd.setInt("KWD17", 170000);
+      kwd.post();
+      kwd.commit();
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+
+    laterForm.values.cargo = "세탁기";
+    const OrderSaveResult r = later.save(laterForm, settings);
+    EXPECT_EQ(r.outcome, c.outcome);
+    if (c.earlierTypesTheExtraFare) {
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_NE(boxes.shown[0].find("다른 컴퓨터에서 이 오더(" + no + ")를 먼저 고쳐 저장하였습니다."), std::string::npos);
+      EXPECT_NE(boxes.shown[0].find("추가요금 : 20,000 → 25,000"), std::string::npos) << boxes.shown[0];
+      EXPECT_NE(boxes.shown[0].find("운행요금 : 170,000 → 175,000"), std::string::npos) << boxes.shown[0];
+      EXPECT_EQ(boxes.shown[0].find("화물내용"), std::string::npos) << "the cargo is this desk's own change";
+    } else {
+      EXPECT_TRUE(boxes.shown.empty());
+    }
+
+    Workstation reader(desk.dir.path());
+    auto stored = [&] {
+      EXPECT_TRUE(reader.kwd.go(laterForm.mode.boardRecord));
+      return BoardRecord::read(reader.kwd);
+    };
+    EXPECT_EQ(stored().extraFare, c.extraFare);
+    EXPECT_EQ(trimmed(stored().cargo), c.cargo);
+    if (!c.earlierTypesTheExtraFare) {
+      EXPECT_EQ(trimmed(stored().driver), "박기사");
+      EXPECT_EQ(stored().arrivalTime, "12:00");
+      EXPECT_EQ(stored().paid, 170000);
+    }
+    if (r.outcome == OrderSaveResult::Outcome::Stopped) {
+      // The form takes in the other desk's values, keeps this desk's cargo, and the next save asks nothing.
+      std::vector<std::string> boxesChanged;
+      for (const OrderFieldChange& ch : r.changesElsewhere) boxesChanged.push_back(ch.box);
+      EXPECT_EQ(boxesChanged, (std::vector<std::string>{"KWD37", "KWD11"}));
+      AdoptStoredRows(laterForm.mode, r);
+      laterForm.values.extraFare = r.changesElsewhere[0].after;
+      laterForm.values.fare = r.changesElsewhere[1].after;
+      ASSERT_EQ(later.save(laterForm, settings).outcome, OrderSaveResult::Outcome::Saved);
+      EXPECT_EQ(boxes.shown.size(), 1u);
+      EXPECT_EQ(stored().extraFare, 25000);
+      EXPECT_EQ(stored().fare, 175000);
+      EXPECT_EQ(trimmed(stored().cargo), "세탁기");
+    }
+  }
+}
+
 TEST_F(OrderSaveTest, NumberingLockHeldElsewhereStopsOnlyNumbering) {
   const OrderSaveResult first = save(newCustomer(), order("1"));
   NumberingLock held(desk.kwh.path(), std::chrono::milliseconds(0));

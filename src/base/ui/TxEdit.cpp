@@ -293,11 +293,37 @@ void TxEdit::keyPressEvent(QKeyEvent* e) {
     if (t != e->text()) {
       insert(t);
       modified_ = true;
+      showNumberOverPreset();
       e->accept();
       return;
     }
+    QLineEdit::keyPressEvent(e);
+    showNumberOverPreset();
+    return;
   }
   QLineEdit::keyPressEvent(e);
+}
+
+// A mobile typed whole over its preset "01" shows as it will be stored as soon as the digits tell it is whole
+// (see boxrules::WholeNumberOverPreset), not behind the preset until the box is left. From then on the box
+// holds that number alone, and what is typed next adds to it.
+void TxEdit::showNumberOverPreset() {
+  if (!property(kTelephone).toBool() || !property(kPhoneKept).isValid()) return;
+  const std::string kept = str(property(kPhoneKept).toString());
+  const std::string typed = str(property(kPhoneTyped).toString());
+  if (!boxrules::OnlyMobilePreset(kept) || boxrules::Digits(str(text())) != kept + typed) return;
+  const std::string whole = boxrules::WholeNumberOverPreset(kept, typed);
+  if (whole.empty()) return;
+  setProperty(kPhoneKept, QString());
+  setProperty(kPhoneTyped, qs(whole));
+  if (mode_ == editformat::Mode::Pattern) {
+    pattern_->setInputChars(whole);
+    pattern_->setCursor(typedEnd(*pattern_));
+    showPattern();
+  } else {
+    QLineEdit::setText(qs(whole));
+  }
+  modified_ = true;
 }
 
 // Checks text about to be typed or pasted into a plain or amount field: every character must have a
@@ -376,6 +402,7 @@ void TxEdit::typeText(const QString& text) {
   }
   if (pattern_->display() != before) modified_ = true;
   showPattern();
+  showNumberOverPreset();
 }
 
 void TxEdit::patternKey(QKeyEvent* e) {

@@ -98,6 +98,7 @@ private:
   void takeProgramSelection();
   void patternKey(QKeyEvent* e);
   void typeText(const QString& text);
+  void showNumberOverPreset();
   bool admitPlainText(QString& text);
   QString applyCase(const QString& text) const;
   void applyBackground(const QColor& c);

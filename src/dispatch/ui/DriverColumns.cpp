@@ -75,8 +75,12 @@ std::string fieldValue(const TxEdit* edit, const std::string& field) {
 void selectOnEntry(TxEdit* edit, const std::string& field) {
   MarkTelephoneBox(edit, field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone);
   if (field == dispatch::DriverRecord::kPhone) {
+    // A number held is selected behind its area-code group, for the rest to be typed over it; an empty box
+    // has no number to select and takes the telephone box's own entry, typed from its start.
     QObject::connect(edit, &TxEdit::entered, edit, [edit] {
-      if (!edit->text().startsWith(QLatin1Char(' '))) edit->setSelection(4, 10);
+      const QString shown = edit->text();
+      if (!boxrules::Digits(shown.toStdString()).empty() && !shown.startsWith(QLatin1Char(' ')))
+        edit->setSelection(4, 10);
     });
   } else if (field == dispatch::DriverRecord::kResidentNo) {
     QObject::connect(edit, &TxEdit::entered, edit, [edit] { edit->setSelection(1, 12); });

@@ -71,7 +71,12 @@ void TFormHBDayBDEnd::ok() {
   a.time = arrival_->text().toStdString();
   a.elapsed = elapsed_->text().toStdString();
   a.paid = StrToIntSafe(paid_->text().toStdString());
-  dispatch::RecordArrival(board_, history_, customers_, drivers_, a, window_);
+  // An order another workstation took off the board meanwhile is refused with its message; the board is
+  // shown again as it now stands.
+  if (!dispatch::RecordArrival(board_, history_, customers_, drivers_, a, window_)) {
+    reject();
+    return;
+  }
   takeOff_ = auto_->isChecked();
   accept();
 }

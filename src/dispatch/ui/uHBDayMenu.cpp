@@ -417,6 +417,10 @@ bool TFormHBDayMenu::save() {
     return false;
   }
   adoptStoredRows(result);
+  if (!result.changesElsewhere.empty()) {
+    showChangesElsewhere(result.changesElsewhere);
+    return false;
+  }
   if (result.outcome != dispatch::OrderSaveResult::Outcome::Saved) {
     if (TxEdit* box = boxOf(result.stopField)) {
       box->setFocus(Qt::OtherFocusReason);
@@ -437,6 +441,24 @@ void TFormHBDayMenu::adoptStoredRows(const dispatch::OrderSaveResult& stored) {
     number_->setText(qs(mode_.CustomerNo));
     number_->setReadOnly(true);
     number_->setColor(fromWindowsColor(kNewCustomerColor));
+  }
+}
+
+// The other workstation's change kept: its values go into their boxes, the rest of what the operator typed
+// stays, and the caret waits in the first box that changed for the operator to look and save again.
+void TFormHBDayMenu::showChangesElsewhere(const std::vector<dispatch::OrderFieldChange>& changes) {
+  TxEdit* first = nullptr;
+  for (const dispatch::OrderFieldChange& c : changes) {
+    if (c.box == dispatch::BoardRecord::kReservation) {
+      (c.after.empty() ? departNow_ : reservation_)->setChecked(true);
+    } else if (TxEdit* box = boxOf(c.box)) {
+      box->setText(qs(c.after));
+      if (!first) first = box;
+    }
+  }
+  if (first) {
+    first->setFocus(Qt::OtherFocusReason);
+    first->selectAll();
   }
 }
 

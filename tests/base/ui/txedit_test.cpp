@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -439,6 +440,48 @@ TEST_F(TxEditForm, AWholeNumberTypedOverATelephonePresetReplacesThePreset) {
     for (QChar ch : QString::fromUtf8(c.typed)) typeText(field, QString(ch));
     QTest::keyClick(field, Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(field->text().trimmed().toStdString(), c.readBack);
+    delete field;
+    delete next;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// While a mobile is typed over its preset "01", the box shows the digits it will store: as soon as the digits
+// typed are a whole number, the preset is no longer shown in front of them, and leaving lays them out.
+TEST_F(TxEditForm, AMobileTypedOverItsPresetShowsTheDigitsItWillStore) {
+  struct Case {
+    const char* name;
+    const char* format;
+    const char* typed;
+    const char* shownDigits;  // the digits the box shows before it is left
+    const char* readBack;
+  } cases[] = {
+      {"whole number over a mobile mask", "###-##########", "01098765432", "01098765432", "010-9876-5432"},
+      {"whole number with its dashes over a mobile mask", "###-##########", "010-9876-5432", "01098765432",
+       "010-9876-5432"},
+      {"ten digits over a mobile mask", "###-##########", "0111234567", "0111234567", "011-123-4567"},
+      {"whole number in a plain box", "", "01098765432", "01098765432", "010-9876-5432"},
+      {"the rest in a plain box", "", "098765432", "01098765432", "010-9876-5432"},
+      {"the rest over a mobile mask", "###-##########", "012345678", "01012345678", "010-1234-5678"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* field = new TxEdit(&form);
+    auto* next = new TxEdit(&form);
+    form.layout()->addWidget(field);
+    form.layout()->addWidget(next);
+    MarkTelephoneBox(field);
+    field->setTextFormat(QString::fromUtf8(c.format));
+    field->setMaxLength(14);
+    field->setText(QStringLiteral("01"));
+    focus(field);
+    for (QChar ch : QString::fromUtf8(c.typed)) typeText(field, QString(ch));
+    QString digits = field->QLineEdit::text();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    EXPECT_EQ(digits.toStdString(), c.shownDigits) << field->QLineEdit::text().toStdString();
+    QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(field->text().trimmed().toStdString(), c.readBack);
     delete field;

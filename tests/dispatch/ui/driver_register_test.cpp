@@ -400,6 +400,59 @@ TEST_F(DriverWindows, EnteringTelephoneOrMobileSelectsTheNumber) {
   w.close();
 }
 
+// The telephone KWN34 of a new card, reached by Tab, by Enter or by a click, is typed from its start: the
+// whole number shows as typed and is stored in its one form, whatever way the box was reached.
+TEST_F(DriverWindows, ATelephoneReachedByTabEnterOrClickStoresTheNumberTyped) {
+  enum class Reach { Tab, Enter, Click };
+  struct Case {
+    const char* name;
+    Reach reach;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"Tab, a mobile", Reach::Tab, "01011112222", "010-1111-2222"},
+      {"Enter, a mobile with its dashes", Reach::Enter, "010-9876-5432", "010-9876-5432"},
+      {"a click, a mobile", Reach::Click, "01011112222", "010-1111-2222"},
+      {"Tab, a Seoul number", Reach::Tab, "0212345678", "02  -1234-5678"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormHBDriver w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+    w.edit("KWN03")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN03"), QStringLiteral("박민수"));
+    TxEdit* phone = w.edit("KWN34");
+    TxEdit* before = w.edit("KWN33");
+    before->setFocus(Qt::TabFocusReason);
+    switch (c.reach) {
+      case Reach::Tab: QTest::keyClick(before, Qt::Key_Tab); break;
+      case Reach::Enter: QTest::keyClick(before, Qt::Key_Return); break;
+      case Reach::Click: QTest::mouseClick(phone, Qt::LeftButton, {}, phone->rect().center()); break;
+    }
+    ASSERT_EQ(w.focusWidget(), phone);
+    if (c.reach != Reach::Click) {
+      EXPECT_LE(phone->selectionStart(), 0) << "an empty box has no number to select behind its area code";
+    }
+    type(phone, QString::fromUtf8(c.typed));
+    QString digits = phone->text();
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
+    QString typedDigits = QString::fromUtf8(c.typed);
+    typedDigits.remove(QLatin1Char('-'));
+    EXPECT_EQ(digits, typedDigits) << "every digit typed is shown";
+    QTest::keyClick(phone, Qt::Key_F12);
+    EXPECT_EQ(w.card()->title(), "자료조회");
+    const auto rows = stored();
+    ASSERT_EQ(rows.count(std::to_string(++number)), 1u);
+    EXPECT_EQ(TrimBlanks(rows.at(std::to_string(number))[3]), c.stored);
+    w.close();
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
 
 TEST_F(DriverWindows, SpreadsheetEntriesExportTheTableAndImportedDriversAppearInTheGrid) {

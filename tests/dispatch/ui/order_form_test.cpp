@@ -24,6 +24,7 @@
 #include "base/layout.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/BoardSettings.h"
@@ -482,6 +483,68 @@ TEST_F(OrderFormTest, AfterTheDaysLastNumberTheFormStaysOpenAndSavingAgainKeepsO
   OpenHBOrderBoardTable(dir.path(), kwd, false);
   EXPECT_EQ(kwm.count(), 1u);
   EXPECT_EQ(kwd.count(), 0u);
+}
+
+// Another desk saves its change of the order while this form has it open: this desk's F12 names what changed
+// and, kept, the other desk's values come into their boxes beside what this desk typed; the next F12 saves both.
+TEST_F(OrderFormTest, AChangeSavedMeanwhileOnAnotherDeskIsNamedAndKept) {
+  dispatch::OrderFormInputs first;
+  first.NewCustomer = true;
+  first.SearchText = "홍길동";
+  TFormHBDayMenu* taking = open(QStringLiteral("DayFormNew"), first);
+  type(box(taking, "EditQMM01"), QStringLiteral("홍길동"));
+  fill(taking, "EditKWD06", QStringLiteral("서울"));
+  press(Qt::Key_F12);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  xb::Table kwd;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  ASSERT_EQ(kwd.count(), 1u);
+  kwd.first();
+  const std::string orderNo = kwd.getString("KWD00");
+  dispatch::OrderFormInputs in;
+  in.NewOrder = false;
+  in.CustomerNo = kwd.getString("KWD01");
+  in.OrderNo = orderNo;
+  TFormHBDayMenu* form = open(QString::fromStdString(dispatch::ChangeOrderFormName(orderNo)), in);
+  ASSERT_TRUE(form);
+
+  {
+    // The other desk: its own data sets on the same folder, its form read and saved with an extra fare.
+    xb::Table kwm, board, kwa, kwh;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    OpenHBOrderBoardTable(dir.path(), board, true);
+    OpenHBRouteFareTable(dir.path(), kwa, false);
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwm.setIndexOrder("QMM05");
+    kwh.setIndexOrder("KWH04");
+    dispatch::OrderTables t{dir.path(), kwm, board, kwa, kwh};
+    dispatch::LoadedOrderForm other = dispatch::LoadOrderForm(t, in, LoadBoardSettings());
+    other.values.extraFare = "5000";
+    other.values.fare = std::to_string(dispatch::FareTotal(other.values.baseFare, "5000"));
+    ASSERT_EQ(dispatch::SaveOrder(t, other.mode, other.values, LoadBoardSettings()).outcome,
+              dispatch::OrderSaveResult::Outcome::Saved);
+  }
+
+  fill(form, "EditKWD13", QStringLiteral("세탁기"));
+  answerYes = false;
+  press(Qt::Key_F12);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("추가요금 : 0 → 5,000"), std::string::npos) << asked[0];
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(text(form, "EditKWD37"), QStringLiteral("5,000"));
+  EXPECT_EQ(text(form, "EditKWD13"), QStringLiteral("세탁기"));
+  kwd.refresh();
+  kwd.first();
+  EXPECT_EQ(kwd.getInt("KWD37"), 5000);
+  EXPECT_EQ(TrimBlanks(kwd.getString("KWD13")), "") << "nothing is written before the operator chose";
+
+  press(Qt::Key_F12);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(order_forms::find(QString::fromStdString(dispatch::ChangeOrderFormName(orderNo))), nullptr);
+  kwd.refresh();
+  kwd.first();
+  EXPECT_EQ(kwd.getInt("KWD37"), 5000);
+  EXPECT_EQ(TrimBlanks(kwd.getString("KWD13")), "세탁기");
 }
 
 TEST_F(OrderFormTest, EnterWalksTheOrderBlockInTheOrderItReads) {
