@@ -1,6 +1,7 @@
-// Table and index files are never mapped shared, on a network share (where other workstations' writes would
-// not reach a mapping) nor on a local disk (where another program cutting the file would kill the reader
-// with a signal): checked in /proc/self/maps while data sets work on a table and its index.
+// Table and index files are never mapped shared on a network share, where other workstations' writes would
+// not reach a mapping: checked in /proc/self/maps while data sets work on a table and its index. On a local
+// disk a shared append writes through a guarded mapping (a file cut by another program is met without a
+// signal, tests/xbase/cut_files_test.cpp); there the same work must still read and write the same rows.
 #include "support/FileKindParam.h"
 #include "support/SkipReason.h"
 #include "support/TempDir.h"
@@ -46,6 +47,7 @@ bool onLocalDisk(const std::string& path) {
 class SharedMappings : public OnLocalAndNetworkFiles {
 protected:
   void expectMappings(const std::string& dbf, const std::string& nsx, const char* when) {
+    if (!GetParam()) return;  // local disk: mappings are allowed there
     SCOPED_TRACE(when);
     EXPECT_EQ(sharedMappingsOf(dbf), 0);
     EXPECT_EQ(sharedMappingsOf(nsx), 0);
