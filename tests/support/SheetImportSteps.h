@@ -1,0 +1,60 @@
+// Walking a register's spreadsheet import from the keyboard in a window test: the import window opens its
+// file dialog by itself, the policy window and the closing message follow, each a modal window of its own.
+// Each step waits for its window to come up and acts on it as the operator would.
+#pragma once
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+// Runs `act` on the first modal window of class `T` active from now on, however many other modal windows
+// come and go before it; a failure when none comes within ten seconds.
+template <class T>
+void whenModal(std::function<void(T*)> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  const QDeadlineTimer deadline(10000);
+  QObject::connect(poll, &QTimer::timeout, [poll, deadline, act = std::move(act)] {
+    T* window = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!window && !deadline.hasExpired()) return;
+    poll->stop();
+    poll->deleteLater();
+    if (!window) {
+      ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
+      return;
+    }
+    act(window);
+  });
+  poll->start();
+}
+
+// Types the file's path into the file dialog's name box and presses Enter.
+inline void typeFileName(QFileDialog* dialog, const std::filesystem::path& file) {
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_TRUE(name) << "the file dialog has no name box";
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, QString::fromStdString(file.string()));
+  QTest::keyClick(name, Qt::Key_Return);
+}
+
+// The policy window: Down `downs` times from the first choice, then F12.
+template <class Policy>
+void choosePolicyByKeys(Policy* window, int downs) {
+  QWidget* at = window->focusWidget() ? window->focusWidget() : window->template findChild<QRadioButton*>();
+  for (int i = 0; i < downs; ++i) {
+    QTest::keyClick(at, Qt::Key_Down);
+    at = window->focusWidget() ? window->focusWidget() : at;
+  }
+  QTest::keyClick(window, Qt::Key_F12);
+}
