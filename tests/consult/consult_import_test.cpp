@@ -3,6 +3,7 @@
 #include "ConsultFixture.h"
 
 #include "base/textphone.h"
+#include "base/textwidth.h"
 #include "consult/ConsultRules.h"
 
 #include <gtest/gtest.h>

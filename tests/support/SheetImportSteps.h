@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -38,14 +37,10 @@ void whenModal(std::function<void(T*)> act) {
   poll->start();
 }
 
-// Types the file's path into the file dialog's name box and presses Enter.
-inline void typeFileName(QFileDialog* dialog, const std::filesystem::path& file) {
-  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  ASSERT_TRUE(name) << "the file dialog has no name box";
-  name->setFocus();
-  name->selectAll();
-  QTest::keyClicks(name, QString::fromStdString(file.string()));
-  QTest::keyClick(name, Qt::Key_Return);
+// Picks the file in the file dialog and accepts it, as a double click on it does.
+inline void pickFile(QFileDialog* dialog, const std::filesystem::path& file) {
+  dialog->selectFile(QString::fromStdString(file.string()));
+  static_cast<QDialog*>(dialog)->accept();
 }
 
 // The policy window: Down `downs` times from the first choice, then F12.

@@ -69,6 +69,8 @@ TEST_F(CarrierPagesTest, AFreshWorkstationsAccountBoxesStartEmptyAndKeepWhatIsTy
   {
     TFormQMCallerSet f;
     f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     for (const char* name : {"xEditKTID", "xEditKTPW", "xEditLGCenID01", "xEditLGCenPW01", "xEditLGCenID09",
                              "xEditLGCenPW09", "xEditLGCenFT01", "xEditLGCenFD09"})
       EXPECT_EQ(child<QLineEdit>(&f, name)->text(), QString()) << name;
@@ -111,6 +113,7 @@ TEST_F(CarrierPagesTest, OnLinuxBothLogInsSayTheServiceIsMissing) {
   QLabel* status = child<QLabel>(&f, "LabelConnectQook");
   EXPECT_EQ(status->text(), QStringLiteral("로그인에 필요한 정보가 충분치 않습니다."));
   child<QLineEdit>(&f, "xEditKTID")->setText(QStringLiteral("kim"));
+  child<QLineEdit>(&f, "xEditKTPW")->setText(QStringLiteral("pw"));
   click(&f, "SpeedButtonQookLogin");
   EXPECT_EQ(status->text(), QStringLiteral("KT OPEN API 서비스는 이 시스템(Linux)에서 사용할 수 없습니다."));
   EXPECT_TRUE(button(&f, "SpeedButtonQookLogin")->isEnabled());

@@ -300,7 +300,7 @@ TEST_F(QMFrontWindow, ImportingTheOwnExportOverwritesNoOtherCustomersConsultatio
         whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicyByKeys(policy, 1); });
         QTest::keyClick(import, Qt::Key_F12);
       });
-      typeFileName(files, own);
+      pickFile(files, own);
     });
     w.importSheet();
   };

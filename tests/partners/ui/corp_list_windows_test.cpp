@@ -376,7 +376,7 @@ TEST_F(CorpListWindows, ImportRefusesAnotherRegistersSheetAndGivesTheKeysBackToT
         whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicyByKeys(policy, 1); });  // 덮어씁니다
         QTest::keyClick(import, Qt::Key_F12);
       });
-      typeFileName(files, sheetFile);
+      pickFile(files, sheetFile);
     });
     list.importSheet();
     ASSERT_FALSE(messages.empty());
