@@ -43,13 +43,11 @@ inline void pickFile(QFileDialog* dialog, const std::filesystem::path& file) {
   static_cast<QDialog*>(dialog)->accept();
 }
 
-// The policy window: Down `downs` times from the first choice, then F12.
+// The policy window: a click on choice `index` (0 for the first), then F12.
 template <class Policy>
-void choosePolicyByKeys(Policy* window, int downs) {
-  QWidget* at = window->focusWidget() ? window->focusWidget() : window->template findChild<QRadioButton*>();
-  for (int i = 0; i < downs; ++i) {
-    QTest::keyClick(at, Qt::Key_Down);
-    at = window->focusWidget() ? window->focusWidget() : at;
-  }
+void choosePolicy(Policy* window, int index) {
+  auto* choice = window->template findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(index + 1));
+  ASSERT_TRUE(choice);
+  QTest::mouseClick(choice, Qt::LeftButton);
   QTest::keyClick(window, Qt::Key_F12);
 }

@@ -254,8 +254,8 @@ TEST_F(QMFrontWindow, ImportingTheOwnExportOverwritesNoOtherCustomersConsultatio
     ~SheetWindowsInstalled() { handover::install<sheet::SheetImporter>(importer); }
     sheet::SheetImporter importer;
   } installed;
-  add("2024.05.15", "이민호", "김도윤", "21");
-  add("2024.05.15", "이민호", "한빛물류", "22");
+  add("2024.05.15", "이민호", "김도윤", "        21");  // numbers as the customer register keeps them
+  add("2024.05.15", "이민호", "한빛물류", "        22");
   add("2024.05.14", "김수진", "가나상사");
   const std::filesystem::path own = dir.path() / "VELDOR-QMFRONT-24-05-15.xlsx";
   {
@@ -297,7 +297,7 @@ TEST_F(QMFrontWindow, ImportingTheOwnExportOverwritesNoOtherCustomersConsultatio
     messages.clear();
     whenModal<QFileDialog>([&](QFileDialog* files) {
       whenModal<TFormExcel2DBF>([](TFormExcel2DBF* import) {
-        whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicyByKeys(policy, 1); });
+        whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicy(policy, 1); });
         QTest::keyClick(import, Qt::Key_F12);
       });
       pickFile(files, own);
@@ -314,7 +314,8 @@ TEST_F(QMFrontWindow, ImportingTheOwnExportOverwritesNoOtherCustomersConsultatio
     xb::Table t;
     OpenConsultationTable(dir.path(), t, false);
     t.first();
-    ASSERT_EQ(TrimBlanks(t.getString(R::kCustomer)), "김도윤");
+    while (!t.eof() && TrimBlanks(t.getString(R::kCustomer)) != "김도윤") t.next();
+    ASSERT_FALSE(t.eof());
     t.remove();
     t.commit();
   }

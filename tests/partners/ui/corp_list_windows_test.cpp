@@ -373,7 +373,7 @@ TEST_F(CorpListWindows, ImportRefusesAnotherRegistersSheetAndGivesTheKeysBackToT
           QTest::keyClick(import, Qt::Key_Escape);
           return;
         }
-        whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicyByKeys(policy, 1); });  // 덮어씁니다
+        whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicy(policy, 1); });  // 덮어씁니다
         QTest::keyClick(import, Qt::Key_F12);
       });
       pickFile(files, sheetFile);
