@@ -325,4 +325,10 @@ std::string ReportFilter(LedgerReport report, const ReportScope& s, std::string_
   return f;
 }
 
+std::vector<sheet::TableColumn> BankSheetColumns() {
+  return {{LedgerRecord::kDate, "적요일"},       {LedgerRecord::kText, "적요"},       {LedgerRecord::kName, "거래은행"},
+          {LedgerRecord::kAmounts[1], "출금액"}, {LedgerRecord::kAmounts[0], "입금액"}, {LedgerRecord::kAmounts[2], "잔액"},
+          {LedgerRecord::kRemark, "비고"},       {LedgerRecord::kOther, "기타사항"},   {LedgerRecord::kMemo, "참고사항"}};
+}
+
 }  // namespace books

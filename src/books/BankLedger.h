@@ -10,8 +10,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheets/sheetimport.h"
+#include "sheets/sheettable.h"
 
 namespace books {
 
@@ -54,6 +56,8 @@ inline std::chrono::milliseconds gLedgerLockWait{10000};
 // The spreadsheet import's row handler over the ledger, which must be in tag QMB02 order: date,
 // description, bank, withdrawal, deposit, balance, remark, other notes, memo.
 sheet::RowHandler BankRowHandler(xb::Table& ledger);
+// The ledger's export columns, in the order the row handler reads them.
+std::vector<sheet::TableColumn> BankSheetColumns();
 inline constexpr std::string_view kBankImportTitle = "표준 엑셀포맷을 지원합니다.";
 
 // The report range as the range dialogs give it: 1 day, 2 month, 3 period.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "base/boxrules.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textnumber.h"
@@ -38,8 +39,8 @@ CarrierAccount readAccount(const std::filesystem::path& file, const char* sectio
                            const std::string& useDefault, const std::string& id, const std::string& password) {
   CarrierAccount a;
   a.inUse = ini::readString(file, section, use, useDefault) == "Y";
-  a.id = UnscrambleAccountText(ini::readString(file, section, id, "_"));
-  a.password = UnscrambleAccountText(ini::readString(file, section, password, "_"));
+  a.id = ReadAccountText(file, section, id);
+  a.password = ReadAccountText(file, section, password);
   return a;
 }
 
@@ -99,6 +100,10 @@ std::string UnscrambleAccountText(std::string_view text) {
   for (char& c : out)
     if (c >= 0x20 && c <= 0x7E) c = static_cast<char>(0x20 + (c - 0x20 + 95 - kScrambleStep) % 95);
   return out;
+}
+
+std::string ReadAccountText(const std::filesystem::path& file, const std::string& section, const std::string& key) {
+  return UnscrambleAccountText(boxrules::settingText(ini::readString(file, section, key, "_")));
 }
 
 CallerWindowLayout LayoutFor(const CallerOptions& options) {

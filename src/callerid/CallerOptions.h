@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ void SaveComDevice(int port, const std::string& device);
 // Account IDs and passwords are stored with every character code raised by a fixed amount.
 std::string ScrambleAccountText(std::string_view text);
 std::string UnscrambleAccountText(std::string_view text);
+// A carrier account's ID or password as stored in QMUSER.INI [section] key, unscrambled; empty when never
+// stored (the reader's "_" is no one's text and must not be unscrambled into one).
+std::string ReadAccountText(const std::filesystem::path& file, const std::string& section, const std::string& key);
 
 // The window's layout by SCRIS, MEMOFF and LINIS.
 struct CallerWindowLayout {

@@ -4,6 +4,8 @@
 #include "base/MessageBox.h"
 #include "base/clock.h"
 #include "base/dates.h"
+#include "base/eventlog.h"
+#include "base/openers.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "codec/codec.h"
@@ -168,6 +170,15 @@ void TQMPrt3L::PrintSlip() {
     SendToPrinter(ReceiptEntries());
   } catch (const platform::ReceiptPrinterError& e) {
     Failed = true;
+    // The operator reads what to look at in Korean; the system's own word for the cause is for the support.
+    try {
+      xb::Table log;
+      OpenEventLogTable(DataFolder.empty() ? GetDataPath() : DataFolder, log, true);
+      WriteEventLog(kReceiptLogKind, kReceiptLogAction, std::filesystem::path(e.device()).filename().string(), e.cause(),
+                    log);
+    } catch (const std::exception&) {
+      // No change log to write to: the message still tells the operator.
+    }
     ShowMessageBox(e.what());
   }
 }

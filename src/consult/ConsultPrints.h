@@ -64,6 +64,10 @@ private:
 
 class TQMPrt3L {
 public:
+  // A receipt the printer refused is noted in the change log: this kind and action, the device's file name
+  // and the system's short name of the cause ("ENOENT").
+  static constexpr const char* kReceiptLogKind = "PRT";
+  static constexpr const char* kReceiptLogAction = "오류";
   static constexpr const char* kTitle = "라벨출력";
   static constexpr const char* kTemplate = "QMPRT#L1.TXT";
   static constexpr int kLastLine = 98;  // template lines 1-99

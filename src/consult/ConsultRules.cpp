@@ -324,6 +324,23 @@ std::string crlfLines(const std::string& text) {
   return out;
 }
 
+// A consultation as its fields keep it, to be compared: each text cut to its field's width, without the
+// blanks at either end.
+ConsultRecord asStored(const xb::Table& table, ConsultRecord r) {
+  for (const auto& f : ConsultRecord::textFields())
+    r.*f.member = TrimBlanks(CutText(r.*f.member, table.field(f.field).width));
+  // The export leaves out the blanks and line ends at either end of a cell.
+  const auto first = r.content.find_first_not_of(" \t\r\n");
+  r.content = first == std::string::npos ? std::string()
+                                         : r.content.substr(first, r.content.find_last_not_of(" \t\r\n") - first + 1);
+  return r;
+}
+
+// The same customer's call: the key's date, time and consultant alone may be another customer's.
+bool sameConsultation(const ConsultRecord& a, const ConsultRecord& b) {
+  return a.customerNo == b.customerNo && a.customer == b.customer && a.phone == b.phone && a.mobile == b.mobile;
+}
+
 }  // namespace
 
 std::string ImportConsultRow(xb::Table& table, std::string_view policy, const sheet::RowCells& cells) {
@@ -349,11 +366,31 @@ std::string ImportConsultRow(xb::Table& table, std::string_view policy, const sh
   r.handler = TrimBlanks(cells[15]);
   r.done = TrimBlanks(cells[16]) == R::kDoneMark;
   r.content = crlfLines(cells[17]);
+  // Date, time and consultant are no consultation's own: two customers' calls taken in one minute share
+  // them. Of the stored ones under the row's key, only one of the row's customer is the same consultation.
+  const ConsultRecord wanted = asStored(table, r);
   // The whole key of the tag, each part at its width, so that a shorter consultant is no prefix hit.
   const std::string key = PadRight(r.date, 10) + PadRight(TrimBlanks(r.time), 5) + PadRight(r.consultant, 10);
-  const bool found = table.seek(key);
-  if (found && policy != "over") return "D";
-  SaveConsultation(table, r, !found);
+  std::vector<std::uint32_t> same;
+  for (bool hit = table.seek(key); hit && !table.eof(); table.next()) {
+    const ConsultRecord there = asStored(table, ConsultRecord::read(table));
+    if (there.date != wanted.date || there.time != wanted.time || there.consultant != wanted.consultant) break;
+    if (!sameConsultation(there, wanted)) continue;
+    // Stored as the sheet has it (the register's own export read back): nothing to write.
+    if (there == wanted) return "D";
+    same.push_back(table.recNo());
+  }
+  if (same.empty()) {
+    SaveConsultation(table, r, true);
+    return "N";
+  }
+  if (policy != "over") return "D";
+  if (same.size() > 1)
+    return sheet::rejectRow("같은 일시·상담자·고객의 상담이 " + std::to_string(same.size()) +
+                            "건 있어서 어느 상담을 덮어쓸지 알 수 없습니다 (" + wanted.date + " " + wanted.time + " " +
+                            wanted.consultant + ")");
+  table.go(same.front());
+  SaveConsultation(table, r, false);
   return "N";
 }
 

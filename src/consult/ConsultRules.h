@@ -154,7 +154,12 @@ inline constexpr const char* kExportKey = "QMFront";
 inline constexpr const char* kImportTitle = " 엑셀포맷을 지원합니다.";
 // The 18 columns of the export, in the order the import reads them.
 const std::vector<sheet::TableColumn>& ExportColumns();
-// One sheet row into the table (in the tag QMFRONT01): "E" blank, "D" present (skip, init), "N" written.
+// One sheet row into the table (in the tag QMFRONT01): "E" blank, "D" present, "N" written. A stored
+// consultation is the row's own when it has the row's date, time and consultant and the row's customer
+// (number, name, telephone and mobile); another customer's consultation under the same date, time and
+// consultant is never overwritten, the row is added beside it. A row stored as it is already answers "D"
+// under every policy; "over" overwrites the row's own consultation, and leaves the row out, naming it, when
+// several of them are stored and none is as the row has it.
 std::string ImportConsultRow(xb::Table& table, std::string_view policy, const sheet::RowCells& cells);
 // The row procedure over `table` for the import window.
 sheet::RowHandler ConsultRowHandler(xb::Table& table);

@@ -272,6 +272,7 @@ bool THBMimport(xb::Table& customers) {
     return ImportGuestRow(customers, policy, cells);
   };
   request.target = &customers;
+  request.titles = sheet::ExportTitles(GuestRepExportColumns());
   return sheet::ImportSheet(request);
 }
 

@@ -26,7 +26,8 @@ sheet::RowHandler DriverRowHandler(xb::Table& drivers) {
 }
 
 bool THBNimport(xb::Table& drivers) {
-  return sheet::ImportSheetByTag(drivers, DriverRecord::kNumber, std::string(kDriverImportTitle), DriverRowHandler(drivers));
+  return sheet::ImportSheetByTag(drivers, DriverRecord::kNumber, std::string(kDriverImportTitle), DriverRowHandler(drivers),
+                                DriverExportColumns());
 }
 
 }  // namespace dispatch

@@ -198,7 +198,8 @@ std::vector<sheet::TableColumn> RouteFareExportColumns() {
 }
 
 bool THBAimport(xb::Table& fares) {
-  return sheet::ImportSheetByTag(fares, RouteFareRecord::kOrigin, " 엑셀포맷을 지원합니다.", RouteFareRowHandler(fares));
+  return sheet::ImportSheetByTag(fares, RouteFareRecord::kOrigin, " 엑셀포맷을 지원합니다.", RouteFareRowHandler(fares),
+                                RouteFareExportColumns());
 }
 
 }  // namespace dispatch

@@ -157,7 +157,8 @@ sheet::RowHandler RunRowHandler(xb::Table& runs) {
 }
 
 bool THBHimport(xb::Table& runs) {
-  return sheet::ImportSheetByTag(runs, kwh::receivedTime, std::string(kRunImportTitle), RunRowHandler(runs));
+  return sheet::ImportSheetByTag(runs, kwh::receivedTime, std::string(kRunImportTitle), RunRowHandler(runs),
+                                RunExportColumns());
 }
 
 }  // namespace dispatch

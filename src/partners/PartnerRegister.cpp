@@ -241,7 +241,8 @@ bool TQMCimport(xb::Table& partners) {
   return sheet::ImportSheetByTag(partners, qmc::number, kPartnerImportTitle,
                                  [&partners](std::string_view policy, const sheet::RowCells& cells) {
                                    return ImportPartnerRow(partners, policy, cells);
-                                 });
+                                 },
+                                 PartnerExportColumns());
 }
 
 }  // namespace partners

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -16,11 +17,24 @@ inline constexpr const char* kReceiptDeviceDefault = "/dev/usb/lp0";
 // The device file of "LPT1" on this workstation.
 std::filesystem::path ReceiptDevice();
 
-// A failed open or write; what() is the user's Korean message naming the device.
+// A failed open or write; what() is the user's Korean message naming the device and what to look at.
+// The system's own word for the cause (English, "ENOENT") is for the support, kept apart in cause().
 class ReceiptPrinterError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  ReceiptPrinterError(const std::string& message, std::string device, std::string cause)
+      : std::runtime_error(message), device_(std::move(device)), cause_(std::move(cause)) {}
+  const std::string& device() const { return device_; }
+  const std::string& cause() const { return cause_; }
+
+private:
+  std::string device_;
+  std::string cause_;
 };
+
+// The Korean message of a failed open (`opening`) or write on `device` with the system's error `error`.
+std::string ReceiptFailureMessage(const std::filesystem::path& device, bool opening, int error);
+// The short name of the system's error ("ENOENT"), or its number where it has none.
+std::string ErrorName(int error);
 
 class ReceiptPort {
 public:

@@ -594,6 +594,44 @@ ImportCounts importRows(const std::vector<Row>& rows, std::string_view policy, c
   return counts;
 }
 
+namespace {
+std::string withoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+  return out;
+}
+
+// "A" for column 0, "AA" for column 26.
+std::string columnLetters(std::size_t column) {
+  std::string letters;
+  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+  return letters;
+}
+}  // namespace
+
+std::optional<std::string> foreignSheet(const std::string& file, const std::vector<Row>& rows,
+                                        const std::vector<std::string>& titles) {
+  if (titles.empty()) return std::nullopt;
+  const Row none;
+  const Row& head = rows.empty() ? none : rows.front();
+  std::size_t used = head.size();
+  while (used > 0 && withoutBlanks(head[used - 1]).empty()) --used;
+  std::size_t differing = titles.size();
+  if (used == 0) {
+    differing = 0;
+  } else {
+    for (std::size_t i = 0; i < used && i < titles.size() && differing == titles.size(); ++i)
+      if (withoutBlanks(head[i]) != withoutBlanks(titles[i])) differing = i;
+  }
+  if (differing == titles.size()) return std::nullopt;
+  const std::string found = differing < head.size() ? std::string(TrimCell(head[differing])) : std::string();
+  return "이 목록에서 엑셀로 저장한 파일이 아니라서 불러올 수 없습니다.\r\r파일: " + file + "\r\r" +
+         columnLetters(differing) + "열의 제목이 " + (found.empty() ? std::string("비어 있습니다") : "\"" + found + "\"입니다") +
+         " (이 목록의 제목: \"" + std::string(TrimCell(titles[differing])) +
+         "\").\r첫 줄에 이 목록의 제목이 있는 엑셀파일을 선택하십시오.";
+}
+
 std::string closingMessage(const ImportCounts& c) {
   std::string text = "전체 자료갯수 " + std::to_string(c.total) + "중에 \r자료가 공백이라서 제외된 자료가 " +
          std::to_string(c.blank) + "개 이고\r기존에 존재하는 자료라서 제외된 자료가 " + std::to_string(c.duplicate) +

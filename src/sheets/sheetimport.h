@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -112,6 +113,16 @@ ImportCounts importRows(const std::vector<Row>& rows, std::string_view policy, c
                         const std::function<void(std::size_t)>& progress = {});
 // The closing message of an import; rows left out for their characters are named after it.
 std::string closingMessage(const ImportCounts& counts);
+
+// A register reads its sheet by column position, in the layout of its own export: a sheet of another layout
+// (another register's export picked by mistake) would be stored as nonsense, and under "over" on top of real
+// rows. `titles` are the captions the register's export writes from column A on. The sheet's title row is
+// its own when each of its title cells is the caption of its column, blanks inside a caption not counting
+// ("업 체 명" is "업체명"); it may end before the last captions (an export made before those columns were
+// added), and columns right of the captions are not read. Answers the refusal naming `file` and the first
+// column that differs, or nothing when the sheet is the register's own. No titles: every sheet is taken.
+std::optional<std::string> foreignSheet(const std::string& file, const std::vector<Row>& rows,
+                                        const std::vector<std::string>& titles);
 
 inline constexpr std::string_view kInitQuestion = "기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?";
 inline constexpr std::string_view kInitDone = "관련 자료를 삭제하였습니다";

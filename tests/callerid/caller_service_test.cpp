@@ -85,7 +85,10 @@ TEST_F(ServiceTest, OptionsTakeTheirDefaults) {
   EXPECT_EQ(o.text("CIDN23"), "회선2x3");
   EXPECT_EQ(o.text("CIDx20"), "회선20");
   EXPECT_EQ(o.text("LINIS"), "11");
-  EXPECT_EQ(o.kt.id, UnscrambleAccountText("_"));
+  // No account stored: nobody's ID, not the settings reader's "_" unscrambled.
+  EXPECT_EQ(o.kt.id, "");
+  EXPECT_EQ(o.kt.password, "");
+  EXPECT_EQ(o.lgLines[0].id, "");
   EXPECT_FALSE(o.kt.inUse);
 }
 

@@ -3,11 +3,13 @@
 #include "ConsultFixture.h"
 
 #include "base/textphone.h"
+#include "base/textwidth.h"
 #include "consult/ConsultRules.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -92,6 +94,56 @@ TEST_F(ConsultImport, DuplicatesAreTheWholeKeyUnderEachPolicy) {
   table.setIndexOrder(R::kDate);
   ASSERT_TRUE(table.seek("2009.01.0110:00김철수"));
   EXPECT_EQ(table.getMemo(R::kContent), "over");  // overwritten in place
+}
+
+// Date, time and consultant are shared by different customers' calls: a row is the stored consultation of its
+// own customer only. Another customer's consultation under the same key is never overwritten, and a row
+// stored as it is already changes nothing under any policy.
+TEST_F(ConsultImport, OnlyTheSameCustomersConsultationUnderTheKeyIsTheRowsOwn) {
+  const auto customerRow = [](const std::string& no, const std::string& customer, const std::string& content) {
+    sheet::RowCells c = row("2009.01.01", "00:00", "이민호", content);
+    c[3] = no;
+    c[4] = customer;
+    c[6] = "";
+    return c;
+  };
+  ASSERT_EQ(ImportConsultRow(table, "skip", customerRow("21", "김도윤", "첫 상담")), "N");
+  struct Case {
+    const char* what;
+    const char* policy;
+    sheet::RowCells cells;
+    const char* answer;  // "E\t" for a row left out with a reason
+    std::uint32_t rows;
+  } cases[] = {
+      {"the stored consultation as it is, skip", "skip", customerRow("21", "김도윤", "첫 상담"), "D", 1},
+      {"the stored consultation as it is, over", "over", customerRow("21", "김도윤", "첫 상담"), "D", 1},
+      {"another customer under the same key, over", "over", customerRow("22", "한빛물류", "다른 상담"), "N", 2},
+      {"another customer under the same key, skip", "skip", customerRow("23", "가나상사", "또 다른 상담"), "N", 3},
+      {"the first customer changed, skip", "skip", customerRow("21", "김도윤", "고친 상담"), "D", 3},
+      {"the first customer changed, over", "over", customerRow("21", "김도윤", "고친 상담"), "N", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ImportConsultRow(table, c.policy, c.cells), c.answer);
+    EXPECT_EQ(table.recordCount(), c.rows);
+  }
+  std::map<std::string, std::string> contents;
+  for (table.first(); !table.eof(); table.next())
+    contents[TrimBlanks(table.getString(R::kCustomer))] = table.getMemo(R::kContent);
+  EXPECT_EQ(contents, (std::map<std::string, std::string>{
+                          {"김도윤", "고친 상담"}, {"한빛물류", "다른 상담"}, {"가나상사", "또 다른 상담"}}));
+
+  // Two stored consultations of one customer under one key, neither as the row has it: "over" cannot tell which
+  // to overwrite, and leaves the row out, naming why.
+  R copy;
+  for (table.first(); !table.eof(); table.next())
+    if (TrimBlanks(table.getString(R::kCustomer)) == "김도윤") copy = R::read(table);
+  copy.content = "두 번째 상담";
+  SaveConsultation(table, copy, true);
+  const std::string answer = ImportConsultRow(table, "over", customerRow("21", "김도윤", "세 번째 상담"));
+  EXPECT_EQ(answer.substr(0, 2), "E\t");
+  EXPECT_NE(answer.find("2009.01.01 00:00 이민호"), std::string::npos) << answer;
+  EXPECT_EQ(table.recordCount(), 4u);
 }
 
 TEST_F(ConsultImport, ExportColumnsAreTheImportsOrder) {

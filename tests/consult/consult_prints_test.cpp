@@ -3,6 +3,8 @@
 #include "ConsultFixture.h"
 
 #include "base/ini.h"
+#include "base/openers.h"
+#include "base/textwidth.h"
 #include "base/paths.h"
 #include "codec/codec.h"
 #include "consult/ConsultPrints.h"
@@ -192,12 +194,18 @@ TEST_F(ConsultPrints, TheCurrentConsultationGoesToTheReceiptDeviceWithoutAPrinte
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ConsultPrints, DeviceThatCannotBeOpenedOrWrittenIsNamedOnce) {
+// The operator reads Korean alone, naming the device; the system's own word for the cause goes to the change
+// log with the device, for the support.
+TEST_F(ConsultPrints, DeviceThatCannotBeOpenedOrWrittenIsNamedOnceInKoreanAndLogged) {
   writeTemplate("QMPRT#L1.TXT", {"x"});
   addWithMemo("김", "");
   addWithMemo("이", "");
   target = "PRT";
-  for (const fs::path& device : {dir.path() / "no" / "lp0", fs::path("/dev/full")}) {
+  const struct {
+    fs::path device;
+    const char* cause;
+  } cases[] = {{dir.path() / "no" / "lp0", "ENOENT"}, {"/dev/full", "ENOSPC"}};
+  for (const auto& [device, cause] : cases) {
     if (device == "/dev/full" && !fs::exists(device)) continue;
     messages.clear();
     shown = 0;
@@ -210,6 +218,17 @@ TEST_F(ConsultPrints, DeviceThatCannotBeOpenedOrWrittenIsNamedOnce) {
     ASSERT_EQ(messages.size(), 1u) << device;
     EXPECT_NE(messages[0].find("영수증프린터(LPT1)"), std::string::npos);
     EXPECT_NE(messages[0].find(device.string()), std::string::npos);
+    std::string rest = messages[0];
+    rest.erase(rest.find(device.string()), device.string().size());
+    EXPECT_EQ(rest.find_first_of("abcdefghijklmnopqrstuvwxyzBCDEFGHIJKMNOQRSUVWXYZ"), std::string::npos) << rest;
+
+    xb::Table log;
+    OpenEventLogTable(dir.path(), log, false);
+    log.last();
+    EXPECT_EQ(TrimBlanks(log.getString("QMEVENT03")), TQMPrt3L::kReceiptLogKind);
+    EXPECT_EQ(TrimBlanks(log.getString("QMEVENT04")), TQMPrt3L::kReceiptLogAction);
+    EXPECT_EQ(TrimBlanks(log.getString("QMEVENT05")), device.filename().string());
+    EXPECT_EQ(TrimBlanks(log.getString("QMEVENT06")), cause);
   }
 }
 

@@ -378,3 +378,38 @@ TEST(SheetImport, PoliciesFollowTheChoicesAndAnythingElseStops) {
   EXPECT_EQ(sheet::policyOf(3), "stop");
   EXPECT_EQ(sheet::kPolicyChoices[0].caption, "1. 중복된 자료가 있으면 건너 뜁니다");
 }
+
+// A register takes only a sheet with its own export's title row: another register's export picked by mistake
+// is refused, naming the file and the first column whose title differs.
+TEST(SheetImport, OnlyASheetWithTheRegistersOwnTitleRowIsTaken) {
+  const std::vector<std::string> titles{"업체번호", "구분일자", "고객분류", "업 체 명"};
+  const std::string file = "/data/DOC/VELDOR-QMB.xlsx";
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    const char* column;  // the column named in the refusal; nullptr when the sheet is taken
+  } cases[] = {
+      {"the own export", {{"업체번호", "구분일자", "고객분류", "업 체 명"}, {"11", "2026.01.02"}}, nullptr},
+      {"blanks inside and around a title", {{" 업체번호", "구분일자 ", "고객 분류", "업체명"}}, nullptr},
+      {"an export made before the last columns were added", {{"업체번호", "구분일자"}, {"11"}}, nullptr},
+      {"columns right of the titles", {{"업체번호", "구분일자", "고객분류", "업 체 명", "메모"}}, nullptr},
+      {"the cash book's export", {{"일자", "적요", "비고", "지출", "수입"}, {"01", "운송수입"}}, "A"},
+      {"one title in the middle differs", {{"업체번호", "구분일자", "분류", "업 체 명"}}, "C"},
+      {"a blank title in the middle", {{"업체번호", "", "고객분류"}}, "B"},
+      {"no title row: the data start at once", {{"11", "2026.01.02", "기타", "한빛물류"}}, "A"},
+      {"an empty sheet", {}, "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto refusal = sheet::foreignSheet(file, c.rows, titles);
+    if (!c.column) {
+      EXPECT_FALSE(refusal) << *refusal;
+      continue;
+    }
+    ASSERT_TRUE(refusal);
+    EXPECT_NE(refusal->find("불러올 수 없습니다"), std::string::npos) << *refusal;
+    EXPECT_NE(refusal->find(file), std::string::npos) << *refusal;
+    EXPECT_NE(refusal->find(std::string(c.column) + "열의 제목"), std::string::npos) << *refusal;
+  }
+  EXPECT_FALSE(sheet::foreignSheet(file, {{"아무 제목"}}, {})) << "a register without an export takes any sheet";
+}

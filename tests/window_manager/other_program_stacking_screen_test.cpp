@@ -66,6 +66,23 @@ protected:
       pellinor.waitForFinished(5000);
     }
   }
+  // A Pellinor of its own, never handed over to one the user already runs on another display, with its call
+  // log up in the middle of the screen.
+  void startPellinorWithItsCallLog() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PELLINOR_INSTANCE"), QStringLiteral("Pellinor-stacking-test-%1").arg(getpid()));
+    pellinor.setProcessEnvironment(env);
+    pellinor.start(QStringLiteral(ORV_PELLINOR), {});
+    ASSERT_TRUE(pellinor.waitForStarted()) << "Pellinor did not start";
+    ASSERT_TRUE(wm::waitUntil([] { return AnotherProgramKeepsAWindowOnTop(); }))
+        << "Pellinor shows no stay-on-top window";
+    // A second start asks the running one for its call log, which comes up in the middle of the screen.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(ORV_PELLINOR), {});
+    second.waitForFinished(15000);
+    QTest::qWait(500);
+  }
   TempDir dir;
   ProgramFolder programFolder{dir.path()};
   QProcess pellinor;
@@ -73,20 +90,8 @@ protected:
 
 TEST_F(OtherProgramStackingScreen, OrvantasRegisterAndModalDialogComeUpAbovePellinorsWindows) {
   REQUIRE_WINDOW_MANAGER();
-  // A Pellinor of its own, never handed over to one the user already runs on another display.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("PELLINOR_INSTANCE"), QStringLiteral("Pellinor-stacking-test-%1").arg(getpid()));
-  pellinor.setProcessEnvironment(env);
-  pellinor.start(QStringLiteral(ORV_PELLINOR), {});
-  ASSERT_TRUE(pellinor.waitForStarted()) << "Pellinor did not start";
-  ASSERT_TRUE(wm::waitUntil([] { return AnotherProgramKeepsAWindowOnTop(); }))
-      << "Pellinor shows no stay-on-top window";
-  // A second start asks the running one for its call log, which comes up in the middle of the screen.
-  QProcess second;
-  second.setProcessEnvironment(env);
-  second.start(QStringLiteral(ORV_PELLINOR), {});
-  second.waitForFinished(15000);
-  QTest::qWait(500);
+  startPellinorWithItsCallLog();
+  if (HasFatalFailure()) return;
 
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
@@ -115,6 +120,37 @@ TEST_F(OtherProgramStackingScreen, OrvantasRegisterAndModalDialogComeUpAbovePell
     EXPECT_TRUE(seen);
     ledger->close();
   }
+}
+
+// The main window is the background the operator's windows open on: maximised and activated again and again
+// beside Pellinor's call log it stays below that window, a plain window, while a register opened from it comes
+// up above the log.
+TEST_F(OtherProgramStackingScreen, MaximisedMainWindowStaysBelowPellinorsCallLog) {
+  REQUIRE_WINDOW_MANAGER();
+  startPellinorWithItsCallLog();
+  if (HasFatalFailure()) return;
+  TFormMainHB main;
+  main.installWindows(orvanta::windowRows({"MenuKWGuestRep"}));
+  main.showMaximized();
+  ASSERT_TRUE(wm::frame(&main));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    main.raise();
+    main.activateWindow();
+    QTest::qWait(700);
+    EXPECT_FALSE(main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(aboveOtherPrograms(idOf(&main))) << "the main window covers Pellinor's call log";
+  }
+  main.action(QStringLiteral("MenuKWGuestRep"))->trigger();
+  auto* ledger = main.window<TFormHBGuestRep>(QStringLiteral("MenuKWGuestRep"));
+  ASSERT_TRUE(ledger);
+  ASSERT_TRUE(wm::frame(ledger));
+  EXPECT_TRUE(wm::waitUntil([&] { return aboveOtherPrograms(idOf(ledger)); })) << "the register opened under Pellinor's window";
+  ledger->close();
+  main.raise();
+  main.activateWindow();
+  QTest::qWait(700);
+  EXPECT_FALSE(aboveOtherPrograms(idOf(&main))) << "the main window covers Pellinor's call log";
 }
 
 }  // namespace

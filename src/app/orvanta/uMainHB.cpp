@@ -60,6 +60,7 @@ TFormMainHB::TFormMainHB(QWidget* parent)
         order_forms::openForCall(callSerial, customerNo, callingNumber);
       }) {
   setObjectName(QStringLiteral("FormMainHB"));
+  KeepInNormalLayer(this);
   setWindowTitle(QStringLiteral(" 누리반센터관리"));
   setToolTip(QStringLiteral("원하시는 작업을 선택하세요."));
   QFont f(QStringLiteral("굴림체"));

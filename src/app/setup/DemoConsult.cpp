@@ -2,18 +2,27 @@
 #include "app/setup/DemoConsult.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/openers.h"
+#include "app/setup/DemoData.h"
 #include "consult/ConsultRecord.h"
 #include "consult/ConsultRules.h"
 #include "xbase/Table.h"
 
 namespace {
+
+std::string hhmm(int minute) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", minute / 60, minute % 60);
+  return text;
+}
 
 struct Known {
   std::string number, name, phone, mobile;
@@ -55,9 +64,10 @@ int WriteDemoConsultations(const std::filesystem::path& dir, std::uint32_t seed)
   xb::Table table;
   OpenConsultationTable(dir, table, false);
   table.setIndexOrder(consult::ConsultRecord::kDate);
-  const clock_::Civil now = clock_::toCivil(clock_::now());
+  const DemoMoment now = DemoNow();
   const int kRows = 120;
-  const int nowMinute = now.hour * 60 + now.minute;
+  const int nowMinute = now.minute;
+  std::set<std::string> taken;  // date, time and consultant: one consultant takes one call at a time
   constexpr int kDayEnds = 17 * 60;  // the last inquiry of a day is taken before five
   for (int i = 0; i < kRows; ++i) {
     const int daysBack = 29 - i / 4;  // four a day, the newest today
@@ -68,10 +78,15 @@ int WriteDemoConsultations(const std::filesystem::path& dir, std::uint32_t seed)
     // Today's inquiries were taken before the folder was made: a day that has not yet reached the last of
     // them has them drawn towards midnight in proportion, keeping their order.
     if (daysBack == 0 && nowMinute <= kDayEnds) minute = minute * std::max(0, nowMinute - 1) / kDayEnds;
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
-    r.time = time;
     r.consultant = kConsultants[pick(3)];
+    // A minute the consultant already spent on a call moves the call on by one; a day drawn towards
+    // midnight moves it back, away from the clock.
+    const auto key = [&] { return r.date + hhmm(minute) + r.consultant; };
+    const bool squeezed = daysBack == 0 && nowMinute <= kDayEnds;
+    while (taken.count(key())) minute += squeezed ? -1 : 1;
+    taken.insert(key());
+    const std::string time = hhmm(minute);
+    r.time = time;
     if (!customers.empty() && pick(3) != 0) {
       const Known& k = customers[static_cast<std::size_t>(pick(static_cast<int>(customers.size())))];
       r.customerNo = k.number;

@@ -492,8 +492,7 @@ void makePastRuns(DemoSet& set, Dice& dice, Day today) {
 // and arrivals reach past the clock, all of them are drawn together towards midnight in proportion, which
 // keeps their order and so each order's state. A reservation's departure is a plan and stays where it is.
 void fitBoardBeforeNow(DemoSet& set, Day today) {
-  const clock_::Civil now = clock_::toCivil(clock_::now());
-  const int nowSecond = now.hour * 3600 + now.minute * 60;
+  const int nowSecond = DemoNow().minute * 60;
   int latest = 0;
   for (const Run& r : set.runs) {
     if (!r.onBoard || r.received != today) continue;
@@ -836,7 +835,7 @@ std::string dialled(const std::string& formatted) {
 
 // Calls of the last days on the two lines of COM1, registered as Pellinor registers a received call, so
 // the callers are looked up in the customers, drivers and partners the folder holds. Today's calls stop at
-// the clock's minute. Returns the number of logged calls.
+// the demo's minute. Returns the number of logged calls.
 int writeCallLog(const fs::path& dir, const DemoSet& set, Dice& dice, Day today) {
   xb::Table log, customers, drivers, partners;
   OpenCallLogTable(dir, log, false);
@@ -860,8 +859,7 @@ int writeCallLog(const fs::path& dir, const DemoSet& set, Dice& dice, Day today)
                               partners::qmc::sitePhone, partners::qmc::siteFax, partners::qmc::headPhone})
       if (!p[field].empty()) known.insert(dialled(p[field]));
 
-  const clock_::Civil now = clock_::toCivil(clock_::now());
-  const int nowMinute = now.hour * 60 + now.minute;
+  const int nowMinute = DemoNow().minute;
   std::mt19937 serials(dice.below(1 << 30));
   int logged = 0;
   for (int back = kCallDays - 1; back >= 0; --back) {
@@ -903,8 +901,8 @@ int writeCallLog(const fs::path& dir, const DemoSet& set, Dice& dice, Day today)
   return logged;
 }
 
-Day todayOfClock() {
-  const clock_::Civil c = clock_::toCivil(clock_::now());
+Day demoToday() {
+  const DemoMoment c = DemoNow();
   return Day{chr::year_month_day{chr::year{c.year}, chr::month{static_cast<unsigned>(c.month)},
                                  chr::day{static_cast<unsigned>(c.day)}}};
 }
@@ -923,8 +921,15 @@ void WriteDemoTransactions(const fs::path& dir, std::uint32_t seed, int partnerC
 void WriteDemoPartnerRelations(const fs::path& dir);  // DemoPartnerRelations.cpp
 void WriteDemoCashBook(const fs::path& dir);  // DemoCashBook.cpp
 
+DemoMoment DemoNow() {
+  const clock_::Civil now = clock_::toCivil(clock_::now());
+  if (now.hour >= kDemoDayStartHour) return {now.year, now.month, now.day, now.hour * 60 + now.minute};
+  const clock_::Civil before = clock_::toCivil(clock_::fromCivil(now.year, now.month, now.day - 1, 12));
+  return {before.year, before.month, before.day, 24 * 60};
+}
+
 DemoSummary FillDemoData(const fs::path& dir, std::uint32_t seed) {
-  const Day today = todayOfClock();
+  const Day today = demoToday();
   DemoSet set;
   // One stream per kind of thing, so that names and numbers do not move when the day changes.
   Dice people(seed), routes(seed + 1), runs(seed + 2), calls(seed + 3);

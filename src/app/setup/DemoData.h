@@ -20,12 +20,24 @@ struct DemoSummary {
   std::string exampleMobile;  // the first customer's mobile number, as stored ("010-1234-5678")
 };
 
+// The day the demo's latest rows belong to (the board's open orders, the day's runs, consultations and
+// calls) and the minute of that day they all lie before. A day's work begins in the morning: a folder made
+// in its first hours (before kDemoDayStartHour) has them on the day before, whole, rather than all pressed
+// into the minutes since midnight; `minute` is then the day's end.
+inline constexpr int kDemoDayStartHour = 6;
+struct DemoMoment {
+  int year = 0, month = 0, day = 0;
+  int minute = 0;  // of the day: the clock's, or 24 * 60 for the day before
+};
+DemoMoment DemoNow();
+
 // The seed of `orvanta-setup --demo`: the same seed and the same today give the same tables.
 inline constexpr std::uint32_t kDemoSeed = 20240515;
 
 // Fills the empty tables of the data folder `dir` (as CreateDataFolder leaves them) through their openers.
 // Names, telephone numbers, addresses and routes depend on `seed` alone; every date counts back from the
-// program clock's today, so the board always shows the orders of the day the folder was made. Table
+// demo's day (DemoNow), so the board always shows the orders of the day the folder was made (of the day
+// before, made in the small hours). Table
 // failures are raised as the engine's errors.
 DemoSummary FillDemoData(const std::filesystem::path& dir, std::uint32_t seed = kDemoSeed);
 

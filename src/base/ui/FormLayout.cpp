@@ -52,6 +52,7 @@ std::string fieldName(const QAbstractItemModel* model, int logical) {
 }
 
 constexpr char kSizeableProperty[] = "orvantaSizeableBorder";
+constexpr char kNormalLayerProperty[] = "orvantaNormalLayer";
 
 // The distance from the frame's corner to the contents' corner, zero while the window manager has not
 // framed the window yet.
@@ -332,7 +333,7 @@ protected:
 
 public:
   static void adopt(QWidget* w) {
-    if (!isStackedWindow(w)) return;
+    if (!isStackedWindow(w) || w->property(kNormalLayerProperty).toBool()) return;
     QWindow* handle = w->windowHandle();
     // A window-modal dialog blocks the window that owns it; taking it over would block another one.
     if (!handle || w->windowModality() == Qt::WindowModal) return;
@@ -405,6 +406,8 @@ void ShowForward(QWidget* window) {
   window->raise();
   window->activateWindow();
 }
+
+void KeepInNormalLayer(QWidget* window) { window->setProperty(kNormalLayerProperty, true); }
 
 void InstallStayOnTopOwnership(QCoreApplication* app) {
   if (app->findChild<QObject*>(QStringLiteral("orvantaStayOnTopOwnership"), Qt::FindDirectChildrenOnly)) return;

@@ -37,6 +37,10 @@ void ShowForward(QWidget* window);
 // shown is owned by it, so that it comes above it instead of opening hidden behind it. Installed once on
 // the application; the application frame does it.
 void InstallStayOnTopOwnership(QCoreApplication* app);
+// Keeps `window` out of the above: a program's main window, the background the operator's windows open on,
+// stays a plain window, never owned by a stay-on-top one nor lifted above another program's window (Pellinor's
+// call log), or it would cover that window whole whenever it is activated.
+void KeepInNormalLayer(QWidget* window);
 
 // Header data under this role names the field a grid column shows (the layout file stores it); a column
 // without it is known by its header text.

@@ -581,16 +581,12 @@ void TFormLedgerMain::popUp(const QPoint& at) {
     exportRows->setEnabled(design_.exchange && ledger_.isOpen());
     importRows->setEnabled(design_.exchange && ledger_.isOpen());
     connect(exportRows, &QAction::triggered, this, [this] {
-      sheet::ExportTable({&ledger_,
-                          {{LedgerRecord::kDate, "적요일"}, {LedgerRecord::kText, "적요"}, {LedgerRecord::kName, "거래은행"}, {LedgerRecord::kAmounts[1], "출금액"},
-                           {LedgerRecord::kAmounts[0], "입금액"}, {LedgerRecord::kAmounts[2], "잔액"}, {LedgerRecord::kRemark, "비고"}, {LedgerRecord::kOther, "기타사항"},
-                           {LedgerRecord::kMemo, "참고사항"}},
-                          "BankMain",
-                          {}});
+      sheet::ExportTable({&ledger_, books::BankSheetColumns(), "BankMain", {}});
     });
     connect(importRows, &QAction::triggered, this, [this] {
       const std::uint32_t here = ledger_.recNo();
-      sheet::ImportSheetByTag(ledger_, LedgerRecord::kText, std::string(books::kBankImportTitle), books::BankRowHandler(ledger_));
+      sheet::ImportSheetByTag(ledger_, LedgerRecord::kText, std::string(books::kBankImportTitle), books::BankRowHandler(ledger_),
+                              books::BankSheetColumns());
       if (ledger_.isOpen()) reloadAt(here);
     });
   }

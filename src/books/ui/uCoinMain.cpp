@@ -521,8 +521,10 @@ void TFormCoinMain::ExportMonth() {
 void TFormCoinMain::ImportMonth() {
   if (!month_table_.isOpen()) return;
   const books::CashMonth month = month_;
+  std::vector<sheet::TableColumn> columns;
+  for (const auto& [f, caption] : books::CashSheetColumns()) columns.push_back({f, caption});
   const bool ran = sheet::ImportSheetByTag(month_table_, R::kDescription, " 엑셀포맷을 지원합니다.",
-                                           books::CashRowHandler(month_table_, month));
+                                           books::CashRowHandler(month_table_, month), columns);
   // The sheet's balances are not trusted: the month is walked again at once.
   if (ran && month_table_.isOpen()) showResult(books::CashBookWriter(month_table_).recalcAll());
   if (month_table_.isOpen()) {

@@ -20,6 +20,7 @@
 
 #include "base/MessageBox.h"
 #include "codec/codec.h"
+#include "base/boxrules.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textnumber.h"
@@ -499,8 +500,8 @@ void TFormQMCallerSet::fill() {
   (ini::readString(file, "SET", "LINIS", "11") == "11" ? ten_ : six_)->setChecked(true);
 
   const auto user = accountsFile();
-  ktId_->setText(QString::fromStdString(callerid::UnscrambleAccountText(ini::readString(user, "KT", "UserID", "_"))));
-  ktPw_->setText(QString::fromStdString(callerid::UnscrambleAccountText(ini::readString(user, "KT", "UserPW", "_"))));
+  ktId_->setText(QString::fromStdString(callerid::ReadAccountText(user, "KT", "UserID")));
+  ktPw_->setText(QString::fromStdString(callerid::ReadAccountText(user, "KT", "UserPW")));
   ktOn_->setChecked(ini::readString(user, "KT", "UserOK", "N") == "Y");
   ktStatus_->clear();
   lgOn_->setChecked(ini::readString(user, "LGCEN", "UserOK", "N") == "Y");
@@ -509,10 +510,10 @@ void TFormQMCallerSet::fill() {
     const std::string n = nn(i);
     LgRow& r = lg_[i];
     r.use->setChecked(ini::readString(user, "LGCEN", "US" + n, "N") == "Y");
-    r.id->setText(QString::fromStdString(callerid::UnscrambleAccountText(ini::readString(user, "LGCEN", "ID" + n, "_"))));
-    r.pw->setText(QString::fromStdString(callerid::UnscrambleAccountText(ini::readString(user, "LGCEN", "PW" + n, "_"))));
-    r.target->setText(QString::fromStdString(ini::readString(user, "LGCEN", "FT" + n, "_")));
-    r.start->setText(QString::fromStdString(ini::readString(user, "LGCEN", "FD" + n, "_")));
+    r.id->setText(QString::fromStdString(callerid::ReadAccountText(user, "LGCEN", "ID" + n)));
+    r.pw->setText(QString::fromStdString(callerid::ReadAccountText(user, "LGCEN", "PW" + n)));
+    r.target->setText(QString::fromStdString(boxrules::settingText(ini::readString(user, "LGCEN", "FT" + n, "_"))));
+    r.start->setText(QString::fromStdString(boxrules::settingText(ini::readString(user, "LGCEN", "FD" + n, "_"))));
     r.kind->setCurrentIndex(static_cast<int>(ini::readInt(user, "LGCEN", "FW" + n, 0)));
   }
   filling_ = false;

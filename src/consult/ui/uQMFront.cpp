@@ -802,7 +802,8 @@ void TFormQMFront::exportSheet() {
 
 void TFormQMFront::importSheet() {
   if (!table_.isOpen()) return;
-  sheet::ImportSheetByTag(table_, R::kDate, consult::kImportTitle, consult::ConsultRowHandler(table_));
+  sheet::ImportSheetByTag(table_, R::kDate, consult::kImportTitle, consult::ConsultRowHandler(table_),
+                          consult::ExportColumns());
   knownCount_ = table_.recordCount();
   table_.last();
   grid_->reload();

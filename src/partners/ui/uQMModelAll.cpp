@@ -144,7 +144,7 @@ void TFormQMModelAll::importList() {
                       [this](std::string_view policy, const sheet::RowCells& cells) {
                         return partners::ImportShipmentRow(rows_, policy, cells);
                       },
-                      &rows_, caller_});
+                      &rows_, caller_, sheet::ExportTitles(partners::ShipmentExportColumns())});
   if (rows_.isOpen()) rows_.setIndexOrder(tag);
   grid_->reload();
   updateCounter();

@@ -26,6 +26,7 @@ void InstallSheetWindows() {
     form.RowHandler = request.handler;
     form.TargetTable = request.target;
     form.LinkedDataSet = request.linked;
+    form.ExpectedTitles = request.titles;
     form.exec();
     return form.counts().has_value();
   });

@@ -3,6 +3,7 @@
 #include "sheets/ui/TFormExcel2DBF.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,6 +35,9 @@ TFormExcel2DBF::TFormExcel2DBF(QWidget* owner)
                           .left = 60,
                           .border = FrameBorder::Sizeable}) {
   chooseFile_ = [this] { return ChooseSheetFile(this); };
+  startWindow_ = owner ? owner->window() : QApplication::activeWindow();
+  startFocus_ = QApplication::focusWidget();
+  if (startFocus_ && startFocus_->window() != startWindow_) startFocus_ = nullptr;
 
   title_ = new QLabel;
   title_->setObjectName(QStringLiteral("LabelTitle"));
@@ -99,6 +103,10 @@ bool TFormExcel2DBF::loadFile(const QString& file) {
     ShowMessageBox(std::string(sheet::kCannotOpen));
     return false;
   }
+  if (const auto refusal = sheet::foreignSheet(QDir::toNativeSeparators(file).toStdString(), rows, ExpectedTitles)) {
+    ShowMessageBox(*refusal);
+    return false;
+  }
   rows_->setRows(std::move(rows));
   grid_->resizeColumnsToContents();
   buttonSave_->setEnabled(true);
@@ -146,6 +154,23 @@ bool TFormExcel2DBF::saveRows() {
   ShowMessageBox(sheet::closingMessage(counts));
   accept();
   return true;
+}
+
+void TFormExcel2DBF::done(int result) {
+  DialogFrame::done(result);
+  QWidget* start = startWindow_;
+  if (!start || !start->isVisible()) return;
+  const QPointer<QWidget> focus = startFocus_;
+  auto giveBack = [start = QPointer<QWidget>(start), focus] {
+    if (!start || !start->isVisible()) return;
+    start->raise();
+    start->activateWindow();
+    if (focus && focus->isVisible() && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+  };
+  giveBack();
+  // A window manager hands the focus on once the import's windows are unmapped, after this: the start
+  // window asks for it again then.
+  QTimer::singleShot(0, start, giveBack);
 }
 
 void TFormExcel2DBF::keyPressEvent(QKeyEvent* e) {

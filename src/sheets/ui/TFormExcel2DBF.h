@@ -3,6 +3,7 @@
 // row goes to the register's row handler; the window counts the answers and reports them.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sheets/sheetimport.h"
 #include "base/ui/FormFrame.h"
@@ -33,11 +35,14 @@ public:
   sheet::RowHandler RowHandler;
   xb::Table* TargetTable = nullptr;
   xb::Table* LinkedDataSet = nullptr;
+  // The captions of the register's own export: a sheet with another title row is refused (none: any sheet).
+  std::vector<std::string> ExpectedTitles;
 
   // How "XLS열기[F2]" asks for the file (an open dialog by default); an empty answer loads nothing.
   void setFileChooser(std::function<QString()> chooser) { chooseFile_ = std::move(chooser); }
 
-  // Loads the sheet into the grid; false, with the message shown and the grid unchanged, when it cannot.
+  // Loads the sheet into the grid; false, with the message shown and the grid unchanged, when it cannot or
+  // when the sheet is not the register's own.
   bool loadFile(const QString& file);
   void openFile();
   // F12: asks the policy and hands the rows over; false when nothing was handed over.
@@ -54,6 +59,7 @@ public:
 protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void done(int result) override;
 
 private:
   QLabel* title_;
@@ -67,6 +73,10 @@ private:
   std::function<QString()> chooseFile_;
   std::optional<sheet::ImportCounts> counts_;
   bool opened_ = false;
+  // The window the import was started from and its box with the keys: they get the keys back at the end,
+  // not whichever window the system picks once the import's own windows are gone.
+  QPointer<QWidget> startWindow_;
+  QPointer<QWidget> startFocus_;
 };
 
 // The open dialog of the spreadsheet imports: .xls and .xlsx files, in either case.

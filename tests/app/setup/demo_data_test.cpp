@@ -424,15 +424,20 @@ TEST(DemoData, TheSameSeedAndDayGiveTheSameTablesAndAnotherDayMovesOnlyTheDates)
 
 // Whatever the hour the folder is made, what happened today happened before it: the consultations, the
 // board's receptions, and the departures and arrivals of the orders under way, each to the minute before
-// the clock's.
-TEST(DemoData, TodaysRowsLieBeforeTheMomentTheFolderIsMade) {
+// the clock's, spread over the day rather than pressed together. Made in the small hours, the day's rows
+// are the day before's, whole. No consultant takes two calls at one minute.
+TEST(DemoData, TodaysRowsLieSpreadBeforeTheMomentTheFolderIsMade) {
   struct Case {
     int hour, minute;
+    const char* day;  // the day the latest rows belong to
   };
-  for (const Case c : {Case{9, 41}, Case{6, 5}, Case{0, 20}, Case{23, 50}}) {
+  for (const Case c : {Case{9, 41, "2024.05.15"}, Case{6, 5, "2024.05.15"}, Case{0, 20, "2024.05.14"},
+                       Case{0, 0, "2024.05.14"}, Case{5, 59, "2024.05.14"}, Case{23, 50, "2024.05.15"}}) {
     char made[8];
     std::snprintf(made, sizeof made, "%02d:%02d", c.hour, c.minute);
     SCOPED_TRACE(made);
+    const bool sameDay = std::string(c.day) == "2024.05.15";
+    const std::string before = sameDay ? std::string(made) : std::string("24:00");
     TempDir dir;
     {
       FixedClock clock(clock_::fromCivil(2024, 5, 15, c.hour, c.minute, 7));
@@ -441,31 +446,43 @@ TEST(DemoData, TodaysRowsLieBeforeTheMomentTheFolderIsMade) {
     const fs::path demo = dir.path() / "demo";
     xb::Table front;
     OpenConsultationTable(demo, front, false);
-    int today = 0;
+    int today = 0, later = 0;
+    std::set<std::string> takenBy, todaysTimes;
     for (front.first(); !front.eof(); front.next()) {
-      if (front.getString("QMFRONT01") != "2024.05.15") continue;
+      const std::string date = front.getString("QMFRONT01"), time = front.getString("QMFRONT02");
+      EXPECT_TRUE(takenBy.insert(date + time + front.getString("QMFRONT03")).second)
+          << date << " " << time << " " << front.getString("QMFRONT03");
+      later += date > c.day;
+      if (date != c.day) continue;
       ++today;
-      EXPECT_LT(front.getString("QMFRONT02"), std::string(made));
+      todaysTimes.insert(time);
+      EXPECT_LT(time, before);
       const std::string done = front.getString("QMFRONT08");
       if (!trimmed(done).empty()) {
-        EXPECT_LT(done, std::string(made));
+        EXPECT_LT(done, before);
       }
     }
     EXPECT_EQ(today, 4);
+    EXPECT_EQ(todaysTimes.size(), 4u);
+    EXPECT_EQ(later, 0);
     xb::Table board;
     OpenHBOrderBoardTable(demo, board, false, false, "KWD.DBF");
     int rows = 0;
+    std::set<std::string> receptions;
     for (board.first(); !board.eof(); board.next()) {
       ++rows;
       SCOPED_TRACE(board.getString("KWD00"));
-      EXPECT_LT(board.getString("KWD15").substr(0, 5), std::string(made));
+      EXPECT_EQ(board.getString("KWD16"), c.day);
+      receptions.insert(board.getString("KWD15").substr(0, 5));
+      EXPECT_LT(board.getString("KWD15").substr(0, 5), before);
       if (board.getString("KWD19") == "예약" || board.getString("KWD10").empty()) continue;
-      EXPECT_LT(board.getString("KWD05"), std::string(made));
+      EXPECT_LT(board.getString("KWD05"), before);
       if (IsArrived(board.getString("KWD07"))) {
-        EXPECT_LT(board.getString("KWD07"), std::string(made));
+        EXPECT_LT(board.getString("KWD07"), before);
       }
     }
     EXPECT_EQ(rows, 15);
+    EXPECT_EQ(receptions.size(), 15u);  // each order received at a minute of its own
   }
 }
 

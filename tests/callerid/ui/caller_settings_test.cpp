@@ -147,7 +147,7 @@ TEST_F(CallerSettingsTest, CancelStillKeepsTheAccountsAndPasswordsRoundTrip) {
   const std::string password = "p~ w!0}Z";
   {
     TFormQMCallerSet f;
-    EXPECT_EQ(child<QLineEdit>(&f, "xEditKTID")->text(), QString::fromStdString(callerid::UnscrambleAccountText("_")));
+    EXPECT_EQ(child<QLineEdit>(&f, "xEditKTID")->text(), QString());  // no account stored
     child<QLineEdit>(&f, "xEditKTPW")->setText(QString::fromStdString(password));
     child<QCheckBox>(&f, "CheckBoxLGCenU03")->setChecked(true);
     child<QLineEdit>(&f, "xEditLGCenID03")->setText(QStringLiteral("070-1234-5678"));
@@ -155,7 +155,7 @@ TEST_F(CallerSettingsTest, CancelStillKeepsTheAccountsAndPasswordsRoundTrip) {
     EXPECT_EQ(f.result(), QDialog::Rejected);
   }
   EXPECT_FALSE(std::filesystem::exists(settings()) && !ini::readString(settings(), "SET", "CIDIS", "").empty());
-  EXPECT_EQ(ini::readString(accounts(), "KT", "UserID", ""), "_");  // the absent ID, shown and saved unchanged
+  EXPECT_EQ(ini::readString(accounts(), "KT", "UserID", "_"), "");  // the absent ID, shown and saved empty
   EXPECT_NE(ini::readString(accounts(), "KT", "UserPW", ""), password);
   EXPECT_EQ(ini::readString(accounts(), "LGCEN", "US03", ""), "Y");
   const callerid::CallerOptions o = callerid::LoadCallerOptions();

@@ -1,6 +1,7 @@
 // Pages 5 and 6 of the caller-ID settings: their controls and captions, the buttons a logged-out panel
 // offers, what the log-ins say on Linux, and a call on an internet-phone line driven through scripted controls
 // from the buttons of the form.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "callerid/CallerOptions.h"
 #include "callerid/ui/uQMCallerSet.h"
 #include "support/CarrierDoubles.h"
 #include "support/DataFolderFixture.h"
@@ -61,13 +63,57 @@ TEST_F(CarrierPagesTest, ThePagesHoldTheirControlsAndStartLoggedOut) {
   f.reject();
 }
 
+// A fresh workstation has no carrier account stored: every account box starts empty, and an ID or password
+// typed into it, reached by Tab or by a click, is stored as typed and read back so for the sign-in.
+TEST_F(CarrierPagesTest, AFreshWorkstationsAccountBoxesStartEmptyAndKeepWhatIsTyped) {
+  {
+    TFormQMCallerSet f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    for (const char* name : {"xEditKTID", "xEditKTPW", "xEditLGCenID01", "xEditLGCenPW01", "xEditLGCenID09",
+                             "xEditLGCenPW09", "xEditLGCenFT01", "xEditLGCenFD09"})
+      EXPECT_EQ(child<QLineEdit>(&f, name)->text(), QString()) << name;
+
+    f.pages()->setCurrentIndex(4);
+    QCheckBox* use = child<QCheckBox>(&f, "CheckBoxQookOK");
+    use->setFocus();
+    QTest::keyClick(use, Qt::Key_Tab);
+    QLineEdit* id = child<QLineEdit>(&f, "xEditKTID");
+    ASSERT_EQ(QApplication::focusWidget(), id);
+    QTest::keyClicks(id, "kim01");
+    QTest::keyClick(id, Qt::Key_Tab);
+    QLineEdit* pw = child<QLineEdit>(&f, "xEditKTPW");
+    ASSERT_EQ(QApplication::focusWidget(), pw);
+    QTest::keyClicks(pw, "pw\\9");
+
+    f.pages()->setCurrentIndex(5);
+    QLineEdit* line = child<QLineEdit>(&f, "xEditLGCenID01");
+    QTest::mouseClick(line, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), line);
+    QTest::keyClicks(line, "07012345678");
+    QTest::keyClick(&f, Qt::Key_Escape);  // the accounts are kept whichever way the form closes
+  }
+  const callerid::CallerOptions o = callerid::LoadCallerOptions();
+  EXPECT_EQ(o.kt.id, "kim01");
+  EXPECT_EQ(o.kt.password, "pw\\9");
+  EXPECT_EQ(o.lgLines[0].id, "07012345678");
+  EXPECT_EQ(o.lgLines[0].password, "");
+  EXPECT_EQ(o.lgLines[8].id, "");
+  TFormQMCallerSet again;
+  EXPECT_EQ(child<QLineEdit>(&again, "xEditKTID")->text(), QStringLiteral("kim01"));
+  EXPECT_EQ(child<QLineEdit>(&again, "xEditLGCenID01")->text(), QStringLiteral("07012345678"));
+  EXPECT_EQ(child<QLineEdit>(&again, "xEditLGCenID02")->text(), QString());
+  again.reject();
+}
+
 TEST_F(CarrierPagesTest, OnLinuxBothLogInsSayTheServiceIsMissing) {
   TFormQMCallerSet f;
-  child<QLineEdit>(&f, "xEditKTID")->clear();
   click(&f, "SpeedButtonQookLogin");
   QLabel* status = child<QLabel>(&f, "LabelConnectQook");
   EXPECT_EQ(status->text(), QStringLiteral("로그인에 필요한 정보가 충분치 않습니다."));
   child<QLineEdit>(&f, "xEditKTID")->setText(QStringLiteral("kim"));
+  child<QLineEdit>(&f, "xEditKTPW")->setText(QStringLiteral("pw"));
   click(&f, "SpeedButtonQookLogin");
   EXPECT_EQ(status->text(), QStringLiteral("KT OPEN API 서비스는 이 시스템(Linux)에서 사용할 수 없습니다."));
   EXPECT_TRUE(button(&f, "SpeedButtonQookLogin")->isEnabled());

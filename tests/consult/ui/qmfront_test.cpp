@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <iterator>
 
 #include "base/ini.h"
@@ -34,6 +38,14 @@
 #include "consult/ConsultRules.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/SheetImportSteps.h"
+#include "base/handover.h"
+#include "sheets/sheetentry.h"
+#include "sheets/sheetexport.h"
+#include "sheets/sheettable.h"
+#include "sheets/ui/SheetWindows.h"
+#include "sheets/ui/TFormExcel2DBF.h"
+#include "sheets/ui/TFormExcel2Stat.h"
 #include "support/PdfPrint.h"
 #include "support/SourceTree.h"
 #include "support/TypeText.h"
@@ -229,6 +241,89 @@ TEST_F(QMFrontWindow, AFreshWorkstationsConsultationStoresTheTypedConsultantAndP
     EXPECT_FALSE(printed.contains(QStringLiteral("_김상담"))) << printed.toStdString();
     list.close();
   }
+  w.close();
+}
+
+// Consultations that share date, time and consultant are different customers' calls. The register's own export
+// imported again under "2. 중복된 자료가 있으면 덮어씁니다" changes none of them and says so; a row of a
+// consultation the register no longer holds goes back in beside the other customer's consultation under the
+// same date, time and consultant, never over it.
+TEST_F(QMFrontWindow, ImportingTheOwnExportOverwritesNoOtherCustomersConsultation) {
+  struct SheetWindowsInstalled {
+    SheetWindowsInstalled() : importer(handover::install<sheet::SheetImporter>(nullptr)) { InstallSheetWindows(); }
+    ~SheetWindowsInstalled() { handover::install<sheet::SheetImporter>(importer); }
+    sheet::SheetImporter importer;
+  } installed;
+  add("2024.05.15", "이민호", "김도윤", "        21");  // numbers as the customer register keeps them
+  add("2024.05.15", "이민호", "한빛물류", "        22");
+  add("2024.05.14", "김수진", "가나상사");
+  const std::filesystem::path own = dir.path() / "VELDOR-QMFRONT-24-05-15.xlsx";
+  {
+    xb::Table t;
+    OpenConsultationTable(dir.path(), t, false);
+    {
+      t.first();
+      t.edit();
+      t.setString(R::kSubject, "화물 분실 문의");
+      t.setMemo(R::kContent, "첫 줄\r\n둘째 줄");
+      t.post();
+      t.commit();
+    }
+    const auto& columns = consult::ExportColumns();
+    std::vector<int> all(columns.size());
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<sheet::Row> rows;
+    sheet::tableRows(t, columns, all, {}, sheet::kMaxDataRows, [&](const sheet::Row& r) {
+      rows.push_back(r);
+      return true;
+    });
+    sheet::writeXlsx(own, rows);
+  }
+  const auto stored = [this] {
+    xb::Table t;
+    OpenConsultationTable(dir.path(), t, false);
+    std::vector<R> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(R::read(t));
+    std::sort(out.begin(), out.end(), [](const R& a, const R& b) { return a.customer < b.customer; });
+    return out;
+  };
+  const auto before = stored();
+  ASSERT_EQ(before.size(), 3u);
+
+  TFormQMFront w;
+  w.show();
+  w.activateWindow();
+  const auto importOver = [&] {
+    messages.clear();
+    whenModal<QFileDialog>([&](QFileDialog* files) {
+      whenModal<TFormExcel2DBF>([](TFormExcel2DBF* import) {
+        whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicy(policy, 1); });
+        QTest::keyClick(import, Qt::Key_F12);
+      });
+      pickFile(files, own);
+    });
+    w.importSheet();
+  };
+  importOver();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "전체 자료갯수 3중에 \r자료가 공백이라서 제외된 자료가 0개 이고\r"
+                             "기존에 존재하는 자료라서 제외된 자료가 3개 입니다.\r\r정상적으로 0개의 자료가 처리되었습니다.");
+  EXPECT_EQ(stored(), before);
+
+  {
+    xb::Table t;
+    OpenConsultationTable(dir.path(), t, false);
+    t.first();
+    while (!t.eof() && TrimBlanks(t.getString(R::kCustomer)) != "김도윤") t.next();
+    ASSERT_FALSE(t.eof());
+    t.remove();
+    t.commit();
+  }
+  importOver();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("정상적으로 1개의 자료가 처리되었습니다"), std::string::npos) << messages.back();
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(w.counter()->text(), QStringLiteral("3 / 3"));
   w.close();
 }
 

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <numeric>
+
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,13 +35,22 @@
 #include "dispatch/DispatchTables.h"
 #include "messaging/MailLabels.h"
 #include "partners/PartnerCard.h"
+#include "partners/PartnerRegister.h"
+#include "sheets/sheetentry.h"
+#include "sheets/sheetexport.h"
+#include "sheets/ui/SheetWindows.h"
+#include "sheets/ui/SheetRowsModel.h"
+#include "sheets/ui/TFormExcel2DBF.h"
+#include "sheets/ui/TFormExcel2Stat.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/SheetImportSteps.h"
 #include "support/ProcessState.h"
 #include "support/TypeText.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace qmc = partners::qmc;
 
 class CorpListWindows : public DataFolderFixture {
@@ -290,6 +303,95 @@ TEST_F(CorpListWindows, NewCardNameAlreadyHeldOpensTheDuplicateList) {
   QTest::keyClick(name, Qt::Key_Return);
   EXPECT_TRUE(listed);
   EXPECT_EQ(card.mode(), "입력");
+  card.close();
+}
+
+// The partner list's import takes partner sheets only. The cash book's export picked by mistake is refused as it
+// is loaded, naming the file, and adds or overwrites nothing even under "over"; the list's own export goes in.
+// Each time the keys come back to the list, not to the card open behind it.
+TEST_F(CorpListWindows, ImportRefusesAnotherRegistersSheetAndGivesTheKeysBackToTheList) {
+  struct SheetWindowsInstalled {
+    SheetWindowsInstalled()
+        : exporter(handover::install<sheet::TableExporter>(nullptr)),
+          importer(handover::install<sheet::SheetImporter>(nullptr)) {
+      InstallSheetWindows();
+    }
+    ~SheetWindowsInstalled() {
+      handover::install<sheet::TableExporter>(exporter);
+      handover::install<sheet::SheetImporter>(importer);
+    }
+    sheet::TableExporter exporter;
+    sheet::SheetImporter importer;
+  } installed;
+
+  const fs::path cashBook = dir.path() / "DOC" / "VELDOR-QMB202612-26-12-15.xlsx";
+  fs::create_directories(cashBook.parent_path());
+  sheet::writeXlsx(cashBook, {{"일자", "적요", "비고", "지출", "수입", "잔액", "부가세", "기타사항", "메 모 장"},
+                              {"01", "운송수입", "", "", "58300", "58300"},
+                              {"12", "운송수입", "", "", "412000", "470300"},
+                              {"13", "운송수입", "", "", "98000", "568300"}});
+  const fs::path own = dir.path() / "DOC" / "VELDOR-QMC-26-12-15.xlsx";
+  {
+    xb::Table t;
+    OpenPartnerTable(dir.path(), t, false);
+    const auto columns = partners::PartnerExportColumns();
+    std::vector<int> all(columns.size());
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<sheet::Row> rows;
+    sheet::tableRows(t, columns, all, {}, sheet::kMaxDataRows, [&](const sheet::Row& r) {
+      rows.push_back(r);
+      return true;
+    });
+    sheet::writeXlsx(own, rows);
+  }
+  const auto names = [this] {
+    xb::Table t;
+    OpenPartnerTable(dir.path(), t, false);
+    std::vector<std::string> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(TrimBlanks(t.getString(qmc::number)) + " " + TrimBlanks(t.getString(qmc::name)));
+    return out;
+  };
+  const auto before = names();
+
+  TFormCorpMain card;
+  card.show();
+  TFormCorpRep list;
+  list.show();
+  list.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+  list.grid()->view()->setFocus();
+
+  for (const fs::path& sheetFile : {cashBook, own}) {
+    SCOPED_TRACE(sheetFile.filename().string());
+    const bool refused = sheetFile == cashBook;
+    messages.clear();
+    whenModal<QFileDialog>([&](QFileDialog* files) {
+      whenModal<TFormExcel2DBF>([&](TFormExcel2DBF* import) {
+        if (refused) {
+          EXPECT_FALSE(import->buttonSave()->isEnabled());
+          EXPECT_EQ(import->sheetRows()->rowCount(), 0);
+          QTest::keyClick(import, Qt::Key_Escape);
+          return;
+        }
+        whenModal<TFormExcel2Stat>([](TFormExcel2Stat* policy) { choosePolicy(policy, 1); });  // 덮어씁니다
+        QTest::keyClick(import, Qt::Key_F12);
+      });
+      pickFile(files, sheetFile);
+    });
+    list.importSheet();
+    ASSERT_FALSE(messages.empty());
+    if (refused) {
+      EXPECT_NE(messages[0].find(sheetFile.string()), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find("A열의 제목이 \"일자\""), std::string::npos) << messages[0];
+    } else {
+      EXPECT_NE(messages.back().find("정상적으로 4개의 자료가 처리되었습니다"), std::string::npos) << messages.back();
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &list; }, 2000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    EXPECT_EQ(QApplication::focusWidget(), list.grid()->view());
+  }
+  list.close();
   card.close();
 }
 

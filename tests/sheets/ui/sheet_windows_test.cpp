@@ -22,11 +22,13 @@
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/SheetImportSteps.h"
 #include "xbase/Table.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -429,6 +431,61 @@ TEST_F(SheetImportWindow, InitRefusedWhileAnotherProcessHoldsTheTable) {
   EXPECT_EQ(messages[1], sheet::kInitDone);
   EXPECT_EQ(t.count(), 8u);
   EXPECT_TRUE(linked.isOpen());
+}
+
+// A register's import takes its own export's sheet only: another register's sheet is refused as it is
+// loaded, naming the file, and nothing can be saved from it. However the import ends (Esc on a refused
+// sheet, F12 and the closing message), the keys go back to the window and the box it was started from,
+// not to another window of the program.
+TEST_F(SheetImportWindow, AnotherRegistersSheetIsRefusedAndTheKeysGoBackWhereTheImportStarted) {
+  xb::Table t;
+  t.open(kwn);
+  const fs::path foreign = dir.path() / "VELDOR-QMB.xlsx";
+  sheet::writeXlsx(foreign, {{"일자", "적요", "비고"}, {"01", "운송수입", ""}, {"03", "운송수입", ""}});
+  QWidget start;
+  auto* first = new QLineEdit(&start);
+  auto* second = new QLineEdit(&start);
+  second->move(0, 40);
+  start.show();
+  QWidget behind;  // another window of the program, shown since
+  behind.show();
+  start.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
+  second->setFocus();
+  (void)first;
+
+  struct Case {
+    fs::path sheet;
+    bool taken;
+  } cases[] = {{foreign, false}, {file, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet.string());
+    messages.clear();
+    TFormExcel2DBF f(&start);
+    importForm(f, t);
+    f.ExpectedTitles = {"번호", "성 명"};
+    f.setFileChooser([&c] { return QString::fromStdString(c.sheet.string()); });
+    whenModal<TFormExcel2DBF>([&](TFormExcel2DBF* w) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty() || w->sheetRows()->rowCount() > 0; }, 5000));
+      if (!c.taken) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.sheet.string()), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find("불러올 수 없습니다"), std::string::npos) << messages[0];
+        EXPECT_EQ(w->sheetRows()->rowCount(), 0);
+        EXPECT_FALSE(w->buttonSave()->isEnabled());
+        QTest::keyClick(w, Qt::Key_F12);  // nothing to save
+        QTest::keyClick(w, Qt::Key_Escape);
+        return;
+      }
+      choose(0);
+      QTest::keyClick(w, Qt::Key_F12);
+    });
+    f.exec();
+    EXPECT_EQ(t.count(), c.taken ? 10u : 5u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &start; }, 2000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    EXPECT_EQ(QApplication::focusWidget(), second);
+  }
 }
 
 TEST_F(SheetWindows, PhraseListImportOverwritesTheFirstRecordsAndTheEditorExportsTheList) {
