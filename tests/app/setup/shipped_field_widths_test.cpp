@@ -33,7 +33,7 @@ struct Layout {
 int FieldWidth(std::string_view table, std::string_view field) {
   if (const schema::TableLayout* layout = schema::find(table))
     for (const xb::FieldDef& f : layout->fields)
-      if (f.name == field) return f.length;
+      if (f.name == field) return f.width;
   ADD_FAILURE() << table << " has no field " << field;
   return 0;
 }
@@ -96,7 +96,7 @@ std::vector<Layout> FieldLayouts() {
   // address and its detail.
   const std::vector<Field> anniversaries{
       As(".D01", QMMS, "QMMS06"), As(".D02", QMMS, "QMDM02"), As(".D03", QMMS, "QMMS04"), As(".D04", QMMS, "QMDM04"),
-      {".D05", FieldWidth(QMMS, "QMDM05") + 1 + FieldWidth(QMMS, "QMDM06") + 1 + 2},
+      {".D05", FieldWidth(QMMS, "QMDM05") + 1 + FieldWidth(QMMS, "QMDM06") + 1 + FieldWidth(QMMS, "QMMS03")},
       As(".D08", QMMS, "QMDM08"), As(".D09", QMMS, "QMDM09"), As(".D11", QMMS, "QMDM11"), As(".D12", QMMS, "QMDM12"),
       {".ADDR", FieldWidth(QMMS, "QMDM22") + 1 + FieldWidth(QMMS, "QMDM23")}};
   const std::vector<Field> cash{{".QMB02", R::kDescriptionWidth}, {".QMB03", R::kRemarkWidth}, {".QMB04", R::kOtherWidth}};
