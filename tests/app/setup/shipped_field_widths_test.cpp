@@ -115,7 +115,8 @@ std::vector<Layout> FieldLayouts() {
                {".KWN07", FieldWidth("KWN.DBF", "KWN07"), 13,
                 "thirteen fields on one line: a plate \"서울12가3456\" takes twelve columns"},
                {".KWN33", FieldWidth("KWN.DBF", "KWN33"), 17,
-                "the address detail gets what the line has left after the address, at 17 an inch"}}},
+                "the address detail gets what the line leaves between the address and the registration date, at 17 "
+                "an inch"}}},
       {"HBPRT#02", customers},
       {"HBPRT#52", customers},
       {"HBPRT#53", customers},
