@@ -421,7 +421,6 @@ TEST_F(ShippedReports, EveryReportPrintsAtItsDefaultSetUpWithinItsPagesAndFilled
     std::erase_if(name, [](char ch) { return ch == '#' || ch == ' '; });
     const QString pdf = QString::fromStdString((demo() / (name + ".pdf")).string());
     const QString text = PrintToPdf(pdf, [&] { c.print(demo()); });
-    if (qEnvironmentVariableIsSet("ORV_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("ORV_KEEP_PDF") + name + ".pdf");
     ASSERT_TRUE(QFile::exists(pdf)) << "nothing printed; said: " << (boxes.shown.empty() ? "" : boxes.shown.back());
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     boxes.shown.clear();
