@@ -47,13 +47,16 @@ void TQMPrt92::printGroup() {
 }
 
 bool StartMonthReport(TxDBReport& report, xb::Table* table, const std::filesystem::path& dataFolder,
-                      const char* key, int lastLine, std::vector<std::string>& lines, const std::string& heading,
-                      int reservedLines) {
+                      const char* key, int lastLine, std::vector<std::string>& lines, const char* name,
+                      const std::string& heading, int reservedLines) {
   const std::filesystem::path folder = dataFolder.empty() ? GetDataPath() : dataFolder;
   if (!table || !LoadPrintForm(folder, key, lines, lastLine)) return false;
   table->setIndexOrder(R::kDescriptionTag);
   table->first();
-  report.Title = heading;
+  // The heading "해당년월: 2026년 12월" would name the PDF "해당년월_ 2026년 12월": the title names the report.
+  const std::size_t colon = heading.find(':');
+  const std::string month = TrimBlanks(colon == std::string::npos ? heading : heading.substr(colon + 1));
+  report.Title = month.empty() ? std::string(name) : std::string(name) + " ( " + month + " )";
   report.ReportKey = key;
   report.ReservedLines = reservedLines;
   report.Table = table;
@@ -65,7 +68,7 @@ void TQMPrt92::Run(const std::string& heading) {
   if (!Table) return;
   xb::CursorGuard keep(*Table, xb::CursorGuard::Order | xb::CursorGuard::Row);
   TxDBReport report;
-  if (!StartMonthReport(report, Table, DataFolder, kReportKey, kLastLine, Lines, Heading, 10)) return;
+  if (!StartMonthReport(report, Table, DataFolder, kReportKey, kLastLine, Lines, kName, Heading, 10)) return;
   report_ = &report;
   report.OnBegin = [this] {
     PageNo = 1;

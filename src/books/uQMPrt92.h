@@ -15,15 +15,17 @@ class Table;
 }
 
 // The month reports' common start: the template of `key` loaded (false when it is missing or there is no
-// table) and the runner set on the month's table in description order. The caller keeps the table's order
-// and row with its own cursor guard around this and the run.
+// table) and the runner set on the month's table in description order, its title the report's `name` and
+// the month of the heading ("적요별 집계현황표 ( 2026년 12월 )"), which also names its PDF. The caller keeps
+// the table's order and row with its own cursor guard around this and the run.
 bool StartMonthReport(TxDBReport& report, xb::Table* table, const std::filesystem::path& dataFolder,
-                      const char* key, int lastLine, std::vector<std::string>& lines, const std::string& heading,
-                      int reservedLines);
+                      const char* key, int lastLine, std::vector<std::string>& lines, const char* name,
+                      const std::string& heading, int reservedLines);
 
 class TQMPrt92 {
 public:
   static constexpr const char* kReportKey = "QMPRT#92";
+  static constexpr const char* kName = "적요별 집계현황표";
   static constexpr int kLastLine = 11;
 
   xb::Table* Table = nullptr;        // the shown month

@@ -28,7 +28,7 @@ void TQMPrt97::Run(const std::string& heading) {
   if (!Table) return;
   xb::CursorGuard keep(*Table, xb::CursorGuard::Order | xb::CursorGuard::Row);
   TxDBReport report;
-  if (!StartMonthReport(report, Table, DataFolder, kReportKey, kLastLine, Lines, Heading, 9)) return;
+  if (!StartMonthReport(report, Table, DataFolder, kReportKey, kLastLine, Lines, kName, Heading, 9)) return;
   report_ = &report;
   report.OnBegin = [this] {
     PageNo = 1;

@@ -18,6 +18,7 @@ class Table;
 class TQMPrt97 {
 public:
   static constexpr const char* kReportKey = "QMPRT#97";
+  static constexpr const char* kName = "적요별 세부내역서";
   static constexpr int kLastLine = 21;
 
   xb::Table* Table = nullptr;

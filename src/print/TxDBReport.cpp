@@ -67,8 +67,8 @@ void finishOutput(TxPrtOn& p, const std::string& reportKey, const std::filesyste
 
 }  // namespace
 
-std::string PdfFileDoneMessage(const std::string& fileName) {
-  return "보고서가 PDF 파일로 저장되었습니다.\r\r" + fileName;
+std::string PdfFileDoneMessage(const std::string& fileName, std::string_view what) {
+  return std::string(what) + " PDF 파일로 저장되었습니다.\r\r" + fileName;
 }
 
 const char* const kPrinterUnavailable = "프린터를 사용할 수 없습니다";

@@ -36,8 +36,9 @@ PreviewViewer SetPreviewViewer(PreviewViewer viewer);
 
 // The message that names the text file a report was written to.
 std::string TextFileDoneMessage(const std::string& fileName);
-// The message that names the PDF file the "PDF 파일로 저장" target wrote.
-std::string PdfFileDoneMessage(const std::string& fileName);
+// The message that names the PDF file the "PDF 파일로 저장" target wrote; `what` is the printed thing with
+// its particle ("라벨이" for the mailing labels).
+std::string PdfFileDoneMessage(const std::string& fileName, std::string_view what = "보고서가");
 extern const char* const kPrinterUnavailable;  // "프린터를 사용할 수 없습니다"
 // The name a PDF of a print is proposed under, without ".pdf": the report's title, less a closing "인쇄",
 // and the document's number after a "-" ("세금계산서-T-00012"), with what no file name takes made "_";

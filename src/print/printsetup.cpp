@@ -22,17 +22,19 @@ std::string PrintSetupSection(const std::string& reportKey) {
 
 std::span<const LayoutPage> ShippedLayoutPages() {
   // A portrait A4 page holds 91 columns at 12 an inch after the margin, 114 at 15; a landscape one 132, 166
-  // and, for the company list of document lines with its thirteen columns, 189 at 17. A layout is set by the
-  // end of its widest field filled whole, not by its markers: the driver list's address (40 wide from column
-  // 117) needs 156, a customer's runs in the first and third layout their goods (24 from column 78) 101.
+  // and 189 at 17. A layout is set by the end of its widest field filled whole, each field at the width of
+  // its data: the customer list's eleven fields need 180, the driver list's thirteen the landscape page at 17
+  // and still leave the address detail only what the line has left before the registration date.
   static constexpr LayoutPage pages[] = {
-      {"HBPRT#01", true, "15"},  {"HBPRT#C1", false, "15"}, {"HBPRT#C3", false, "15"},  {"HBPRT#02", true, "12"},  {"HBPRT#52", true, "12"},  {"HBPRT#53", true, "12"},
-      {"HBPRT#C2", true, "12"},  {"KWPRT#31", true, "15"},  {"KWPRT#35", false, "15"}, {"KWPRT#42", true, "12"},
-      {"QMPRT#32", true, "12"},  {"QMPRT#44", true, "15"},  {"QMPRT#48", true, "17"},  {"QMPRT#51", true, "12"},
-      {"QMPRT#52", true, "12"},  {"QMPRT#53", false, "15"}, {"QMPRT#91", true, "12"},  {"QMPRT#92", false, "15"},
-      {"QMPRT#93", false, "15"}, {"QMPRT#94", false, "15"}, {"QMPRT#96", true, "15"},  {"QMPRT#97", false, "15"},
-      {"QMPRT#A0", true, "15"},  {"QMPRT#C0", false, "15"}, {"QMPRT#C1", true, "15"},  {"QMPRT#C2", true, "15"},
-      {"QMPRT#04", true, "12"},  {"QMPRT#05", false, "15"}, {"QMPRT#T4", true, "15"},
+      {"HBPRT#01", true, "17"},  {"HBPRT#02", true, "17"},  {"HBPRT#52", true, "15"},  {"HBPRT#53", true, "15"},
+      {"HBPRT#B1", false, "15"}, {"HBPRT#B2", false, "15"}, {"HBPRT#B3", false, "15"}, {"HBPRT#C1", false, "15"},
+      {"HBPRT#C2", true, "15"},  {"HBPRT#C3", false, "15"}, {"KWPRT#04", true, "12"},  {"KWPRT#06", false, "15"},
+      {"KWPRT#31", true, "15"},  {"KWPRT#35", false, "15"}, {"KWPRT#42", true, "12"},  {"QMPRT#32", true, "12"},
+      {"QMPRT#44", true, "17"},  {"QMPRT#48", true, "17"},  {"QMPRT#51", true, "12"},  {"QMPRT#52", true, "12"},
+      {"QMPRT#53", false, "15"}, {"QMPRT#91", true, "12"},  {"QMPRT#92", false, "15"}, {"QMPRT#93", false, "15"},
+      {"QMPRT#94", false, "15"}, {"QMPRT#96", true, "15"},  {"QMPRT#97", false, "15"}, {"QMPRT#A0", true, "17"},
+      {"QMPRT#C0", false, "15"}, {"QMPRT#C1", true, "15"},  {"QMPRT#C2", true, "15"},  {"QMPRT#F1", false, "15"},
+      {"QMPRT#F2", true, "12"},  {"QMPRT#04", true, "15"},  {"QMPRT#05", true, "12"},  {"QMPRT#T4", true, "17"},
   };
   return pages;
 }

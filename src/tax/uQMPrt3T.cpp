@@ -306,9 +306,9 @@ void TQMPrt3T::Run(const std::string& title) {
     report.Landscape = true;
     report.FontSize = 8;
     report.LPI = 8;
-    // Two statements side by side are 140 characters wide: at 12 an inch a landscape A4 page holds 132 of
-    // them, and the supplier's copy would lose its right edge on paper.
-    report.CPI = "15";
+    // Two statements side by side, each with its items and standards whole, are 179 characters wide: at 15
+    // an inch a landscape A4 page holds 166 of them, and the supplier's copy would lose its right edge.
+    report.CPI = "17";
   }
   report.OnRecord = [this] {
     StartDocument();

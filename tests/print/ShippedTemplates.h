@@ -2,6 +2,8 @@
 // marker's value at the widest the print classes make it, and the page its report key starts with.
 #pragma once
 
+#include "print/TxPrtOn.h"
+#include "print/printsetup.h"
 #include "print/printtemplates.h"
 #include "base/textwidth.h"
 #include "support/SourceTree.h"
@@ -88,6 +90,22 @@ inline std::string FilledAtValueWidths(const std::string& line) {
   std::string filled = FillTemplate(line, entries);
   filled.erase(filled.find_last_not_of(' ') + 1);
   return filled;
+}
+
+// The columns a line has on the report's default page: A4, turned for landscape, at its default pitch and
+// left margin, measured without a printer.
+inline int DefaultPageColumns(const std::string& key) {
+  const PrintSetupSettings s = DefaultPrintSetup(key);
+  const PageGeometry page;
+  const bool landscape = s.ORIENTATIONS != 1;
+  TxPrtOn p;
+  p.LeftMargin = s.LEFTMARGIN;
+  p.TopMargin = s.TOPMARGIN;
+  p.BottomMargin = s.BOTTOMMARGIN;
+  p.ApplyGeometry(ComputePageGeometry(landscape ? page.pageWidthPx : page.pageHeightPx,
+                                      landscape ? page.pageHeightPx : page.pageWidthPx, page.dpiY, page.dpiX,
+                                      s.LPI, std::stod(s.CPI)));
+  return p.PageColumns();
 }
 
 struct Template {

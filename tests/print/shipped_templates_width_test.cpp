@@ -80,7 +80,7 @@ TEST(ShippedTemplates, EveryLayoutPageNamesAShippedTemplate) {
     EXPECT_EQ(s.ORIENTATIONS != 1, page.landscape) << page.key;
     EXPECT_EQ(s.CPI, page.cpi) << page.key;
   }
-  EXPECT_EQ(DefaultPrintSetup("HBPRT#B1"), PrintSetupSettings{});
+  EXPECT_EQ(DefaultPrintSetup("HBPRT#A0"), PrintSetupSettings{});  // the customer card keeps the portrait page
 }
 
 TEST(ShippedTemplates, EveryColumnKeepsABlankBeforeTheNextAndHoldsItsValueWhole) {

@@ -22,6 +22,8 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "messaging/ui/uQMDMPageSetUp.h"
+#include "print/TxDBReport.h"
+#include "print/ui/PrinterTarget.h"
 #include "print/ui/TFormPrtStat.h"
 #include "xbase/Table.h"
 
@@ -144,9 +146,11 @@ TFormQMDM::TFormQMDM(const MailLabelRequest& request, QWidget* owner)
     TFormQMDMPageSetUp setUp(caption, this);
     const bool ok = setUp.exec() == QDialog::Accepted;
     repaint();
+    pdfFile_.clear();
     if (ok) {
       printer = setUp.printer();
       page = setUp.page();
+      if (printer && setUp.settings().printerIndex == printers::kPdfIndex) pdfFile_ = printer->outputFileName();
     }
     return ok;
   };
@@ -328,11 +332,16 @@ void TFormQMDM::run(const std::function<bool()>& ready, const std::function<void
   } else if (!page.usable()) {
     ShowMessageBox(kNoPageSize);
   } else if (ready()) {
-    TFormPrtStat status(QStringLiteral("DM"), this);
-    status.show();
-    PrinterLabelOutput output(*printer, &status);
-    LabelRun labels(layout, layouts_[static_cast<std::size_t>(number_ - 1)], sender_, page, output);
-    body(labels);
+    bool written = false;
+    {
+      TFormPrtStat status(QStringLiteral("DM"), this);
+      status.show();
+      PrinterLabelOutput output(*printer, &status);
+      LabelRun labels(layout, layouts_[static_cast<std::size_t>(number_ - 1)], sender_, page, output);
+      body(labels);
+      written = output.started();
+    }  // the file is whole once the output has ended its document
+    if (written && !pdfFile_.isEmpty()) ShowMessageBox(PdfFileDoneMessage(str(pdfFile_), "라벨이"));
   }
   done(QDialog::Accepted);
 }

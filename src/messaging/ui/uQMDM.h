@@ -80,6 +80,7 @@ private:
   void run(const std::function<bool()>& ready, const std::function<void(messaging::LabelRun& run)>& body);
 
   MailLabelRequest request_;
+  QString pdfFile_;  // the file the last set-up chose for the "PDF 파일로 저장" target, else empty
   messaging::LabelLayouts layouts_;
   messaging::TDMInformation sender_;
   int number_ = 1;

@@ -16,6 +16,9 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QComboBox>
+#include <QFileDialog>
 
 #include "base/handover.h"
 #include "phrases/phrases.h"
@@ -32,6 +35,10 @@
 #include "support/Modal.h"
 #include "support/ProcessState.h"
 #include "support/DataFolderFixture.h"
+#include "support/SourceTree.h"
+#include "print/TxPrtOn.h"
+#include "print/ui/PrintWindows.h"
+#include "print/ui/TFormPrtPageSetUp.h"
 
 #include <filesystem>
 #include <tuple>
@@ -343,6 +350,47 @@ TEST_F(CoinWindow, ImportWritesTheGoodRowsRefusesTheBadAndWalksTheBalances) {
   check.setIndexOrder(R::kDayTag);
   for (check.first(); !check.eof(); check.next()) balances.emplace_back(check.getString(R::kDay), check.getInt(R::kBalance));
   EXPECT_EQ(balances, (std::vector<std::tuple<std::string, std::int64_t>>{{"01", 100000}, {"05", 80000}, {"09", 130000}}));
+}
+
+// The month reports saved to "PDF 파일로 저장" from their keys: the file dialog proposes the report's own
+// name and the month, and the report is written there under it and named in the closing message.
+TEST_F(CoinWindow, MonthReportsSavedToPdfAreNamedAfterTheReportAndTheMonth) {
+  for (const char* shipped : {"qmprt#92.txt", "QMPRT#97.txt"})
+    std::filesystem::copy_file(SourceTree() / "data" / "sys" / shipped, dir.path() / "sys" / shipped);
+  addEntries({2024, 5}, {{"03", "식대", "점심", 0, 9'000}, {"04", "운송수입", "", 50'000, 0}});
+  w.changeMonth({2024, 5});
+  struct Case {
+    Qt::Key key;
+    QString file;
+  };
+  const Case cases[] = {{Qt::Key_F9, QStringLiteral("적요별 집계현황표 ( 2024년 5월 ).pdf")},
+                        {Qt::Key_F10, QStringLiteral("적요별 세부내역서 ( 2024년 5월 ).pdf")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    messages.clear();
+    QString proposed;
+    const auto previous = SetPrintSetupDialog([&](TxPrtOn& p, const std::string& reportKey) {
+      TFormPrtPageSetUp dialog(reportKey, p);
+      QTimer::singleShot(0, &dialog, [&] {
+        dialog.comboPrinter()->setCurrentIndex(dialog.comboPrinter()->findText(QStringLiteral("PDF 파일로 저장")));
+        QTimer::singleShot(0, [&] {
+          auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          ASSERT_TRUE(files);
+          proposed = files->selectedFiles().value(0);
+          static_cast<QDialog*>(files)->accept();
+        });
+        QTest::keyClick(&dialog, Qt::Key_F5);
+      });
+      dialog.exec();
+      TakePrintSetup(dialog, p);
+    });
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, c.key);
+    SetPrintSetupDialog(previous);
+    EXPECT_EQ(proposed.section('/', -1), c.file);
+    EXPECT_TRUE(std::filesystem::exists(proposed.toStdString())) << proposed.toStdString();
+    EXPECT_EQ(messages, std::vector<std::string>{"보고서가 PDF 파일로 저장되었습니다.\r\r" + proposed.toStdString()});
+  }
 }
 
 }  // namespace

@@ -280,7 +280,8 @@ TEST_F(LabelWindows, TheFormShowsTheLayoutsAndItsRulesAndStoresWhatWasChanged) {
 }
 
 // A desk without a printer: the set-up offers the PDF file as its printer, the run writes the labels on
-// whole A4 sheets into the file chosen at F5, and the printer set-up says that no printer is installed.
+// whole A4 sheets into the file chosen at F5 and names the file when it is written, and the printer set-up
+// says that no printer is installed.
 TEST_F(LabelWindows, WithoutAPrinterTheLabelsGoToAPdfFileOfWholeSheets) {
   ASSERT_FALSE(PopplerMissing()) << "poppler-utils are not installed";
   printers::installPdfPrinter({}, {});
@@ -306,7 +307,8 @@ TEST_F(LabelWindows, WithoutAPrinterTheLabelsGoToAPdfFileOfWholeSheets) {
   form.button(1)->click();
   EXPECT_EQ(choices, 1);
   EXPECT_EQ(printerShown, QStringLiteral("PDF 파일로 저장"));
-  EXPECT_EQ(messages, std::vector<std::string>{kNoLabelPrinter});
+  EXPECT_EQ(messages, (std::vector<std::string>{kNoLabelPrinter,
+                                                "라벨이 PDF 파일로 저장되었습니다.\r\r" + pdf.toStdString()}));
   EXPECT_EQ(dmValue("DMPRINT", "PRINTERINDEX"), "-2");
   EXPECT_EQ(PdfPageCount(pdf), 2);
   const QString info = RunForOutput("pdfinfo", {pdf});
