@@ -7,6 +7,7 @@
 // Exit code 0 when nothing failed; the summary gives runs, kills, recoveries and failures.
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
+#include "xbase/Table.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,20 @@ std::string noise(std::mt19937& rng, std::size_t n) {
   std::string s(n, '\0');
   for (char& c : s) c = static_cast<char>('a' + rng() % 26);
   return s;
+}
+
+// A table's header (one character field, no rows), made once: the archive's tables must read as tables,
+// and their rows are what the noise after it gives.
+const std::string& tableHead(const fs::path& root) {
+  static const std::string head = [&] {
+    const fs::path file = root / "head.DBF";
+    xb::Table::create(file.string(), {{"TEXT", 'C', 50}});
+    std::string bytes = readFile(file);
+    fs::remove(file);
+    if (!bytes.empty() && bytes.back() == 0x1A) bytes.pop_back();
+    return bytes;
+  }();
+  return head;
 }
 
 // Puts the folder back to exactly `files` (files the archive added go).
@@ -136,11 +151,14 @@ int main(int argc, char** argv) {
   // The old folder: tables with memo files, memos, month files; the archive replaces most of them, adds
   // some (also in a folder the data folder lacks) and leaves some out.
   Files oldFiles, archived;
+  fs::create_directories(root);
+  const std::string& head = tableHead(root);
   for (int t = 0; t < 12; ++t) {
-    const std::string name = "T" + std::to_string(t);
-    oldFiles[name + ".DBF"] = "old " + noise(rng, 2000 + rng() % 6000);
+    // The tables a backup of this system must hold come first.
+    const std::string name = t < 3 ? restore::RequiredTables()[t].substr(0, 3) : "T" + std::to_string(t);
+    oldFiles[name + ".DBF"] = head + "old " + noise(rng, 2000 + rng() % 6000);
     oldFiles[name + ".ZOZ"] = "old " + noise(rng, 2000);
-    if (t % 4 != 3) archived[name + ".DBF"] = "new " + noise(rng, 2000 + rng() % 6000);
+    if (t % 4 != 3) archived[name + ".DBF"] = head + "new " + noise(rng, 2000 + rng() % 6000);
   }
   for (int m = 0; m < 150; ++m) {
     char name[32];
@@ -149,7 +167,7 @@ int main(int argc, char** argv) {
     if (m >= 30) archived[name] = "new memo " + noise(rng, 100 + rng() % 600);
   }
   archived["MONTH/202405.DAT"] = "new month " + noise(rng, 4000);
-  archived["DATA/EXTRA.DBF"] = "new extra " + noise(rng, 8000);
+  archived["DATA/EXTRA.DBF"] = head + "new extra " + noise(rng, 8000);
   oldFiles["MONTH/202404.DAT"] = "old month " + noise(rng, 4000);
   makeArchiveOf(scratch, archived, newArchive);
   Files newFiles = oldFiles;

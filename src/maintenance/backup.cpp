@@ -4,11 +4,13 @@
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/specialfolder.h"
 #include "base/text.h"
 #include "base/textwidth.h"
 #include "maintenance/leftovers.h"
 #include "xbase/Table.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
@@ -93,6 +95,43 @@ bool flushToDisk(const fs::path& file) {
   return ok;
 }
 
+// Why a write failed, in the user's words, from the system's error number.
+std::string writeFailure(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+      return "디스크에 남은 공간이 없습니다.";
+    case EFBIG:
+      return "파일이 너무 커서 이 디스크에 쓸 수 없습니다.";
+    case EROFS:
+      return "읽기 전용 디스크라서 쓸 수 없습니다.";
+    case EACCES:
+    case EPERM:
+      return "저장할 폴더에 쓸 권한이 없습니다.";
+    case EIO:
+      return "디스크에 쓰는 중 오류가 났습니다.";
+    default:
+      return "이 폴더에는 백업파일을 만들 수 없습니다.";
+  }
+}
+
+// Why libzip failed, from its error: its own words are English.
+std::string zipFailure(zip_error_t* ze) {
+  const int code = zip_error_code_zip(ze);
+  const int sys = zip_error_system_type(ze) == ZIP_ET_SYS ? zip_error_code_system(ze) : 0;
+  switch (code) {
+    case ZIP_ER_READ:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_NOENT:
+    case ZIP_ER_CHANGED:
+      return "보관할 자료 파일을 읽을 수 없습니다.";
+    case ZIP_ER_MEMORY:
+      return "메모리가 부족합니다.";
+    default:
+      return writeFailure(sys);
+  }
+}
+
 struct ZipState {
   const ProgressFn* progress;
   bool stopped = false;
@@ -146,16 +185,28 @@ bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& fil
     fs::remove(temp, ec);
     return false;
   };
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // Reading a folder of special files can block for ever: such a folder is refused before it is looked at.
+  if (IsSpecialFileFolder(folder)) return fail("이 폴더에는 백업파일을 만들 수 없습니다.");
   std::error_code ec;
-  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-  removeDeadTemporaries(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  fs::create_directories(folder, ec);
+  if (ec) return fail(ec.value() == ENOENT || ec.value() == ENOTDIR ? "저장할 폴더를 만들 수 없습니다."
+                                                                    : writeFailure(ec.value()));
+  removeDeadTemporaries(folder);
   fs::remove(temp, ec);
+  // A folder that takes no file is told before any work, with the reason the system gives.
+  {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(writeFailure(errno));
+    ::close(fd);
+    fs::remove(temp, ec);
+  }
   int zerr = 0;
   zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
   if (za == nullptr) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, zerr);
-    const std::string why = zip_error_strerror(&ze);
+    const std::string why = zipFailure(&ze);
     zip_error_fini(&ze);
     return fail(why);
   }
@@ -163,7 +214,7 @@ bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& fil
     const fs::path file = dataFolder / name;
     zip_source_t* src = zip_source_file(za, file.c_str(), 0, -1);
     if (src == nullptr) {
-      const std::string why = name + ": " + zip_strerror(za);
+      const std::string why = zipFailure(zip_get_error(za)) + "\r" + file.string();
       zip_discard(za);
       return fail(why);
     }
@@ -171,7 +222,7 @@ bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& fil
     if (idx < 0 || zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE,
                                            kArchivePassword) < 0) {
       if (idx < 0) zip_source_free(src);
-      const std::string why = name + ": " + zip_strerror(za);
+      const std::string why = zipFailure(zip_get_error(za)) + "\r" + file.string();
       zip_discard(za);
       return fail(why);
     }
@@ -189,7 +240,7 @@ bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& fil
         za, [](zip_t*, void* ud) { return static_cast<ZipState*>(ud)->stopped ? 1 : 0; }, nullptr, &state);
   }
   if (zip_close(za) < 0) {
-    const std::string why = state.stopped ? std::string("작업이 취소되었습니다.") : std::string(zip_strerror(za));
+    const std::string why = state.stopped ? std::string(kCancelled) : zipFailure(zip_get_error(za));
     zip_discard(za);
     return fail(why);
   }
@@ -197,22 +248,23 @@ bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& fil
     // libzip writes no file for an empty archive; an empty archive is still an archive.
     static const char kEmptyZip[22] = {'P', 'K', 5, 6};
     std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr || std::fwrite(kEmptyZip, 1, sizeof kEmptyZip, f) != sizeof kEmptyZip) {
-      if (f) std::fclose(f);
-      return fail("cannot write " + temp.string());
-    }
-    std::fclose(f);
+    const bool written = f != nullptr && std::fwrite(kEmptyZip, 1, sizeof kEmptyZip, f) == sizeof kEmptyZip;
+    const int err = errno;
+    if (f && std::fclose(f) != 0 && written) return fail(writeFailure(errno));
+    if (!written) return fail(writeFailure(err));
   }
-  if (!flushToDisk(temp)) return fail("cannot write " + temp.string());
+  errno = 0;
+  if (!flushToDisk(temp)) return fail(writeFailure(errno));
   fs::rename(temp, target, ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(writeFailure(ec.value()));
   return true;
 }
 
 fs::path ArchiveFolder(const fs::path& dataFolder) {
   const std::string dir = ini::readString(paths::logFile("QMBACK.INI"), "BACKUP", "DIRECTORY", "");
-  if (dir.empty()) return paths::join(dataFolder, "BackUp");
-  return paths::resolve(dir);
+  const fs::path standard = paths::join(dataFolder, "BackUp");
+  // A folder of special files kept by an earlier version would hang the file dialogs that start there.
+  return dir.empty() ? standard : OrdinaryFolderOr(paths::resolve(dir), standard);
 }
 
 void SaveArchiveFolder(const fs::path& folder) {
@@ -231,7 +283,20 @@ std::string WebArchiveName(const std::string& installation, clock_::TimePoint t,
   char buf[64];
   std::snprintf(buf, sizeof buf, "-%02d-%02d-%02d-%02d%02d-%06lld.zip", c.year % 100, c.month, c.day, c.hour,
                 c.minute, static_cast<long long>(masterCount));
-  return installation + buf;
+  // The installation's name is a setting: no separator may make it a folder, and a name starting with "-"
+  // reads as an option to every program that is handed it. Without one, the local archives' own prefix.
+  std::string name;
+  for (const char ch : installation)
+    if (ch != '/' && ch != '\\' && static_cast<unsigned char>(ch) >= 0x20) name += ch;
+  name = TrimBlanks(name);
+  const std::size_t start = name.find_first_not_of("-. ");
+  name = start == std::string::npos ? std::string() : name.substr(start);
+  return (name.empty() ? std::string("veldor") : name) + buf;
+}
+
+std::string NoWebServerMessage() {
+  return "웹 백업 서버가 지정되지 않았습니다.\r" + paths::logFile("QMBACK.INI").string() +
+         " 의 [WEB] 항목에서 Host(서버 주소)를 지정한 후 다시 하십시오.";
 }
 
 std::int64_t MasterRecordCount(const fs::path& dataFolder) {
@@ -318,8 +383,11 @@ Outcome RunBackup(const Request& r) {
   bar("%.0f%% Ready");
   WebServer server;
   fs::path archive;
+  bool remember = false;
   if (r.web) {
     server = ReadWebServer();
+    // Without a server there is nothing to send to: said before any work, with where it is set.
+    if (TrimBlanks(server.host).empty()) return {Outcome::Failed, NoWebServerMessage(), {}};
     archive = paths::join(paths::programDir(), "BackUp") / WebArchiveName(server.installation, now, count);
   } else {
     const fs::path folder = ArchiveFolder(r.dataFolder);
@@ -330,7 +398,7 @@ Outcome RunBackup(const Request& r) {
       const auto chosen = r.askPath ? r.askPath(folder, name) : std::nullopt;
       if (!chosen || chosen->empty()) return {};
       archive = *chosen;
-      SaveArchiveFolder(archive.parent_path());
+      remember = true;
     }
   }
   const std::vector<std::string> files = CollectFiles(r.dataFolder);
@@ -340,7 +408,13 @@ Outcome RunBackup(const Request& r) {
     std::error_code ec;
     fs::remove(paths::join(paths::programDir(), "BackUp/VELDOR.ZIP"), ec);
   }
-  if (!MakeArchive(r.dataFolder, files, archive, r.progress)) return {Outcome::Failed, "파일압축에 실패하였습니다", {}};
+  std::string why;
+  if (!MakeArchive(r.dataFolder, files, archive, r.progress, &why)) {
+    if (why == kCancelled) return {Outcome::Stopped, kCancelled, {}};
+    return {Outcome::Failed, "파일압축에 실패하였습니다.\r" + why + "\r" + archive.string(), {}};
+  }
+  // Only a folder that took a whole archive is offered again.
+  if (remember) SaveArchiveFolder(archive.parent_path());
   std::error_code ec;
   const auto bytes = fs::file_size(archive, ec);
   LogRow row{dateText(clock_::toCivil(now), "."), {}, computerName(), {}, SizeInMegabytes(ec ? 0 : bytes), count};

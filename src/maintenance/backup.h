@@ -17,6 +17,9 @@ namespace backup {
 // The fixed archive password; it is also the approval code of delete-all in the system check.
 inline constexpr const char* kArchivePassword = "90815063";
 
+// The message of a backup stopped by the user.
+inline constexpr const char* kCancelled = "작업이 취소되었습니다.";
+
 // Told how far long work has come; answers false when the user asked to stop.
 using ProgressFn = std::function<bool(double fraction)>;
 
@@ -26,17 +29,20 @@ std::vector<std::string> CollectFiles(const std::filesystem::path& dataFolder, b
 
 // Writes the archive at `target` (its folder is created, a file there replaced once the new archive is
 // complete) with every file encrypted with the archive password. False on any failure or a stop, with the
-// earlier file at `target` as it was; `error` then says why. Temporaries that killed backups of this
+// earlier file at `target` as it was; `error` then says why in the user's words (kCancelled for a stop); a
+// folder of special files is refused before it is read. Temporaries that killed backups of this
 // workstation left in the folder are removed first.
 bool MakeArchive(const std::filesystem::path& dataFolder, const std::vector<std::string>& files,
                  const std::filesystem::path& target, const ProgressFn& progress, std::string* error = nullptr);
 
-// <program folder>/LOG/QMBACK.INI [BACKUP] DIRECTORY, by default <data folder>/BackUp.
+// <program folder>/LOG/QMBACK.INI [BACKUP] DIRECTORY, by default (and when it names a folder of special
+// files) <data folder>/BackUp. Written only after a backup into that folder succeeded.
 std::filesystem::path ArchiveFolder(const std::filesystem::path& dataFolder);
 void SaveArchiveFolder(const std::filesystem::path& folder);
 // "veldor-YYYY-MM-DD-HHMM.zip".
 std::string LocalArchiveName(clock_::TimePoint t);
-// installation + "-YY-MM-DD-HHMM-" + six-digit count + ".zip".
+// installation + "-YY-MM-DD-HHMM-" + six-digit count + ".zip"; the installation without separators and
+// leading "-", "veldor" when it is blank.
 std::string WebArchiveName(const std::string& installation, clock_::TimePoint t, std::int64_t masterCount);
 
 // Rows of KWM.DBF (opened directly, shared), 0 when the table is missing or cannot be read.
@@ -53,6 +59,8 @@ struct WebServer {
   std::string installation;
 };
 WebServer ReadWebServer();
+// The refusal of a web backup while no server is set, naming where it is set.
+std::string NoWebServerMessage();
 
 // Uploads `localPath` into /WEB-BACK/YYYY-MM-DD/ of the server as `name`. "1|YYYY.MM.DD HH:MM" (the backup
 // time) only when the server holds the whole archive, "0" on any failure; `outcome` receives why.
@@ -84,7 +92,8 @@ struct Request {
   ProgressFn progress;
 };
 struct Outcome {
-  enum Kind { Cancelled, Failed, Done } kind = Cancelled;
+  // Cancelled: the save dialog was cancelled (nothing to say); Stopped: the user stopped the compression.
+  enum Kind { Cancelled, Stopped, Failed, Done } kind = Cancelled;
   std::string message;  // for the message line ("" when cancelled)
   std::filesystem::path archive;
 };

@@ -7,6 +7,8 @@
 #include "maintenance/tablehold.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
+#include "xbase/Dbf.h"
+#include "xbase/Error.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,14 +68,6 @@ std::vector<std::string> partsOf(const std::string& path) {
   return parts;
 }
 
-std::string zipErrorText(int code) {
-  zip_error_t ze;
-  zip_error_init_with_code(&ze, code);
-  std::string text = zip_error_strerror(&ze);
-  zip_error_fini(&ze);
-  return text;
-}
-
 struct Opened {
   zip_t* za = nullptr;
   std::string error;
@@ -89,12 +83,15 @@ void openArchive(const fs::path& archive, Opened& out) {
     zip_set_default_password(out.za, backup::kArchivePassword);
     return;
   }
+  // Said in Korean alone: the library's own words are English.
   if (code == ZIP_ER_MULTIDISK)
     out.error = "여러 장의 디스켓에 나누어 보관된 백업파일은 이 프로그램에서 복구할 수 없습니다.";
-  else if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN)
+  else if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_SEEK)
     out.error = "백업파일을 열 수 없습니다.\r" + archive.string();
+  else if (code == ZIP_ER_NOZIP)
+    out.error = "백업파일이 ZIP 파일이 아닙니다.\r" + archive.string();
   else
-    out.error = "백업파일이 손상되었거나 ZIP 파일이 아닙니다.\r" + archive.string() + "\r(" + zipErrorText(code) + ")";
+    out.error = "백업파일이 손상되었습니다.\r" + archive.string();
 }
 
 std::string foldCase(std::string s) {
@@ -290,7 +287,56 @@ int takeLock(const fs::path& staging) {
   return fd;
 }
 
+// Why the file is not a readable table ("" when its header reads as one). The rows need not agree with
+// the count: the engine mends that as it opens a table that a kill cut short.
+std::string unreadableTable(const fs::path& file, const std::string& name) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(xb::kDbfPrefix, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  const std::uint32_t length = xb::headerLengthOf(bytes);
+  if (length > bytes.size()) {
+    bytes.resize(length);
+    in.read(bytes.data() + xb::kDbfPrefix, static_cast<std::streamsize>(length - xb::kDbfPrefix));
+    bytes.resize(xb::kDbfPrefix + static_cast<std::size_t>(in.gcount()));
+  }
+  try {
+    xb::parseHeader(bytes, name);
+  } catch (const xb::Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+bool isTableName(const std::string& path) {
+  return path.size() > 4 && foldCase(path.substr(path.size() - 4)) == ".dbf";
+}
+
 }  // namespace
+
+const std::vector<std::string>& RequiredTables() {
+  static const std::vector<std::string> tables = {"KWD.DBF", "KWM.DBF", "KWN.DBF"};
+  return tables;
+}
+
+std::string NotABackupReason(const std::vector<std::string>& stored, const fs::path& archive) {
+  std::set<std::string> held;
+  for (const std::string& p : stored) held.insert(foldCase(p));
+  std::string missing;
+  for (const std::string& table : RequiredTables())
+    if (!held.count(foldCase(table))) missing += (missing.empty() ? "" : ", ") + table;
+  if (missing.empty()) return {};
+  return "이 프로그램의 백업파일이 아니어서 복구하지 않습니다.\r" + archive.string() + "\r(" + missing +
+         "이(가) 들어 있지 않습니다.)";
+}
+
+std::string InUseHereMessage(const std::string& table, const std::vector<std::string>& windows) {
+  std::string names;
+  for (const std::string& w : windows) names += (names.empty() ? "[" : ", [") + w + "]";
+  if (names.empty()) names = "다른";
+  return "이 프로그램의 " + names + " 창에서 " + table + " 자료를 사용하고 있어 복구하지 않습니다.\r" +
+         "창을 닫은 후 다시 복구하십시오.";
+}
 
 bool IsSafeEntryPath(const std::string& path) {
   if (path.empty() || path[0] == '/') return false;
@@ -388,6 +434,12 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     items.push_back({idx, name, size, encrypted});
     totalBytes += size;
   }
+  {
+    std::vector<std::string> stored;
+    for (const Item& item : items) stored.push_back(item.path);
+    r.error = NotABackupReason(stored, archive);
+    if (!r.error.empty()) return r;
+  }
   for (const Item& item : items) {
     std::string joined;
     for (const std::string& part : partsOf(item.path)) joined += (joined.empty() ? "" : "/") + part;
@@ -452,16 +504,26 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
       return r;
     }
   }
+  // Every table of the archive must read as one, or it would take the place of a working table.
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!isTableName(items[k].path)) continue;
+    const std::string why = unreadableTable(extracted(stagingDir, k), items[k].path);
+    if (!why.empty()) {
+      r.error = "백업파일의 " + items[k].path + "은(는) 읽을 수 있는 테이블이 아니어서 복구하지 않습니다.\r" +
+                archive.string() + "\r(" + why + ")";
+      return r;
+    }
+  }
   // 3. Every table about to be replaced must be ours alone while it is replaced.
   TableHolds holds;
   std::vector<fs::path> targets;
   for (const Item& item : items) {
     targets.push_back(paths::join(dataFolder, item.path));
-    std::string upper = item.path;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    const bool table = upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".DBF") == 0;
-    if (table && !holds.hold(targets.back())) {
-      r.error = "다른 곳에서 사용중인 자료가 있어 복구하지 않습니다.\r" + item.path;
+    if (isTableName(item.path) && !holds.hold(targets.back())) {
+      r.tableInUse = item.path;
+      r.inUseHere = TableHolds::OpenHere(targets.back());
+      r.error = r.inUseHere ? InUseHereMessage(item.path, {})
+                            : "다른 곳에서 사용중인 자료가 있어 복구하지 않습니다.\r" + item.path;
       return r;
     }
   }

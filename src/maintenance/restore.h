@@ -32,6 +32,14 @@ struct Listing {
 // with "\" separators.
 Listing ReadArchive(const std::filesystem::path& archive);
 
+// The tables every backup of this system holds at its root: the order board, the customers and the drivers.
+// An archive without them is not a backup of this system, whatever else it holds.
+const std::vector<std::string>& RequiredTables();
+
+// Why an archive holding `paths` (stored "/" paths) is not a backup of this system, naming `archive`; ""
+// when it holds every required table.
+std::string NotABackupReason(const std::vector<std::string>& paths, const std::filesystem::path& archive);
+
 // One line of the entry list: name padded to 18, "YYYY.MM.DD  HH:MM", the size in "999,999,999", two
 // blanks and the folder padded to 10.
 std::string EntryLine(const ArchiveEntry& entry);
@@ -49,9 +57,17 @@ struct Result {
   bool restored = false;
   int files = 0;
   std::string error;  // why nothing was restored (Korean); empty when restored
+  // A table that could not be taken for the restore, and whether this program itself has it open (then the
+  // window holding it is to be named).
+  std::string tableInUse;
+  bool inUseHere = false;
 };
 
-// Tests every entry (password, CRC, path, no file where a folder is), extracts into the staging folder
+// The refusal when this program's own windows hold `table`, naming them (their captions).
+std::string InUseHereMessage(const std::string& table, const std::vector<std::string>& windows);
+
+// Refuses an archive that is not a backup of this system (a required table missing, a table that is not a
+// readable one) and tests every entry (password, CRC, path, no file where a folder is), extracts into the staging folder
 // ".restore-<pid>" of the data folder, holds every table it replaces exclusively and only then moves the
 // files into place; any failure puts back what was there. A journal in the staging folder says how far the
 // moves came, so that a restore killed half-way is put back whole by FinishInterruptedRestores (which runs

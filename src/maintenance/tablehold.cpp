@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 TableHolds::~TableHolds() { releaseAll(); }
 
@@ -29,4 +32,16 @@ bool TableHolds::hold(const std::filesystem::path& table) {
 void TableHolds::releaseAll() {
   for (int fd : fds_) ::close(fd);
   fds_.clear();
+}
+
+bool TableHolds::OpenHere(const std::filesystem::path& table) {
+  struct stat target {};
+  if (::stat(table.c_str(), &target) != 0) return false;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (::stat(it->path().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+      return true;
+  }
+  return false;
 }

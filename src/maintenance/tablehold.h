@@ -17,6 +17,9 @@ public:
   bool hold(const std::filesystem::path& table);
   void releaseAll();
 
+  // Whether this process itself has `table` open (through any descriptor).
+  static bool OpenHere(const std::filesystem::path& table);
+
 private:
   std::vector<int> fds_;
 };

@@ -1,12 +1,17 @@
 // Backup and restore: what the archive holds, its password, the log row, and a restore that puts every file
 // back or none — a round trip, damaged and foreign archives, escaping names and tables in use.
 #include "maintenance/backup.h"
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "maintenance/restore.h"
 #include "maintenance/systemcheck.h"
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
+#include "support/SkipReason.h"
+#include "support/SmallDisk.h"
+#include "support/TableBytes.h"
 #include "xbase/Table.h"
 
 #include <signal.h>
@@ -35,10 +40,12 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
   return out;
 }
 
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
 // An archive written directly, for what the backup never writes: other passwords, raw (CP949) names,
-// escaping names.
-void writeZip(const fs::path& target, const std::vector<std::pair<std::string, std::string>>& entries,
-              const char* password, zip_flags_t nameFlags = ZIP_FL_ENC_UTF_8) {
+// escaping names, files that are no tables. `otherPassword` names entries ciphered with another password.
+void writeZip(const fs::path& target, const Entries& entries, const char* password,
+              zip_flags_t nameFlags = ZIP_FL_ENC_UTF_8, const std::map<std::string, const char*>& otherPassword = {}) {
   int err = 0;
   zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   ASSERT_NE(za, nullptr);
@@ -46,16 +53,35 @@ void writeZip(const fs::path& target, const std::vector<std::pair<std::string, s
     zip_source_t* src = zip_source_buffer(za, content.data(), content.size(), 0);
     const zip_int64_t idx = zip_file_add(za, name.c_str(), src, nameFlags);
     ASSERT_GE(idx, 0) << zip_strerror(za);
-    if (password) zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE, password);
+    const auto other = otherPassword.find(name);
+    const char* pw = other != otherPassword.end() ? other->second : password;
+    if (pw) zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE, pw);
   }
   ASSERT_EQ(zip_close(za), 0);
+}
+
+std::vector<std::string> stagingFolders(const fs::path& dataFolder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dataFolder))
+    if (e.path().filename().string().rfind(".restore-", 0) == 0) out.push_back(e.path().filename().string());
+  return out;
+}
+
+int indexFiles(const fs::path& root) {
+  int n = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    n += e.is_regular_file() && paths::sameName(e.path().extension().string(), ".NSX");
+  return n;
 }
 
 class BackupTest : public DataFolderFixture {
 protected:
   void SetUp() override {
     DataFolderFixture::SetUp();
-    writeText(dir / "KWN.DBF", std::string("drivers\0table", 13));
+    // The tables every backup of this system holds, as true tables.
+    WriteTable(dir / "KWD.DBF", "orders");
+    WriteTable(dir / "KWM.DBF", "customers");
+    WriteTable(dir / "KWN.DBF", "drivers");
     writeText(dir / "KWN.ZOZ", "driver memos");
     writeText(dir / "KWN.NSX", "index");
     writeText(dir / "POSTCODE.DBF", "postcodes");
@@ -63,7 +89,7 @@ protected:
     writeText(dir / "MEMO/00001.TXT", "a memo");
     writeText(dir / "MEMO/skip.BAK", "not a memo");
     writeText(dir / "MONTH/whatever.xyz", "month file");
-    writeText(dir / "COIN/CB202405.DBF", "cash book");
+    WriteTable(dir / "COIN/CB202405.DBF", "cash book");
     writeText(dir / "sys/KWPRT31.TXT", "template");
     writeText(dir / "LOG/QMSHARED.INI", "[A]\r\nB=1\r\n");
     writeText(dir / "LOG/trace.log", "not a setting");
@@ -74,6 +100,21 @@ protected:
     r.dataFolder = dir.path();
     r.useLastLocation = true;
     return backup::RunBackup(r);
+  }
+
+  // The entries of an archive as the backup writes it: the data folder's own required tables, then `extra`
+  // (an entry of the same name takes a table's place).
+  Entries backupWith(const Entries& extra) {
+    Entries out;
+    for (const std::string& table : restore::RequiredTables()) out.emplace_back(table, readFile(dir / table));
+    for (const auto& e : extra) {
+      const auto same = std::find_if(out.begin(), out.end(), [&](const auto& o) { return o.first == e.first; });
+      if (same != out.end())
+        same->second = e.second;
+      else
+        out.push_back(e);
+    }
+    return out;
   }
 };
 
@@ -132,19 +173,123 @@ TEST_F(BackupTest, SizesAndWebNames) {
   EXPECT_EQ(backup::SizeInMegabytes(1572864), "1.5");
   EXPECT_EQ(backup::SizeInMegabytes(1048576), "1");
   EXPECT_EQ(backup::SizeInMegabytes(1048575), "0.9");
+  EXPECT_EQ(backup::MasterRecordCount(dir.path()), 1);
+  fs::remove(dir / "KWM.DBF");
   EXPECT_EQ(backup::MasterRecordCount(dir.path()), 0);
-  EXPECT_EQ(backup::WebArchiveName("ABC", clock_::now(), 0), "ABC-24-05-15-0941-000000.zip");
+  // The installation's name is a setting: no name it gives starts with "-" or leaves the BackUp folder.
+  const struct {
+    const char* installation;
+    const char* name;
+  } names[] = {{"ABC", "ABC-24-05-15-0941-000000.zip"},
+               {"", "veldor-24-05-15-0941-000000.zip"},
+               {"  ", "veldor-24-05-15-0941-000000.zip"},
+               {"-rf", "rf-24-05-15-0941-000000.zip"},
+               {"../x", "x-24-05-15-0941-000000.zip"},
+               {"a/b\\c", "abc-24-05-15-0941-000000.zip"}};
+  for (const auto& n : names)
+    EXPECT_EQ(backup::WebArchiveName(n.installation, clock_::now(), 0), n.name) << n.installation;
 }
 
-TEST_F(BackupTest, AWebBackupWithoutAServerKeepsTheArchiveAndLogsNothing) {
+TEST_F(BackupTest, AWebBackupWithoutAServerSaysWhereOneIsSetAndWritesNothing) {
+  for (const char* host : {"", "   "}) {
+    SCOPED_TRACE(std::string("host \"") + host + "\"");
+    ini::writeString(paths::logFile("QMBACK.INI"), "WEB", "Host", host);
+    backup::Request r;
+    r.dataFolder = dir.path();
+    r.web = true;
+    const auto outcome = backup::RunBackup(r);
+    EXPECT_EQ(outcome.kind, backup::Outcome::Failed);
+    EXPECT_NE(outcome.message.find("웹 백업 서버가 지정되지 않았습니다"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("[WEB]"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find(paths::logFile("QMBACK.INI").string()), std::string::npos) << outcome.message;
+    EXPECT_TRUE(outcome.archive.empty());
+    EXPECT_TRUE(fs::is_empty(dir / "BackUp"));
+    xb::Table log;
+    OpenBackupLogTable(dir.path(), log, false);
+    EXPECT_EQ(log.count(), 0u);
+  }
+}
+
+// A folder that cannot hold the archive: the message says why and names the file, nothing is logged, the
+// earlier archive folder is still the one offered, and a dialog never starts in a folder of special files.
+TEST_F(BackupTest, AFolderOfSpecialFilesFailsNamedAndIsNeverRemembered) {
+  const fs::path standard = dir / "BackUp";
+  TempDir elsewhere;
+  auto backupTo = [&](const fs::path& target) {
+    backup::Request r;
+    r.dataFolder = dir.path();
+    r.askPath = [&](const fs::path&, const std::string&) { return std::optional<fs::path>(target); };
+    return backup::RunBackup(r);
+  };
+  for (const char* target : {"/proc/x.zip", "/sys/x.zip", "/dev/x.zip", "/proc/self/x.zip"}) {
+    SCOPED_TRACE(target);
+    const auto outcome = backupTo(target);
+    EXPECT_EQ(outcome.kind, backup::Outcome::Failed);
+    EXPECT_EQ(outcome.message, std::string("파일압축에 실패하였습니다.\r이 폴더에는 백업파일을 만들 수 없습니다.\r") + target);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(backup::ArchiveFolder(dir.path()), standard);
+  }
+  // A good backup is remembered; a later failure elsewhere does not undo that.
+  ASSERT_EQ(backupTo(elsewhere / "y.zip").kind, backup::Outcome::Done);
+  EXPECT_EQ(backup::ArchiveFolder(dir.path()), elsewhere.path());
+  EXPECT_EQ(backupTo("/proc/x.zip").kind, backup::Outcome::Failed);
+  EXPECT_EQ(backup::ArchiveFolder(dir.path()), elsewhere.path());
+  // A folder of special files kept by an earlier version is not offered.
+  ini::writeString(paths::logFile("QMBACK.INI"), "BACKUP", "DIRECTORY", "/proc/");
+  EXPECT_EQ(backup::ArchiveFolder(dir.path()), standard);
+  xb::Table log;
+  OpenBackupLogTable(dir.path(), log, false);
+  EXPECT_EQ(log.count(), 1u);
+}
+
+// A full or read-only disk: the reason and the file, and the earlier archive there stays whole.
+TEST_F(BackupTest, AFullOrReadOnlyDiskIsSaidAsSuchAndKeepsTheEarlierArchive) {
+  SmallDisk disk(1 << 20);
+  if (!disk.mounted()) SKIP_FOR_ENVIRONMENT(disk.why());
+  // Data that do not compress, more than the disk holds.
+  std::string noise(3 << 20, '\0');
+  unsigned state = 11;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  writeText(dir / "MEMO/big.TXT", noise);
+  const fs::path target = disk / "veldor.zip";
+  writeText(target, "an earlier archive");
   backup::Request r;
   r.dataFolder = dir.path();
-  r.web = true;
-  const auto outcome = backup::RunBackup(r);
+  r.askPath = [&](const fs::path&, const std::string&) { return std::optional<fs::path>(target); };
+  auto outcome = backup::RunBackup(r);
   EXPECT_EQ(outcome.kind, backup::Outcome::Failed);
-  EXPECT_EQ(outcome.message, "웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요");
-  EXPECT_EQ(outcome.archive.parent_path(), dir / "BackUp");
-  EXPECT_TRUE(fs::exists(outcome.archive));
+  EXPECT_EQ(outcome.message, "파일압축에 실패하였습니다.\r디스크에 남은 공간이 없습니다.\r" + target.string());
+  EXPECT_EQ(readFile(target), "an earlier archive");
+  ASSERT_TRUE(disk.makeReadOnly());
+  outcome = backup::RunBackup(r);
+  EXPECT_EQ(outcome.kind, backup::Outcome::Failed);
+  EXPECT_EQ(outcome.message, "파일압축에 실패하였습니다.\r읽기 전용 디스크라서 쓸 수 없습니다.\r" + target.string());
+  EXPECT_EQ(readFile(target), "an earlier archive");
+  EXPECT_EQ(backup::ArchiveFolder(dir.path()), dir / "BackUp");
+  xb::Table log;
+  OpenBackupLogTable(dir.path(), log, false);
+  EXPECT_EQ(log.count(), 0u);
+}
+
+TEST_F(BackupTest, AStoppedBackupSaysSoAndLeavesTheEarlierArchive) {
+  writeText(dir / "BackUp/veldor-2024-05-15-0941.zip", "an earlier archive");
+  // Enough data that the compression reports its way.
+  std::string noise(3 << 20, '\0');
+  unsigned state = 5;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  writeText(dir / "MEMO/big.TXT", noise);
+  for (const double at : {0.0, 0.5}) {
+    SCOPED_TRACE(at);
+    backup::Request r;
+    r.dataFolder = dir.path();
+    r.useLastLocation = true;
+    r.progress = [at](double done) { return done < at; };
+    const auto outcome = backup::RunBackup(r);
+    EXPECT_EQ(outcome.kind, backup::Outcome::Stopped);
+    EXPECT_EQ(outcome.message, "작업이 취소되었습니다.");
+    EXPECT_EQ(readFile(dir / "BackUp/veldor-2024-05-15-0941.zip"), "an earlier archive");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "BackUp"), fs::directory_iterator()), 1);
+  }
   xb::Table log;
   OpenBackupLogTable(dir.path(), log, false);
   EXPECT_EQ(log.count(), 0u);
@@ -188,10 +333,13 @@ protected:
   // Runs the restore and checks that it refused with a message naming `cause`, changing no file.
   void expectRefused(const std::string& cause) {
     const auto before = snapshot(dir.path());
+    const int indexes = indexFiles(dir.path());
+    ASSERT_GT(indexes, 0);
     const auto result = restore::RestoreArchive(archive, dir.path());
     EXPECT_FALSE(result.restored);
     EXPECT_NE(result.error.find(cause), std::string::npos) << result.error;
     EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(indexFiles(dir.path()), indexes);
   }
   TempDir outside;
   fs::path archive;
@@ -205,8 +353,8 @@ TEST_F(RestoreTest, RefusesArchivesItCannotRestoreWhole) {
     const char* cause;
   };
   const std::vector<Case> cases = {
-      {"wrong password", {{"KWN.DBF", "other"}}, "12345678", "암호가 맞지 않"},
-      {"parent folder", {{"KWN.DBF", "ok"}, {"../x.txt", "out"}}, backup::kArchivePassword, "../x.txt"},
+      {"wrong password", backupWith({{"KWN.DBF", TableBytes("other")}}), "12345678", "암호가 맞지 않"},
+      {"parent folder", backupWith({{"../x.txt", "out"}}), backup::kArchivePassword, "../x.txt"},
       {"absolute", {{"/tmp/x.txt", "out"}}, backup::kArchivePassword, "/tmp/x.txt"},
       {"drive", {{"C:/x.txt", "out"}}, backup::kArchivePassword, "C:/x.txt"},
       {"deep escape", {{"MEMO/../../x.txt", "out"}}, backup::kArchivePassword, "MEMO/../../x.txt"},
@@ -224,10 +372,13 @@ TEST_F(RestoreTest, AWrongPasswordThatPassesTheCipherCheckIsNotCalledMereDamage)
   // The old cipher checks a password by one byte: find an archive whose check a wrong password passes.
   bool found = false;
   for (int tries = 0; tries < 4000 && !found; ++tries) {
-    writeZip(archive, {{"KWN.DBF", "other drivers"}}, "12345678");
+    writeZip(archive, backupWith({{"KWN.DBF", TableBytes("other drivers")}}), backup::kArchivePassword,
+             ZIP_FL_ENC_UTF_8, {{"KWN.DBF", "12345678"}});
     zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, nullptr);
     ASSERT_NE(za, nullptr);
-    zip_file_t* zf = zip_fopen_index_encrypted(za, 0, 0, backup::kArchivePassword);
+    const zip_int64_t kwn = zip_name_locate(za, "KWN.DBF", 0);
+    ASSERT_GE(kwn, 0);
+    zip_file_t* zf = zip_fopen_index_encrypted(za, static_cast<zip_uint64_t>(kwn), 0, backup::kArchivePassword);
     found = zf != nullptr;
     if (zf) zip_fclose(zf);
     zip_discard(za);
@@ -241,7 +392,8 @@ TEST_F(RestoreTest, ADamagedLastEntryLeavesEveryFileAsItWas) {
   std::string noise(4000, '\0');
   unsigned state = 12345;
   for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-  writeZip(archive, {{"KWN.DBF", "new drivers"}, {"MEMO/00001.TXT", noise}}, backup::kArchivePassword);
+  writeZip(archive, backupWith({{"KWN.DBF", TableBytes("new drivers")}, {"MEMO/00001.TXT", noise}}),
+           backup::kArchivePassword);
   std::string bytes = readFile(archive);
   const auto firstCentral = bytes.find("PK\x01\x02");
   ASSERT_NE(firstCentral, std::string::npos);
@@ -251,19 +403,91 @@ TEST_F(RestoreTest, ADamagedLastEntryLeavesEveryFileAsItWas) {
 }
 
 TEST_F(RestoreTest, ATableInUseElsewhereIsNamedAndNothingIsRestored) {
-  writeZip(archive, {{"MEMO/00001.TXT", "restored memo"}, {"QMEVENT.DBF", "x"}}, backup::kArchivePassword);
-  xb::Table user;
-  OpenEventLogTable(dir.path(), user, false);
-  expectRefused("QMEVENT.DBF");
+  writeZip(archive, backupWith({{"MEMO/00001.TXT", "restored memo"}, {"QMEVENT.DBF", TableBytes("x")}}),
+           backup::kArchivePassword);
+  // Another workstation's program: a process of its own with the table open.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    xb::Table user;
+    OpenEventLogTable(dir.path(), user, false);
+    (void)!write(ready[1], "r", 1);
+    standStill();
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  expectRefused("다른 곳에서 사용중인 자료가 있어 복구하지 않습니다.\rQMEVENT.DBF");
+  const auto result = restore::RestoreArchive(archive, dir.path());
+  EXPECT_EQ(result.tableInUse, "QMEVENT.DBF");
+  EXPECT_FALSE(result.inUseHere);
+  kill(other, SIGKILL);
+  exitCode(other);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+// A table this program itself has open (its own board): the refusal says so, in Korean alone, so that the
+// window holding it can be named.
+TEST_F(RestoreTest, ATableThisProgramHoldsIsRefusedAsHeldHere) {
+  writeZip(archive, backupWith({{"KWD.DBF", TableBytes("older orders")}}), backup::kArchivePassword);
+  xb::Table board;
+  board.open((dir / "KWD.DBF").string());
+  expectRefused("KWD.DBF");
+  const auto result = restore::RestoreArchive(archive, dir.path());
+  EXPECT_TRUE(result.inUseHere);
+  EXPECT_EQ(result.tableInUse, "KWD.DBF");
+  EXPECT_EQ(result.error.find("다른 곳"), std::string::npos) << result.error;
+  EXPECT_EQ(restore::InUseHereMessage("KWD.DBF", {"운행일보"}),
+            "이 프로그램의 [운행일보] 창에서 KWD.DBF 자료를 사용하고 있어 복구하지 않습니다.\r창을 닫은 후 다시 "
+            "복구하십시오.");
+  board.close();
+  EXPECT_TRUE(restore::RestoreArchive(archive, dir.path()).restored);
+}
+
+// What is no backup of this system is refused naming the file before anything in the data folder changes:
+// a zip of any text, a table that is only text, a file that is no zip at all.
+TEST_F(RestoreTest, AnArchiveThatIsNoBackupOfThisSystemIsRefusedNamingTheFile) {
+  struct Case {
+    const char* what;
+    Entries entries;
+    const char* password;
+    std::string cause;
+  };
+  const std::string notOurs = "이 프로그램의 백업파일이 아니어서 복구하지 않습니다.\r" + archive.string();
+  const std::vector<Case> cases = {
+      {"only a text named like the board", {{"KWD.DBF", "not a table"}}, nullptr, notOurs},
+      {"only a readme", {{"readme.txt", "hello"}}, backup::kArchivePassword, notOurs + "\r(KWD.DBF, KWM.DBF, KWN.DBF"},
+      {"tables in a sub-folder only", {{"COIN/KWD.DBF", TableBytes("a")}, {"COIN/KWM.DBF", TableBytes("b")},
+                                       {"COIN/KWN.DBF", TableBytes("c")}}, backup::kArchivePassword, notOurs},
+      {"the board is text", backupWith({{"KWD.DBF", "not a table"}}), nullptr,
+       "백업파일의 KWD.DBF은(는) 읽을 수 있는 테이블이 아니어서 복구하지 않습니다.\r" + archive.string()},
+      {"an empty table file", backupWith({{"KWM.DBF", ""}}), backup::kArchivePassword, "KWM.DBF은(는) 읽을 수 있는"},
+      {"another table is text", backupWith({{"COIN/CB202405.DBF", "cash book as text"}}), backup::kArchivePassword,
+       "COIN/CB202405.DBF은(는) 읽을 수 있는"},
+      {"a table cut in its header", backupWith({{"KWN.DBF", TableBytes("drivers").substr(0, 40)}}),
+       backup::kArchivePassword, "KWN.DBF은(는) 읽을 수 있는"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeZip(archive, c.entries, c.password);
+    expectRefused(c.cause);
+    EXPECT_TRUE(stagingFolders(dir.path()).empty());
+  }
+  // The backup's own archive of the same folder restores.
+  const auto made = runLocal();
+  ASSERT_EQ(made.kind, backup::Outcome::Done) << made.message;
+  const auto result = restore::RestoreArchive(made.archive, dir.path());
+  EXPECT_TRUE(result.restored) << result.error;
 }
 
 TEST_F(RestoreTest, OldArchivesWithCp949NamesAndBackslashesRestoreIntoTheirFolders) {
   const std::string cp949Name = "MEMO\\\xB8\xDE\xB8\xF0.TXT";  // MEMO\메모.TXT
-  writeZip(archive, {{cp949Name, "memo text"}}, backup::kArchivePassword, ZIP_FL_ENC_RAW);
+  writeZip(archive, backupWith({{cp949Name, "memo text"}}), backup::kArchivePassword, ZIP_FL_ENC_RAW);
   const auto listing = restore::ReadArchive(archive);
-  ASSERT_EQ(listing.entries.size(), 1u);
-  EXPECT_EQ(listing.entries[0].name, "메모.TXT");
-  EXPECT_EQ(listing.entries[0].folder, "MEMO");
+  ASSERT_EQ(listing.entries.size(), restore::RequiredTables().size() + 1);
+  EXPECT_EQ(listing.entries.back().name, "메모.TXT");
+  EXPECT_EQ(listing.entries.back().folder, "MEMO");
   const auto result = restore::RestoreArchive(archive, dir.path());
   ASSERT_TRUE(result.restored) << result.error;
   EXPECT_EQ(readFile(dir / "MEMO/메모.TXT"), "memo text");
@@ -279,9 +503,12 @@ TEST_F(RestoreTest, AnArchiveSpannedOverDisksIsNamedAsSuch) {
   expectRefused("디스켓");
 }
 
-TEST_F(RestoreTest, NotAZipFileIsNamedAsSuch) {
+TEST_F(RestoreTest, NotAZipFileIsNamedAsSuchInKoreanAlone) {
   writeText(archive, "this is no zip");
-  expectRefused("ZIP");
+  expectRefused("백업파일이 ZIP 파일이 아닙니다.\r" + archive.string());
+  const auto result = restore::RestoreArchive(archive, dir.path());
+  EXPECT_EQ(result.error, "백업파일이 ZIP 파일이 아닙니다.\r" + archive.string());
+  EXPECT_EQ(restore::ReadArchive(archive).error, result.error);
 }
 
 TEST(RestorePaths, NetworkFormsAndServerMessage) {
@@ -311,16 +538,6 @@ TEST_F(BackupTest, IndexFilesGoOnlyWhileTheirTablesAreHeldAndNoneAfterTheFirstIn
 // What a killed process leaves must never cost the data folder or the earlier archive: a file entry never
 // replaces a folder, a restore killed while moving is put back whole, a backup killed while writing leaves
 // the earlier archive as it was.
-namespace {
-
-std::vector<std::string> stagingFolders(const fs::path& dataFolder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dataFolder))
-    if (e.path().filename().string().rfind(".restore-", 0) == 0) out.push_back(e.path().filename().string());
-  return out;
-}
-
-}  // namespace
 
 TEST_F(RestoreTest, AFileEntryNamedAsAFolderIsRefusedAndBothFoldersStayWhole) {
   writeText(dir / "BackUp/veldor-2024-05-01-0900.zip", "an earlier archive");
@@ -328,20 +545,21 @@ TEST_F(RestoreTest, AFileEntryNamedAsAFolderIsRefusedAndBothFoldersStayWhole) {
     std::vector<std::pair<std::string, std::string>> entries;
     std::string named;  // the entry the message names
   };
+  const std::string drivers = TableBytes("new drivers");
   const std::vector<Case> cases = {
-      {{{"KWN.DBF", "new drivers"}, {"backup", "a file"}}, "backup"},
-      {{{"KWN.DBF", "new drivers"}, {"BACKUP", "a file"}}, "BACKUP"},
-      {{{"MEMO", "a file"}, {"KWN.DBF", "new drivers"}}, "MEMO"},
+      {{{"KWN.DBF", drivers}, {"backup", "a file"}}, "backup"},
+      {{{"KWN.DBF", drivers}, {"BACKUP", "a file"}}, "BACKUP"},
+      {{{"MEMO", "a file"}, {"KWN.DBF", drivers}}, "MEMO"},
       {{{"memo/", ""}, {"memo", "a file"}}, "memo"},
-      {{{"KWN.DBF", "new drivers"}, {"Sys", "a file"}}, "Sys"},
+      {{{"KWN.DBF", drivers}, {"Sys", "a file"}}, "Sys"},
       // A file where another entry needs a folder that the data folder does not have yet.
       {{{"NEWDIR", "a file"}, {"newdir/x.txt", "inside"}}, "NEWDIR"},
       // The restore's own staging folder.
-      {{{"KWN.DBF", "new drivers"}, {".restore-1/new/0", "a file"}}, ".restore-1/new/0"},
+      {{{"KWN.DBF", drivers}, {".restore-1/new/0", "a file"}}, ".restore-1/new/0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    writeZip(archive, c.entries, backup::kArchivePassword);
+    writeZip(archive, backupWith(c.entries), backup::kArchivePassword);
     expectRefused("폴더와 이름이 같은 파일이 있어 복구하지 않습니다.\r" + c.named);
     EXPECT_TRUE(fs::is_directory(dir / "BackUp"));
     EXPECT_TRUE(fs::is_directory(dir / "MEMO"));
@@ -357,15 +575,19 @@ protected:
   void SetUp() override {
     RestoreTest::SetUp();
     // Replaced files, a new file in an existing folder and one in a new folder: every kind of move.
-    entries = {{"KWN.DBF", "new drivers"},
-               {"MEMO/00001.TXT", "new memo"},
-               {"MEMO/00002.TXT", "added memo"},
-               {"NEWDIR/n.txt", "in a new folder"},
-               {"MONTH/whatever.xyz", "new month file"}};
+    entries = backupWith({{"KWN.DBF", TableBytes("new drivers")},
+                          {"MEMO/00001.TXT", "new memo"},
+                          {"MEMO/00002.TXT", "added memo"},
+                          {"NEWDIR/n.txt", "in a new folder"},
+                          {"MONTH/whatever.xyz", "new month file"}});
     writeZip(archive, entries, backup::kArchivePassword);
     before = snapshot(dir.path());
     after = before;
-    for (const auto& [name, content] : entries) after[name] = content;
+    // Two renames for each replaced file, one for each new one.
+    for (const auto& [name, content] : entries) {
+      renames += before.count(name) ? 2 : 1;
+      after[name] = content;
+    }
   }
   // Runs the restore in a child killed at point `stop` of its move phase; -1 when the restore never got
   // there.
@@ -379,22 +601,23 @@ protected:
       restore::RestoreArchive(archive, dir.path());
     });
   }
-  std::vector<std::pair<std::string, std::string>> entries;
+  Entries entries;
   std::map<std::string, std::string> before, after;
+  int renames = 0;
 };
 
 TEST_F(InterruptedRestoreTest, AKillAtAnyPointOfTheMovesLeavesAllOldOrAllNewAfterTheNextStart) {
-  // Seven renames (two for each replaced file, one for each new one), then the commit: points 0..7 come
-  // before a rename, 8 before the commit, 9 after it.
-  for (int stop = 0; stop <= 9; ++stop) {
+  // The renames, then the commit: points 0..renames-1 come before a rename, `renames` before the commit,
+  // the last after it.
+  for (int stop = 0; stop <= renames + 1; ++stop) {
     SCOPED_TRACE("killed at point " + std::to_string(stop));
     ASSERT_EQ(restoreKilledAt(stop), 100 + SIGKILL);
     ASSERT_EQ(stagingFolders(dir.path()).size(), 1u);
     const auto recovery = restore::FinishInterruptedRestores(dir.path());
-    EXPECT_EQ(recovery.rolledBack, stop <= 8 ? 1 : 0);
-    EXPECT_EQ(recovery.finished, stop <= 8 ? 0 : 1);
+    EXPECT_EQ(recovery.rolledBack, stop <= renames ? 1 : 0);
+    EXPECT_EQ(recovery.finished, stop <= renames ? 0 : 1);
     EXPECT_EQ(recovery.removed, 1);
-    EXPECT_EQ(snapshot(dir.path()), stop <= 8 ? before : after);
+    EXPECT_EQ(snapshot(dir.path()), stop <= renames ? before : after);
     EXPECT_TRUE(stagingFolders(dir.path()).empty());
     // Put the old files back for the next point.
     for (const auto& [name, content] : before) writeText(dir / name, content);
@@ -406,17 +629,18 @@ TEST_F(InterruptedRestoreTest, AKillAtAnyPointOfTheMovesLeavesAllOldOrAllNewAfte
   restore::SetMoveHook([&](int) { ++points; });
   EXPECT_TRUE(restore::RestoreArchive(archive, dir.path()).restored);
   restore::SetMoveHook({});
-  EXPECT_EQ(points, 10);
+  EXPECT_EQ(points, renames + 2);
   EXPECT_EQ(snapshot(dir.path()), after);
 }
 
 TEST_F(InterruptedRestoreTest, TheNextRestoreRollsBackAKilledOneFirst) {
   ASSERT_EQ(restoreKilledAt(4), 100 + SIGKILL);
-  writeZip(archive, {{"KWN.DBF", "other drivers"}}, backup::kArchivePassword);
+  const std::string drivers = TableBytes("other drivers");
+  writeZip(archive, backupWith({{"KWN.DBF", drivers}}), backup::kArchivePassword);
   const auto result = restore::RestoreArchive(archive, dir.path());
   ASSERT_TRUE(result.restored) << result.error;
   auto expected = before;
-  expected["KWN.DBF"] = "other drivers";
+  expected["KWN.DBF"] = drivers;
   EXPECT_EQ(snapshot(dir.path()), expected);
   EXPECT_TRUE(stagingFolders(dir.path()).empty());
 }

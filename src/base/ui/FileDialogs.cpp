@@ -3,6 +3,7 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/specialfolder.h"
 #include "base/startup.h"
 
 #include <QFileInfo>
@@ -46,8 +47,14 @@ fs::path DocFolder() {
 fs::path FileDialogStartFolder() {
   const std::string last = ini::readString(settingsFile(), kFileDialogSection, kFileDialogFolderKey, "");
   std::error_code ec;
-  if (!last.empty() && fs::is_directory(fs::path(last), ec)) return fs::path(last);
+  if (!last.empty() && fs::is_directory(fs::path(last), ec) && !IsSpecialFileFolder(fs::path(last)))
+    return fs::path(last);
   return DocFolder();
+}
+
+QString DialogStartFolder(const QString& wanted) {
+  const fs::path folder(wanted.toStdString());
+  return !wanted.trimmed().isEmpty() && IsSpecialFileFolder(folder) ? qpath(DocFolder()) : wanted;
 }
 
 void RememberFileDialogFolder(const fs::path& folder) {

@@ -13,9 +13,12 @@ inline constexpr const char* kFileDialogFolderKey = "LastFolder";
 
 // <data folder>\DOC, made when missing.
 std::filesystem::path DocFolder();
-// The folder a file dialog starts in: the last one chosen on this workstation while it still exists,
-// else DocFolder().
+// The folder a file dialog starts in: the last one chosen on this workstation while it still exists and
+// is no folder of special files, else DocFolder().
 std::filesystem::path FileDialogStartFolder();
+// The folder a file dialog is to start in for `wanted`: `wanted` itself, or DocFolder() when it is a folder
+// of special files (whose reading would block the dialog for ever).
+QString DialogStartFolder(const QString& wanted);
 // Keeps `folder` as the start of the next file dialog (a choice the operator made).
 void RememberFileDialogFolder(const std::filesystem::path& folder);
 

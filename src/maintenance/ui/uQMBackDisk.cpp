@@ -7,12 +7,15 @@
 #include "base/openers.h"
 #include "base/startup.h"
 #include "base/ui/DialogControls.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormFontChange.h"
 #include "base/ui/TableModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,8 +32,9 @@ namespace {
 constexpr const char* kKey = "uBackDiskette";
 
 QString defaultSaveDialog(QWidget* parent, const QString& suggested) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("백업화일"), suggested,
-                                      QStringLiteral("백업화일(*.zip)"));
+  const QFileInfo info(suggested);
+  const QString start = QDir(DialogStartFolder(info.path())).filePath(info.fileName());
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("백업화일"), start, QStringLiteral("백업화일(*.zip)"));
 }
 
 // "%.0f%% Ready" as Qt's bar shows it.

@@ -8,6 +8,7 @@
 #include "base/startup.h"
 #include "base/textwidth.h"
 #include "base/ui/DialogControls.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/FormLayout.h"
 
 #include <QApplication>
@@ -25,8 +26,21 @@ namespace {
 
 QString defaultOpenDialog(QWidget* parent, const QString& folder) {
   // Either case of the extension: archives copied from other systems often end in ".ZIP".
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("백업화일"), folder,
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("백업화일"), DialogStartFolder(folder),
                                       QStringLiteral("백업화일 (*.zip *.ZIP *.Zip)"));
+}
+
+// The captions of this program's open windows but the restore dialog and the windows it stands on: the
+// windows that may hold a table the restore must replace.
+std::vector<std::string> otherOpenWindows(const QWidget* dialog) {
+  std::vector<std::string> captions;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w == dialog || w->isAncestorOf(dialog)) continue;
+    if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) continue;
+    const std::string caption = w->windowTitle().trimmed().toStdString();
+    if (!caption.empty()) captions.push_back(caption);
+  }
+  return captions;
 }
 
 QFont fixedFont() {
@@ -140,8 +154,18 @@ void TFormQMBackHard::ChooseArchive() {
     ShowMessageBox(listing.error);
     return;
   }
-  for (const auto& entry : listing.entries)
-    if (!entry.directory) list_->addItem(QString::fromStdString(restore::EntryLine(entry)));
+  std::vector<std::string> stored;
+  for (const auto& entry : listing.entries) {
+    if (entry.directory) continue;
+    list_->addItem(QString::fromStdString(restore::EntryLine(entry)));
+    stored.push_back(entry.path);
+  }
+  // An archive that is not a backup of this system is shown for what it holds, and cannot be restored.
+  const std::string notABackup = restore::NotABackupReason(stored, chosen.toStdString());
+  if (!notABackup.empty()) {
+    buttonRestore_->setEnabled(false);
+    ShowMessageBox(notABackup);
+  }
 }
 
 void TFormQMBackHard::RestoreArchive() {
@@ -168,7 +192,8 @@ void TFormQMBackHard::RestoreArchive() {
   if (!result.restored) {
     bar_->setValue(0);
     buttonRestore_->setEnabled(IsSupervisor());
-    ShowMessageBox(result.error);
+    ShowMessageBox(result.inUseHere ? restore::InUseHereMessage(result.tableInUse, otherOpenWindows(this))
+                                    : result.error);
     return;
   }
   status_->setText(QString::fromStdString(name + "  파일복구 갯수:  " + std::to_string(result.files) + "개"));

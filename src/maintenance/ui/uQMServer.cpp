@@ -1,6 +1,8 @@
 // The data-folder settings dialog and the automatic colour table: see uQMServer.h.
 #include "maintenance/ui/uQMServer.h"
 
+#include "base/ui/FileDialogs.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFileInfo>
@@ -272,7 +274,7 @@ void TFormQMServer::changeColor() {
 }
 
 QFileDialog* NewServerFileDialog(QWidget* parent, const QString& startFolder) {
-  auto* dialog = new QFileDialog(parent, QStringLiteral("네트워크 검색"), startFolder);
+  auto* dialog = new QFileDialog(parent, QStringLiteral("네트워크 검색"), DialogStartFolder(startFolder));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilters({QStringLiteral("서버설정파일 (*.ini)"), QStringLiteral("데이타베이스화일(*.dbf) (*.dbf)"),

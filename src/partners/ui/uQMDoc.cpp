@@ -1,6 +1,8 @@
 // The document windows: see uQMDoc.h.
 #include "partners/ui/uQMDoc.h"
 
+#include "base/ui/FileDialogs.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -100,7 +102,7 @@ TFormQMDoc::TFormQMDoc(QWidget* parent)
 
   chooseFile = [](QWidget* owner, const QString& start) {
     const QString chosen = QFileDialog::getOpenFileName(
-        owner, {}, start,
+        owner, {}, DialogStartFolder(start),
         QStringLiteral("엑셀문서(*.xls);;파워포인트문서(*.ppt);;한글워드문서(*.hwp);;MS워드문서(*.doc);;"
                        "텍스트문서(*.txt);;모든문서 (*)"),
         nullptr);
@@ -238,7 +240,7 @@ TFormQMDocPath::TFormQMDocPath(QWidget* parent)
   buttons->addWidget(cancel);
   root->addLayout(buttons);
   connect(change, &QPushButton::clicked, this, [this] {
-    const QString chosen = QFileDialog::getOpenFileName(this, {}, path_->text());
+    const QString chosen = QFileDialog::getOpenFileName(this, {}, DialogStartFolder(path_->text()));
     if (!chosen.isEmpty()) path_->setText(qpath(pathOf(chosen).parent_path()));
   });
   connect(ok, &QPushButton::clicked, this, [this] {

@@ -89,3 +89,22 @@ TEST_F(FileDialogsTest, AChosenFolderIsRememberedItself) {
 }
 
 }  // namespace
+
+// Reading a folder of special files can block a dialog for ever: neither a remembered one nor one a window
+// asks for is where a dialog starts.
+TEST_F(FileDialogsTest, AFolderOfSpecialFilesIsNeverWhereADialogStarts) {
+  const QString doc = q(DocFolder());
+  for (const char* special : {"/proc", "/proc/", "/proc/self/fd", "/sys/kernel", "/dev", "/dev/shm/../"}) {
+    SCOPED_TRACE(special);
+    RememberFileDialogFolder(special);
+    EXPECT_EQ(q(FileDialogStartFolder()), doc);
+    EXPECT_EQ(DialogStartFolder(QString::fromUtf8(special)), doc);
+  }
+  const fs::path ordinary = dir / "exports";
+  fs::create_directories(ordinary);
+  RememberFileDialogFolder(ordinary);
+  EXPECT_EQ(q(FileDialogStartFolder()), q(ordinary));
+  EXPECT_EQ(DialogStartFolder(q(ordinary)), q(ordinary));
+  // A folder not made yet on an ordinary disk is left to the dialog.
+  EXPECT_EQ(DialogStartFolder(q(ordinary / "new")), q(ordinary / "new"));
+}

@@ -2,16 +2,20 @@
 // restore that lists an archive and reports what it put back (and refuses what it must), the users grid's
 // cells and their lengths, and the approval code of delete-all.
 #include "maintenance/backup.h"
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "base/schema.h"
 #include "base/ui/TxEdit.h"
 #include "maintenance/ui/uQMBackDisk.h"
 #include "maintenance/ui/uQMBackHard.h"
 #include "maintenance/ui/uQMPass21.h"
+#include "maintenance/restore.h"
 #include "maintenance/ui/uQMSystem.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
 #include "support/ProcessState.h"
+#include "support/TableBytes.h"
 #include "support/TypeText.h"
 #include "xbase/Table.h"
 
@@ -27,13 +31,56 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using MaintenanceWindowTest = DataFolderFixture;
+class MaintenanceWindowTest : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    DataFolderFixture::SetUp();
+    // The tables every backup of this system holds.
+    for (const std::string& table : restore::RequiredTables()) WriteTable(dir / table, table);
+  }
+};
+
+// Every file of the data folder with its bytes, and how many of them are index files.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = readFile(e.path());
+  return out;
+}
+int indexFiles(const fs::path& root) {
+  int n = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root)) n += e.path().extension() == ".NSX";
+  return n;
+}
+
+void writeZip(const fs::path& target, const std::vector<std::pair<std::string, std::string>>& entries) {
+  int err = 0;
+  zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(za, nullptr);
+  for (const auto& [name, content] : entries) {
+    const zip_int64_t idx =
+        zip_file_add(za, name.c_str(), zip_source_buffer(za, content.data(), content.size(), 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(idx, 0);
+    zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE, backup::kArchivePassword);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+void writeBigMemo(const fs::path& data) {
+  // Data that do not compress, so that the compression takes its time and reports its way.
+  std::string noise(3 << 20, '\0');
+  unsigned state = 3;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  std::ofstream(data / "MEMO/big.TXT", std::ios::binary) << noise;
+}
 
 fs::path makeBackup(const fs::path& data) {
   backup::Request r;
@@ -93,12 +140,11 @@ TEST_F(MaintenanceWindowTest, RestoreListsTheArchiveAndReportsTheFilesPutBack) {
 TEST_F(MaintenanceWindowTest, ARefusedRestoreNamesTheEntryAndDoesNotCloseWithOk) {
   const fs::path archive = dir / "../evil.zip";
   {
-    int err = 0;
-    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
-    static const char kText[] = "x";
-    zip_file_add(za, "../x.txt", zip_source_buffer(za, kText, 1, 0), ZIP_FL_ENC_UTF_8);
-    ASSERT_EQ(zip_close(za), 0);
+    // A backup of this system in all else.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& table : restore::RequiredTables()) entries.emplace_back(table, readFile(dir / table));
+    entries.emplace_back("../x.txt", "x");
+    writeZip(archive, entries);
   }
   TFormQMBackHard dialog;
   dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
@@ -110,6 +156,130 @@ TEST_F(MaintenanceWindowTest, ARefusedRestoreNamesTheEntryAndDoesNotCloseWithOk)
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("../x.txt"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "../x.txt"));
+}
+
+// What is no backup of this system is refused naming the file (when it is chosen, or when F12 finds a table
+// that is no table), the dialog does not close with OK (which would delete every index), and nothing in the
+// data folder changes.
+TEST_F(MaintenanceWindowTest, AnArchiveThatIsNoBackupIsRefusedAndTheDataFolderStaysAsItWas) {
+  TempDir outside;
+  const fs::path archive = outside / "bad.zip";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;  // empty: not a zip at all
+    std::string said;
+    bool refusedOnChoosing;
+  };
+  std::vector<std::pair<std::string, std::string>> textBoard;
+  for (const std::string& table : restore::RequiredTables())
+    textBoard.emplace_back(table, table == "KWD.DBF" ? std::string("not a table") : readFile(dir / table));
+  const std::vector<Case> cases = {
+      {"only a readme", {{"readme.txt", "hello"}}, "이 프로그램의 백업파일이 아니어서 복구하지 않습니다.\r" + archive.string(), true},
+      {"only the board as text", {{"KWD.DBF", "not a table"}}, "이 프로그램의 백업파일이 아니어서", true},
+      {"the board as text", textBoard, "백업파일의 KWD.DBF은(는) 읽을 수 있는 테이블이 아니어서 복구하지 않습니다.\r" + archive.string(), false},
+      {"no zip at all", {}, "백업파일이 ZIP 파일이 아닙니다.\r" + archive.string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.entries.empty())
+      std::ofstream(archive, std::ios::binary | std::ios::trunc) << "this is no zip";
+    else
+      writeZip(archive, c.entries);
+    const auto before = snapshot(dir.path());
+    const int indexes = indexFiles(dir.path());
+    ASSERT_GT(indexes, 0);
+    messages.clear();
+    TFormQMBackHard dialog;
+    dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    EXPECT_EQ(dialog.restoreButton()->isEnabled(), !c.refusedOnChoosing);
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.said), std::string::npos) << messages[0];
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(indexFiles(dir.path()), indexes);
+  }
+}
+
+// The program's own board has the table open: the refusal names that window, in Korean alone.
+TEST_F(MaintenanceWindowTest, ATableThatAWindowOfThisProgramHoldsIsRefusedNamingTheWindow) {
+  const fs::path archive = makeBackup(dir.path());
+  ASSERT_TRUE(fs::exists(archive));
+  QWidget board;
+  board.setWindowTitle(QStringLiteral(" 운행일보"));
+  board.show();
+  xb::Table orders;
+  orders.open((dir / "KWD.DBF").string());
+  TFormQMBackHard dialog;
+  dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_F5);
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "이 프로그램의 [운행일보] 창에서 KWD.DBF 자료를 사용하고 있어 복구하지 않습니다.\r창을 닫은 후 "
+                         "다시 복구하십시오.");
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  // Closed, the restore goes through.
+  orders.close();
+  board.close();
+  messages.clear();
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// Esc while the archive is written stops it and says so; a folder that cannot hold the archive is named with
+// the reason; neither is remembered, so the restore's file dialog starts in the BackUp folder again.
+TEST_F(MaintenanceWindowTest, AStoppedOrFailedBackupSaysWhyAndTheRestoreDialogStartsInBackUp) {
+  writeBigMemo(dir.path());
+  {
+    TFormQMBackDisk dialog;
+    dialog.setPathChooser([&](QWidget*, const QString&) { return QString::fromStdString((dir / "elsewhere/b.zip").string()); });
+    dialog.show();
+    // Esc as soon as the work lets the window take keys.
+    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(dialog.messageLine()->text(), QStringLiteral("작업이 취소되었습니다."));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(fs::exists(dir / "elsewhere/b.zip"));
+
+    dialog.setPathChooser([](QWidget*, const QString&) { return QStringLiteral("/proc/x.zip"); });
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(dialog.messageLine()->text(),
+              QStringLiteral("파일압축에 실패하였습니다.\n이 폴더에는 백업파일을 만들 수 없습니다.\n/proc/x.zip"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.grid()->model()->rowCount(), 0);
+  }
+  // An earlier version kept the folder of special files: it is not offered either.
+  for (const bool keptByEarlierVersion : {false, true}) {
+    SCOPED_TRACE(keptByEarlierVersion);
+    if (keptByEarlierVersion) ini::writeString(paths::logFile("QMBACK.INI"), "BACKUP", "DIRECTORY", "/proc/");
+    QString startedIn;
+    TFormQMBackHard restoreDialog;
+    restoreDialog.setArchiveChooser([&](QWidget*, const QString& folder) {
+      startedIn = folder;
+      return QString();
+    });
+    restoreDialog.show();
+    QTest::keyClick(&restoreDialog, Qt::Key_F5);
+    EXPECT_EQ(startedIn.toStdString(), (dir / "BackUp").string());
+  }
+}
+
+// A web backup without a server says where one is set, and writes no archive.
+TEST_F(MaintenanceWindowTest, AWebBackupWithoutAServerSaysWhereItIsSet) {
+  TFormQMBackDisk dialog;
+  dialog.show();
+  dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxWeb"))->setChecked(true);
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  EXPECT_EQ(dialog.messageLine()->text().toStdString(), [] {
+    std::string text = backup::NoWebServerMessage();
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+  }());
+  EXPECT_TRUE(fs::is_empty(dir / "BackUp"));
 }
 
 // An ID or password typed with a Hangul syllable or a symbol is refused on F12: the message names the user and
