@@ -3,6 +3,7 @@
 // the date, the position phrases and the address lookup for the home and workplace addresses.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
