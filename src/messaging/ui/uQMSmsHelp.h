@@ -9,6 +9,7 @@
 #include "base/ui/FormFrame.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -26,6 +27,8 @@ public:
   TxEdit* editUserTele() const { return xEditUserTele_; }
   TxEdit* editHost5() const { return xEditHost5_; }
   TxEdit* editHost4() const { return xEditHost4_; }
+  // Why the two addresses are locked for anyone but the supervisor; hidden for the supervisor.
+  QLabel* hostsNote() const { return hostsNote_; }
   QCheckBox* checkOKTele() const { return CheckBoxOKTele_; }
   QCheckBox* checkAnsw() const { return CheckBoxAnsw_; }
   QCheckBox* checkDupe() const { return CheckBoxDupe_; }
@@ -46,6 +49,7 @@ private:
   TxEdit* xEditUserTele_;
   TxEdit* xEditHost5_;
   TxEdit* xEditHost4_;
+  QLabel* hostsNote_ = nullptr;
   QCheckBox* CheckBoxOKTele_;
   QCheckBox* CheckBoxAnsw_;
   QCheckBox* CheckBoxDupe_;
