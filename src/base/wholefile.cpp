@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -57,6 +60,32 @@ long saverOf(std::string_view name, const std::string& mark) {
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
     return 0;
   return std::stol(std::string(digits));
+}
+
+// Temporaries of the earlier versions of the program carry no saver: "." + name + "." + six letters beside a
+// report or sheet, "orv-print-XXXXXX.pdf" and "orv-sheet-<8 hex>.xlsx" in the temporary folder. No save lasts
+// a day, so one untouched that long is a killed save's.
+bool isEarlierLeftover(std::string_view name) {
+  auto alnum = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  };
+  if (name.starts_with("orv-print-") && name.ends_with(".pdf"))
+    return name.size() == 20 && alnum(name.substr(10, 6));
+  if (name.starts_with("orv-sheet-") && name.ends_with(".xlsx"))
+    return name.size() == 23 && std::all_of(name.begin() + 10, name.begin() + 18, [](char c) {
+             return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
+  if (!name.starts_with('.') || name.size() < 8 || name[name.size() - 7] != '.' || !alnum(name.substr(name.size() - 6)))
+    return false;
+  std::string inner(name.substr(1, name.size() - 8));
+  std::transform(inner.begin(), inner.end(), inner.begin(), [](unsigned char c) { return std::tolower(c); });
+  return inner.size() > 4 && (inner.ends_with(".pdf") || inner.ends_with(".txt") || inner.ends_with(".xlsx"));
+}
+
+bool untouchedForADay(const fs::directory_entry& entry) {
+  std::error_code ec;
+  const auto written = entry.last_write_time(ec);
+  return !ec && fs::file_time_type::clock::now() - written > std::chrono::hours(24);
 }
 
 bool processIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
@@ -197,8 +226,11 @@ void RemoveGoneSaveTemporaries(const fs::path& folder) {
   std::vector<fs::path> gone;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const long pid = saverOf(it->path().filename().native(), mark);
-    if (pid > 0 && pid != static_cast<long>(::getpid()) && processIsGone(pid)) gone.push_back(it->path());
+    const std::string name = it->path().filename().string();
+    const long pid = saverOf(name, mark);
+    if (pid > 0 ? pid != static_cast<long>(::getpid()) && processIsGone(pid)
+                : isEarlierLeftover(name) && untouchedForADay(*it))
+      gone.push_back(it->path());
   }
   for (const fs::path& file : gone) fs::remove(file, ec);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <signal.h>
@@ -106,6 +107,34 @@ TEST(SaveTemporaries, AKilledSavesTemporaryGoesAndALiveOnesStays) {
   RemoveGoneSaveTemporaries(dir.path());
   EXPECT_EQ(hiddenIn(dir.path()), (std::set<std::string>{".profile", ".목록.pdf.~elsewhere-12345.AbC123"}));
   EXPECT_EQ(namesIn(dir.path()).size(), 4u);
+}
+
+// The earlier versions' temporaries carry no saver: one untouched for a day is a killed save's and goes; a
+// younger one may be a save at work, and a hidden file of another shape is not a temporary at all.
+TEST(SaveTemporaries, AnEarlierVersionsTemporaryGoesOnceADayOld) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    bool old;
+    bool goes;
+  } cases[] = {
+      {".목록.pdf.Ab12Cd", true, true},
+      {".VELDOR-KWM-26-12-15.xlsx.x9Y8z7", true, true},
+      {".보고서.TXT.q1w2e3", true, true},
+      {"orv-print-Ab12Cd.pdf", true, true},
+      {"orv-sheet-0a1b2c3d.xlsx", true, true},
+      {".목록.pdf.Zz99Yy", false, false},
+      {"orv-print-Qw12Er.pdf", false, false},
+      {".profile.backup", true, false},
+      {".목록.doc.Ab12Cd", true, false},
+      {"orv-sheet-notahex!.xlsx", true, false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / c.name) << "cut";
+    if (c.old) fs::last_write_time(dir / c.name, fs::file_time_type::clock::now() - std::chrono::hours(30));
+  }
+  RemoveGoneSaveTemporaries(dir.path());
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.goes) << c.name;
 }
 
 // Every name the folder takes is saved and read back, however little room that leaves the temporary's name

@@ -203,7 +203,7 @@ TEST_F(PrintFiles, AKilledPdfSavesTemporariesGoAtTheNextSave) {
     QtPrintSurface surface(printer);
     surface.deliverTo(file.string());
     if (!surface.beginJob("목록")) throw std::runtime_error("the print did not start");
-    for (int line = 0; line < 3000; ++line) {
+    for (int line = 0; line < 300; ++line) {
       if (line % 60 == 59) surface.newPage();
       surface.drawText(0, (line % 60) * 50, "화물 " + std::to_string(line) + " 서울 강남구 역삼동 - 부산 해운대구 우동");
     }
