@@ -63,7 +63,7 @@ TFormQMPass21::TFormQMPass21(QWidget* parent)
   auto* note2 = new QLabel(QStringLiteral("전산관리자 아이디와 패스워드를 생략하면 로그인기능이 정상적으로 동작하지 않습니다."));
   // The rights of this list take effect only through a sign-in, which this system has not: a supervisor must
   // not believe them in force because the log-in is switched on.
-  auto* note3 = new QLabel(QString::fromUtf8(kNoSignInNote));
+  auto* note3 = new QLabel(QString::fromUtf8(users::kNoSignInNote));
   note3->setObjectName(QStringLiteral("LabelNoSignIn"));
   note3->setStyleSheet(QStringLiteral("color: #C00000;"));
   passNoUse_ = new QCheckBox(QStringLiteral("1. 로그인 기능을 사용하지 않습니다 ( 위에서 설정한 권한기능이 무시됩니다 )"));
