@@ -2,6 +2,11 @@
 // all: the bytes go to a temporary file beside the target, which takes the target's name only once every
 // byte reached the disk and the file was closed. A failure names the file and the cause in Korean and
 // leaves no cut file behind; a file that was there before is kept as it was.
+//
+// Every temporary file of a save carries this workstation's name and the saver's process id
+// (".<name>.~<host>-<pid>.XXXXXX" beside the target, "orv-….~<host>-<pid>.XXXXXX.<ext>" in the temporary
+// folder), so that what a killed save left is told from what a save still running (in another program of
+// this workstation) is writing: the next save into that folder, and the program's start, remove the former.
 #pragma once
 
 #include <filesystem>
@@ -55,6 +60,16 @@ private:
   int error_ = 0;
   std::string buffer_;
 };
+
+// Removes from `folder` the temporary files of saves of this workstation whose process is gone.
+void RemoveGoneSaveTemporaries(const std::filesystem::path& folder);
+// The same at the program's start, for the folders saves go to without being asked: <program folder>/DOC
+// and the temporary folder.
+void RemoveGoneSaveTemporaries();
+// The name of a temporary file of this process in the temporary folder, "<prefix>.~<host>-<pid>.XXXXXX<suffix>"
+// (the six X for mkostemps or QTemporaryFile to fill); prefix is "orv-print" (suffix ".pdf") or "orv-sheet"
+// (".xlsx"), as the sweep above knows no others.
+std::string SaveTemporaryName(std::string_view prefix, std::string_view suffix);
 
 // The whole of `bytes` as the target's content (see WholeFileWriter).
 void WriteWholeFile(const std::filesystem::path& target, std::string_view bytes);

@@ -110,6 +110,32 @@ std::string CheckCredentials(const Users& users, int& row, int& field) {
              std::to_string(r + 1) + "번째 사용자: " + users.rows[r][f] +
              " ).\r\r한글이나 기호를 지우고 다시 저장하세요.";
     }
+  // A sign-in finds a user by the ID without regard to case: "admin" and "ADMIN" would be one user with two
+  // passwords. And a user with an ID but no password is signed in by anybody who knows the ID.
+  const auto key = [](const std::string& text) {
+    std::string k = TrimBlanks(text);
+    for (char& c : k)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return k;
+  };
+  for (int r = 0; r < kUserCount; ++r) {
+    const std::string id = key(users.rows[r][1]);
+    if (id.empty()) continue;
+    const std::string who = std::to_string(r + 1) + "번째 사용자: " + TrimBlanks(users.rows[r][1]);
+    for (int earlier = 0; earlier < r; ++earlier) {
+      if (key(users.rows[earlier][1]) != id) continue;
+      row = r;
+      field = 1;
+      return "아이디가 겹칩니다 ( " + std::to_string(earlier + 1) + "번째 사용자: " +
+             TrimBlanks(users.rows[earlier][1]) + ", " + who +
+             " ).\r\r아이디는 대소문자를 구분하지 않으므로 사용자마다 다른 아이디를 입력하세요.";
+    }
+    if (TrimBlanks(users.rows[r][2]).empty()) {
+      row = r;
+      field = 2;
+      return "패스워드가 없습니다 ( " + who + " ).\r\r아이디가 있는 사용자는 패스워드를 입력해야 저장됩니다.";
+    }
+  }
   row = field = -1;
   return {};
 }

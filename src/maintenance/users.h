@@ -35,9 +35,16 @@ Users OnScreen(Users users);
 void Save(const std::filesystem::path& dataFolder, const Users& users);
 
 // IDs and passwords are letters and digits of the Latin alphabet: the first ID or password holding any other
-// character (a Hangul syllable, a symbol) as the message that refuses the list; empty when every one is
-// sound. `row` and `field` then name the cell.
+// character (a Hangul syllable, a symbol) as the message that refuses the list; then an ID another user has
+// already (case does not count: "admin" is "ADMIN"), then an ID without a password. Empty when every one is
+// sound; else `row` and `field` name the cell.
 std::string CheckCredentials(const Users& users, int& row, int& field);
+
+// What the users form says of the sign-in: this system has none, so the rights above take effect only where a
+// sign-in outside it wrote them to the workstation's LOG/QMSTRING.INI [PASS].
+inline constexpr const char* kNoSignInNote =
+    "※ 이 시스템에는 로그인 화면이 없습니다. 위의 권한은 별도의 로그인 프로그램이 각 자리의 LOG/QMSTRING.INI [PASS]에\n"
+    "기록해야 적용되며, 로그인 기능을 켜는 것만으로는 어느 자리의 권한도 바뀌지 않습니다.";
 
 // A click on a cell of rows 2-30: a right toggles "불가" <-> "가능", the in-use cell "중지" <-> "사용".
 std::string Toggle(int field, const std::string& text);

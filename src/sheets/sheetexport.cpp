@@ -6,8 +6,9 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
-#include <random>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "base/ini.h"
@@ -147,19 +148,25 @@ struct XlsxWriter::Book {
 XlsxWriter::XlsxWriter(const std::filesystem::path& file) : file_(file), book_(std::make_unique<Book>()) {
   // The named file is tried first: a read-only file or a missing folder is said before any row is made.
   target_ = std::make_unique<WholeFileWriter>(file_);
-  std::random_device rd;
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
   // The book is made in the temporary folder and copied to the named file whole, which may be a device.
   const auto tempDir = std::filesystem::temp_directory_path();
-  temp_ = tempDir / ("orv-sheet-" + std::string(tag) + ".xlsx");
   const std::string tempDirText = tempDir.string();
+  RemoveGoneSaveTemporaries(tempDir);
+  // The name is taken by an empty file at once, so that no other export picks it; the book is written over it.
+  std::string name = (tempDir / SaveTemporaryName("orv-sheet", ".xlsx")).string();
+  const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
+  if (fd < 0) throw FileSaveError(file_, "임시 폴더(" + tempDirText + ")에 엑셀파일을 만들 수 없습니다");
+  ::close(fd);
+  temp_ = name;
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = const_cast<char*>(tempDirText.c_str());
   options.use_zip64 = LXW_TRUE;
   book_->wb = workbook_new_opt(temp_.string().c_str(), &options);
-  if (!book_->wb) throw FileSaveError(file_, "임시 폴더(" + tempDirText + ")에 엑셀파일을 만들 수 없습니다");
+  if (!book_->wb) {
+    abandon();
+    throw FileSaveError(file_, "임시 폴더(" + tempDirText + ")에 엑셀파일을 만들 수 없습니다");
+  }
   book_->ws = workbook_add_worksheet(book_->wb, nullptr);
   if (!book_->ws) {
     abandon();

@@ -502,7 +502,7 @@ SendRunResult SendQueuedDocuments(xb::Table& headers, xb::Table& lines, const st
     TSGSet member;
     member.SGS_FRNO = m.NO;
     member.SGS_FRCOMP = m.COMP;
-    refusal = MissingSupplier(member, "전자발행", kETaxMemberTabName);
+    if (!MissingSupplier(member, "전자발행", kETaxMemberTabName).empty()) refusal = kETaxNotMember;
   }
   if (!refusal.empty()) {
     result.stopped = true;

@@ -58,6 +58,17 @@ std::string IssueStateText(std::int64_t state);
 
 // Where the member's supplier (the invoicer the service registers) is set.
 inline constexpr const char* kETaxMemberTabName = "전자세금계산서 로그인 및 회원가입";
+// What a send without the member's supplier says: the boxes of that tab are kept only by a registration or a
+// change the service took, so what is typed there is not yet what a send uses.
+inline constexpr const char* kETaxNotMember =
+    "전자세금계산서 서비스의 회원정보(사업자등록번호, 업체명)가 저장되어 있지 않아 전자발행할 수 없습니다.\r"
+    "[전자세금계산서 로그인 및 회원가입]에 입력한 회원정보는 [신규회원가입] 또는 [회원정보수정]이\r"
+    "성공해야 저장됩니다. 그 탭에서 회원가입을 먼저 마치세요.";
+// Asked when the window closes with member boxes typed but not kept by the service.
+inline constexpr const char* kETaxUnsavedMember =
+    "[전자세금계산서 로그인 및 회원가입]에 입력한 회원정보가 저장되지 않았습니다.\r"
+    "회원정보는 [신규회원가입] 또는 [회원정보수정]이 성공해야 저장됩니다.\r\r"
+    "입력한 내용을 버리고 창을 닫으시겠습니까?";
 inline constexpr const char* kMissingStatementForm = "거래명세서 양식이 누락되었습니다:  ";
 inline constexpr const char* kStatementDisplayName = "거래내역서.txt";
 

@@ -4,12 +4,16 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "base/ini.h"
 #include "sheets/sheetexport.h"
 #include "sheets/sheetimport.h"
+#include "support/ChildProcess.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
 
@@ -163,6 +167,39 @@ TEST(SheetExport, AFailedOrAbandonedSaveLeavesTheExistingFileAsItWas) {
 
   sheet::writeXlsx(file, {{"new"}});
   EXPECT_EQ(sheet::readSheet(file), (std::vector<Row>{{"new"}}));
+}
+
+// An export killed half-way leaves its book in the temporary folder and its temporary beside the target; the
+// next export into that folder removes both, and the file the killed one was writing keeps its content.
+TEST(SheetExport, AKilledExportsTemporariesGoAtTheNextExport) {
+  TempDir out, temp;
+  const char* const old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  ::setenv("TMPDIR", temp.path().c_str(), 1);
+  struct Restore {
+    bool had;
+    std::string value;
+    ~Restore() { had ? ::setenv("TMPDIR", value.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  } restore{old != nullptr, kept};
+  const auto file = out / "고객.xlsx";
+  { std::ofstream(file) << "old"; }
+  const int code = killWhenReady([&](const std::function<void()>& ready) {
+    sheet::XlsxWriter writer(file);
+    for (int i = 1; i <= 5000; ++i) writer.addRow({std::to_string(i), "고객"});
+    ready();
+    standStill();
+  });
+  ASSERT_EQ(code, 100 + SIGKILL);
+  ASSERT_EQ(filesIn(temp.path()).size(), 1u) << "the killed export's book";
+  ASSERT_EQ(filesIn(out.path()).size(), 2u) << "the target and the temporary beside it";
+
+  sheet::writeXlsx(out / "다른.xlsx", {{"new"}});
+  EXPECT_TRUE(filesIn(temp.path()).empty());
+  auto names = filesIn(out.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<fs::path>{"고객.xlsx", "다른.xlsx"}));
+  EXPECT_EQ(fileBytes(file), "old");
+  EXPECT_EQ(sheet::readSheet(out / "다른.xlsx"), (std::vector<Row>{{"new"}}));
 }
 
 // Columns marked as numbers are written as number cells below the title row, so that a spreadsheet totals

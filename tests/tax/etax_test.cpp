@@ -259,6 +259,9 @@ TEST_F(ETaxTest, WithoutASupplierNothingIsSentAndTheSettingsAreNamed) {
     EXPECT_TRUE(result.stopped);
     EXPECT_NE(result.message.find("전자발행할 수 없습니다"), std::string::npos) << result.message;
     EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
+    if (c.named == std::string(kETaxMemberTabName)) {
+      EXPECT_EQ(result.message, kETaxNotMember) << "the member's supplier is kept only by a registration";
+    }
     EXPECT_TRUE(fake.requests().empty());
     EXPECT_EQ(row(r).state, kStatePlanned);
     EXPECT_EQ(row(r).sendResult, "");

@@ -3,6 +3,7 @@
 #include "app/orvanta/uMainHB.h"
 #include "base/schema.h"
 #include "base/ui/Application.h"
+#include "base/wholefile.h"
 #include "print/ui/PrintWindows.h"
 #include "sheets/ui/SheetWindows.h"
 #include "books/AnnualEventRecord.h"
@@ -49,5 +50,8 @@ int main(int argc, char** argv) {
   mainWindow.installWindows(orvanta::windowDirectory());
   if (qEnvironmentVariableIsSet("ORVANTA_EXIT_WHEN_SHOWN")) mainWindow.installEventFilter(new ExitWhenPainted(&mainWindow));
   mainWindow.show();
+  // What killed saves of reports and sheets left in DOC and the temporary folder goes at the start too, not
+  // only at the next save there; after the first paint, so that the start does not wait for it.
+  QTimer::singleShot(0, [] { RemoveGoneSaveTemporaries(); });
   return app.exec();
 }

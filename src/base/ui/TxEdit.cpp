@@ -136,8 +136,10 @@ void TxEdit::setText(const QString& value) {
       break;
   }
   // A value put into a box the operator is not in shows from its start: a long address in a narrow box
-  // would otherwise show only its end.
-  if (mode_ != editformat::Mode::Pattern && !hasFocus()) setCursorPosition(0);
+  // would otherwise show only its end. An amount stands right-aligned behind the blanks of its mask: a box
+  // narrower than the mask would show only those blanks from the start, so it shows its end, the figure.
+  if (mode_ == editformat::Mode::Plain && !hasFocus()) setCursorPosition(0);
+  if (mode_ == editformat::Mode::Number && !hasFocus()) setCursorPosition(static_cast<int>(QLineEdit::text().size()));
   restore_ = text();
   modified_ = false;
 }

@@ -96,12 +96,8 @@ TFormQMEvent::TFormQMEvent(QWidget* owner) : QDialog(owner), chooseRange_(AskRan
     actionExport_->setEnabled(handover::available<SpreadsheetExport>());
     popup_->popup(grid_->viewport()->mapToGlobal(at));
   });
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] { currentRowChanged(); });
-  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { currentRowChanged(); }, Qt::UniqueConnection);
-  });
+  // A reset of the model keeps the grid's selection model, so this one connection serves every reload.
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormQMEvent::currentRowChanged);
 
   buttonRestore_ = Button(QStringLiteral("삭제자료복구[F2]"), "ButtonRestore");
   buttonClose_ = Button(QStringLiteral("확인[Esc]"), "ButtonClose");

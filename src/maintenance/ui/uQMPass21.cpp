@@ -61,6 +61,11 @@ TFormQMPass21::TFormQMPass21(QWidget* parent)
 
   auto* note1 = new QLabel(QStringLiteral("아이디와 패스워드는 알파벳과 숫자만 가능하며 한글은 지원되지않으며 대소문자를 구분하지 않습니다."));
   auto* note2 = new QLabel(QStringLiteral("전산관리자 아이디와 패스워드를 생략하면 로그인기능이 정상적으로 동작하지 않습니다."));
+  // The rights of this list take effect only through a sign-in, which this system has not: a supervisor must
+  // not believe them in force because the log-in is switched on.
+  auto* note3 = new QLabel(QString::fromUtf8(users::kNoSignInNote));
+  note3->setObjectName(QStringLiteral("LabelNoSignIn"));
+  note3->setStyleSheet(QStringLiteral("color: #C00000;"));
   passNoUse_ = new QCheckBox(QStringLiteral("1. 로그인 기능을 사용하지 않습니다 ( 위에서 설정한 권한기능이 무시됩니다 )"));
   passNoUse_->setObjectName(QStringLiteral("CheckBoxPassNoUse"));
   seekLogOk_ = new QCheckBox(QStringLiteral("2. 고객검색을 하면 로그파일을 기록합니다  ( 시스템점검의 작업이력에서 조회 )"));
@@ -78,6 +83,7 @@ TFormQMPass21::TFormQMPass21(QWidget* parent)
   main->addWidget(grid_, 1);
   main->addWidget(note1);
   main->addWidget(note2);
+  main->addWidget(note3);
   main->addWidget(passNoUse_);
   main->addWidget(seekLogOk_);
   main->addLayout(buttons);

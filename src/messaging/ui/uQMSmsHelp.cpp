@@ -101,6 +101,9 @@ TFormQMSmsHelp::TFormQMSmsHelp(QWidget* owner)
   };
   xEditHost4_ = hostBox("xEditSMS_4Host", "  [ 2. 엠소프트 ]");
   xEditHost5_ = hostBox("xEditSMS_5Host", "  [ 5. 문자네2012 ]");
+  hostsNote_ = new QLabel;
+  hostsNote_->setObjectName(QStringLiteral("LabelHostsNote"));
+  grid->addWidget(hostsNote_, row, 2, 1, 4);
   radios_[4]->setChecked(true);
   tabs_->addTab(join, QStringLiteral(" 1.회원가입 및 로그인 "));
 
@@ -149,7 +152,8 @@ void TFormQMSmsHelp::showEvent(QShowEvent* e) {
   xEditHost5_->setText(qs(s.host5));
   xEditHost4_->setText(qs(s.host4));
   // The accounts go wherever these point: only the supervisor moves them.
-  for (TxEdit* host : {xEditHost4_, xEditHost5_}) LockBox(host, !IsSupervisor());
+  const bool supervisor = IsSupervisor();
+  for (TxEdit* host : {xEditHost4_, xEditHost5_}) LockForSupervisor(host, hostsNote_, supervisor);
   xEditUserTele_->setText(qs(s.userTele));
   CheckBoxOKTele_->setChecked(s.okTele);
   CheckBoxAnsw_->setChecked(s.answ);

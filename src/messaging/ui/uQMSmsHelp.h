@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -30,6 +31,8 @@ public:
   TxEdit* editUserTele() const { return xEditUserTele_; }
   TxEdit* editHost5() const { return xEditHost5_; }
   TxEdit* editHost4() const { return xEditHost4_; }
+  // Why the two addresses are locked for anyone but the supervisor; hidden for the supervisor.
+  QLabel* hostsNote() const { return hostsNote_; }
   QCheckBox* checkOKTele() const { return CheckBoxOKTele_; }
   QCheckBox* checkAnsw() const { return CheckBoxAnsw_; }
   QCheckBox* checkDupe() const { return CheckBoxDupe_; }
@@ -50,6 +53,7 @@ private:
   TxEdit* xEditUserTele_;
   TxEdit* xEditHost5_;
   TxEdit* xEditHost4_;
+  QLabel* hostsNote_ = nullptr;
   QCheckBox* CheckBoxOKTele_;
   QCheckBox* CheckBoxAnsw_;
   QCheckBox* CheckBoxDupe_;

@@ -78,7 +78,10 @@ bool QtPrintSurface::beginJob(const std::string& title) {
     // The named file is tried first, so a read-only file or a missing folder is said before the pages are
     // drawn, not after.
     delivery_ = std::make_unique<WholeFileWriter>(deliverTo_);
-    pdfTemp_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/orv-print-XXXXXX.pdf"));
+    // What killed saves left in the temporary folder goes now (up to a megabyte each).
+    RemoveGoneSaveTemporaries(QDir::tempPath().toStdString());
+    pdfTemp_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QLatin1Char('/') +
+                                                QString::fromStdString(SaveTemporaryName("orv-print", ".pdf")));
     if (!pdfTemp_->open()) {
       delivery_.reset();
       throw FileSaveError(deliverTo_, "임시 폴더(" + QDir::tempPath().toStdString() + ")에 파일을 만들 수 없습니다");

@@ -199,6 +199,9 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
   address_->setMaxLength(200);
   form->addWidget(new QLabel(QStringLiteral("서비스주소")), 0, 0);
   form->addWidget(address_, 0, 1, 1, 3);
+  addressNote_ = new QLabel;
+  addressNote_->setObjectName(QStringLiteral("LabelETaxURLNote"));
+  form->addWidget(addressNote_, 1, 1, 1, 3);
   connect(address_, &TxEdit::exited, this, [this] {
     if (TrimBlanks(str(address_->text())) != refusedAddress_) SaveServiceAddress();
   });
@@ -327,6 +330,13 @@ MemberFields TFormQMTaxBaro::memberFields() const {
   return f;
 }
 
+bool TFormQMTaxBaro::memberTypedButNotKept() const {
+  const MemberFields typed = memberFields();
+  for (const MemberEdit& e : memberEdits())
+    if (TrimBlanks(typed.*e.field) != TrimBlanks(shownMember_.*e.field)) return true;
+  return false;
+}
+
 void TFormQMTaxBaro::lockIdentity(bool locked) {
   for (const char* name : {"xEditETaxID", "xEditETaxPW"}) LockBox(edit(name), locked);
 }
@@ -336,9 +346,10 @@ void TFormQMTaxBaro::ReadETaxSettings(bool fill) {
   if (!fill) return;
   address_->setText(qs(etax_.URL));
   // Every call carries the member's ID and password to this address: only the supervisor moves it.
-  LockBox(address_, !IsSupervisor(dataPath_.empty() ? GetDataPath() : dataPath_));
+  LockForSupervisor(address_, addressNote_, IsSupervisor(dataPath_.empty() ? GetDataPath() : dataPath_));
   const MemberFields f = MemberFieldsOf(etax_);
   for (std::size_t k = 0; k < edits_.size(); ++k) edits_[k]->setText(qs(f.*memberEdits()[k].field));
+  shownMember_ = memberFields();
   options_[0]->setChecked(etax_.ETC1 == "Y");
   options_[1]->setChecked(etax_.ETC2 == "Y");
   options_[2]->setChecked(etax_.FILE == "Y");
@@ -579,6 +590,11 @@ void TFormQMTaxBaro::ShowCertificate() {
 void TFormQMTaxBaro::closeEvent(QCloseEvent* event) {
   if (sending_) {
     stopAsked_ = true;
+    event->ignore();
+    return;
+  }
+  if (headers_.isOpen() && memberTypedButNotKept() && !AskYesNo(kETaxUnsavedMember)) {
+    tabs_->setCurrentIndex(1);
     event->ignore();
     return;
   }

@@ -77,6 +77,7 @@ protected:
 
 private:
   void lockIdentity(bool locked);
+  bool memberTypedButNotKept() const;
   void showMenu(const QPoint& at);
   tax::ETaxIssuer issuer() const;
   // Runs a service call with the hourglass; an error goes to the message box and gives false.
@@ -99,9 +100,12 @@ private:
   QLabel* certificate_ = nullptr;
   QCheckBox* options_[3] = {};
   TxEdit* address_ = nullptr;
+  QLabel* addressNote_ = nullptr;  // why the address box is locked
   // While a sending run lasts, Esc and closing stop it between two service calls instead of closing the
   // window under it, and no other service button starts.
   bool sending_ = false;
   bool stopAsked_ = false;
+  // The member boxes as last filled from what is kept: a closing window asks before it drops a change.
+  tax::MemberFields shownMember_;
   std::string refusedAddress_;  // said once when the box is left, not again for the same text
 };

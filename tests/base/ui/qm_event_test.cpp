@@ -106,6 +106,30 @@ TEST_F(QMEventTest, RestoreIsOfferedOnDeletionsOnly) {
   }
 }
 
+// Opening (twice, as the menu does) gives no connection warning on the console, and the row still drives the restore button
+// once the grid was reloaded by a sort.
+TEST_F(QMEventTest, OpeningWarnsOfNothingAndTheRowDrivesTheButtonAfterAReload) {
+  static std::vector<QString> warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    // The offscreen platform's own notes about window hints are no fault of the window.
+    if (type != QtDebugMsg && type != QtInfoMsg && text.startsWith(QStringLiteral("QObject::"))) warnings.push_back(text);
+  });
+  for (int open = 0; open < 2; ++open) {
+    TFormQMEvent w;
+    w.show();
+    w.sortByNumber();
+    w.sortByDate();
+    selectRow(w, 1);
+    EXPECT_TRUE(w.buttonRestore()->isEnabled());
+    selectRow(w, 2);
+    EXPECT_FALSE(w.buttonRestore()->isEnabled());
+    w.close();
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
+}
+
 TEST_F(QMEventTest, F2RestoresThroughTheHandlerAndMovesToTheNextRow) {
   TFormQMEvent w;
   std::vector<std::string> asked;

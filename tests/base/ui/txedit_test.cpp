@@ -571,3 +571,37 @@ TEST_F(TxEditForm, AValueShownInABoxOutOfFocusStartsAtItsBeginning) {
   edits[1]->setText(address);
   EXPECT_EQ(edits[1]->cursorPosition(), address.size());
 }
+
+// An amount box narrower than its mask (a figure behind the mask's blanks) still shows its figure when it is
+// set out of focus, also while another window is active over its own.
+TEST_F(TxEditForm, AFigureInAnAmountBoxNarrowerThanItsMaskIsShown) {
+  const auto darkPixels = [](TxEdit* box) {
+    const QImage shot = box->grab().toImage();
+    int dark = 0;
+    for (int y = 3; y < shot.height() - 3; ++y)
+      for (int x = 3; x < shot.width() - 3; ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    return dark;
+  };
+  TxEdit* blank = edits[2];
+  for (TxEdit* box : {edits[0], blank}) {
+    box->setTextFormat(QStringLiteral(",999"));
+    box->setMaxLength(10);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+  }
+  focus(edits[1]);
+  blank->setText(QString());
+  QWidget over;
+  over.resize(200, 100);
+  for (const bool covered : {false, true}) {
+    SCOPED_TRACE(covered ? "another window active" : "its window active");
+    if (covered) {
+      over.show();
+      QApplication::setActiveWindow(&over);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&over));
+    }
+    for (const char* figure : {"3", "120,000"}) {
+      edits[0]->setText(QString::fromLatin1(figure));
+      EXPECT_GT(darkPixels(edits[0]), darkPixels(blank)) << figure;
+    }
+  }
+}

@@ -303,6 +303,8 @@ TEST_F(MaintenanceWindowTest, UsersGridRefusesAnIdOrPasswordThatIsNotLettersAndD
     form.show();
     QApplication::setActiveWindow(&form);
     QTableWidget* grid = form.grid();
+    grid->item(4, 1)->setText(QStringLiteral("kim"));
+    grid->item(4, 2)->setText(QStringLiteral("pw01"));
     grid->item(4, c.column)->setText(QString::fromUtf8(c.typed));
     grid->setCurrentCell(0, 0);
     QTest::keyClick(&form, Qt::Key_F12);
@@ -353,6 +355,7 @@ TEST_F(MaintenanceWindowTest, UsersGridShowsDefaultsTogglesCellsAndSavesThirtyRo
     for (const char* id : {"admin", "kim", "lee"}) {
       t.append();
       t.setString("UserID", id);
+      t.setString("UserPass", std::string(id) + "77");
       t.setString("UserEna", "사용");
       t.post();
     }

@@ -17,6 +17,7 @@
 #include "base/paths.h"
 #include "base/schema.h"
 #include "base/textwidth.h"
+#include "base/ui/LockBox.h"
 #include "base/ui/TxEdit.h"
 #include "messaging/MSoftGateway.h"
 #include "messaging/SendForm.h"
@@ -329,9 +330,13 @@ TEST_F(SmsFormsTest, OnlyTheSupervisorChangesTheServerAddressesAndTheChangeIsLog
   {
     TFormQMSmsHelp help;
     help.show();
+    // The grey boxes say why, beside them and when pointed at.
+    EXPECT_TRUE(help.hostsNote()->isVisible());
+    EXPECT_EQ(help.hostsNote()->text(), QString::fromUtf8(kSupervisorOnlyBox));
     for (TxEdit* host : {help.editHost4(), help.editHost5()}) {
       EXPECT_TRUE(host->isReadOnly());
       EXPECT_EQ(host->focusPolicy(), Qt::NoFocus);
+      EXPECT_EQ(host->toolTip(), QString::fromUtf8(kSupervisorOnlyBox));
       host->setFocus();
       QTest::keyClick(host, Qt::Key_End);
       QTest::keyClicks(host, QStringLiteral(".evil.test"));
@@ -351,6 +356,8 @@ TEST_F(SmsFormsTest, OnlyTheSupervisorChangesTheServerAddressesAndTheChangeIsLog
     TFormQMSmsHelp help;
     help.show();
     EXPECT_FALSE(help.editHost4()->isReadOnly());
+    EXPECT_FALSE(help.hostsNote()->isVisible());
+    EXPECT_TRUE(help.editHost4()->toolTip().isEmpty());
     help.editHost4()->setFocus();
     help.editHost4()->clear();
     QTest::keyClicks(help.editHost4(), QStringLiteral("https://msoft2.example.test"));

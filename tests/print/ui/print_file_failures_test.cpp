@@ -8,6 +8,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/schema.h"
+#include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "support/SkipReason.h"
 #include "support/SmallDisk.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,4 +166,76 @@ TEST_F(PrintFiles, AFullDiskLeavesNoCutFile) {
     EXPECT_EQ(filesIn(disk.path()), (std::vector<std::string>{"before.txt", "filler"}));
   }
   EXPECT_EQ(bytesOf(disk / "before.txt"), "BEFORE");
+}
+
+namespace {
+
+// The temporary folder of this process for as long as it stands: the print's private PDF goes there.
+class TemporaryFolder {
+public:
+  explicit TemporaryFolder(const fs::path& folder) : had_(qEnvironmentVariableIsSet("TMPDIR")), old_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", QByteArray::fromStdString(folder.string()));
+  }
+  ~TemporaryFolder() {
+    if (had_)
+      qputenv("TMPDIR", old_);
+    else
+      qunsetenv("TMPDIR");
+  }
+
+private:
+  bool had_;
+  QByteArray old_;
+};
+
+}  // namespace
+
+// A PDF save killed while its pages are drawn leaves its private PDF in the temporary folder and its
+// temporary beside the target; the next save into that folder removes both, and the file it was saving
+// keeps its old content.
+TEST_F(PrintFiles, AKilledPdfSavesTemporariesGoAtTheNextSave) {
+  TempDir out, temp;
+  const TemporaryFolder inTemp(temp.path());
+  const fs::path file = out / "목록.pdf";
+  std::ofstream(file) << "OLD";
+  const int code = killWhenReady([&](const std::function<void()>& ready) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QtPrintSurface surface(printer);
+    surface.deliverTo(file.string());
+    if (!surface.beginJob("목록")) throw std::runtime_error("the print did not start");
+    for (int line = 0; line < 300; ++line) {
+      if (line % 60 == 59) surface.newPage();
+      surface.drawText(0, (line % 60) * 50, "화물 " + std::to_string(line) + " 서울 강남구 역삼동 - 부산 해운대구 우동");
+    }
+    ready();
+    standStill();
+  });
+  ASSERT_EQ(code, 100 + SIGKILL);
+  ASSERT_EQ(filesIn(temp.path()).size(), 1u) << "the killed save's private PDF";
+  EXPECT_TRUE(filesIn(temp.path())[0].starts_with("orv-print.")) << filesIn(temp.path())[0];
+  ASSERT_EQ(filesIn(out.path()).size(), 2u) << "the target and the killed save's temporary beside it";
+  EXPECT_EQ(bytesOf(file), "OLD");
+
+  const fs::path other = out / "다른목록.pdf";
+  EXPECT_EQ(printTo(Kind::Pdf, other), std::vector<std::string>{doneMessage(Kind::Pdf, other)});
+  EXPECT_EQ(filesIn(out.path()), (std::vector<std::string>{"다른목록.pdf", "목록.pdf"}));
+  EXPECT_TRUE(filesIn(temp.path()).empty());
+  EXPECT_EQ(bytesOf(file), "OLD");
+  EXPECT_TRUE(bytesOf(other).starts_with("%PDF"));
+}
+
+// A name of as many bytes as the folder takes is saved, as a PDF and as a text file.
+TEST_F(PrintFiles, ANameOfAsManyBytesAsTheFolderTakesIsSaved) {
+  TempDir out;
+  std::string name;
+  for (int i = 0; i < 83; ++i) name += "목";
+  for (const Kind kind : {Kind::Pdf, Kind::Text}) {
+    SCOPED_TRACE(nameOf(kind));
+    const fs::path file = out / (name + (kind == Kind::Pdf ? "ab.pdf" : "ab.txt"));
+    ASSERT_EQ(file.filename().string().size(), 255u);
+    EXPECT_EQ(printTo(kind, file), std::vector<std::string>{doneMessage(kind, file)});
+    const std::string bytes = bytesOf(file);
+    EXPECT_TRUE(kind == Kind::Pdf ? bytes.starts_with("%PDF") : bytes.find("3000") != std::string::npos);
+  }
+  EXPECT_EQ(filesIn(out.path()).size(), 2u);
 }

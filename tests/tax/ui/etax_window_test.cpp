@@ -22,6 +22,7 @@
 #include "base/textwidth.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
+#include "base/ui/LockBox.h"
 #include "base/ui/TxEdit.h"
 #include "support/ChangeLogRows.h"
 #include "support/DataFolderFixture.h"
@@ -412,6 +413,12 @@ TEST_F(ETaxMemberWindow, OnlyTheSupervisorChangesTheServiceAddressAndTheChangeIs
     TFormQMTaxBaro window;
     showTab2(window);
     EXPECT_TRUE(locked(window, "xEditETaxURL"));
+    // The grey box says why, beside it and when pointed at.
+    const QLabel* note = window.findChild<QLabel*>("LabelETaxURLNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QString::fromUtf8(kSupervisorOnlyBox));
+    EXPECT_EQ(window.edit("xEditETaxURL")->toolTip(), QString::fromUtf8(kSupervisorOnlyBox));
     TxEdit* box = window.edit("xEditETaxURL");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
@@ -430,6 +437,7 @@ TEST_F(ETaxMemberWindow, OnlyTheSupervisorChangesTheServiceAddressAndTheChangeIs
     TFormQMTaxBaro window;
     showTab2(window);
     EXPECT_FALSE(locked(window, "xEditETaxURL"));
+    EXPECT_FALSE(window.findChild<QLabel*>("LabelETaxURLNote")->isVisible());
     typeInto(window, "xEditETaxURL", "https://etax2.example.test/");
     QTest::keyClick(window.edit("xEditETaxURL"), Qt::Key_Tab);
     window.close();
@@ -551,6 +559,49 @@ TEST_F(ETaxMemberWindow, ChangingTheMemberStopsAtTheFirstRefusalAndWritesOnlyAft
     expectNoSecretShown();
     window.close();
   }
+}
+
+// Member boxes typed but never taken by the service: F5 says that the registration is what is missing, not
+// that nothing was typed, and closing asks before the typing is dropped (a "no" keeps the window on tab 2).
+TEST_F(ETaxMemberWindow, TypedButUnregisteredMemberDataIsNamedBySendAndAskedForOnClose) {
+  ini::writeString(settingsFile(), kETaxSection, "NO", "");
+  ini::writeString(settingsFile(), kETaxSection, "COMP", "");
+  TFormQMTaxBaro window;
+  window.TaxSettings = LoadTaxSettings();
+  showTab2(window);
+  typeInto(window, "xEditETaxNo", "2223334444");
+  TxEdit* firm = window.edit("xEditETaxComp");
+  firm->setFocus();
+  keyText(firm, QStringLiteral("한빛물류"));
+  window.tabs()->setCurrentIndex(0);
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_EQ(messages, std::vector<std::string>{kETaxNotMember});
+  EXPECT_TRUE(fake.requests().empty());
+  EXPECT_EQ(states(), (std::vector<std::string>{kStatePlanned, kStateLinked, kStatePlanned}));
+
+  messages.clear();
+  answerYes = false;
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(messages, std::vector<std::string>{kETaxUnsavedMember});
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.tabs()->currentIndex(), 1);
+  EXPECT_EQ(window.edit("xEditETaxComp")->text(), QStringLiteral("한빛물류"));
+
+  messages.clear();
+  answerYes = true;
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(messages, std::vector<std::string>{kETaxUnsavedMember});
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(stored("NO"), "");
+  EXPECT_EQ(stored("COMP"), "");
+
+  // Nothing typed since the boxes were filled: the window closes without a word.
+  TFormQMTaxBaro untouched;
+  showTab2(untouched);
+  messages.clear();
+  untouched.close();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(untouched.isVisible());
 }
 
 // The register's two cancel commands, on the register standing on a row.
