@@ -3,6 +3,7 @@
 // arrive during one another, and a failed append.
 #include "app/pellinor/uMainPellinor.h"
 
+#include <QMenu>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
