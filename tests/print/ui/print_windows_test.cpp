@@ -69,7 +69,7 @@ TEST_F(PrintWindows, FreshWorkstationWithoutPrinterShowsTheDefaultsAndPrintsToAP
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral(" 인쇄작업 HBPRT#B1"));
     EXPECT_EQ(d.comboLPI()->currentText(), "8");
-    EXPECT_EQ(d.comboCPI()->currentText(), "12");
+    EXPECT_EQ(d.comboCPI()->currentText(), "15");
     EXPECT_EQ(d.editSize()->text(), "7");
     EXPECT_EQ(d.comboFont()->currentText(), QStringLiteral("굴림체"));
     EXPECT_EQ(d.spinLeft()->value(), 2);
@@ -84,7 +84,7 @@ TEST_F(PrintWindows, FreshWorkstationWithoutPrinterShowsTheDefaultsAndPrintsToAP
     EXPECT_EQ(d.comboPrinter()->count(), 1);
     EXPECT_EQ(d.comboPrinter()->currentText(), QStringLiteral("PDF 파일로 저장"));
     EXPECT_EQ(d.editMaxLine()->text(), "  90 Line");
-    EXPECT_EQ(d.editMaxChar()->text(), "  93 Char");
+    EXPECT_EQ(d.editMaxChar()->text(), " 116 Char");
     EXPECT_FALSE(d.buttonExcel()->isEnabled());  // no spreadsheet export installed
     EXPECT_FALSE(d.buttonForm()->isEnabled());   // no template in this data folder
     QTest::keyClick(&d, Qt::Key_F5);
