@@ -339,7 +339,6 @@ TEST_F(GuestLedger, CustomerListKeepsEveryValueInItsColumn) {
   }
   // The telephone and the mobile number no longer run together.
   EXPECT_NE(detail[2].find("031 -4563-5098 010-6124-2847"), std::string::npos);
-  // A long Hangul name is cut at its column on a syllable: "홍길동전우" fits its 11 places, "치" does not.
-  EXPECT_NE(detail[1].find(codec::toCp949("홍길동전우 ")), std::string::npos);
-  EXPECT_EQ(detail[1].find(codec::toCp949("홍길동전우치")), std::string::npos);
+  // A long Hangul name gets its field's whole width: "홍길동전우치" prints whole.
+  EXPECT_NE(detail[1].find(codec::toCp949("홍길동전우치")), std::string::npos);
 }

@@ -205,7 +205,7 @@ TEST_F(GuestRunPrint, SeparatorStandsBetweenRunsAndTotalsAfterTheLast) {
   add("0000000001", "2024.05.01", "08:00", 100000, 70000, 0, "김철수");
   add("0000000001", "2024.05.02", "08:00", 200000, 90000, 0, "김철");
   const auto lines = printed("2");
-  const std::string dashes(114, '-');
+  const std::string dashes(148, '-');
   std::vector<std::size_t> runs, separators;
   std::size_t total = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
