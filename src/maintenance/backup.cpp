@@ -4,7 +4,7 @@
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
-#include "base/specialfolder.h"
+#include "base/kernelfolders.h"
 #include "base/text.h"
 #include "base/textwidth.h"
 #include "maintenance/leftovers.h"

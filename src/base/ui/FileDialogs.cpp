@@ -3,7 +3,7 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
-#include "base/specialfolder.h"
+#include "base/kernelfolders.h"
 #include "base/startup.h"
 
 #include <QFileInfo>

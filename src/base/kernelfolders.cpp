@@ -1,5 +1,5 @@
-// Folders of special files; see specialfolder.h.
-#include "base/specialfolder.h"
+// Folders of special files; see kernelfolders.h.
+#include "base/kernelfolders.h"
 
 #include <sys/vfs.h>
 
