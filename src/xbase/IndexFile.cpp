@@ -865,10 +865,7 @@ void IndexFile::flushDirty() {
                      std::memcmp(pg.wasHead, d, kCheckAt) == 0 &&
                      std::memcmp(pg.wasHead + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) == 0;
     if (few) {
-      uint8_t was[kPageSize];
-      std::memcpy(was, d, kPageSize);
-      std::memcpy(was + pg.wasFrom, pg.was, pg.wasTo - pg.wasFrom);
-      putCheck(d, recheckPage(d, was, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
+      putCheck(d, recheckWindow(d, pg.was, pg.wasFrom, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
       assert(pageSealed(d, esz));
     } else {
       sealPage(d, esz, &pg.sums);
@@ -876,7 +873,13 @@ void IndexFile::flushDirty() {
     }
     pg.wasFrom = pg.wasTo = 0;
     if (m && no < filePages_ && uint64_t(no + 1) * kPageSize <= map_.size() && !mapRefused_) {
-      if (copyMapped(reinterpret_cast<char*>(m) + uint64_t(no) * kPageSize, reinterpret_cast<const char*>(d), kPageSize))
+      // The file holds this page as it was read (the cache goes whenever the file changes under us), so
+      // only what changed goes in: the header and the bytes touched, a few of them for an inner page's
+      // count, where a whole page on every update made the copies most of an append's time.
+      char* at = reinterpret_cast<char*>(m) + uint64_t(no) * kPageSize;
+      const char* from = reinterpret_cast<const char*>(d);
+      const size_t lo = std::max<size_t>(pg.dirtyFrom, kPageHeader), hi = std::min<size_t>(pg.dirtyTo, kPageSize);
+      if (copyMapped(at, from, kPageHeader) && (hi <= lo || copyMapped(at + lo, from + lo, hi - lo)))
         continue;
       forgetMapping();  // cut under the mapping: pwrite, as on a share
     }
