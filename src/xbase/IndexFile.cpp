@@ -148,6 +148,7 @@ std::unique_ptr<IndexFile::Page> IndexFile::takePage() {
   p->dirty = false;
   p->dirtyFrom = p->dirtyTo = 0;
   p->used = true;
+  p->writes = 0;
   p->sumsKnown = false;
   p->wasFrom = p->wasTo = 0;
   return p;
@@ -872,7 +873,13 @@ void IndexFile::flushDirty() {
       pg.sumsKnown = true;
     }
     pg.wasFrom = pg.wasTo = 0;
-    if (m && no < filePages_ && uint64_t(no + 1) * kPageSize <= map_.size() && !mapRefused_) {
+    // A page's first write since it was read goes by pwrite; only a page written again (the leaf an
+    // append goes on adding to, the pages above it) is stored through the mapping. On a virtual machine
+    // the first store into a page of the mapping costs a fault several times a pwrite's price, and most
+    // pages an update changes (a random customer's leaf) are changed once while the file is open.
+    const bool again = pg.writes > 0;
+    if (pg.writes < 255) ++pg.writes;
+    if (again && m && no < filePages_ && uint64_t(no + 1) * kPageSize <= map_.size() && !mapRefused_) {
       // The file holds this page as it was read (the cache goes whenever the file changes under us), so
       // only what changed goes in: the header and the bytes touched, a few of them for an inner page's
       // count, where a whole page on every update made the copies most of an append's time.

@@ -197,6 +197,7 @@ struct IndexFile::Page {
   // an insert changes one leaf's tail and one count per inner page, not whole pages.
   uint16_t dirtyFrom = 0, dirtyTo = 0;
   bool used = true;  // touched since the last eviction sweep
+  uint8_t writes = 0;  // times written out since it was read (at most 255)
   // The sums of the page's check as the file holds it (read, or last written): set when `sumsKnown`.
   bool sumsKnown = false;
   nsx::CheckLanes sums;
