@@ -184,9 +184,10 @@ void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 // page cache is one, so every process and every pread sees the stores at once. Every access is guarded
 // (MappedRows.h): a file cut by another program under it sends this file back to pread and pwrite, which
 // name it, never a signal. Pages are still read into the cache with pread: on a virtual machine the first
-// touch of a page of a mapping costs several times the copy, where an update stores into the pages it
-// read just before. Pages past the ones the file surely holds (an update's new pages) go by pwrite, which
-// grows it. Numbers are stored in place, so only where the machine's byte order is the file's.
+// touch of a page of a mapping costs several times the copy; for the same reason an update's first write
+// of a page since it was read goes by pwrite too, and only pages written again are stored into the mapping
+// (flushDirty). Pages past the ones the file surely holds (an update's new pages) go by pwrite, which grows
+// it. Numbers are stored in place, so only where the machine's byte order is the file's.
 uint8_t* IndexFile::mapping() {
   if constexpr (std::endian::native != std::endian::little) return nullptr;
   if (!local_ || mapRefused_ || fd_ < 0) return nullptr;
