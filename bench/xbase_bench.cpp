@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <time.h>
@@ -250,6 +251,30 @@ PerOp finish(benchmark::State& state, Timed took, std::uint64_t ops) {
   state.counters["cpu_ns_per_op"] = p.cpuNs;
   return p;
 }
+
+// While alive, perf records (scripts/bench-profile: ORV_BENCH_PROFILE names the figure, ORV_BENCH_PERF_CTL is
+// perf's control fifo), so that a profile of one figure leaves out the fill and the other figures.
+class Profiled {
+ public:
+  explicit Profiled(const char* figure) {
+    const char* wanted = std::getenv("ORV_BENCH_PROFILE");
+    if (wanted && std::strcmp(wanted, figure) == 0) fifo_ = std::getenv("ORV_BENCH_PERF_CTL");
+    tell("enable\n");
+  }
+  ~Profiled() { tell("disable\n"); }
+  Profiled(const Profiled&) = delete;
+  Profiled& operator=(const Profiled&) = delete;
+
+ private:
+  void tell(const char* what) const {
+    if (!fifo_) return;
+    if (std::FILE* ctl = std::fopen(fifo_, "w")) {
+      std::fputs(what, ctl);
+      std::fclose(ctl);
+    }
+  }
+  const char* fifo_ = nullptr;
+};
 
 // Appends rows first..last of the history and commits them; `oneRun`: as one run of appends.
 Timed appendRows(xb::Table& t, std::uint32_t first, std::uint32_t last, bool oneRun = false) {
@@ -787,6 +812,7 @@ void BM_AppendFiveTagsOurs(benchmark::State& state) {
     xb::Table t;
     t.open(run.dbf);
     const std::uint32_t first = t.recordCount() + 1, n = appendCount();
+    const Profiled profiled("append_five_tags");
     run.figure("append_five_tags").ours = finish(state, appendRows(t, first, first + n - 1), n);
     worked("append_five_tags", true, rowsOf(run.dbf) - (first - 1), n);
   }
@@ -815,6 +841,7 @@ void BM_DurableAppendOurs(benchmark::State& state) {
     t.setCommitLevel(xb::CommitLevel::Full);
     t.open(path);
     const std::uint32_t first = durableBase() + 1, n = durableCount();
+    const Profiled profiled("durable_append_three_tags");
     run.figure("durable_append_three_tags").ours = finish(state, appendRows(t, first, first + n - 1), n);
     worked("durable_append_three_tags", true, rowsOf(path) - durableBase(), n);
   }

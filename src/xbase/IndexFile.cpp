@@ -148,6 +148,7 @@ std::unique_ptr<IndexFile::Page> IndexFile::takePage() {
   p->dirty = false;
   p->dirtyFrom = p->dirtyTo = 0;
   p->used = true;
+  p->writes = 0;
   p->sumsKnown = false;
   p->wasFrom = p->wasTo = 0;
   return p;
@@ -183,9 +184,10 @@ void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 // page cache is one, so every process and every pread sees the stores at once. Every access is guarded
 // (MappedRows.h): a file cut by another program under it sends this file back to pread and pwrite, which
 // name it, never a signal. Pages are still read into the cache with pread: on a virtual machine the first
-// touch of a page of a mapping costs several times the copy, where an update stores into the pages it
-// read just before. Pages past the ones the file surely holds (an update's new pages) go by pwrite, which
-// grows it. Numbers are stored in place, so only where the machine's byte order is the file's.
+// touch of a page of a mapping costs several times the copy; for the same reason an update's first write
+// of a page since it was read goes by pwrite too, and only pages written again are stored into the mapping
+// (flushDirty). Pages past the ones the file surely holds (an update's new pages) go by pwrite, which grows
+// it. Numbers are stored in place, so only where the machine's byte order is the file's.
 uint8_t* IndexFile::mapping() {
   if constexpr (std::endian::native != std::endian::little) return nullptr;
   if (!local_ || mapRefused_ || fd_ < 0) return nullptr;
@@ -865,18 +867,27 @@ void IndexFile::flushDirty() {
                      std::memcmp(pg.wasHead, d, kCheckAt) == 0 &&
                      std::memcmp(pg.wasHead + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) == 0;
     if (few) {
-      uint8_t was[kPageSize];
-      std::memcpy(was, d, kPageSize);
-      std::memcpy(was + pg.wasFrom, pg.was, pg.wasTo - pg.wasFrom);
-      putCheck(d, recheckPage(d, was, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
+      putCheck(d, recheckWindow(d, pg.was, pg.wasFrom, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
       assert(pageSealed(d, esz));
     } else {
       sealPage(d, esz, &pg.sums);
       pg.sumsKnown = true;
     }
     pg.wasFrom = pg.wasTo = 0;
-    if (m && no < filePages_ && uint64_t(no + 1) * kPageSize <= map_.size() && !mapRefused_) {
-      if (copyMapped(reinterpret_cast<char*>(m) + uint64_t(no) * kPageSize, reinterpret_cast<const char*>(d), kPageSize))
+    // A page's first write since it was read goes by pwrite; only a page written again (the leaf an
+    // append goes on adding to, the pages above it) is stored through the mapping. On a virtual machine
+    // the first store into a page of the mapping costs a fault several times a pwrite's price, and most
+    // pages an update changes (a random customer's leaf) are changed once while the file is open.
+    const bool again = pg.writes > 0;
+    if (pg.writes < 255) ++pg.writes;
+    if (again && m && no < filePages_ && uint64_t(no + 1) * kPageSize <= map_.size() && !mapRefused_) {
+      // The file holds this page as it was read (the cache goes whenever the file changes under us), so
+      // only what changed goes in: the header and the bytes touched, a few of them for an inner page's
+      // count, where a whole page on every update made the copies most of an append's time.
+      char* at = reinterpret_cast<char*>(m) + uint64_t(no) * kPageSize;
+      const char* from = reinterpret_cast<const char*>(d);
+      const size_t lo = std::max<size_t>(pg.dirtyFrom, kPageHeader), hi = std::min<size_t>(pg.dirtyTo, kPageSize);
+      if (copyMapped(at, from, kPageHeader) && (hi <= lo || copyMapped(at + lo, from + lo, hi - lo)))
         continue;
       forgetMapping();  // cut under the mapping: pwrite, as on a share
     }

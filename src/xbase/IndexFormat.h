@@ -126,19 +126,26 @@ inline uint16_t pageCheck(const uint8_t* d, uint32_t esz, CheckLanes* keep = nul
 // the bytes used) as it was: `s` holds the sums of `was` and comes out holding those of `d`. Each 8-byte
 // word of a lane goes into its `a` once and into its `b` once for every block from its own to the last,
 // the zero-padded tail block included.
-inline uint16_t recheckPage(const uint8_t* d, const uint8_t* was, size_t from, size_t to, uint32_t esz, CheckLanes& s) {
+// `was` holds the old bytes from page offset `wasAt` on (8-aligned past the header, at most `from`), through
+// the 8-byte word that holds byte `to` - 1: a page's few changed bytes need not be kept with all the others.
+inline uint16_t recheckWindow(const uint8_t* d, const uint8_t* was, size_t wasAt, size_t from, size_t to,
+                              uint32_t esz, CheckLanes& s) {
   const size_t len = usedBytes(d, esz) - kPageHeader, blocks = len / 32;
-  const uint8_t *now = d + kPageHeader, *then = was + kPageHeader;
+  const uint8_t* now = d + kPageHeader;
   for (size_t o = (from - kPageHeader) & ~size_t(7); o < to - kPageHeader && o < len; o += 8) {
     uint64_t w = 0, v = 0;  // bytes past the used ones count as zeros, as in the tail block
     const size_t k = len - o < 8 ? len - o : 8;
     __builtin_memcpy(&w, now + o, k);
-    __builtin_memcpy(&v, then + o, k);
+    __builtin_memcpy(&v, was + (kPageHeader + o - wasAt), k);
     const uint64_t delta = w - v;
     s.a[(o % 32) / 8] += delta;
     s.b[(o % 32) / 8] += delta * uint64_t(blocks - o / 32 + 1);
   }
   return foldCheck(checkFinish(s, len));
+}
+
+inline uint16_t recheckPage(const uint8_t* d, const uint8_t* was, size_t from, size_t to, uint32_t esz, CheckLanes& s) {
+  return recheckWindow(d, was, 0, from, to, esz, s);
 }
 
 inline void putCheck(uint8_t* d, uint16_t c) {
@@ -190,6 +197,7 @@ struct IndexFile::Page {
   // an insert changes one leaf's tail and one count per inner page, not whole pages.
   uint16_t dirtyFrom = 0, dirtyTo = 0;
   bool used = true;  // touched since the last eviction sweep
+  uint8_t writes = 0;  // times written out since it was read (at most 255)
   // The sums of the page's check as the file holds it (read, or last written): set when `sumsKnown`.
   bool sumsKnown = false;
   nsx::CheckLanes sums;

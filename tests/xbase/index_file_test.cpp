@@ -497,6 +497,51 @@ TEST_P(IndexFileProcesses, TwoWritersAndAWalkingReader) {
   for (int i = 0; i < 20000; ++i) ASSERT_EQ(all[size_t(i)].first, numKey(i));
 }
 
+// Two handles of one file taking turns on the same pages: each update writes out only what it changed of a
+// page, by pwrite the first time and into the mapping after that, over the file as the other handle left
+// it. A handle that wrote a page from a copy the other had since changed would leave it mixed, which the
+// other's count, a seek and the final walk and check all see.
+TEST_P(IndexFileProcesses, TwoHandlesTakingTurnsOnThePagesTheyShareKeepEveryKey) {
+  TempDir dir;
+  const std::string p = (dir / "T.NSX").string();
+  // Narrow keys fill a leaf with hundreds of entries, so most turns land on a page the other just changed;
+  // the wide tag splits often, changing page headers and links.
+  IndexFile::create(p, {{"K", "K", "", 8, false, false}, {"W", "W", "", 300, false, false}});
+  auto a = IndexFile::open(p), b = IndexFile::open(p);
+  ASSERT_TRUE(a && b);
+  const int n = 3000;
+  std::set<std::string> keys;
+  for (int i = 0; i < n; ++i) {
+    // Turns in runs of one to three, so a handle also writes again a page it wrote itself last.
+    IndexFile& writer = (i / (1 + i % 3)) % 2 == 0 ? *a : *b;
+    IndexFile& other = &writer == a.get() ? *b : *a;
+    const std::string k = numKey((i * 7919) % n);
+    writer.insert(1, k, uint32_t(i + 1));
+    writer.insert(2, wide(k, 300), uint32_t(i + 1));
+    keys.insert(k);
+    if (i % 50 != 49) continue;
+    other.lookAfresh();  // as a data set's count begins
+    ASSERT_EQ(other.count(1), keys.size()) << "after " << i + 1 << " inserts";
+    ASSERT_EQ(other.count(2), keys.size()) << "after " << i + 1 << " inserts";
+    IndexCursor c(other, 2);
+    ASSERT_TRUE(c.seek(wide(k, 300))) << k;
+    EXPECT_EQ(c.recno(), uint32_t(i + 1));
+  }
+  a.reset();
+  b.reset();
+  auto f = IndexFile::open(p);
+  ASSERT_TRUE(f);
+  f->verify();
+  const auto narrow = walk(*f, 1), broad = walk(*f, 2);
+  ASSERT_EQ(narrow.size(), keys.size());
+  ASSERT_EQ(broad.size(), keys.size());
+  auto k = keys.begin();
+  for (size_t i = 0; i < narrow.size(); ++i, ++k) {
+    EXPECT_EQ(narrow[i].first, *k);
+    EXPECT_EQ(broad[i].first, wide(*k, 300));
+  }
+}
+
 TEST_P(IndexFileProcesses, WriterKilledInTheMiddleLeavesTheFileMarked) {
   TempDir dir;
   std::string p = (dir / "K.NSX").string();
