@@ -7,8 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
 
 namespace xb {
 
@@ -55,6 +58,34 @@ class BulkMemory {
   std::uint8_t* data_ = nullptr;
   std::size_t len_ = 0;
   Pages pages_ = Pages::Small;
+};
+
+// A row buffer that grows without clearing what it gains (a vector clears every byte, touching every page of
+// a fresh megabyte where a data set that jumps to a few rows uses a few of them). Its users write bytes before
+// they read them; what it held is kept when it grows.
+class RowBytes {
+ public:
+  RowBytes() = default;
+  RowBytes(RowBytes&& o) noexcept : p_(std::move(o.p_)), n_(std::exchange(o.n_, 0)) {}
+  RowBytes& operator=(RowBytes&& o) noexcept {
+    p_ = std::move(o.p_);
+    n_ = std::exchange(o.n_, 0);
+    return *this;
+  }
+
+  char* data() const { return p_.get(); }
+  std::size_t size() const { return n_; }
+  void resize(std::size_t n) {
+    if (n <= n_) return;
+    auto fresh = std::make_unique_for_overwrite<char[]>(n);
+    if (n_) std::memcpy(fresh.get(), p_.get(), n_);
+    p_ = std::move(fresh);
+    n_ = n;
+  }
+
+ private:
+  std::unique_ptr<char[]> p_;
+  std::size_t n_ = 0;
 };
 
 }  // namespace xb

@@ -429,7 +429,7 @@ private:
     std::uint64_t walk = 0;
     std::uint32_t first = 0, n = 0;
   };
-  std::vector<char> jumpCache_;
+  RowBytes jumpCache_;
   std::vector<JumpBlock> jumpBlocks_;
   // Groups of neighbouring blocks (kGroupBlocks) the walk has read a block of, by group number modulo
   // the slots: the second miss in a group reads all of it.
@@ -451,7 +451,7 @@ private:
   std::size_t spanSmallBytes_ = 0;
   char* spanData_ = nullptr;
   // read cache (enciphered tables): plain records [cacheFirst_, cacheFirst_ + cacheN_)
-  std::vector<char> cache_;
+  RowBytes cache_;
   std::uint32_t cacheFirst_ = 0, cacheN_ = 0;
   // appends of an exclusive normal-commit data set not yet written: records diskCount_+1 .. count_
   // During a run of appends (beginAppends) the run's rows: those written go beyond the count until commit.

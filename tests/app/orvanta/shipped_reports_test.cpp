@@ -407,7 +407,10 @@ const QRegularExpression& placeholder() {
   return re;
 }
 
-TEST_F(ShippedReports, EveryReportPrintsAtItsDefaultSetUpWithinItsPagesAndFilledWhole) {
+// One case a report, so that the reports print side by side when the program runs in parts.
+class ShippedReportPrint : public ShippedReports, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ShippedReportPrint, PrintsAtItsDefaultSetUpWithinItsPagesAndFilledWhole) {
   ASSERT_FALSE(PopplerMissing()) << "poppler-utils are not installed";
   // The test printer's printable width: what a word may not pass.
   printers::installPdfPrinter("PDF", QString::fromStdString((demo() / "probe.pdf").string()));
@@ -415,7 +418,8 @@ TEST_F(ShippedReports, EveryReportPrintsAtItsDefaultSetUpWithinItsPagesAndFilled
   const double rightMargin = probe->pageLayout().margins(QPageLayout::Point).right();
   printers::installPdfPrinter({}, {});
 
-  for (const ReportCase& c : reportCases()) {
+  {
+    const ReportCase c = reportCases().at(GetParam());
     SCOPED_TRACE(c.key);
     std::string name = c.key;
     std::erase_if(name, [](char ch) { return ch == '#' || ch == ' '; });
@@ -449,6 +453,14 @@ TEST_F(ShippedReports, EveryReportPrintsAtItsDefaultSetUpWithinItsPagesAndFilled
                                  << text.mid(std::max<qsizetype>(0, hit.capturedStart() - 200), 400).toStdString();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedReportPrint, ::testing::Range<std::size_t>(0, reportCases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = reportCases().at(info.param).key;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 // Every shipped template is printed by the table above or named where it is printed instead.
 TEST_F(ShippedReports, TheTableNamesEveryShippedTemplate) {
