@@ -208,9 +208,21 @@ void IndexFile::forgetMapping() {
 bool IndexFile::glanceMapped(uint64_t& counter, uint32_t& busy) {
   uint8_t* m = mapping();
   if (!m) return false;
-  if (loadMapped(reinterpret_cast<const uint32_t*>(m + 32), busy) &&
-      loadMapped(reinterpret_cast<const uint64_t*>(m + 24), counter))
+  struct Glance {
+    const uint8_t* m;
+    uint64_t counter;
+    uint32_t busy;
+  } g{m, 0, 0};
+  // Both under one guard: a reader that finds its pages current pays for nothing else.
+  if (readMapped([](void* context) {
+        auto& g = *static_cast<Glance*>(context);
+        g.busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(g.m + 32), __ATOMIC_ACQUIRE);
+        g.counter = __atomic_load_n(reinterpret_cast<const uint64_t*>(g.m + 24), __ATOMIC_ACQUIRE);
+      }, &g)) {
+    counter = g.counter;
+    busy = g.busy;
     return true;
+  }
   forgetMapping();
   return false;
 }
@@ -829,6 +841,8 @@ void IndexFile::touch(Page& p, size_t from, size_t to) {
 }
 
 void IndexFile::flushDirty() {
+  stores_.clear();  // what a flush that failed left
+  storedPages_.clear();
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
   // Pages the file holds are stored into the mapping; the others (new pages past its end, every page on a
@@ -887,15 +901,38 @@ void IndexFile::flushDirty() {
       char* at = reinterpret_cast<char*>(m) + uint64_t(no) * kPageSize;
       const char* from = reinterpret_cast<const char*>(d);
       const size_t lo = std::max<size_t>(pg.dirtyFrom, kPageHeader), hi = std::min<size_t>(pg.dirtyTo, kPageSize);
-      if (copyMapped(at, from, kPageHeader) && (hi <= lo || copyMapped(at + lo, from + lo, hi - lo)))
-        continue;
-      forgetMapping();  // cut under the mapping: pwrite, as on a share
+      stores_.push_back({at, from, kPageHeader});
+      if (hi > lo) stores_.push_back({at + lo, from + lo, hi - lo});
+      storedPages_.push_back(no);
+      continue;
     }
     if (!run.empty() && runFirst + run.size() != no) writeRun();
     if (run.empty()) runFirst = no;
     run.push_back({it->second->d, kPageSize});
   }
   if (!run.empty()) writeRun();
+  // The stores go in under one guard: each guard costs more than the few bytes most pages change.
+  if (!stores_.empty()) {
+    const bool stored = readMapped(
+        [](void* context) {
+          for (const MappedStore& s : *static_cast<const std::vector<MappedStore>*>(context))
+            std::memcpy(s.at, s.from, s.n);
+        },
+        &stores_);
+    stores_.clear();
+    if (!stored) {
+      // Cut under the mapping: the pages go by pwrite, whole, as on a share (those stored before the cut
+      // was met are written again).
+      forgetMapping();
+      for (uint32_t no : storedPages_) {
+        if (!run.empty() && runFirst + run.size() != no) writeRun();
+        if (run.empty()) runFirst = no;
+        run.push_back({cache_.at(no)->d, kPageSize});
+      }
+      if (!run.empty()) writeRun();
+    }
+    storedPages_.clear();
+  }
   for (uint32_t no : dirty_) {
     auto it = cache_.find(no);
     if (it != cache_.end()) it->second->dirty = false;
