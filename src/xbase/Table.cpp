@@ -222,8 +222,9 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
     readHeader();
     localFile_ = !isNetworkFile(fd_);
     stampsKept_ = localFile_ && stampsEveryWrite(fd_);
-    rowsAllText_ = std::none_of(header_.fields.begin(), header_.fields.end(), [](const FieldDef& f) {
-      return f.type == 'I' || (f.type == 'M' && f.width == 4);
+    rowEndsInText_ = std::any_of(header_.fields.begin(), header_.fields.end(), [&](const FieldDef& f) {
+      return std::uint32_t(f.offset + f.width) == header_.recordLength && f.type != 'I' &&
+             !(f.type == 'M' && f.width == 4);
     });
     mapHead();
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
@@ -611,11 +612,12 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 // cost no call, and a fault only where a page is first touched, which maps its neighbours too. The first
 // jump into a stretch is the pread, so a table looked at once (or written a moment ago) pays no more
 // than it. False when the row is to be read with pread: the first jump, a share, an enciphered table, or
-// a file cut under the mapping. A cut that ends within a page leaves its tail reading as zeros instead of
-// a signal; no byte of a row of text fields alone is a zero, so a row showing one is read with pread,
-// which says what became of the file (a table with binary fields is never read so).
+// a file cut under the mapping. A cut leaves the rest of its page reading as zeros, and the pages after it
+// as a signal: a row the cut reaches either ends in a zero or meets the signal. The last byte of a row
+// whose last field is text is never a zero, so a row ending in one is read with pread, which says what
+// became of the file (a table whose last field holds a binary number is never read so).
 bool Table::mappedJump(std::uint32_t recno, char* to) {
-  if (!localFile_ || cipher_ || mapRefused_ || !rowsAllText_ || recno > diskCount_) return false;
+  if (!localFile_ || cipher_ || mapRefused_ || !rowEndsInText_ || recno > diskCount_) return false;
   const std::size_t len = header_.recordLength;
   const std::size_t stretch = std::size_t(std::uint64_t(recno - 1) * len / kChunkBytes);
   if (stretch >= jumpedOnce_.size()) jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()));
@@ -628,7 +630,7 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
     mapRefused_ = true;
     return false;
   }
-  if (copyMapped(to, map_.data() + at, len)) return std::memchr(to, 0, len) == nullptr;
+  if (copyMapped(to, map_.data() + at, len)) return to[len - 1] != 0;
   // The file was cut under the mapping: pread from here on, which says so.
   forgetMapping();
   mapRefused_ = true;

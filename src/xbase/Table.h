@@ -400,10 +400,10 @@ private:
   MappedFile head_;
   bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
   std::vector<bool> lookedOnce_;
-  // The stretches (kChunkBytes each) a jump has read a row of with pread (mappedJump); rowsAllText_: no
-  // field holds binary numbers, so no byte of a row is ever a zero.
+  // The stretches (kChunkBytes each) a jump has read a row of with pread (mappedJump); rowEndsInText_:
+  // the last field is text, so the last byte of a row is never a zero.
   std::vector<bool> jumpedOnce_;
-  bool rowsAllText_ = false;
+  bool rowEndsInText_ = false;
   std::vector<char> gather_;
   std::uint32_t gatherFirst_ = 0, gatherN_ = 0;
   std::uint64_t gatherWalk_ = 0;
