@@ -241,6 +241,7 @@ private:
   static std::unique_ptr<Page> takePage();
   void clearCache();
   void readPage(uint32_t no, uint8_t* into);
+  bool readPageMapped(uint32_t no, uint8_t* into);
 
   // Pages.
   Page& page(uint32_t no, int treeId, int level);

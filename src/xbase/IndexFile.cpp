@@ -173,9 +173,9 @@ IndexFile::~IndexFile() {
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
 }
 
-// Pages and header are read with pread, never through a mapping of the file: another program that cuts
-// the file leaves an error naming it, never a signal. On a network share another workstation's header
-// changes are seen only under the lock, so there every reading takes it.
+// Pages and header are read with pread or out of a guarded mapping (below), never an unguarded one:
+// another program that cuts the file leaves an error naming it, never a signal. On a network share another
+// workstation's header changes are seen only under the lock, so there every reading takes it.
 void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 
 // On a local disk the header's numbers and the pages the file holds are read and stored through a shared
@@ -183,10 +183,12 @@ void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 // mark, pages and header cost no system call, where each was one (a writer's update came to a dozen). The
 // page cache is one, so every process and every pread sees the stores at once. Every access is guarded
 // (MappedRows.h): a file cut by another program under it sends this file back to pread and pwrite, which
-// name it, never a signal. Pages are still read into the cache with pread: on a virtual machine the first
-// touch of a page of a mapping costs several times the copy; for the same reason an update's first write
-// of a page since it was read goes by pwrite too, and only pages written again are stored into the mapping
-// (flushDirty). Pages past the ones the file surely holds (an update's new pages) go by pwrite, which grows
+// name it, never a signal. A page a reader misses is copied out of the mapping where nothing changed since
+// its glance (readPageMapped): the lock, the read and the unlock were three calls, and the first touch
+// maps the page's neighbours too. Under the lock pages are read with pread: on a virtual machine the
+// first touch of a page of a mapping can cost several times the copy; for the same reason an update's
+// first write of a page since it was read goes by pwrite, and only pages written again are stored into
+// the mapping (flushDirty). Pages past the ones the file surely holds (an update's new pages) go by pwrite, which grows
 // it. Numbers are stored in place, so only where the machine's byte order is the file's.
 uint8_t* IndexFile::mapping() {
   if constexpr (std::endian::native != std::endian::little) return nullptr;
@@ -284,6 +286,36 @@ int IndexFile::reserveRoom(uint64_t need) {
 
 void IndexFile::readPage(uint32_t no, uint8_t* into) {
   preadAll(fd_, into, kPageSize, off_t(no) * kPageSize, path_);
+}
+
+// A page a reader that found its pages current misses, copied out of the mapping without the lock (the
+// lock, the read and the unlock were three calls for every page a seek met first). The flag and the counter
+// looked at again after the copy say whether a writer began meanwhile: a writer raises the flag before it
+// changes any page and steps the counter before it lowers it, so a page copied while neither moved is of
+// the state the reader's other pages are. Otherwise (or on a share, or past the pages the file surely
+// holds) false: the page is read under the lock, which starts the reading again on the file as it is now.
+bool IndexFile::readPageMapped(uint32_t no, uint8_t* into) {
+  if (no >= filePages_) return false;
+  uint8_t* m = mapping();
+  if (!m || uint64_t(no + 1) * kPageSize > map_.size()) return false;
+  struct Copy {
+    const uint8_t* m;
+    uint8_t* into;
+    uint32_t no;
+    uint32_t busy;
+    uint64_t counter;
+  } c{m, into, no, 1, 0};
+  if (!readMapped([](void* context) {
+        auto& c = *static_cast<Copy*>(context);
+        std::memcpy(c.into, c.m + uint64_t(c.no) * kPageSize, kPageSize);
+        __atomic_thread_fence(__ATOMIC_ACQUIRE);
+        c.busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(c.m + 32), __ATOMIC_ACQUIRE);
+        c.counter = __atomic_load_n(reinterpret_cast<const uint64_t*>(c.m + 24), __ATOMIC_ACQUIRE);
+      }, &c)) {
+    forgetMapping();
+    return false;
+  }
+  return c.busy == 0 && c.counter == counter_;
 }
 
 std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std::vector<TagSpec>& tags) {
@@ -755,13 +787,15 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
     p = it->second.get();
     p->used = true;
   } else {
-    if (optimistic_) {
-      lockForMiss();
-      if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
-    }
     std::unique_ptr<Page> np = takePage();  // the page is read over it
     np->no = no;
-    readPage(no, np->d);
+    if (!optimistic_ || !readPageMapped(no, np->d)) {
+      if (optimistic_) {
+        lockForMiss();
+        if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+      }
+      readPage(no, np->d);
+    }
     // Checked once as it comes from the file; the cache holds only pages found sound.
     if (!pageSound(np->d, treeId, level, &np->sums)) damaged("페이지 " + std::to_string(no));
     np->sumsKnown = true;
