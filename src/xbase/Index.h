@@ -241,6 +241,7 @@ private:
   static std::unique_ptr<Page> takePage();
   void clearCache();
   void readPage(uint32_t no, uint8_t* into);
+  bool readPageMapped(uint32_t no, uint8_t* into);
 
   // Pages.
   Page& page(uint32_t no, int treeId, int level);
@@ -310,6 +311,15 @@ private:
   std::vector<TagInfo> tags_;
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
   std::vector<uint32_t> dirty_;
+  // An update's stores into the mapping (flushDirty), made under one guard: the pieces, and the pages
+  // they belong to, written again by pwrite should the file have been cut under the mapping.
+  struct MappedStore {
+    char* at;
+    const char* from;
+    size_t n;
+  };
+  std::vector<MappedStore> stores_;
+  std::vector<uint32_t> storedPages_;
 };
 
 // A position in one tag's visible order. Keys given and returned are natural keys (never complemented);

@@ -173,9 +173,9 @@ IndexFile::~IndexFile() {
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its OFD locks
 }
 
-// Pages and header are read with pread, never through a mapping of the file: another program that cuts
-// the file leaves an error naming it, never a signal. On a network share another workstation's header
-// changes are seen only under the lock, so there every reading takes it.
+// Pages and header are read with pread or out of a guarded mapping (below), never an unguarded one:
+// another program that cuts the file leaves an error naming it, never a signal. On a network share another
+// workstation's header changes are seen only under the lock, so there every reading takes it.
 void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 
 // On a local disk the header's numbers and the pages the file holds are read and stored through a shared
@@ -183,10 +183,12 @@ void IndexFile::noteFileKind() { local_ = !isNetworkFile(fd_); }
 // mark, pages and header cost no system call, where each was one (a writer's update came to a dozen). The
 // page cache is one, so every process and every pread sees the stores at once. Every access is guarded
 // (MappedRows.h): a file cut by another program under it sends this file back to pread and pwrite, which
-// name it, never a signal. Pages are still read into the cache with pread: on a virtual machine the first
-// touch of a page of a mapping costs several times the copy; for the same reason an update's first write
-// of a page since it was read goes by pwrite too, and only pages written again are stored into the mapping
-// (flushDirty). Pages past the ones the file surely holds (an update's new pages) go by pwrite, which grows
+// name it, never a signal. A page a reader misses is copied out of the mapping where nothing changed since
+// its glance (readPageMapped): the lock, the read and the unlock were three calls, and the first touch
+// maps the page's neighbours too. Under the lock pages are read with pread: on a virtual machine the
+// first touch of a page of a mapping can cost several times the copy; for the same reason an update's
+// first write of a page since it was read goes by pwrite, and only pages written again are stored into
+// the mapping (flushDirty). Pages past the ones the file surely holds (an update's new pages) go by pwrite, which grows
 // it. Numbers are stored in place, so only where the machine's byte order is the file's.
 uint8_t* IndexFile::mapping() {
   if constexpr (std::endian::native != std::endian::little) return nullptr;
@@ -208,9 +210,21 @@ void IndexFile::forgetMapping() {
 bool IndexFile::glanceMapped(uint64_t& counter, uint32_t& busy) {
   uint8_t* m = mapping();
   if (!m) return false;
-  if (loadMapped(reinterpret_cast<const uint32_t*>(m + 32), busy) &&
-      loadMapped(reinterpret_cast<const uint64_t*>(m + 24), counter))
+  struct Glance {
+    const uint8_t* m;
+    uint64_t counter;
+    uint32_t busy;
+  } g{m, 0, 0};
+  // Both under one guard: a reader that finds its pages current pays for nothing else.
+  if (readMapped([](void* context) {
+        auto& g = *static_cast<Glance*>(context);
+        g.busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(g.m + 32), __ATOMIC_ACQUIRE);
+        g.counter = __atomic_load_n(reinterpret_cast<const uint64_t*>(g.m + 24), __ATOMIC_ACQUIRE);
+      }, &g)) {
+    counter = g.counter;
+    busy = g.busy;
     return true;
+  }
   forgetMapping();
   return false;
 }
@@ -272,6 +286,36 @@ int IndexFile::reserveRoom(uint64_t need) {
 
 void IndexFile::readPage(uint32_t no, uint8_t* into) {
   preadAll(fd_, into, kPageSize, off_t(no) * kPageSize, path_);
+}
+
+// A page a reader that found its pages current misses, copied out of the mapping without the lock (the
+// lock, the read and the unlock were three calls for every page a seek met first). The flag and the counter
+// looked at again after the copy say whether a writer began meanwhile: a writer raises the flag before it
+// changes any page and steps the counter before it lowers it, so a page copied while neither moved is of
+// the state the reader's other pages are. Otherwise (or on a share, or past the pages the file surely
+// holds) false: the page is read under the lock, which starts the reading again on the file as it is now.
+bool IndexFile::readPageMapped(uint32_t no, uint8_t* into) {
+  if (no >= filePages_) return false;
+  uint8_t* m = mapping();
+  if (!m || uint64_t(no + 1) * kPageSize > map_.size()) return false;
+  struct Copy {
+    const uint8_t* m;
+    uint8_t* into;
+    uint32_t no;
+    uint32_t busy;
+    uint64_t counter;
+  } c{m, into, no, 1, 0};
+  if (!readMapped([](void* context) {
+        auto& c = *static_cast<Copy*>(context);
+        std::memcpy(c.into, c.m + uint64_t(c.no) * kPageSize, kPageSize);
+        __atomic_thread_fence(__ATOMIC_ACQUIRE);
+        c.busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(c.m + 32), __ATOMIC_ACQUIRE);
+        c.counter = __atomic_load_n(reinterpret_cast<const uint64_t*>(c.m + 24), __ATOMIC_ACQUIRE);
+      }, &c)) {
+    forgetMapping();
+    return false;
+  }
+  return c.busy == 0 && c.counter == counter_;
 }
 
 std::unique_ptr<IndexFile> IndexFile::create(const std::string& path, const std::vector<TagSpec>& tags) {
@@ -743,13 +787,15 @@ IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
     p = it->second.get();
     p->used = true;
   } else {
-    if (optimistic_) {
-      lockForMiss();
-      if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
-    }
     std::unique_ptr<Page> np = takePage();  // the page is read over it
     np->no = no;
-    readPage(no, np->d);
+    if (!optimistic_ || !readPageMapped(no, np->d)) {
+      if (optimistic_) {
+        lockForMiss();
+        if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+      }
+      readPage(no, np->d);
+    }
     // Checked once as it comes from the file; the cache holds only pages found sound.
     if (!pageSound(np->d, treeId, level, &np->sums)) damaged("페이지 " + std::to_string(no));
     np->sumsKnown = true;
@@ -829,6 +875,8 @@ void IndexFile::touch(Page& p, size_t from, size_t to) {
 }
 
 void IndexFile::flushDirty() {
+  stores_.clear();  // what a flush that failed left
+  storedPages_.clear();
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
   // Pages the file holds are stored into the mapping; the others (new pages past its end, every page on a
@@ -887,15 +935,38 @@ void IndexFile::flushDirty() {
       char* at = reinterpret_cast<char*>(m) + uint64_t(no) * kPageSize;
       const char* from = reinterpret_cast<const char*>(d);
       const size_t lo = std::max<size_t>(pg.dirtyFrom, kPageHeader), hi = std::min<size_t>(pg.dirtyTo, kPageSize);
-      if (copyMapped(at, from, kPageHeader) && (hi <= lo || copyMapped(at + lo, from + lo, hi - lo)))
-        continue;
-      forgetMapping();  // cut under the mapping: pwrite, as on a share
+      stores_.push_back({at, from, kPageHeader});
+      if (hi > lo) stores_.push_back({at + lo, from + lo, hi - lo});
+      storedPages_.push_back(no);
+      continue;
     }
     if (!run.empty() && runFirst + run.size() != no) writeRun();
     if (run.empty()) runFirst = no;
     run.push_back({it->second->d, kPageSize});
   }
   if (!run.empty()) writeRun();
+  // The stores go in under one guard: each guard costs more than the few bytes most pages change.
+  if (!stores_.empty()) {
+    const bool stored = readMapped(
+        [](void* context) {
+          for (const MappedStore& s : *static_cast<const std::vector<MappedStore>*>(context))
+            std::memcpy(s.at, s.from, s.n);
+        },
+        &stores_);
+    stores_.clear();
+    if (!stored) {
+      // Cut under the mapping: the pages go by pwrite, whole, as on a share (those stored before the cut
+      // was met are written again).
+      forgetMapping();
+      for (uint32_t no : storedPages_) {
+        if (!run.empty() && runFirst + run.size() != no) writeRun();
+        if (run.empty()) runFirst = no;
+        run.push_back({cache_.at(no)->d, kPageSize});
+      }
+      if (!run.empty()) writeRun();
+    }
+    storedPages_.clear();
+  }
   for (uint32_t no : dirty_) {
     auto it = cache_.find(no);
     if (it != cache_.end()) it->second->dirty = false;

@@ -65,8 +65,7 @@ struct Watch {
 
 }  // namespace
 
-bool MappedFile::cover(int fd, std::uint64_t bytes, bool writable) {
-  if (base_ && fd == fd_ && size_ >= bytes && writable_ == writable) return true;
+bool MappedFile::remap(int fd, std::uint64_t bytes, bool writable) {
   drop();
   if (bytes == 0) return false;
   catchBus();

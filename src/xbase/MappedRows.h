@@ -24,12 +24,17 @@ public:
   // Maps at least the file's first `bytes` bytes of `fd`; false when the system refuses (the caller reads
   // with pread). Mapping past the file's end is allowed; only bytes within it may be read. `writable`: for
   // storing too (the file open for writing), through the guarded copies below.
-  bool cover(int fd, std::uint64_t bytes, bool writable = false);
+  bool cover(int fd, std::uint64_t bytes, bool writable = false) {
+    // Asked on every look and every update: the mapping is mostly there already.
+    if (base_ && fd == fd_ && size_ >= bytes && writable_ == writable) return true;
+    return remap(fd, bytes, writable);
+  }
   void drop();
   char* data() const { return base_; }
   std::uint64_t size() const { return size_; }
 
 private:
+  bool remap(int fd, std::uint64_t bytes, bool writable);
   char* base_ = nullptr;
   std::uint64_t size_ = 0;
   int fd_ = -1;

@@ -222,6 +222,10 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
     readHeader();
     localFile_ = !isNetworkFile(fd_);
     stampsKept_ = localFile_ && stampsEveryWrite(fd_);
+    rowEndsInText_ = std::any_of(header_.fields.begin(), header_.fields.end(), [&](const FieldDef& f) {
+      return std::uint32_t(f.offset + f.width) == header_.recordLength && f.type != 'I' &&
+             !(f.type == 'M' && f.width == 4);
+    });
     mapHead();
     if (header_.encrypted || RecordCipher::hasHeaderBlock(header_.extra)) {
       if (password_.empty()) throw Error("테이블 '" + name_ + "'은(는) 암호화되어 있습니다. 테이블 암호가 필요합니다.");
@@ -593,7 +597,7 @@ const char* Table::jumpRecord(std::uint32_t recno) {
   char* at = jumpCache_.data() + (firstBlock % kJumpBlocks) * blockBytes;
   for (std::uint32_t i = 0; i < blocks; ++i) jumpBlocks_[(firstBlock + i) % kJumpBlocks] = {};
   const off_t offset = static_cast<off_t>(header_.headerLength + std::uint64_t(from - 1) * header_.recordLength);
-  if (!readFull(fd_, at, std::size_t(n) * header_.recordLength, offset))
+  if (!(n == 1 && mappedJump(recno, at)) && !readFull(fd_, at, std::size_t(n) * header_.recordLength, offset))
     ioError("레코드 " + std::to_string(recno) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
   if (cipher_)
     for (std::uint32_t i = 0; i < n; ++i)
@@ -601,6 +605,36 @@ const char* Table::jumpRecord(std::uint32_t recno) {
   for (std::uint32_t i = 0; i < blocks; ++i)
     jumpBlocks_[(firstBlock + i) % kJumpBlocks] = {jumpWalk_, from + i * per, std::min(per, n - i * per)};
   return at + std::size_t(recno - from) * header_.recordLength;
+}
+
+// Row `recno`, which a jump reads alone, copied into `to` out of the file's mapping where this data set
+// has read a row of its stretch (kChunkBytes) with pread before: seeks at random over a large table then
+// cost no call, and a fault only where a page is first touched, which maps its neighbours too. The first
+// jump into a stretch is the pread, so a table looked at once (or written a moment ago) pays no more
+// than it. False when the row is to be read with pread: the first jump, a share, an enciphered table, or
+// a file cut under the mapping. A cut leaves the rest of its page reading as zeros, and the pages after it
+// as a signal: a row the cut reaches either ends in a zero or meets the signal. The last byte of a row
+// whose last field is text is never a zero, so a row ending in one is read with pread, which says what
+// became of the file (a table whose last field holds a binary number is never read so).
+bool Table::mappedJump(std::uint32_t recno, char* to) {
+  if (!localFile_ || cipher_ || mapRefused_ || !rowEndsInText_ || recno > diskCount_) return false;
+  const std::size_t len = header_.recordLength;
+  const std::size_t stretch = std::size_t(std::uint64_t(recno - 1) * len / kChunkBytes);
+  if (stretch >= jumpedOnce_.size()) jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()));
+  if (!jumpedOnce_[stretch]) {
+    jumpedOnce_[stretch] = true;
+    return false;
+  }
+  const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * len;
+  if (!map_.cover(fd_, header_.headerLength + std::uint64_t(diskCount_) * len)) {
+    mapRefused_ = true;
+    return false;
+  }
+  if (copyMapped(to, map_.data() + at, len)) return to[len - 1] != 0;
+  // The file was cut under the mapping: pread from here on, which says so.
+  forgetMapping();
+  mapRefused_ = true;
+  return false;
 }
 
 // Rows [from, from + n) of the file, `recordLength` apart, for a look that reads only their deleted mark and
@@ -735,6 +769,7 @@ void Table::forgetMapping() {
   kept_.lookedStamp.reset();
   mapRefused_ = false;
   lookedOnce_.clear();
+  jumpedOnce_.clear();
   gatherN_ = 0;
   gatherMapped_ = false;
 }

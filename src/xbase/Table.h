@@ -287,6 +287,7 @@ private:
   const char* readRecord(std::uint32_t recno);
   void loadChunk(std::uint32_t from, std::uint32_t n);
   const char* jumpRecord(std::uint32_t recno);
+  bool mappedJump(std::uint32_t recno, char* to);
   char* cachedJumpRecord(std::uint32_t recno);
   char* spanRecord(std::uint32_t recno, bool load);
   void newWalk();
@@ -399,6 +400,10 @@ private:
   MappedFile head_;
   bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
   std::vector<bool> lookedOnce_;
+  // The stretches (kChunkBytes each) a jump has read a row of with pread (mappedJump); rowEndsInText_:
+  // the last field is text, so the last byte of a row is never a zero.
+  std::vector<bool> jumpedOnce_;
+  bool rowEndsInText_ = false;
   std::vector<char> gather_;
   std::uint32_t gatherFirst_ = 0, gatherN_ = 0;
   std::uint64_t gatherWalk_ = 0;

@@ -231,3 +231,35 @@ TEST_P(CutFiles, AWriterOverAFileCutByAnotherProgramFailsNamingItNeverDiesOfASig
     EXPECT_EQ(status, 0) << "100 + n: the writer died of signal n";
   }
 }
+
+// A seek reads its row out of the table's mapping where the data set has read rows of that stretch of the
+// file before. A cut within a page leaves the bytes past it reading as zeros there, not as a signal: the
+// rows it took away, whole or in part, still read as the cut they are (or as they were), never as a row
+// half of zeros.
+TEST_P(CutFiles, ASeekOverATableCutWithinAPageNeverReadsTheZerosPastTheCut) {
+  TempDir dir;
+  const std::string path = makeTable(dir);
+  Table t;
+  t.open(path);
+  t.setIndexOrder("CODE");
+  for (int k = 1; k <= kRows; ++k) ASSERT_TRUE(t.seek(codeOf(k)));
+  const int cutRow = kRows / 3;  // rows are 1-based; the row cut in half, the next ones taken away
+  const std::uint64_t len = t.recordLength();
+  std::uint64_t cut = t.headerLength() + std::uint64_t(cutRow - 1) * len + len / 2;
+  if (cut % 4096 == 0) ++cut;
+  ASSERT_EQ(exitCode(spawn([&] { return ::truncate(path.c_str(), off_t(cut)) == 0; })), 0);
+  int failed = 0;
+  for (int row = cutRow; row < cutRow + 3; ++row) {
+    const int k = (row * 7919) % kRows + 1;  // makeTable's key of row `row`
+    SCOPED_TRACE(row);
+    try {
+      if (!t.seek(codeOf(k))) continue;
+      EXPECT_EQ(t.getString("NAME"), "이름 " + std::to_string(k));
+      EXPECT_EQ(t.getInt("N"), k);
+    } catch (const Error& e) {
+      ++failed;
+      EXPECT_NE(std::string(e.what()).find("RUNS.DBF"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_GT(failed, 0);
+}

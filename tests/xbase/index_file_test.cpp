@@ -607,3 +607,31 @@ TEST(IndexFile, IndexLargerThanThePageCacheStaysWhole) {
   EXPECT_EQ(g->count(1), uint64_t(n + 5));
   g->verify();
 }
+
+// A walk looks at the file's change counter once; a page it misses later is read without the lock where
+// nothing changed. Another handle that took every key away and put others in their place between two
+// steps sends the walk back to the file as it is now: the keys it meets after the old ones are the new
+// ones, every one of them in order, never a page of the new state read under the tree of the old.
+TEST_P(IndexFileProcesses, AWalkMissingAPageAfterAnotherHandleWroteGoesOnInTheFileAsItIsNow) {
+  TempDir dir;
+  const std::string p = (dir / "S.NSX").string();
+  IndexFile::create(p, {{"K", "K", "", 8, false, false}});
+  auto a = IndexFile::open(p), b = IndexFile::open(p);
+  ASSERT_TRUE(a && b);
+  const int n = 3000;
+  for (int i = 0; i < n; ++i) b->insert(1, numKey(i), uint32_t(i + 1));
+  a->lookAfresh();
+  IndexCursor c(*a, 1);
+  ASSERT_TRUE(c.first());
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(b->remove(1, numKey(i), uint32_t(i + 1)));
+  for (int i = 0; i < n; ++i) b->insert(1, numKey(n + i), uint32_t(n + i + 1));
+  std::vector<std::string> after;  // the keys met after the old ones
+  std::string prev = c.key();
+  while (c.next()) {
+    ASSERT_GT(c.key(), prev);
+    prev = c.key();
+    if (c.key() >= numKey(n)) after.push_back(c.key());
+  }
+  ASSERT_EQ(after.size(), size_t(n));
+  for (int i = 0; i < n; ++i) ASSERT_EQ(after[size_t(i)], numKey(n + i));
+}
