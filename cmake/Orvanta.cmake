@@ -7,14 +7,23 @@
 # window test 50 s with <QtWidgets> and <QtTest> (400 MB), 41 s with a smaller one and 25 s with none. GCC 12
 # also crashed now and then loading a large one on a busy machine. Each file includes what it uses.
 
-# orv_library(<name> <folder> [QT] LIBS <libs...>): a static library of every .cpp in <folder> (not below it).
+# orv_library(<name> <folder> [ENGINE] LIBS <libs...>): a static library of every .cpp in <folder> (not below
+# it). ENGINE marks the table engine and the codec under it: with ORV_SHARED_ENGINE they are shared libraries
+# that the programs do not depend on for relinking (CMAKE_LINK_DEPENDS_NO_SHARED), so that a change inside an
+# engine file relinks one library instead of all eighty programs, each of some hundred megabytes of debug
+# information. The two go together: a static codec inside the shared engine and again inside a program would
+# be two copies of its globals, which the address sanitizer reports as an ODR violation.
 function(orv_library name folder)
-  cmake_parse_arguments(A "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "ENGINE" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   foreach(ex ${A_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")
   endforeach()
-  add_library(${name} STATIC ${srcs})
+  set(kind STATIC)
+  if(A_ENGINE AND ORV_SHARED_ENGINE)
+    set(kind SHARED)
+  endif()
+  add_library(${name} ${kind} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   # Only libraries built on Qt have classes for moc; elsewhere its scan of every file is wasted work.
@@ -57,6 +66,13 @@ function(orv_test name folder)
   # A program whose tests take much longer than the others' runs as SHARDS parts side by side (GoogleTest's
   # own sharding: each part runs every SHARDS-th test), so that it does not alone set how long ctest takes.
   set(env "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # The sanitizer's defaults cost the suite a tenth of its CPU time in page faults and stack walks: a quarantine
+  # of 256 MB of freed memory per process (every test process and child grows by it before memory is reused),
+  # thirty frames unwound at every malloc and free, and free memory handed back to the system every five
+  # seconds only to be faulted in again. A use after free is still caught within the last 16 MB freed.
+  if(ORV_SANITIZE)
+    list(APPEND env "ASAN_OPTIONS=quarantine_size_mb=16:malloc_context_size=10:allocator_release_to_os_interval_ms=-1")
+  endif()
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
