@@ -46,6 +46,15 @@ function(orv_library name folder)
   endif()
 endfunction()
 
+# The sanitizer's defaults cost the suite a tenth of its CPU time in page faults and stack walks: a quarantine
+# of 256 MB of freed memory per process (every test process and child grows by it before memory is reused),
+# thirty frames unwound at every malloc and free, and free memory handed back to the system every five
+# seconds only to be faulted in again. A use after free is still caught within the last 16 MB freed.
+set(ORV_TEST_ASAN_OPTIONS "")
+if(ORV_SANITIZE)
+  set(ORV_TEST_ASAN_OPTIONS "quarantine_size_mb=16:malloc_context_size=10:allocator_release_to_os_interval_ms=-1")
+endif()
+
 # orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
 # registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform.
 function(orv_test name folder)
@@ -66,12 +75,8 @@ function(orv_test name folder)
   # A program whose tests take much longer than the others' runs as SHARDS parts side by side (GoogleTest's
   # own sharding: each part runs every SHARDS-th test), so that it does not alone set how long ctest takes.
   set(env "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
-  # The sanitizer's defaults cost the suite a tenth of its CPU time in page faults and stack walks: a quarantine
-  # of 256 MB of freed memory per process (every test process and child grows by it before memory is reused),
-  # thirty frames unwound at every malloc and free, and free memory handed back to the system every five
-  # seconds only to be faulted in again. A use after free is still caught within the last 16 MB freed.
-  if(ORV_SANITIZE)
-    list(APPEND env "ASAN_OPTIONS=quarantine_size_mb=16:malloc_context_size=10:allocator_release_to_os_interval_ms=-1")
+  if(ORV_TEST_ASAN_OPTIONS)
+    list(APPEND env "ASAN_OPTIONS=${ORV_TEST_ASAN_OPTIONS}")
   endif()
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
