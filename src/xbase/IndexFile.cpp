@@ -908,14 +908,15 @@ void IndexFile::flushDirty() {
     uint8_t* d = pg.d;
     const size_t tag = get16(d + 4) / 2u;
     const uint32_t esz = d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz;
-    // A few bytes changed under a header as it was (an inner page's count on every insert below it): the
-    // check follows from the sums of the page as the file still holds it (the bytes kept by touch), not
-    // from all its bytes again.
+    // A few bytes changed (an inner page's count on every insert below it, an entry added at a leaf's end
+    // and the count in its header): the check follows from the sums of the page as the file still holds it
+    // (the bytes and header kept by touch), not from all its bytes again.
+    uint16_t check = 0;
     const bool few = pg.sumsKnown && pg.wasTo > pg.wasFrom && pg.dirtyFrom >= pg.wasFrom && pg.dirtyTo <= pg.wasTo &&
-                     std::memcmp(pg.wasHead, d, kCheckAt) == 0 &&
-                     std::memcmp(pg.wasHead + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) == 0;
+                     recheckWindow(d, pg.wasHead, pg.was, pg.wasFrom, pg.wasTo, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums,
+                                   check);
     if (few) {
-      putCheck(d, recheckWindow(d, pg.was, pg.wasFrom, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
+      putCheck(d, check);
       assert(pageSealed(d, esz));
     } else {
       sealPage(d, esz, &pg.sums);
