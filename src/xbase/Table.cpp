@@ -417,10 +417,8 @@ int Table::indexOf(std::string_view name) const {
   return i;
 }
 
-const FieldDef& Table::field(int index) const {
-  if (index < 0 || index >= fieldCount())
-    throw Error("테이블 '" + name_ + "'에 " + std::to_string(index + 1) + "번째 필드가 없습니다.");
-  return header_.fields[static_cast<std::size_t>(index)];
+void Table::noField(int index) const {
+  throw Error("테이블 '" + name_ + "'에 " + std::to_string(index + 1) + "번째 필드가 없습니다.");
 }
 
 const FieldDef& Table::field(std::string_view name) const { return field(indexOf(name)); }
@@ -1124,11 +1122,8 @@ std::string Table::getMemo(int index) const {
   return codec::toUtf8Storable(memo_->read(block));
 }
 
-char* Table::editable(int index) {
-  if (state_ != State::Edit && state_ != State::Append)
-    throw Error("테이블 '" + name_ + "': 값을 바꾸려면 먼저 수정이나 추가를 시작해야 합니다.");
-  (void)field(index);
-  return rec_.data();
+void Table::notEditing() const {
+  throw Error("테이블 '" + name_ + "': 값을 바꾸려면 먼저 수정이나 추가를 시작해야 합니다.");
 }
 
 void Table::setString(int index, std::string_view utf8) {
