@@ -210,21 +210,10 @@ void IndexFile::forgetMapping() {
 bool IndexFile::glanceMapped(uint64_t& counter, uint32_t& busy) {
   uint8_t* m = mapping();
   if (!m) return false;
-  struct Glance {
-    const uint8_t* m;
-    uint64_t counter;
-    uint32_t busy;
-  } g{m, 0, 0};
-  // Both under one guard: a reader that finds its pages current pays for nothing else.
-  if (readMapped([](void* context) {
-        auto& g = *static_cast<Glance*>(context);
-        g.busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(g.m + 32), __ATOMIC_ACQUIRE);
-        g.counter = __atomic_load_n(reinterpret_cast<const uint64_t*>(g.m + 24), __ATOMIC_ACQUIRE);
-      }, &g)) {
-    counter = g.counter;
-    busy = g.busy;
+  // Two guarded loads, a call each: a reader that finds its pages current pays for nothing else.
+  if (loadMapped(reinterpret_cast<const uint32_t*>(m + 32), busy) &&
+      loadMapped(reinterpret_cast<const uint64_t*>(m + 24), counter))
     return true;
-  }
   forgetMapping();
   return false;
 }

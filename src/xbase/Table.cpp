@@ -1327,6 +1327,18 @@ bool Table::loadHeadCount(std::uint32_t& count) {
 // The date and the count, the count stored last and whole: a reader of the mapping never sees it torn.
 bool Table::storeHeadCount(std::uint32_t count) {
   if (!head_.data() || readOnly_) return false;
+  // The date changes once a day: read with the version byte as one number, it is mostly as it was, and
+  // the count alone is stored.
+  std::uint32_t front = 0;
+  if (!loadMapped(reinterpret_cast<const std::uint32_t*>(head_.data()), front)) {
+    head_.drop();
+    return false;
+  }
+  if (std::memcmp(reinterpret_cast<const char*>(&front) + 1, today_, 3) == 0) {
+    if (storeMapped(reinterpret_cast<std::uint32_t*>(head_.data() + 4), count)) return true;
+    head_.drop();
+    return false;
+  }
   struct Store {
     char* head;
     const char* today;
