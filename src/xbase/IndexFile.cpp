@@ -939,8 +939,12 @@ void IndexFile::flushDirty() {
   if (!stores_.empty()) {
     const bool stored = readMapped(
         [](void* context) {
-          for (const MappedStore& s : *static_cast<const std::vector<MappedStore>*>(context))
-            std::memcpy(s.at, s.from, s.n);
+          // A page header, or an inner page's count: copies of a size known here, without a call.
+          for (const MappedStore& s : *static_cast<const std::vector<MappedStore>*>(context)) {
+            if (s.n == kPageHeader) std::memcpy(s.at, s.from, kPageHeader);
+            else if (s.n == 4) std::memcpy(s.at, s.from, 4);
+            else std::memcpy(s.at, s.from, s.n);
+          }
         },
         &stores_);
     stores_.clear();

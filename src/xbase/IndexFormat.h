@@ -125,10 +125,16 @@ inline uint16_t pageCheck(const uint8_t* d, uint32_t esz, CheckLanes* keep = nul
 // The seed a page header gives its check (as pageCheck takes it), the check bytes counted as zeros.
 inline constexpr uint64_t kLaneSeed = 0x9e3779b97f4a7c15ull;
 inline uint64_t headerSeed(const uint8_t* d) {
+  // checkBytes of sixteen bytes: no whole block, the tail block the two words and two zero words.
   uint8_t head[kPageHeader];
   __builtin_memcpy(head, d, kPageHeader);
   head[kCheckAt] = head[kCheckAt + 1] = 0;
-  return checkBytes(head, kPageHeader, 0x4e5358);
+  uint64_t w0, w1;
+  __builtin_memcpy(&w0, head, 8);
+  __builtin_memcpy(&w1, head + 8, 8);
+  constexpr uint64_t seed = 0x4e5358;
+  CheckLanes s{{seed + w0, (seed ^ kLaneSeed) + w1, 1, 2}, {seed + w0, (seed ^ kLaneSeed) + w1, 1, 2}};
+  return checkFinish(s, kPageHeader);
 }
 
 // The check of page `d` changed from the page whose sums `s` holds (they come out holding those of `d`):
@@ -155,16 +161,19 @@ inline bool recheckWindow(const uint8_t* d, const uint8_t* head, const uint8_t* 
   if (lo < hi && lo < oldLen &&
       (kPageHeader + lo < wasAt || kPageHeader + std::min((hi + 7) & ~size_t(7), (oldLen + 7) & ~size_t(7)) > wasTo))
     return false;
+  // The sums in locals: stores through `s` could otherwise be taken to change the page's bytes.
+  uint64_t a[4], b[4];
+  for (int l = 0; l < 4; ++l) a[l] = s.a[l], b[l] = s.b[l];
   const uint64_t blocks = len / 32, moreBlocks = blocks - uint64_t(oldLen / 32);  // modulo 2^64, as the sums
   if (moreBlocks != 0)
-    for (int l = 0; l < 4; ++l) s.b[l] += moreBlocks * s.a[l];
+    for (int l = 0; l < 4; ++l) b[l] += moreBlocks * a[l];
   if (__builtin_memcmp(head, d, kCheckAt) != 0 ||
       __builtin_memcmp(head + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) != 0) {
     const uint64_t oldSeed = headerSeed(head), seed = headerSeed(d);
     const uint64_t seedDelta[2] = {seed - oldSeed, (seed ^ kLaneSeed) - (oldSeed ^ kLaneSeed)};
     for (int l = 0; l < 2; ++l) {
-      s.a[l] += seedDelta[l];
-      s.b[l] += seedDelta[l] * (blocks + 1);
+      a[l] += seedDelta[l];
+      b[l] += seedDelta[l] * (blocks + 1);
     }
   }
   // Whole words are read: `d` is a page, and `was` holds every word it holds a byte of.
@@ -180,9 +189,10 @@ inline bool recheckWindow(const uint8_t* d, const uint8_t* head, const uint8_t* 
       if (oldLen - o < 8) v &= (uint64_t(1) << (8 * (oldLen - o))) - 1;
     }
     const uint64_t delta = w - v;
-    s.a[(o % 32) / 8] += delta;
-    s.b[(o % 32) / 8] += delta * (blocks - o / 32 + 1);
+    a[(o % 32) / 8] += delta;
+    b[(o % 32) / 8] += delta * (blocks - o / 32 + 1);
   }
+  for (int l = 0; l < 4; ++l) s.a[l] = a[l], s.b[l] = b[l];
   check = foldCheck(checkFinish(s, len));
   return true;
 }
