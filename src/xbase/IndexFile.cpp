@@ -208,11 +208,12 @@ void IndexFile::forgetMapping() {
 // The update flag, then the change counter: a writer steps the counter before it clears the flag, so a
 // cleared flag seen here means the counter read next is at least that writer's.
 bool IndexFile::glanceMapped(uint64_t& counter, uint32_t& busy) {
-  uint8_t* m = mapping();
+  // The header lies in any mapping there is: a reader that finds its pages current pays for one guarded
+  // load of the two numbers and nothing else.
+  uint8_t* m = map_.data() && !mapRefused_ ? reinterpret_cast<uint8_t*>(map_.data()) : mapping();
   if (!m) return false;
-  // Two guarded loads, a call each: a reader that finds its pages current pays for nothing else.
-  if (loadMapped(reinterpret_cast<const uint32_t*>(m + 32), busy) &&
-      loadMapped(reinterpret_cast<const uint64_t*>(m + 24), counter))
+  if (loadMappedPair(reinterpret_cast<const uint32_t*>(m + 32), busy, reinterpret_cast<const uint64_t*>(m + 24),
+                     counter))
     return true;
   forgetMapping();
   return false;

@@ -26,18 +26,20 @@ extern "C" {
 bool xbMappedLoad32(const void* at, std::uint32_t* value);
 bool xbMappedLoad64(const void* at, std::uint64_t* value);
 bool xbMappedStore32(void* at, std::uint32_t value);
+bool xbMappedLoadPair(const void* first, std::uint32_t* a, const void* second, std::uint64_t* b);
 extern const char xbMappedMovesBegin[], xbMappedMovesEnd[], xbMappedMovesFault[];
 }
 asm(R"(
   .text
   .p2align 4
   .globl xbMappedMovesBegin, xbMappedMovesEnd, xbMappedMovesFault
-  .globl xbMappedLoad32, xbMappedLoad64, xbMappedStore32
+  .globl xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedLoadPair
   .hidden xbMappedMovesBegin, xbMappedMovesEnd, xbMappedMovesFault
-  .hidden xbMappedLoad32, xbMappedLoad64, xbMappedStore32
+  .hidden xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedLoadPair
   .type xbMappedLoad32, @function
   .type xbMappedLoad64, @function
   .type xbMappedStore32, @function
+  .type xbMappedLoadPair, @function
 xbMappedMovesBegin:
 xbMappedLoad32:
   movl (%rdi), %eax
@@ -53,13 +55,21 @@ xbMappedStore32:
   movl %esi, (%rdi)
   movl $1, %eax
   ret
+xbMappedLoadPair:
+  movl (%rdi), %eax
+  movl %eax, (%rsi)
+  movq (%rdx), %rax
+  movq %rax, (%rcx)
+  movl $1, %eax
+  ret
 xbMappedMovesEnd:
 xbMappedMovesFault:
   xorl %eax, %eax
   ret
   .size xbMappedLoad32, xbMappedLoad64 - xbMappedLoad32
   .size xbMappedLoad64, xbMappedStore32 - xbMappedLoad64
-  .size xbMappedStore32, xbMappedMovesEnd - xbMappedStore32
+  .size xbMappedStore32, xbMappedLoadPair - xbMappedStore32
+  .size xbMappedLoadPair, xbMappedMovesEnd - xbMappedLoadPair
 )");
 #endif
 
@@ -297,7 +307,28 @@ bool storeMapped(std::uint32_t* at, std::uint32_t value) {
   catchBus();
   return xbMappedStore32(at, value);
 }
+bool loadMappedPair(const std::uint32_t* first, std::uint32_t& a, const std::uint64_t* second, std::uint64_t& b) {
+  catchBus();
+  return xbMappedLoadPair(first, &a, second, &b);
+}
 #else
+bool loadMappedPair(const std::uint32_t* first, std::uint32_t& a, const std::uint64_t* second, std::uint64_t& b) {
+  struct Pair {
+    const std::uint32_t* first;
+    const std::uint64_t* second;
+    std::uint32_t a;
+    std::uint64_t b;
+  } c{first, second, 0, 0};
+  if (!readMapped([](void* context) {
+        auto& c = *static_cast<Pair*>(context);
+        c.a = __atomic_load_n(c.first, __ATOMIC_ACQUIRE);
+        c.b = __atomic_load_n(c.second, __ATOMIC_ACQUIRE);
+      }, &c))
+    return false;
+  a = c.a;
+  b = c.b;
+  return true;
+}
 bool loadMapped(const std::uint32_t* at, std::uint32_t& value) { return loadNumber(at, value); }
 bool loadMapped(const std::uint64_t* at, std::uint64_t& value) { return loadNumber(at, value); }
 bool storeMapped(std::uint32_t* at, std::uint32_t value) { return storeNumber(at, value); }

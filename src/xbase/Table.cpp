@@ -557,8 +557,8 @@ char* Table::spanRecord(std::uint32_t recno, bool load) {
   return spanData_ + std::size_t(recno - spanFrom_) * header_.recordLength;
 }
 
+// Asked by readRecord alone, once it found the row in none of the jump caches.
 const char* Table::jumpRecord(std::uint32_t recno) {
-  if (char* p = cachedJumpRecord(recno)) return p;
   if (char* p = spanRecord(recno, true)) return p;
   if (indexOrder_) {
     IndexOrder::ReadAhead& a = indexOrder_->readAhead();
