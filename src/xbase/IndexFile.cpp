@@ -574,6 +574,22 @@ void IndexFile::releaseUnsynced() {
   if (lock) setLock(F_UNLCK);
 }
 
+// The check of the header's page numbers (the page count, the free list and the trees' tops at `tops`),
+// kept with the numbers it was computed of: an update's reading of the header and its two writes of it
+// mostly check the same numbers, as an update that adds no page and moves no top leaves them.
+uint64_t IndexFile::numbersCheck(const uint8_t* tops) {
+  const size_t n = 8 * tags_.size();
+  if (checkedOf_.size() == n + 8 && get32(checkedOf_.data()) == pageCount_ && get32(checkedOf_.data() + 4) == freeHead_ &&
+      std::memcmp(checkedOf_.data() + 8, tops, n) == 0)
+    return checked_;
+  checkedOf_.resize(n + 8);
+  put32(checkedOf_.data(), pageCount_);
+  put32(checkedOf_.data() + 4, freeHead_);
+  std::memcpy(checkedOf_.data() + 8, tops, n);
+  checked_ = headerCheck(pageCount_, freeHead_, tops, tags_.size());
+  return checked_;
+}
+
 bool IndexFile::readHeader() {
   uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
@@ -589,8 +605,7 @@ bool IndexFile::readHeader() {
   freeHead_ = get32(buf + 36);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) tags_[i].root[w] = get32(buf + kFixedHeader + 8 * i + 4 * w);
-  headerSealed_ = get64(buf + kFixedHeader + 8 * tags_.size()) ==
-                  headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size());
+  headerSealed_ = get64(buf + kFixedHeader + 8 * tags_.size()) == numbersCheck(buf + kFixedHeader);
   if (headerSealed_) filePages_ = std::max(filePages_, pageCount_);
   return get32(buf + 32) == 0;
 }
@@ -605,7 +620,7 @@ void IndexFile::writeFixedHeader() {
   put32(buf + 36, freeHead_);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
-  put64(buf + kFixedHeader + 8 * tags_.size(), headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size()));
+  put64(buf + kFixedHeader + 8 * tags_.size(), numbersCheck(buf + kFixedHeader));
   put32(buf + 32, busy);
   if (!writeMappedHeader(buf, len)) pwriteAll(fd_, buf, len, 0, path_);
   std::memcpy(fixed_, buf, kFixedHeader);
