@@ -1051,12 +1051,50 @@ std::uint32_t Table::countVisibleRows() {
       }
       r = kept + 1;
     }
+    // A count that reads every row with pread takes the filter's pieces out of each chunk as it goes, a
+    // copy of bytes just read: the counts after it read the pieces alone while the file's stamp stands,
+    // where they faulted in every page of the mapping first (several times the cost of the reading) and
+    // then went over it again to take the pieces. The stamp at rest before the reading and the same after
+    // it says no byte changed meanwhile.
+    const auto [pieceFrom, pieceTo] = filterBytes_;
+    std::size_t packWidth = pieceTo > pieceFrom ? std::size_t(pieceTo - pieceFrom) : 0;
+    FileStamp before;
+    bool settled = false;
+    if (r != 1 || !filterInPlace_ || !stampsKept_ || cipher_ || end == 0 || 2 * (packWidth + 1) > len ||
+        std::size_t(end) * (packWidth + 1) > kKeptPiecesBytes || !stampOf(fd_, before, settled) || !settled)
+      packWidth = 0;
+    if (packWidth != 0) {
+      try {
+        kept_.bytes.reserve(std::size_t(end) * (packWidth + 1));
+        kept_.rows = 0;
+      } catch (const std::bad_alloc&) {
+        packWidth = 0;  // no room for them: the counts read the rows
+      }
+    }
     while (r <= end) {
       const std::uint32_t rows = std::min(chunk, end - r + 1);
       RowsAt at = RowsAt::Chunk;
       const char* rec = rowsForLook(r, rows, filterBytes_, filterInPlace_, at);
       if (!countPassing(rec, rows, at, n)) continue;  // cut under the mapping: read again with pread
+      if (packWidth != 0 && at != RowsAt::Chunk) packWidth = 0;
+      if (packWidth != 0) {
+        char* to = reinterpret_cast<char*>(kept_.bytes.data()) + std::size_t(r - 1) * (packWidth + 1);
+        for (std::uint32_t i = 0; i < rows; ++i, to += packWidth + 1) {
+          to[0] = rec[std::size_t(i) * len];
+          std::memcpy(to + 1, rec + std::size_t(i) * len + std::size_t(pieceFrom), packWidth);
+        }
+      }
       r += rows;
+    }
+    if (packWidth != 0) {
+      FileStamp after;
+      bool still = false;
+      if (stampOf(fd_, after, still) && after == before) {
+        kept_.span = filterBytes_;
+        kept_.stamp = before;
+        kept_.lookedStamp = before;
+        kept_.rows = end;
+      }
     }
     // The chunk read last is not kept for a walk: it would stand for rows the walk has not reached.
     cacheFirst_ = cacheN_ = 0;
