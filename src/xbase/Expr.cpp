@@ -116,12 +116,89 @@ int comparePadded(std::string_view l, std::string_view r) {
   return 0;
 }
 
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  std::size_t n = s.size();
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (n >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
+    const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) ^ 0xFFFFu;
+    // The last byte that is not a blank ends the text: no byte-by-byte walk back to it.
+    if (other != 0) return s.substr(0, n - 16 + static_cast<std::size_t>(std::bit_width(other)));
+    n -= 16;
+  }
+#endif
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
+
+// True when the needle occurs in `hay` starting on a character boundary, so that a search never matches
+// the second byte of one double-byte character joined to the first byte of the next. `find(from)` gives
+// the next raw occurrence.
+template <class Find>
+bool containsWhole(std::string_view hay, Find find) {
+  std::size_t boundary = 0;
+  for (std::size_t from = 0;;) {
+    std::size_t pos = find(from);
+    if (pos == std::string_view::npos) return false;
+    while (boundary < pos) boundary += codec::isLeadByte(static_cast<unsigned char>(hay[boundary])) ? 2 : 1;
+    if (boundary == pos) return true;
+    from = pos + 1;
+  }
+}
+
 // A constant search text for "<text>" $ FIELD over many rows. Candidates are the places where both the
 // first and the last byte of the text match, found eight places at a time in a machine word; each
 // candidate is then compared in full.
 class NeedleSearch {
 public:
-  explicit NeedleSearch(std::string needle) : needle_(std::move(needle)) {}
+  explicit NeedleSearch(std::string needle) : needle_(std::move(needle)) {
+    const std::size_t m = needle_.size();
+    const std::size_t at[kProbes] = {0, m > 1 ? std::size_t(1) : 0, m / 2, m > 1 ? m - 2 : 0, m - 1};
+    for (int k = 0; k < kProbes; ++k) {
+      probeAt_[k] = at[k];
+#if defined(__SSE2__)
+      probe_[k] = _mm_set1_epi8(needle_[at[k]]);
+#endif
+    }
+  }
+
+  // Whether the needle lies in the field's `width` bytes starting on a character boundary. A field of
+  // sixteen bytes or more is tested sixteen places at a time by loads that stay within its bytes (the
+  // last load of a probe is moved back to end at the field's end, its mask shifted to match), so a scan
+  // pays a few instructions a row and never reads past the field, nor past a mapping's last row. The
+  // trailing blanks need no trimming: a needle not ending in a blank cannot end in them.
+  bool inField(const char* field, std::size_t width) const {
+    const std::size_t m = needle_.size();
+    if (width < m) return false;
+#if defined(__SSE2__)
+    if (width >= 16) {
+      const std::size_t starts = width - m + 1;
+      std::size_t boundary = 0;
+      for (std::size_t p = 0; p < starts; p += 16) {
+        const std::size_t count = std::min<std::size_t>(16, starts - p);
+        unsigned candidates = count == 16 ? 0xFFFFu : (1u << count) - 1;
+        for (int k = 0; k < kProbes && candidates; ++k) {
+          const std::size_t want = p + probeAt_[k], at = std::min(want, width - 16);
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + at));
+          candidates &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, probe_[k]))) >> (want - at);
+        }
+        while (candidates) {
+          const std::size_t pos = p + static_cast<std::size_t>(std::countr_zero(candidates));
+          if (samePrefix(field + pos, needle_.data(), m)) {
+            while (boundary < pos) boundary += codec::isLeadByte(static_cast<unsigned char>(field[boundary])) ? 2 : 1;
+            if (boundary == pos) return true;
+          }
+          candidates &= candidates - 1;
+        }
+      }
+      return false;
+    }
+#endif
+    std::string_view hay(field, width);
+    if (skipsTrailingBlanks()) hay = withoutTrailingBlanks(hay);
+    return containsWhole(hay, [&](std::size_t from) { return find(hay, from); });
+  }
 
   // First place at or after `from` where the needle occurs, or npos. The needle is not empty.
   std::size_t find(std::string_view hay, std::size_t from) const {
@@ -186,39 +263,14 @@ public:
   bool skipsTrailingBlanks() const { return needle_.back() != ' '; }
 
 private:
+  // The needle's bytes a place must match to be compared whole: its first two, middle and last two.
+  static constexpr int kProbes = 5;
   std::string needle_;
-};
-
-std::string_view withoutTrailingBlanks(std::string_view s) {
-  std::size_t n = s.size();
+  std::size_t probeAt_[kProbes];
 #if defined(__SSE2__)
-  const __m128i blanks = _mm_set1_epi8(' ');
-  while (n >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
-    const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) ^ 0xFFFFu;
-    // The last byte that is not a blank ends the text: no byte-by-byte walk back to it.
-    if (other != 0) return s.substr(0, n - 16 + static_cast<std::size_t>(std::bit_width(other)));
-    n -= 16;
-  }
+  __m128i probe_[kProbes];
 #endif
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
-
-// True when the needle occurs in `hay` starting on a character boundary, so that a search never matches
-// the second byte of one double-byte character joined to the first byte of the next. `find(from)` gives
-// the next raw occurrence.
-template <class Find>
-bool containsWhole(std::string_view hay, Find find) {
-  std::size_t boundary = 0;
-  for (std::size_t from = 0;;) {
-    std::size_t pos = find(from);
-    if (pos == std::string_view::npos) return false;
-    while (boundary < pos) boundary += codec::isLeadByte(static_cast<unsigned char>(hay[boundary])) ? 2 : 1;
-    if (boundary == pos) return true;
-    from = pos + 1;
-  }
-}
+};
 
 bool containsWhole(std::string_view hay, std::string_view needle) {
   if (needle.empty()) return true;
@@ -247,9 +299,7 @@ void formatNumber(double v, int len, int dec, std::string& out) {
 
 // A constant text searched for in a field, read where it lies in the record.
 bool containsInField(const NeedleSearch& search, const char* field, std::size_t width) {
-  std::string_view hay(field, width);
-  if (search.skipsTrailingBlanks()) hay = withoutTrailingBlanks(hay);
-  return containsWhole(hay, [&](std::size_t from) { return search.find(hay, from); });
+  return search.inField(field, width);
 }
 
 }  // namespace
@@ -272,6 +322,9 @@ struct Expr::Impl {
   std::vector<Node> nodes;
   int root = -1;
   std::vector<FlatAtom> flat;  // empty: the root is not logical
+  // The filter is one search of a constant text in a field (the search box's filter): a scan runs that
+  // search alone on every row, without the loop over the clauses.
+  const NeedleSearch* soleSearch = nullptr;
   std::pair<int, int> fieldBytes{0, 0};
 
   std::string_view str(int i, const char* rec) const;
@@ -336,6 +389,8 @@ void Expr::Impl::flatten() {
     }
     flat.back().endsClause = true;
   }
+  if (flat.size() == 1 && flat[0].kind == FlatAtom::Kind::FieldContains && !flat[0].negate)
+    soleSearch = nodes[static_cast<std::size_t>(flat[0].node)].search.get();
 }
 
 bool Expr::Impl::flatTest(const char* rec, std::ptrdiff_t shift) const {
@@ -1039,33 +1094,50 @@ std::string Expr::key(const char* record) const {
   return out;
 }
 
+namespace {
+
+// Of n records `stride` bytes apart, the index of the first that `passes` (n when none). With `ahead`, the
+// bytes [lead, tail] of each record are fetched that many records early: the rows of a wide table lie
+// further apart than the hardware looks, and only the lines the filter reads are fetched, since a scan is
+// bound by memory. Pieces side by side need none: the hardware fetches them ahead by itself.
+template <class Passes>
+std::uint32_t firstOf(const char* first, std::size_t stride, std::uint32_t n, std::uint32_t ahead, std::size_t lead,
+                      std::size_t tail, Passes passes) {
+  const char* rec = first;
+  std::uint32_t i = 0;
+  if (ahead != 0)
+    for (; i + ahead < n; ++i, rec += stride) {
+      const char* next = rec + ahead * stride;
+      const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(next + tail);
+      for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(next + lead) & ~std::uintptr_t(63); at <= last; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(at));
+      if (passes(rec)) return i;
+    }
+  for (; i < n; ++i, rec += stride)
+    if (passes(rec)) return i;
+  return n;
+}
+
+}  // namespace
+
 std::uint32_t Expr::firstPassing(const char* first, std::size_t stride, std::uint32_t n, std::ptrdiff_t shift) const {
   if (impl_->nodes[static_cast<std::size_t>(impl_->root)].type != Type::Bool)
     throw Error("조건식의 결과가 참/거짓이 아닙니다. 식: " + impl_->text);
-  if (shift != 0) {
-    // Pieces side by side: the hardware fetches them ahead by itself.
-    const char* rec = first;
-    for (std::uint32_t i = 0; i < n; ++i, rec += stride)
-      if (impl_->flatTest(rec, shift)) return i;
-    return n;
-  }
-  // Records are fetched some way ahead: the rows of a wide table lie further apart than the hardware looks,
-  // and only the lines the filter reads are fetched, since a scan is bound by memory.
   constexpr std::uint32_t kAhead = 16;
   const auto [from, to] = impl_->fieldBytes;
   const std::size_t lead = static_cast<std::size_t>(from < to ? from : 0);
   const std::size_t tail = static_cast<std::size_t>(from < to ? to - 1 : 0);
-  const char* rec = first;
-  for (std::uint32_t i = 0; i < n; ++i, rec += stride) {
-    if (n - i > kAhead) {
-      const char* ahead = rec + kAhead * stride;
-      const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(ahead + tail);
-      for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead + lead) & ~std::uintptr_t(63); at <= last; at += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(at));
-    }
-    if (impl_->flatTest(rec)) return i;
+  const std::uint32_t ahead = shift != 0 ? 0 : kAhead;
+  if (const NeedleSearch* search = impl_->soleSearch) {
+    const Impl::FlatAtom& a = impl_->flat.front();
+    const std::ptrdiff_t at = a.offset - shift;
+    const std::size_t width = static_cast<std::size_t>(a.width);
+    return firstOf(first, stride, n, ahead, lead, tail,
+                   [search, at, width](const char* rec) { return search->inField(rec + at, width); });
   }
-  return n;
+  const Impl& impl = *impl_;
+  return firstOf(first, stride, n, ahead, lead, tail,
+                 [&impl, shift](const char* rec) { return impl.flatTest(rec, shift); });
 }
 
 std::vector<std::pair<int, int>> Expr::fieldPieces() const {

@@ -213,6 +213,7 @@ private:
   void unlockRead();
   // Reads the fixed header under the lock; false when it says a writer was interrupted.
   bool readHeader();
+  uint64_t numbersCheck(const uint8_t* tops);
   // Whether the trees' roots and the pages just below them agree with the header and each other.
   bool structureSound();
   // With the write lock held: a header saying interrupted, or unsound trees, are built afresh.
@@ -303,6 +304,8 @@ private:
   uint64_t sizeSeen_ = 0, heldSeen_ = 0;  // the file's size and blocks held, as reserveRoom last looked
   short lockType_ = 0;
   uint64_t counter_ = 0;        // change counter as last read
+  std::vector<uint8_t> checkedOf_;  // the page numbers checked last (numbersCheck), and their check
+  uint64_t checked_ = 0;
   uint64_t generation_ = 1;     // steps whenever cached positions may be stale
   uint32_t headerPages_ = 1;
   uint32_t pageCount_ = 0;

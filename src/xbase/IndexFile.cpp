@@ -208,23 +208,13 @@ void IndexFile::forgetMapping() {
 // The update flag, then the change counter: a writer steps the counter before it clears the flag, so a
 // cleared flag seen here means the counter read next is at least that writer's.
 bool IndexFile::glanceMapped(uint64_t& counter, uint32_t& busy) {
-  uint8_t* m = mapping();
+  // The header lies in any mapping there is: a reader that finds its pages current pays for one guarded
+  // load of the two numbers and nothing else.
+  uint8_t* m = map_.data() && !mapRefused_ ? reinterpret_cast<uint8_t*>(map_.data()) : mapping();
   if (!m) return false;
-  struct Glance {
-    const uint8_t* m;
-    uint64_t counter;
-    uint32_t busy;
-  } g{m, 0, 0};
-  // Both under one guard: a reader that finds its pages current pays for nothing else.
-  if (readMapped([](void* context) {
-        auto& g = *static_cast<Glance*>(context);
-        g.busy = __atomic_load_n(reinterpret_cast<const uint32_t*>(g.m + 32), __ATOMIC_ACQUIRE);
-        g.counter = __atomic_load_n(reinterpret_cast<const uint64_t*>(g.m + 24), __ATOMIC_ACQUIRE);
-      }, &g)) {
-    counter = g.counter;
-    busy = g.busy;
+  if (loadMappedPair(reinterpret_cast<const uint32_t*>(m + 32), busy, reinterpret_cast<const uint64_t*>(m + 24),
+                     counter))
     return true;
-  }
   forgetMapping();
   return false;
 }
@@ -584,6 +574,22 @@ void IndexFile::releaseUnsynced() {
   if (lock) setLock(F_UNLCK);
 }
 
+// The check of the header's page numbers (the page count, the free list and the trees' tops at `tops`),
+// kept with the numbers it was computed of: an update's reading of the header and its two writes of it
+// mostly check the same numbers, as an update that adds no page and moves no top leaves them.
+uint64_t IndexFile::numbersCheck(const uint8_t* tops) {
+  const size_t n = 8 * tags_.size();
+  if (checkedOf_.size() == n + 8 && get32(checkedOf_.data()) == pageCount_ && get32(checkedOf_.data() + 4) == freeHead_ &&
+      std::memcmp(checkedOf_.data() + 8, tops, n) == 0)
+    return checked_;
+  checkedOf_.resize(n + 8);
+  put32(checkedOf_.data(), pageCount_);
+  put32(checkedOf_.data() + 4, freeHead_);
+  std::memcpy(checkedOf_.data() + 8, tops, n);
+  checked_ = headerCheck(pageCount_, freeHead_, tops, tags_.size());
+  return checked_;
+}
+
 bool IndexFile::readHeader() {
   uint8_t buf[kFixedHeader + 8 * kMaxTags + 8];
   size_t len = kFixedHeader + 8 * tags_.size() + 8;
@@ -599,8 +605,7 @@ bool IndexFile::readHeader() {
   freeHead_ = get32(buf + 36);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) tags_[i].root[w] = get32(buf + kFixedHeader + 8 * i + 4 * w);
-  headerSealed_ = get64(buf + kFixedHeader + 8 * tags_.size()) ==
-                  headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size());
+  headerSealed_ = get64(buf + kFixedHeader + 8 * tags_.size()) == numbersCheck(buf + kFixedHeader);
   if (headerSealed_) filePages_ = std::max(filePages_, pageCount_);
   return get32(buf + 32) == 0;
 }
@@ -615,7 +620,7 @@ void IndexFile::writeFixedHeader() {
   put32(buf + 36, freeHead_);
   for (size_t i = 0; i < tags_.size(); ++i)
     for (int w = 0; w < 2; ++w) put32(buf + kFixedHeader + 8 * i + 4 * w, tags_[i].root[w]);
-  put64(buf + kFixedHeader + 8 * tags_.size(), headerCheck(pageCount_, freeHead_, buf + kFixedHeader, tags_.size()));
+  put64(buf + kFixedHeader + 8 * tags_.size(), numbersCheck(buf + kFixedHeader));
   put32(buf + 32, busy);
   if (!writeMappedHeader(buf, len)) pwriteAll(fd_, buf, len, 0, path_);
   std::memcpy(fixed_, buf, kFixedHeader);
@@ -908,14 +913,15 @@ void IndexFile::flushDirty() {
     uint8_t* d = pg.d;
     const size_t tag = get16(d + 4) / 2u;
     const uint32_t esz = d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz;
-    // A few bytes changed under a header as it was (an inner page's count on every insert below it): the
-    // check follows from the sums of the page as the file still holds it (the bytes kept by touch), not
-    // from all its bytes again.
+    // A few bytes changed (an inner page's count on every insert below it, an entry added at a leaf's end
+    // and the count in its header): the check follows from the sums of the page as the file still holds it
+    // (the bytes and header kept by touch), not from all its bytes again.
+    uint16_t check = 0;
     const bool few = pg.sumsKnown && pg.wasTo > pg.wasFrom && pg.dirtyFrom >= pg.wasFrom && pg.dirtyTo <= pg.wasTo &&
-                     std::memcmp(pg.wasHead, d, kCheckAt) == 0 &&
-                     std::memcmp(pg.wasHead + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) == 0;
+                     recheckWindow(d, pg.wasHead, pg.was, pg.wasFrom, pg.wasTo, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums,
+                                   check);
     if (few) {
-      putCheck(d, recheckWindow(d, pg.was, pg.wasFrom, pg.dirtyFrom, pg.dirtyTo, esz, pg.sums));
+      putCheck(d, check);
       assert(pageSealed(d, esz));
     } else {
       sealPage(d, esz, &pg.sums);
@@ -949,8 +955,12 @@ void IndexFile::flushDirty() {
   if (!stores_.empty()) {
     const bool stored = readMapped(
         [](void* context) {
-          for (const MappedStore& s : *static_cast<const std::vector<MappedStore>*>(context))
-            std::memcpy(s.at, s.from, s.n);
+          // A page header, or an inner page's count: copies of a size known here, without a call.
+          for (const MappedStore& s : *static_cast<const std::vector<MappedStore>*>(context)) {
+            if (s.n == kPageHeader) std::memcpy(s.at, s.from, kPageHeader);
+            else if (s.n == 4) std::memcpy(s.at, s.from, 4);
+            else std::memcpy(s.at, s.from, s.n);
+          }
         },
         &stores_);
     stores_.clear();

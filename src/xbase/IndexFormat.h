@@ -122,30 +122,86 @@ inline uint16_t pageCheck(const uint8_t* d, uint32_t esz, CheckLanes* keep = nul
   return foldCheck(checkFinish(s, used - kPageHeader));
 }
 
-// The check of page `d` whose bytes [from, to) past the header changed from those of `was`, the header (so
-// the bytes used) as it was: `s` holds the sums of `was` and comes out holding those of `d`. Each 8-byte
-// word of a lane goes into its `a` once and into its `b` once for every block from its own to the last,
-// the zero-padded tail block included.
-// `was` holds the old bytes from page offset `wasAt` on (8-aligned past the header, at most `from`), through
-// the 8-byte word that holds byte `to` - 1: a page's few changed bytes need not be kept with all the others.
-inline uint16_t recheckWindow(const uint8_t* d, const uint8_t* was, size_t wasAt, size_t from, size_t to,
-                              uint32_t esz, CheckLanes& s) {
-  const size_t len = usedBytes(d, esz) - kPageHeader, blocks = len / 32;
-  const uint8_t* now = d + kPageHeader;
-  for (size_t o = (from - kPageHeader) & ~size_t(7); o < to - kPageHeader && o < len; o += 8) {
-    uint64_t w = 0, v = 0;  // bytes past the used ones count as zeros, as in the tail block
-    const size_t k = len - o < 8 ? len - o : 8;
-    __builtin_memcpy(&w, now + o, k);
-    __builtin_memcpy(&v, was + (kPageHeader + o - wasAt), k);
-    const uint64_t delta = w - v;
-    s.a[(o % 32) / 8] += delta;
-    s.b[(o % 32) / 8] += delta * uint64_t(blocks - o / 32 + 1);
-  }
-  return foldCheck(checkFinish(s, len));
+// The seed a page header gives its check (as pageCheck takes it), the check bytes counted as zeros.
+inline constexpr uint64_t kLaneSeed = 0x9e3779b97f4a7c15ull;
+inline uint64_t headerSeed(const uint8_t* d) {
+  // checkBytes of sixteen bytes: no whole block, the tail block the two words and two zero words.
+  uint8_t head[kPageHeader];
+  __builtin_memcpy(head, d, kPageHeader);
+  head[kCheckAt] = head[kCheckAt + 1] = 0;
+  uint64_t w0, w1;
+  __builtin_memcpy(&w0, head, 8);
+  __builtin_memcpy(&w1, head + 8, 8);
+  constexpr uint64_t seed = 0x4e5358;
+  CheckLanes s{{seed + w0, (seed ^ kLaneSeed) + w1, 1, 2}, {seed + w0, (seed ^ kLaneSeed) + w1, 1, 2}};
+  return checkFinish(s, kPageHeader);
 }
 
+// The check of page `d` changed from the page whose sums `s` holds (they come out holding those of `d`):
+// `head` is that page's header, `was` its bytes from page offset `wasAt` (8-aligned past the header) up to
+// `wasTo`. Past the header only the bytes [from, to) changed, and those an entry added at or taken from
+// the end brings into or out of the used length (the count in the header says it). Each 8-byte word of a
+// lane goes into its `a` once and into its `b` once for every block from its own to the last, the
+// zero-padded tail block included, so a block more or fewer adds to every `b` its `a` once more or less;
+// the header enters lanes 0 and 1 as the seed, once into `a` and once per block into `b`. An insert at a
+// leaf's end (every append in key order) changes the count and one entry: its check costs those bytes,
+// not the page's. False, `s` left as it was, when `was` lacks an old byte the change reaches, or the page
+// changed its kind or tree.
+inline bool recheckWindow(const uint8_t* d, const uint8_t* head, const uint8_t* was, size_t wasAt, size_t wasTo,
+                          size_t from, size_t to, uint32_t esz, CheckLanes& s, uint16_t& check) {
+  if (head[0] != d[0] || head[4] != d[4] || head[5] != d[5] || from < kPageHeader || to < from) return false;
+  const size_t oldLen = usedBytes(head, esz) - kPageHeader, len = usedBytes(d, esz) - kPageHeader;
+  size_t lo = from - kPageHeader, hi = to - kPageHeader;
+  if (oldLen != len) {
+    lo = std::min(lo, std::min(oldLen, len));
+    hi = std::max(hi, std::max(oldLen, len));
+  }
+  lo &= ~size_t(7);
+  hi = std::min(hi, std::max(oldLen, len));
+  if (lo < hi && lo < oldLen &&
+      (kPageHeader + lo < wasAt || kPageHeader + std::min((hi + 7) & ~size_t(7), (oldLen + 7) & ~size_t(7)) > wasTo))
+    return false;
+  // The sums in locals: stores through `s` could otherwise be taken to change the page's bytes.
+  uint64_t a[4], b[4];
+  for (int l = 0; l < 4; ++l) a[l] = s.a[l], b[l] = s.b[l];
+  const uint64_t blocks = len / 32, moreBlocks = blocks - uint64_t(oldLen / 32);  // modulo 2^64, as the sums
+  if (moreBlocks != 0)
+    for (int l = 0; l < 4; ++l) b[l] += moreBlocks * a[l];
+  if (__builtin_memcmp(head, d, kCheckAt) != 0 ||
+      __builtin_memcmp(head + kCheckAt + 2, d + kCheckAt + 2, kPageHeader - kCheckAt - 2) != 0) {
+    const uint64_t oldSeed = headerSeed(head), seed = headerSeed(d);
+    const uint64_t seedDelta[2] = {seed - oldSeed, (seed ^ kLaneSeed) - (oldSeed ^ kLaneSeed)};
+    for (int l = 0; l < 2; ++l) {
+      a[l] += seedDelta[l];
+      b[l] += seedDelta[l] * (blocks + 1);
+    }
+  }
+  // Whole words are read: `d` is a page, and `was` holds every word it holds a byte of.
+  const uint8_t* now = d + kPageHeader;
+  for (size_t o = lo; o < hi; o += 8) {
+    uint64_t w = 0, v = 0;  // bytes past the used ones count as zeros, as in the tail block
+    if (o < len) {
+      __builtin_memcpy(&w, now + o, 8);
+      if (len - o < 8) w &= (uint64_t(1) << (8 * (len - o))) - 1;
+    }
+    if (o < oldLen) {
+      __builtin_memcpy(&v, was + (kPageHeader + o - wasAt), 8);
+      if (oldLen - o < 8) v &= (uint64_t(1) << (8 * (oldLen - o))) - 1;
+    }
+    const uint64_t delta = w - v;
+    a[(o % 32) / 8] += delta;
+    b[(o % 32) / 8] += delta * (blocks - o / 32 + 1);
+  }
+  for (int l = 0; l < 4; ++l) s.a[l] = a[l], s.b[l] = b[l];
+  check = foldCheck(checkFinish(s, len));
+  return true;
+}
+
+// The same with the whole old page at `was`.
 inline uint16_t recheckPage(const uint8_t* d, const uint8_t* was, size_t from, size_t to, uint32_t esz, CheckLanes& s) {
-  return recheckWindow(d, was, 0, from, to, esz, s);
+  uint16_t check = 0;
+  recheckWindow(d, was, was, 0, IndexFile::kPageSize, from, to, esz, s, check);
+  return check;
 }
 
 inline void putCheck(uint8_t* d, uint16_t c) {

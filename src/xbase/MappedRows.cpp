@@ -9,10 +9,69 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
+#include <ucontext.h>
 
 namespace xb {
 
 namespace {
+
+#if defined(__x86_64__) && defined(__linux__)
+// One number read or stored by a single move of these few instructions: a fault on the move resumes at
+// their fault exit, which answers false (the handler moves the instruction pointer there). Nothing is saved
+// beforehand, so a guarded number costs a call where the jump buffer cost a hundred instructions, and every
+// post reads and stores a header number or two. A plain move is an acquiring load and a releasing store on
+// this machine, and the call keeps the compiler from moving memory accesses across it.
+#define XB_GUARDED_MOVES 1
+extern "C" {
+bool xbMappedLoad32(const void* at, std::uint32_t* value);
+bool xbMappedLoad64(const void* at, std::uint64_t* value);
+bool xbMappedStore32(void* at, std::uint32_t value);
+bool xbMappedLoadPair(const void* first, std::uint32_t* a, const void* second, std::uint64_t* b);
+extern const char xbMappedMovesBegin[], xbMappedMovesEnd[], xbMappedMovesFault[];
+}
+asm(R"(
+  .text
+  .p2align 4
+  .globl xbMappedMovesBegin, xbMappedMovesEnd, xbMappedMovesFault
+  .globl xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedLoadPair
+  .hidden xbMappedMovesBegin, xbMappedMovesEnd, xbMappedMovesFault
+  .hidden xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedLoadPair
+  .type xbMappedLoad32, @function
+  .type xbMappedLoad64, @function
+  .type xbMappedStore32, @function
+  .type xbMappedLoadPair, @function
+xbMappedMovesBegin:
+xbMappedLoad32:
+  movl (%rdi), %eax
+  movl %eax, (%rsi)
+  movl $1, %eax
+  ret
+xbMappedLoad64:
+  movq (%rdi), %rax
+  movq %rax, (%rsi)
+  movl $1, %eax
+  ret
+xbMappedStore32:
+  movl %esi, (%rdi)
+  movl $1, %eax
+  ret
+xbMappedLoadPair:
+  movl (%rdi), %eax
+  movl %eax, (%rsi)
+  movq (%rdx), %rax
+  movq %rax, (%rcx)
+  movl $1, %eax
+  ret
+xbMappedMovesEnd:
+xbMappedMovesFault:
+  xorl %eax, %eax
+  ret
+  .size xbMappedLoad32, xbMappedLoad64 - xbMappedLoad32
+  .size xbMappedLoad64, xbMappedStore32 - xbMappedLoad64
+  .size xbMappedStore32, xbMappedLoadPair - xbMappedStore32
+  .size xbMappedLoadPair, xbMappedMovesEnd - xbMappedLoadPair
+)");
+#endif
 
 // The copy under way on this thread, to go back to when its read meets a page past the file's end.
 // Initial-exec: the handler reads it without a call that could allocate.
@@ -20,6 +79,14 @@ __attribute__((tls_model("initial-exec"))) thread_local sigjmp_buf* tGuard = nul
 struct sigaction previousBus {};
 
 void onBus(int sig, siginfo_t* info, void* context) {
+#ifdef XB_GUARDED_MOVES
+  // A guarded move met the cut: it answers false from its fault exit.
+  greg_t& pc = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP];
+  if (pc >= reinterpret_cast<greg_t>(xbMappedMovesBegin) && pc < reinterpret_cast<greg_t>(xbMappedMovesEnd)) {
+    pc = reinterpret_cast<greg_t>(xbMappedMovesFault);
+    return;
+  }
+#endif
   if (sigjmp_buf* guard = tGuard) {
     tGuard = nullptr;
     siglongjmp(*guard, 1);
@@ -227,9 +294,45 @@ bool storeNumber(T* at, T value) {
 
 }  // namespace
 
+#ifdef XB_GUARDED_MOVES
+bool loadMapped(const std::uint32_t* at, std::uint32_t& value) {
+  catchBus();
+  return xbMappedLoad32(at, &value);
+}
+bool loadMapped(const std::uint64_t* at, std::uint64_t& value) {
+  catchBus();
+  return xbMappedLoad64(at, &value);
+}
+bool storeMapped(std::uint32_t* at, std::uint32_t value) {
+  catchBus();
+  return xbMappedStore32(at, value);
+}
+bool loadMappedPair(const std::uint32_t* first, std::uint32_t& a, const std::uint64_t* second, std::uint64_t& b) {
+  catchBus();
+  return xbMappedLoadPair(first, &a, second, &b);
+}
+#else
+bool loadMappedPair(const std::uint32_t* first, std::uint32_t& a, const std::uint64_t* second, std::uint64_t& b) {
+  struct Pair {
+    const std::uint32_t* first;
+    const std::uint64_t* second;
+    std::uint32_t a;
+    std::uint64_t b;
+  } c{first, second, 0, 0};
+  if (!readMapped([](void* context) {
+        auto& c = *static_cast<Pair*>(context);
+        c.a = __atomic_load_n(c.first, __ATOMIC_ACQUIRE);
+        c.b = __atomic_load_n(c.second, __ATOMIC_ACQUIRE);
+      }, &c))
+    return false;
+  a = c.a;
+  b = c.b;
+  return true;
+}
 bool loadMapped(const std::uint32_t* at, std::uint32_t& value) { return loadNumber(at, value); }
 bool loadMapped(const std::uint64_t* at, std::uint64_t& value) { return loadNumber(at, value); }
 bool storeMapped(std::uint32_t* at, std::uint32_t value) { return storeNumber(at, value); }
+#endif
 bool storeMapped(std::uint64_t* at, std::uint64_t value) { return storeNumber(at, value); }
 
 }  // namespace xb

@@ -81,6 +81,8 @@ bool loadMapped(const std::uint32_t* at, std::uint32_t& value);
 bool loadMapped(const std::uint64_t* at, std::uint64_t& value);
 bool storeMapped(std::uint32_t* at, std::uint32_t value);
 bool storeMapped(std::uint64_t* at, std::uint64_t value);
+// Two numbers, `first` read before `second`, under one guard.
+bool loadMappedPair(const std::uint32_t* first, std::uint32_t& a, const std::uint64_t* second, std::uint64_t& b);
 
 // Runs read(context), which reads a mapping and takes no memory, no lock and nothing else it would have to
 // give back; false when the file was cut under it. An exception out of `read` passes through.

@@ -417,10 +417,8 @@ int Table::indexOf(std::string_view name) const {
   return i;
 }
 
-const FieldDef& Table::field(int index) const {
-  if (index < 0 || index >= fieldCount())
-    throw Error("테이블 '" + name_ + "'에 " + std::to_string(index + 1) + "번째 필드가 없습니다.");
-  return header_.fields[static_cast<std::size_t>(index)];
+void Table::noField(int index) const {
+  throw Error("테이블 '" + name_ + "'에 " + std::to_string(index + 1) + "번째 필드가 없습니다.");
 }
 
 const FieldDef& Table::field(std::string_view name) const { return field(indexOf(name)); }
@@ -559,8 +557,8 @@ char* Table::spanRecord(std::uint32_t recno, bool load) {
   return spanData_ + std::size_t(recno - spanFrom_) * header_.recordLength;
 }
 
+// Asked by readRecord alone, once it found the row in none of the jump caches.
 const char* Table::jumpRecord(std::uint32_t recno) {
-  if (char* p = cachedJumpRecord(recno)) return p;
   if (char* p = spanRecord(recno, true)) return p;
   if (indexOrder_) {
     IndexOrder::ReadAhead& a = indexOrder_->readAhead();
@@ -1053,12 +1051,50 @@ std::uint32_t Table::countVisibleRows() {
       }
       r = kept + 1;
     }
+    // A count that reads every row with pread takes the filter's pieces out of each chunk as it goes, a
+    // copy of bytes just read: the counts after it read the pieces alone while the file's stamp stands,
+    // where they faulted in every page of the mapping first (several times the cost of the reading) and
+    // then went over it again to take the pieces. The stamp at rest before the reading and the same after
+    // it says no byte changed meanwhile.
+    const auto [pieceFrom, pieceTo] = filterBytes_;
+    std::size_t packWidth = pieceTo > pieceFrom ? std::size_t(pieceTo - pieceFrom) : 0;
+    FileStamp before;
+    bool settled = false;
+    if (r != 1 || !filterInPlace_ || !stampsKept_ || cipher_ || end == 0 || 2 * (packWidth + 1) > len ||
+        std::size_t(end) * (packWidth + 1) > kKeptPiecesBytes || !stampOf(fd_, before, settled) || !settled)
+      packWidth = 0;
+    if (packWidth != 0) {
+      try {
+        kept_.bytes.reserve(std::size_t(end) * (packWidth + 1));
+        kept_.rows = 0;
+      } catch (const std::bad_alloc&) {
+        packWidth = 0;  // no room for them: the counts read the rows
+      }
+    }
     while (r <= end) {
       const std::uint32_t rows = std::min(chunk, end - r + 1);
       RowsAt at = RowsAt::Chunk;
       const char* rec = rowsForLook(r, rows, filterBytes_, filterInPlace_, at);
       if (!countPassing(rec, rows, at, n)) continue;  // cut under the mapping: read again with pread
+      if (packWidth != 0 && at != RowsAt::Chunk) packWidth = 0;
+      if (packWidth != 0) {
+        char* to = reinterpret_cast<char*>(kept_.bytes.data()) + std::size_t(r - 1) * (packWidth + 1);
+        for (std::uint32_t i = 0; i < rows; ++i, to += packWidth + 1) {
+          to[0] = rec[std::size_t(i) * len];
+          std::memcpy(to + 1, rec + std::size_t(i) * len + std::size_t(pieceFrom), packWidth);
+        }
+      }
       r += rows;
+    }
+    if (packWidth != 0) {
+      FileStamp after;
+      bool still = false;
+      if (stampOf(fd_, after, still) && after == before) {
+        kept_.span = filterBytes_;
+        kept_.stamp = before;
+        kept_.lookedStamp = before;
+        kept_.rows = end;
+      }
     }
     // The chunk read last is not kept for a walk: it would stand for rows the walk has not reached.
     cacheFirst_ = cacheN_ = 0;
@@ -1124,11 +1160,8 @@ std::string Table::getMemo(int index) const {
   return codec::toUtf8Storable(memo_->read(block));
 }
 
-char* Table::editable(int index) {
-  if (state_ != State::Edit && state_ != State::Append)
-    throw Error("테이블 '" + name_ + "': 값을 바꾸려면 먼저 수정이나 추가를 시작해야 합니다.");
-  (void)field(index);
-  return rec_.data();
+void Table::notEditing() const {
+  throw Error("테이블 '" + name_ + "': 값을 바꾸려면 먼저 수정이나 추가를 시작해야 합니다.");
 }
 
 void Table::setString(int index, std::string_view utf8) {
@@ -1332,6 +1365,18 @@ bool Table::loadHeadCount(std::uint32_t& count) {
 // The date and the count, the count stored last and whole: a reader of the mapping never sees it torn.
 bool Table::storeHeadCount(std::uint32_t count) {
   if (!head_.data() || readOnly_) return false;
+  // The date changes once a day: read with the version byte as one number, it is mostly as it was, and
+  // the count alone is stored.
+  std::uint32_t front = 0;
+  if (!loadMapped(reinterpret_cast<const std::uint32_t*>(head_.data()), front)) {
+    head_.drop();
+    return false;
+  }
+  if (std::memcmp(reinterpret_cast<const char*>(&front) + 1, today_, 3) == 0) {
+    if (storeMapped(reinterpret_cast<std::uint32_t*>(head_.data() + 4), count)) return true;
+    head_.drop();
+    return false;
+  }
   struct Store {
     char* head;
     const char* today;

@@ -115,7 +115,11 @@ public:
   int fieldCount() const { return static_cast<int>(header_.fields.size()); }
   // Index of the field (names compare without regard to case), -1 when there is none.
   int fieldIndex(std::string_view name) const;
-  const FieldDef& field(int index) const;
+  // Inline, its refusal out of line: a row written field by field asks for each field twice or more.
+  const FieldDef& field(int index) const {
+    if (static_cast<std::size_t>(static_cast<unsigned>(index)) >= header_.fields.size()) noField(index);
+    return header_.fields[static_cast<std::size_t>(index)];
+  }
   const FieldDef& field(std::string_view name) const;
   std::uint32_t recordLength() const { return header_.recordLength; }
   std::uint32_t headerLength() const { return header_.headerLength; }
@@ -278,7 +282,13 @@ private:
   int indexOf(std::string_view name) const;
   void requireOpen() const;
   void requireWritable(const char* what) const;
-  char* editable(int index);
+  char* editable(int index) {
+    if (state_ != State::Edit && state_ != State::Append) notEditing();
+    (void)field(index);
+    return rec_.data();
+  }
+  [[noreturn]] void noField(int index) const;
+  [[noreturn]] void notEditing() const;
   void openOnce(const std::string& path, OpenMode mode, std::chrono::milliseconds wait, bool& replaced);
   void readHeader();
   void repairCount();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -213,6 +214,56 @@ TEST(ExprContains, ConstantTextAtEveryPlaceOfTheField) {
         row.raw("INFO", broken);
         EXPECT_EQ(filter.test(row.data()), broken.find(needle) != std::string::npos) << needle << " in " << broken;
       }
+    }
+  }
+}
+
+// A scan's search of a constant text, in fields of every width around the sixteen places it compares at
+// once: found at every place, on a background of near misses, never one byte short of the text, never
+// starting on the second byte of a double-byte character, and never reading a byte past the field (each
+// record ends with it, the last one at the end of its allocation, where the sanitizers catch a read).
+TEST(ExprContains, ScanAtEveryPlaceOfFieldsOfEveryWidth) {
+  // Where the text starts on a character boundary, by the rule of the program's code page.
+  auto wholeFind = [](const std::string& field, const std::string& needle) {
+    for (std::size_t at = 0; at + needle.size() <= field.size();
+         at += static_cast<unsigned char>(field[at]) >= 0x81 && static_cast<unsigned char>(field[at]) <= 0xFE ? 2 : 1)
+      if (field.compare(at, needle.size(), needle) == 0) return true;
+    return false;
+  };
+  const std::vector<std::string> needles = {"q", "qz", "qrz", "qrstz", "q2345678z", "q23456789012345z",
+                                            "q234567890123456z", "qz "};
+  for (int width = 1; width <= 40; ++width) {
+    const xb::FieldList layout = {{"F", 'C', width, 0, 1}};
+    const std::size_t stride = std::size_t(width) + 1;
+    for (const std::string& needle : needles) {
+      if (needle.size() > std::size_t(width)) continue;
+      std::vector<std::string> fields = {std::string(std::size_t(width), ' ')};
+      for (std::size_t at = 0; at + needle.size() <= std::size_t(width); ++at) {
+        std::string field(std::size_t(width), needle[0]);
+        field.replace(at, needle.size(), needle);
+        fields.push_back(field);
+        field[at + needle.size() - 1] = '#';
+        fields.push_back(field);
+        if (at == 0) continue;
+        field.replace(at, needle.size(), needle);
+        field[at - 1] = '\xB0';  // the text's first byte is now a character's second
+        fields.push_back(field);
+      }
+      const auto filter = xb::Expr::compileFilter(xb::quote(needle) + " $ F", layout);
+      std::vector<std::uint32_t> expected;
+      const auto rows = static_cast<std::uint32_t>(fields.size());
+      const auto file = std::make_unique<char[]>(rows * stride);
+      for (std::uint32_t r = 0; r < rows; ++r) {
+        file[r * stride] = ' ';
+        std::memcpy(&file[r * stride + 1], fields[r].data(), std::size_t(width));
+        if (wholeFind(fields[r], needle)) expected.push_back(r);
+      }
+      std::vector<std::uint32_t> found;
+      for (std::uint32_t r = 0; r < rows; ++r) {
+        r += filter.firstPassing(&file[r * stride], stride, rows - r);
+        if (r < rows) found.push_back(r);
+      }
+      EXPECT_EQ(found, expected) << "'" << needle << "' in fields of " << width;
     }
   }
 }

@@ -150,15 +150,21 @@ TEST(IndexFile, RandomChangesMatchModel) {
 
 // A page's check updated from its sums after a few bytes changed is the check of the whole page: changes
 // in the first block, the middle, the last whole block, the zero-padded tail and across lanes, for used
-// lengths on and off the 32-byte blocks; bytes past the used ones never count.
+// lengths on and off the 32-byte blocks; entries added at the end or taken from it, the used length
+// crossing a block or not, with the header's links changed too; bytes past the used ones never count.
 TEST(IndexPageCheck, AFewChangedBytesGiveTheCheckOfTheWholePage) {
   using namespace xb::nsx;
   std::mt19937 rng(11);
   struct Case {
     int entries, esz, from, len;  // from: offset past the header of the bytes changed
+    int added = 0;                // entries added at the end (from, len then ignored); below 0: taken away
+    bool links = false;           // the page's neighbours in the header changed too
   };
   const Case cases[] = {{40, 24, 0, 4}, {40, 24, 500, 4}, {40, 24, 954, 6}, {41, 27, 1100, 4},
-                        {41, 27, 1093, 14}, {3, 13, 30, 8}, {100, 32, 3160, 40}, {7, 9, 61, 2}, {7, 9, 62, 10}};
+                        {41, 27, 1093, 14}, {3, 13, 30, 8}, {100, 32, 3160, 40}, {7, 9, 61, 2}, {7, 9, 62, 10},
+                        {40, 24, 0, 0, 1}, {41, 27, 0, 0, 1}, {0, 29, 0, 0, 1}, {4, 8, 0, 0, 1}, {3, 13, 0, 0, 2},
+                        {40, 24, 0, 0, -1}, {41, 27, 0, 0, -1}, {1, 29, 0, 0, -1}, {4, 8, 0, 0, -1},
+                        {139, 29, 0, 0, 1, true}, {140, 29, 0, 0, -1, true}};
   for (const Case& c : cases) {
     uint8_t page[4096], was[4096];
     for (auto& b : page) b = uint8_t(rng());
@@ -168,10 +174,18 @@ TEST(IndexPageCheck, AFewChangedBytesGiveTheCheckOfTheWholePage) {
     CheckLanes sums;
     ASSERT_TRUE(pageSealed(page, uint32_t(c.esz), &sums));
     std::memcpy(was, page, sizeof page);
-    const size_t from = kPageHeader + size_t(c.from), to = from + size_t(c.len);
+    size_t from = kPageHeader + size_t(c.from), to = from + size_t(c.len);
+    if (c.added != 0) {
+      const int now = c.entries + c.added;
+      from = kPageHeader + size_t(std::min(c.entries, now)) * size_t(c.esz);
+      to = kPageHeader + size_t(std::max(c.entries, now)) * size_t(c.esz);
+      put16(page + 2, uint16_t(now));
+    }
+    if (c.links) page[9] = uint8_t(page[9] + 1), page[14] = uint8_t(page[14] + 3);
     for (size_t i = from; i < to; ++i) page[i] = uint8_t(page[i] + 1 + rng() % 250);
     putCheck(page, recheckPage(page, was, from, to, uint32_t(c.esz), sums));
-    EXPECT_TRUE(pageSealed(page, uint32_t(c.esz))) << c.entries << " entries of " << c.esz << ", bytes " << c.from;
+    EXPECT_TRUE(pageSealed(page, uint32_t(c.esz)))
+        << c.entries << " entries of " << c.esz << ", bytes " << c.from << ", added " << c.added;
     const uint16_t stored = uint16_t(page[kCheckAt] | page[kCheckAt + 1] << 8);
     EXPECT_EQ(stored, pageCheck(page, uint32_t(c.esz)));
   }
