@@ -50,9 +50,13 @@ endfunction()
 # of 256 MB of freed memory per process (every test process and child grows by it before memory is reused),
 # thirty frames unwound at every malloc and free, and free memory handed back to the system every five
 # seconds only to be faulted in again. A use after free is still caught within the last 16 MB freed.
+# The shadow of a large block freed, or of a finished thread's stack, is cleared with memset rather than by
+# mapping fresh pages over it: the remapping stops every core the process runs on to flush its address
+# cache (an interrupt to each, dear on a virtual machine), and the shadow is then faulted in again.
 set(ORV_TEST_ASAN_OPTIONS "")
 if(ORV_SANITIZE)
-  set(ORV_TEST_ASAN_OPTIONS "quarantine_size_mb=16:malloc_context_size=10:allocator_release_to_os_interval_ms=-1")
+  set(ORV_TEST_ASAN_OPTIONS
+      "quarantine_size_mb=16:malloc_context_size=10:allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824")
 endif()
 
 # orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,

@@ -115,11 +115,14 @@ void spread(uint8_t* ents, uint32_t esz, const std::vector<size_t>& count, Bucke
 // Memory for sorting a bucket that fits in the cache through small items, taken from the build's room.
 struct BucketWork {
   static constexpr size_t kBytes = 512 * 1024;  // of entries: about what the cache holds beside the items
-  // Written before they are read: what the room held is of no matter.
-  BucketWork(uint32_t esz, IndexFile::BuildMemory& room) : cap(std::max<size_t>(1, kBytes / esz)) {
+  // Written before they are read: what the room held is of no matter. Sized for the `n` entries sorted
+  // when they are fewer than the cache holds: a small tag's build would otherwise clear and fault in a
+  // couple of megabytes it never uses. The digit counts serve only a sort too large for one bucket.
+  BucketWork(uint32_t esz, size_t n, IndexFile::BuildMemory& room)
+      : cap(std::max<size_t>(1, std::min(kBytes / esz, n))) {
     if (room.items.size() < 2 * cap) room.items.resize(2 * cap);
     if (room.bucket.size() < cap * esz) room.bucket.resize(cap * esz);
-    room.digits.resize(65536);
+    if (n > cap) room.digits.resize(65536);
     items = room.items.data();
     entries = room.bucket.data();
     digits = room.digits.data();
@@ -321,7 +324,7 @@ void IndexFile::buildFrom(int tag, uint8_t* ents, size_t n, bool distinct) {
     std::vector<uint8_t> varies(esz);
     for (uint32_t j = 0; j < esz; ++j) varies[j] = uint8_t(differ[j / 8] >> (8 * (j % 8)));
     if (!buildMemory_) buildMemory_ = std::make_unique<BuildMemory>();
-    BucketWork work(esz, *buildMemory_);
+    BucketWork work(esz, n, *buildMemory_);
     sortEntries(ents, esz, n, 0, varies.data(), work);
     if (!distinct) {
       kept = n > 0 ? 1 : 0;
