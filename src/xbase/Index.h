@@ -246,6 +246,9 @@ private:
 
   // Pages.
   Page& page(uint32_t no, int treeId, int level);
+  [[gnu::noinline]] Page* pageFromFile(uint32_t no, int treeId, int level);  // not cached: read and checked
+  // A cached page that is not what its caller took it for: let go of, and the file found damaged.
+  [[noreturn, gnu::noinline, gnu::cold]] void refusePage(uint32_t no);
   Page& newPage(int treeId, int level);
   void freePage(uint32_t no);
   // Marks bytes [from, to) of a cached page (the whole page by default) for writing at the update's end.
@@ -269,11 +272,12 @@ private:
   bool treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& slot);
   std::unique_ptr<BuildMemory> buildMemory_;
   uint32_t buildTree(int tagIdx, int which, const uint8_t* sorted, size_t n);
-  void insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
+  // `p`: the tree's page at `level` the entry goes under, from page().
+  void insertRec(int tagIdx, int which, Page& p, int level, const uint8_t* entry,
                  std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount);
   bool removeRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry, bool& emptied);
   int levelOfRoot(int tagIdx, int which);
-  void damaged(const std::string& what) const;
+  [[noreturn]] void damaged(const std::string& what) const;
   void beginWrite();
   void endWrite();
 
@@ -314,6 +318,7 @@ private:
   std::vector<TagInfo> tags_;
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
   std::vector<uint32_t> dirty_;
+  std::vector<Page*> flushed_;  // the pages a flush wrote, found once (flushDirty)
   // An update's stores into the mapping (flushDirty), made under one guard: the pieces, and the pages
   // they belong to, written again by pwrite should the file have been cut under the mapping.
   struct MappedStore {

@@ -785,39 +785,42 @@ uint64_t IndexFile::changeCounter() {
 // ---- pages ----------------------------------------------------------------------------------------
 
 IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
-  if (no < headerPages_ || no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+  // Every step of every descent comes here, nearly always for a cached page: the reading from the file and
+  // the refusals are kept out of the way of that path.
   auto it = cache_.find(no);
-  Page* p;
-  if (it != cache_.end()) {
-    p = it->second.get();
-    p->used = true;
-  } else {
-    std::unique_ptr<Page> np = takePage();  // the page is read over it
-    np->no = no;
-    if (!optimistic_ || !readPageMapped(no, np->d)) {
-      if (optimistic_) {
-        lockForMiss();
-        if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
-      }
-      readPage(no, np->d);
-    }
-    // Checked once as it comes from the file; the cache holds only pages found sound.
-    if (!pageSound(np->d, treeId, level, &np->sums)) damaged("페이지 " + std::to_string(no));
-    np->sumsKnown = true;
-    p = np.get();
-    cache_.emplace(no, std::move(np));
-  }
+  Page* p = it != cache_.end() && no >= headerPages_ && no < pageCount_ ? it->second.get() : pageFromFile(no, treeId, level);
   const TagInfo& t = tags_[size_t(treeId / 2)];
-  bool ok = p->tree() == treeId && (p->type() == kLeaf || p->type() == kNode) &&
-            (p->type() == kLeaf) == (p->level() == 0) && p->n() >= 1 &&
-            uint32_t(p->n()) <= (p->type() == kLeaf ? t.leafCap : t.nodeCap) &&
-            (level < 0 || p->level() == level);
-  if (!ok) {
-    sparePages().give(std::move(cache_[no]));
-    cache_.erase(no);
-    damaged("페이지 " + std::to_string(no));
-  }
+  const bool leaf = p->type() == kLeaf;
+  const bool ok = p->tree() == treeId && (leaf || p->type() == kNode) && leaf == (p->level() == 0) && p->n() >= 1 &&
+                  uint32_t(p->n()) <= (leaf ? t.leafCap : t.nodeCap) && (level < 0 || p->level() == level);
+  if (!ok) refusePage(no);
+  p->used = true;
   return *p;
+}
+
+IndexFile::Page* IndexFile::pageFromFile(uint32_t no, int treeId, int level) {
+  if (no < headerPages_ || no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+  std::unique_ptr<Page> np = takePage();  // the page is read over it
+  np->no = no;
+  if (!optimistic_ || !readPageMapped(no, np->d)) {
+    if (optimistic_) {
+      lockForMiss();
+      if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+    }
+    readPage(no, np->d);
+  }
+  // Checked once as it comes from the file; the cache holds only pages found sound.
+  if (!pageSound(np->d, treeId, level, &np->sums)) damaged("페이지 " + std::to_string(no));
+  np->sumsKnown = true;
+  Page* p = np.get();
+  cache_.emplace(no, std::move(np));
+  return p;
+}
+
+void IndexFile::refusePage(uint32_t no) {
+  sparePages().give(std::move(cache_[no]));
+  cache_.erase(no);
+  damaged("페이지 " + std::to_string(no));
 }
 
 IndexFile::Page& IndexFile::newPage(int treeId, int level) {
@@ -866,7 +869,10 @@ void IndexFile::touch(Page& p, size_t from, size_t to) {
     if (p.sumsKnown && from >= kPageHeader && to > from && to - from <= 64) {
       p.wasFrom = uint16_t(kPageHeader + ((from - kPageHeader) & ~size_t(7)));
       p.wasTo = uint16_t(std::min<size_t>(kPageSize, kPageHeader + ((to - kPageHeader + 7) & ~size_t(7))));
-      std::memcpy(p.was, p.d + p.wasFrom, p.wasTo - p.wasFrom);
+      // At most 72 bytes: a copy of them all, of a size known here, unless they would run past the page.
+      static_assert(sizeof p.was >= 72);
+      if (p.wasFrom + 72u <= kPageSize) std::memcpy(p.was, p.d + p.wasFrom, 72);
+      else std::memcpy(p.was, p.d + p.wasFrom, p.wasTo - p.wasFrom);
       std::memcpy(p.wasHead, p.d, kPageHeader);
     }
     p.dirty = true;
@@ -906,10 +912,12 @@ void IndexFile::flushDirty() {
     filePages_ = std::max(filePages_, runFirst + uint32_t(run.size()));
     run.clear();
   };
+  flushed_.clear();
   for (uint32_t no : dirty_) {
     auto it = cache_.find(no);
     if (it == cache_.end()) continue;
     Page& pg = *it->second;
+    flushed_.push_back(&pg);
     uint8_t* d = pg.d;
     const size_t tag = get16(d + 4) / 2u;
     const uint32_t esz = d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz;
@@ -977,10 +985,8 @@ void IndexFile::flushDirty() {
     }
     storedPages_.clear();
   }
-  for (uint32_t no : dirty_) {
-    auto it = cache_.find(no);
-    if (it != cache_.end()) it->second->dirty = false;
-  }
+  for (Page* pg : flushed_) pg->dirty = false;
+  flushed_.clear();
   dirty_.clear();
 }
 

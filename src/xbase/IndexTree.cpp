@@ -66,12 +66,11 @@ uint64_t subtreeCount(IndexFile::Page& p, uint32_t esz) {
 }
 }  // namespace
 
-void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
+void IndexFile::insertRec(int tagIdx, int which, Page& p, int level, const uint8_t* entry,
                           std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount) {
   const TagInfo& t = tags_[size_t(tagIdx)];
   const uint32_t esz = t.esz;
   const int treeId = tagIdx * 2 + which;
-  Page& p = page(pageNo, treeId, level);
   splitPage = 0;
   if (level == 0) {
     int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
@@ -115,12 +114,13 @@ void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, con
     return;
   }
   int i = chooseChild(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) <= 0; });
-  uint32_t child = p.child(i, esz);
   std::string ck;
   uint32_t cp = 0, cc = 0;
-  insertRec(tagIdx, which, child, level - 1, entry, ck, cp, cc);
+  insertRec(tagIdx, which, page(p.child(i, esz), treeId, level - 1), level - 1, entry, ck, cp, cc);
   if (cc == UINT32_MAX) { splitCount = UINT32_MAX; return; }
-  Page& q = page(pageNo, treeId, level);  // still cached: the map never moves its pages
+  // Still this page: the cache never moves its pages, and a descent that met a page it could not trust
+  // (the one place a cached page is let go of) has thrown.
+  Page& q = p;
   const size_t countAt = size_t(q.nodeEntry(i, esz) - q.d) + esz + 4;
   touch(q, countAt, countAt + 4);
   q.setCount(i, esz, q.count(i, esz) + 1);
@@ -174,12 +174,13 @@ void IndexFile::treeInsert(int tagIdx, int which, const uint8_t* entry) {
     t.root[which] = r.no;
     return;
   }
-  int level = levelOfRoot(tagIdx, which);
+  Page& old = page(t.root[which], treeId, -1);  // the top, whatever its level: the descent starts at it
+  if (old.level() > kMaxDepth) damaged("트리 깊이");
+  const int level = old.level();
   std::string sk;
   uint32_t sp = 0, sc = 0;
-  insertRec(tagIdx, which, t.root[which], level, entry, sk, sp, sc);
+  insertRec(tagIdx, which, old, level, entry, sk, sp, sc);
   if (sp == 0) return;
-  Page& old = page(t.root[which], treeId, level);
   uint64_t leftCount = subtreeCount(old, t.esz);
   Page& nr = newPage(treeId, level + 1);
   std::memcpy(nr.nodeEntry(0, t.esz), old.level() == 0 ? old.leafEntry(0, t.esz) : old.nodeEntry(0, t.esz), t.esz);
