@@ -277,6 +277,7 @@ private:
                  std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount);
   bool removeRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry, bool& emptied);
   int levelOfRoot(int tagIdx, int which);
+  Page& topPage(int tagIdx, int which);  // the tree's top page, of a level a descent can go down from
   [[noreturn]] void damaged(const std::string& what) const;
   void beginWrite();
   void endWrite();

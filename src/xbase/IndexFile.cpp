@@ -1033,7 +1033,7 @@ bool IndexFile::pageSound(const uint8_t* d, int treeId, int level, nsx::CheckLan
   const uint8_t* e = d + kPageHeader;
   if (leaf) {
     for (int i = 0; i < n; ++i, e += esz)
-      if (getBE32(e + esz - 4) == 0 || (i > 0 && std::memcmp(e - esz, e, esz) >= 0)) return false;
+      if (getBE32(e + esz - 4) == 0 || (i > 0 && compareBytes(e - esz, e, esz) >= 0)) return false;
     return true;
   }
   // The first separator of an inner page is never compared (a descent starts at child 0), so the order
@@ -1042,7 +1042,7 @@ bool IndexFile::pageSound(const uint8_t* d, int treeId, int level, nsx::CheckLan
   for (int i = 0; i < n; ++i, e += nsz) {
     const uint32_t child = get32(e + esz);
     if (child < headerPages_ || child >= pageCount_ || get32(e + esz + 4) == 0) return false;
-    if (i > 1 && std::memcmp(e - nsz, e, esz) >= 0) return false;
+    if (i > 1 && compareBytes(e - nsz, e, esz) >= 0) return false;
   }
   return true;
 }

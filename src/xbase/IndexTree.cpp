@@ -73,8 +73,8 @@ void IndexFile::insertRec(int tagIdx, int which, Page& p, int level, const uint8
   const int treeId = tagIdx * 2 + which;
   splitPage = 0;
   if (level == 0) {
-    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
-    if (pos < p.n() && std::memcmp(p.leafEntry(pos, esz), entry, esz) == 0) {
+    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) < 0; });
+    if (pos < p.n() && compareBytes(p.leafEntry(pos, esz), entry, esz) == 0) {
       splitCount = UINT32_MAX;  // already present: nothing changes
       return;
     }
@@ -113,7 +113,7 @@ void IndexFile::insertRec(int tagIdx, int which, Page& p, int level, const uint8
     splitCount = uint32_t(right);
     return;
   }
-  int i = chooseChild(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) <= 0; });
+  int i = chooseChild(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) <= 0; });
   std::string ck;
   uint32_t cp = 0, cc = 0;
   insertRec(tagIdx, which, page(p.child(i, esz), treeId, level - 1), level - 1, entry, ck, cp, cc);
@@ -157,12 +157,13 @@ void IndexFile::insertRec(int tagIdx, int which, Page& p, int level, const uint8
   splitCount = uint32_t(subtreeCount(r, esz));
 }
 
-int IndexFile::levelOfRoot(int tagIdx, int which) {
-  uint32_t root = tags_[size_t(tagIdx)].root[which];
-  Page& p = page(root, tagIdx * 2 + which, -1);
+IndexFile::Page& IndexFile::topPage(int tagIdx, int which) {
+  Page& p = page(tags_[size_t(tagIdx)].root[which], tagIdx * 2 + which, -1);
   if (p.level() > kMaxDepth) damaged("트리 깊이");
-  return p.level();
+  return p;
 }
+
+int IndexFile::levelOfRoot(int tagIdx, int which) { return topPage(tagIdx, which).level(); }
 
 void IndexFile::treeInsert(int tagIdx, int which, const uint8_t* entry) {
   TagInfo& t = tags_[size_t(tagIdx)];
@@ -174,8 +175,7 @@ void IndexFile::treeInsert(int tagIdx, int which, const uint8_t* entry) {
     t.root[which] = r.no;
     return;
   }
-  Page& old = page(t.root[which], treeId, -1);  // the top, whatever its level: the descent starts at it
-  if (old.level() > kMaxDepth) damaged("트리 깊이");
+  Page& old = topPage(tagIdx, which);
   const int level = old.level();
   std::string sk;
   uint32_t sp = 0, sc = 0;
@@ -200,8 +200,8 @@ bool IndexFile::removeRec(int tagIdx, int which, uint32_t pageNo, int level, con
   Page& p = page(pageNo, treeId, level);
   emptied = false;
   if (level == 0) {
-    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
-    if (pos >= p.n() || std::memcmp(p.leafEntry(pos, esz), entry, esz) != 0) return false;
+    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) < 0; });
+    if (pos >= p.n() || compareBytes(p.leafEntry(pos, esz), entry, esz) != 0) return false;
     int n = p.n();
     touch(p, kPageHeader + size_t(pos) * esz, kPageHeader + size_t(n) * esz);
     std::memmove(p.leafEntry(pos, esz), p.leafEntry(pos + 1, esz), size_t(n - pos - 1) * esz);
@@ -215,7 +215,7 @@ bool IndexFile::removeRec(int tagIdx, int which, uint32_t pageNo, int level, con
     }
     return true;
   }
-  int i = chooseChild(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) <= 0; });
+  int i = chooseChild(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) <= 0; });
   bool childEmptied = false;
   if (!removeRec(tagIdx, which, p.child(i, esz), level - 1, entry, childEmptied)) return false;
   Page& q = page(pageNo, treeId, level);
@@ -266,20 +266,17 @@ uint64_t IndexFile::treeRank(int tagIdx, int which, std::string_view prefix, boo
   if (t.root[which] == 0) return 0;
   const size_t plen = std::min<size_t>(prefix.size(), t.esz);
   auto below = [&](const uint8_t* e) {
-    int c = std::memcmp(e, prefix.data(), plen);
+    int c = compareBytes(e, reinterpret_cast<const uint8_t*>(prefix.data()), plen);
     return inclusive ? c <= 0 : c < 0;
   };
   uint64_t rank = 0;
-  uint32_t no = t.root[which];
-  int level = levelOfRoot(tagIdx, which);
-  for (; level > 0; --level) {
-    Page& p = page(no, tagIdx * 2 + which, level);
-    int i = chooseChild(p, t.esz, below);
-    for (int j = 0; j < i; ++j) rank += p.count(j, t.esz);
-    no = p.child(i, t.esz);
+  Page* p = &topPage(tagIdx, which);
+  for (int level = p->level(); level > 0; --level) {
+    int i = chooseChild(*p, t.esz, below);
+    for (int j = 0; j < i; ++j) rank += p->count(j, t.esz);
+    p = &page(p->child(i, t.esz), tagIdx * 2 + which, level - 1);
   }
-  Page& leaf = page(no, tagIdx * 2 + which, 0);
-  return rank + uint64_t(firstNotBelow(leaf, t.esz, below));
+  return rank + uint64_t(firstNotBelow(*p, t.esz, below));
 }
 
 bool IndexFile::treeLowerBound(int tagIdx, int which, std::string_view prefix, bool after, uint32_t& leaf,
@@ -288,15 +285,16 @@ bool IndexFile::treeLowerBound(int tagIdx, int which, std::string_view prefix, b
   if (t.root[which] == 0) return false;
   const size_t plen = std::min<size_t>(prefix.size(), t.esz);
   auto below = [&](const uint8_t* e) {
-    int c = std::memcmp(e, prefix.data(), plen);
+    int c = compareBytes(e, reinterpret_cast<const uint8_t*>(prefix.data()), plen);
     return after ? c <= 0 : c < 0;
   };
   uint32_t no = t.root[which];
-  for (int level = levelOfRoot(tagIdx, which); level > 0; --level) {
-    Page& p = page(no, tagIdx * 2 + which, level);
-    no = p.child(chooseChild(p, t.esz, below), t.esz);
+  Page* p = &topPage(tagIdx, which);
+  for (int level = p->level(); level > 0; --level) {
+    no = p->child(chooseChild(*p, t.esz, below), t.esz);
+    p = &page(no, tagIdx * 2 + which, level - 1);
   }
-  Page& lp = page(no, tagIdx * 2 + which, 0);
+  Page& lp = *p;
   int s = firstNotBelow(lp, t.esz, below);
   if (s < lp.n()) { leaf = no; slot = s; return true; }
   if (lp.next() == 0) return false;
