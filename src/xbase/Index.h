@@ -259,6 +259,12 @@ private:
   // Trees: `tree` is tag index * 2 + (0 all, 1 first).
   std::string stored(int tagIdx, std::string_view key) const;
   std::string storedEntry(int tagIdx, std::string_view key, uint32_t recno) const;
+  // The same where the caller keeps it: an insert or a removal allocates nothing for its entry.
+  struct StoredEntry {
+    char bytes[kMaxKeyWidth + 4];
+    const char* data() const { return bytes; }
+  };
+  void storeEntry(int tagIdx, std::string_view key, uint32_t recno, StoredEntry& out) const;
   int tagIndex(int number) const;
   void treeInsert(int tagIdx, int which, const uint8_t* entry);
   bool treeRemove(int tagIdx, int which, const uint8_t* entry);

@@ -24,15 +24,23 @@ std::string IndexFile::stored(int tagIdx, std::string_view key) const {
   return s;
 }
 
-std::string IndexFile::storedEntry(int tagIdx, std::string_view key, uint32_t recno) const {
+void IndexFile::storeEntry(int tagIdx, std::string_view key, uint32_t recno, StoredEntry& out) const {
   const TagInfo& t = tags_[size_t(tagIdx)];
-  if (key.size() != size_t(t.definition.keyWidth))
+  const size_t width = size_t(t.definition.keyWidth);
+  if (key.size() != width)
     throw Error("색인 키의 길이가 태그와 다릅니다: " + t.definition.name + " " + std::to_string(key.size()) + "/" +
                 std::to_string(t.definition.keyWidth));
-  std::string s = stored(tagIdx, key);
-  s.resize(t.esz);
-  putBE32(reinterpret_cast<uint8_t*>(s.data()) + t.definition.keyWidth, recno);
-  return s;
+  static_assert(sizeof out.bytes >= size_t(kMaxKeyWidth) + 4);
+  std::memcpy(out.bytes, key.data(), width);
+  if (t.definition.descending)
+    for (size_t i = 0; i < width; ++i) out.bytes[i] = char(~uint8_t(out.bytes[i]));
+  putBE32(reinterpret_cast<uint8_t*>(out.bytes) + width, recno);
+}
+
+std::string IndexFile::storedEntry(int tagIdx, std::string_view key, uint32_t recno) const {
+  StoredEntry e;
+  storeEntry(tagIdx, key, recno, e);
+  return std::string(e.data(), tags_[size_t(tagIdx)].esz);
 }
 
 // ---- tree operations ------------------------------------------------------------------------------
@@ -345,7 +353,8 @@ bool IndexFile::treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& 
 
 void IndexFile::insert(int tag, std::string_view key, uint32_t recno) {
   int ti = tagIndex(tag);
-  std::string e = storedEntry(ti, key, recno);
+  StoredEntry e;
+  storeEntry(ti, key, recno, e);
   const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
   const TagInfo& t = tags_[size_t(ti)];
   beginWrite();
@@ -379,7 +388,8 @@ void IndexFile::insert(int tag, std::string_view key, uint32_t recno) {
 
 bool IndexFile::remove(int tag, std::string_view key, uint32_t recno) {
   int ti = tagIndex(tag);
-  std::string e = storedEntry(ti, key, recno);
+  StoredEntry e;
+  storeEntry(ti, key, recno, e);
   const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
   const TagInfo& t = tags_[size_t(ti)];
   bool removed = false;
