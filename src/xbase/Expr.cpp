@@ -328,6 +328,9 @@ struct Expr::Impl {
   std::pair<int, int> fieldBytes{0, 0};
 
   std::string_view str(int i, const char* rec) const;
+  // str's text added to `out`: a chain of concatenations (every compound key) is put together in `out`
+  // itself, not again in the scratch of each node of it.
+  void appendStr(int i, const char* rec, std::string& out) const;
   double num(int i, const char* rec) const;
   bool boolean(int i, const char* rec) const;
   void flatten();
@@ -417,6 +420,16 @@ bool Expr::Impl::flatTest(const char* rec, std::ptrdiff_t shift) const {
     }
   }
   return true;
+}
+
+void Expr::Impl::appendStr(int i, const char* rec, std::string& out) const {
+  const Node& n = nodes[static_cast<std::size_t>(i)];
+  if (n.op != Op::Concat) {
+    out.append(str(i, rec));
+    return;
+  }
+  appendStr(n.a, rec, out);
+  appendStr(n.b, rec, out);
 }
 
 std::string_view Expr::Impl::str(int i, const char* rec) const {
@@ -1073,10 +1086,10 @@ bool Expr::test(const char* record) const {
 void Expr::key(const char* record, std::string& out) const {
   switch (kind()) {
     case Value::Kind::String: {
-      std::string_view s = impl_->str(impl_->root, record);
-      std::size_t w = static_cast<std::size_t>(width());
-      out.assign(s.substr(0, w));
-      out.resize(w, ' ');
+      // The text cut or filled with blanks to the key's width.
+      out.clear();
+      impl_->appendStr(impl_->root, record, out);
+      out.resize(static_cast<std::size_t>(width()), ' ');
       break;
     }
     case Value::Kind::Number:
