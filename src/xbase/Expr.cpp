@@ -331,6 +331,9 @@ struct Expr::Impl {
   // str's text added to `out`: a chain of concatenations (every compound key) is put together in `out`
   // itself, not again in the scratch of each node of it.
   void appendStr(int i, const char* rec, std::string& out) const;
+  // A text made of whole fields side by side (most keys): where they lie in the record, in order (see
+  // fieldPieces); empty for any other expression.
+  std::vector<std::pair<int, int>> keyPieces;
   double num(int i, const char* rec) const;
   bool boolean(int i, const char* rec) const;
   void flatten();
@@ -1037,7 +1040,9 @@ Expr Expr::compile(std::string_view text, const FieldList& fields) {
   Parser parser(impl->text, fields, impl->nodes);
   impl->root = parser.parse();
   impl->flatten();
-  return Expr(std::move(impl));
+  Expr e(std::move(impl));
+  if (e.kind() == Value::Kind::String) e.impl_->keyPieces = e.fieldPieces();
+  return e;
 }
 
 Expr Expr::compileFilter(std::string_view text, const FieldList& fields) {
@@ -1087,9 +1092,22 @@ void Expr::key(const char* record, std::string& out) const {
   switch (kind()) {
     case Value::Kind::String: {
       // The text cut or filled with blanks to the key's width.
+      const std::size_t w = static_cast<std::size_t>(width());
+      if (!impl_->keyPieces.empty()) {
+        // Fields side by side: their bytes copied into place, the key's room taken once.
+        out.resize(w);
+        std::size_t at = 0;
+        for (const auto& [offset, len] : impl_->keyPieces) {
+          const std::size_t n = std::min(static_cast<std::size_t>(len), w - at);
+          std::memcpy(out.data() + at, record + offset, n);
+          at += n;
+        }
+        if (at < w) std::memset(out.data() + at, ' ', w - at);
+        break;
+      }
       out.clear();
       impl_->appendStr(impl_->root, record, out);
-      out.resize(static_cast<std::size_t>(width()), ' ');
+      out.resize(w, ' ');
       break;
     }
     case Value::Kind::Number:
