@@ -234,6 +234,7 @@ private:
   void forgetMapping();
   bool glanceMapped(uint64_t& counter, uint32_t& busy);
   bool writeMappedHeader(const uint8_t* buf, size_t len);
+  bool markMapped();  // the update flag alone raised in the mapping (beginWrite)
   bool readMappedHeader(uint8_t* buf, size_t len);
   void setLock(short type);
   bool lockAt(off_t at, short type, bool wait);

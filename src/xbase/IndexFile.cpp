@@ -257,6 +257,21 @@ bool IndexFile::writeMappedHeader(const uint8_t* buf, size_t len) {
   return false;
 }
 
+// The update flag raised by one guarded store into the mapping, where the whole header went through a
+// guard and a check of its numbers at the start of every post. The flag comes before every store of the
+// update's pages, as a header written whole puts it.
+bool IndexFile::markMapped() {
+  uint8_t* m = mapping();
+  if (!m || readOnly_) return false;
+  if (!storeMapped(reinterpret_cast<uint32_t*>(m + 32), 1)) {
+    forgetMapping();
+    return false;
+  }
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
+  put32(fixed_ + 32, 1);
+  return true;
+}
+
 int IndexFile::reserveRoom(uint64_t need) {
   if (readOnly_) return 0;
   // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
@@ -737,7 +752,9 @@ void IndexFile::beginWrite() {
     if (exclusive_ && abandoned_) mendAbandoned();
     trimCache();
     writeDepth_ = 1;
-    writeFixedHeader();  // marks the file as being updated until endWrite
+    // Marks the file as being updated until endWrite. Shared, the header was just read under the lock: when
+    // it was sound and unmarked, the flag is the one number to change.
+    if (exclusive_ || !headerSealed_ || get32(fixed_ + 32) != 0 || !markMapped()) writeFixedHeader();
   } catch (...) {
     writeDepth_ = 0;
     if (!exclusive_) setLock(F_UNLCK);
