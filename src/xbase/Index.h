@@ -235,6 +235,8 @@ private:
   bool glanceMapped(uint64_t& counter, uint32_t& busy);
   bool writeMappedHeader(const uint8_t* buf, size_t len);
   bool markMapped();  // the update flag alone raised in the mapping (beginWrite)
+  bool numbersAsRead() const;
+  bool unmarkMapped();  // the counter and the flag alone stored at an update's end (endWrite)
   bool readMappedHeader(uint8_t* buf, size_t len);
   void setLock(short type);
   bool lockAt(off_t at, short type, bool wait);
@@ -300,7 +302,8 @@ private:
   bool holdMark_ = false;
   bool unsyncedHeld_ = false;
   bool readOnly_ = false;
-  bool abandoned_ = false;  // an update was given up: trees in memory and in the file are not to be trusted
+  bool abandoned_ = false;
+  bool markedAlone_ = false;  // the update under way raised the flag alone (beginWrite)  // an update was given up: trees in memory and in the file are not to be trusted
   std::function<void(IndexFile&)> rebuilder_;
   bool local_ = false;  // not on a network share: a reader may glance at the header without the lock
   // The mapping (MappedRows.h) and the pages the file surely holds: those the header counted as last read

@@ -272,6 +272,35 @@ bool IndexFile::markMapped() {
   return true;
 }
 
+// Whether the page count, the free list and every tree's top are those the header was read with at the
+// update's start (numbersCheck keeps them): their check in the file is then theirs already.
+bool IndexFile::numbersAsRead() const {
+  const size_t n = 8 * tags_.size();
+  if (checkedOf_.size() != n + 8 || get32(checkedOf_.data()) != pageCount_ || get32(checkedOf_.data() + 4) != freeHead_)
+    return false;
+  for (size_t i = 0; i < tags_.size(); ++i)
+    for (int w = 0; w < 2; ++w)
+      if (get32(checkedOf_.data() + 8 + 8 * i + 4 * w) != tags_[i].root[w]) return false;
+  return true;
+}
+
+// The counter, then the flag, each by a guarded store, in the order a header written whole puts them: a
+// reader that finds the flag down finds the counter of the change.
+bool IndexFile::unmarkMapped() {
+  uint8_t* m = mapping();
+  if (!m || readOnly_) return false;
+  const uint32_t busy = holdMark_ ? 1 : 0;
+  if (!storeMapped(reinterpret_cast<uint64_t*>(m + 24), counter_) ||
+      !storeMapped(reinterpret_cast<uint32_t*>(m + 32), busy)) {
+    forgetMapping();
+    return false;
+  }
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
+  put64(fixed_ + 24, counter_);
+  put32(fixed_ + 32, busy);
+  return true;
+}
+
 int IndexFile::reserveRoom(uint64_t need) {
   if (readOnly_) return 0;
   // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
@@ -754,7 +783,8 @@ void IndexFile::beginWrite() {
     writeDepth_ = 1;
     // Marks the file as being updated until endWrite. Shared, the header was just read under the lock: when
     // it was sound and unmarked, the flag is the one number to change.
-    if (exclusive_ || !headerSealed_ || get32(fixed_ + 32) != 0 || !markMapped()) writeFixedHeader();
+    markedAlone_ = !exclusive_ && headerSealed_ && get32(fixed_ + 32) == 0 && markMapped();
+    if (!markedAlone_) writeFixedHeader();
   } catch (...) {
     writeDepth_ = 0;
     if (!exclusive_) setLock(F_UNLCK);
@@ -768,8 +798,12 @@ void IndexFile::endWrite() {
     flushDirty();
     ++counter_;
     ++generation_;
-    writeFixedHeader();
+    // An update that left the page numbers as the header holds them (most: no page added or freed, no new
+    // top) changes only the counter and the flag.
+    if (!markedAlone_ || !numbersAsRead() || !unmarkMapped()) writeFixedHeader();
+    markedAlone_ = false;
   } catch (...) {
+    markedAlone_ = false;
     dropCache();
     abandoned_ = true;
     if (!exclusive_) setLock(F_UNLCK);
