@@ -818,6 +818,17 @@ void BM_AppendFiveTagsOurs(benchmark::State& state) {
   }
 }
 
+// The file system of the folder synced before each timed durable section, the three alike. On ext4 (data
+// ordered) a sync commits the journal and may first write out other files' pending data: whichever section
+// came first after the figures before them (hundreds of megabytes written and not yet on the disk) paid for
+// their writeback, and the same appends measured from under one to over three times their floor.
+void settleDisk() {
+  const int fd = ::open(run.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
 std::uint32_t durableBase() { return run.rows / 10; }
 std::uint32_t durableCount() { return std::max<std::uint32_t>(run.rows / 1000, 20); }
 
@@ -841,6 +852,7 @@ void BM_DurableAppendOurs(benchmark::State& state) {
     t.setCommitLevel(xb::CommitLevel::Full);
     t.open(path);
     const std::uint32_t first = durableBase() + 1, n = durableCount();
+    settleDisk();
     const Profiled profiled("durable_append_three_tags");
     run.figure("durable_append_three_tags").ours = finish(state, appendRows(t, first, first + n - 1), n);
     worked("durable_append_three_tags", true, rowsOf(path) - durableBase(), n);
@@ -858,6 +870,7 @@ void BM_DurableAppendSqlite(benchmark::State& state) {
     insertRows(1, durableBase());
     exec("PRAGMA synchronous=FULL;");
     const std::uint32_t first = durableBase() + 1, n = durableCount();
+    settleDisk();
     run.figure("durable_append_three_tags").peer = finish(state, insertRows(first, first + n - 1, false), n);
     worked("durable_append_three_tags", false, peerRows() - durableBase(), n);
     sqlite3_close(run.db);
@@ -880,6 +893,7 @@ void BM_DurableAppendLimit(benchmark::State& state) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::pwrite(fd, base.data(), base.size(), 0) != ssize_t(base.size()) || ::fsync(fd) != 0) fail(path.c_str());
     const std::uint32_t n = durableCount();
+    settleDisk();
     Stopwatch start;
     for (std::uint32_t i = 0; i < n; ++i)
       if (!xb::writeFullSynced(fd, row.data(), row.size(), off_t(base.size() + i * len)) ||

@@ -162,32 +162,48 @@ public:
     return true;
   }
 
-  // UTF-8 to CP949 by table; false where a character is not in it (the caller then uses iconv).
-  bool encode(std::string_view in, std::string& out) const {
-    out.clear();
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size();) {
-      const auto c = static_cast<unsigned char>(in[i]);
+  // UTF-8 to CP949 by table into `out`, which has room for in.size() bytes (CP949 is never the longer: a
+  // byte for a byte, a pair for two or three): the length written, or npos where a character is not in the
+  // table (the caller then uses iconv).
+  std::size_t encode(std::string_view in, char* out) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t size = in.size();
+    char* o = out;
+    for (std::size_t i = 0; i < size;) {
+      const unsigned char c = p[i];
       if (c < 0x80) {
-        out.push_back(char(c));
+        *o++ = char(c);
         ++i;
         continue;
       }
-      const std::size_t n = utf8SeqLen(in, i);
+      // Three bytes led by E1..EF but ED (every Hangul syllable but the last few hundred) need only their
+      // two continuation bytes checked: the general reading of a sequence is a call per character.
+      const std::size_t n = c >= 0xE1 && c <= 0xEF && c != 0xED && i + 2 < size && (p[i + 1] & 0xC0) == 0x80 &&
+                                    (p[i + 2] & 0xC0) == 0x80
+                                ? 3
+                                : utf8SeqLen(in, i);
       std::uint32_t cp = 0;
       if (n == 2)
-        cp = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu);
+        cp = (c & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
       else if (n == 3)
-        cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu) << 6 |
-             (static_cast<unsigned char>(in[i + 2]) & 0x3Fu);
+        cp = (c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
       else
-        return false;
+        return std::string_view::npos;
       const std::uint16_t pair = encode_[cp];
-      if (pair == 0 || pair == kAmbiguous) return false;
-      out.push_back(char(pair >> 8));
-      out.push_back(char(pair & 0xFF));
+      if (pair == 0 || pair == kAmbiguous) return std::string_view::npos;
+      *o++ = char(pair >> 8);
+      *o++ = char(pair & 0xFF);
       i += n;
     }
+    return std::size_t(o - out);
+  }
+
+  // The same into a string; false where a character is not in the table.
+  bool encode(std::string_view in, std::string& out) const {
+    out.resize(in.size());
+    const std::size_t n = encode(in, out.data());
+    if (n == std::string_view::npos) return false;
+    out.resize(n);
     return true;
   }
 
@@ -228,9 +244,17 @@ bool tryToCp949(std::string_view utf8, std::string& out) {
 }
 
 std::string toCp949(std::string_view utf8) {
-  std::string out;
   if (isAscii(utf8)) return std::string(utf8);
-  if (cp949Table().encode(utf8, out)) return out;
+  std::string out;
+  if (utf8.size() <= 256) {
+    // A field's text converted on the stack: a result short enough for the string to hold in itself then
+    // takes no allocation (every row written with a Korean text in it).
+    char buf[256];
+    const std::size_t n = cp949Table().encode(utf8, buf);
+    if (n != std::string_view::npos) return std::string(buf, n);
+  } else if (cp949Table().encode(utf8, out)) {
+    return out;
+  }
   std::size_t failAt = 0;
   if (firstDroppedCharacter(utf8) == std::string_view::npos && toCp949Converter().run(utf8, out, failAt)) return out;
   // The refused character is found one character at a time: iconv's offset may lie past it.

@@ -328,6 +328,12 @@ struct Expr::Impl {
   std::pair<int, int> fieldBytes{0, 0};
 
   std::string_view str(int i, const char* rec) const;
+  // str's text added to `out`: a chain of concatenations (every compound key) is put together in `out`
+  // itself, not again in the scratch of each node of it.
+  void appendStr(int i, const char* rec, std::string& out) const;
+  // A text made of whole fields side by side (most keys): where they lie in the record, in order (see
+  // fieldPieces); empty for any other expression.
+  std::vector<std::pair<int, int>> keyPieces;
   double num(int i, const char* rec) const;
   bool boolean(int i, const char* rec) const;
   void flatten();
@@ -417,6 +423,16 @@ bool Expr::Impl::flatTest(const char* rec, std::ptrdiff_t shift) const {
     }
   }
   return true;
+}
+
+void Expr::Impl::appendStr(int i, const char* rec, std::string& out) const {
+  const Node& n = nodes[static_cast<std::size_t>(i)];
+  if (n.op != Op::Concat) {
+    out.append(str(i, rec));
+    return;
+  }
+  appendStr(n.a, rec, out);
+  appendStr(n.b, rec, out);
 }
 
 std::string_view Expr::Impl::str(int i, const char* rec) const {
@@ -1024,7 +1040,9 @@ Expr Expr::compile(std::string_view text, const FieldList& fields) {
   Parser parser(impl->text, fields, impl->nodes);
   impl->root = parser.parse();
   impl->flatten();
-  return Expr(std::move(impl));
+  Expr e(std::move(impl));
+  if (e.kind() == Value::Kind::String) e.impl_->keyPieces = e.fieldPieces();
+  return e;
 }
 
 Expr Expr::compileFilter(std::string_view text, const FieldList& fields) {
@@ -1073,9 +1091,22 @@ bool Expr::test(const char* record) const {
 void Expr::key(const char* record, std::string& out) const {
   switch (kind()) {
     case Value::Kind::String: {
-      std::string_view s = impl_->str(impl_->root, record);
-      std::size_t w = static_cast<std::size_t>(width());
-      out.assign(s.substr(0, w));
+      // The text cut or filled with blanks to the key's width.
+      const std::size_t w = static_cast<std::size_t>(width());
+      if (!impl_->keyPieces.empty()) {
+        // Fields side by side: their bytes copied into place, the key's room taken once.
+        out.resize(w);
+        std::size_t at = 0;
+        for (const auto& [offset, len] : impl_->keyPieces) {
+          const std::size_t n = std::min(static_cast<std::size_t>(len), w - at);
+          std::memcpy(out.data() + at, record + offset, n);
+          at += n;
+        }
+        if (at < w) std::memset(out.data() + at, ' ', w - at);
+        break;
+      }
+      out.clear();
+      impl_->appendStr(impl_->root, record, out);
       out.resize(w, ' ');
       break;
     }

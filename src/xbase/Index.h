@@ -234,6 +234,9 @@ private:
   void forgetMapping();
   bool glanceMapped(uint64_t& counter, uint32_t& busy);
   bool writeMappedHeader(const uint8_t* buf, size_t len);
+  bool markMapped();  // the update flag alone raised in the mapping (beginWrite)
+  bool numbersAsRead() const;
+  bool unmarkMapped();  // the counter and the flag alone stored at an update's end (endWrite)
   bool readMappedHeader(uint8_t* buf, size_t len);
   void setLock(short type);
   bool lockAt(off_t at, short type, bool wait);
@@ -246,6 +249,9 @@ private:
 
   // Pages.
   Page& page(uint32_t no, int treeId, int level);
+  [[gnu::noinline]] Page* pageFromFile(uint32_t no, int treeId, int level);  // not cached: read and checked
+  // A cached page that is not what its caller took it for: let go of, and the file found damaged.
+  [[noreturn, gnu::noinline, gnu::cold]] void refusePage(uint32_t no);
   Page& newPage(int treeId, int level);
   void freePage(uint32_t no);
   // Marks bytes [from, to) of a cached page (the whole page by default) for writing at the update's end.
@@ -256,6 +262,12 @@ private:
   // Trees: `tree` is tag index * 2 + (0 all, 1 first).
   std::string stored(int tagIdx, std::string_view key) const;
   std::string storedEntry(int tagIdx, std::string_view key, uint32_t recno) const;
+  // The same where the caller keeps it: an insert or a removal allocates nothing for its entry.
+  struct StoredEntry {
+    char bytes[kMaxKeyWidth + 4];
+    const char* data() const { return bytes; }
+  };
+  void storeEntry(int tagIdx, std::string_view key, uint32_t recno, StoredEntry& out) const;
   int tagIndex(int number) const;
   void treeInsert(int tagIdx, int which, const uint8_t* entry);
   bool treeRemove(int tagIdx, int which, const uint8_t* entry);
@@ -269,11 +281,13 @@ private:
   bool treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& slot);
   std::unique_ptr<BuildMemory> buildMemory_;
   uint32_t buildTree(int tagIdx, int which, const uint8_t* sorted, size_t n);
-  void insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
+  // `p`: the tree's page at `level` the entry goes under, from page().
+  void insertRec(int tagIdx, int which, Page& p, int level, const uint8_t* entry,
                  std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount);
   bool removeRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry, bool& emptied);
   int levelOfRoot(int tagIdx, int which);
-  void damaged(const std::string& what) const;
+  Page& topPage(int tagIdx, int which);  // the tree's top page, of a level a descent can go down from
+  [[noreturn]] void damaged(const std::string& what) const;
   void beginWrite();
   void endWrite();
 
@@ -288,7 +302,8 @@ private:
   bool holdMark_ = false;
   bool unsyncedHeld_ = false;
   bool readOnly_ = false;
-  bool abandoned_ = false;  // an update was given up: trees in memory and in the file are not to be trusted
+  bool abandoned_ = false;
+  bool markedAlone_ = false;  // the update under way raised the flag alone (beginWrite)  // an update was given up: trees in memory and in the file are not to be trusted
   std::function<void(IndexFile&)> rebuilder_;
   bool local_ = false;  // not on a network share: a reader may glance at the header without the lock
   // The mapping (MappedRows.h) and the pages the file surely holds: those the header counted as last read
@@ -314,6 +329,7 @@ private:
   std::vector<TagInfo> tags_;
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
   std::vector<uint32_t> dirty_;
+  std::vector<Page*> flushed_;  // the pages a flush wrote, found once (flushDirty)
   // An update's stores into the mapping (flushDirty), made under one guard: the pieces, and the pages
   // they belong to, written again by pwrite should the file have been cut under the mapping.
   struct MappedStore {

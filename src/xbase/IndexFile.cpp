@@ -257,6 +257,50 @@ bool IndexFile::writeMappedHeader(const uint8_t* buf, size_t len) {
   return false;
 }
 
+// The update flag raised by one guarded store into the mapping, where the whole header went through a
+// guard and a check of its numbers at the start of every post. The flag comes before every store of the
+// update's pages, as a header written whole puts it.
+bool IndexFile::markMapped() {
+  uint8_t* m = mapping();
+  if (!m || readOnly_) return false;
+  if (!storeMapped(reinterpret_cast<uint32_t*>(m + 32), 1)) {
+    forgetMapping();
+    return false;
+  }
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
+  put32(fixed_ + 32, 1);
+  return true;
+}
+
+// Whether the page count, the free list and every tree's top are those the header was read with at the
+// update's start (numbersCheck keeps them): their check in the file is then theirs already.
+bool IndexFile::numbersAsRead() const {
+  const size_t n = 8 * tags_.size();
+  if (checkedOf_.size() != n + 8 || get32(checkedOf_.data()) != pageCount_ || get32(checkedOf_.data() + 4) != freeHead_)
+    return false;
+  for (size_t i = 0; i < tags_.size(); ++i)
+    for (int w = 0; w < 2; ++w)
+      if (get32(checkedOf_.data() + 8 + 8 * i + 4 * w) != tags_[i].root[w]) return false;
+  return true;
+}
+
+// The counter, then the flag, each by a guarded store, in the order a header written whole puts them: a
+// reader that finds the flag down finds the counter of the change.
+bool IndexFile::unmarkMapped() {
+  uint8_t* m = mapping();
+  if (!m || readOnly_) return false;
+  const uint32_t busy = holdMark_ ? 1 : 0;
+  if (!storeMapped(reinterpret_cast<uint64_t*>(m + 24), counter_) ||
+      !storeMapped(reinterpret_cast<uint32_t*>(m + 32), busy)) {
+    forgetMapping();
+    return false;
+  }
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
+  put64(fixed_ + 24, counter_);
+  put32(fixed_ + 32, busy);
+  return true;
+}
+
 int IndexFile::reserveRoom(uint64_t need) {
   if (readOnly_) return 0;
   // Blocks beyond the size are the reserve (a few may be the file system's own bookkeeping: keep a margin).
@@ -737,7 +781,10 @@ void IndexFile::beginWrite() {
     if (exclusive_ && abandoned_) mendAbandoned();
     trimCache();
     writeDepth_ = 1;
-    writeFixedHeader();  // marks the file as being updated until endWrite
+    // Marks the file as being updated until endWrite. Shared, the header was just read under the lock: when
+    // it was sound and unmarked, the flag is the one number to change.
+    markedAlone_ = !exclusive_ && headerSealed_ && get32(fixed_ + 32) == 0 && markMapped();
+    if (!markedAlone_) writeFixedHeader();
   } catch (...) {
     writeDepth_ = 0;
     if (!exclusive_) setLock(F_UNLCK);
@@ -751,8 +798,12 @@ void IndexFile::endWrite() {
     flushDirty();
     ++counter_;
     ++generation_;
-    writeFixedHeader();
+    // An update that left the page numbers as the header holds them (most: no page added or freed, no new
+    // top) changes only the counter and the flag.
+    if (!markedAlone_ || !numbersAsRead() || !unmarkMapped()) writeFixedHeader();
+    markedAlone_ = false;
   } catch (...) {
+    markedAlone_ = false;
     dropCache();
     abandoned_ = true;
     if (!exclusive_) setLock(F_UNLCK);
@@ -785,39 +836,42 @@ uint64_t IndexFile::changeCounter() {
 // ---- pages ----------------------------------------------------------------------------------------
 
 IndexFile::Page& IndexFile::page(uint32_t no, int treeId, int level) {
-  if (no < headerPages_ || no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+  // Every step of every descent comes here, nearly always for a cached page: the reading from the file and
+  // the refusals are kept out of the way of that path.
   auto it = cache_.find(no);
-  Page* p;
-  if (it != cache_.end()) {
-    p = it->second.get();
-    p->used = true;
-  } else {
-    std::unique_ptr<Page> np = takePage();  // the page is read over it
-    np->no = no;
-    if (!optimistic_ || !readPageMapped(no, np->d)) {
-      if (optimistic_) {
-        lockForMiss();
-        if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
-      }
-      readPage(no, np->d);
-    }
-    // Checked once as it comes from the file; the cache holds only pages found sound.
-    if (!pageSound(np->d, treeId, level, &np->sums)) damaged("페이지 " + std::to_string(no));
-    np->sumsKnown = true;
-    p = np.get();
-    cache_.emplace(no, std::move(np));
-  }
+  Page* p = it != cache_.end() && no >= headerPages_ && no < pageCount_ ? it->second.get() : pageFromFile(no, treeId, level);
   const TagInfo& t = tags_[size_t(treeId / 2)];
-  bool ok = p->tree() == treeId && (p->type() == kLeaf || p->type() == kNode) &&
-            (p->type() == kLeaf) == (p->level() == 0) && p->n() >= 1 &&
-            uint32_t(p->n()) <= (p->type() == kLeaf ? t.leafCap : t.nodeCap) &&
-            (level < 0 || p->level() == level);
-  if (!ok) {
-    sparePages().give(std::move(cache_[no]));
-    cache_.erase(no);
-    damaged("페이지 " + std::to_string(no));
-  }
+  const bool leaf = p->type() == kLeaf;
+  const bool ok = p->tree() == treeId && (leaf || p->type() == kNode) && leaf == (p->level() == 0) && p->n() >= 1 &&
+                  uint32_t(p->n()) <= (leaf ? t.leafCap : t.nodeCap) && (level < 0 || p->level() == level);
+  if (!ok) refusePage(no);
+  p->used = true;
   return *p;
+}
+
+IndexFile::Page* IndexFile::pageFromFile(uint32_t no, int treeId, int level) {
+  if (no < headerPages_ || no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+  std::unique_ptr<Page> np = takePage();  // the page is read over it
+  np->no = no;
+  if (!optimistic_ || !readPageMapped(no, np->d)) {
+    if (optimistic_) {
+      lockForMiss();
+      if (no >= pageCount_) damaged("페이지 번호 " + std::to_string(no));
+    }
+    readPage(no, np->d);
+  }
+  // Checked once as it comes from the file; the cache holds only pages found sound.
+  if (!pageSound(np->d, treeId, level, &np->sums)) damaged("페이지 " + std::to_string(no));
+  np->sumsKnown = true;
+  Page* p = np.get();
+  cache_.emplace(no, std::move(np));
+  return p;
+}
+
+void IndexFile::refusePage(uint32_t no) {
+  sparePages().give(std::move(cache_[no]));
+  cache_.erase(no);
+  damaged("페이지 " + std::to_string(no));
 }
 
 IndexFile::Page& IndexFile::newPage(int treeId, int level) {
@@ -866,7 +920,10 @@ void IndexFile::touch(Page& p, size_t from, size_t to) {
     if (p.sumsKnown && from >= kPageHeader && to > from && to - from <= 64) {
       p.wasFrom = uint16_t(kPageHeader + ((from - kPageHeader) & ~size_t(7)));
       p.wasTo = uint16_t(std::min<size_t>(kPageSize, kPageHeader + ((to - kPageHeader + 7) & ~size_t(7))));
-      std::memcpy(p.was, p.d + p.wasFrom, p.wasTo - p.wasFrom);
+      // At most 72 bytes: a copy of them all, of a size known here, unless they would run past the page.
+      static_assert(sizeof p.was >= 72);
+      if (p.wasFrom + 72u <= kPageSize) std::memcpy(p.was, p.d + p.wasFrom, 72);
+      else std::memcpy(p.was, p.d + p.wasFrom, p.wasTo - p.wasFrom);
       std::memcpy(p.wasHead, p.d, kPageHeader);
     }
     p.dirty = true;
@@ -906,10 +963,12 @@ void IndexFile::flushDirty() {
     filePages_ = std::max(filePages_, runFirst + uint32_t(run.size()));
     run.clear();
   };
+  flushed_.clear();
   for (uint32_t no : dirty_) {
     auto it = cache_.find(no);
     if (it == cache_.end()) continue;
     Page& pg = *it->second;
+    flushed_.push_back(&pg);
     uint8_t* d = pg.d;
     const size_t tag = get16(d + 4) / 2u;
     const uint32_t esz = d[0] == kFree || tag >= tags_.size() ? 0 : tags_[tag].esz;
@@ -977,10 +1036,8 @@ void IndexFile::flushDirty() {
     }
     storedPages_.clear();
   }
-  for (uint32_t no : dirty_) {
-    auto it = cache_.find(no);
-    if (it != cache_.end()) it->second->dirty = false;
-  }
+  for (Page* pg : flushed_) pg->dirty = false;
+  flushed_.clear();
   dirty_.clear();
 }
 
@@ -1027,7 +1084,7 @@ bool IndexFile::pageSound(const uint8_t* d, int treeId, int level, nsx::CheckLan
   const uint8_t* e = d + kPageHeader;
   if (leaf) {
     for (int i = 0; i < n; ++i, e += esz)
-      if (getBE32(e + esz - 4) == 0 || (i > 0 && std::memcmp(e - esz, e, esz) >= 0)) return false;
+      if (getBE32(e + esz - 4) == 0 || (i > 0 && compareBytes(e - esz, e, esz) >= 0)) return false;
     return true;
   }
   // The first separator of an inner page is never compared (a descent starts at child 0), so the order
@@ -1036,7 +1093,7 @@ bool IndexFile::pageSound(const uint8_t* d, int treeId, int level, nsx::CheckLan
   for (int i = 0; i < n; ++i, e += nsz) {
     const uint32_t child = get32(e + esz);
     if (child < headerPages_ || child >= pageCount_ || get32(e + esz + 4) == 0) return false;
-    if (i > 1 && std::memcmp(e - nsz, e, esz) >= 0) return false;
+    if (i > 1 && compareBytes(e - nsz, e, esz) >= 0) return false;
   }
   return true;
 }

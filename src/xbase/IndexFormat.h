@@ -44,6 +44,23 @@ inline void put64(uint8_t* p, uint64_t v) { put32(p, uint32_t(v)); put32(p + 4, 
 inline void putBE32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v); }
 inline uint32_t getBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// memcmp's order of `n` bytes, eight at a time as big-endian numbers: every step of a descent compares keys
+// of a dozen to a few dozen bytes, where the call and its byte loop cost more than the comparison. The last
+// eight bytes are read in one piece, overlapping bytes already found equal.
+inline int compareBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  if (n < 8) return __builtin_memcmp(a, b, n);
+  uint64_t x, y;
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    __builtin_memcpy(&x, a + i, 8);
+    __builtin_memcpy(&y, b + i, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  __builtin_memcpy(&x, a + n - 8, 8);
+  __builtin_memcpy(&y, b + n - 8, 8);
+  if (x == y) return 0;
+  return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+}
+
 // The check of `len` bytes: two sums per lane of 8-byte words (each word's value and place count), mixed.
 // It finds what a damaged disk or a stray write changes, not what someone forges; cheap enough for every
 // page written and every page read from the file.
@@ -53,16 +70,66 @@ struct CheckLanes {
   uint64_t a[4], b[4];
 };
 
-inline void checkLanes(const uint8_t* p, size_t len, uint64_t seed, CheckLanes& s) {
-  uint64_t a[4] = {seed, seed ^ 0x9e3779b97f4a7c15ull, 1, 2}, b[4] = {0, 0, 0, 0};
-  size_t i = 0;
-  for (; i + 32 <= len; i += 32)
+// The whole 32-byte blocks of `p` into the sums, one word a lane at a time.
+inline void addBlocksPlain(const uint8_t* p, size_t blocks, uint64_t a[4], uint64_t b[4]) {
+  for (size_t i = 0; i < blocks; ++i)
     for (int l = 0; l < 4; ++l) {
       uint64_t w;
-      __builtin_memcpy(&w, p + i + 8 * size_t(l), 8);
+      __builtin_memcpy(&w, p + 32 * i + 8 * size_t(l), 8);
       a[l] += w;
       b[l] += a[l];
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with the four lanes in one 256-bit register, where the processor has them: a block is two
+// additions, where it was twelve instructions, over every page written whole and every page read.
+typedef uint64_t LaneWords __attribute__((vector_size(32), aligned(8)));
+__attribute__((target("avx2"))) inline void addBlocksWide(const uint8_t* p, size_t blocks, uint64_t a[4],
+                                                          uint64_t b[4]) {
+  LaneWords va, vb;
+  __builtin_memcpy(&va, a, 32);
+  __builtin_memcpy(&vb, b, 32);
+  size_t i = 0;
+  for (; i + 2 <= blocks; i += 2) {
+    LaneWords w0, w1;
+    __builtin_memcpy(&w0, p + 32 * i, 32);
+    __builtin_memcpy(&w1, p + 32 * i + 32, 32);
+    va += w0;
+    vb += va;
+    va += w1;
+    vb += va;
+  }
+  if (i < blocks) {
+    LaneWords w;
+    __builtin_memcpy(&w, p + 32 * i, 32);
+    va += w;
+    vb += va;
+  }
+  __builtin_memcpy(a, &va, 32);
+  __builtin_memcpy(b, &vb, 32);
+}
+
+inline bool wideLanes() {
+  static const bool wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return wide;
+}
+#endif
+
+inline void addBlocks(const uint8_t* p, size_t blocks, uint64_t a[4], uint64_t b[4]) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wideLanes()) return addBlocksWide(p, blocks, a, b);
+#endif
+  addBlocksPlain(p, blocks, a, b);
+}
+
+inline void checkLanes(const uint8_t* p, size_t len, uint64_t seed, CheckLanes& s) {
+  uint64_t a[4] = {seed, seed ^ 0x9e3779b97f4a7c15ull, 1, 2}, b[4] = {0, 0, 0, 0};
+  const size_t i = len / 32 * 32;
+  addBlocks(p, len / 32, a, b);
   uint8_t tail[32] = {};
   __builtin_memcpy(tail, p + i, len - i);
   for (int l = 0; l < 4; ++l) {

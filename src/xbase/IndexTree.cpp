@@ -24,15 +24,23 @@ std::string IndexFile::stored(int tagIdx, std::string_view key) const {
   return s;
 }
 
-std::string IndexFile::storedEntry(int tagIdx, std::string_view key, uint32_t recno) const {
+void IndexFile::storeEntry(int tagIdx, std::string_view key, uint32_t recno, StoredEntry& out) const {
   const TagInfo& t = tags_[size_t(tagIdx)];
-  if (key.size() != size_t(t.definition.keyWidth))
+  const size_t width = size_t(t.definition.keyWidth);
+  if (key.size() != width)
     throw Error("색인 키의 길이가 태그와 다릅니다: " + t.definition.name + " " + std::to_string(key.size()) + "/" +
                 std::to_string(t.definition.keyWidth));
-  std::string s = stored(tagIdx, key);
-  s.resize(t.esz);
-  putBE32(reinterpret_cast<uint8_t*>(s.data()) + t.definition.keyWidth, recno);
-  return s;
+  static_assert(sizeof out.bytes >= size_t(kMaxKeyWidth) + 4);
+  std::memcpy(out.bytes, key.data(), width);
+  if (t.definition.descending)
+    for (size_t i = 0; i < width; ++i) out.bytes[i] = char(~uint8_t(out.bytes[i]));
+  putBE32(reinterpret_cast<uint8_t*>(out.bytes) + width, recno);
+}
+
+std::string IndexFile::storedEntry(int tagIdx, std::string_view key, uint32_t recno) const {
+  StoredEntry e;
+  storeEntry(tagIdx, key, recno, e);
+  return std::string(e.data(), tags_[size_t(tagIdx)].esz);
 }
 
 // ---- tree operations ------------------------------------------------------------------------------
@@ -66,16 +74,15 @@ uint64_t subtreeCount(IndexFile::Page& p, uint32_t esz) {
 }
 }  // namespace
 
-void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, const uint8_t* entry,
+void IndexFile::insertRec(int tagIdx, int which, Page& p, int level, const uint8_t* entry,
                           std::string& splitKey, uint32_t& splitPage, uint32_t& splitCount) {
   const TagInfo& t = tags_[size_t(tagIdx)];
   const uint32_t esz = t.esz;
   const int treeId = tagIdx * 2 + which;
-  Page& p = page(pageNo, treeId, level);
   splitPage = 0;
   if (level == 0) {
-    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
-    if (pos < p.n() && std::memcmp(p.leafEntry(pos, esz), entry, esz) == 0) {
+    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) < 0; });
+    if (pos < p.n() && compareBytes(p.leafEntry(pos, esz), entry, esz) == 0) {
       splitCount = UINT32_MAX;  // already present: nothing changes
       return;
     }
@@ -114,13 +121,14 @@ void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, con
     splitCount = uint32_t(right);
     return;
   }
-  int i = chooseChild(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) <= 0; });
-  uint32_t child = p.child(i, esz);
+  int i = chooseChild(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) <= 0; });
   std::string ck;
   uint32_t cp = 0, cc = 0;
-  insertRec(tagIdx, which, child, level - 1, entry, ck, cp, cc);
+  insertRec(tagIdx, which, page(p.child(i, esz), treeId, level - 1), level - 1, entry, ck, cp, cc);
   if (cc == UINT32_MAX) { splitCount = UINT32_MAX; return; }
-  Page& q = page(pageNo, treeId, level);  // still cached: the map never moves its pages
+  // Still this page: the cache never moves its pages, and a descent that met a page it could not trust
+  // (the one place a cached page is let go of) has thrown.
+  Page& q = p;
   const size_t countAt = size_t(q.nodeEntry(i, esz) - q.d) + esz + 4;
   touch(q, countAt, countAt + 4);
   q.setCount(i, esz, q.count(i, esz) + 1);
@@ -157,12 +165,13 @@ void IndexFile::insertRec(int tagIdx, int which, uint32_t pageNo, int level, con
   splitCount = uint32_t(subtreeCount(r, esz));
 }
 
-int IndexFile::levelOfRoot(int tagIdx, int which) {
-  uint32_t root = tags_[size_t(tagIdx)].root[which];
-  Page& p = page(root, tagIdx * 2 + which, -1);
+IndexFile::Page& IndexFile::topPage(int tagIdx, int which) {
+  Page& p = page(tags_[size_t(tagIdx)].root[which], tagIdx * 2 + which, -1);
   if (p.level() > kMaxDepth) damaged("트리 깊이");
-  return p.level();
+  return p;
 }
+
+int IndexFile::levelOfRoot(int tagIdx, int which) { return topPage(tagIdx, which).level(); }
 
 void IndexFile::treeInsert(int tagIdx, int which, const uint8_t* entry) {
   TagInfo& t = tags_[size_t(tagIdx)];
@@ -174,12 +183,12 @@ void IndexFile::treeInsert(int tagIdx, int which, const uint8_t* entry) {
     t.root[which] = r.no;
     return;
   }
-  int level = levelOfRoot(tagIdx, which);
+  Page& old = topPage(tagIdx, which);
+  const int level = old.level();
   std::string sk;
   uint32_t sp = 0, sc = 0;
-  insertRec(tagIdx, which, t.root[which], level, entry, sk, sp, sc);
+  insertRec(tagIdx, which, old, level, entry, sk, sp, sc);
   if (sp == 0) return;
-  Page& old = page(t.root[which], treeId, level);
   uint64_t leftCount = subtreeCount(old, t.esz);
   Page& nr = newPage(treeId, level + 1);
   std::memcpy(nr.nodeEntry(0, t.esz), old.level() == 0 ? old.leafEntry(0, t.esz) : old.nodeEntry(0, t.esz), t.esz);
@@ -199,8 +208,8 @@ bool IndexFile::removeRec(int tagIdx, int which, uint32_t pageNo, int level, con
   Page& p = page(pageNo, treeId, level);
   emptied = false;
   if (level == 0) {
-    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) < 0; });
-    if (pos >= p.n() || std::memcmp(p.leafEntry(pos, esz), entry, esz) != 0) return false;
+    int pos = firstNotBelow(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) < 0; });
+    if (pos >= p.n() || compareBytes(p.leafEntry(pos, esz), entry, esz) != 0) return false;
     int n = p.n();
     touch(p, kPageHeader + size_t(pos) * esz, kPageHeader + size_t(n) * esz);
     std::memmove(p.leafEntry(pos, esz), p.leafEntry(pos + 1, esz), size_t(n - pos - 1) * esz);
@@ -214,7 +223,7 @@ bool IndexFile::removeRec(int tagIdx, int which, uint32_t pageNo, int level, con
     }
     return true;
   }
-  int i = chooseChild(p, esz, [&](const uint8_t* e) { return std::memcmp(e, entry, esz) <= 0; });
+  int i = chooseChild(p, esz, [&](const uint8_t* e) { return compareBytes(e, entry, esz) <= 0; });
   bool childEmptied = false;
   if (!removeRec(tagIdx, which, p.child(i, esz), level - 1, entry, childEmptied)) return false;
   Page& q = page(pageNo, treeId, level);
@@ -265,20 +274,17 @@ uint64_t IndexFile::treeRank(int tagIdx, int which, std::string_view prefix, boo
   if (t.root[which] == 0) return 0;
   const size_t plen = std::min<size_t>(prefix.size(), t.esz);
   auto below = [&](const uint8_t* e) {
-    int c = std::memcmp(e, prefix.data(), plen);
+    int c = compareBytes(e, reinterpret_cast<const uint8_t*>(prefix.data()), plen);
     return inclusive ? c <= 0 : c < 0;
   };
   uint64_t rank = 0;
-  uint32_t no = t.root[which];
-  int level = levelOfRoot(tagIdx, which);
-  for (; level > 0; --level) {
-    Page& p = page(no, tagIdx * 2 + which, level);
-    int i = chooseChild(p, t.esz, below);
-    for (int j = 0; j < i; ++j) rank += p.count(j, t.esz);
-    no = p.child(i, t.esz);
+  Page* p = &topPage(tagIdx, which);
+  for (int level = p->level(); level > 0; --level) {
+    int i = chooseChild(*p, t.esz, below);
+    for (int j = 0; j < i; ++j) rank += p->count(j, t.esz);
+    p = &page(p->child(i, t.esz), tagIdx * 2 + which, level - 1);
   }
-  Page& leaf = page(no, tagIdx * 2 + which, 0);
-  return rank + uint64_t(firstNotBelow(leaf, t.esz, below));
+  return rank + uint64_t(firstNotBelow(*p, t.esz, below));
 }
 
 bool IndexFile::treeLowerBound(int tagIdx, int which, std::string_view prefix, bool after, uint32_t& leaf,
@@ -287,15 +293,16 @@ bool IndexFile::treeLowerBound(int tagIdx, int which, std::string_view prefix, b
   if (t.root[which] == 0) return false;
   const size_t plen = std::min<size_t>(prefix.size(), t.esz);
   auto below = [&](const uint8_t* e) {
-    int c = std::memcmp(e, prefix.data(), plen);
+    int c = compareBytes(e, reinterpret_cast<const uint8_t*>(prefix.data()), plen);
     return after ? c <= 0 : c < 0;
   };
   uint32_t no = t.root[which];
-  for (int level = levelOfRoot(tagIdx, which); level > 0; --level) {
-    Page& p = page(no, tagIdx * 2 + which, level);
-    no = p.child(chooseChild(p, t.esz, below), t.esz);
+  Page* p = &topPage(tagIdx, which);
+  for (int level = p->level(); level > 0; --level) {
+    no = p->child(chooseChild(*p, t.esz, below), t.esz);
+    p = &page(no, tagIdx * 2 + which, level - 1);
   }
-  Page& lp = page(no, tagIdx * 2 + which, 0);
+  Page& lp = *p;
   int s = firstNotBelow(lp, t.esz, below);
   if (s < lp.n()) { leaf = no; slot = s; return true; }
   if (lp.next() == 0) return false;
@@ -346,7 +353,8 @@ bool IndexFile::treeEdge(int tagIdx, int which, bool last, uint32_t& leaf, int& 
 
 void IndexFile::insert(int tag, std::string_view key, uint32_t recno) {
   int ti = tagIndex(tag);
-  std::string e = storedEntry(ti, key, recno);
+  StoredEntry e;
+  storeEntry(ti, key, recno, e);
   const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
   const TagInfo& t = tags_[size_t(ti)];
   beginWrite();
@@ -380,7 +388,8 @@ void IndexFile::insert(int tag, std::string_view key, uint32_t recno) {
 
 bool IndexFile::remove(int tag, std::string_view key, uint32_t recno) {
   int ti = tagIndex(tag);
-  std::string e = storedEntry(ti, key, recno);
+  StoredEntry e;
+  storeEntry(ti, key, recno, e);
   const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
   const TagInfo& t = tags_[size_t(ti)];
   bool removed = false;

@@ -26,6 +26,7 @@ extern "C" {
 bool xbMappedLoad32(const void* at, std::uint32_t* value);
 bool xbMappedLoad64(const void* at, std::uint64_t* value);
 bool xbMappedStore32(void* at, std::uint32_t value);
+bool xbMappedStore64(void* at, std::uint64_t value);
 bool xbMappedLoadPair(const void* first, std::uint32_t* a, const void* second, std::uint64_t* b);
 extern const char xbMappedMovesBegin[], xbMappedMovesEnd[], xbMappedMovesFault[];
 }
@@ -33,12 +34,13 @@ asm(R"(
   .text
   .p2align 4
   .globl xbMappedMovesBegin, xbMappedMovesEnd, xbMappedMovesFault
-  .globl xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedLoadPair
+  .globl xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedStore64, xbMappedLoadPair
   .hidden xbMappedMovesBegin, xbMappedMovesEnd, xbMappedMovesFault
-  .hidden xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedLoadPair
+  .hidden xbMappedLoad32, xbMappedLoad64, xbMappedStore32, xbMappedStore64, xbMappedLoadPair
   .type xbMappedLoad32, @function
   .type xbMappedLoad64, @function
   .type xbMappedStore32, @function
+  .type xbMappedStore64, @function
   .type xbMappedLoadPair, @function
 xbMappedMovesBegin:
 xbMappedLoad32:
@@ -55,6 +57,10 @@ xbMappedStore32:
   movl %esi, (%rdi)
   movl $1, %eax
   ret
+xbMappedStore64:
+  movq %rsi, (%rdi)
+  movl $1, %eax
+  ret
 xbMappedLoadPair:
   movl (%rdi), %eax
   movl %eax, (%rsi)
@@ -68,7 +74,8 @@ xbMappedMovesFault:
   ret
   .size xbMappedLoad32, xbMappedLoad64 - xbMappedLoad32
   .size xbMappedLoad64, xbMappedStore32 - xbMappedLoad64
-  .size xbMappedStore32, xbMappedLoadPair - xbMappedStore32
+  .size xbMappedStore32, xbMappedStore64 - xbMappedStore32
+  .size xbMappedStore64, xbMappedLoadPair - xbMappedStore64
   .size xbMappedLoadPair, xbMappedMovesEnd - xbMappedLoadPair
 )");
 #endif
@@ -307,6 +314,10 @@ bool storeMapped(std::uint32_t* at, std::uint32_t value) {
   catchBus();
   return xbMappedStore32(at, value);
 }
+bool storeMapped(std::uint64_t* at, std::uint64_t value) {
+  catchBus();
+  return xbMappedStore64(at, value);
+}
 bool loadMappedPair(const std::uint32_t* first, std::uint32_t& a, const std::uint64_t* second, std::uint64_t& b) {
   catchBus();
   return xbMappedLoadPair(first, &a, second, &b);
@@ -332,7 +343,7 @@ bool loadMappedPair(const std::uint32_t* first, std::uint32_t& a, const std::uin
 bool loadMapped(const std::uint32_t* at, std::uint32_t& value) { return loadNumber(at, value); }
 bool loadMapped(const std::uint64_t* at, std::uint64_t& value) { return loadNumber(at, value); }
 bool storeMapped(std::uint32_t* at, std::uint32_t value) { return storeNumber(at, value); }
-#endif
 bool storeMapped(std::uint64_t* at, std::uint64_t value) { return storeNumber(at, value); }
+#endif
 
 }  // namespace xb

@@ -191,6 +191,51 @@ TEST(IndexPageCheck, AFewChangedBytesGiveTheCheckOfTheWholePage) {
   }
 }
 
+// The sums of a page's check taken four lanes at once (where the processor has them) are those of one word
+// at a time, for runs of blocks even and odd in number, and start from the sums they are given.
+TEST(IndexPageCheck, LanesTakenAtOnceSumAsOneWordAtATime) {
+  using namespace xb::nsx;
+  std::mt19937_64 rng(5);
+  uint8_t bytes[4096 + 8];
+  for (auto& b : bytes) b = uint8_t(rng());
+  for (size_t blocks : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(64), size_t(127), size_t(128)}) {
+    for (size_t at : {size_t(0), size_t(3)}) {  // unaligned too: a page's bytes follow its header
+      if (at + 32 * blocks > sizeof bytes) continue;
+      uint64_t a[4], b[4], a2[4], b2[4];
+      for (int l = 0; l < 4; ++l) a[l] = a2[l] = rng(), b[l] = b2[l] = rng();
+      addBlocks(bytes + at, blocks, a, b);
+      addBlocksPlain(bytes + at, blocks, a2, b2);
+      for (int l = 0; l < 4; ++l) {
+        EXPECT_EQ(a[l], a2[l]) << blocks << " blocks at " << at << ", lane " << l;
+        EXPECT_EQ(b[l], b2[l]) << blocks << " blocks at " << at << ", lane " << l;
+      }
+    }
+  }
+}
+
+// Keys are compared eight bytes at a time: the order is memcmp's for every width, whichever byte first
+// differs (in a whole word, in the last word that overlaps the one before it, in a key shorter than a
+// word), with bytes of the upper half ordered above the lower.
+TEST(IndexKeyOrder, ComparingInWordsGivesTheOrderOfTheBytes) {
+  using namespace xb::nsx;
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (size_t n : {size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16), size_t(17), size_t(29), size_t(33)}) {
+    for (size_t at = 0; at < n; ++at) {
+      for (auto [x, y] : {std::pair<int, int>{0x41, 0x42}, {0x7f, 0x80}, {0x20, 0xb0}, {0xff, 0x00}}) {
+        std::vector<uint8_t> a(n, 0x33), b(n, 0x33);
+        for (size_t i = at + 1; i < n; ++i) a[i] = 0xff, b[i] = 0x00;  // bytes after the first difference say nothing
+        a[at] = uint8_t(x);
+        b[at] = uint8_t(y);
+        SCOPED_TRACE(::testing::Message() << n << " bytes, differing at " << at << ": " << x << " " << y);
+        EXPECT_EQ(sign(compareBytes(a.data(), b.data(), n)), sign(std::memcmp(a.data(), b.data(), n)));
+        EXPECT_EQ(sign(compareBytes(b.data(), a.data(), n)), sign(std::memcmp(b.data(), a.data(), n)));
+      }
+    }
+    const std::vector<uint8_t> a(n, 0x9c), b(n, 0x9c);
+    EXPECT_EQ(compareBytes(a.data(), b.data(), n), 0) << n;
+  }
+}
+
 TEST(IndexFile, CursorContinuesAcrossChangesAndNthEntry) {
   TempDir dir;
   auto f = IndexFile::create((dir / "C.NSX").string(), {{"K", "K", "", 200, false, false}});
