@@ -171,7 +171,7 @@ NumberProposal ProposeCustomerNumber(xb::Table& customers) {
 }
 
 CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, CustomerSaveKind kind,
-                                    std::uint32_t own, std::chrono::milliseconds lockWait) {
+                                    std::uint32_t own, std::chrono::milliseconds lockWait, const RowAsRead* asRead) {
   CustomerSaveResult result;
   xb::Table& customers = tables.customers;
   dispatch::CustomerRecord who;
@@ -218,16 +218,21 @@ CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, 
         card.number = ProposeCustomerNumber(customers).proposal;
       }
       customers.append();
+      try {
+        writeCard(customers, card);
+        customers.post();
+      } catch (...) {
+        customers.cancel();
+        throw;
+      }
     } else {
-      if (!customers.go(own)) throw xb::Error("저장할 고객자료를 찾을 수 없습니다. 다른 곳에서 삭제되었습니다.");
-      customers.edit();
-    }
-    try {
-      writeCard(customers, card);
-      customers.post();
-    } catch (...) {
-      customers.cancel();
-      throw;
+      RowAsRead now;
+      if (!asRead) {
+        if (!customers.go(own)) throw RowGoneError(RowGoneMessage("고객", card.number));
+        now = RowAsRead::of(customers);
+      }
+      SaveOverStored(customers, asRead ? *asRead : now, dispatch::CustomerRecord::saveRule(), card.number,
+                     [&](xb::Table& t) { writeCard(t, card); });
     }
     customers.commit();
   }

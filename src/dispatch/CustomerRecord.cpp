@@ -137,4 +137,23 @@ void CustomerRecord::write(xb::Table& t) const {
   writeNumber(t, kwm::listFigure3, listFigure3);
 }
 
+const RowSaveRule& CustomerRecord::saveRule() {
+  static const RowSaveRule rule{
+      "고객",
+      {{kwm::name, "고객성명"},     {kwm::info, "고객정보"},     {kwm::category, "고객분류"},
+       {kwm::number, "고객번호"},   {kwm::registered, "등록일자"}, {kwm::mobile, "휴 대 폰"},
+       {kwm::phone, "전화번호"},    {kwm::phone1, "기타전화"},   {kwm::phone2, "기타전화"},
+       {kwm::phone3, "기타전화"},   {kwm::postCode, "우편번호"}, {kwm::address, "주소"},
+       {kwm::detail, "상세주소"},   {kwm::note1, "기타사항"},    {kwm::note2, "기타사항2"},
+       {kwm::memberNo, "회원번호"}, {kwm::mailing, "D.M 발송"},  {kwm::sms, "문자발송"},
+       {kwm::roadName, "도로명"},   {kwm::keptPostCode, "우편번호"}, {kwm::keptAddress, "주소"},
+       {kwm::keptDetail, "상세주소"}},
+      {kwm::lastRun, kwm::runCount, kwm::runAmount, kwm::periodRuns, kwm::periodAmount, kwm::listFigure1,
+       kwm::listFigure2, kwm::listFigure3},
+      {kwm::number},
+      {kwm::nameKey, kwm::noteKey, kwm::addressKey},
+      [](xb::Table& t) { CustomerRecord::read(t).write(t); }};
+  return rule;
+}
+
 }  // namespace dispatch

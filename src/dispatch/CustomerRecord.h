@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/addresspair.h"
+#include "base/rowsave.h"
 
 namespace xb {
 class Table;
@@ -106,6 +107,10 @@ struct CustomerRecord {
   void write(xb::Table& customers) const;
 
   bool operator==(const CustomerRecord&) const = default;
+
+  // How a form's save writes over a stored customer: the run figures (last run, count, amount, the period
+  // and list figures) belong to the runs and reports that add to them; the search keys follow the merged row.
+  static const RowSaveRule& saveRule();
 };
 
 }  // namespace dispatch

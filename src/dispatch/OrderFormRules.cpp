@@ -220,7 +220,9 @@ LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& in, co
     if (SeekExact(customers, "QMM05", "QMM05", number)) {
       f.customerFound = true;
       fillCustomer(f, customers);
-      v.memo = joinLines(LoadMemoFromFile(MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number)));
+      mode.customerAsRead = RowAsRead::of(customers);
+      mode.memoAsRead = LoadMemoFromFile(MemoFilePath(tables.dataFolder, kCustomerMemoPrefix, number));
+      v.memo = joinLines(mode.memoAsRead);
     }
   }
 

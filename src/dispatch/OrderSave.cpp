@@ -226,6 +226,8 @@ void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored) {
     mode.OrderNo = stored.orderNo;
     mode.boardRecord = stored.boardRecord;
   }
+  if (!stored.customerWritten.empty()) mode.customerAsRead = stored.customerWritten;
+  if (stored.memoWritten) mode.memoAsRead = *stored.memoWritten;
   if (stored.keptElsewhere)
     mode.boardAsRead = stored.keptElsewhere;
   else if (stored.boardWritten)
@@ -426,17 +428,28 @@ std::string OrderSaver::chooseCustomerNumber() {
 void OrderSaver::writeCustomerRow(const std::string& number) {
   xb::Table& customers = tables_.customers;
   try {
-    try {
-      if (mode_.NewCustomer)
+    if (mode_.NewCustomer) {
+      try {
         customers.append();
-      else
-        customers.edit();
-      writeCustomer(customers, number, values_, mode_.NewCustomer);
-      customers.post();
-    } catch (...) {
-      cancelPending(customers);
-      throw;
+        writeCustomer(customers, number, values_, true);
+        customers.post();
+      } catch (...) {
+        cancelPending(customers);
+        throw;
+      }
+    } else {
+      // The customer's card may have been changed on another desk since the form read it, and the arrival of
+      // another order adds to its run figures: only what the operator changed here is written over it.
+      const RowAsRead now = RowAsRead::of(customers);
+      const RowAsRead& asRead = mode_.customerAsRead.recno == customers.recNo() ? mode_.customerAsRead : now;
+      try {
+        SaveOverStored(customers, asRead, CustomerRecord::saveRule(), number,
+                       [&](xb::Table& t) { writeCustomer(t, number, values_, false); });
+      } catch (const RowGoneError& gone) {
+        throw Stop{gone.what(), "QMM05"};
+      }
     }
+    result_.customerWritten = RowAsRead::of(customers);
     result_.customerNo = number;
     customers.commit();
     numbering_.reset();
@@ -452,7 +465,13 @@ void OrderSaver::saveMemo(const std::string& customerNo) {
   // A number that names no file (one brought in by an import) has no memo file: the order goes on without.
   if (file.empty()) return;
   try {
-    SaveEditedMemo(memoLines(values_.memo), file);
+    // A memo the operator did not change is left as the file holds it now (another desk may have written it).
+    const std::vector<std::string> lines = memoLines(values_.memo);
+    if (mode_.NewCustomer)
+      SaveEditedMemo(lines, file);
+    else
+      SaveMemoOverStored(lines, mode_.memoAsRead, file, "고객", customerNo);
+    result_.memoWritten = LoadMemoFromFile(file);
   } catch (const std::exception& e) {
     failed(Stage::BeforeBoard, e);
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rowsave.h"
 #include "dispatch/BoardRecord.h"
 #include "dispatch/BoardSettings.h"
 #include "xbase/Table.h"
@@ -65,6 +66,10 @@ struct OrderFormMode {
   // The board row as the form read it (or as this form last stored or accepted it): a save that finds the
   // stored row changed since then asks before writing over another workstation's change.
   std::optional<BoardRecord> boardAsRead;
+  // The customer row and memo as the form read them (or as this form last stored them): a save writes over
+  // the customer only what the operator changed, and the memo file only when the operator changed it.
+  RowAsRead customerAsRead;
+  std::vector<std::string> memoAsRead;
 };
 
 // One box of the order form whose order value another workstation changed: the box's field (the form's
@@ -121,6 +126,9 @@ struct OrderSaveResult {
   std::string stopField;              // the box a stop is about (QMM01 for an order naming nobody), or empty
   // The board row as it was stored when this save wrote it (after the post), for a later save to compare.
   std::optional<BoardRecord> boardWritten;
+  // The customer row and memo as this save left them, for a later save of the same form.
+  RowAsRead customerWritten;
+  std::optional<std::vector<std::string>> memoWritten;
   // Stopped because another workstation changed the order and the operator kept its change: the stored row
   // and what in it differs from what the form read. Nothing was written.
   std::optional<BoardRecord> keptElsewhere;

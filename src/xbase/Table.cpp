@@ -1179,6 +1179,13 @@ void Table::setBytes(int index, std::string_view cp949) {
   writeBytes(rec, f, cp949);
 }
 
+void Table::setRaw(int index, std::string_view raw) {
+  char* rec = editable(index);
+  const FieldDef& f = field(index);
+  if (raw.size() != static_cast<std::size_t>(f.width)) throw Error("필드 " + f.name + "의 길이가 맞지 않습니다.");
+  std::memcpy(rec + f.offset, raw.data(), raw.size());
+}
+
 void Table::setInt(int index, std::int64_t v) { writeInt(editable(index), field(index), v, name_); }
 void Table::setDecimal(int index, std::string_view text) { writeDecimal(editable(index), field(index), text, name_); }
 

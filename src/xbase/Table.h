@@ -232,6 +232,13 @@ public:
   void setString(int index, std::string_view utf8);
   void setString(std::string_view name, std::string_view utf8) { setString(indexOf(name), utf8); }
   void setBytes(int index, std::string_view cp949);
+  // The field's stored bytes as another read of it gave them (exactly the field's width), any type: a save
+  // that keeps what another data set stored in a field copies them back unchanged.
+  void setRaw(int index, std::string_view raw);
+  std::string_view getRaw(int index) const {
+    const FieldDef& f = field(index);
+    return {rec_.data() + f.offset, static_cast<std::size_t>(f.width)};
+  }
   void setInt(int index, std::int64_t v);
   void setInt(std::string_view name, std::int64_t v) { setInt(indexOf(name), v); }
   void setDecimal(int index, std::string_view text);

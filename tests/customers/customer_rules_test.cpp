@@ -226,6 +226,66 @@ TEST_F(CustomerRules, RoadNameSwitchKeepsTheOtherAddress) {
   EXPECT_EQ(kwm.count(), 1u);
 }
 
+// Two desks on one folder: desk A's card is open on customer 55 while desk B records an arrival of the
+// customer's order and changes the card's note. A's save of its own change keeps both: the run figures
+// belong to the arrival, the note to B. A customer B removed meanwhile is refused, naming it.
+TEST_F(CustomerRules, ACardSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
+  const std::uint32_t rec = add("55", "홍길동", "010-1111-2222", "첫 메모");
+  xb::Table m2, h2, e2;
+  open(m2, h2, e2);
+  kwm.go(rec);
+  kwm.edit();
+  kwm.setInt("KWS07", 12);
+  kwm.setInt("KWS08", 1995000);
+  kwm.setString("KWS06", "2026.12.07");
+  kwm.post();
+  kwm.commit();
+  // Desk A opens the card.
+  kwm.go(rec);
+  CustomerCard cardA = ReadCustomerCard(kwm);
+  const RowAsRead readA = RowAsRead::of(kwm);
+  // Desk B: the arrival (100,000) under the row's lock, and the card's 기타사항2.
+  m2.refresh();
+  ASSERT_TRUE(m2.go(rec));
+  m2.edit();
+  m2.setInt("KWS07", m2.getInt("KWS07") + 1);
+  m2.setInt("KWS08", m2.getInt("KWS08") + 100000);
+  m2.setString("KWS06", "2026.12.15");
+  m2.setString("KWM02", "B측 메모");
+  m2.post();
+  m2.commit();
+  // Desk A types its note and saves.
+  cardA.note1 = "A측 메모";
+  CustomerTables t{kwm, events, kwh};
+  ASSERT_EQ(SaveCustomerCard(t, cardA, CustomerSaveKind::Existing, rec, xb::Table::kDefaultLockWait, &readA).outcome,
+            CustomerSaveResult::Outcome::Saved);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  m2.refresh();
+  ASSERT_TRUE(m2.go(rec));
+  EXPECT_EQ(m2.getInt("KWS07"), 13);
+  EXPECT_EQ(m2.getInt("KWS08"), 2095000);
+  EXPECT_EQ(m2.getString("KWS06"), "2026.12.15");
+  EXPECT_EQ(TrimBlanks(m2.getString("KWM01")), "A측 메모");
+  EXPECT_EQ(TrimBlanks(m2.getString("KWM02")), "B측 메모");
+  EXPECT_NE(m2.getString("QMM56").find("A측메모"), std::string::npos) << "the search keys follow the merged row";
+  EXPECT_NE(m2.getString("QMM56").find("B측메모"), std::string::npos) << m2.getString("QMM56");
+
+  // Removed on desk B after A read it: refused, nothing written.
+  kwm.go(rec);
+  CustomerCard again = ReadCustomerCard(kwm);
+  const RowAsRead readAgain = RowAsRead::of(kwm);
+  m2.go(rec);
+  DeleteCustomer(m2, h2, e2);
+  again.note1 = "또 고침";
+  try {
+    SaveCustomerCard(t, again, CustomerSaveKind::Existing, rec, xb::Table::kDefaultLockWait, &readAgain);
+    FAIL() << "saved into a removed customer";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("고객(55)"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(kwm.state(), xb::Table::State::Browse);
+}
+
 TEST_F(CustomerRules, DeleteRemovesTheCustomerAndOnlyItsRuns) {
   add("1", "하나");
   add("10", "열");

@@ -217,7 +217,9 @@ TEST_F(OrderSaveTest, MemoEmptiedOnTheFormRemovesTheMemoFile) {
   const fs::path memo = MemoFilePath(d.dir.path(), kCustomerMemoPrefix, RightAlignNumber("7"));
   ASSERT_TRUE(fs::exists(memo));
   v.memo = "  \n";
-  ASSERT_EQ(d.save(knownCustomer("7"), v, settings).outcome, OrderSaveResult::Outcome::Saved);
+  OrderFormMode again = knownCustomer("7");
+  again.memoAsRead = LoadMemoFromFile(memo);  // the memo the form showed
+  ASSERT_EQ(d.save(again, v, settings).outcome, OrderSaveResult::Outcome::Saved);
   EXPECT_FALSE(fs::exists(memo));
 }
 
@@ -241,6 +243,7 @@ TEST_F(OrderSaveTest, ChangingAnOrderRewritesBothRowsAndKeepsDriverFields) {
   m.NewOrder = false;
   m.OrderNo = first.orderNo;
   m.boardRecord = first.boardRecord;
+  m.memoAsRead = LoadMemoFromFile(desk.dir / "MEMO/HBM-1.TXT");  // the memo the form showed
   OrderFormValues v = order(first.customerNo);
   v.fare = "99000";
   v.departDate = "2025.03.20";
@@ -265,6 +268,7 @@ TEST_F(OrderSaveTest, ChangingAnOrderRewritesBothRowsAndKeepsDriverFields) {
   EXPECT_EQ(readFile(desk.dir / "MEMO/HBM-1.TXT"), codec::toCp949("바뀐 메모\r\n"));
   // The form shows the stored memo, so an empty memo is one the operator cleared: the file goes.
   v.memo.clear();
+  AdoptStoredRows(m, r);
   save(m, v);
   EXPECT_FALSE(fs::exists(desk.dir / "MEMO/HBM-1.TXT"));
 }
@@ -719,6 +723,53 @@ struct Workstation {
   fs::path folder;
   xb::Table kwm, kwd, kwa, kwh;
 };
+
+// The customer's card and memo changed on another desk while this desk had an order of the customer open:
+// the order's save keeps them; a customer box changed on both desks is named and asked about.
+TEST_F(OrderSaveTest, TheCustomerChangedOnAnotherDeskSurvivesTheOrderSave) {
+  const std::string no = save(newCustomer(), order("1")).orderNo;
+  for (const bool bothChangeTheNote : {false, true}) {
+    SCOPED_TRACE(bothChangeTheNote);
+    MessageBoxRecorder boxes;
+    Workstation a(desk.dir.path()), b(desk.dir.path());
+    LoadedOrderForm formA = a.open(no, settings);
+    const fs::path memo = desk.dir.path() / "MEMO" / "HBM-1.TXT";
+
+    // Desk B's customer card: a note, a new telephone and the memo.
+    ASSERT_TRUE(SeekExact(b.kwm, "QMM05", "QMM05", RightAlignNumber("1")));
+    b.kwm.edit();
+    b.kwm.setString("KWM01", "B측메모");
+    b.kwm.setString("QMM27", "031 -555-1234");
+    b.kwm.post();
+    b.kwm.commit();
+    ASSERT_TRUE(SaveMemoToFile({"B가 쓴 메모"}, memo));
+
+    formA.values.cargo = "세탁기";
+    if (bothChangeTheNote) formA.values.note1 = "A측메모";
+    ASSERT_EQ(a.save(formA, settings).outcome, OrderSaveResult::Outcome::Saved);
+
+    Workstation reader(desk.dir.path());
+    ASSERT_TRUE(SeekExact(reader.kwm, "QMM05", "QMM05", RightAlignNumber("1")));
+    EXPECT_EQ(trimmed(reader.kwm.getString("QMM27")), "031 -555-1234");
+    EXPECT_EQ(LoadMemoFromFile(memo), (std::vector<std::string>{"B가 쓴 메모"}));
+    if (bothChangeTheNote) {
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_NE(boxes.shown[0].find("고객(1)"), std::string::npos) << boxes.shown[0];
+      EXPECT_NE(boxes.shown[0].find("기타사항 : B측메모 → A측메모"), std::string::npos) << boxes.shown[0];
+      EXPECT_EQ(trimmed(reader.kwm.getString("KWM01")), "B측메모") << "answered no";
+    } else {
+      EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0];
+      EXPECT_EQ(trimmed(reader.kwm.getString("KWM01")), "B측메모");
+    }
+    // Put the customer back as desk A's next form will read it.
+    b.kwm.refresh();
+    ASSERT_TRUE(SeekExact(b.kwm, "QMM05", "QMM05", RightAlignNumber("1")));
+    b.kwm.edit();
+    b.kwm.setString("KWM01", order("1").note1);
+    b.kwm.post();
+    b.kwm.commit();
+  }
+}
 
 // Two desks change one order (F3) at once: the later save never silently undoes the earlier one. A change
 // in a box of the form is named and the operator chooses; what the form does not show (a driver, an

@@ -26,6 +26,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/rights.h"
+#include "base/rowsave.h"
 #include "base/handover.h"
 #include "base/sms.h"
 #include "base/startup.h"
@@ -465,6 +466,9 @@ void TFormHBGuest::ShowCustomerCard() {
       customers_.recNo() == 0 ? std::vector<std::string>{}
                               : LoadMemoFromFile(MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
   memo_->setPlainText(MemoBoxText(lines));
+  asRead_ = RowAsRead::of(customers_);
+  memoAsRead_ = lines;
+  numberAsRead_ = c.number;
   showSortCaptions();
   const bool picture = customers_.recNo() != 0 &&
                        std::filesystem::exists(record_picture::pictureFile(folder_, TrimBlanks(c.number)));
@@ -576,7 +580,12 @@ void TFormHBGuest::saveCard() {
   try {
     r = customers::SaveCustomerCard(tables, c, append ? customers::CustomerSaveKind::New
                                                       : customers::CustomerSaveKind::Existing,
-                                    editing_);
+                                    editing_, xb::Table::kDefaultLockWait,
+                                    !append && asRead_.recno == editing_ ? &asRead_ : nullptr);
+  } catch (const RowGoneError& gone) {
+    QApplication::restoreOverrideCursor();
+    ShowMessageBox(gone.what());
+    return;
   } catch (...) {
     QApplication::restoreOverrideCursor();
     throw;
@@ -588,7 +597,11 @@ void TFormHBGuest::saveCard() {
     if (r.outcome == customers::CustomerSaveResult::Outcome::NamesNobody) edits_[dispatch::kwm::name]->setFocus();
     return;
   }
-  SaveEditedMemo(MemoBoxLines(memo_), MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
+  const auto memoFile = MemoFilePath(folder_, kCustomerMemoPrefix, c.number);
+  if (append || TrimBlanks(c.number) != TrimBlanks(numberAsRead_))
+    SaveEditedMemo(MemoBoxLines(memo_), memoFile);
+  else
+    SaveMemoOverStored(MemoBoxLines(memo_), memoAsRead_, memoFile, "고객", c.number);
   customers_.go(r.recno);
   customers_grid_->reload();
   enter(CardState::State::Browse);

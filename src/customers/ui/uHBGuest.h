@@ -123,6 +123,10 @@ private:
   std::unique_ptr<CardState> state_;
   customers::RegisterOptions options_;
   std::uint32_t editing_ = 0;
+  // The row and memo as the card last showed them: a change save writes only what the operator changed.
+  RowAsRead asRead_;
+  std::vector<std::string> memoAsRead_;
+  std::string numberAsRead_;
   bool openedForOther_ = false;
   std::function<void()> onClosed_;
 };

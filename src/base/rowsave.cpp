@@ -1,0 +1,160 @@
+// The save rule of every form that edits a stored row: what the operator changed is written over what is
+// stored now, nothing else.
+#include "base/rowsave.h"
+
+#include <algorithm>
+
+#include "base/MessageBox.h"
+#include "base/memofiles.h"
+#include "base/textwidth.h"
+#include "xbase/Table.h"
+
+namespace {
+
+bool isMemo(const xb::Table& t, int i) { return t.field(i).type == 'M'; }
+
+// A field's value to compare: its bytes, a memo field's text (its block number changes with every write).
+std::string valueOf(const xb::Table& t, int i) {
+  return isMemo(t, i) ? t.getMemo(i) : std::string(t.getRaw(i));
+}
+
+std::string shownOf(const xb::Table& t, int i) {
+  std::string text = TrimBlanks(isMemo(t, i) ? t.getMemo(i) : t.getString(i));
+  if (const auto eol = text.find_first_of("\r\n"); eol != std::string::npos) text = text.substr(0, eol) + " …";
+  return text.empty() ? "(없음)" : text;
+}
+
+bool listed(const std::vector<std::string>& names, const std::string& field) {
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    return std::equal(n.begin(), n.end(), field.begin(), field.end(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                  std::toupper(static_cast<unsigned char>(b)); });
+  });
+}
+
+std::string captionOf(const RowSaveRule& rule, const std::string& field) {
+  for (const auto& [name, caption] : rule.captions)
+    if (listed({name}, field)) return caption;
+  return field;
+}
+
+// A memo's lines as the operator sees them: blanks at line ends and blank lines at the end do not count.
+std::vector<std::string> memoShape(const std::vector<std::string>& lines) {
+  std::vector<std::string> shape;
+  for (const std::string& line : lines) shape.push_back(TrimBlanksRight(line));
+  while (!shape.empty() && shape.back().empty()) shape.pop_back();
+  return shape;
+}
+
+}  // namespace
+
+RowAsRead RowAsRead::of(const xb::Table& t) {
+  RowAsRead row;
+  if (!t.isOpen() || t.recNo() == 0 || t.eof()) return row;
+  row.recno = t.recNo();
+  for (int i = 0; i < t.fieldCount(); ++i) row.values.push_back(valueOf(t, i));
+  return row;
+}
+
+std::string RowGoneMessage(std::string_view what, std::string_view name) {
+  std::string named(what);
+  if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
+  return "다른 컴퓨터에서 이 " + named + "을(를) 삭제하여 저장하지 않았습니다.\r화면을 닫고 다시 조회하십시오.";
+}
+
+std::string RowClashQuestion(std::string_view what, std::string_view name, const std::vector<FieldClash>& clashes) {
+  std::string named(what);
+  if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
+  std::string text = "다른 컴퓨터에서 이 " + named + "을(를) 먼저 고쳐 저장하였습니다.\r"
+                     "이 화면에서도 고친 항목 (다른 컴퓨터 → 이 화면):\r\r";
+  for (const FieldClash& c : clashes) text += "  " + c.caption + " : " + c.stored + " → " + c.mine + "\r";
+  text += "\r[예] 이 화면의 내용으로 저장합니다.\r"
+          "[아니오] 이 항목은 다른 컴퓨터에서 고친 내용을 둡니다 (나머지는 저장합니다).";
+  return text;
+}
+
+RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                              const std::function<void(xb::Table&)>& write) {
+  RowSaveOutcome out;
+  const int n = t.fieldCount();
+  if (asRead.empty() || static_cast<int>(asRead.values.size()) != n)
+    throw RowGoneError(RowGoneMessage(rule.what, name));
+  // The stored values the operator was asked about, so that a save locked again after the question asks only
+  // about what changed once more in the meantime.
+  std::vector<std::string> answeredStored;
+  for (;;) {
+    if (!t.go(asRead.recno)) throw RowGoneError(RowGoneMessage(rule.what, name));
+    t.edit();
+    try {
+      if (t.isDeleted()) throw RowGoneError(RowGoneMessage(rule.what, name));
+      std::vector<std::string> stored(n), storedRaw(n), storedShown(n);
+      for (int i = 0; i < n; ++i) {
+        stored[i] = valueOf(t, i);
+        storedRaw[i] = t.getRaw(i);
+        storedShown[i] = shownOf(t, i);
+      }
+      for (const std::string& id : rule.identity) {
+        const int i = t.fieldIndex(id);
+        if (i >= 0 && stored[i] != asRead.values[i]) throw RowGoneError(RowGoneMessage(rule.what, name));
+      }
+      write(t);
+      std::vector<bool> keepStored(n, false);
+      std::vector<FieldClash> clashes;
+      std::vector<int> clashing;
+      for (int i = 0; i < n; ++i) {
+        const std::string& field = t.field(i).name;
+        const std::string mine = valueOf(t, i);
+        const bool mineChanged = mine != asRead.values[i];
+        const bool storedChanged = stored[i] != asRead.values[i];
+        if (listed(rule.keptByWork, field) || listed(rule.derived, field) || !mineChanged) {
+          keepStored[i] = true;
+        } else if (storedChanged && mine != stored[i]) {
+          clashes.push_back({field, captionOf(rule, field), storedShown[i], shownOf(t, i)});
+          clashing.push_back(i);
+        }
+      }
+      if (!clashes.empty()) {
+        const bool asked = !answeredStored.empty() && std::all_of(clashing.begin(), clashing.end(), [&](int i) {
+          return answeredStored[i] == stored[i];
+        });
+        if (!asked) {
+          t.cancel();
+          out.clashes = clashes;
+          out.keptMine = AskYesNo(RowClashQuestion(rule.what, name, clashes));
+          answeredStored = stored;
+          continue;
+        }
+        if (!out.keptMine)
+          for (int i : clashing) keepStored[i] = true;
+      }
+      for (int i = 0; i < n; ++i)
+        if (keepStored[i]) t.setRaw(i, storedRaw[i]);
+      if (rule.rederive) rule.rederive(t);
+      out.written.clear();
+      for (int i = 0; i < n; ++i)
+        if (t.getRaw(i) != storedRaw[i]) out.written.push_back(t.field(i).name);
+      t.post();
+      return out;
+    } catch (...) {
+      if (t.state() == xb::Table::State::Edit) t.cancel();
+      throw;
+    }
+  }
+}
+
+bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                        const std::filesystem::path& file, std::string_view what, std::string_view name) {
+  const std::vector<std::string> mine = memoShape(lines), read = memoShape(asRead);
+  if (mine == read) return false;
+  const std::vector<std::string> stored = memoShape(LoadMemoFromFile(file));
+  if (stored == mine) return false;
+  if (stored != read) {
+    std::string named(what);
+    if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
+    if (!AskYesNo("다른 컴퓨터에서 이 " + named + "의 메모를 먼저 고쳐 저장하였습니다.\r\r"
+                  "[예] 이 화면의 메모로 저장합니다.\r[아니오] 다른 컴퓨터에서 고친 메모를 둡니다."))
+      return false;
+  }
+  SaveEditedMemo(lines, file);
+  return true;
+}

@@ -1,0 +1,85 @@
+// How a form's save writes a row that other workstations may have changed since the form read it: the row is
+// read again under its lock and only the fields this operator changed are written over it; a field both
+// changed is asked about; figures other work adds to are never written from a form; a row removed meanwhile
+// is refused, naming it. Memo files beside rows follow the same rule.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xb {
+class Table;
+}
+
+// A row as a form read it: its record number and every field's stored bytes (a memo field's text).
+struct RowAsRead {
+  std::uint32_t recno = 0;
+  std::vector<std::string> values;
+
+  bool empty() const { return recno == 0; }
+  // The data set's current row (empty when it has none).
+  static RowAsRead of(const xb::Table& t);
+};
+
+// What a record type tells the save rule about its table.
+struct RowSaveRule {
+  // The kind of row, as messages name it ("고객", "기사님", "구간요금").
+  std::string what;
+  // Captions of the fields the form writes, for the question; a field without one is named by its field name.
+  std::vector<std::pair<std::string, std::string>> captions;
+  // Figures other work adds to (a run count, a total, a balance, a last date): written only by that work, so
+  // a form's save keeps what is stored in them.
+  std::vector<std::string> keptByWork;
+  // Fields that say which row this is (a customer's number): stored otherwise than read, the row is taken as
+  // removed and replaced, and the save is refused as for a removed row.
+  std::vector<std::string> identity;
+  // Fields computed from others (search keys): never asked about, rebuilt by `rederive` on the merged row
+  // (in edit state).
+  std::vector<std::string> derived;
+  std::function<void(xb::Table&)> rederive;
+};
+
+// One field this operator changed that another workstation changed too, to another value.
+struct FieldClash {
+  std::string field, caption;
+  std::string stored, mine;  // as shown: trimmed text, "(없음)" for blank
+};
+
+// The row was removed (or replaced by another) since the form read it; the message names it. Nothing was written.
+class RowGoneError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// "다른 컴퓨터에서 이 <what>(<name>)을(를) 삭제하여 저장하지 않았습니다."
+std::string RowGoneMessage(std::string_view what, std::string_view name);
+// The question naming the clashes; yes keeps this screen's values, no the other workstation's (for those fields).
+std::string RowClashQuestion(std::string_view what, std::string_view name, const std::vector<FieldClash>& clashes);
+
+struct RowSaveOutcome {
+  std::vector<FieldClash> clashes;   // asked about (empty when there was nothing to ask)
+  bool keptMine = true;              // the answer: this screen's values written in the clashing fields
+  std::vector<std::string> written;  // the fields this save changed in the stored row
+};
+
+// Saves over the stored row `asRead.recno` of `t`: goes to it and locks it (edit), lets `write` fill the row
+// with everything the form holds, then puts back what is stored now in every field the operator did not change
+// (the form's value equals the value read) and in the rule's figures kept by work, and posts. A field changed
+// here and elsewhere to different values is asked about through AskYesNo (the lock let go while the operator
+// reads), then the row is locked and merged again. `name` names the row in messages. Throws RowGoneError when
+// the row is removed, or its identity changed, since it was read; the data set's own errors pass through. The
+// caller commits.
+RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                              const std::function<void(xb::Table&)>& write);
+
+// Stores a memo file a form edited after it read `asRead` from it. Nothing is written when the form's memo is
+// the one it read. Where another workstation changed the file meanwhile to something else, the operator is asked
+// (yes writes this screen's memo, no keeps the file). Otherwise as SaveEditedMemo. True when the file was
+// written or removed.
+bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                        const std::filesystem::path& file, std::string_view what, std::string_view name);
