@@ -63,4 +63,18 @@ void DriverRecord::write(xb::Table& t) const {
   if (memo) t.setMemo(kMemo, *memo);
 }
 
+const RowSaveRule& DriverRecord::saveRule() {
+  static const RowSaveRule rule{
+      "기사님",
+      {{kNumber, "기사번호"},  {kRegistered, "등록일자"}, {kName, "기사성명"},   {kGarage, "차 고 지"},
+       {kVehicle, "차    종"}, {kMobile, "휴 대 폰"},    {kPlate, "차량번호"},  {kTonnage, "톤    수"},
+       {kResidentNo, "주민번호"}, {kStatus, "휴가"},     {kPostalCode, "우편번호"}, {kAddress1, "주소"},
+       {kAddress2, "상세주소"}, {kPhone, "전화번호"},     {kMemo, "메모"}},
+      {kTodayRuns, kTodayPaid, kLastDate, kLastTime, kLastArrival},
+      {},
+      {kSearchKey},
+      [](xb::Table& t) { DriverRecord::read(t, Memo::Skip).write(t); }};
+  return rule;
+}
+
 }  // namespace dispatch

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -71,6 +73,10 @@ struct DriverRecord {
   void write(xb::Table& drivers) const;
 
   bool operator==(const DriverRecord&) const = default;
+
+  // How a form's save writes over a stored driver: the day's runs and payments, the last run and arrival
+  // belong to the assignments and arrivals that add to them; the search key follows the merged row.
+  static const RowSaveRule& saveRule();
 };
 
 }  // namespace dispatch

@@ -110,7 +110,7 @@ std::uint32_t DriverNumberHolder(xb::Table& drivers, const std::string& number, 
 }
 
 DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSaveKind kind, DriverFields fields,
-                                std::uint32_t own) {
+                                std::uint32_t own, const RowAsRead* asRead) {
   DriverSaveResult result;
   if (TrimBlanks(card.name).empty()) {
     ShowMessageBox(kDriverNameMissing);
@@ -144,16 +144,23 @@ DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSave
   }
   if (kind == DriverSaveKind::New) {
     drivers.append();
+    try {
+      writeFields(drivers, card, fields);
+      drivers.post();
+    } catch (...) {
+      drivers.cancel();
+      throw;
+    }
   } else {
-    if (!drivers.go(self)) throw xb::Error("저장할 기사님 자료를 찾을 수 없습니다. 다른 곳에서 삭제되었습니다.");
-    drivers.edit();
-  }
-  try {
-    writeFields(drivers, card, fields);
-    drivers.post();
-  } catch (...) {
-    drivers.cancel();
-    throw;
+    RowAsRead now;
+    if (!asRead || asRead->recno != self) {
+      xb::CursorGuard keep(drivers, kWholePlace);
+      drivers.clearFilter();
+      if (!drivers.go(self)) throw RowGoneError(RowGoneMessage("기사님", card.name));
+      now = RowAsRead::of(drivers);
+    }
+    SaveOverStored(drivers, asRead && asRead->recno == self ? *asRead : now, DriverRecord::saveRule(), card.name,
+                   [&](xb::Table& t) { writeFields(t, card, fields); });
   }
   drivers.commit();
   result.outcome = DriverSaveResult::Outcome::Saved;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rowsave.h"
 #include "base/sms.h"
 
 namespace xb {
@@ -67,10 +68,12 @@ struct DriverSaveResult {
 // Saves the card: a blank name is refused with kDriverNameMissing; a number that another live driver
 // holds asks kDuplicateDriverNumber until the answer is no (nothing written) or the number is free (yes
 // gives the card the next number). A new driver is appended with every field in one post; an existing
-// one (record `own`) is written in place. The card's number is stored right-aligned and handed back so.
+// one (record `own`, as the card read it: `asRead`, or as stored now when none is given) by SaveOverStored:
+// only what the card changed is written over the row as stored now, never the figures of runs; a driver
+// removed meanwhile throws RowGoneError. The card's number is stored right-aligned and handed back so.
 // Afterwards the data set stands on the saved row (or, declined, where it was).
 DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSaveKind kind, DriverFields fields,
-                                std::uint32_t own = 0);
+                                std::uint32_t own = 0, const RowAsRead* asRead = nullptr);
 
 // The question before deleting the current driver; `nameLabel` is "기 사 님: " in the register and
 // "기사성명: " in the picker.

@@ -173,6 +173,72 @@ TEST_F(DriverRules, LeaveBoxWritesHolidayOrEmptyAndTheDialogLeavesItAlone) {
   EXPECT_TRUE(names(DriverPickerFilter("대기중")).empty());
 }
 
+// Two desks on one folder: both show driver 30's card; desk B changes the tonnage and an arrival counts the
+// driver's day; desk A then saves the mobile. B's tonnage and the day's figures stay; a tonnage changed on both
+// desks is asked about; a driver removed meanwhile is refused, naming the driver.
+TEST_F(DriverRules, ACardSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
+  const std::uint32_t rec = add("30", "김기사", "", "010-1234-5678");
+  xb::Table other;
+  OpenHBDriverTable(dir.path(), other, true);
+  auto stored = [&] {
+    other.refresh();
+    EXPECT_TRUE(other.go(rec));
+    return other.getString("KWN08");
+  };
+  for (const bool bothChangeTheTonnage : {false, true}) {
+    SCOPED_TRACE(bothChangeTheTonnage);
+    messages.clear();
+    ASSERT_TRUE(kwn.go(rec));
+    DriverCard a = ReadDriverCard(kwn);
+    const RowAsRead readA = RowAsRead::of(kwn);
+    // Desk B's card and the arrival's day figures, each under the row's lock.
+    stored();
+    DriverCard b = ReadDriverCard(other);
+    const RowAsRead readB = RowAsRead::of(other);
+    b.tonnage = bothChangeTheTonnage ? "11" : "5";
+    ASSERT_EQ(SaveDriverCard(other, b, DriverSaveKind::Existing, DriverFields::Card, rec, &readB).outcome,
+              DriverSaveResult::Outcome::Saved);
+    ASSERT_TRUE(other.go(rec));
+    other.edit();
+    other.setInt("KWN11", other.getInt("KWN11") + 1);
+    other.setInt("KWN12", other.getInt("KWN12") + 45000);
+    other.post();
+    other.commit();
+
+    a.mobile = "010-9999-0000";
+    if (bothChangeTheTonnage) a.tonnage = "2.5";
+    ASSERT_EQ(SaveDriverCard(kwn, a, DriverSaveKind::Existing, DriverFields::Card, rec, &readA).outcome,
+              DriverSaveResult::Outcome::Saved);
+    EXPECT_EQ(TrimBlanks(stored()), bothChangeTheTonnage ? "11" : "5") << "answered no";
+    EXPECT_EQ(TrimBlanks(other.getString("KWN06")), "010-9999-0000");
+    EXPECT_EQ(other.getInt("KWN11"), bothChangeTheTonnage ? 2 : 1);
+    EXPECT_EQ(other.getInt("KWN12"), bothChangeTheTonnage ? 90000 : 45000);
+    if (bothChangeTheTonnage) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("기사님(김기사)"), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find("톤    수 : 11 → 2.5"), std::string::npos) << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+  }
+  ASSERT_TRUE(kwn.go(rec));
+  DriverCard a = ReadDriverCard(kwn);
+  const RowAsRead readA = RowAsRead::of(kwn);
+  ASSERT_TRUE(other.go(rec));
+  DeleteCurrentDriver(other);
+  a.plate = "서울 12가 3456";
+  EXPECT_THROW(
+      {
+        try {
+          SaveDriverCard(kwn, a, DriverSaveKind::Existing, DriverFields::Card, rec, &readA);
+        } catch (const RowGoneError& e) {
+          EXPECT_NE(std::string(e.what()).find("기사님(김기사)"), std::string::npos) << e.what();
+          throw;
+        }
+      },
+      RowGoneError);
+}
+
 TEST_F(DriverRules, BlankNameIsRefusedAndNothingIsAppended) {
   DriverCard c = card("", "  ");
   EXPECT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::New, DriverFields::Card).outcome,

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "base/MessageBox.h"
+#include "base/rowsave.h"
 #include "base/textnumber.h"
 #include "base/ui/FormLayout.h"
 #include "xbase/Table.h"
@@ -173,17 +174,57 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
       return false;
     }
   }
-  if (!goToRow(index.row())) return false;
+  // The cell is written over the row as stored now: a row another workstation removed is refused naming it,
+  // and a cell it changed since the grid showed it is asked about before this operator's text replaces it.
+  const QString shown = data(index, Qt::EditRole).toString();
+  auto gone = [&](const std::string& name) {
+    ShowMessageBox(RowGoneMessage(rowWhat_, name));
+    refresh();
+    return false;
+  };
+  if (!goToRow(index.row())) {
+    // Hidden now: removed. Its bytes are still there to name it.
+    std::string name;
+    const std::uint32_t recno = recnoAt(index.row());
+    if (rowName_ && recno != 0) {
+      const bool hidden = !table_.showDeleted();
+      table_.setShowDeleted(true);
+      if (table_.go(recno)) name = rowName_(table_);
+      if (hidden) table_.setShowDeleted(false);
+    }
+    return gone(name);
+  }
   const int field = fieldIndexes_[column];
   table_.edit();
   try {
+    const std::string name = rowName_ ? rowName_(table_) : std::string();
+    if (table_.isDeleted()) {
+      table_.cancel();
+      return gone(name);
+    }
+    const QString stored = Text(table_, columns_[column], field).trimmed();
+    if (stored != shown && stored != QString::fromStdString(typed).trimmed()) {
+      table_.cancel();
+      const FieldClash clash{columns_[column].field, columns_[column].heading.trimmed().toStdString(),
+                             stored.isEmpty() ? "(없음)" : stored.toStdString(), typed.empty() ? "(없음)" : typed};
+      if (!AskYesNo(RowClashQuestion(rowWhat_, name, {clash}))) {
+        refresh();
+        return false;
+      }
+      if (!goToRow(index.row())) return gone(name);
+      table_.edit();
+      if (table_.isDeleted()) {
+        table_.cancel();
+        return gone(name);
+      }
+    }
     if (table_.field(field).type == 'N')
       table_.setInt(field, StrToIntSafe(typed));
     else
       table_.setString(field, typed);
     table_.post();
   } catch (...) {
-    table_.cancel();
+    if (table_.state() == xb::Table::State::Edit) table_.cancel();
     throw;
   }
   table_.commit();

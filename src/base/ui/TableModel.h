@@ -67,6 +67,12 @@ public:
   bool editable() const { return editable_; }
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  // How the refusal of a cell written into a row removed meanwhile, and the question about a cell changed
+  // meanwhile, name the row: its kind ("구간요금") and a name read from the row.
+  void setRowNaming(std::string what, std::function<std::string(const xb::Table&)> name) {
+    rowWhat_ = std::move(what);
+    rowName_ = std::move(name);
+  }
   // Appends a blank row to the data set and commits it; its grid row, or -1 when the order or filter
   // does not show it.
   int appendRow();
@@ -104,6 +110,8 @@ private:
   CellColour cellColour_;
   CellCheck check_;
   bool editable_ = false;
+  std::string rowWhat_ = "자료";
+  std::function<std::string(const xb::Table&)> rowName_;
   int rows_ = 0;
   mutable std::map<int, std::vector<Row>> blocks_;
 };

@@ -79,6 +79,10 @@ TFormHBCostAuto::TFormHBCostAuto(QWidget* parent) : QWidget(parent, Qt::Window) 
 
   grid_ = new RegisterGrid(fares_, fareColumns(), this);
   grid_->view()->setObjectName(QStringLiteral("GridFare"));
+  grid_->model()->setRowNaming("구간요금", [](const xb::Table& t) {
+    return TrimBlanks(t.getString(dispatch::RouteFareRecord::kOrigin)) + " → " +
+           TrimBlanks(t.getString(dispatch::RouteFareRecord::kDestination));
+  });
   grid_->model()->setEditable(dispatch::CheckRouteFareNumber);
   grid_->view()->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                                  QAbstractItemView::EditKeyPressed);

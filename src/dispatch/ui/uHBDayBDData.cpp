@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/MessageBox.h"
 #include "base/text.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/WindowsColor.h"
@@ -66,6 +67,7 @@ TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget
   dispatch::DriverCard card;
   if (mode_ == "REP") {
     card = dispatch::ReadDriverCard(drivers_);
+    asRead_ = RowAsRead::of(drivers_);
     for (std::string* s : {&card.name, &card.garage, &card.vehicle, &card.plate, &card.tonnage, &card.residentNo,
                            &card.address1, &card.address2, &card.phone})
       *s = TrimBlanks(*s);
@@ -108,9 +110,15 @@ void TFormHBDayBDData::save() {
   card.phone = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kPhone], dispatch::DriverRecord::kPhone);
   const bool change = mode_ == "REP";
   const std::uint32_t own = change ? drivers_.recNo() : 0;
-  const dispatch::DriverSaveResult r =
-      dispatch::SaveDriverCard(drivers_, card, change ? dispatch::DriverSaveKind::Existing : dispatch::DriverSaveKind::New,
-                               dispatch::DriverFields::Dialog, own);
+  dispatch::DriverSaveResult r;
+  try {
+    r = dispatch::SaveDriverCard(drivers_, card,
+                                 change ? dispatch::DriverSaveKind::Existing : dispatch::DriverSaveKind::New,
+                                 dispatch::DriverFields::Dialog, own, change ? &asRead_ : nullptr);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   if (r.outcome == dispatch::DriverSaveResult::Outcome::BlankName) edits_[dispatch::DriverRecord::kName]->setFocus();
   if (r.outcome != dispatch::DriverSaveResult::Outcome::Saved) {
     edits_[dispatch::DriverRecord::kNumber]->setText(qs(card.number));

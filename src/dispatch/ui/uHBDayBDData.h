@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include "base/rowsave.h"
 #include "base/ui/FormFrame.h"
 
 class TxEdit;
@@ -37,4 +38,5 @@ private:
   std::map<std::string, TxEdit*> edits_;
   std::string name_, mobile_;
   std::uint32_t recno_ = 0;
+  RowAsRead asRead_;  // the driver as the dialog showed it, for a change save
 };

@@ -219,6 +219,7 @@ void TFormHBDriver::displayCard() {
   for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
   leave_->setChecked(c.onLeave);
   memo_->setPlainText(qs(c.memo));
+  asRead_ = drivers_.isOpen() ? RowAsRead::of(drivers_) : RowAsRead{};
   grid_->updateCounter();
 }
 
@@ -321,9 +322,15 @@ void TFormHBDriver::saveCard() {
   const bool append = state_->appendsOnSave();
   const std::uint32_t own = append ? 0 : state_->browsing() ? drivers_.recNo() : editing_;
   if (!append && own == 0) return;
-  const dispatch::DriverSaveResult r = dispatch::SaveDriverCard(
-      drivers_, c, append ? dispatch::DriverSaveKind::New : dispatch::DriverSaveKind::Existing,
-      dispatch::DriverFields::Card, own);
+  dispatch::DriverSaveResult r;
+  try {
+    r = dispatch::SaveDriverCard(drivers_, c,
+                                 append ? dispatch::DriverSaveKind::New : dispatch::DriverSaveKind::Existing,
+                                 dispatch::DriverFields::Card, own, append ? nullptr : &asRead_);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   edits_[dispatch::DriverRecord::kNumber]->setText(qs(c.number));
   if (r.outcome != dispatch::DriverSaveResult::Outcome::Saved) {
     if (r.outcome == dispatch::DriverSaveResult::Outcome::BlankName) edits_[dispatch::DriverRecord::kName]->setFocus();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "base/rowsave.h"
 #include "base/ui/CardState.h"
 #include "xbase/Table.h"
 
@@ -82,4 +83,6 @@ private:
   FormLayout* layout_ = nullptr;
   std::unique_ptr<CardState> state_;
   std::uint32_t editing_ = 0;  // the record a change writes back to
+  // The row as the card last showed it: a change save writes only what the operator changed.
+  RowAsRead asRead_;
 };

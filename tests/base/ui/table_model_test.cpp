@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QTest>
+#include <functional>
 #include <random>
 
 namespace {
@@ -365,4 +366,69 @@ TEST_F(RegisterGridTest, ACounterTheWindowHidesOrPlacesStaysWhereItIs) {
   EXPECT_EQ(rows->indexOf(placed.view()), 1) << "nothing inserted for a counter the window placed";
   EXPECT_EQ(rows->count(), 2);
   EXPECT_EQ(placed.navigator()->parentWidget(), nullptr) << "a navigator hidden on purpose stays out";
+}
+
+// Two desks on one folder, each with the grid open: a cell typed into a row the other desk removed is refused
+// naming the row and written nowhere; a cell the other desk changed since the grid showed it is asked about,
+// and no keeps the other desk's text; a cell only this desk changed is written at once.
+TEST_F(TableModelTest, ACellWrittenOverAnotherDesksChangeOrRemoval) {
+  TableModel model(table, {{"QMM05", "번호"}, {"QMM01", "상호"}});
+  model.setEditable();
+  model.setRowNaming("거래처", [](const xb::Table& t) { return TrimBlanks(t.getString("QMM05")); });
+  xb::Table other;
+  OpenPartnerTable(dir.path(), other, false);
+  auto storedName = [&](std::uint32_t recno) {
+    other.refresh();
+    other.setShowDeleted(true);
+    EXPECT_TRUE(other.go(recno));
+    return TrimBlanks(other.getString("QMM01"));
+  };
+  auto otherDesk = [&](std::uint32_t recno, const std::function<void()>& act) {
+    other.setShowDeleted(false);
+    ASSERT_TRUE(other.go(recno));
+    act();
+    other.commit();
+  };
+  const QModelIndex name = model.index(10, 1);
+  ASSERT_EQ(model.data(name).toString(), QString::fromStdString(storedName(expected[10])));
+
+  // Only this desk: written, no question.
+  EXPECT_TRUE(model.setData(name, QStringLiteral("가나상사")));
+  EXPECT_EQ(storedName(expected[10]), "가나상사");
+  EXPECT_TRUE(messages.empty());
+
+  // Both desks: asked naming the row and the column; no keeps the other desk's, yes writes this one's.
+  for (const bool yes : {false, true}) {
+    messages.clear();
+    answerYes = yes;
+    const QModelIndex at = model.index(20, 1);
+    (void)model.data(at);
+    otherDesk(expected[20], [&] {
+      other.edit();
+      other.setString("QMM01", yes ? "B상사2" : "B상사");
+      other.post();
+    });
+    EXPECT_EQ(model.setData(at, QStringLiteral("A상사")), yes);
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string number = TrimBlanks(other.getString("QMM05"));
+    EXPECT_NE(messages[0].find("거래처(" + number + ")"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(std::string("상호 : ") + (yes ? "B상사2" : "B상사") + " → A상사"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(storedName(expected[20]), yes ? "A상사" : "B상사");
+  }
+
+  // Removed on the other desk: refused naming the row; the removed row is not written.
+  messages.clear();
+  const QModelIndex gone = model.index(30, 1);
+  const std::string before = storedName(expected[30]);
+  (void)model.data(gone);
+  std::string number;
+  otherDesk(expected[30], [&] {
+    number = TrimBlanks(other.getString("QMM05"));
+    other.remove();
+  });
+  EXPECT_FALSE(model.setData(gone, QStringLiteral("지운 줄에")));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 거래처(" + number + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+  EXPECT_EQ(storedName(expected[30]), before);
 }
