@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -463,5 +465,93 @@ TEST_F(GuestWindows, RoadNameBoxSwitchesBetweenTheTwoStoredAddresses) {
   EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 테헤란로"));
   EXPECT_EQ(w.edit("QMM23")->text(), QStringLiteral("152"));
   QTest::keyClick(&w, Qt::Key_Escape);
+  w.close();
+}
+
+namespace {
+
+// Desk B's work on the customer's row, under its lock, as the arrival and B's card write it.
+void onDeskB(const std::filesystem::path& folder, const std::function<void(xb::Table&)>& act) {
+  xb::Table m;
+  OpenHBCustomerTable(folder, m, true);
+  m.setIndexOrder("QMM05");
+  ASSERT_TRUE(m.seek(dispatch::RightAlignNumber("55")));
+  m.edit();
+  act(m);
+  m.post();
+  m.commit();
+}
+
+}  // namespace
+
+// Desk A's card is open on customer 55 and its operator types a note (clicked into, and from the keyboard);
+// desk B records an arrival of the customer's order (100,000) and writes the memo; A's F12 keeps B's run
+// figures and memo. The card opened before the arrival and changed after it alike. A customer B removed
+// meanwhile is refused at F12, naming it.
+TEST_F(GuestWindows, TheCardsSaveKeepsTheOtherDesksArrivalAndMemo) {
+  add("55", "김고객", "010-5555-5555");
+  onDeskB(dir.path(), [](xb::Table& m) {
+    m.setInt("KWS07", 12);
+    m.setInt("KWS08", 1995000);
+    m.setString("KWS06", "2026.12.07");
+  });
+  const auto memo = MemoFilePath(dir.path(), kCustomerMemoPrefix, "55");
+  for (const bool changeAfterTheArrival : {false, true}) {
+    SCOPED_TRACE(changeAfterTheArrival);
+    TFormHBGuest w;
+    w.show();
+    ASSERT_EQ(w.edit("QMM01")->text(), "김고객");
+    auto change = [&] {
+      QTest::keyClick(&w, Qt::Key_F3);
+      ASSERT_EQ(w.mode(), "수정");
+    };
+    if (!changeAfterTheArrival) change();
+    onDeskB(dir.path(), [](xb::Table& m) {
+      m.setInt("KWS07", m.getInt("KWS07") + 1);
+      m.setInt("KWS08", m.getInt("KWS08") + 100000);
+      m.setString("KWS06", "2026.12.15");
+    });
+    SaveMemoToFile({changeAfterTheArrival ? "B측메모2" : "B측메모"}, memo);
+    if (changeAfterTheArrival) change();
+    QLineEdit* note = w.edit("KWM01");
+    if (changeAfterTheArrival) {
+      QTest::mouseClick(note, Qt::LeftButton);
+    } else {
+      note->setFocus();
+    }
+    note->selectAll();
+    type(note, changeAfterTheArrival ? QStringLiteral("A둘째") : QStringLiteral("A첫째"));
+    QTest::keyClick(note, Qt::Key_F12);
+    EXPECT_EQ(w.mode(), "조회");
+    xb::Table m;
+    OpenHBCustomerTable(dir.path(), m, false);
+    m.setIndexOrder("QMM05");
+    ASSERT_TRUE(m.seek(dispatch::RightAlignNumber("55")));
+    EXPECT_EQ(m.getInt("KWS07"), changeAfterTheArrival ? 14 : 13);
+    EXPECT_EQ(m.getInt("KWS08"), changeAfterTheArrival ? 2195000 : 2095000);
+    EXPECT_EQ(m.getString("KWS06"), "2026.12.15");
+    EXPECT_EQ(TrimBlanks(m.getString("KWM01")), changeAfterTheArrival ? "A둘째" : "A첫째");
+    EXPECT_EQ(LoadMemoFromFile(memo), (std::vector<std::string>{changeAfterTheArrival ? "B측메모2" : "B측메모"}));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    w.close();
+  }
+
+  TFormHBGuest w;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_F3);
+  {
+    xb::Table m, h, e;
+    OpenHBCustomerTable(dir.path(), m, true);
+    OpenHBRunHistoryTable(dir.path(), h, true, false, "KWH.DBF");
+    OpenEventLogTable(dir.path(), e, true);
+    m.setIndexOrder("QMM05");
+    ASSERT_TRUE(m.seek(dispatch::RightAlignNumber("55")));
+    customers::DeleteCustomer(m, h, e);
+  }
+  type(w.edit("KWM01"), QStringLiteral("지운 뒤"));
+  QTest::keyClick(w.edit("KWM01"), Qt::Key_F12);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("다른 컴퓨터에서 이 고객(55)을(를) 삭제하여"), std::string::npos) << messages.back();
+  EXPECT_TRUE(storedNumbers().empty());
   w.close();
 }
