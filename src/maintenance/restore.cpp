@@ -4,6 +4,7 @@
 #include "codec/codec.h"
 #include "base/paths.h"
 #include "base/schema.h"
+#include "base/startup.h"
 #include "base/tablefilecheck.h"
 #include "maintenance/leftovers.h"
 #include "maintenance/tablehold.h"
@@ -294,6 +295,18 @@ bool hasExtension(const std::string& path, const char* ext) {
   return path.size() > 4 && foldCase(path.substr(path.size() - 4)) == ext;
 }
 
+bool sameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  auto plain = [](const fs::path& p) {
+    std::error_code e;
+    std::string text = fs::weakly_canonical(p, e).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+  };
+  return plain(a) == plain(b);
+}
+
 bool isTableName(const std::string& path) { return hasExtension(path, ".dbf"); }
 
 // The fields the program opens a table of the data folder itself with; nullptr for a table it does not
@@ -392,6 +405,7 @@ std::string EntryLine(const ArchiveEntry& e) {
 
 Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const backup::ProgressFn& progress) {
   Result r;
+  const fs::path settingBefore = GetDataPath();
   FinishInterruptedRestores(dataFolder);
   Opened z;
   openArchive(archive, z);
@@ -608,6 +622,11 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
   if (progress) progress(1.0);
   r.restored = true;
   r.files = static_cast<int>(items.size());
+  const fs::path settingAfter = GetDataPath();
+  if (!sameFolder(settingBefore, settingAfter))
+    r.dataFolderMoved = "복구한 설정 파일(LOG/QMUSER.INI)이 다른 자료폴더를 가리킵니다.\r"
+                        "지금부터 다음 폴더의 자료로 작업합니다. 맞는 폴더인지 확인하십시오.\r\r" +
+                        settingAfter.string() + "\r\r(복구한 자료는 " + dataFolder.string() + "에 있습니다.)";
   return r;
 }
 
