@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -243,6 +244,47 @@ TEST_F(BackupTest, AFolderOfSpecialFilesFailsNamedAndIsNeverRemembered) {
   xb::Table log;
   OpenBackupLogTable(dir.path(), log, false);
   EXPECT_EQ(log.count(), 1u);
+}
+
+// Every archive name the folder takes is saved, however little room that leaves the temporary's name (Hangul
+// is three bytes a syllable); one byte more is refused by its reason, and the folder is left as it was.
+TEST_F(BackupTest, EveryArchiveNameTheFolderTakesIsSaved) {
+  std::string hangul;
+  for (int i = 0; i < 81; ++i) hangul += "가";  // 243 bytes
+  const struct {
+    std::string name;
+    bool fits;
+  } cases[] = {
+      {std::string(235, 'b') + ".zip", true},           // 239
+      {hangul.substr(0, 79 * 3) + "ab.zip", true},      // 243
+      {hangul.substr(0, 80 * 3) + "abc.zip", true},     // 250
+      {hangul + "abcdefgh.zip", true},                  // 255
+      {std::string(251, 'b') + ".zip", true},           // 255
+      {std::string(252, 'b') + ".zip", false},          // 256
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    TempDir folder;
+    std::ofstream(folder / "mine.txt") << "the user's";
+    backup::Request r;
+    r.dataFolder = dir.path();
+    r.askPath = [&](const fs::path&, const std::string&) { return std::optional<fs::path>(folder / c.name); };
+    const std::size_t files = backup::CollectFiles(dir.path()).size();
+    const auto outcome = backup::RunBackup(r);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(readFile(folder / "mine.txt"), "the user's");
+    if (c.fits) {
+      ASSERT_EQ(outcome.kind, backup::Outcome::Done) << outcome.message;
+      EXPECT_EQ(names, (std::set<std::string>{"mine.txt", c.name}));
+      const auto listing = restore::ReadArchive(folder / c.name);
+      ASSERT_TRUE(listing.ok) << listing.error;
+      EXPECT_EQ(listing.entries.size(), files);
+    } else {
+      EXPECT_EQ(outcome.kind, backup::Outcome::Failed);
+      EXPECT_EQ(names, (std::set<std::string>{"mine.txt"}));
+    }
+  }
 }
 
 // A full or read-only disk: the reason and the file, and the earlier archive there stays whole.
