@@ -27,8 +27,7 @@ namespace {
 
 QString defaultOpenDialog(QWidget* parent, const QString& folder) {
   // Either case of the extension: archives copied from other systems often end in ".ZIP".
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("백업화일"), DialogStartFolder(folder),
-                                      QStringLiteral("백업화일 (*.zip *.ZIP *.Zip)"));
+  return ChooseOpenFileIn(parent, QStringLiteral("백업화일"), folder, QStringLiteral("백업화일 (*.zip *.ZIP *.Zip)"));
 }
 
 // Whether `w` is a window the dialog stands on (its parent's, their parent's ...): the main window holds no
