@@ -221,7 +221,21 @@ void WholeFileWriter::commit() {
   temp_.clear();
 }
 
+namespace {
+
+// The folders saves go to without being asked: only there may a file without a saver's mark be taken for an
+// earlier version's temporary; anywhere else it may be the user's own ".invoice.pdf.signed".
+bool isProgramsOwnFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::equivalent(folder, paths::programDir() / "DOC", ec)) return true;
+  const fs::path temp = fs::temp_directory_path(ec);
+  return !ec && fs::equivalent(folder, temp, ec);
+}
+
+}  // namespace
+
 void RemoveGoneSaveTemporaries(const fs::path& folder) {
+  const bool earlier = isProgramsOwnFolder(folder);
   const std::string mark = hostMark();
   std::vector<fs::path> gone;
   std::error_code ec;
@@ -229,7 +243,7 @@ void RemoveGoneSaveTemporaries(const fs::path& folder) {
     const std::string name = it->path().filename().string();
     const long pid = saverOf(name, mark);
     if (pid > 0 ? pid != static_cast<long>(::getpid()) && processIsGone(pid)
-                : isEarlierLeftover(name) && untouchedForADay(*it))
+                : earlier && isEarlierLeftover(name) && untouchedForADay(*it))
       gone.push_back(it->path());
   }
   for (const fs::path& file : gone) fs::remove(file, ec);

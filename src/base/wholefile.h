@@ -61,7 +61,8 @@ private:
   std::string buffer_;
 };
 
-// Removes from `folder` the temporary files of saves of this workstation whose process is gone.
+// Removes from `folder` the temporary files of saves of this workstation whose process is gone, and in the
+// program's own DOC and temporary folders also the unmarked ones of earlier versions, a day old.
 void RemoveGoneSaveTemporaries(const std::filesystem::path& folder);
 // The same at the program's start, for the folders saves go to without being asked: <program folder>/DOC
 // and the temporary folder.

@@ -103,7 +103,17 @@ std::string UnscrambleAccountText(std::string_view text) {
 }
 
 std::string ReadAccountText(const std::filesystem::path& file, const std::string& section, const std::string& key) {
-  return UnscrambleAccountText(boxrules::settingText(ini::readString(file, section, key, "_")));
+  std::string stored = boxrules::settingText(ini::readString(file, section, key, "_"));
+  if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"') stored = stored.substr(1, stored.size() - 2);
+  return UnscrambleAccountText(stored);
+}
+
+void WriteAccountText(const std::filesystem::path& file, const std::string& section, const std::string& key,
+                      std::string_view text) {
+  const std::string scrambled = ScrambleAccountText(text);
+  const bool quoted = !scrambled.empty() && (scrambled.front() == ' ' || scrambled.back() == ' ' ||
+                                             scrambled.front() == '"' || scrambled.back() == '"');
+  ini::writeString(file, section, key, quoted ? '"' + scrambled + '"' : scrambled);
 }
 
 CallerWindowLayout LayoutFor(const CallerOptions& options) {

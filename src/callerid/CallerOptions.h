@@ -51,6 +51,11 @@ std::string UnscrambleAccountText(std::string_view text);
 // A carrier account's ID or password as stored in QMUSER.INI [section] key, unscrambled; empty when never
 // stored (the reader's "_" is no one's text and must not be unscrambled into one).
 std::string ReadAccountText(const std::filesystem::path& file, const std::string& section, const std::string& key);
+// Stores an account ID or password scrambled. The settings reader drops the blanks at a value's ends, and a
+// "|" or "~" at an end scrambles into a blank or a quote: such a value is stored between quotes, which the
+// reader above takes off, so that every character typed is what the sign-in reads.
+void WriteAccountText(const std::filesystem::path& file, const std::string& section, const std::string& key,
+                      std::string_view text);
 
 // The window's layout by SCRIS, MEMOFF and LINIS.
 struct CallerWindowLayout {

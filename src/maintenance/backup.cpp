@@ -66,6 +66,24 @@ std::string computerName() {
 // stays whole until the new one is.
 std::string temporaryMark(const std::string& host) { return ".~" + host + "-"; }
 
+// The temporary beside `target`: the target's name, cut between two characters where the mark and libzip's
+// ".XXXXXX" would not fit in what the folder takes, so that every name the folder takes can be the archive's.
+fs::path temporaryFor(const fs::path& target) {
+  const std::string tail = temporaryMark(leftovers::ThisHost()) + std::to_string(::getpid());
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 255;
+  const std::size_t libzipPart = 7;
+  const std::size_t room = limit > tail.size() + libzipPart ? limit - tail.size() - libzipPart : 0;
+  std::string name = target.filename().string();
+  if (name.size() > room) {
+    std::size_t n = room;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    name.resize(n);
+  }
+  return folder / (name + tail);
+}
+
 // Removes the temporaries that killed backups of this workstation left in `folder`.
 void removeDeadTemporaries(const fs::path& folder) {
   const std::string mark = temporaryMark(leftovers::ThisHost());
@@ -178,7 +196,7 @@ std::vector<std::string> CollectFiles(const fs::path& dataFolder, bool includePi
 
 bool MakeArchive(const fs::path& dataFolder, const std::vector<std::string>& files, const fs::path& target,
                  const ProgressFn& progress, std::string* error) {
-  const fs::path temp = target.string() + temporaryMark(leftovers::ThisHost()) + std::to_string(::getpid());
+  const fs::path temp = temporaryFor(target);
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     std::error_code ec;

@@ -3,6 +3,9 @@
 
 #include "codec/codec.h"
 #include "base/paths.h"
+#include "base/schema.h"
+#include "base/startup.h"
+#include "base/tablefilecheck.h"
 #include "maintenance/leftovers.h"
 #include "maintenance/tablehold.h"
 #include "base/textnumber.h"
@@ -17,6 +20,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -287,29 +291,35 @@ int takeLock(const fs::path& staging) {
   return fd;
 }
 
-// Why the file is not a readable table ("" when its header reads as one). The rows need not agree with
-// the count: the engine mends that as it opens a table that a kill cut short.
-std::string unreadableTable(const fs::path& file, const std::string& name) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes(xb::kDbfPrefix, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  const std::uint32_t length = xb::headerLengthOf(bytes);
-  if (length > bytes.size()) {
-    bytes.resize(length);
-    in.read(bytes.data() + xb::kDbfPrefix, static_cast<std::streamsize>(length - xb::kDbfPrefix));
-    bytes.resize(xb::kDbfPrefix + static_cast<std::size_t>(in.gcount()));
-  }
-  try {
-    xb::parseHeader(bytes, name);
-  } catch (const xb::Error& e) {
-    return e.what();
-  }
-  return {};
+bool hasExtension(const std::string& path, const char* ext) {
+  return path.size() > 4 && foldCase(path.substr(path.size() - 4)) == ext;
 }
 
-bool isTableName(const std::string& path) {
-  return path.size() > 4 && foldCase(path.substr(path.size() - 4)) == ".dbf";
+bool sameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  auto plain = [](const fs::path& p) {
+    std::error_code e;
+    std::string text = fs::weakly_canonical(p, e).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+  };
+  return plain(a) == plain(b);
+}
+
+bool isTableName(const std::string& path) { return hasExtension(path, ".dbf"); }
+
+// The fields the program opens a table of the data folder itself with; nullptr for a table it does not
+// know (those of the period folders, another program's).
+const xb::FieldList* layoutOf(const std::string& path) {
+  if (path.find('/') != std::string::npos) return nullptr;
+  const schema::TableLayout* layout = schema::find(path);
+  return layout ? &layout->fields : nullptr;
+}
+
+std::string refusal(const std::string& path, const fs::path& archive, const tablecheck::Fault& fault) {
+  return "백업파일의 " + path + "은(는) " + fault.what + "\r" + archive.string() +
+         (fault.detail.empty() ? "" : "\r(" + fault.detail + ")");
 }
 
 }  // namespace
@@ -395,6 +405,7 @@ std::string EntryLine(const ArchiveEntry& e) {
 
 Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const backup::ProgressFn& progress) {
   Result r;
+  const fs::path settingBefore = GetDataPath();
   FinishInterruptedRestores(dataFolder);
   Opened z;
   openArchive(archive, z);
@@ -480,8 +491,23 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     }
     const fs::path out = extracted(stagingDir, k);
     std::ofstream file(out, std::ios::binary);
+    // A table is checked as it comes, so that one padded with what is no rows is refused at once.
+    std::optional<tablecheck::TableBytesCheck> table;
+    if (isTableName(item.path)) table.emplace(item.path, layoutOf(item.path));
     zip_int64_t got = 0;
     while ((got = zip_fread(zf, buf.data(), buf.size())) > 0) {
+      if (table && !table->feed(std::string_view(buf.data(), static_cast<std::size_t>(got)))) {
+        // Bytes past the rows end the reading at once. A header that does not read may be a wrong password
+        // that got past the cipher's one-byte check: the entry's checksum at its end tells that apart.
+        if (table->finish().inRows) {
+          zip_fclose(zf);
+          r.error = refusal(item.path, archive, table->finish());
+          return r;
+        }
+        while ((got = zip_fread(zf, buf.data(), buf.size())) > 0) {
+        }
+        break;
+      }
       file.write(buf.data(), got);
       doneBytes += static_cast<std::uint64_t>(got);
       if (progress && !progress(totalBytes ? 0.9 * double(doneBytes) / double(totalBytes) : 0.0)) {
@@ -503,14 +529,11 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
       r.error = why + item.path;
       return r;
     }
-  }
-  // Every table of the archive must read as one, or it would take the place of a working table.
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (!isTableName(items[k].path)) continue;
-    const std::string why = unreadableTable(extracted(stagingDir, k), items[k].path);
-    if (!why.empty()) {
-      r.error = "백업파일의 " + items[k].path + "은(는) 읽을 수 있는 테이블이 아니어서 복구하지 않습니다.\r" +
-                archive.string() + "\r(" + why + ")";
+    const tablecheck::Fault fault = table ? table->finish()
+                                    : hasExtension(item.path, ".zoz") ? tablecheck::CheckMemoFile(out)
+                                                                      : tablecheck::Fault{};
+    if (fault.found()) {
+      r.error = refusal(item.path, archive, fault);
       return r;
     }
   }
@@ -599,6 +622,11 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
   if (progress) progress(1.0);
   r.restored = true;
   r.files = static_cast<int>(items.size());
+  const fs::path settingAfter = GetDataPath();
+  if (!sameFolder(settingBefore, settingAfter))
+    r.dataFolderMoved = "복구한 설정 파일(LOG/QMUSER.INI)이 다른 자료폴더를 가리킵니다.\r"
+                        "지금부터 다음 폴더의 자료로 작업합니다. 맞는 폴더인지 확인하십시오.\r\r" +
+                        settingAfter.string() + "\r\r(복구한 자료는 " + dataFolder.string() + "에 있습니다.)";
   return r;
 }
 

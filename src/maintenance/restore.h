@@ -61,6 +61,9 @@ struct Result {
   // window holding it is to be named).
   std::string tableInUse;
   bool inUseHere = false;
+  // Said to the supervisor after a restore whose settings (LOG/QMUSER.INI) moved the data folder elsewhere:
+  // from then on the programs work on that folder.
+  std::string dataFolderMoved;
 };
 
 // The refusal when this program's own windows hold `table`, naming them (their captions).

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "base/boxrules.h"
 #include "base/eventlog.h"
 #include "base/ini.h"
 #include "base/paths.h"
@@ -29,7 +30,8 @@ SmsSettings ReadSmsSettings() {
   SmsSettings s;
   const std::string gateway = ini::readString(userIni(), "SMS", "SMS", "5");
   if (gateway.size() == 1 && gateway[0] >= '1' && gateway[0] <= '5') s.gateway = gateway;
-  for (std::size_t i = 0; i < kAccountKeys.size(); ++i) s.accounts[i] = ini::readString(userIni(), "SMS", kAccountKeys[i], "_");
+  for (std::size_t i = 0; i < kAccountKeys.size(); ++i)
+    s.accounts[i] = boxrules::settingText(ini::readString(userIni(), "SMS", kAccountKeys[i], "_"));
   s.host5 = TrimBlanks(ini::readString(userIni(), "SMS", "User5Host", ""));
   s.host4 = TrimBlanks(ini::readString(userIni(), "SMS", "User4Host", ""));
   s.userTele = ini::readString(userIni(), "SMS", "UserTele", "0");

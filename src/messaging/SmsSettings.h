@@ -16,7 +16,7 @@ inline constexpr std::array<const char*, 10> kAccountKeys = {"User5ID", "User5PA
 
 struct SmsSettings {
   std::string gateway = "5";              // SMS as the accounts form reads it (default "5", as a send takes it)
-  std::array<std::string, 10> accounts;   // kAccountKeys' values, "_" when absent
+  std::array<std::string, 10> accounts;   // kAccountKeys' values, empty when never stored
   std::string host5;                      // User5Host: the default gateway's address ("https://...")
   std::string host4;                      // User4Host: M-Soft's address ("https://...")
   std::string userTele = "0";

@@ -218,6 +218,13 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
     if (!replaced) break;
     if (attempt >= 10) throw Error("테이블 '" + path + "'이(가) 계속 바뀌고 있어 열 수 없습니다.");
   }
+  // Taken before the count is mended below: that mend is a write like any other and dates the header.
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  today_[0] = static_cast<char>(tm.tm_year);
+  today_[1] = static_cast<char>(tm.tm_mon + 1);
+  today_[2] = static_cast<char>(tm.tm_mday);
   try {
     readHeader();
     localFile_ = !isNetworkFile(fd_);
@@ -243,12 +250,6 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
     fd_ = -1;
     throw;
   }
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  today_[0] = static_cast<char>(tm.tm_year);
-  today_[1] = static_cast<char>(tm.tm_mon + 1);
-  today_[2] = static_cast<char>(tm.tm_mday);
   state_ = State::Browse;
   order_ = std::make_unique<NaturalOrder>(*this);
   if (!readOnly_) {

@@ -6,6 +6,7 @@
 #include "support/ChildProcess.h"
 #include "support/ChildRace.h"
 #include "support/FileText.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,14 @@ TEST(SaveTemporaries, AKilledSavesTemporaryGoesAndALiveOnesStays) {
   EXPECT_EQ(namesIn(dir.path()).size(), 4u);
 }
 
-// The earlier versions' temporaries carry no saver: one untouched for a day is a killed save's and goes; a
-// younger one may be a save at work, and a hidden file of another shape is not a temporary at all.
-TEST(SaveTemporaries, AnEarlierVersionsTemporaryGoesOnceADayOld) {
-  TempDir dir;
+// The earlier versions' temporaries carry no saver: in the program's DOC folder, one untouched for a day is a
+// killed save's and goes; a younger one may be a save at work, and a hidden file of another shape is not a
+// temporary at all.
+TEST(SaveTemporaries, AnEarlierVersionsTemporaryGoesOnceADayOldFromTheProgramsDocFolder) {
+  TempDir program;
+  ProgramFolder programFolder(program.path());
+  const fs::path dir = program / "DOC";
+  fs::create_directories(dir);
   const struct {
     const char* name;
     bool old;
@@ -133,8 +138,33 @@ TEST(SaveTemporaries, AnEarlierVersionsTemporaryGoesOnceADayOld) {
     std::ofstream(dir / c.name) << "cut";
     if (c.old) fs::last_write_time(dir / c.name, fs::file_time_type::clock::now() - std::chrono::hours(30));
   }
-  RemoveGoneSaveTemporaries(dir.path());
+  RemoveGoneSaveTemporaries(dir);
   for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.goes) << c.name;
+}
+
+// Anywhere else a file without a saver's mark is the user's, however it is named and however old: a save
+// there removes only what saves made, and every byte of the user's files stays.
+TEST(SaveTemporaries, ASaveIntoAUsersFolderLeavesTheUsersOwnFilesAlone) {
+  TempDir program;
+  ProgramFolder programFolder(program.path());
+  TempDir dir;
+  const std::vector<std::pair<std::string, std::string>> users = {
+      {".가계부.xlsx.backup", "household accounts"},
+      {".notes.txt.before", "notes"},
+      {".invoice.pdf.signed", "signed invoice"},
+      {".보고서.pdf.Ab12Cd", "looks like an earlier version's temporary"},
+  };
+  for (const auto& [name, bytes] : users) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(48));
+  }
+  WriteWholeFile(dir / "보고서.pdf", "%PDF report");
+  for (const auto& [name, bytes] : users) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(dir / name));
+    EXPECT_EQ(readFile(dir / name), bytes);
+  }
+  EXPECT_EQ(namesIn(dir.path()).size(), users.size() + 1);
 }
 
 // Every name the folder takes is saved and read back, however little room that leaves the temporary's name

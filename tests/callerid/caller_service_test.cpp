@@ -109,6 +109,20 @@ TEST_F(ServiceTest, CarrierAccountsAreUnscrambled) {
   EXPECT_EQ(o.lgLine, 3);
 }
 
+// Every character typed is what the sign-in reads, those that scramble into a blank or a quote at a value's
+// ends included.
+TEST_F(ServiceTest, EveryAccountTextReadsBackAsTyped) {
+  const auto user = paths::logFile("QMUSER.INI");
+  for (const std::string typed : {"pass|", "|pass", "|", "||", "~pw~", "~", "a b", "pass", "_x", "pass\\", "|~ ~|"}) {
+    SCOPED_TRACE(typed);
+    WriteAccountText(user, "KT", "UserPW", typed);
+    WriteAccountText(user, "LGCEN", "ID01", typed);
+    const CallerOptions o = LoadCallerOptions();
+    EXPECT_EQ(o.kt.password, typed);
+    EXPECT_EQ(o.lgLines[0].id, typed);
+  }
+}
+
 TEST_F(ServiceTest, LayoutAndCaptionsFollowTheOptions) {
   const auto file = paths::logFile("QMCALLER.INI");
   struct Case {

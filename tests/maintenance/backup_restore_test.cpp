@@ -4,6 +4,7 @@
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/schema.h"
 #include "maintenance/restore.h"
 #include "maintenance/systemcheck.h"
 #include "support/ChildProcess.h"
@@ -12,6 +13,7 @@
 #include "support/SkipReason.h"
 #include "support/SmallDisk.h"
 #include "support/TableBytes.h"
+#include "xbase/Memo.h"
 #include "xbase/Table.h"
 
 #include <signal.h>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -82,7 +85,8 @@ protected:
     WriteTable(dir / "KWD.DBF", "orders");
     WriteTable(dir / "KWM.DBF", "customers");
     WriteTable(dir / "KWN.DBF", "drivers");
-    writeText(dir / "KWN.ZOZ", "driver memos");
+    xb::MemoFile::create((dir / "KWN.ZOZ").string());
+    xb::MemoFile((dir / "KWN.ZOZ").string(), false).write("driver memos", false, std::chrono::milliseconds(100));
     writeText(dir / "KWN.NSX", "index");
     writeText(dir / "POSTCODE.DBF", "postcodes");
     writeText(dir / "QMSONG1.DBF", "songs");
@@ -240,6 +244,47 @@ TEST_F(BackupTest, AFolderOfSpecialFilesFailsNamedAndIsNeverRemembered) {
   xb::Table log;
   OpenBackupLogTable(dir.path(), log, false);
   EXPECT_EQ(log.count(), 1u);
+}
+
+// Every archive name the folder takes is saved, however little room that leaves the temporary's name (Hangul
+// is three bytes a syllable); one byte more is refused by its reason, and the folder is left as it was.
+TEST_F(BackupTest, EveryArchiveNameTheFolderTakesIsSaved) {
+  std::string hangul;
+  for (int i = 0; i < 81; ++i) hangul += "가";  // 243 bytes
+  const struct {
+    std::string name;
+    bool fits;
+  } cases[] = {
+      {std::string(235, 'b') + ".zip", true},           // 239
+      {hangul.substr(0, 79 * 3) + "ab.zip", true},      // 243
+      {hangul.substr(0, 80 * 3) + "abc.zip", true},     // 250
+      {hangul + "abcdefgh.zip", true},                  // 255
+      {std::string(251, 'b') + ".zip", true},           // 255
+      {std::string(252, 'b') + ".zip", false},          // 256
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    TempDir folder;
+    std::ofstream(folder / "mine.txt") << "the user's";
+    backup::Request r;
+    r.dataFolder = dir.path();
+    r.askPath = [&](const fs::path&, const std::string&) { return std::optional<fs::path>(folder / c.name); };
+    const std::size_t files = backup::CollectFiles(dir.path()).size();
+    const auto outcome = backup::RunBackup(r);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(readFile(folder / "mine.txt"), "the user's");
+    if (c.fits) {
+      ASSERT_EQ(outcome.kind, backup::Outcome::Done) << outcome.message;
+      EXPECT_EQ(names, (std::set<std::string>{"mine.txt", c.name}));
+      const auto listing = restore::ReadArchive(folder / c.name);
+      ASSERT_TRUE(listing.ok) << listing.error;
+      EXPECT_EQ(listing.entries.size(), files);
+    } else {
+      EXPECT_EQ(outcome.kind, backup::Outcome::Failed);
+      EXPECT_EQ(names, (std::set<std::string>{"mine.txt"}));
+    }
+  }
 }
 
 // A full or read-only disk: the reason and the file, and the earlier archive there stays whole.
@@ -403,7 +448,7 @@ TEST_F(RestoreTest, ADamagedLastEntryLeavesEveryFileAsItWas) {
 }
 
 TEST_F(RestoreTest, ATableInUseElsewhereIsNamedAndNothingIsRestored) {
-  writeZip(archive, backupWith({{"MEMO/00001.TXT", "restored memo"}, {"QMEVENT.DBF", TableBytes("x")}}),
+  writeZip(archive, backupWith({{"MEMO/00001.TXT", "restored memo"}, {"QMEVENT.DBF", readFile(dir / "QMEVENT.DBF")}}),
            backup::kArchivePassword);
   // Another workstation's program: a process of its own with the table open.
   int ready[2];
@@ -567,6 +612,121 @@ TEST_F(RestoreTest, AFileEntryNamedAsAFolderIsRefusedAndBothFoldersStayWhole) {
     EXPECT_EQ(readFile(dir / "MEMO/00001.TXT"), "a memo");
     EXPECT_FALSE(fs::exists(dir / "NEWDIR"));
     EXPECT_TRUE(stagingFolders(dir.path()).empty());
+  }
+}
+
+// A table of the data folder the program knows (the partners' transactions, with its memo file) holding 15
+// rows, and archives that are the program's own backup of the folder but for one file.
+class RestoreCheckTest : public RestoreTest {
+protected:
+  void SetUp() override {
+    RestoreTest::SetUp();
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    for (int i = 1; i <= 15; ++i) {
+      t.append();
+      t.setString("QMLST01", "C" + std::to_string(1000 + i));
+      if (i == 3) t.setMemo("QMLST88", "세 번째 거래의 메모");
+      t.post();
+    }
+    t.close();
+    table = readFile(dir / "QMLST.DBF");
+    headerLength = static_cast<std::size_t>(static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8);
+    recordLength = static_cast<std::size_t>(static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8);
+    ASSERT_EQ(table.size(), headerLength + 15 * recordLength + 1);
+  }
+  // Every file a backup of the folder holds, `name` with `bytes` in place of its own.
+  void writeOwnBackupWith(const std::string& name, const std::string& bytes) {
+    Entries entries;
+    for (const std::string& file : backup::CollectFiles(dir.path()))
+      entries.emplace_back(file, file == name ? bytes : readFile(dir / file));
+    writeZip(archive, entries, backup::kArchivePassword);
+  }
+  std::string rows(std::size_t from, std::size_t n) const {
+    return table.substr(headerLength + from * recordLength, n * recordLength);
+  }
+  std::string head() const { return table.substr(0, headerLength); }
+  std::string table;
+  std::size_t headerLength = 0, recordLength = 0;
+};
+
+// A table with fewer rows than its header counts, or bytes past them that are no rows, another table's or
+// another program's layout, and a memo file that is none: refused naming the table and the figures, and
+// every byte of the data folder stays as it was.
+TEST_F(RestoreCheckTest, ATableCutShortPaddedOrOfAnotherLayoutIsRefusedBeforeAnythingIsTouched) {
+  const std::string events = readFile(dir / "QMEVENT.DBF");
+  const std::string foreign = [] {
+    TempDir scratch;
+    xb::Table::create((scratch / "T.DBF").string(), {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}});
+    return readFile(scratch / "T.DBF");
+  }();
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"cut after the 7th row", "QMLST.DBF", head() + rows(0, 7),
+       {"백업파일의 QMLST.DBF은(는) 머리부에 적힌 레코드 수보다 레코드가 적어 복구하지 않습니다.\r" + archive.string(),
+        "머리부의 레코드 수 15개, 들어 있는 레코드 7개"}},
+      {"cut right after the header", "QMLST.DBF", head(), {"레코드가 적어", "들어 있는 레코드 0개"}},
+      {"cut inside the 11th row", "QMLST.DBF", head() + rows(0, 10) + rows(10, 1).substr(0, recordLength / 2),
+       {"레코드 수 15개, 들어 있는 레코드 10개"}},
+      {"followed by 8 MB of zeros", "QMLST.DBF", table + std::string(8 << 20, '\0'),
+       {"QMLST.DBF은(는) 레코드가 아닌 자료가 덧붙어 있어 복구하지 않습니다.", "머리부의 레코드 수 15개, 16번째"}},
+      {"zeros in place of the end mark", "QMLST.DBF", head() + rows(0, 15) + std::string(recordLength, '\0'),
+       {"레코드가 아닌 자료가 덧붙어"}},
+      {"the event log in its place", "QMLST.DBF", events, {"QMLST.DBF은(는) 이 프로그램의 테이블과 필드 구성이 달라", "QMLST01 필드가 없습니다."}},
+      {"a table of another program", "QMLST.DBF", foreign, {"필드 구성이 달라"}},
+      {"a field of another width", "QMEVENT.DBF",
+       [] {
+         xb::FieldList fields = schema::find("QMEVENT.DBF")->fields;
+         fields.front().width += 1;
+         TempDir scratch;
+         xb::Table::create((scratch / "T.DBF").string(), fields);
+         return readFile(scratch / "T.DBF");
+       }(),
+       {"QMEVENT.DBF은(는) 이 프로그램의 테이블과 필드 구성이 달라"}},
+      {"a memo file that is text", "QMLST.ZOZ", "not a memo",
+       {"백업파일의 QMLST.ZOZ은(는) 이 프로그램의 메모 파일이 아니어서 복구하지 않습니다.\r" + archive.string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeOwnBackupWith(c.name, c.bytes);
+    for (const std::string& said : c.said) expectRefused(said);
+    EXPECT_TRUE(stagingFolders(dir.path()).empty());
+  }
+}
+
+// What a killed writer leaves is restored as it is, and the engine mends it as it opens the table: whole
+// rows past the count, a torn last row, no end mark.
+TEST_F(RestoreCheckTest, WhatAKilledWriterLeavesIsRestoredAndOpensWithEveryWholeRow) {
+  std::string counting13 = head();
+  counting13[4] = 13;  // the count's low byte: two whole rows past it
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint32_t rowsAfter;
+  };
+  const std::vector<Case> cases = {
+      {"two whole rows past the count", counting13 + rows(0, 15) + "\x1a", 15},
+      {"a torn row past the count", head() + rows(0, 15) + rows(0, 1).substr(0, recordLength - 3), 15},
+      {"no end mark", head() + rows(0, 15), 15},
+      {"deleted rows past the count", counting13 + rows(0, 13) + "*" + rows(13, 1).substr(1) + "*" + rows(14, 1).substr(1), 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeOwnBackupWith("QMLST.DBF", c.bytes);
+    const auto result = restore::RestoreArchive(archive, dir.path());
+    ASSERT_TRUE(result.restored) << result.error;
+    EXPECT_EQ(readFile(dir / "QMLST.DBF"), c.bytes);
+    xb::Table t;
+    t.setShowDeleted(true);
+    t.open((dir / "QMLST.DBF").string());
+    EXPECT_EQ(t.recordCount(), c.rowsAfter);
+    t.close();
+    std::ofstream(dir / "QMLST.DBF", std::ios::binary | std::ios::trunc) << table;
   }
 }
 

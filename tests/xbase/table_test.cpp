@@ -1319,3 +1319,29 @@ TEST(TableJumpSpan, AListWalkOverTheSpanReadsTheRowsAsTheyAreNow) {
     EXPECT_EQ(amounts(), (std::vector<std::int64_t>{13, 4, 12}));
   }
 }
+
+// A header mended as the table opens (rows past its count, as an append killed before its count leaves) gets
+// today's date, as every other write does, not a date of zeros.
+TEST_F(TableTest, AHeaderMendedAtOpenGetsTodaysDate) {
+  {
+    Table t;
+    t.open(path);
+    fill(t, 3);
+  }
+  std::string bytes = fileBytes(path);
+  bytes[1] = 99, bytes[2] = 1, bytes[3] = 1;  // written in 1999
+  bytes[4] = 1;                               // counting one of the three rows
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  Table t;
+  t.open(path);
+  EXPECT_EQ(t.recordCount(), 3u);
+  t.close();
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  const std::string mended = fileBytes(path);
+  EXPECT_EQ(mended[4], 3);
+  EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(mended[1])), tm.tm_year);
+  EXPECT_EQ(static_cast<int>(mended[2]), tm.tm_mon + 1);
+  EXPECT_EQ(static_cast<int>(mended[3]), tm.tm_mday);
+}

@@ -244,8 +244,7 @@ void showRoadAddresses(TFormMainHB& mainWindow) {
 }
 
 // The maintenance entries. After the check, a backup or a restore the main window reads its start-up
-// configuration again; a restore that put files back is followed by the deletion of every index file, so
-// that each table rebuilds its index on its next open.
+// configuration again (the restore dialog itself deletes the index files of the folder it wrote into).
 void checkSystem(TFormMainHB& mainWindow) {
   TFormQMSystem form(&mainWindow);
   form.appendEntries(systemcheck::MainWindowTableList());
@@ -270,14 +269,6 @@ void backUp(TFormMainHB& mainWindow) {
 void restore(TFormMainHB& mainWindow) {
   TFormQMBackHard dialog(&mainWindow);
   if (dialog.exec() != QDialog::Accepted) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto kept = systemcheck::DeleteIndexFiles(GetDataPath());
-  QApplication::restoreOverrideCursor();
-  if (!kept.empty()) {
-    std::string names;
-    for (const auto& name : kept) names += "\r" + name;
-    ShowMessageBox("사용중인 자료가 있어 다음 인덱스는 지우지 않았습니다. 시스템점검을 실행하십시요." + names);
-  }
   mainWindow.applyStartupSettings();
 }
 

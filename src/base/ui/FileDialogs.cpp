@@ -6,7 +6,13 @@
 #include "base/kernelfolders.h"
 #include "base/startup.h"
 
+#include "base/MessageBox.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -27,6 +33,11 @@ void rememberChoice(const QString& chosen, bool isFolder) {
   }
 }
 
+// What stands at `path`, or the nearest folder above it that exists, for the refusal.
+bool special(const QString& path) {
+  return !path.trimmed().isEmpty() && IsSpecialFileFolder(fs::path(path.toStdString()));
+}
+
 QString run(QFileDialog& dialog, bool isFolder) {
   dialog.setObjectName(QStringLiteral("FileDialog"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -36,6 +47,77 @@ QString run(QFileDialog& dialog, bool isFolder) {
 }
 
 }  // namespace
+
+// Icons and type names by a file's kind and name: the default ones look into a file's content, which for a
+// kernel file can block the dialog for ever.
+namespace {
+
+struct NameOnlyIcons : QFileIconProvider {
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    return QFileIconProvider::icon(info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("폴더");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("파일") : suffix.toUpper() + QStringLiteral(" 파일");
+  }
+};
+
+// One for every dialog, for the program's whole run: a dialog's folder model and the thread that reads folders
+// for it may still ask it while the dialog goes.
+QAbstractFileIconProvider* nameOnlyIcons() {
+  static auto* icons = new NameOnlyIcons;
+  return icons;
+}
+
+}  // namespace
+
+ProgramFileDialog::ProgramFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                                     const QString& filter)
+    : QFileDialog(parent, title, QString(), filter) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  setIconProvider(nameOnlyIcons());
+  const QString start = DialogStartFolder(folder);
+  const QFileInfo info(start);
+  if (info.isDir() || start.isEmpty()) {
+    setDirectory(start);
+  } else {
+    setDirectory(info.absolutePath());
+    selectFile(info.fileName());
+  }
+  lastOrdinary_ = directory().absolutePath();
+  connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) {
+    if (refuseSpecial(entered)) return;
+    lastOrdinary_ = entered;
+  });
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    connect(edit, &QLineEdit::textEdited, this, [this] { refused_.clear(); });
+}
+
+// Back to the folder it came from, with the reason; true when `path` was such a folder.
+bool ProgramFileDialog::refuseSpecial(const QString& path) {
+  if (!special(path)) return false;
+  setDirectory(lastOrdinary_);
+  // Nothing typed or picked on the way there is taken by the next Enter.
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->clear();
+  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) view->clearSelection();
+  if (path != refused_) ShowMessageBox("장치나 시스템 정보가 들어 있는 폴더라서 열 수 없습니다.\r" + path.toStdString());
+  refused_ = path;
+  return true;
+}
+
+// A typed path is looked at before the dialog goes there or takes it: a folder of special files (or a file
+// in one) is refused.
+void ProgramFileDialog::accept() {
+  QString typed;
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed = edit->text().trimmed();
+  if (!typed.isEmpty() && QDir::isRelativePath(typed)) typed = directory().absoluteFilePath(typed);
+  if (refuseSpecial(typed)) return;
+  for (const QString& file : selectedFiles())
+    if (refuseSpecial(file)) return;
+  QFileDialog::accept();
+}
 
 fs::path DocFolder() {
   const fs::path doc = paths::join(GetDataPath(), "DOC");
@@ -62,7 +144,7 @@ void RememberFileDialogFolder(const fs::path& folder) {
 }
 
 QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
-  QFileDialog dialog(parent, title, qpath(FileDialogStartFolder()), filter);
+  ProgramFileDialog dialog(parent, title, qpath(FileDialogStartFolder()), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return run(dialog, false);
@@ -70,7 +152,7 @@ QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& fil
 
 QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
                        const QString& defaultSuffix, QFileDialog::Options options) {
-  QFileDialog dialog(parent, title, qpath(FileDialogStartFolder()), filter);
+  ProgramFileDialog dialog(parent, title, qpath(FileDialogStartFolder()), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOptions(dialog.options() | options);
@@ -81,8 +163,26 @@ QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& pro
 }
 
 QString ChooseFolder(QWidget* parent, const QString& title) {
-  QFileDialog dialog(parent, title, qpath(FileDialogStartFolder()));
+  ProgramFileDialog dialog(parent, title, qpath(FileDialogStartFolder()));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   return run(dialog, true);
+}
+
+QString ChooseOpenFileIn(QWidget* parent, const QString& title, const QString& start, const QString& filter) {
+  ProgramFileDialog dialog(parent, title, start, filter);
+  dialog.setObjectName(QStringLiteral("FileDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                : QString();
+}
+
+QString ChooseSaveFileIn(QWidget* parent, const QString& title, const QString& start, const QString& filter) {
+  ProgramFileDialog dialog(parent, title, start, filter);
+  dialog.setObjectName(QStringLiteral("FileDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                : QString();
 }

@@ -7,6 +7,23 @@
 #include <QString>
 #include <filesystem>
 
+// The file dialog every window opens: it never goes into a folder of special files (/proc, /sys, /dev and
+// links to them), whether clicked, typed or chosen as a file's folder, but says so and stays where it was; and
+// it tells files apart by their names alone, so that it never opens a file while it lists a folder (a read
+// of a kernel file can wait for ever).
+class ProgramFileDialog : public QFileDialog {
+public:
+  ProgramFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter = {});
+
+protected:
+  void accept() override;
+
+private:
+  bool refuseSpecial(const QString& path);
+  QString lastOrdinary_;
+  QString refused_;  // said once for what the operator typed or picked, not again for each Enter after it
+};
+
 // Where the workstation keeps the last folder chosen in a file dialog.
 inline constexpr const char* kFileDialogSection = "FILEDIALOG";
 inline constexpr const char* kFileDialogFolderKey = "LastFolder";
@@ -31,3 +48,7 @@ QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& pro
                        const QString& defaultSuffix = {}, QFileDialog::Options options = {});
 // A folder; empty when cancelled.
 QString ChooseFolder(QWidget* parent, const QString& title);
+// The same dialogs for windows that choose their own start (`start`: a folder, or a file whose folder it is
+// and whose name is proposed); the choice is not remembered.
+QString ChooseOpenFileIn(QWidget* parent, const QString& title, const QString& start, const QString& filter = {});
+QString ChooseSaveFileIn(QWidget* parent, const QString& title, const QString& start, const QString& filter = {});

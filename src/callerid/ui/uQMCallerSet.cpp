@@ -551,16 +551,16 @@ void TFormQMCallerSet::save() {
 void TFormQMCallerSet::saveAccounts() {
   const auto user = accountsFile();
   ini::writeString(user, "KT", "UserOK", yn(ktOn_));
-  ini::writeString(user, "KT", "UserID", callerid::ScrambleAccountText(text(ktId_)));
-  ini::writeString(user, "KT", "UserPW", callerid::ScrambleAccountText(text(ktPw_)));
+  callerid::WriteAccountText(user, "KT", "UserID", text(ktId_));
+  callerid::WriteAccountText(user, "KT", "UserPW", text(ktPw_));
   ini::writeString(user, "LGCEN", "UserOK", yn(lgOn_));
   ini::writeString(user, "LGCEN", "LINE", std::to_string(lgLine_->currentIndex()));
   for (int i = 0; i < 9; ++i) {
     const std::string n = nn(i);
     const LgRow& r = lg_[i];
     ini::writeString(user, "LGCEN", "US" + n, yn(r.use));
-    ini::writeString(user, "LGCEN", "ID" + n, callerid::ScrambleAccountText(text(r.id)));
-    ini::writeString(user, "LGCEN", "PW" + n, callerid::ScrambleAccountText(text(r.pw)));
+    callerid::WriteAccountText(user, "LGCEN", "ID" + n, text(r.id));
+    callerid::WriteAccountText(user, "LGCEN", "PW" + n, text(r.pw));
     ini::writeString(user, "LGCEN", "FT" + n, text(r.target));
     ini::writeString(user, "LGCEN", "FD" + n, text(r.start));
     ini::writeString(user, "LGCEN", "FW" + n, std::to_string(r.kind->currentIndex()));

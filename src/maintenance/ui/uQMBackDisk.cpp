@@ -34,7 +34,7 @@ constexpr const char* kKey = "uBackDiskette";
 QString defaultSaveDialog(QWidget* parent, const QString& suggested) {
   const QFileInfo info(suggested);
   const QString start = QDir(DialogStartFolder(info.path())).filePath(info.fileName());
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("백업화일"), start, QStringLiteral("백업화일(*.zip)"));
+  return ChooseSaveFileIn(parent, QStringLiteral("백업화일"), start, QStringLiteral("백업화일(*.zip)"));
 }
 
 // "%.0f%% Ready" as Qt's bar shows it.

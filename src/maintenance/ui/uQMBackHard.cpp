@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
+#include "maintenance/systemcheck.h"
 #include "base/rights.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
@@ -26,8 +27,15 @@ namespace {
 
 QString defaultOpenDialog(QWidget* parent, const QString& folder) {
   // Either case of the extension: archives copied from other systems often end in ".ZIP".
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("백업화일"), DialogStartFolder(folder),
-                                      QStringLiteral("백업화일 (*.zip *.ZIP *.Zip)"));
+  return ChooseOpenFileIn(parent, QStringLiteral("백업화일"), folder, QStringLiteral("백업화일 (*.zip *.ZIP *.Zip)"));
+}
+
+// Whether `w` is a window the dialog stands on (its parent's, their parent's ...): the main window holds no
+// table, and the restore goes through with it open. (isAncestorOf stops at the dialog's own window.)
+bool standsOn(const QWidget* dialog, const QWidget* w) {
+  for (const QWidget* p = dialog->parentWidget(); p != nullptr; p = p->parentWidget())
+    if (p == w) return true;
+  return false;
 }
 
 // The captions of this program's open windows but the restore dialog and the windows it stands on: the
@@ -35,7 +43,7 @@ QString defaultOpenDialog(QWidget* parent, const QString& folder) {
 std::vector<std::string> otherOpenWindows(const QWidget* dialog) {
   std::vector<std::string> captions;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || w == dialog || w->isAncestorOf(dialog)) continue;
+    if (!w->isVisible() || w == dialog || standsOn(dialog, w)) continue;
     if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) continue;
     const std::string caption = w->windowTitle().trimmed().toStdString();
     if (!caption.empty()) captions.push_back(caption);
@@ -198,6 +206,17 @@ void TFormQMBackHard::RestoreArchive() {
   }
   status_->setText(QString::fromStdString(name + "  파일복구 갯수:  " + std::to_string(result.files) + "개"));
   ShowMessageBox(name + "으로부터 \r" + std::to_string(result.files) + "개의 파일을 복구하였습니다.\r");
+  // The indexes of the folder just written, whatever folder its restored settings name now, are deleted so
+  // that each table rebuilds its own at its next open.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto kept = systemcheck::DeleteIndexFiles(dataFolder);
+  QApplication::restoreOverrideCursor();
+  if (!kept.empty()) {
+    std::string names;
+    for (const auto& table : kept) names += "\r" + table;
+    ShowMessageBox("사용중인 자료가 있어 다음 인덱스는 지우지 않았습니다. 시스템점검을 실행하십시요." + names);
+  }
+  if (!result.dataFolderMoved.empty()) ShowMessageBox(result.dataFolderMoved);
   list_->setFocus();
   accept();
 }

@@ -274,7 +274,7 @@ void TFormQMServer::changeColor() {
 }
 
 QFileDialog* NewServerFileDialog(QWidget* parent, const QString& startFolder) {
-  auto* dialog = new QFileDialog(parent, QStringLiteral("네트워크 검색"), DialogStartFolder(startFolder));
+  auto* dialog = new ProgramFileDialog(parent, QStringLiteral("네트워크 검색"), startFolder);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilters({QStringLiteral("서버설정파일 (*.ini)"), QStringLiteral("데이타베이스화일(*.dbf) (*.dbf)"),

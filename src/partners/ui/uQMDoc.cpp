@@ -101,11 +101,10 @@ TFormQMDoc::TFormQMDoc(QWidget* parent)
   WindowKey(this, Qt::Key_F12, saveButton);
 
   chooseFile = [](QWidget* owner, const QString& start) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        owner, {}, DialogStartFolder(start),
+    const QString chosen = ChooseOpenFileIn(
+        owner, {}, start,
         QStringLiteral("엑셀문서(*.xls);;파워포인트문서(*.ppt);;한글워드문서(*.hwp);;MS워드문서(*.doc);;"
-                       "텍스트문서(*.txt);;모든문서 (*)"),
-        nullptr);
+                       "텍스트문서(*.txt);;모든문서 (*)"));
     return chosen.isEmpty() ? fs::path{} : pathOf(chosen);
   };
 }
@@ -240,7 +239,7 @@ TFormQMDocPath::TFormQMDocPath(QWidget* parent)
   buttons->addWidget(cancel);
   root->addLayout(buttons);
   connect(change, &QPushButton::clicked, this, [this] {
-    const QString chosen = QFileDialog::getOpenFileName(this, {}, DialogStartFolder(path_->text()));
+    const QString chosen = ChooseOpenFileIn(this, {}, path_->text());
     if (!chosen.isEmpty()) path_->setText(qpath(pathOf(chosen).parent_path()));
   });
   connect(ok, &QPushButton::clicked, this, [this] {

@@ -205,7 +205,8 @@ TFormQMTaxBaro::TFormQMTaxBaro(QWidget* parent)
   connect(address_, &TxEdit::exited, this, [this] {
     if (TrimBlanks(str(address_->text())) != refusedAddress_) SaveServiceAddress();
   });
-  int i = 2;
+  // The member boxes from the row under the note, two to a row: the note has a row of its own to be seen in.
+  int i = 4;
   for (const MemberEdit& e : memberEdits()) {
     auto* edit = Control<TxEdit>(e.name);
     if (*e.mask) edit->setTextFormat(QString::fromLatin1(e.mask));

@@ -6,10 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "base/ini.h"
+#include "base/kernelfolders.h"
 #include "base/paths.h"
 #include "support/DataFolderFixture.h"
 
@@ -107,4 +118,108 @@ TEST_F(FileDialogsTest, AFolderOfSpecialFilesIsNeverWhereADialogStarts) {
   EXPECT_EQ(DialogStartFolder(q(ordinary)), q(ordinary));
   // A folder not made yet on an ordinary disk is left to the dialog.
   EXPECT_EQ(DialogStartFolder(q(ordinary / "new")), q(ordinary / "new"));
+}
+
+namespace {
+
+// Fails the run, naming the step, when the main thread does not come back within a minute (a dialog reading
+// a special file waits for ever).
+class Watchdog {
+public:
+  explicit Watchdog(std::string step) : step_(std::move(step)), thread_([this] {
+    std::unique_lock lock(mutex_);
+    if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return finished_; })) {
+      std::fprintf(stderr, "the file dialog hung: %s\n", step_.c_str());
+      std::_Exit(3);
+    }
+  }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+private:
+  std::string step_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
+
+// Puts `text` into the dialog's name box, key by key or at once (pasted), and presses Enter, then lets the
+// dialog work for a while. (Key by key, a folder dialog turns an absolute path into the names it selects on
+// the way, so a folder dialog gets the path pasted.)
+void typeAndEnter(QFileDialog& d, const QString& text, bool keyByKey) {
+  auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->clear();
+  if (keyByKey)
+    QTest::keyClicks(edit, text);
+  else
+    edit->insert(text);
+  QTest::qWait(300);
+  // A completion offered for what was typed takes the first Enter, as it does for the operator.
+  if (edit->completer() && edit->completer()->popup()->isVisible()) {
+    QTest::keyClick(edit->completer()->popup(), Qt::Key_Return);
+    QTest::qWait(100);
+  }
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::qWait(700);
+}
+
+}  // namespace
+
+// A special folder's path typed into any of the program's file dialogs: the dialog answers (it says why it
+// does not go there and stays where it was), never reads a file there, and Esc still closes it.
+TEST_F(FileDialogsTest, ASpecialFoldersPathTypedIntoADialogIsAnsweredAndNothingThereIsRead) {
+  const fs::path start = dir / "exports";
+  fs::create_directories(start);
+  const fs::path linkToProc = start / "kernel";
+  fs::create_directory_symlink("/proc", linkToProc);
+  struct Dialog {
+    const char* what;
+    std::function<QString()> open;
+    bool keyByKey;
+  };
+  const std::vector<Dialog> dialogs = {
+      {"open", [] { return ChooseOpenFile(nullptr, {}, {}); }, true},
+      {"open, pasted", [] { return ChooseOpenFile(nullptr, {}, {}); }, false},
+      {"save", [] { return ChooseSaveFile(nullptr, {}, QStringLiteral("a.zip"), {}); }, true},
+      {"save, pasted", [] { return ChooseSaveFile(nullptr, {}, QStringLiteral("a.zip"), {}); }, false},
+      {"folder", [] { return ChooseFolder(nullptr, {}); }, false},
+      {"open in a folder", [&] { return ChooseOpenFileIn(nullptr, {}, q(start), QStringLiteral("백업화일 (*.zip)")); }, true},
+      {"save in a folder", [&] { return ChooseSaveFileIn(nullptr, {}, q(start / "b.zip"), QStringLiteral("백업화일(*.zip)")); }, true},
+  };
+  for (const Dialog& d : dialogs) {
+    for (const QString& typed : {QStringLiteral("/proc"), QStringLiteral("/proc/x.zip"), QStringLiteral("/proc/kmsg"),
+                                 q(linkToProc), q(linkToProc / "kmsg"), QStringLiteral("/sys/kernel")}) {
+      SCOPED_TRACE(std::string(d.what) + ": " + typed.toStdString());
+      RememberFileDialogFolder(start);
+      messages.clear();
+      QString chosen;
+      QString after;
+      bool closedByEsc = false;
+      Watchdog watchdog(std::string(d.what) + ": " + typed.toStdString());
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        typeAndEnter(*dialog, typed, d.keyByKey);
+        after = dialog->directory().absolutePath();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        closedByEsc = !dialog->isVisible();
+        if (!closedByEsc) dialog->reject();
+      });
+      chosen = d.open();
+      EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+      EXPECT_FALSE(IsSpecialFileFolder(fs::path(after.toStdString()))) << after.toStdString();
+      EXPECT_TRUE(closedByEsc);
+      ASSERT_EQ(messages.size(), 1u) << (messages.size() > 1 ? messages[0] + " / " + messages[1] : "");
+      EXPECT_NE(messages[0].find("열 수 없습니다"), std::string::npos) << messages[0];
+    }
+  }
 }

@@ -6,6 +6,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
+#include "base/startup.h"
 #include "base/ui/TxEdit.h"
 #include "maintenance/ui/uQMBackDisk.h"
 #include "maintenance/ui/uQMBackHard.h"
@@ -208,12 +209,16 @@ TEST_F(MaintenanceWindowTest, AnArchiveThatIsNoBackupIsRefusedAndTheDataFolderSt
 TEST_F(MaintenanceWindowTest, ATableThatAWindowOfThisProgramHoldsIsRefusedNamingTheWindow) {
   const fs::path archive = makeBackup(dir.path());
   ASSERT_TRUE(fs::exists(archive));
+  // The main window the dialog stands on holds no table: only the board is named.
+  QWidget mainWindow;
+  mainWindow.setWindowTitle(QStringLiteral("【 2024.05.15/수 】 누리반센터관리"));
+  mainWindow.show();
   QWidget board;
   board.setWindowTitle(QStringLiteral(" 운행일보"));
   board.show();
   xb::Table orders;
   orders.open((dir / "KWD.DBF").string());
-  TFormQMBackHard dialog;
+  TFormQMBackHard dialog(&mainWindow);
   dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
   dialog.show();
   QTest::keyClick(&dialog, Qt::Key_F5);
@@ -228,6 +233,32 @@ TEST_F(MaintenanceWindowTest, ATableThatAWindowOfThisProgramHoldsIsRefusedNaming
   messages.clear();
   QTest::keyClick(&dialog, Qt::Key_F12);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A backup whose settings name another data folder: the indexes deleted after the restore are those of the
+// folder it wrote into, the other folder keeps every byte, and the move is said to the supervisor.
+TEST_F(MaintenanceWindowTest, ARestoredSettingThatMovesTheDataFolderIsSaidAndTheOtherFolderIsLeftAlone) {
+  TempDir other;
+  MakeDataFolder(other.path());
+  const auto otherBefore = snapshot(other.path());
+  ASSERT_GT(indexFiles(other.path()), 0);
+  ini::writeString(paths::logFile("QMUSER.INI"), "SERVER", "ServerName", other.path().string());
+  const fs::path archive = makeBackup(dir.path());
+  ASSERT_TRUE(fs::exists(archive));
+  ini::writeString(paths::logFile("QMUSER.INI"), "SERVER", "ServerName", "");
+  ASSERT_EQ(GetDataPath(), dir.path());
+  TFormQMBackHard dialog;
+  dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_F5);
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("개의 파일을 복구하였습니다."), std::string::npos);
+  EXPECT_NE(messages[1].find("복구한 설정 파일(LOG/QMUSER.INI)이 다른 자료폴더를 가리킵니다."), std::string::npos) << messages[1];
+  EXPECT_NE(messages[1].find(other.path().string()), std::string::npos) << messages[1];
+  EXPECT_EQ(snapshot(other.path()), otherBefore);
+  EXPECT_EQ(indexFiles(dir.path()), 0) << "the restored folder's indexes are rebuilt at their next open";
 }
 
 // Esc while the archive is written stops it and says so; a folder that cannot hold the archive is named with

@@ -220,7 +220,10 @@ TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
   // The gateway that works on this system is the one chosen.
   EXPECT_TRUE(help.radio('5')->isChecked());
   EXPECT_EQ(help.editHost5()->text(), qs(""));
-  for (std::size_t i = 0; i < messaging::kAccountKeys.size(); ++i) EXPECT_EQ(help.accountEdit(i)->text(), qs("_"));
+  // Empty, as every box filled from a setting never stored: a click and the typing are the ID, nothing before it.
+  for (std::size_t i = 0; i < messaging::kAccountKeys.size(); ++i) EXPECT_EQ(help.accountEdit(i)->text(), qs(""));
+  QTest::mouseClick(help.accountEdit(0), Qt::LeftButton, {}, help.accountEdit(0)->rect().center());
+  QTest::keyClicks(help.accountEdit(0), "myid5");
   for (std::size_t i = 1; i < messaging::kAccountKeys.size(); i += 2) {
     EXPECT_EQ(help.accountEdit(i)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(help.accountEdit(i)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, help.accountEdit(i)), '*');
@@ -237,7 +240,8 @@ TEST_F(SmsFormsTest, AFreshAccountsFormShowsTheDefaultsAndEscStoresThem) {
   EXPECT_EQ(help.result(), QDialog::Accepted);
   const auto file = paths::logFile("QMUSER.INI");
   EXPECT_EQ(ini::readString(file, "SMS", "SMS", ""), "5");
-  EXPECT_EQ(ini::readString(file, "SMS", "User5ID", ""), "_");
+  EXPECT_EQ(ini::readString(file, "SMS", "User5ID", ""), "myid5");
+  EXPECT_EQ(ini::readString(file, "SMS", "User4ID", "?"), "");
   EXPECT_EQ(ini::readString(file, "SMS", "Dupe", ""), "Y");
   EXPECT_EQ(ini::readString(file, "SMS", "OKTele", ""), "N");
 }

@@ -418,6 +418,11 @@ TEST_F(ETaxMemberWindow, OnlyTheSupervisorChangesTheServiceAddressAndTheChangeIs
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QString::fromUtf8(kSupervisorOnlyBox));
+    // On the screen, not under the member boxes laid out beside it.
+    EXPECT_GE(note->width(), note->sizeHint().width());
+    for (const QWidget* other : note->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (other != note && other->isVisible())
+        EXPECT_FALSE(other->geometry().intersects(note->geometry())) << other->objectName().toStdString();
     EXPECT_EQ(window.edit("xEditETaxURL")->toolTip(), QString::fromUtf8(kSupervisorOnlyBox));
     TxEdit* box = window.edit("xEditETaxURL");
     box->setFocus();

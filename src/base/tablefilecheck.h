@@ -1,0 +1,58 @@
+// Whether a file may take the place of one of the data folder's tables or memo files (a restore's files,
+// before anything of the data folder is touched): a header that reads, the fields the program opens the
+// table with, every row its header counts, and past them only what a killed writer leaves (whole rows the
+// count does not include yet, a torn last row), which the engine mends as it opens the table.
+#pragma once
+
+#include "xbase/Field.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tablecheck {
+
+// Why a file cannot take a table's place: `what` ends the sentence "<table>은(는) …" (Korean, ending in
+// "복구하지 않습니다."), `detail` gives the figures or the field.
+struct Fault {
+  std::string what;
+  std::string detail;
+  bool inRows = false;  // found past the header: what follows need not be read
+  bool found() const { return !what.empty(); }
+};
+
+// Reads a table's bytes as they come (a restore checks them while it extracts them, so that a table padded
+// with hundreds of megabytes is refused at its first byte that is no row, not after it was written out).
+class TableBytesCheck {
+public:
+  // `name` names the table in the details; `layout` is the fields the program opens it with (nullptr: a
+  // table the program does not know, of any fields).
+  TableBytesCheck(std::string name, const xb::FieldList* layout);
+  // Takes the next bytes; false once the file is refused (the rest need not be read).
+  bool feed(std::string_view bytes);
+  // After the last bytes: what is wrong, or nothing.
+  Fault finish();
+
+private:
+  void takeHeader();
+  void checkLayout(const xb::FieldList& fields);
+
+  std::string name_;
+  const xb::FieldList* layout_;
+  std::string head_;             // the header's bytes until it is whole
+  bool headerRead_ = false;
+  std::uint32_t count_ = 0;
+  std::uint32_t recordLength_ = 0;
+  std::uint64_t body_ = 0;       // bytes after the header so far
+  std::int64_t badSlot_ = -1;    // where the first slot past the count that begins with no row's mark starts
+  Fault fault_;
+};
+
+// The same for a whole file on the disk.
+Fault CheckTableFile(const std::filesystem::path& file, const std::string& name, const xb::FieldList* layout);
+
+// Whether `file` is a memo file of this program.
+Fault CheckMemoFile(const std::filesystem::path& file);
+
+}  // namespace tablecheck
