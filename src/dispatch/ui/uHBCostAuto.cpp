@@ -48,7 +48,7 @@ const std::vector<FunctionKey>& tableKeys() {
       {Qt::Key_F5, "구간자동생성[F5]", "ButtonGenerate", W::Always, N::Supervisor, true},
       {Qt::Key_F6, "구간자동삭제[F6]", "ButtonDeleteAuto", W::Always, N::Nothing, true},
       {Qt::Key_F7, "모든자료삭제[F7]", "ButtonDeleteAll", W::Always, N::Supervisor, false},
-      {0, "관리대장[F8]", "ButtonLedger", W::Always, N::Print, true},
+      {0, "관리대장", "ButtonLedger", W::Always, N::Print, true},
       {Qt::Key_F8, "엑셀로 저장하기", "ButtonExport", W::Always, N::Change, true},
       {0, "엑셀을 붙여넣기", "ButtonImport", W::Always, N::Change, true},
       {Qt::Key_F9, "구간요금검색[F9]", "ButtonLookup", W::Always, N::Nothing, true},
@@ -156,6 +156,11 @@ void TFormHBCostAuto::open() {
   fares_.first();
   applySort();
   keys_->update(true, folder_);
+  // The ledger's button names the key that prints it: F7, where F7 does not empty the table (F8 is the
+  // spreadsheet export's).
+  keys_->button("ButtonLedger")->setText(keys_->button("ButtonDeleteAll")->isEnabled()
+                                             ? QStringLiteral("관리대장")
+                                             : QStringLiteral("관리대장[F7]"));
 }
 
 void TFormHBCostAuto::showEvent(QShowEvent* event) {

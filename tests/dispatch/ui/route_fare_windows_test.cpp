@@ -17,7 +17,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "base/text.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -200,6 +202,20 @@ TEST_F(RouteFareWindows, DownOnTheLastRowStoresANewRouteOnlyOnceTyped) {
   EXPECT_EQ(grid->currentIndex().row(), 0) << "the route stands where its origin sorts";
   QTest::keyClick(grid, Qt::Key_Up);
   EXPECT_EQ(grid->model()->rowCount(), 3) << "a typed route stays";
+}
+
+TEST_F(RouteFareWindows, TheLedgerButtonNamesTheKeyThatPrintsIt) {
+  ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+  for (const bool supervisor : {true, false}) {
+    ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "SUP", supervisor ? "Y" : "N");
+    TFormHBCostAuto w;
+    w.show();
+    const QString caption = w.keys()->button("ButtonLedger")->text();
+    // F8 is the spreadsheet export's key; F7 prints the ledger only where it does not empty the table.
+    EXPECT_FALSE(caption.contains("F8")) << caption.toStdString();
+    EXPECT_EQ(caption, supervisor ? "관리대장" : "관리대장[F7]");
+    w.close();
+  }
 }
 
 TEST_F(RouteFareWindows, WholeRangeTakesTheGreatestOriginWhileTheGridShowsRecordOrder) {
