@@ -24,6 +24,14 @@ std::string impossibleDateTimeMessage(std::string_view caption, std::string_view
 // The same refusal said by the box itself when the focus leaves it, where no save is under way.
 std::string impossibleDateTimeEntryMessage(std::string_view text, editformat::Calendar kind);
 
+// A telephone box takes digits and the blanks and hyphens that lay them out: the first other character of
+// a typed or pasted text (empty when there is none), and the message that refuses it.
+std::string NotTelephoneCharacter(std::string_view typed);
+std::string telephoneCharacterMessage(std::string_view character);
+// A number box (a customer number) takes digits alone: the first other character, and its message.
+std::string NotDigit(std::string_view typed);
+std::string digitCharacterMessage(std::string_view character);
+
 // The digits of a text in order, empty when it has none.
 std::string Digits(std::string_view text);
 

@@ -16,6 +16,8 @@ void MarkTelephoneBox(TxEdit* box, bool on) { box->setProperty("orvTelephoneBox"
 
 bool IsTelephoneBox(const TxEdit* box) { return box->property("orvTelephoneBox").toBool(); }
 
+void MarkDigitsBox(TxEdit* box) { box->setProperty("orvDigitsBox", true); }
+
 void KeepMaskVisible(TxEdit* box) {
   const QString mask = box->textFormat();
   if (mask.isEmpty()) return;

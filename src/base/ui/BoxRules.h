@@ -16,6 +16,9 @@ class TxEdit;
 // Marks a box as a telephone box.
 void MarkTelephoneBox(TxEdit* box, bool on = true);
 bool IsTelephoneBox(const TxEdit* box);
+// Marks a box whose text is a number made of digits alone (a customer number): any other character is
+// refused as it is typed or pasted, with a message.
+void MarkDigitsBox(TxEdit* box);
 
 // Applies to `box` what leaving it applies to its text (a telephone laid out or taken whole over its preset, a
 // time of three digits, an amount's separators), without leaving it: a save that reads the boxes while the
