@@ -28,13 +28,18 @@ std::string settingText(std::string_view setting) {
 }
 
 std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind) {
-  const bool date = kind == editformat::Calendar::Date;
+  const bool date = kind == editformat::Calendar::Date || kind == editformat::Calendar::Month;
   return std::string(caption) + (date ? "의 날짜가" : "의 시간이") + " 올바르지 않습니다 (" + TrimmedShown(text) + ").\r\r" +
          (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요.";
 }
 
+std::string reversedPeriodMessage(std::string_view from, std::string_view to) {
+  return "시작일자가 종료일자보다 늦습니다 (" + TrimmedShown(from) + " ~ " + TrimmedShown(to) +
+         ").\r\r기간을 고친후 다시 실행하세요.";
+}
+
 std::string impossibleDateTimeEntryMessage(std::string_view text, editformat::Calendar kind) {
-  const bool date = kind == editformat::Calendar::Date;
+  const bool date = kind == editformat::Calendar::Date || kind == editformat::Calendar::Month;
   return std::string(date ? "입력한 날짜가" : "입력한 시간이") + " 올바르지 않습니다 (" + TrimmedShown(text) + ").\r\r" +
          (date ? "날짜를" : "시간을") + " 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요.";
 }

@@ -21,6 +21,9 @@ bool holdsZeroAmount(std::string_view shown);
 // ("출발일자의 날짜가 올바르지 않습니다 (2026.02.30). ..."), the same in every form.
 std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind);
 
+// The message that refuses a period whose start comes after its end, the same in every range dialog.
+std::string reversedPeriodMessage(std::string_view from, std::string_view to);
+
 // The same refusal said by the box itself when the focus leaves it, where no save is under way.
 std::string impossibleDateTimeEntryMessage(std::string_view text, editformat::Calendar kind);
 

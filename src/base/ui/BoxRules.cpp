@@ -37,6 +37,17 @@ bool ConfirmDateTime(TxEdit* box, std::string_view caption) {
   return false;
 }
 
+bool ConfirmDateTimeAsLeft(TxEdit* box) {
+  const editformat::Calendar kind = editformat::calendarOf(qtext::str(box->textFormat()));
+  if (kind == editformat::Calendar::None) return true;
+  const std::string value = qtext::str(box->text());
+  if (editformat::impossibleDateTimeAt(value, kind) < 0) return true;
+  ShowMessageBox(boxrules::impossibleDateTimeEntryMessage(value, kind));
+  box->setFocus(Qt::OtherFocusReason);
+  box->selectAll();
+  return false;
+}
+
 TableModel::CellText AmountCellText() {
   return [](const xb::Table& t, int field) -> std::string {
     if (TrimBlanks(t.getString(field)).empty()) return {};

@@ -39,6 +39,9 @@ void KeepMaskVisible(TxEdit* box);
 // and the focus goes back to the box; false then. True for every other box and text, an empty one too. A form
 // asks it for a box that F12 may confirm without the box ever being left.
 bool ConfirmDateTime(TxEdit* box, std::string_view caption);
+// The same check said as the box says it when left ("입력한 날짜가 올바르지 않습니다 ..."), for a dialog
+// whose key acts on its boxes where no save is under way (a print's period).
+bool ConfirmDateTimeAsLeft(TxEdit* box);
 
 // The cell text of an amount or a count: the whole number with thousands commas ("1,234,500"), a blank field
 // blank. Every grid shows its amounts this way.
