@@ -28,15 +28,53 @@ std::string settingText(std::string_view setting) {
 }
 
 std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind) {
-  const bool date = kind == editformat::Calendar::Date;
+  const bool date = kind == editformat::Calendar::Date || kind == editformat::Calendar::Month;
   return std::string(caption) + (date ? "의 날짜가" : "의 시간이") + " 올바르지 않습니다 (" + TrimmedShown(text) + ").\r\r" +
          (date ? "날짜를" : "시간을") + " 고친후 다시 저장하세요.";
 }
 
+std::string reversedPeriodMessage(std::string_view from, std::string_view to) {
+  return "시작일자가 종료일자보다 늦습니다 (" + TrimmedShown(from) + " ~ " + TrimmedShown(to) +
+         ").\r\r기간을 고친후 다시 실행하세요.";
+}
+
 std::string impossibleDateTimeEntryMessage(std::string_view text, editformat::Calendar kind) {
-  const bool date = kind == editformat::Calendar::Date;
+  const bool date = kind == editformat::Calendar::Date || kind == editformat::Calendar::Month;
   return std::string(date ? "입력한 날짜가" : "입력한 시간이") + " 올바르지 않습니다 (" + TrimmedShown(text) + ").\r\r" +
          (date ? "날짜를" : "시간을") + " 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요.";
+}
+
+namespace {
+
+// The first character of `typed` (whole, in UTF-8) that `allowed` refuses; empty when there is none.
+template <typename Allowed>
+std::string FirstRefused(std::string_view typed, Allowed allowed) {
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (allowed(typed[i])) continue;
+    // The whole UTF-8 character, for the message.
+    std::size_t n = 1;
+    while (i + n < typed.size() && (static_cast<unsigned char>(typed[i + n]) & 0xC0) == 0x80) ++n;
+    return std::string(typed.substr(i, n));
+  }
+  return {};
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string NotTelephoneCharacter(std::string_view typed) {
+  return FirstRefused(typed, [](char c) { return IsDigit(c) || c == '-' || c == ' '; });
+}
+
+std::string NotDigit(std::string_view typed) { return FirstRefused(typed, IsDigit); }
+
+std::string digitCharacterMessage(std::string_view character) {
+  return "이 칸에는 숫자만 입력할 수 있습니다 (\"" + std::string(character) + "\").\r\r숫자로 다시 입력하세요.";
+}
+
+std::string telephoneCharacterMessage(std::string_view character) {
+  return "전화번호에는 숫자만 입력할 수 있습니다 (\"" + std::string(character) + "\").\r\r숫자로 다시 입력하세요.";
 }
 
 std::string Digits(std::string_view text) {

@@ -21,8 +21,19 @@ bool holdsZeroAmount(std::string_view shown);
 // ("출발일자의 날짜가 올바르지 않습니다 (2026.02.30). ..."), the same in every form.
 std::string impossibleDateTimeMessage(std::string_view caption, std::string_view text, editformat::Calendar kind);
 
+// The message that refuses a period whose start comes after its end, the same in every range dialog.
+std::string reversedPeriodMessage(std::string_view from, std::string_view to);
+
 // The same refusal said by the box itself when the focus leaves it, where no save is under way.
 std::string impossibleDateTimeEntryMessage(std::string_view text, editformat::Calendar kind);
+
+// A telephone box takes digits and the blanks and hyphens that lay them out: the first other character of
+// a typed or pasted text (empty when there is none), and the message that refuses it.
+std::string NotTelephoneCharacter(std::string_view typed);
+std::string telephoneCharacterMessage(std::string_view character);
+// A number box (a customer number) takes digits alone: the first other character, and its message.
+std::string NotDigit(std::string_view typed);
+std::string digitCharacterMessage(std::string_view character);
 
 // The digits of a text in order, empty when it has none.
 std::string Digits(std::string_view text);

@@ -107,6 +107,7 @@ Calendar calendarOf(std::string_view textFormat) {
     shape += (isDigit(c) || c == '#') ? 'd' : c;
   }
   if (shape == "dddd.dd.dd") return Calendar::Date;
+  if (shape == "dddd.dd") return Calendar::Month;
   if (shape == "dd:dd") return Calendar::Time;
   if (shape == "dd:dd:dd") return Calendar::TimeWithSeconds;
   return Calendar::None;
@@ -121,7 +122,8 @@ std::string settleTypedTime(std::string_view text, Calendar kind) {
 
 int impossibleDateTimeAt(std::string_view text, Calendar kind) {
   if (kind == Calendar::None || std::none_of(text.begin(), text.end(), isDigit)) return -1;
-  const char sep = kind == Calendar::Date ? '.' : ':';
+  const bool dated = kind == Calendar::Date || kind == Calendar::Month;
+  const char sep = dated ? '.' : ':';
   struct Part {
     int start = 0;
     int value = -1;  // -1: no digits, or digits broken by a blank or another character
@@ -146,10 +148,15 @@ int impossibleDateTimeAt(std::string_view text, Calendar kind) {
     if (end >= text.size()) break;
     start = end + 1;
   }
-  const std::size_t want = kind == Calendar::Time ? 2 : 3;
+  const std::size_t want = kind == Calendar::Time || kind == Calendar::Month ? 2 : 3;
   if (parts.size() != want) return 0;
   for (const Part& p : parts)
     if (p.value < 0) return p.start;
+  if (kind == Calendar::Month) {
+    if (parts[0].digits != 4 || parts[0].value < 1) return parts[0].start;
+    if (parts[1].value < 1 || parts[1].value > 12) return parts[1].start;
+    return -1;
+  }
   if (kind == Calendar::Date) {
     const int year = parts[0].value, month = parts[1].value, day = parts[2].value;
     if (parts[0].digits != 4 || year < 1) return parts[0].start;

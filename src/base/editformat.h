@@ -34,7 +34,8 @@ std::string amountMask(std::string_view textFormat, int width);
 
 // Pattern fields that hold a calendar date ("9999.99.99"), a clock time ("99:99") or a time with seconds
 // ("99:99:99"), whatever their digit classes.
-enum class Calendar { None, Date, Time, TimeWithSeconds };
+// Month: a year and month ("9999.99"), a month of the calendar.
+enum class Calendar { None, Date, Month, Time, TimeWithSeconds };
 Calendar calendarOf(std::string_view textFormat);
 // Where a date or time text of that kind is impossible (2026.13.45, 25:99): the position of the first part
 // in error, or -1 when the text is a real date or time or holds no digit at all (an empty field). A part

@@ -45,10 +45,11 @@ fs::path tablePath(const catalogue::OpenerDef& def, const fs::path& folder, std:
   const std::string name = tableName.empty() ? def.table : std::string(tableName);
   switch (def.place) {
     case Place::PostCode: {
-      const fs::path zip = paths::resolve((paths::programDir() / "ZIPCODE" / "ZIPCODE.DBF").string());
+      // The parcel-number table is kept in the data folder; the road-name install beside the program keeps
+      // only its own table, so its folder is taken only where a parcel-number table was put there too.
+      const fs::path besideRoadNames = paths::resolve((paths::programDir() / "ZIPCODE" / name).string());
       std::error_code ec;
-      const fs::path base = fs::exists(zip, ec) ? zip.parent_path() : folder;
-      return paths::join(base, name);
+      return fs::exists(besideRoadNames, ec) ? besideRoadNames : paths::join(folder, name);
     }
     case Place::ProgramZipCode:
       return paths::join(paths::programDir(), "ZIPCODE/" + name);

@@ -177,6 +177,9 @@ sheet::RowHandler RouteFareRowHandler(xb::Table& fares) {
 }
 
 std::optional<std::string> CheckRouteFareNumber(std::string_view field, std::string_view typed) {
+  // The names are text: only the fare, distance and time columns hold numbers.
+  if (field != RouteFareRecord::kFare && field != RouteFareRecord::kDistance && field != RouteFareRecord::kMinutes)
+    return std::nullopt;
   std::string digits;
   for (char c : TrimBlanks(typed))
     if (c != ',') digits += c;

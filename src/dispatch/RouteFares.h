@@ -76,7 +76,7 @@ std::vector<sheet::TableColumn> RouteFareExportColumns();
 bool THBAimport(xb::Table& fares);
 
 // A typed grid cell of KWA03 (distance), KWA04 (minutes) or KWA05 (fare): the message that refuses it, or
-// nothing when it may be stored. Blank is 0.
+// nothing when it may be stored. Blank is 0. Any other column (the names) is never refused here.
 std::optional<std::string> CheckRouteFareNumber(std::string_view field, std::string_view typed);
 
 }  // namespace dispatch

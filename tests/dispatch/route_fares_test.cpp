@@ -267,7 +267,8 @@ TEST_F(RouteFares, GridNumbersOutsideTheirFieldsAreRefused) {
   } cases[] = {
       {"KWA03", "", true},          {"KWA03", "9999", true},  {"KWA03", "10000", false},
       {"KWA04", "00001234", true},  {"KWA04", "12a", false},  {"KWA05", "9,999,999", true},
-      {"KWA05", "10000000", false}, {"KWA05", "-5", false},
+      {"KWA05", "10000000", false}, {"KWA05", "-5", false},  {"KWA12", "서울 강남구", true},
+      {"KWA22", "AAA", true},
   };
   for (const Case& c : cases) EXPECT_EQ(!CheckRouteFareNumber(c.field, c.typed).has_value(), c.ok) << c.field << " " << c.typed;
   EXPECT_EQ(*CheckRouteFareNumber("KWA05", "x"), "요금(원)에는 숫자만 입력할 수 있습니다.");

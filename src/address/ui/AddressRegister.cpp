@@ -155,6 +155,10 @@ void AddressRegister::newCard() {
   if (!table_.isOpen()) return;
   state_->enter(CardState::State::NewEntry);
   prefillNew();
+  // The code box of a new entry is typed over, not onto: the code it was filled with is selected whole,
+  // unless the register chose its own part to type into.
+  TxEdit* code = edits_["ZIPCODE"];
+  if (!code->hasSelectedText()) code->selectAll();
 }
 
 void AddressRegister::changeCard() {

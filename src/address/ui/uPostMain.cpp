@@ -36,7 +36,7 @@ AddressRegister::Design postDesign() {
   d.columns = {{"ZIPCODE", QStringLiteral("우편번호")},
                {"ETC", QStringLiteral("주소")},
                {"DDD", QStringLiteral("DDD"), {}, QColor(0xDA, 0xEB, 0xFA)}};  // colour 16444890
-  d.fields = {{"ZIPCODE", "우편번호", 0},       {"SIDO", "시도", 4},           {"GUGUN", "시,군,구명", 17},
+  d.fields = {{"ZIPCODE", "우편번호", 7},       {"SIDO", "시도", 4},           {"GUGUN", "시,군,구명", 17},
               {"DONG", "읍,면,동,리,건물명", 43}, {"BUNJI", "번지,호수", 17},   {"DDD", "DDD", 4}};
   d.keys = {{Qt::Key_F7, "자료구성[F7]", "ButtonRebuild", W::Browse, FunctionKey::Need::Nothing, true}};
   return d;

@@ -32,11 +32,9 @@ int RunZipCodeSetup(const fs::path& source, std::ostream& out, std::ostream& err
       err << message << '\n';
       return 1;
     }
-    // The postal-code table lies beside ZIPCODE.DBF once that exists; its rows come from the register.
-    const fs::path postcode = paths::join(folder, "POSTCODE.DBF");
-    if (!fs::exists(postcode)) xb::Table::create(postcode.string(), schema::find("POSTCODE.DBF")->fields);
+    // The parcel-number table stays where it is kept, in the data folder: an empty one made here would
+    // hide it.
     xb::Table check;
-    OpenPostCodeTable(folder, check, false);
     OpenZipCodeTable(folder, check, false);
     out << "도로명주소 " << r.rows << "건을 설치했습니다: " << table.string() << '\n';
     return 0;

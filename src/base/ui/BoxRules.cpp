@@ -16,6 +16,8 @@ void MarkTelephoneBox(TxEdit* box, bool on) { box->setProperty("orvTelephoneBox"
 
 bool IsTelephoneBox(const TxEdit* box) { return box->property("orvTelephoneBox").toBool(); }
 
+void MarkDigitsBox(TxEdit* box) { box->setProperty("orvDigitsBox", true); }
+
 void KeepMaskVisible(TxEdit* box) {
   const QString mask = box->textFormat();
   if (mask.isEmpty()) return;
@@ -30,6 +32,17 @@ bool ConfirmDateTime(TxEdit* box, std::string_view caption) {
   const std::string value = qtext::str(box->text());
   if (editformat::impossibleDateTimeAt(value, kind) < 0) return true;
   ShowMessageBox(boxrules::impossibleDateTimeMessage(caption, value, kind));
+  box->setFocus(Qt::OtherFocusReason);
+  box->selectAll();
+  return false;
+}
+
+bool ConfirmDateTimeAsLeft(TxEdit* box) {
+  const editformat::Calendar kind = editformat::calendarOf(qtext::str(box->textFormat()));
+  if (kind == editformat::Calendar::None) return true;
+  const std::string value = qtext::str(box->text());
+  if (editformat::impossibleDateTimeAt(value, kind) < 0) return true;
+  ShowMessageBox(boxrules::impossibleDateTimeEntryMessage(value, kind));
   box->setFocus(Qt::OtherFocusReason);
   box->selectAll();
   return false;

@@ -16,6 +16,9 @@ class TxEdit;
 // Marks a box as a telephone box.
 void MarkTelephoneBox(TxEdit* box, bool on = true);
 bool IsTelephoneBox(const TxEdit* box);
+// Marks a box whose text is a number made of digits alone (a customer number): any other character is
+// refused as it is typed or pasted, with a message.
+void MarkDigitsBox(TxEdit* box);
 
 // Applies to `box` what leaving it applies to its text (a telephone laid out or taken whole over its preset, a
 // time of three digits, an amount's separators), without leaving it: a save that reads the boxes while the
@@ -36,6 +39,9 @@ void KeepMaskVisible(TxEdit* box);
 // and the focus goes back to the box; false then. True for every other box and text, an empty one too. A form
 // asks it for a box that F12 may confirm without the box ever being left.
 bool ConfirmDateTime(TxEdit* box, std::string_view caption);
+// The same check said as the box says it when left ("입력한 날짜가 올바르지 않습니다 ..."), for a dialog
+// whose key acts on its boxes where no save is under way (a print's period).
+bool ConfirmDateTimeAsLeft(TxEdit* box);
 
 // The cell text of an amount or a count: the whole number with thousands commas ("1,234,500"), a blank field
 // blank. Every grid shows its amounts this way.

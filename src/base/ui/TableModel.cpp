@@ -7,6 +7,7 @@
 #include "base/MessageBox.h"
 #include "base/rowsave.h"
 #include "base/textnumber.h"
+#include "base/textwidth.h"
 #include "base/ui/FormLayout.h"
 #include "xbase/Table.h"
 
@@ -28,7 +29,7 @@ TableModel::TableModel(xb::Table& table, std::vector<Column> columns, QObject* p
   reload();
 }
 
-int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_ + (pending_ ? 1 : 0); }
 
 int TableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -103,6 +104,8 @@ void TableModel::reload() {
   blocks_.clear();
   readFieldIndexes();
   rows_ = freshRowCount();
+  pending_ = false;
+  filledPending_ = 0;
   endResetModel();
 }
 
@@ -114,13 +117,21 @@ void TableModel::refresh() {
   QModelIndexList after;
   after.reserve(before.size());
   bool inPlace = fresh == rows_;
+  // The new row behind the data set's rows stays behind them, or, once typed into, goes where its record is.
+  const int formerPending = pending_ || filledPending_ != 0 ? rows_ : -1;
   for (const QModelIndex& i : before) {
-    const std::uint32_t recno = knownRecnoAt(i.row());
-    int row = recno != 0 ? positionOf(recno) : i.row();
-    if (row >= fresh) row = -1;
+    int row;
+    if (i.row() == formerPending) {
+      row = filledPending_ != 0 ? positionOf(filledPending_) : fresh;
+    } else {
+      const std::uint32_t recno = knownRecnoAt(i.row());
+      row = recno != 0 ? positionOf(recno) : i.row();
+      if (row >= fresh) row = -1;
+    }
     after.push_back(row < 0 ? QModelIndex() : createIndex(row, i.column()));
     inPlace = inPlace && row == i.row();
   }
+  filledPending_ = 0;
   if (inPlace) {
     blocks_.clear();
     readFieldIndexes();
@@ -164,6 +175,8 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (pending_ && index.isValid() && index.row() == rows_ && role == Qt::EditRole && editable_)
+    return storePendingRow(index, value);
   if (!editable_ || role != Qt::EditRole || !index.isValid() || index.row() >= rows_) return false;
   const std::size_t column = static_cast<std::size_t>(index.column());
   if (column >= fieldIndexes_.size() || fieldIndexes_[column] < 0) return false;
@@ -240,6 +253,53 @@ int TableModel::appendRow() {
   const std::uint32_t recno = table_.recNo();
   refresh();
   return rowOf(recno);
+}
+
+int TableModel::addPendingRow() {
+  if (!pending_) {
+    beginInsertRows({}, rows_, rows_);
+    pending_ = true;
+    endInsertRows();
+  }
+  return rows_;
+}
+
+void TableModel::dropPendingRow() {
+  if (!pending_) return;
+  beginRemoveRows({}, rows_, rows_);
+  pending_ = false;
+  endRemoveRows();
+}
+
+bool TableModel::storePendingRow(const QModelIndex& index, const QVariant& value) {
+  const std::size_t column = static_cast<std::size_t>(index.column());
+  if (column >= fieldIndexes_.size() || fieldIndexes_[column] < 0 || !table_.isOpen()) return false;
+  const std::string typed = value.toString().toStdString();
+  // Nothing typed leaves the new row unstored.
+  if (TrimBlanks(typed).empty()) return false;
+  if (check_) {
+    if (const std::optional<std::string> refused = check_(columns_[column].field, typed)) {
+      ShowMessageBox(*refused);
+      return false;
+    }
+  }
+  const int field = fieldIndexes_[column];
+  table_.append();
+  try {
+    if (table_.field(field).type == 'N')
+      table_.setInt(field, StrToIntSafe(typed));
+    else
+      table_.setString(field, typed);
+    table_.post();
+  } catch (...) {
+    table_.cancel();
+    throw;
+  }
+  table_.commit();
+  pending_ = false;
+  filledPending_ = table_.recNo();
+  refresh();
+  return true;
 }
 
 void TableModel::rowChanged(int row) {

@@ -76,6 +76,13 @@ public:
   // Appends a blank row to the data set and commits it; its grid row, or -1 when the order or filter
   // does not show it.
   int appendRow();
+  // A new row to type into, shown blank after the data set's rows and stored only when a cell of it is
+  // typed (then it is an ordinary row, found where the order puts it); its grid row. Until then nothing is
+  // in the table, and dropPendingRow takes it away again: an untouched new row leaves nothing behind.
+  int addPendingRow();
+  void dropPendingRow();
+  bool hasPendingRow() const { return pending_; }
+  int pendingRow() const { return pending_ ? rows_ : -1; }
 
   const std::vector<Column>& columns() const { return columns_; }
   // Renames a column's heading in place, for registers whose titles follow settings changed while open.
@@ -101,6 +108,7 @@ private:
   std::uint32_t knownRecnoAt(int row) const;
   int positionOf(std::uint32_t recno) const;
 
+  bool storePendingRow(const QModelIndex& index, const QVariant& value);
   bool numberColumn(int column) const;
   bool numberCell(int column, const QString& text) const;
   xb::Table& table_;
@@ -113,6 +121,9 @@ private:
   std::string rowWhat_ = "자료";
   std::function<std::string(const xb::Table&)> rowName_;
   int rows_ = 0;
+  bool pending_ = false;
+  // The record a pending row became when typed into, until the next refresh places it.
+  std::uint32_t filledPending_ = 0;
   mutable std::map<int, std::vector<Row>> blocks_;
 };
 

@@ -52,6 +52,8 @@ QString firstNotStorable(const QString& text) {
 // A telephone box (BoxRules.h) keeps, while typed into, the digits ahead of where the typing began and
 // every digit typed since: enough to tell a whole number typed over its preset from the preset's rest.
 const char* const kTelephone = "orvTelephoneBox";
+// A number box (BoxRules.h) takes digits alone.
+const char* const kDigitsOnly = "orvDigitsBox";
 const char* const kPhoneKept = "orvPhoneKept";
 const char* const kPhoneTyped = "orvPhoneTyped";
 
@@ -335,6 +337,22 @@ bool TxEdit::admitPlainText(QString& text) {
   if (!bad.isEmpty()) {
     ShowMessageBox(notStorableMessage(bad));
     return false;
+  }
+  // A letter in a telephone (an "I" for a 1) is refused as it comes, never dropped later from a number it
+  // made look whole.
+  if (property(kTelephone).toBool()) {
+    if (const std::string other = boxrules::NotTelephoneCharacter(str(text)); !other.empty()) {
+      QApplication::beep();
+      ShowMessageBox(boxrules::telephoneCharacterMessage(other));
+      return false;
+    }
+  }
+  if (property(kDigitsOnly).toBool()) {
+    if (const std::string other = boxrules::NotDigit(str(text)); !other.empty()) {
+      QApplication::beep();
+      ShowMessageBox(boxrules::digitCharacterMessage(other));
+      return false;
+    }
   }
   text = applyCase(text);
   if (mode_ == editformat::Mode::Number && boxrules::holdsZeroAmount(str(QLineEdit::text())) &&

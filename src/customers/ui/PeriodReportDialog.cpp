@@ -7,6 +7,8 @@
 #include "base/rights.h"
 #include "base/startup.h"
 #include "base/textwidth.h"
+#include "base/boxrules.h"
+#include "base/ui/BoxRules.h"
 #include "base/ui/DialogControls.h"
 #include "base/ui/FormLayout.h"
 #include "base/ui/PeriodChoiceBox.h"
@@ -338,6 +340,7 @@ void PeriodReportDialog::print() {
     ShowMessageBox(kPeriodPrintMissing);
     return;
   }
+  if (!confirmPeriod()) return;
   PeriodPrintJob job;
   job.input = input();
   const customers::PeriodSelection selection = customers::SelectPeriodRuns(kind_, job.input);
@@ -362,6 +365,30 @@ void PeriodReportDialog::print() {
     throw;
   }
   customers::ClearSelectionRange(table, selection);
+}
+
+bool PeriodReportDialog::confirmPeriod() {
+  // F12 in a box reads it as leaving it would: a date no calendar has is refused here as there.
+  SettleFocusedBox();
+  for (TxEdit* box : {day_, month_, from_, fromTime_, to_, toTime_})
+    if (box && box->isVisible() && !ConfirmDateTimeAsLeft(box)) return false;
+  // A period that ends before it starts would print nothing at all.
+  if (from_ && to_ && from_->isVisible() && to_->isVisible()) {
+    std::string from = TrimBlanks(str(from_->text())), to = TrimBlanks(str(to_->text()));
+    if (fromTime_ && toTime_) {
+      from += " " + str(fromTime_->text());
+      to += " " + str(toTime_->text());
+    }
+    // Both days are real by now, or blank and left to the report's own reading.
+    const bool whole = boxrules::Digits(str(from_->text())).size() == 8 && boxrules::Digits(str(to_->text())).size() == 8;
+    if (whole && to < from) {
+      ShowMessageBox(boxrules::reversedPeriodMessage(from, to));
+      from_->setFocus(Qt::OtherFocusReason);
+      from_->selectAll();
+      return false;
+    }
+  }
+  return true;
 }
 
 void PeriodReportDialog::keyPressEvent(QKeyEvent* event) {

@@ -81,6 +81,9 @@ private:
   QWidget* driverGroup();
   QWidget* orderGroup();
   void closeTables();
+  // The shown period boxes checked as leaving them checks them, and a period that ends before it starts
+  // refused; false (with the message shown and the box focused) when the print may not run.
+  bool confirmPeriod();
 
   const customers::PeriodReportKind& kind_;
   PeriodPrint print_fn_;

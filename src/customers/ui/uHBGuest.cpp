@@ -287,7 +287,7 @@ void TFormHBGuest::buildCard() {
   lower->addWidget(mileage);
   cardRows->addLayout(lower);
 
-  edits_[dispatch::kwm::number]->setCharCase(TxEdit::CharCase::Upper);
+  MarkDigitsBox(edits_[dispatch::kwm::number]);
   connect(edits_[dispatch::kwm::number], &TxEdit::exited, this, [this] { leaveNumber(); });
   for (const char* phone : kTelephones) MarkTelephoneBox(edits_[phone]);
   for (const char* phone : kTelephones)

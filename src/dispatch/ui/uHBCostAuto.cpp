@@ -1,7 +1,6 @@
 // The route-fare table window and its ledger range dialog: see uHBCostAuto.h.
 #include "dispatch/ui/uHBCostAuto.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,10 +9,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
@@ -47,7 +48,7 @@ const std::vector<FunctionKey>& tableKeys() {
       {Qt::Key_F5, "구간자동생성[F5]", "ButtonGenerate", W::Always, N::Supervisor, true},
       {Qt::Key_F6, "구간자동삭제[F6]", "ButtonDeleteAuto", W::Always, N::Nothing, true},
       {Qt::Key_F7, "모든자료삭제[F7]", "ButtonDeleteAll", W::Always, N::Supervisor, false},
-      {0, "관리대장[F8]", "ButtonLedger", W::Always, N::Print, true},
+      {0, "관리대장", "ButtonLedger", W::Always, N::Print, true},
       {Qt::Key_F8, "엑셀로 저장하기", "ButtonExport", W::Always, N::Change, true},
       {0, "엑셀을 붙여넣기", "ButtonImport", W::Always, N::Change, true},
       {Qt::Key_F9, "구간요금검색[F9]", "ButtonLookup", W::Always, N::Nothing, true},
@@ -87,18 +88,10 @@ TFormHBCostAuto::TFormHBCostAuto(QWidget* parent) : QWidget(parent, Qt::Window) 
   grid_->view()->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                                  QAbstractItemView::EditKeyPressed);
   grid_->view()->installEventFilter(this);
-  // Enter in a cell being typed stores it and moves on: down one row, or to the next cell to the right.
-  connect(grid_->view()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-            if (hint != QAbstractItemDelegate::SubmitModelCache) return;
-            QTableView* view = grid_->view();
-            const QModelIndex at = view->currentIndex();
-            if (enterDown_->isChecked())
-              grid_->goToRow(at.row() + 1);
-            else if (at.column() + 1 < grid_->model()->columnCount())
-              view->setCurrentIndex(at.sibling(at.row(), at.column() + 1));
-          });
   grid_->onCurrentChanged([this] {
+    // A new route left untouched goes: only a typed one is kept.
+    TableModel* model = grid_->model();
+    if (model->hasPendingRow() && grid_->view()->currentIndex().row() != model->pendingRow()) model->dropPendingRow();
     showCounter();
     grid_->view()->setFocus();
   });
@@ -167,6 +160,11 @@ void TFormHBCostAuto::open() {
   fares_.first();
   applySort();
   keys_->update(true, folder_);
+  // The ledger's button names the key that prints it: F7, where F7 does not empty the table (F8 is the
+  // spreadsheet export's).
+  keys_->button("ButtonLedger")->setText(keys_->button("ButtonDeleteAll")->isEnabled()
+                                             ? QStringLiteral("관리대장")
+                                             : QStringLiteral("관리대장[F7]"));
 }
 
 void TFormHBCostAuto::showEvent(QShowEvent* event) {
@@ -187,7 +185,7 @@ void TFormHBCostAuto::showCounter() {
   // Sorted, the row's place in the order; in record order, its record number.
   const std::uint32_t at = fares_.recNo() == 0 ? 0 : sort_->isChecked() ? fares_.position() : fares_.recNo();
   grid_->counter()->setText(qs(TrimBlanks(FormatNumberMask(std::to_string(at), "9,999,999")) + " / " +
-                               std::to_string(grid_->model()->rowCount())));
+                               std::to_string(grid_->model()->rowCount() - (grid_->model()->hasPendingRow() ? 1 : 0))));
 }
 
 void TFormHBCostAuto::applySort() {
@@ -286,25 +284,50 @@ bool TFormHBCostAuto::eventFilter(QObject* watched, QEvent* event) {
     auto* e = static_cast<QKeyEvent*>(event);
     QTableView* view = grid_->view();
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      // Enter outside a cell being typed: down one row, or into the cell.
       const QModelIndex at = view->currentIndex();
       if (!at.isValid()) return false;
+      // Enter in a cell being typed reaches the grid from the cell's editor, whichever column's delegate
+      // made it; the editor stores the cell and closes once this key is done, and the grid moves on after
+      // it: down one row, or to the next cell to the right.
+      if (cellBeingTyped()) {
+        QTimer::singleShot(0, this, [this] { moveAfterEnter(); });
+        return true;
+      }
+      // Enter outside a cell being typed: down one row, or into the cell.
       if (enterDown_->isChecked())
         grid_->goToRow(at.row() + 1);
       else
         view->edit(at);
       return true;
     }
-    // Down on the last row adds a blank route to type into.
-    if (e->key() == Qt::Key_Down && view->currentIndex().row() == grid_->model()->rowCount() - 1 &&
-        CanAdd(folder_)) {
-      const int row = grid_->model()->appendRow();
-      if (row >= 0) view->setCurrentIndex(grid_->model()->index(row, 0));
-      grid_->updateCounter();
+    // Down on the last row opens a new route to type into; it is stored only once something is typed in it.
+    if (e->key() == Qt::Key_Down && view->currentIndex().row() == grid_->model()->rowCount() - 1) {
+      if (!grid_->model()->hasPendingRow() && CanAdd(folder_)) {
+        const int row = grid_->model()->addPendingRow();
+        view->setCurrentIndex(grid_->model()->index(row, 0));
+        view->scrollTo(view->currentIndex());
+        showCounter();
+      }
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TFormHBCostAuto::cellBeingTyped() const {
+  for (const QWidget* editor : grid_->view()->viewport()->findChildren<QLineEdit*>())
+    if (editor->isVisible()) return true;
+  return false;
+}
+
+void TFormHBCostAuto::moveAfterEnter() {
+  QTableView* view = grid_->view();
+  const QModelIndex at = view->currentIndex();
+  if (!at.isValid() || cellBeingTyped()) return;
+  if (enterDown_->isChecked())
+    grid_->goToRow(at.row() + 1);
+  else if (at.column() + 1 < grid_->model()->columnCount())
+    view->setCurrentIndex(at.sibling(at.row(), at.column() + 1));
 }
 
 // ---- the ledger range -----------------------------------------------------------------------------------

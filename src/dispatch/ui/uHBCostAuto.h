@@ -51,6 +51,8 @@ protected:
 private:
   void open();
   void showCounter();
+  bool cellBeingTyped() const;
+  void moveAfterEnter();
   void afterExclusive(bool done, const std::string& stopped);
   std::filesystem::path folder_;
   xb::Table fares_;

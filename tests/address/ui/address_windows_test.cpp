@@ -172,6 +172,51 @@ TEST_F(AddressWindows, PostalRegisterSavesANewRowWithItsAddressText) {
   EXPECT_EQ(ReadFoundIni("POSTAUTO"), 1);
 }
 
+// A new entry's code box is typed over: the code of the row it started on is selected, and the box takes no
+// more than the seven places the table stores, so what is stored is what the box shows.
+TEST_F(AddressWindows, PostalRegistersNewEntryTypesItsOwnCode) {
+  addPostCode("135-080", "서울", "강남구", "역삼동");
+  TFormPostMain form;
+  form.show();
+  form.autoFill()->setChecked(false);
+  form.keys()->press(Qt::Key_F2);
+  TxEdit* code = form.edit("ZIPCODE");
+  EXPECT_EQ(code->text(), "135-080");
+  EXPECT_EQ(code->selectedText(), "135-080");
+  QTest::keyClicks(code, "999-999");
+  EXPECT_EQ(code->text(), "999-999");
+  QTest::keyClick(code, Qt::Key_End);
+  QTest::keyClicks(code, "12");
+  EXPECT_EQ(code->text(), "999-999") << "no eighth place";
+  form.keys()->press(Qt::Key_F12);
+  xb::Table t;
+  OpenPostCodeTable(dir.path(), t, false);
+  EXPECT_TRUE(t.seek("999-999"));
+  EXPECT_TRUE(t.seek("135-080")) << "the row it started on is left as it was";
+  EXPECT_EQ(t.count(), 2u);
+}
+
+// With the road-name table installed as the program asks (ZIPCODE.DBF alone beside the program), the
+// parcel-number register and the search's parcel-number tab still read the data folder's POSTCODE.DBF.
+TEST_F(AddressWindows, ParcelNumberTableStaysInTheDataFolderBesideARoadNameInstall) {
+  addPostCode("413-800", "경기", "파주시", "문산읍");
+  fs::create_directories(dir.path() / "ZIPCODE");
+  xb::Table::create((dir.path() / "ZIPCODE" / "ZIPCODE.DBF").string(), schema::zipCodeLayout().fields);
+  {
+    TFormPostMain form;
+    form.show();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(form.grid()->view()->model()->rowCount(), 1);
+    form.close();
+  }
+  TFormZipSeek dialog(false, {}, "", nullptr);
+  dialog.show();
+  dialog.searchField()->setText(QStringLiteral("문산"));
+  QTest::keyClick(dialog.searchField(), Qt::Key_Return);
+  ASSERT_EQ(dialog.grid(false)->rowCount(), 1);
+  EXPECT_EQ(dialog.grid(false)->item(0, 1)->text(), "413-800");
+}
+
 // The export hands the register's open table to the export window with the codes' seven columns.
 TEST_F(AddressWindows, PostalRegisterExportsItsCodesUnderItsOwnKey) {
   addPostCode("339-010", "세종", "", "조치원읍");

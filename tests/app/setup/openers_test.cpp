@@ -344,7 +344,9 @@ TEST_F(OpenersTest, RoadNameTableAlwaysComesFromTheProgramFolder) {
   EXPECT_EQ(t.tagCount(), 2);
 }
 
-TEST_F(OpenersTest, PostCodeTableFromTheProgramFolderOnlyWhenItHoldsTheRoadNameTable) {
+// Each postal table is sought where it is kept: the road-name install beside the program holds ZIPCODE.DBF
+// alone, and the parcel-number table stays in the data folder; only one put beside the road names is taken there.
+TEST_F(OpenersTest, PostCodeTableFromTheProgramFolderOnlyWhenItWasPutThere) {
   // The setup made the data folder's POSTCODE.DBF.
   const auto postcode = schema::parseFields("ZIPCODE C7, ETC C60");
   xb::Table t;
@@ -354,6 +356,10 @@ TEST_F(OpenersTest, PostCodeTableFromTheProgramFolderOnlyWhenItHoldsTheRoadNameT
 
   fs::create_directories(program.path() / "ZIPCODE");
   xb::Table::create((program.path() / "ZIPCODE" / "ZIPCODE.DBF").string(), postcode);
+  OpenPostCodeTable(data, t, false);
+  EXPECT_EQ(fs::path(t.path()), data / "POSTCODE.DBF") << "the road-name install alone leaves it where it is";
+  t.close();
+
   xb::Table::create((program.path() / "ZIPCODE" / "POSTCODE.DBF").string(), postcode);
   OpenPostCodeTable(data, t, false);
   EXPECT_EQ(fs::path(t.path()), program.path() / "ZIPCODE" / "POSTCODE.DBF");

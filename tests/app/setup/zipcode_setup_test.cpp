@@ -39,7 +39,8 @@ TEST(ZipCodeSetup, InstallsTheRoadNameTableBesideAnEmptyPostalCodeTable) {
   ASSERT_EQ(RunSetup({"--zipcode", source.path().string()}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("13/ 13 20120119_광주광역시.txt"), std::string::npos);
   EXPECT_TRUE(zipcode::RoadTableExists());
-  EXPECT_TRUE(fs::exists(program.path() / "ZIPCODE" / "POSTCODE.DBF"));
+  EXPECT_FALSE(fs::exists(program.path() / "ZIPCODE" / "POSTCODE.DBF"))
+      << "an empty parcel-number table beside the road names would hide the data folder's";
   xb::Table t;
   OpenZipCodeTable(program.path(), t, false);
   EXPECT_EQ(t.count(), 1u);

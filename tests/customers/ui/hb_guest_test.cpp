@@ -213,6 +213,55 @@ TEST_F(GuestWindows, ACardNamingNobodyIsRefusedAndAnUntouchedMobileIsStoredEmpty
   }
 }
 
+// A letter typed into a telephone box (an "I" for a 1) or the customer number is refused as it is typed, with
+// a message naming it; every digit typed stays, so no shorter number is stored than the one typed.
+TEST_F(GuestWindows, TelephonesAndTheNumberRefuseLettersAsTheyAreTyped) {
+  TFormHBGuest w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F2);
+  TxEdit* number = w.edit("QMM05");
+  number->selectAll();
+  type(number, QStringLiteral("가나다"));
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0], "이 칸에는 숫자만 입력할 수 있습니다 (\"가\").\r\r숫자로 다시 입력하세요.");
+  type(number, QStringLiteral("77"));
+  EXPECT_EQ(number->text(), "77");
+  type(w.edit("QMM01"), QStringLiteral("홍길동"));
+
+  // The mobile typed as shown on a card, with a capital I for a 1; chosen by a click.
+  messages.clear();
+  TxEdit* mobile = w.edit("QMM12");
+  QTest::mouseClick(mobile, Qt::LeftButton);
+  mobile->selectAll();
+  QTest::keyClicks(mobile, "010-I");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "전화번호에는 숫자만 입력할 수 있습니다 (\"I\").\r\r숫자로 다시 입력하세요.");
+  QTest::keyClicks(mobile, "1234-5678");
+  EXPECT_EQ(mobile->text(), "01012345678");
+
+  // Letters around the telephone's digits take none of its fourteen places.
+  messages.clear();
+  TxEdit* phone = w.edit("QMM27");
+  phone->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(phone, "abc02x1234y5678");
+  EXPECT_EQ(messages.size(), 5u);
+  EXPECT_EQ(phone->text(), "0212345678");
+  QTest::keyClick(phone, Qt::Key_Return);
+  EXPECT_EQ(phone->text(), "02  -1234-5678");
+
+  messages.clear();
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  xb::Table m;
+  OpenHBCustomerTable(dir.path(), m, false);
+  m.setIndexOrder("QMM05");
+  ASSERT_TRUE(m.seek("        77"));
+  EXPECT_EQ(TrimBlanks(m.getString("QMM12")), "010-1234-5678");
+  EXPECT_EQ(TrimBlanks(m.getString("QMM27")), "02  -1234-5678");
+}
+
 TEST_F(GuestWindows, HandOverRespectsTheUserAndNeverLosesATypedCard) {
   add("1", "하나");
   add("2", "둘");

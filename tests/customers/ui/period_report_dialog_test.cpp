@@ -109,6 +109,55 @@ TEST_F(PeriodDialogs, PeriodKindShowsItsEditsAndEnterMovesToPrint) {
   EXPECT_TRUE(d->printButton()->hasFocus());
 }
 
+// F12 checks the period as leaving its boxes would: a day or month no calendar has, typed and printed
+// without leaving the box, and a period that ends before it starts are refused in words; nothing prints.
+TEST_F(PeriodDialogs, F12RefusesAnImpossibleOrReversedPeriod) {
+  InstallPrintTemplates(SourceTree() / "data/sys", dir.path());
+  const std::string impossibleDay = "입력한 날짜가 올바르지 않습니다 (2026.02.30).\r\r날짜를 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요.";
+  const std::string impossibleMonth = "입력한 날짜가 올바르지 않습니다 (2026.13).\r\r날짜를 고쳐 입력하거나 Esc 키로 입력전 값으로 되돌리세요.";
+  struct Case {
+    const char* name;
+    int report;
+    PeriodMode mode;  // Period also for the from-to dialogs
+    const char* first;
+    const char* last;
+    bool leave;  // Tab out of the box before F12
+    std::vector<std::string> said;
+  } cases[] = {
+      {"day typed, F12 in the box", 32, PeriodMode::Day, "20260230", "", false, {impossibleDay}},
+      {"month left with Tab", 32, PeriodMode::Month, "202613", "", true, {impossibleMonth, impossibleMonth}},
+      {"month, F12 in the box", 34, PeriodMode::Month, "202613", "", false, {impossibleMonth}},
+      {"reversed range", 36, PeriodMode::Period, "20240331", "20240301", false,
+       {"시작일자가 종료일자보다 늦습니다 (2024.03.31 ~ 2024.03.01).\r\r기간을 고친후 다시 실행하세요."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    auto d = open(c.report);
+    if (d->modeButton(c.mode)) d->modeButton(c.mode)->click();
+    TxEdit* first = c.mode == PeriodMode::Day ? d->dayEdit() : c.mode == PeriodMode::Month ? d->monthEdit() : d->fromEdit();
+    first->setFocus(Qt::OtherFocusReason);
+    first->selectAll();
+    QTest::keyClicks(first, c.first);
+    TxEdit* typedLast = first;
+    if (*c.last) {
+      QTest::keyClick(first, Qt::Key_Return);
+      d->toEdit()->selectAll();
+      QTest::keyClicks(d->toEdit(), c.last);
+      typedLast = d->toEdit();
+    }
+    if (c.leave) {
+      QTest::keyClick(typedLast, Qt::Key_Tab);
+      QApplication::processEvents();
+    }
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : typedLast, Qt::Key_F12);
+    EXPECT_EQ(messages, c.said);
+    EXPECT_EQ(dialogShown, 0) << "nothing printed";
+    EXPECT_TRUE(first->hasFocus()) << "the box to mend has the focus";
+    d->reject();
+  }
+}
+
 TEST_F(PeriodDialogs, WithoutThePrintRightF12DoesNothingEvenWithACustomerChosen) {
   refusePrint();
   installTemplate("KWPRT#31.TXT");

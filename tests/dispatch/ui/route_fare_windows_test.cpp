@@ -6,14 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <QAbstractItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
+#include "base/ini.h"
 #include "base/openers.h"
+#include "base/paths.h"
 #include "base/text.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -45,6 +51,45 @@ protected:
   }
 };
 
+// The cell editor the grid opened, if any.
+QLineEdit* CellEditor(QTableView* grid) {
+  for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+
+// Types into the grid's current cell as the operator does: the first key opens the cell, the rest go to the
+// cell's editor, and Enter ends it.
+void TypeIntoCell(QTableView* grid, const QString& text) {
+  QKeyEvent first(QEvent::KeyPress, text[0].unicode() < 128 ? text[0].toUpper().unicode() : 0, Qt::NoModifier,
+                  text.left(1));
+  QApplication::sendEvent(grid, &first);
+  QLineEdit* editor = CellEditor(grid);
+  ASSERT_TRUE(editor) << "the key opened no cell";
+  type(editor, text.mid(1));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+struct StoredRoute {
+  std::string origin, destination;
+  std::int64_t fare, km, minutes;
+  bool operator==(const StoredRoute&) const = default;
+};
+
+std::vector<StoredRoute> StoredRoutes(const std::filesystem::path& folder) {
+  xb::Table t;
+  OpenHBRouteFareTable(folder, t, false, false, "KWA.DBF");
+  std::vector<StoredRoute> out;
+  for (t.first(); !t.eof(); t.next())
+    out.push_back({TrimBlanks(t.getString("KWA12")), TrimBlanks(t.getString("KWA22")), t.getInt("KWA05"),
+                   t.getInt("KWA03"), t.getInt("KWA04")});
+  std::sort(out.begin(), out.end(), [](const StoredRoute& a, const StoredRoute& b) {
+    return std::tie(a.origin, a.destination) < std::tie(b.origin, b.destination);
+  });
+  return out;
+}
+
 TEST_F(RouteFareWindows, TableGridTakesTypedCellsRefusesBadOnesAndMovesRight) {
   add("서울", "부산", 450000);
   add("인천", "대구", 1, "자동");
@@ -58,20 +103,9 @@ TEST_F(RouteFareWindows, TableGridTakesTypedCellsRefusesBadOnesAndMovesRight) {
   EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "450,000");
   EXPECT_EQ(w.grid()->counter()->text(), "1 / 2");
 
-  // Types into a cell as the grid's editor takes it, ending with Enter.
   auto typeCell = [grid](const QModelIndex& at, const QString& text) {
     grid->setCurrentIndex(at);
-    grid->edit(at);
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
-      if (e->isVisible()) editor = e;
-    ASSERT_TRUE(editor);
-    editor->setText(text);
-    // What the delegate does on Enter, sent directly: a key to an editor of a window that is not active
-    // (after other tests on the offscreen platform) may not reach it.
-    emit grid->itemDelegate()->commitData(editor);
-    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-    QApplication::processEvents();
+    TypeIntoCell(grid, text);
   };
   typeCell(grid->model()->index(0, 2), "470000");
   EXPECT_EQ(stored()["서울>부산"], 470000);
@@ -94,6 +128,94 @@ TEST_F(RouteFareWindows, TableGridTakesTypedCellsRefusesBadOnesAndMovesRight) {
   // F7 with the right to empty the table empties it once the lookup's data set is closed.
   QTest::keyClick(grid, Qt::Key_F7);
   EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(RouteFareWindows, TypedNamesAndNumbersGoToTheirColumnsAndEnterMovesRight) {
+  add("서울", "부산", 450000);
+  TFormHBCostAuto w;
+  w.show();
+  QTableView* grid = w.grid()->view();
+  ASSERT_TRUE(w.findChild<QRadioButton*>("RadioEnterRight")->isChecked());
+
+  // A name as the row's own: the origin takes Hangul and blanks, the destination letters; Enter moves right.
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  TypeIntoCell(grid, "서울 강남구");
+  EXPECT_EQ(grid->currentIndex().column(), 1);
+  TypeIntoCell(grid, "AAA");
+  EXPECT_EQ(grid->currentIndex().column(), 2);
+  TypeIntoCell(grid, "36000");
+  EXPECT_EQ(grid->currentIndex().column(), 3);
+  TypeIntoCell(grid, "9");
+  EXPECT_EQ(grid->currentIndex().column(), 4);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(StoredRoutes(dir.path()), (std::vector<StoredRoute>{{"서울 강남구", "AAA", 36000, 9, 0}}));
+
+  // A letter in a number column is refused, naming the column typed into; the row keeps its value.
+  grid->setCurrentIndex(grid->model()->index(0, 2));
+  TypeIntoCell(grid, "3600a");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "요금(원)에는 숫자만 입력할 수 있습니다.");
+  EXPECT_EQ(StoredRoutes(dir.path())[0].fare, 36000);
+
+  // Chosen by a click, a name cell takes digits as text.
+  messages.clear();
+  const QModelIndex destination = grid->model()->index(0, 1);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(destination).center());
+  ASSERT_EQ(grid->currentIndex(), destination);
+  TypeIntoCell(grid, "123");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(StoredRoutes(dir.path())[0].destination, "123");
+}
+
+TEST_F(RouteFareWindows, DownOnTheLastRowStoresANewRouteOnlyOnceTyped) {
+  add("서울", "부산", 1);
+  add("인천", "대구", 2);
+  TFormHBCostAuto w;
+  w.show();
+  QTableView* grid = w.grid()->view();
+  grid->setCurrentIndex(grid->model()->index(1, 0));
+
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->currentIndex().row(), 2);
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->model()->rowCount(), 3) << "one new row at a time";
+  EXPECT_EQ(StoredRoutes(dir.path()).size(), 2u) << "nothing stored while the new row is untouched";
+  EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+
+  // Left untouched, it goes.
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_EQ(StoredRoutes(dir.path()).size(), 2u);
+
+  // Typed into, it is a route; what follows is typed into the same row, in the grid's order too.
+  w.sortBox()->setChecked(true);
+  grid->setCurrentIndex(grid->model()->index(1, 0));
+  QTest::keyClick(grid, Qt::Key_Down);
+  TypeIntoCell(grid, "강릉");
+  TypeIntoCell(grid, "대전");
+  TypeIntoCell(grid, "70000");
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(StoredRoutes(dir.path()),
+            (std::vector<StoredRoute>{{"강릉", "대전", 70000, 0, 0}, {"서울", "부산", 1, 0, 0}, {"인천", "대구", 2, 0, 0}}));
+  EXPECT_EQ(grid->currentIndex().row(), 0) << "the route stands where its origin sorts";
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(grid->model()->rowCount(), 3) << "a typed route stays";
+}
+
+TEST_F(RouteFareWindows, TheLedgerButtonNamesTheKeyThatPrintsIt) {
+  ini::writeString(dir.path() / "LOG" / "QMUSER.INI", "PASS", "PassNoUse", "N");
+  for (const bool supervisor : {true, false}) {
+    ini::writeString(paths::logFile("QMSTRING.INI"), "PASS", "SUP", supervisor ? "Y" : "N");
+    TFormHBCostAuto w;
+    w.show();
+    const QString caption = w.keys()->button("ButtonLedger")->text();
+    // F8 is the spreadsheet export's key; F7 prints the ledger only where it does not empty the table.
+    EXPECT_FALSE(caption.contains("F8")) << caption.toStdString();
+    EXPECT_EQ(caption, supervisor ? "관리대장" : "관리대장[F7]");
+    w.close();
+  }
 }
 
 TEST_F(RouteFareWindows, WholeRangeTakesTheGreatestOriginWhileTheGridShowsRecordOrder) {
