@@ -73,8 +73,8 @@ std::string RowClashQuestion(std::string_view what, std::string_view name, const
   return text;
 }
 
-RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
-                              const std::function<void(xb::Table&)>& write) {
+RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                               const std::function<void(xb::Table&)>& write) {
   RowSaveOutcome out;
   const int n = t.fieldCount();
   if (asRead.empty() || static_cast<int>(asRead.values.size()) != n)
@@ -133,13 +133,24 @@ RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSa
       out.written.clear();
       for (int i = 0; i < n; ++i)
         if (t.getRaw(i) != storedRaw[i]) out.written.push_back(t.field(i).name);
-      t.post();
       return out;
     } catch (...) {
       if (t.state() == xb::Table::State::Edit) t.cancel();
       throw;
     }
   }
+}
+
+RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                              const std::function<void(xb::Table&)>& write) {
+  RowSaveOutcome out = MergeOverStored(t, asRead, rule, name, write);
+  try {
+    t.post();
+  } catch (...) {
+    if (t.state() == xb::Table::State::Edit) t.cancel();
+    throw;
+  }
+  return out;
 }
 
 bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
