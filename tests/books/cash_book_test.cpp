@@ -165,7 +165,7 @@ TEST_F(CashBookBalances, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndTheBala
     ASSERT_TRUE(save(a).written);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("금전출납 자료(03일 식대)"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("지출금액 : " + std::to_string(c.other) + " → " + std::to_string(c.mine)),
+    EXPECT_NE(messages[0].find("지출금액 : " + books::CashAmountText(c.other) + " → " + books::CashAmountText(c.mine)),
               std::string::npos)
         << messages[0];
     EXPECT_EQ(storedThird().expense, c.stored);
