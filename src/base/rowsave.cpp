@@ -18,8 +18,23 @@ std::string valueOf(const xb::Table& t, int i) {
   return isMemo(t, i) ? t.getMemo(i) : std::string(t.getRaw(i));
 }
 
+// A whole amount as every amount box shows it: thousands separated.
+std::string amountShown(std::string text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  std::string digits = negative ? text.substr(1) : text;
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return text;
+  std::string out;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k != 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return negative ? "-" + out : out;
+}
+
 std::string shownOf(const xb::Table& t, int i) {
   std::string text = TrimBlanks(isMemo(t, i) ? t.getMemo(i) : t.getString(i));
+  if (t.field(i).type == 'N' && t.field(i).decimals == 0) text = amountShown(text);
   if (const auto eol = text.find_first_of("\r\n"); eol != std::string::npos) text = text.substr(0, eol) + " …";
   return text.empty() ? "(없음)" : text;
 }
@@ -73,8 +88,8 @@ std::string RowClashQuestion(std::string_view what, std::string_view name, const
   return text;
 }
 
-RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
-                              const std::function<void(xb::Table&)>& write) {
+RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                               const std::function<void(xb::Table&)>& write) {
   RowSaveOutcome out;
   const int n = t.fieldCount();
   if (asRead.empty() || static_cast<int>(asRead.values.size()) != n)
@@ -133,13 +148,24 @@ RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSa
       out.written.clear();
       for (int i = 0; i < n; ++i)
         if (t.getRaw(i) != storedRaw[i]) out.written.push_back(t.field(i).name);
-      t.post();
       return out;
     } catch (...) {
       if (t.state() == xb::Table::State::Edit) t.cancel();
       throw;
     }
   }
+}
+
+RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                              const std::function<void(xb::Table&)>& write) {
+  RowSaveOutcome out = MergeOverStored(t, asRead, rule, name, write);
+  try {
+    t.post();
+  } catch (...) {
+    if (t.state() == xb::Table::State::Edit) t.cancel();
+    throw;
+  }
+  return out;
 }
 
 bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,

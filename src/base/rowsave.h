@@ -77,6 +77,12 @@ struct RowSaveOutcome {
 RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
                               const std::function<void(xb::Table&)>& write);
 
+// SaveOverStored up to the post: the data set is left in edit state on the locked row, holding the merged row,
+// for a save that must see what it will store before it writes it and the rows that follow from it (a cash
+// book's running balances). The caller posts, or cancels to write nothing.
+RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                               const std::function<void(xb::Table&)>& write);
+
 // Stores a memo file a form edited after it read `asRead` from it. Nothing is written when the form's memo is
 // the one it read. Where another workstation changed the file meanwhile to something else, the operator is asked
 // (yes writes this screen's memo, no keeps the file). Otherwise as SaveEditedMemo. True when the file was

@@ -125,6 +125,7 @@ struct CashBookWriter::Change {
   const CashEntryRecord* entry = nullptr;
   bool newEntry = false;
   std::uint32_t recno = 0;  // the changed or removed entry
+  const RowAsRead* asRead = nullptr;  // a change: the entry as the window read it
 };
 
 namespace {
@@ -146,11 +147,11 @@ std::string doesNotFit(std::string_view day, std::string_view description) {
 }  // namespace
 
 CashWriteResult CashBookWriter::save(const CashEntryRecord& entry, bool newEntry, std::uint32_t own,
-                                     CashMonth month) {
+                                     CashMonth month, const RowAsRead* asRead) {
   if (!IsDayOfMonth(PadCashDay(entry.day), month)) return {false, kCashDayNotInMonth, 0};
   CashEntryRecord stored = entry;
   stored.day = PadCashDay(entry.day);
-  return apply(Change{Change::Save, &stored, newEntry, newEntry ? 0 : own});
+  return apply(Change{Change::Save, &stored, newEntry, newEntry ? 0 : own, newEntry ? nullptr : asRead});
 }
 
 CashWriteResult CashBookWriter::remove() {
@@ -182,14 +183,32 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
                        month_.getInt(fIncome) - month_.getInt(fExpense), month_.getInt(fBalance), 0, false});
 
     auto own = std::find_if(items.begin(), items.end(), [&](const WalkItem& i) { return i.recno == change.recno; });
-    if (change.kind != Change::Recalc && change.recno != 0 && own == items.end())
+    if (change.kind != Change::Recalc && change.recno != 0 && own == items.end()) {
+      if (change.asRead) return {false, RowGoneMessage(R::saveRule().what, change.entry->nameOf()), 0};
       return {false, "다른 컴퓨터에서 삭제된 자료입니다.\r\r확인 후 다시 작업바랍니다.", 0};
+    }
+    // A change writes what its operator changed over the entry as stored now (under the month's lock no other
+    // change of it can come between), and the balances follow the entry so merged: an amount another
+    // workstation changed meanwhile is neither written back nor rolled back in the balances after it.
+    CashEntryRecord merged;
+    const CashEntryRecord* entry = change.entry;
+    if (change.kind == Change::Save && change.asRead) {
+      try {
+        MergeOverStored(month_, *change.asRead, R::saveRule(), change.entry->nameOf(),
+                        [&](xb::Table& t) { change.entry->write(t); });
+        merged = R::read(month_);
+        month_.cancel();
+      } catch (const RowGoneError& gone) {
+        return {false, gone.what(), 0};
+      }
+      entry = &merged;
+    }
     std::size_t removedAt = 0;
     if (change.kind == Change::Remove) {
       removedAt = static_cast<std::size_t>(own - items.begin());
       items.erase(own);
     } else if (change.kind == Change::Save) {
-      const CashEntryRecord& e = *change.entry;
+      const CashEntryRecord& e = *entry;
       if (change.newEntry) own = items.insert(items.end(), WalkItem{e.day, kNewRecord, 0, 0, 0, true});
       own->day = e.day;
       own->net = e.income - e.expense;
@@ -204,7 +223,7 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
       running += i.net;
       i.balance = running;
       if (running < kMinCashBalance || running > kMaxCashBalance) {
-        if (i.changed) return {false, doesNotFit(i.day, change.entry->description), 0};
+        if (i.changed) return {false, doesNotFit(i.day, entry->description), 0};
         month_.go(i.recno);
         return {false, doesNotFit(month_.getString(fDay), month_.getString(R::kDescription)), 0};
       }
@@ -247,7 +266,7 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
           month_.go(change.recno);
           month_.edit();
         }
-        change.entry->write(month_);
+        entry->write(month_);
         month_.post();
         if (walkHook) walkHook(written++);
         standOn = month_.recNo();

@@ -1,6 +1,7 @@
 // The cash-book entry as a record: see CashEntryRecord.h.
 #include "books/CashEntryRecord.h"
 
+#include "base/textwidth.h"
 #include "xbase/Table.h"
 
 namespace books {
@@ -33,5 +34,25 @@ void CashEntryRecord::write(xb::Table& t) const {
   t.setInt(kExpense, expense);
   t.setInt(kVat, vat);
 }
+
+const RowSaveRule& CashEntryRecord::saveRule() {
+  static const RowSaveRule rule{"금전출납 자료",
+                                {{kDay, "적요일자"},
+                                 {kDescription, "적    요"},
+                                 {kExpense, "지출금액"},
+                                 {kIncome, "수입금액"},
+                                 {kVatFlag, "부가세 포함"},
+                                 {kVat, "부 가 세"},
+                                 {kRemark, "비    고"},
+                                 {kOther, "기타사항"},
+                                 {kNotes, "참고사항"}},
+                                {kBalance},
+                                {},
+                                {},
+                                {}};
+  return rule;
+}
+
+std::string CashEntryRecord::nameOf() const { return TrimBlanks(day) + "일 " + TrimBlanks(description); }
 
 }  // namespace books

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -38,6 +40,11 @@ struct CashEntryRecord {
   void write(xb::Table& month) const;
 
   bool operator==(const CashEntryRecord&) const = default;
+
+  // How a change save writes over a stored entry: the balance belongs to the walk that follows every change.
+  static const RowSaveRule& saveRule();
+  // "<day>일 <description>", as messages name an entry.
+  std::string nameOf() const;
 };
 
 }  // namespace books

@@ -42,6 +42,31 @@ void ConsultRecord::write(xb::Table& t) const {
   t.setMemo(kContent, content);
 }
 
+const RowSaveRule& ConsultRecord::saveRule() {
+  static const RowSaveRule rule{
+      "상담자료",
+      {{kDate, "상담일시"},     {kTime, "상담시간"},     {kConsultant, "상 담 자"}, {kCustomer, "고객정보"},
+       {kCustomerNo, "고객번호"}, {kPhone, "전화번호"},   {kMobile, "휴대폰번호"}, {kSubject, "상담제목"},
+       {kNote1, "기타사항1"},    {kNote2, "기타사항2"},   {kNote3, "기타사항3"},  {kNote4, "기타사항4"},
+       {kNote5, "기타사항5"},    {kHandler, "처 리 자"},  {kDoneDate, "처리일시"}, {kDoneTime, "처리시간"},
+       {kState, "상담완료"},     {kContent, "참고사항"}},
+      {},
+      {},
+      {kSearchKey, kSaved},
+      [](xb::Table& t) {
+        t.setString(kSaved, kSavedMark);
+        t.setString(kSearchKey, read(t).searchKey());
+      }};
+  return rule;
+}
+
+std::string ConsultRecord::nameOf() const {
+  std::string name = TrimBlanks(date);
+  if (!IsBlank(time)) name += " " + TrimBlanks(time);
+  if (!IsBlank(customer)) name += " " + TrimBlanks(customer);
+  return name;
+}
+
 void registerTables() {
   schema::add({ConsultRecord::kTable,
                schema::parseFields("QMFRONT01 C10, QMFRONT02 C5, QMFRONT03 C10, QMFRONT04 C30, QMFRONT05 C14, "

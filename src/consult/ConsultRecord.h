@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -60,6 +62,11 @@ struct ConsultRecord {
   void write(xb::Table& t) const;
 
   bool operator==(const ConsultRecord&) const = default;
+
+  // How the register's save writes over a stored consultation: the search key and the saved mark follow the
+  // merged row. A consultation is named in messages by its date, time and customer (`nameOf`).
+  static const RowSaveRule& saveRule();
+  std::string nameOf() const;
 };
 
 // Puts QMFRONT.DBF into the table layout registry, for the setup that makes a data folder.

@@ -67,7 +67,13 @@ ConsultRecord PrepareNewConsultation(std::string_view lastConsultant, const Call
   return r;
 }
 
-void SaveConsultation(xb::Table& table, const ConsultRecord& record, bool isNew) {
+void SaveConsultation(xb::Table& table, const ConsultRecord& record, bool isNew, const RowAsRead* asRead) {
+  if (!isNew && asRead) {
+    SaveOverStored(table, *asRead, ConsultRecord::saveRule(), record.nameOf(),
+                   [&](xb::Table& t) { record.write(t); });
+    table.commit();
+    return;
+  }
   if (isNew)
     table.append();
   else

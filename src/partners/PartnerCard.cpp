@@ -253,16 +253,21 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
         card[qmc::number] = ProposePartnerNumber(partners).proposal;
       }
       partners.append();
+      try {
+        WritePartnerCard(partners, card, true);
+        partners.post();
+      } catch (...) {
+        partners.cancel();
+        throw;
+      }
     } else {
-      if (!partners.go(request.own)) throw xb::Error("저장할 업체자료를 찾을 수 없습니다. 다른 곳에서 삭제되었습니다.");
-      partners.edit();
-    }
-    try {
-      WritePartnerCard(partners, card, request.newPartner);
-      partners.post();
-    } catch (...) {
-      partners.cancel();
-      throw;
+      RowAsRead now;
+      if (!request.asRead) {
+        if (!partners.go(request.own)) throw RowGoneError(RowGoneMessage("업체", card[qmc::name]));
+        now = RowAsRead::of(partners);
+      }
+      SaveOverStored(partners, request.asRead ? *request.asRead : now, PartnerSaveRule(), card[qmc::name],
+                     [&](xb::Table& t) { WritePartnerCard(t, card, false); });
     }
     partners.commit();
   }
@@ -281,12 +286,44 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
   const std::filesystem::path memo = MemoFilePath(request.dataFolder, kPartnerMemoPrefix, card[qmc::number]);
   if (request.newPartner)
     SaveMemoToFile(request.memo, memo);
+  else if (request.memoAsRead)
+    SaveMemoOverStored(request.memo, *request.memoAsRead, memo, "업체", card[qmc::name]);
   else
     SaveEditedMemo(request.memo, memo);
   const std::int64_t mail = StrToIntSafe(DirectMailValue(card.siteMail, card.headMail));
   if (DirectMailDefault() != mail) WriteFoundIni("QMC", mail);
   result.outcome = PartnerSaveResult::Outcome::Saved;
   return result;
+}
+
+const RowSaveRule& PartnerSaveRule() {
+  static const RowSaveRule rule{
+      "업체",
+      {{qmc::number, "관리번호"},      {qmc::date, "구분일자"},         {qmc::category, "고객분류"},
+       {qmc::name, "업 체 명"},        {qmc::representative, "대표자명"}, {qmc::representativeMobile, "대표자 휴대폰"},
+       {qmc::contact, "담당자명"},     {qmc::contactMobile, "담당자 휴대폰"}, {qmc::position, "직    책"},
+       {qmc::groupCode, "구분코드"},   {qmc::email, "E - Mail"},        {qmc::homepage, "HomePage"},
+       {qmc::opened, "개업일자"},      {qmc::sales, "년매출액"},        {qmc::staff, "종업원수"},
+       {qmc::remark1, "비고 - 1"},     {qmc::remark2, "비고 - 2"},      {qmc::remark3, "비고 - 3"},
+       {qmc::extra1, "기타 - 1"},      {qmc::extra2, "기타 - 2"},       {qmc::extra3, "기타 - 3"},
+       {qmc::extra4, "기타 - 4"},      {qmc::sitePostCode, "사업부주소 우편번호"},
+       {qmc::siteAddress, "사업부주소"}, {qmc::siteDetail, "사업부주소 상세"}, {qmc::sitePhone, "사업부 전화번호"},
+       {qmc::sitePhone2, "사업부 전화번호2"}, {qmc::siteFax, "사업부 팩스번호"}, {qmc::headPostCode, "본사주소 우편번호"},
+       {qmc::headAddress, "본사주소"},  {qmc::headDetail, "본사주소 상세"}, {qmc::headPhone, "본사 전화번호"},
+       {qmc::headPhone2, "본사 전화번호2"}, {qmc::headFax, "본사 팩스번호"}, {qmc::directMail, "D.M 발송"},
+       {qmc::mailPostCode, "D.M 발송"}, {qmc::sms, "문자발송"},       {qmc::siteRoadName, "사업부 도로명"},
+       {qmc::headRoadName, "본사 도로명"}, {"QMM81", "사업부주소 우편번호"}, {"QMM82", "사업부주소"},
+       {"QMM83", "사업부주소 상세"}, {"QMM91", "본사주소 우편번호"}, {"QMM92", "본사주소"}, {"QMM93", "본사주소 상세"}},
+      {},
+      {qmc::number},
+      {qmc::extraKey, qmc::mainKey, qmc::addressKey},
+      [](xb::Table& t) {
+        const PartnerKeyFields keys = keyFieldsOf(ReadPartnerCard(t));
+        t.setString(qmc::extraKey, BuildQMM64(keys));
+        t.setString(qmc::mainKey, BuildQMM65(keys));
+        t.setString(qmc::addressKey, BuildQMM66(keys));
+      }};
+  return rule;
 }
 
 bool LinkCallToPartner(const std::filesystem::path& dataFolder, const std::string& callSerial,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/addresspair.h"
+#include "base/rowsave.h"
 #include "xbase/Table.h"
 
 namespace partners {
@@ -127,6 +128,9 @@ struct PartnerSaveRequest {
   std::filesystem::path dataFolder;
   std::string callSerial;          // a pending call to link to the partner, blank for none
   std::vector<std::string> memo;   // the memo box's lines
+  // A change: the row and the memo as the card showed them (none: the row and file as stored now).
+  const RowAsRead* asRead = nullptr;
+  const std::vector<std::string>* memoAsRead = nullptr;
   bool autoSave = true;            // the call log is written at full commit when automatic saving is on
   std::chrono::milliseconds lockWait = xb::Table::kDefaultLockWait;
 };
@@ -149,11 +153,17 @@ std::string DeletePartnerQuestion(const xb::Table& partners);
 // A new card's number that a live partner holds asks kDuplicatePartnerNumber until the answer is no
 // (nothing written) or the number is free (yes takes the next number after the highest); the seek and the
 // append run under the numbering lock of the order save, so two workstations never store one number, and
-// the new row is appended with every field in one post. A change is written in place (row `own`). Then
+// the new row is appended with every field in one post. A change (row `own`) is saved by the rule of
+// SaveOverStored over the row as the card read it (`asRead`): only what the operator changed is written over
+// the row as stored now, a field another workstation changed too is asked about, and a partner removed or
+// renumbered meanwhile throws RowGoneError with nothing written. Then
 // follow the change-log row ("QMC", "입력"/"수정", the number), the pending call's row, the memo file (a new
 // partner's empty memo writes nothing; a change's emptied memo removes the file) and the direct-mail
 // default (written only when it changes). Afterwards the data set stands on the saved row (or, declined, where it was).
 PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, const PartnerSaveRequest& request);
+// How a change save writes over a stored partner: the number says which partner the row is, the search keys
+// follow the merged row.
+const RowSaveRule& PartnerSaveRule();
 
 // Links the call-log row of the serial (QMCIDT, tag CIDSNUM) to the partner: CIDSERI the number, CIDNAME
 // the name, CIDMODE "C", CIDADDR the two business-site lines joined by a blank. A row that is missing or

@@ -219,6 +219,42 @@ TaxDocument NewTaxDocument(xb::Table& headers) {
   return doc;
 }
 
+std::string StaleTaxDocumentMessage(std::string_view number) {
+  std::string text = kTaxDocumentChangedElsewhere;
+  const std::string named = "이 문서";
+  if (!TrimBlanks(number).empty()) text.replace(text.find(named), named.size(), named + "(" + TrimBlanks(number) + ")");
+  return text;
+}
+
+const char* const kTaxItemsClashQuestion =
+    "의 품목을 먼저 고쳐 저장하였습니다.\r이 화면에서도 품목을 고쳤습니다.\r\r"
+    "[예] 이 화면의 품목과 금액으로 저장합니다.\r"
+    "[아니오] 품목과 금액은 다른 컴퓨터에서 고친 내용을 둡니다 (나머지는 저장합니다).";
+
+const RowSaveRule& TaxHeaderSaveRule() {
+  static const RowSaveRule rule = [] {
+    RowSaveRule r;
+    r.what = "세금계산서";
+    for (const char* field :
+         {qmtax::number, qmtax::issueDate, qmtax::partnerNo, qmtax::bizNo, qmtax::firm, qmtax::representative,
+          qmtax::address1, qmtax::address2, qmtax::businessType, qmtax::businessItem, qmtax::supply, qmtax::vat,
+          qmtax::total, qmtax::owedBefore, qmtax::received, qmtax::balance, qmtax::remark1, qmtax::remark2,
+          qmtax::issueKind, qmtax::payment, qmtax::contact, qmtax::mobile, qmtax::email, qmtax::state,
+          qmtax::subPlace})
+      r.captions.emplace_back(field, captionOf(field));
+    // The electronic issue's result and link belong to the issue run.
+    r.keptByWork = {qmtax::sendResult, qmtax::linkKey};
+    r.derived = {qmtax::searchText};
+    r.rederive = [](xb::Table& t) {
+      const TaxRecord h = TaxRecord::read(t);
+      t.setString(qmtax::searchText,
+                  CutText(TaxSearchText(h.number, h.bizNo, h.firm), t.field(qmtax::searchText).width));
+    };
+    return r;
+  }();
+  return rule;
+}
+
 TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument& doc, const TaxSaveRequest& request) {
   TaxSaveResult result;
   if (TrimBlanks(doc.header.number).empty()) {
@@ -259,9 +295,9 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
     lines.refresh();
     FinishInterruptedTaxRenumbering(headers, lines);
     if (!request.newDocument && !loadedRowStands(headers, request.own, oldNumber)) {
-      ShowMessageBox(kTaxDocumentChangedElsewhere);
       result.outcome = TaxSaveResult::Outcome::Stale;
-      result.message = kTaxDocumentChangedElsewhere;
+      result.message = StaleTaxDocumentMessage(oldNumber);
+      ShowMessageBox(result.message);
       return result;
     }
     if (proposeFree) h.number = TaxNumberText(ProposeTaxNumber(headers));
@@ -276,8 +312,49 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
     proposeFree = true;
   }
   h.searchText = CutText(TaxSearchText(h.number, h.bizNo, h.firm), headers.field(qmtax::searchText).width);
+  // The item lines are written when this operator changed them; where another workstation changed them too
+  // since the form loaded the document, the operator chooses. Items not written keep their totals.
+  bool writeLines = true;
+  RowAsRead headerAsRead = request.asRead ? *request.asRead : RowAsRead{};
+  if (!request.newDocument && request.asRead && request.rowsAsRead) {
+    TaxDocument stored;
+    RowAsRead storedHeader;
+    {
+      xb::CursorGuard keepRow(headers, xb::CursorGuard::Row);
+      headers.go(request.own);
+      stored = LoadTaxDocument(headers, lines);
+      storedHeader = RowAsRead::of(headers);
+    }
+    const auto& asShown = request.rowsAsShown ? *request.rowsAsShown : *request.rowsAsRead;
+    const bool mine = doc.rows != asShown;
+    const bool other = stored.rows != *request.rowsAsRead;
+    if (!mine)
+      writeLines = false;
+    else if (other && stored.rows != doc.rows) {
+      writeLines = AskYesNo(std::string("다른 컴퓨터에서 이 세금계산서(") + TrimBlanks(oldNumber) + ")" +
+                            kTaxItemsClashQuestion);
+      // The answer covers the totals of the items too: they are not asked about again.
+      if (writeLines && storedHeader.values.size() == headerAsRead.values.size())
+        for (const char* total : {qmtax::supply, qmtax::vat, qmtax::total}) {
+          const int i = headers.fieldIndex(total);
+          if (i >= 0) headerAsRead.values[i] = storedHeader.values[i];
+        }
+    }
+    if (!writeLines) {
+      h.supply = stored.header.supply;
+      h.vat = stored.header.vat;
+      h.total = stored.header.total;
+      rows = stored.rows;
+      for (TaxEntryRow& r : rows) r.date = storedDate(r.date);
+    }
+  }
   if (request.newDocument) {
     headers.append();
+    postOrCancel(headers, [&] { h.write(headers); });
+  } else if (request.asRead) {
+    SaveOverStored(headers, headerAsRead, TaxHeaderSaveRule(), TrimBlanks(oldNumber),
+                   [&](xb::Table& t) { h.write(t); });
+    headers.commit();
   } else {
     headers.go(request.own);
     headers.edit();
@@ -285,12 +362,18 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
     const TaxRecord stored = TaxRecord::read(headers);
     h.sendResult = stored.sendResult;
     h.linkKey = stored.linkKey;
+    postOrCancel(headers, [&] { h.write(headers); });
   }
-  postOrCancel(headers, [&] { h.write(headers); });
   result.recno = headers.recNo();
   doc.header.number = TrimBlanksRight(h.number);
 
   const std::string storedUnder = request.newDocument ? h.number : oldNumber;
+  // Lines not written stay as stored, unless this save changed the number: then the stored lines (in `rows`)
+  // are carried to it.
+  if (!writeLines && h.number == oldNumber) {
+    result.outcome = TaxSaveResult::Outcome::Saved;
+    return result;
+  }
   xb::CursorGuard keep(lines, xb::CursorGuard::Order);
   lines.setIndexOrder(qmtaxb::number);
   int k = 0;

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "base/rowsave.h"
 #include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
 
@@ -33,6 +35,8 @@ inline constexpr const char* kDuplicateTaxNumberAsk =
 inline constexpr const char* kTaxDocumentChangedElsewhere =
     "다른 컴퓨터에서 이 문서의 문서번호를 바꾸었거나 문서를 삭제하여 저장하지 않았습니다.\r"
     "문서를 다시 불러옵니다. 고친 내용을 확인한 후 다시 저장하세요.";
+// kTaxDocumentChangedElsewhere naming the document the form loaded: "다른 컴퓨터에서 이 문서(<number>)의 ...".
+std::string StaleTaxDocumentMessage(std::string_view number);
 inline constexpr const char* kTaxNumberingBusy =
     "다른 컴퓨터에서 세금계산서 문서번호를 부여하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.";
 
@@ -45,6 +49,8 @@ struct TaxEntryRow {
   std::int64_t amount = 0;
   bool vatIncluded = false;
   std::int64_t vat = 0;
+
+  bool operator==(const TaxEntryRow&) const = default;
 };
 
 // A value after its limit: the value kept, or the replacement with the message to show.
@@ -90,6 +96,11 @@ struct TaxSaveRequest {
   std::uint32_t own = 0;     // change mode: the header's record number
   std::string oldNumber;     // change mode: the number its lines are stored under
   std::chrono::milliseconds lockWait{60000};
+  // Change mode: the header row and the item rows as the form loaded them (LoadTaxDocument), and the item
+  // rows as the form showed them then (none: as loaded). Without `asRead` the form's document is written whole.
+  const RowAsRead* asRead = nullptr;
+  const std::array<TaxEntryRow, kMaxLines>* rowsAsRead = nullptr;
+  const std::array<TaxEntryRow, kMaxLines>* rowsAsShown = nullptr;
 };
 
 struct TaxSaveResult {
@@ -101,12 +112,19 @@ struct TaxSaveResult {
 // Saves the document: blank number refused; in new mode a stored number asks kDuplicateTaxNumberAsk (yes:
 // the next free number is taken; no: nothing written); in change mode a number held by another row is
 // refused, and so is a row deleted or given another number since it was loaded (Stale, with
-// kTaxDocumentChangedElsewhere: the caller loads it again). The test and the writes of the header and its
+// StaleTaxDocumentMessage: the caller loads it again). The test and the writes of the header and its
 // lines run under the numbering lock of QMTAX.DBF, after a renumbering cut short is finished. Every value
 // is checked against its field before the first write. Lines: the rows with an
 // item, compacted to codes "1".."K" under the new number; the lines of emptied rows deleted; kept lines
 // carried to a changed number. doc.header.number holds the number saved afterwards.
+// With `asRead` a change writes only what the operator changed: the header by the rule of SaveOverStored (a
+// box another workstation changed too is asked about; the electronic-issue fields are the issue window's),
+// the item lines only when the operator changed a row; where another workstation changed the items too, the
+// operator chooses whose items (and totals) are kept.
+extern const char* const kTaxItemsClashQuestion;
 TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument& doc, const TaxSaveRequest& request);
+// How a change save writes over a stored document header.
+const RowSaveRule& TaxHeaderSaveRule();
 
 // Deletes the current document and its lines (codes "1".."K") under the numbering lock; a document whose
 // number another workstation changed since it was read is refused (xb::Error, kTaxDocumentChangedElsewhere).

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "base/openers.h"
+#include "base/textwidth.h"
 #include "books/BankLedger.h"
 #include "books/LedgerRecord.h"
 #include "books/DayPlanner.h"
@@ -103,6 +104,91 @@ TEST_F(CashBookBalances, AnEntryMovedEarlierAndSameDayEntriesFollowTheirRecordOr
                                       {"02", "식대", 80'000},
                                       {"03", "택배", 75'000},
                                       {"05", "유류대", 45'000}}));
+}
+
+// Two cash books on one month, as two workstations: a change saved on one desk keeps what the other desk stored
+// (its amount, and so the balances after it), a field both changed is asked about, and an entry removed
+// meanwhile is refused naming it.
+TEST_F(CashBookBalances, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndTheBalances) {
+  using R = books::CashEntryRecord;
+  xb::Table other;
+  books::OpenCashMonth(dir.path(), other, shown);
+  struct Desk {
+    xb::Table* t;
+    R entry;
+    RowAsRead asRead;
+  };
+  auto read = [&](xb::Table& t) {
+    t.refresh();
+    EXPECT_TRUE(t.go(third));
+    return Desk{&t, R::read(t), RowAsRead::of(t)};
+  };
+  auto save = [&](Desk& d) { return CashBookWriter(*d.t).save(d.entry, false, third, shown, &d.asRead); };
+  auto storedThird = [&] {
+    other.refresh();
+    EXPECT_TRUE(other.go(third));
+    return R::read(other);
+  };
+  auto balances = [&] {
+    table.refresh();
+    return rows();
+  };
+
+  // Both show 식대 (20,000); B makes it 27,000, then A, which typed a remark only, saves.
+  Desk a = read(table), b = read(other);
+  b.entry.expense = 27'000;
+  ASSERT_TRUE(save(b).written);
+  a.entry.remark = "A비고";
+  const auto r = save(a);
+  ASSERT_TRUE(r.written) << r.message;
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(storedThird().expense, 27'000);
+  EXPECT_EQ(TrimBlanks(storedThird().remark), "A비고");
+  EXPECT_EQ(balances(), (std::vector<Row>{{"01", "입금", 100'000}, {"03", "식대", 73'000}, {"05", "유류대", 43'000}}));
+
+  // Both change the amount: A is asked, naming it; the answer decides the amount and the balances after it,
+  // A's other change is written either way.
+  struct Case {
+    bool keepMine;
+    std::int64_t other, mine, stored;
+  } cases[] = {{false, 25'000, 21'000, 25'000}, {true, 26'000, 22'000, 22'000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keepMine);
+    messages.clear();
+    answerYes = c.keepMine;
+    a = read(table);
+    b = read(other);
+    b.entry.expense = c.other;
+    ASSERT_TRUE(save(b).written);
+    a.entry.expense = c.mine;
+    a.entry.other = c.keepMine ? "A기타" : "A기타2";
+    ASSERT_TRUE(save(a).written);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("금전출납 자료(03일 식대)"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("지출금액 : " + books::CashAmountText(c.other) + " → " + books::CashAmountText(c.mine)),
+              std::string::npos)
+        << messages[0];
+    EXPECT_EQ(storedThird().expense, c.stored);
+    EXPECT_EQ(TrimBlanks(storedThird().other), a.entry.other);
+    EXPECT_EQ(TrimBlanks(storedThird().remark), "A비고");
+    EXPECT_EQ(balances(), (std::vector<Row>{{"01", "입금", 100'000},
+                                            {"03", "식대", 100'000 - c.stored},
+                                            {"05", "유류대", 70'000 - c.stored}}));
+  }
+
+  // Removed on B after A showed it: refused naming it, nothing written.
+  messages.clear();
+  a = read(table);
+  other.go(third);
+  ASSERT_TRUE(CashBookWriter(other).remove().written);
+  const auto before = balances();
+  a.entry.remark = "또 고침";
+  const auto refused = save(a);
+  EXPECT_FALSE(refused.written);
+  EXPECT_NE(refused.message.find("다른 컴퓨터에서 이 금전출납 자료(03일 식대)을(를) 삭제하여"), std::string::npos)
+      << refused.message;
+  EXPECT_EQ(balances(), before);
+  EXPECT_EQ(balances().size(), 2u);
 }
 
 TEST_F(CashBookBalances, AChangeInOneMonthLeavesTheOthers) {

@@ -5,6 +5,7 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/textwidth.h"
 #include "consult/ConsultRules.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,95 @@ TEST_F(ConsultRules, ChangeRewritesTheCurrentRowInPlace) {
   table.first();
   EXPECT_EQ(table.getString(R::kHandler), "박");
   EXPECT_EQ(table.getString(R::kState), "완료");
+}
+
+// Two registers on one data folder, as two workstations: a change saved on one desk survives the other desk's
+// save of another field, a field both changed is asked about, and a consultation removed meanwhile is refused.
+TEST_F(ConsultRules, AChangeSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
+  add("2024.05.14", "10:00", "김");
+  table.first();
+  {
+    ConsultRecord r = ConsultRecord::read(table);
+    r.customer = "가나상사";
+    r.subject = "배차 문의";
+    SaveConsultation(table, r, false);
+  }
+  const std::uint32_t rec = table.recNo();
+  xb::Table other;
+  OpenConsultationTable(dir.path(), other, false);
+  auto readBack = [&] {
+    other.refresh();
+    EXPECT_TRUE(other.go(rec));
+    return ConsultRecord::read(other);
+  };
+
+  // Both desks show the row; B adds to 기타사항2 and saves, then A, which only named the handler, saves.
+  table.go(rec);
+  ConsultRecord a = ConsultRecord::read(table);
+  const RowAsRead readA = RowAsRead::of(table);
+  ConsultRecord b = readBack();
+  const RowAsRead readB = RowAsRead::of(other);
+  b.note2 = "B추가";
+  SaveConsultation(other, b, false, &readB);
+  a.handler = "박";
+  a.done = true;
+  SaveConsultation(table, a, false, &readA);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  ConsultRecord stored = readBack();
+  EXPECT_EQ(TrimBlanks(stored.note2), "B추가");
+  EXPECT_EQ(TrimBlanks(stored.handler), "박");
+  EXPECT_TRUE(stored.done);
+  EXPECT_EQ(other.getString(R::kSearchKey), stored.searchKey());
+
+  // Both change the subject: A is asked, naming the field and both values; its answer decides that field
+  // alone, A's other change is written either way.
+  for (const bool keepMine : {false, true}) {
+    SCOPED_TRACE(keepMine);
+    messages.clear();
+    answerYes = keepMine;
+    table.refresh();
+    table.go(rec);
+    a = ConsultRecord::read(table);
+    const RowAsRead readA2 = RowAsRead::of(table);
+    b = readBack();
+    const RowAsRead readB2 = RowAsRead::of(other);
+    b.subject = keepMine ? "B제목2" : "B제목";
+    SaveConsultation(other, b, false, &readB2);
+    a.subject = keepMine ? "A제목2" : "A제목";
+    a.content = keepMine ? "A 내용" : "A 내용 2";
+    SaveConsultation(table, a, false, &readA2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("상담자료(2024.05.14 10:00 가나상사)"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("상담제목 : " + b.subject + " → " + a.subject), std::string::npos) << messages[0];
+    stored = readBack();
+    EXPECT_EQ(TrimBlanks(stored.subject), keepMine ? a.subject : b.subject);
+    EXPECT_EQ(stored.content, a.content);
+    EXPECT_EQ(TrimBlanks(stored.note2), "B추가");
+    EXPECT_EQ(other.getString(R::kSearchKey), stored.searchKey());
+  }
+
+  // Removed on B after A showed it: refused, naming it, nothing written.
+  messages.clear();
+  table.refresh();
+  table.go(rec);
+  a = ConsultRecord::read(table);
+  const RowAsRead readA3 = RowAsRead::of(table);
+  other.refresh();
+  other.go(rec);
+  other.remove();
+  other.commit();
+  a.note1 = "또 고침";
+  try {
+    SaveConsultation(table, a, false, &readA3);
+    FAIL() << "saved into a removed consultation";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("다른 컴퓨터에서 이 상담자료(2024.05.14 10:00 가나상사)을(를) 삭제하여"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(table.state(), xb::Table::State::Browse);
+  other.refresh();
+  EXPECT_EQ(other.count(), 0u) << "the removed consultation stays removed";
 }
 
 TEST_F(ConsultRules, NewConsultationTakesTheLastConsultantAndTheCallersNumber) {

@@ -12,6 +12,7 @@
 #include "base/layout.h"
 #include "base/memofiles.h"
 #include "base/openers.h"
+#include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
@@ -310,6 +311,102 @@ TEST_F(PartnerCardTest, MemoFileOfNewAndChangedPartners) {
   // A change whose memo was emptied removes the file, so the old text does not come back.
   ASSERT_EQ(save(c, false, partners.recNo(), "", {""}).outcome, PartnerSaveResult::Outcome::Saved);
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Two cards on one data folder, as two workstations: a change saved on one desk keeps what the other desk
+// stored (a box and the memo), a box both changed is asked about, and a partner removed meanwhile is refused.
+TEST_F(PartnerCardTest, ACardSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
+  add("7", "가나상사");
+  const std::uint32_t rec = partners.recNo();
+  const auto memoFile = MemoFilePath(dir.path(), kPartnerMemoPrefix, "7");
+  xb::Table partnersB, eventsB;
+  OpenPartnerTable(dir.path(), partnersB, true);
+  OpenEventLogTable(dir.path(), eventsB, true);
+  struct Desk {
+    xb::Table *t, *events;
+    PartnerCard card;
+    RowAsRead asRead;
+    std::vector<std::string> memo, memoAsRead;
+  };
+  auto show = [&](xb::Table& t, xb::Table& e) {
+    t.refresh();
+    EXPECT_TRUE(t.go(rec));
+    const auto memo = LoadMemoFromFile(memoFile);
+    return Desk{&t, &e, ReadPartnerCard(t), RowAsRead::of(t), memo, memo};
+  };
+  auto saveOn = [&](Desk& d) {
+    PartnerTables tables{*d.t, *d.events};
+    PartnerSaveRequest r;
+    r.own = rec;
+    r.dataFolder = dir.path();
+    r.memo = d.memo;
+    r.asRead = &d.asRead;
+    r.memoAsRead = &d.memoAsRead;
+    r.lockWait = std::chrono::milliseconds(2000);
+    return SavePartnerCard(tables, d.card, r).outcome;
+  };
+  xb::Table reader;
+  OpenPartnerTable(dir.path(), reader, false);
+  auto stored = [&] {
+    reader.refresh();
+    EXPECT_TRUE(reader.go(rec));
+    return ReadPartnerCard(reader);
+  };
+
+  // B writes 비고 - 1 and the memo; A, which typed 기타 - 1 and left the memo as it showed it, saves after.
+  Desk a = show(partners, events), b = show(partnersB, eventsB);
+  b.card[qmc::remark1] = "B비고";
+  b.memo = {"B메모"};
+  ASSERT_EQ(saveOn(b), PartnerSaveResult::Outcome::Saved);
+  a.card[qmc::extra1] = "A기타";
+  ASSERT_EQ(saveOn(a), PartnerSaveResult::Outcome::Saved);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(stored()[qmc::remark1], "B비고");
+  EXPECT_EQ(stored()[qmc::extra1], "A기타");
+  EXPECT_EQ(TrimBlanks(reader.getString(qmc::extraKey)), "A기타") << "the search keys follow the merged row";
+  EXPECT_EQ(LoadMemoFromFile(memoFile), std::vector<std::string>{"B메모"});
+
+  // Both change the representative: A is asked, naming the box; the answer decides that box alone.
+  for (const bool keepMine : {false, true}) {
+    SCOPED_TRACE(keepMine);
+    messages.clear();
+    answerYes = keepMine;
+    a = show(partners, events);
+    b = show(partnersB, eventsB);
+    b.card[qmc::representative] = keepMine ? "B대표2" : "B대표";
+    ASSERT_EQ(saveOn(b), PartnerSaveResult::Outcome::Saved);
+    a.card[qmc::representative] = keepMine ? "A대표2" : "A대표";
+    a.card[qmc::remark2] = keepMine ? "A비고2" : "A비고";
+    ASSERT_EQ(saveOn(a), PartnerSaveResult::Outcome::Saved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("업체(가나상사)"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("대표자명 : " + b.card[qmc::representative] + " → " + a.card[qmc::representative]),
+              std::string::npos)
+        << messages[0];
+    EXPECT_EQ(stored()[qmc::representative], keepMine ? a.card[qmc::representative] : b.card[qmc::representative]);
+    EXPECT_EQ(stored()[qmc::remark2], a.card[qmc::remark2]);
+    EXPECT_EQ(stored()[qmc::remark1], "B비고");
+  }
+
+  // Removed on B after A showed it: refused naming it, nothing written, the memo left alone.
+  messages.clear();
+  a = show(partners, events);
+  partnersB.go(rec);
+  PartnerTables tablesB{partnersB, eventsB};
+  ASSERT_TRUE(DeletePartner(tablesB));
+  a.card[qmc::remark3] = "또 고침";
+  a.memo = {"A메모"};
+  try {
+    saveOn(a);
+    FAIL() << "saved into a removed partner";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("다른 컴퓨터에서 이 업체(가나상사)을(를) 삭제하여"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(partners.state(), xb::Table::State::Browse);
+  reader.refresh();
+  EXPECT_EQ(reader.count(), 0u) << "the removed partner stays removed";
+  EXPECT_EQ(LoadMemoFromFile(memoFile), std::vector<std::string>{"B메모"});
 }
 
 TEST_F(PartnerCardTest, DeleteMarksOnlyThePartnerRow) {

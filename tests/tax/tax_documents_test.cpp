@@ -441,7 +441,7 @@ TEST_F(TaxTest, SaveOfADocumentRenumberedElsewhereIsRefused) {
   const TaxSaveResult r = saveChange(loaded, own, "9");
   EXPECT_EQ(r.outcome, TaxSaveResult::Outcome::Stale);
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), kTaxDocumentChangedElsewhere);
+  EXPECT_EQ(messages.back(), StaleTaxDocumentMessage("9"));
   EXPECT_EQ(numbers(), std::vector<std::string>{"0009"});
   EXPECT_EQ(lineRows(), (std::vector<std::string>{"0009:1:운송료", "0009:2:상차비"}));
 
@@ -451,6 +451,130 @@ TEST_F(TaxTest, SaveOfADocumentRenumberedElsewhereIsRefused) {
   again.rows[1].item = "";
   EXPECT_EQ(saveChange(again, own, again.header.number).outcome, TaxSaveResult::Outcome::Saved);
   EXPECT_EQ(lineRows(), std::vector<std::string>{"0009:1:운송료"});
+}
+
+// Two entry forms on one data folder, as two workstations: a change saved on one desk keeps what the other
+// desk stored (a header box, the items and their totals), a box both changed and items both changed are
+// asked about, and a document removed meanwhile is refused naming it.
+TEST_F(TaxTest, ADocumentSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
+  TaxDocument doc = document("9", {"운송료", "상차비"});
+  doc.header.supply = doc.header.total = 3000;
+  ASSERT_EQ(saveNew(doc).outcome, TaxSaveResult::Outcome::Saved);
+  const std::uint32_t own = headers.recNo();
+  xb::Table headersB, linesB;
+  OpenTaxInvoiceTable(dir.path(), headersB, true);
+  OpenTaxInvoiceItemTable(dir.path(), linesB, true);
+  struct Desk {
+    xb::Table *h, *l;
+    TaxDocument doc;
+    RowAsRead asRead;
+    std::array<TaxEntryRow, kMaxLines> rows;
+  };
+  auto load = [&](xb::Table& h, xb::Table& l) {
+    h.refresh();
+    l.refresh();
+    EXPECT_TRUE(h.go(own));
+    TaxDocument d = LoadTaxDocument(h, l);
+    return Desk{&h, &l, d, RowAsRead::of(h), d.rows};
+  };
+  auto save = [&](Desk& d) {
+    TaxSaveRequest r;
+    r.newDocument = false;
+    r.own = own;
+    r.oldNumber = d.asRead.values.empty() ? "" : TrimBlanks(d.asRead.values[0]);
+    r.asRead = &d.asRead;
+    r.rowsAsRead = &d.rows;
+    r.lockWait = std::chrono::milliseconds(5000);
+    return SaveTaxDocument(*d.h, *d.l, d.doc, r).outcome;
+  };
+  xb::Table readerH, readerL;
+  OpenTaxInvoiceTable(dir.path(), readerH, false);
+  OpenTaxInvoiceItemTable(dir.path(), readerL, false);
+  auto stored = [&] {
+    readerH.refresh();
+    readerL.refresh();
+    EXPECT_TRUE(readerH.go(own));
+    return LoadTaxDocument(readerH, readerL);
+  };
+
+  // B writes 기타1 and an item with its total; A, which typed the contact only, saves after.
+  Desk a = load(headers, lines), b = load(headersB, linesB);
+  b.doc.header.remark1 = "B기타";
+  b.doc.rows[1].item = "하차비";
+  b.doc.rows[1].amount = 5000;
+  b.doc.header.supply = b.doc.header.total = 6000;
+  ASSERT_EQ(save(b), TaxSaveResult::Outcome::Saved);
+  a.doc.header.contact = "A담당";
+  ASSERT_EQ(save(a), TaxSaveResult::Outcome::Saved);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  TaxDocument now = stored();
+  EXPECT_EQ(now.header.remark1, "B기타");
+  EXPECT_EQ(now.header.contact, "A담당");
+  EXPECT_EQ(now.rows[1].item, "하차비");
+  EXPECT_EQ(now.rows[1].amount, 5000);
+  EXPECT_EQ(now.header.total, 6000);
+
+  // Both change 기타2: A is asked, naming the box; the answer decides that box alone.
+  for (const bool keepMine : {false, true}) {
+    SCOPED_TRACE(keepMine);
+    messages.clear();
+    answerYes = keepMine;
+    a = load(headers, lines);
+    b = load(headersB, linesB);
+    b.doc.header.remark2 = keepMine ? "B둘2" : "B둘";
+    ASSERT_EQ(save(b), TaxSaveResult::Outcome::Saved);
+    a.doc.header.remark2 = keepMine ? "A둘2" : "A둘";
+    a.doc.header.mobile = keepMine ? "010-2" : "010-1";
+    ASSERT_EQ(save(a), TaxSaveResult::Outcome::Saved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("세금계산서(9)"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("기타2 : " + b.doc.header.remark2 + " → " + a.doc.header.remark2), std::string::npos)
+        << messages[0];
+    now = stored();
+    EXPECT_EQ(now.header.remark2, keepMine ? a.doc.header.remark2 : b.doc.header.remark2);
+    EXPECT_EQ(now.header.mobile, a.doc.header.mobile);
+    EXPECT_EQ(now.rows[1].item, "하차비");
+  }
+
+  // Both change the items: A is asked once; no keeps B's items and totals, yes writes A's. A's header change
+  // is written either way.
+  for (const bool keepMine : {false, true}) {
+    SCOPED_TRACE(keepMine);
+    messages.clear();
+    answerYes = keepMine;
+    a = load(headers, lines);
+    b = load(headersB, linesB);
+    b.doc.rows[0].item = keepMine ? "B품목2" : "B품목";
+    b.doc.header.supply = b.doc.header.total = keepMine ? 8000 : 7000;
+    ASSERT_EQ(save(b), TaxSaveResult::Outcome::Saved);
+    a.doc.rows[0].item = keepMine ? "A품목2" : "A품목";
+    a.doc.rows[2].item = "추가";
+    a.doc.header.supply = a.doc.header.total = keepMine ? 9500 : 9000;
+    a.doc.header.email = keepMine ? "a2@x" : "a@x";
+    ASSERT_EQ(save(a), TaxSaveResult::Outcome::Saved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("세금계산서(9)의 품목"), std::string::npos) << messages[0];
+    now = stored();
+    const Desk& kept = keepMine ? a : b;
+    EXPECT_EQ(now.rows[0].item, kept.doc.rows[0].item);
+    EXPECT_EQ(now.rows[2].item, kept.doc.rows[2].item);
+    EXPECT_EQ(now.header.total, kept.doc.header.total);
+    EXPECT_EQ(now.header.email, a.doc.header.email);
+  }
+
+  // Removed on B after A loaded it: refused naming it, nothing written.
+  messages.clear();
+  a = load(headers, lines);
+  headersB.refresh();
+  headersB.go(own);
+  DeleteTaxDocument(headersB, linesB);
+  a.doc.header.remark1 = "또 고침";
+  EXPECT_EQ(save(a), TaxSaveResult::Outcome::Stale);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 문서(9)의 문서번호를 바꾸었거나 문서를 삭제하여"), std::string::npos)
+      << messages[0];
+  EXPECT_TRUE(numbers().empty());
+  EXPECT_TRUE(lineRows().empty());
 }
 
 // "Yes" to the duplicate-number question takes a number nobody holds: the last number in text order need

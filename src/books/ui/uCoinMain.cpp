@@ -289,6 +289,7 @@ bool TFormCoinMain::hasEntry() {
 void TFormCoinMain::ShowCurrentEntry() {
   standOnCurrent();
   const R e = hasEntry() ? R::read(month_table_) : R{};
+  asRead_ = hasEntry() ? RowAsRead::of(month_table_) : RowAsRead{};
   day_->setText(qs(e.day));
   description_->setText(qs(e.description));
   remark_->setText(qs(TrimBlanks(e.remark)));
@@ -359,7 +360,8 @@ void TFormCoinMain::SaveEntry() {
   standOnCurrent();
   const std::uint32_t own = newEntry ? 0 : month_table_.recNo();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const books::CashWriteResult r = books::CashBookWriter(month_table_).save(e, newEntry, own, month_);
+  const books::CashWriteResult r = books::CashBookWriter(month_table_).save(
+      e, newEntry, own, month_, !newEntry && asRead_.recno == own ? &asRead_ : nullptr);
   QApplication::restoreOverrideCursor();
   if (!r.written) {
     showResult(r, books::IsDayOfMonth(e.day, month_) ? static_cast<QWidget*>(description_) : day_);

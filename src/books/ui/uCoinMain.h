@@ -105,4 +105,6 @@ private:
   TxEdit* remark_;
   TxEdit* other_;
   QPlainTextEdit* memo_;
+  // The entry as the panel last showed it: a change save writes only what the operator changed over it.
+  RowAsRead asRead_;
 };

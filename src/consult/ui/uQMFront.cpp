@@ -468,7 +468,11 @@ consult::ConsultRecord TFormQMFront::readPanel() const {
 
 void TFormQMFront::ShowConsultation() {
   consult::ConsultRecord r;
-  if (table_.isOpen() && table_.recNo() != 0 && table_.go(table_.recNo())) r = consult::ConsultRecord::read(table_);
+  asRead_ = {};
+  if (table_.isOpen() && table_.recNo() != 0 && table_.go(table_.recNo())) {
+    r = consult::ConsultRecord::read(table_);
+    asRead_ = RowAsRead::of(table_);
+  }
   for (std::string* trimmed : {&r.consultant, &r.customer, &r.subject, &r.handler, &r.note1, &r.note2, &r.note3,
                                &r.note4, &r.note5})
     *trimmed = TrimBlanks(*trimmed);
@@ -496,9 +500,20 @@ void TFormQMFront::changeConsultation() {
 void TFormQMFront::SaveConsultation() {
   if (!table_.isOpen() || state_->browsing()) return;
   const bool append = state_->appendsOnSave();
-  if (!append && (editing_ == 0 || !table_.go(editing_))) return;
+  if (!append && editing_ == 0) return;
   const consult::ConsultRecord r = readPanel();
-  consult::SaveConsultation(table_, r, append);
+  RowAsRead now;
+  if (!append && asRead_.recno != editing_) {
+    // Not the row the panel showed (never expected): the row as stored now stands for what was read.
+    if (!table_.go(editing_)) return;
+    now = RowAsRead::of(table_);
+  }
+  try {
+    consult::SaveConsultation(table_, r, append, append ? nullptr : asRead_.recno == editing_ ? &asRead_ : &now);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   const std::uint32_t saved = table_.recNo();
   lastConsultant_ = r.consultant;
   knownCount_ = table_.recordCount();

@@ -144,4 +144,6 @@ private:
   std::string reportLayout_ = "1";
   bool clockRunning_ = true;
   std::uint32_t editing_ = 0;
+  // The row as the panel last showed it: a change save writes only what the operator changed over it.
+  RowAsRead asRead_;
 };

@@ -583,9 +583,10 @@ void TFormCorpMain::ShowRecord() {
   showCard(c);
   grid_->showCurrent();
   grid_->updateCounter();
-  memo_->setPlainText(
-      row ? MemoBoxText(LoadMemoFromFile(MemoFilePath(folder_, kPartnerMemoPrefix, c[qmc::number])))
-          : QString());
+  memoAsRead_ = row ? LoadMemoFromFile(MemoFilePath(folder_, kPartnerMemoPrefix, c[qmc::number]))
+                    : std::vector<std::string>{};
+  memo_->setPlainText(row ? MemoBoxText(memoAsRead_) : QString());
+  asRead_ = row ? RowAsRead::of(partners_) : RowAsRead{};
   sortCaptions_[0]->setText(QStringLiteral("정렬순서"));
   sortCaptions_[1]->setText(qs(partners::SortOrderName(partners_.indexOrder())));
   const std::string key = "C" + TrimBlanks(c[qmc::number]);
@@ -667,11 +668,19 @@ bool TFormCorpMain::saveCard() {
   request.dataFolder = folder_;
   request.callSerial = callSerial_;
   request.memo = MemoBoxLines(memo_);
+  if (!request.newPartner && asRead_.recno == editing_) {
+    request.asRead = &asRead_;
+    request.memoAsRead = &memoAsRead_;
+  }
   partners::PartnerTables tables{partners_, events_, &calls_};
   QApplication::setOverrideCursor(Qt::WaitCursor);
   partners::PartnerSaveResult r;
   try {
     r = partners::SavePartnerCard(tables, c, request);
+  } catch (const RowGoneError& gone) {
+    QApplication::restoreOverrideCursor();
+    ShowMessageBox(gone.what());
+    return false;
   } catch (...) {
     QApplication::restoreOverrideCursor();
     throw;

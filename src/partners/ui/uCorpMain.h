@@ -123,6 +123,9 @@ private:
   std::unique_ptr<CardState> state_;
   partners::CardSettings settings_;
   std::uint32_t editing_ = 0;
+  // The row and memo as the card last showed them: a change save writes only what the operator changed.
+  RowAsRead asRead_;
+  std::vector<std::string> memoAsRead_;
   std::string callSerial_;
   QPointer<QWidget> caller_;
   bool openedForCaller_ = false;

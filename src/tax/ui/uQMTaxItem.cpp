@@ -219,6 +219,7 @@ TFormQMTaxItem::TFormQMTaxItem(xb::Table& taxTable, xb::Table& taxItemTable, con
     const TaxDocument doc = LoadTaxDocument(headers_, lines_);
     oldNumber_ = doc.header.number;
     fill(doc);
+    tookAsRead(doc);
     if (settings_.SGS_ChangeNo == "Y") {
       TxEdit* no = edits_[qmtax::number];
       no->setReadOnly(true);
@@ -382,6 +383,13 @@ void TFormQMTaxItem::copyEarlier() {
   partnerLabel_->setText(found.partnerKind == kPartnerNumberKind ? QStringLiteral("업체번호") : QStringLiteral("관리번호"));
 }
 
+void TFormQMTaxItem::tookAsRead(const TaxDocument& loaded) {
+  // The header row stands where LoadTaxDocument read it.
+  asRead_ = RowAsRead::of(headers_);
+  rowsAsRead_ = loaded.rows;
+  rowsAsShown_ = collect().rows;
+}
+
 void TFormQMTaxItem::saveDocument() {
   if (!save_->isEnabled()) return;
   TaxDocument doc = collect();
@@ -390,8 +398,20 @@ void TFormQMTaxItem::saveDocument() {
   request.own = own_;
   request.oldNumber = oldNumber_;
   request.lockWait = headers_.lockWait();
+  if (!newMode_ && asRead_.recno == own_) {
+    request.asRead = &asRead_;
+    request.rowsAsRead = &rowsAsRead_;
+    request.rowsAsShown = &rowsAsShown_;
+  }
   save_->setEnabled(false);
-  const TaxSaveResult r = SaveTaxDocument(headers_, lines_, doc, request);
+  TaxSaveResult r;
+  try {
+    r = SaveTaxDocument(headers_, lines_, doc, request);
+  } catch (const RowGoneError& gone) {
+    save_->setEnabled(true);
+    ShowMessageBox(gone.what());
+    return;
+  }
   if (r.outcome == TaxSaveResult::Outcome::Saved) {
     headers_.go(r.recno);
     accept();
@@ -407,6 +427,7 @@ void TFormQMTaxItem::saveDocument() {
     const TaxDocument stored = LoadTaxDocument(headers_, lines_);
     oldNumber_ = stored.header.number;
     fill(stored);
+    tookAsRead(stored);
     edits_[qmtax::number]->setFocus();
     return;
   }

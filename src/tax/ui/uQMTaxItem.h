@@ -54,6 +54,7 @@ private:
   void fill(const tax::TaxDocument& doc);
   void showState(const QString& state);
   tax::TaxDocument collect() const;
+  void tookAsRead(const tax::TaxDocument& loaded);
   void computeAmount(int n);
   void totals();
   std::int64_t number(const TxEdit* e) const;
@@ -64,6 +65,9 @@ private:
   bool newMode_;
   std::uint32_t own_ = 0;
   std::string oldNumber_;
+  // The document as the form loaded and showed it: a change save writes only what the operator changed.
+  RowAsRead asRead_;
+  std::array<tax::TaxEntryRow, tax::kMaxLines> rowsAsRead_, rowsAsShown_;
   std::map<std::string, TxEdit*> edits_;
   std::array<Row, tax::kMaxLines> rows_{};
   QComboBox *issueKind_, *payment_, *state_;

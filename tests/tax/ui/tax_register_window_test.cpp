@@ -480,7 +480,7 @@ TEST_F(TaxRegisterWindow, AFormWhoseDocumentWasRenumberedElsewhereReloadsInstead
   form.row(1).item->setText(QStringLiteral("상차비"));
   QTest::keyClick(&form, Qt::Key_F12);
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), tax::kTaxDocumentChangedElsewhere);
+  EXPECT_EQ(messages.back(), tax::StaleTaxDocumentMessage("9"));
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.edit(qmtax::number)->text().trimmed(), QStringLiteral("0009"));
   EXPECT_EQ(form.row(1).item->text(), QStringLiteral("운송료"));  // as stored, not the refused change
