@@ -58,7 +58,8 @@ TFormHBDayBDMan::TFormHBDayBDMan(xb::Table& board, xb::Table& history, xb::Table
   connect(name_, &QLineEdit::returnPressed, this, [this] { pickFromBox(); });
 
   const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
-  name_->setText(QString::fromStdString(TrimBlanks(order.driver)));
+  driverAsRead_ = TrimBlanks(order.driver);
+  name_->setText(QString::fromStdString(driverAsRead_));
   planned_->setText(QString::number(order.planned.value_or(0)));
   mobile_->setText(QString::fromStdString(TrimBlanks(order.driverMobile)));
 }
@@ -91,7 +92,13 @@ void TFormHBDayBDMan::ok() {
   a.driver = name_->text().trimmed().toStdString();
   a.planned = StrToIntSafe(planned_->text().toStdString());
   a.mobile = mobile_->text().trimmed().toStdString();
-  dispatch::AssignDriver(board_, history_, drivers_, a, window_);
+  a.driverAsRead = driverAsRead_;
+  // An order another workstation took off the board, or whose driver it chose while the operator kept the
+  // other one, is left as it is stored; the board shows it again as it now stands.
+  if (dispatch::AssignDriver(board_, history_, drivers_, a, window_) != dispatch::AssignOutcome::Assigned) {
+    reject();
+    return;
+  }
   result_ = dispatch::AssignmentResult(driverSms_->isChecked(), customerSms_->isChecked());
   accept();
 }

@@ -33,6 +33,7 @@ private:
   xb::Table& history_;
   xb::Table& drivers_;
   dispatch::DayWindow window_;
+  std::string driverAsRead_;  // the order's driver as the dialog opened on it
   int result_ = 0;
   bool shown_ = false;
   TxEdit* name_;
