@@ -61,10 +61,12 @@ DayWindow BoardDayWindow(const TKWSet& settings, clock_::TimePoint now) {
 
 std::string DriverChangedElsewhereQuestion(const std::string& orderNo, const std::string& stored,
                                            const std::string& typed) {
-  const std::string driver = TrimBlanks(typed).empty() ? std::string("(없음)") : TrimBlanks(typed);
+  // A driver the other workstation cleared is named as none, so the question never shows a blank name.
+  auto named = [](const std::string& name) { return TrimBlanks(name).empty() ? std::string("(없음)") : TrimBlanks(name); };
+  const std::string driver = named(typed), other = named(stored);
   return "다른 컴퓨터에서 이 오더(" + TrimBlanks(orderNo) + ")에 기사님을 먼저 지정하였습니다.\r\r"
-         "지정된 기사님 : " + TrimBlanks(stored) + "\r이 컴퓨터의 기사님 : " + driver + "\r\r" + driver +
-         " 기사님으로 바꾸시겠습니까 ?\r\r\"아니오\"를 선택하면 " + TrimBlanks(stored) + " 기사님이 그대로 남습니다.";
+         "지정된 기사님 : " + other + "\r이 컴퓨터의 기사님 : " + driver + "\r\r" + driver +
+         " 기사님으로 바꾸시겠습니까 ?\r\r\"아니오\"를 선택하면 " + other + " 기사님이 그대로 남습니다.";
 }
 
 namespace {
