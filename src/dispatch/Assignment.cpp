@@ -59,19 +59,93 @@ DayWindow BoardDayWindow(const TKWSet& settings, clock_::TimePoint now) {
   return {today + settings.DayStart, NextDayText(today) + settings.DayEnd};
 }
 
-void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, const Assignment& a,
-                  const DayWindow& window) {
-  const BoardRecord order = BoardRecord::read(board);
+std::string DriverChangedElsewhereQuestion(const std::string& orderNo, const std::string& stored,
+                                           const std::string& typed) {
+  // A driver the other workstation cleared is named as none, so the question never shows a blank name.
+  auto named = [](const std::string& name) { return TrimBlanks(name).empty() ? std::string("(없음)") : TrimBlanks(name); };
+  const std::string driver = named(typed), other = named(stored);
+  return "다른 컴퓨터에서 이 오더(" + TrimBlanks(orderNo) + ")에 기사님을 먼저 지정하였습니다.\r\r"
+         "지정된 기사님 : " + other + "\r이 컴퓨터의 기사님 : " + driver + "\r\r" + driver +
+         " 기사님으로 바꾸시겠습니까 ?\r\r\"아니오\"를 선택하면 " + other + " 기사님이 그대로 남습니다.";
+}
+
+namespace {
+
+// The driver's latest run in the history other than `orderNo`, by departure: the history is walked back in
+// departure-date order and stops once the dates fall below the best run found.
+std::optional<RunRecord> latestOtherRun(xb::Table& history, const std::string& driver, const std::string& orderNo) {
+  xb::CursorGuard keep(history, xb::CursorGuard::Order);
+  history.setIndexOrder(kwh::departDate);
+  std::optional<RunRecord> best;
+  for (history.last(); !history.bof() && history.recNo() != 0; history.prior()) {
+    const std::string date = history.getString(kwh::departDate);
+    if (best && date < best->departDate) break;
+    if (TrimBlanks(history.getString(kwh::driver)) != driver) continue;
+    if (TrimBlanks(history.getString(kwh::orderNo)) == TrimBlanks(orderNo)) continue;
+    RunRecord run = RunRecord::read(history);
+    if (!best || run.departDate + run.departTime > best->departDate + best->departTime) best = std::move(run);
+  }
+  return best;
+}
+
+// Frees a driver taken off `order`: when the order is their last run, the last run and state go back to their
+// latest other run (blank when none); a driver on leave keeps that state.
+void freeDriver(xb::Table& drivers, xb::Table& history, const std::string& name, const BoardRecord& order) {
+  xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
+  if (name.empty() || !SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, name)) return;
+  const std::optional<RunRecord> other = latestOtherRun(history, name, order.orderNo);
+  writeRow(drivers, [&] {
+    DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
+    if (d.lastDate != order.departDate || d.lastTime != order.departTime) return;
+    d.lastDate = other ? other->departDate : "";
+    d.lastTime = other ? other->departTime : "";
+    d.lastArrival = other ? other->arrivalTime : "";
+    if (TrimBlanks(d.status) != kDriverOnLeave) d.status = other && !IsArrived(other->arrivalTime) ? "" : kDriverWaiting;
+    d.write(drivers);
+  });
+}
+
+}  // namespace
+
+AssignOutcome AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, const Assignment& a,
+                           const DayWindow& window) {
+  // The row is read again under its lock: another workstation may have cancelled the order, taken it off the
+  // board or assigned its own driver since the dialog read it. The lock is let go while the operator reads
+  // the question, and the row compared again when it is taken back.
+  std::optional<std::string> asRead = a.driverAsRead;
+  const std::string typed = TrimBlanks(a.driver);
+  BoardRecord order;
+  for (;;) {
+    board.edit();
+    try {
+      order = BoardRecord::read(board);
+      if (const LeftBoard how = HowLeftBoard(board); how != LeftBoard::No) {
+        board.cancel();
+        ShowMessageBox(LeftBoardText(order.orderNo, how) + kAssignNotDone);
+        return AssignOutcome::LeftBoard;
+      }
+      const std::string stored = TrimBlanks(order.driver);
+      if (asRead && stored != TrimBlanks(*asRead) && stored != typed) {
+        board.cancel();
+        if (!AskYesNo(DriverChangedElsewhereQuestion(order.orderNo, stored, typed))) return AssignOutcome::KeptElsewhere;
+        asRead = stored;
+        continue;
+      }
+      BoardRecord r = order;
+      r.driver = a.driver;
+      r.planned = a.planned;
+      r.driverMobile = a.mobile;
+      r.write(board);
+      board.post();
+    } catch (...) {
+      if (board.state() == xb::Table::State::Edit) board.cancel();
+      throw;
+    }
+    board.commit();
+    break;
+  }
   const std::string departure = order.departDate + order.departTime;
   const std::string& arrival = order.arrivalTime;
-
-  writeRow(board, [&] {
-    BoardRecord r = BoardRecord::read(board);
-    r.driver = a.driver;
-    r.planned = a.planned;
-    r.driverMobile = a.mobile;
-    r.write(board);
-  });
 
   if (FindBoardRun(board, history)) {
     writeRow(history, [&] {
@@ -84,9 +158,13 @@ void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, cons
     ShowDatabaseError(false);
   }
 
+  // The driver the order named before is no longer on it.
+  if (const std::string replaced = TrimBlanks(order.driver); !replaced.empty() && replaced != typed)
+    freeDriver(drivers, history, replaced, order);
+
   // The drivers keep their tag once the driver row has been written.
   xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
-  if (!SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, a.driver)) return;
+  if (!SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, a.driver)) return AssignOutcome::Assigned;
   writeRow(drivers, [&] {
     DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
     const std::string last = d.lastDate + d.lastTime;
@@ -102,6 +180,7 @@ void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, cons
     }
     d.write(drivers);
   });
+  return AssignOutcome::Assigned;
 }
 
 int AssignmentResult(bool driverSms, bool customerSms) {

@@ -33,6 +33,15 @@ struct Assignment {
   std::string driver;          // the name box as typed
   std::int64_t planned = 0;    // planned payment KWD14
   std::string mobile;          // the driver's mobile KWD18
+  // The driver the board row named when the dialog read it. When the row names another one at the save,
+  // another workstation assigned that driver meanwhile; without a value nothing is compared.
+  std::optional<std::string> driverAsRead;
+};
+
+enum class AssignOutcome {
+  Assigned,
+  LeftBoard,      // the order had left the board: refused with its message, nothing written
+  KeptElsewhere,  // the operator kept the driver another workstation assigned: nothing written
 };
 
 // Writes the assignment on the board's current row and its run (KWH10, KWH14; KWH77 := KWH04), and
@@ -41,8 +50,19 @@ struct Assignment {
 // becomes the last run (KWN21-KWN23; KWN10 "대기" when the order has arrived, empty while it is on the
 // road). A missing run shows the database-failure message and the other writes still happen. The driver
 // table's tag is put back. Each row is locked while written and committed at once.
-void AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, const Assignment& a,
-                  const DayWindow& window);
+// The board row is read again under its lock first. An order another workstation cancelled or took off the
+// board is refused (LeftBoardText and kAssignNotDone) with nothing written. A row naming another driver than
+// `a.driverAsRead` (and than the one typed) was assigned elsewhere meanwhile: DriverChangedElsewhereQuestion
+// is asked with the row let go, and no keeps it. A driver the order no longer names is freed when this order
+// is their last run: their last run and state become those of their latest other run in the history (none:
+// blank), so the board does not keep them on a truck they are not driving.
+AssignOutcome AssignDriver(xb::Table& board, xb::Table& history, xb::Table& drivers, const Assignment& a,
+                           const DayWindow& window);
+
+// The question of an assignment that found order `orderNo` given driver `stored` by another workstation.
+std::string DriverChangedElsewhereQuestion(const std::string& orderNo, const std::string& stored,
+                                           const std::string& typed);
+inline constexpr const char* kAssignNotDone = "\r\r기사님을 지정하지 않았습니다.";
 
 // What the board sends after an assignment: 100 for the driver SMS plus 1 for the customer's.
 inline constexpr int kAssignDriverSms = 100;

@@ -11,6 +11,8 @@
 #include "base/text.h"
 #include "dispatch/CustomerRecord.h"
 #include "dispatch/BoardRecord.h"
+#include "dispatch/BoardMaintenance.h"
+#include "base/MessageBox.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RunRecord.h"
 #include "xbase/Index.h"
@@ -143,8 +145,9 @@ BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   return d;
 }
 
-CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history) {
-  CancelOutcome out;
+namespace {
+// The board row is locked (edit): its run leaves the history and the customer's totals lose what it added.
+void takeBackRun(xb::Table& board, xb::Table& customers, xb::Table& history, CancelOutcome& out) {
   const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
 
   if (FindBoardRun(board, history)) {
@@ -169,15 +172,53 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
     customers.commit();
     out.customerUpdated = true;
   }
+}
+}  // namespace
 
+LeftBoard HowLeftBoard(const std::string& customerNo, bool deleted) {
+  if (customerNo == kCancelledMark) return LeftBoard::Cancelled;
+  if (customerNo == kClosedMark) return LeftBoard::Closed;
+  return deleted ? LeftBoard::Gone : LeftBoard::No;
+}
+
+LeftBoard HowLeftBoard(const xb::Table& board) {
+  if (board.recNo() == 0) return LeftBoard::Gone;
+  return HowLeftBoard(board.getString(BoardRecord::kCustomerNo), board.isDeleted());
+}
+
+std::string LeftBoardText(const std::string& orderNo, LeftBoard how) {
+  const std::string number = TrimBlanks(orderNo);
+  const std::string order = number.empty() ? "이 오더는" : "오더(" + number + ")는";
+  switch (how) {
+    case LeftBoard::Cancelled: return order + " 다른 컴퓨터에서 접수를 취소하여\r배차판에서 빠진 오더입니다.";
+    case LeftBoard::Closed: return order + " 다른 컴퓨터에서 마감하여\r배차판에서 빠진 오더입니다.";
+    case LeftBoard::No:
+    case LeftBoard::Gone: break;
+  }
+  return order + " 다른 컴퓨터에서 접수를 취소하였거나 마감하여\r배차판에서 빠진 오더입니다.";
+}
+
+CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history) {
+  CancelOutcome out;
+  // The row is read again under its lock, which is held until it carries the cancel mark: another workstation
+  // may have cancelled the order or closed it off the board since this one read it, and a closed order's
+  // finished run and totals must stay. Its arrival waits for the lock and then finds the mark.
   board.edit();
   try {
+    if (const LeftBoard how = HowLeftBoard(board); how != LeftBoard::No) {
+      const std::string orderNo = board.getString(BoardRecord::kOrderNo);
+      board.cancel();
+      out.refused = true;
+      ShowMessageBox(LeftBoardText(orderNo, how) + kCancelNotDone);
+      return out;
+    }
+    takeBackRun(board, customers, history, out);
     BoardRecord r = BoardRecord::read(board);
     r.customerNo = kCancelledMark;
     r.write(board);
     board.post();
   } catch (...) {
-    board.cancel();
+    if (board.state() == xb::Table::State::Edit) board.cancel();
     throw;
   }
   board.commit();
@@ -185,6 +226,7 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
   board.commit();
   return out;
 }
+
 
 BoardWatch::BoardWatch() = default;
 BoardWatch::~BoardWatch() = default;

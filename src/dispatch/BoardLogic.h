@@ -82,6 +82,7 @@ BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers);
 // ---- Cancelling an order -------------------------------------------------------------------------------
 
 struct CancelOutcome {
+  bool refused = false;          // the order had left the board already: nothing was written
   bool historyRemoved = false;   // the order's run was found in the history and deleted
   bool arrived = false;          // that run had arrived
   std::int64_t amountTaken = 0;  // taken off the customer's accumulated amount
@@ -91,9 +92,12 @@ struct CancelOutcome {
 // Cancels the board's current order: deletes its run from the history, takes back from the customer's
 // totals what the arrival added to them (one run and the amount paid, never below zero), marks the board
 // row "*접수취소*" and deletes it. The run is found by its order number (a live KWH00 row of this customer);
-// only an order without a number falls back to customer + departure date + time. Each write locks its row
-// and is committed at once. The data sets' orders are changed; the board stays on the row after the
-// cancelled one.
+// only an order without a number falls back to customer + departure date + time. The board row is locked
+// and read afresh first and stays locked until it is marked, so that no other workstation's arrival or
+// cancel comes in between: an order another workstation has cancelled or taken off the board since this one
+// read it is refused with the left-board message ending kCancelNotDone, and nothing is written (its finished
+// run stays in the history). Each other write locks its row and is committed at once. The data sets' orders
+// are changed; the board stays on the row after the cancelled one.
 CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history);
 
 // Leaves `history` on the run of the board's current order: the live KWH00 row of this customer, and only
@@ -104,6 +108,19 @@ bool FindBoardCustomer(xb::Table& customers, const std::string& customerNo);
 
 // The text a cancelled board row carries in KWD01 just before it is deleted.
 inline constexpr const char* kCancelledMark = "*접수취소*";
+
+// How an order has left the board, as its row tells: a cancelled or closed row carries its mark in KWD01 just
+// before it is deleted; a deleted row without a mark (or one packed away) has gone without saying how.
+enum class LeftBoard { No, Cancelled, Closed, Gone };
+// The board's current row as read (best under its lock).
+LeftBoard HowLeftBoard(const xb::Table& board);
+// The same from a row's KWD01 and its deleted mark.
+LeftBoard HowLeftBoard(const std::string& customerNo, bool deleted);
+
+// Names the order and how another workstation took it off the board, for the refusal of work on it:
+// "오더(240515-0001)는 다른 컴퓨터에서 접수를 취소하여\r배차판에서 빠진 오더입니다." The caller adds what it did not do.
+std::string LeftBoardText(const std::string& orderNo, LeftBoard how);
+inline constexpr const char* kCancelNotDone = "\r\r접수취소를 하지 않았습니다.";
 
 // ---- Watching the table for other workstations ---------------------------------------------------------
 

@@ -277,6 +277,7 @@ public:
 
 private:
   void findBoardRow();
+  void orderLeftBoard(LeftBoard how);
   void checkBoardRow();
   bool overwriteAgreed(const BoardRecord& stored);
   std::string chooseCustomerNumber();
@@ -312,8 +313,8 @@ OrderSaveResult OrderSaver::run() {
   constexpr unsigned kOrder = xb::CursorGuard::Order;
   xb::CursorGuard keepCustomers(tables_.customers, kOrder), keepBoard(tables_.board, kOrder),
       keepFares(tables_.fares, kOrder), keepHistory(tables_.history, kOrder);
-  findBoardRow();
   try {
+    findBoardRow();
     checkBoardRow();
     const std::string customerNo = chooseCustomerNumber();
     if (const auto nobody = CheckOrderNamesSomeone(values_)) throw Stop{nobody->message, nobody->field};
@@ -339,23 +340,52 @@ OrderSaveResult OrderSaver::run() {
   return result_;
 }
 
-// The board row to rewrite; when it has gone since the form loaded (another workstation cancelled the order
-// or took it off the board), the order is saved as a new one rather than into a deleted row.
+// The board row to rewrite. When the order has left the board since the form loaded (another workstation
+// cancelled it or took it off the board), the operator is told so before anything is written.
 void OrderSaver::findBoardRow() {
   xb::Table& board = tables_.board;
   newOrder_ = mode_.NewOrder;
   if (newOrder_) return;
   board.refresh();
-  const bool stillThere = (mode_.boardRecord != 0 && board.go(mode_.boardRecord) &&
-                           TrimBlanks(board.getString(BoardRecord::kOrderNo)) == TrimBlanks(mode_.OrderNo)) ||
-                          SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, mode_.OrderNo);
-  if (stillThere) {
+  const bool found = (mode_.boardRecord != 0 && board.go(mode_.boardRecord) &&
+                      TrimBlanks(board.getString(BoardRecord::kOrderNo)) == TrimBlanks(mode_.OrderNo)) ||
+                     SeekExact(board, BoardRecord::kOrderNo, BoardRecord::kOrderNo, mode_.OrderNo);
+  if (found && HowLeftBoard(board) == LeftBoard::No) {
     result_.boardRecord = board.recNo();
     numberless_ = TrimBlanks(board.getString(BoardRecord::kOrderNo)).empty();
-  } else {
-    newOrder_ = true;
-    result_.messages.push_back("기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다");
+    return;
   }
+  // The deleted row, while the table is not packed, still says whether it was cancelled or closed.
+  LeftBoard how = LeftBoard::Gone;
+  if (found) {
+    how = HowLeftBoard(board);
+  } else if (mode_.boardRecord != 0) {
+    board.setShowDeleted(true);
+    if (board.go(mode_.boardRecord) && TrimBlanks(board.getString(BoardRecord::kOrderNo)) == TrimBlanks(mode_.OrderNo))
+      how = HowLeftBoard(board);
+    board.setShowDeleted(false);
+  }
+  orderLeftBoard(how == LeftBoard::No ? LeftBoard::Gone : how);
+}
+
+// The order this form changes has left the board. A closed order's run stays in the history, so saving the
+// form as a new order would store the run twice: it is refused. A cancelled order took its run with it; the
+// form is saved as a new order only when the operator says so. Either way nothing has been written yet.
+void OrderSaver::orderLeftBoard(LeftBoard how) {
+  const std::string orderNo = TrimBlanks(mode_.OrderNo);
+  bool runKept = false;
+  try {
+    tables_.history.refresh();
+    runKept = !orderNo.empty() && liveHistoryRowHolds(tables_.history, orderNo);
+  } catch (const std::exception& e) {
+    failed(Stage::BeforeBoard, e);
+  }
+  if (runKept)
+    throw Stop{LeftBoardText(orderNo, how == LeftBoard::Cancelled ? how : LeftBoard::Closed) + kClosedOrderNotSaved};
+  if (!AskYesNo(LeftBoardText(orderNo, how) + kAskSaveAsNewOrder)) throw Stop{};
+  newOrder_ = true;
+  numberless_ = false;
+  baseline_.reset();
 }
 
 // Before anything is written: a board row another workstation changed since the form read it is written over
@@ -366,14 +396,20 @@ void OrderSaver::checkBoardRow() {
   if (newOrder_ || !baseline_) return;
   xb::Table& board = tables_.board;
   BoardRecord stored;
+  LeftBoard how = LeftBoard::No;
   try {
     if (!board.go(result_.boardRecord)) return;
     board.edit();
     stored = BoardRecord::read(board);
+    how = HowLeftBoard(board);
     board.cancel();
   } catch (const std::exception& e) {
     cancelPending(board);
     failed(Stage::BeforeBoard, e);
+  }
+  if (how != LeftBoard::No) {
+    orderLeftBoard(how);
+    return;
   }
   if (!overwriteAgreed(stored)) throw Stop{};
 }
@@ -509,13 +545,13 @@ void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& cu
         board.edit();
         // A change stored by another workstation in the moments since the check is asked about again, the
         // row let go while the operator reads the question.
-        while (baseline_ && !board.isDeleted() && !OrderChangesBetween(*baseline_, BoardRecord::read(board)).empty()) {
+        while (baseline_ && HowLeftBoard(board) == LeftBoard::No && !OrderChangesBetween(*baseline_, BoardRecord::read(board)).empty()) {
           const BoardRecord stored = BoardRecord::read(board);
           board.cancel();
           if (!overwriteAgreed(stored)) throw Stop{};
           board.edit();
         }
-        if (board.isDeleted()) throw xb::Error(gone);
+        if (HowLeftBoard(board) != LeftBoard::No) throw xb::Error(gone);
       }
       // What the form does not show (the driver, the arrival) stays as the row has it.
       BoardRecord r = BoardRecord::read(board);

@@ -152,18 +152,25 @@ public:
 void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored);
 
 // Saves the form: registers or rewrites the customer (a new customer takes the typed number or the next free
-// one), stores the memo, numbers a new order, writes the board row and the run-history row (a changed order
-// whose board row has gone since the form loaded is saved as a new order; a board row without a number is
-// given one and its run appended), learns the base fare into the existing route rows of both directions as
+// one), stores the memo, numbers a new order, writes the board row and the run-history row (a board row
+// without a number is given one and its run appended), learns the base fare into the existing route rows of both directions as
 // `settings` say, and marks the call-log row of the call. Messages go to the program's message box after the
 // numbering lock is released, so an operator reading one never holds up another workstation. A change whose
 // board row another workstation changed since `mode.boardAsRead` (in a field the form writes) asks
 // OrderChangedElsewhereQuestion before anything is written, without holding a lock while the operator reads
 // it, and compares again under the row's lock before writing it: yes writes the form over the other change,
-// no stops with nothing written and the stored row in keptElsewhere. Stops (outcome
+// no stops with nothing written and the stored row in keptElsewhere. A change whose order has left the board
+// since the form loaded is told before anything is written, naming the order and how it left: a closed order
+// (its run is still in the history) stops with kClosedOrderNotSaved, never stored a second time; a cancelled
+// one asks kAskSaveAsNewOrder, yes saving the form as a new order, no stopping with nothing written. Stops (outcome
 // Stopped) after a message when a new customer's number is taken ten times over, a known customer is missing
 // or no order number is free; what was written before the stop stays. Table failures throw OrderSaveError
 // saying what was stored. `lockWait` bounds the waits for the numbering lock and for the call-log row.
+inline constexpr const char* kClosedOrderNotSaved =
+    "\r\r이 오더의 운행은 운행내역에 그대로 남아 있으므로\r다시 저장하지 않았습니다.";
+inline constexpr const char* kAskSaveAsNewOrder =
+    "\r\r화면의 내용을 새 오더로 저장하시겠습니까 ?\r\r\"아니오\"를 선택하면 저장하지 않습니다.";
+
 OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values,
                           const TKWSet& settings,
                           std::chrono::milliseconds lockWait = xb::Table::kDefaultLockWait);

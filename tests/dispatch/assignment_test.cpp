@@ -82,7 +82,7 @@ protected:
   void customer() { ASSERT_TRUE(FindBoardCustomer(kwm, RightAlignNumber("1"))); }
 
   void assign(const std::string& name, std::int64_t planned = 40000, const std::string& mobile = "010-1234-5678") {
-    AssignDriver(kwd, kwh, kwn, {name, planned, mobile}, window);
+    AssignDriver(kwd, kwh, kwn, {name, planned, mobile, std::nullopt}, window);
   }
   void arrive(const std::string& time, std::int64_t paid) {
     RecordArrival(kwd, kwh, kwm, kwn, {time, ElapsedTime(kwd.getString("KWD05"), time), paid}, window);
@@ -290,6 +290,217 @@ TEST_F(AssignmentTest, AnArrivalAfterAnotherDeskTookTheOrderOffIsRefused) {
     EXPECT_EQ(TrimBlanks(kwd.getString("KWD07")), "") << "the removed row was written";
     kwd.setShowDeleted(false);
   }
+}
+
+// The state a desk's board work leaves behind, read back from the files by a third data set.
+struct Stored {
+  std::int64_t runs = 0, amount = 0;       // KWS07, KWS08 of the customer
+  bool runInHistory = false;               // the order's run KWH00
+  std::string runArrival;                  // its KWH07
+  bool operator==(const Stored&) const = default;
+};
+Stored ReadStored(const std::filesystem::path& folder, const std::string& orderNo) {
+  OtherDesk reader(folder);
+  Stored s;
+  EXPECT_TRUE(FindBoardCustomer(reader.kwm, RightAlignNumber("1")));
+  s.runs = reader.kwm.getInt("KWS07");
+  s.amount = reader.kwm.getInt("KWS08");
+  reader.kwh.setIndexOrder("KWH00");
+  s.runInHistory = reader.kwh.seek(orderNo) && TrimBlanks(reader.kwh.getString("KWH00")) == orderNo;
+  if (s.runInHistory) s.runArrival = TrimBlanks(reader.kwh.getString("KWH07"));
+  return s;
+}
+
+// F4 on this desk after the other desk took the order off the board: refused with the order's number and how
+// it left, and nothing written. A closed order's finished run and totals stay; a cancelled one is not taken
+// back from the customer a second time.
+TEST_F(AssignmentTest, ACancelAfterAnotherDeskTookTheOrderOffIsRefused) {
+  struct Case {
+    const char* what;
+    void (*takeOff)(OtherDesk&);
+    LeftBoard how;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {"closed (F11)", [](OtherDesk& o) { TakeOffBoard(o.kwd); }, LeftBoard::Closed, kClosedMark},
+      {"cancelled (F4)", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh); }, LeftBoard::Cancelled, kCancelledMark},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string no = takeOrder("1", &c == &cases[0]);
+    assign("김철수");
+    goToOrder(no);
+    arrive("15:30", 70000);
+    goToOrder(no);  // this desk's board stands on the arrived order
+    const std::uint32_t row = kwd.recNo();
+
+    OtherDesk other(dir.path());
+    other.goToOrder(no);
+    c.takeOff(other);
+    const Stored afterOther = ReadStored(dir.path(), no);
+    EXPECT_EQ(afterOther.runInHistory, c.how == LeftBoard::Closed);
+
+    messages.clear();
+    const CancelOutcome out = CancelOrder(kwd, kwm, kwh);
+    EXPECT_TRUE(out.refused);
+    EXPECT_FALSE(out.historyRemoved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LeftBoardText(no, c.how) + kCancelNotDone);
+    EXPECT_NE(messages[0].find("오더(" + no + ")"), std::string::npos);
+    EXPECT_EQ(ReadStored(dir.path(), no), afterOther) << "the totals or the run changed";
+    if (c.how == LeftBoard::Closed) {
+      EXPECT_EQ(afterOther.runArrival, "15:30");
+    }
+    kwd.setShowDeleted(true);
+    ASSERT_TRUE(kwd.go(row));
+    EXPECT_TRUE(kwd.isDeleted());
+    EXPECT_EQ(kwd.getString("KWD01"), c.mark) << "the other desk's mark was overwritten";
+    kwd.setShowDeleted(false);
+  }
+}
+
+// F4 on an order still on the board: the run leaves the history and the arrival's run and amount leave the
+// customer, exactly once.
+TEST_F(AssignmentTest, ACancelOfALiveArrivedOrderTakesBackItsRun) {
+  const std::string no = takeOrder("1", true);
+  assign("김철수");
+  goToOrder(no);
+  arrive("15:30", 70000);
+  goToOrder(no);
+  const CancelOutcome out = CancelOrder(kwd, kwm, kwh);
+  EXPECT_FALSE(out.refused);
+  EXPECT_TRUE(out.historyRemoved);
+  EXPECT_EQ(out.amountTaken, 70000);
+  EXPECT_EQ(ReadStored(dir.path(), no), (Stored{0, 0, false, ""}));
+  EXPECT_TRUE(messages.empty());
+}
+
+// F5 saved on this desk after the other desk cancelled or closed the order: refused, and neither the removed
+// board row, nor the run, nor the driver is written.
+TEST_F(AssignmentTest, AnAssignmentAfterAnotherDeskTookTheOrderOffIsRefused) {
+  struct Case {
+    const char* what;
+    void (*takeOff)(OtherDesk&);
+    LeftBoard how;
+  };
+  const Case cases[] = {
+      {"cancelled", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh); }, LeftBoard::Cancelled},
+      {"closed", [](OtherDesk& o) { TakeOffBoard(o.kwd); }, LeftBoard::Closed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string no = takeOrder("1", &c == &cases[0]);
+    goToOrder(no);  // this desk opens 기사 지정
+    const std::uint32_t row = kwd.recNo();
+    OtherDesk other(dir.path());
+    other.goToOrder(no);
+    c.takeOff(other);
+
+    messages.clear();
+    Assignment a{"김철수", 40000, "010-1234-5678", std::string()};
+    EXPECT_EQ(AssignDriver(kwd, kwh, kwn, a, window), AssignOutcome::LeftBoard);
+    EXPECT_EQ(messages, std::vector<std::string>{LeftBoardText(no, c.how) + kAssignNotDone});
+    kwd.setShowDeleted(true);
+    ASSERT_TRUE(kwd.go(row));
+    EXPECT_TRUE(TrimBlanks(kwd.getString("KWD10")).empty()) << "the removed row was written";
+    kwd.setShowDeleted(false);
+    OtherDesk reader(dir.path());
+    ASSERT_TRUE(SeekExact(reader.kwn, "KWN03", "KWN03", "김철수"));
+    EXPECT_TRUE(TrimBlanks(reader.kwn.getString("KWN21")).empty()) << "the driver was marked busy";
+    EXPECT_TRUE(TrimBlanks(reader.kwn.getString("KWN22")).empty());
+    EXPECT_TRUE(TrimBlanks(reader.kwn.getString("KWN10")).empty());
+    reader.kwh.setIndexOrder("KWH00");
+    if (reader.kwh.seek(no) && TrimBlanks(reader.kwh.getString("KWH00")) == no) {
+      EXPECT_TRUE(TrimBlanks(reader.kwh.getString("KWH10")).empty());
+    }
+  }
+}
+
+// Both desks open 기사 지정 on one order; the earlier assigns 김철수, the later 박영희. The later save names
+// 김철수 and asks: yes sends 박영희 and frees 김철수 (his last run goes back to his run before this one), no
+// keeps 김철수 and writes nothing.
+TEST_F(AssignmentTest, AnAssignmentFromTwoDesksAsksAndFreesTheReplacedDriver) {
+  addDriver("2", "박영희", "010-2222-3333");
+  // 김철수's run of the morning, arrived: the state he goes back to when taken off the afternoon's order.
+  const std::string morning = takeOrder("1", true, "09:00");
+  assign("김철수");
+  goToOrder(morning);
+  arrive("10:30", 30000);
+
+  struct Case {
+    bool yes;
+    AssignOutcome outcome;
+    const char* boardDriver;
+    const char* kimLast;   // 김철수's KWN21 + KWN22 after
+    const char* kimState;  // KWN10
+    const char* parkLast;  // 박영희's
+  };
+  const Case cases[] = {
+      {true, AssignOutcome::Assigned, "박영희", "2024.05.1509:00", "대기", "2024.05.1514:00"},
+      {false, AssignOutcome::KeptElsewhere, "김철수", "2024.05.1514:00", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yes ? "yes" : "no");
+    const std::string no = takeOrder("1", false, "14:00");
+    OtherDesk other(dir.path());
+    other.goToOrder(no);
+    goToOrder(no);
+    Assignment later{"박영희", 45000, "010-2222-3333", TrimBlanks(kwd.getString("KWD10"))};
+    Assignment earlier{"김철수", 40000, "010-1234-5678", TrimBlanks(other.kwd.getString("KWD10"))};
+    EXPECT_EQ(AssignDriver(other.kwd, other.kwh, other.kwn, earlier, window), AssignOutcome::Assigned);
+
+    messages.clear();
+    answerYes = c.yes;
+    EXPECT_EQ(AssignDriver(kwd, kwh, kwn, later, window), c.outcome);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], DriverChangedElsewhereQuestion(no, "김철수", "박영희"));
+    EXPECT_NE(messages[0].find("이 오더(" + no + ")"), std::string::npos);
+    EXPECT_NE(messages[0].find("지정된 기사님 : 김철수"), std::string::npos);
+
+    OtherDesk reader(dir.path());
+    reader.goToOrder(no);
+    EXPECT_EQ(TrimBlanks(reader.kwd.getString("KWD10")), c.boardDriver);
+    reader.kwh.setIndexOrder("KWH00");
+    ASSERT_TRUE(reader.kwh.seek(no));
+    EXPECT_EQ(TrimBlanks(reader.kwh.getString("KWH10")), c.boardDriver);
+    ASSERT_TRUE(SeekExact(reader.kwn, "KWN03", "KWN03", "김철수"));
+    EXPECT_EQ(reader.kwn.getString("KWN21") + reader.kwn.getString("KWN22"), c.kimLast);
+    EXPECT_EQ(TrimBlanks(reader.kwn.getString("KWN10")), c.kimState);
+    if (c.yes) {
+      EXPECT_EQ(reader.kwn.getString("KWN23"), "10:30");
+    }
+    ASSERT_TRUE(SeekExact(reader.kwn, "KWN03", "KWN03", "박영희"));
+    EXPECT_EQ(reader.kwn.getString("KWN21") + reader.kwn.getString("KWN22"), c.parkLast);
+
+    // Both drivers back to the morning's state for the next case.
+    for (const char* name : {"김철수", "박영희"}) {
+      ASSERT_TRUE(SeekExact(kwn, "KWN03", "KWN03", name));
+      kwn.edit();
+      kwn.setString("KWN21", std::string(name) == "김철수" ? "2024.05.15" : "");
+      kwn.setString("KWN22", std::string(name) == "김철수" ? "09:00" : "");
+      kwn.setString("KWN10", std::string(name) == "김철수" ? "대기" : "");
+      kwn.post();
+      kwn.commit();
+    }
+    kwn.setIndexOrder("KWN01");
+  }
+}
+
+// One desk changing its own order's driver frees the driver taken off it, and a save on a row whose driver
+// nobody else changed asks nothing.
+TEST_F(AssignmentTest, ChangingTheDriverFreesTheOneTakenOff) {
+  addDriver("2", "박영희", "010-2222-3333");
+  const std::string no = takeOrder("1", true);
+  assign("김철수");
+  goToOrder(no);
+  Assignment change{"박영희", 40000, "010-2222-3333", TrimBlanks(kwd.getString("KWD10"))};
+  EXPECT_EQ(AssignDriver(kwd, kwh, kwn, change, window), AssignOutcome::Assigned);
+  EXPECT_TRUE(messages.empty());
+  driver("김철수");
+  EXPECT_EQ(kwn.getString("KWN21") + kwn.getString("KWN22"), "") << "no other run: back to none";
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
+  driver("박영희");
+  EXPECT_EQ(kwn.getString("KWN21") + kwn.getString("KWN22"), "2024.05.1514:00");
 }
 
 TEST_F(AssignmentTest, APartOfANameChangesNoDriver) {

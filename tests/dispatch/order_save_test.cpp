@@ -289,8 +289,8 @@ TEST_F(OrderSaveTest, ChangeWithoutHistoryRowAppendsOneAndVanishedBoardRowSavesA
   EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001"}));
   EXPECT_TRUE(messages.empty());
 
-  // Another workstation cancels the order while this form is open: the save makes a new order of it
-  // instead of writing into a deleted row.
+  // Another workstation cancels the order while this form is open: the save asks, before writing anything,
+  // whether to make a new order of it; it never writes into a deleted row.
   ASSERT_TRUE(kwd.go(first.boardRecord));
   kwd.edit();
   kwd.setString("KWD01", "*접수취소*");
@@ -299,13 +299,21 @@ TEST_F(OrderSaveTest, ChangeWithoutHistoryRowAppendsOneAndVanishedBoardRowSavesA
   kwh.setIndexOrder("KWH00");
   ASSERT_TRUE(kwh.seek("250314-0001"));
   kwh.remove();
+  MessageBoxRecorder boxes;
+  OrderSaveResult refused = save(m, order("1"));
+  EXPECT_EQ(refused.outcome, OrderSaveResult::Outcome::Stopped);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{LeftBoardText("250314-0001", LeftBoard::Cancelled) + kAskSaveAsNewOrder});
+  EXPECT_EQ(kwd.count(), 0u);
+  EXPECT_TRUE(desk.historyNumbers().empty());
+
+  boxes.answerYes = true;
   OrderSaveResult r = save(m, order("1"));
   ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved);
   EXPECT_TRUE(r.newOrder);
   EXPECT_EQ(r.orderNo, "250314-0001");
   EXPECT_EQ(kwd.count(), 1u);
   EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001"}));
-  EXPECT_EQ(messages, std::vector<std::string>({"기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다"}));
+  EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
 TEST_F(OrderSaveTest, OrderNumbers) {
@@ -853,6 +861,83 @@ TEST_F(OrderSaveTest, TwoDesksChangingOneOrder) {
       EXPECT_EQ(stored().extraFare, 25000);
       EXPECT_EQ(stored().fare, 175000);
       EXPECT_EQ(trimmed(stored().cargo), "세탁기");
+    }
+  }
+}
+
+// This desk has an order open on F3 (its change form); the other desk cancels it or, after its arrival,
+// closes it off the board (F11); this desk saves its change. Before anything is written the operator is told
+// the order's number and how it left: a cancelled order is saved as a new order only on yes; a closed order
+// is never stored again (its run stays in the history once, arrived).
+TEST_F(OrderSaveTest, AChangeSavedAfterAnotherDeskTookTheOrderOff) {
+  struct Case {
+    const char* what;
+    bool cancel;  // else closed after its arrival
+    bool answerYes;
+    OrderSaveResult::Outcome outcome;
+    std::size_t liveBoardRows;
+    std::size_t runs;  // history rows after this desk's save
+  };
+  const Case cases[] = {
+      {"cancelled, not saved", true, false, OrderSaveResult::Outcome::Stopped, 0, 0},
+      {"cancelled, saved as new", true, true, OrderSaveResult::Outcome::Saved, 1, 1},
+      {"closed, yes or no: never stored twice", false, true, OrderSaveResult::Outcome::Stopped, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Desk fresh;
+    const std::string no = fresh.save(newCustomer(), order("1"), settings).orderNo;
+    Workstation thisDesk(fresh.dir.path()), otherDesk(fresh.dir.path());
+    LoadedOrderForm form = thisDesk.open(no, settings);
+    ASSERT_FALSE(form.mode.NewOrder);
+
+    xb::Table& kwd = otherDesk.kwd;
+    ASSERT_TRUE(SeekExact(kwd, "KWD00", "KWD00", no));
+    if (c.cancel) {
+      CancelOrder(kwd, otherDesk.kwm, otherDesk.kwh);
+    } else {
+      kwd.edit();
+      kwd.setString("KWD07", "12:00");
+      kwd.post();
+      kwd.commit();
+      otherDesk.kwh.setIndexOrder("KWH00");
+      ASSERT_TRUE(otherDesk.kwh.seek(no));
+      otherDesk.kwh.edit();
+      otherDesk.kwh.setString("KWH07", "12:00");
+      otherDesk.kwh.post();
+      otherDesk.kwh.commit();
+      ASSERT_TRUE(SeekExact(kwd, "KWD00", "KWD00", no));
+      kwd.edit();
+      kwd.setString("KWD01", "*자료마감*");
+      kwd.post();
+      kwd.remove();
+      kwd.commit();
+    }
+
+    MessageBoxRecorder boxes;
+    boxes.answerYes = c.answerYes;
+    form.values.cargo = "세탁기";
+    const OrderSaveResult r = thisDesk.save(form, settings);
+    EXPECT_EQ(r.outcome, c.outcome);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("오더(" + no + ")"), std::string::npos) << boxes.shown[0];
+    EXPECT_EQ(boxes.shown[0], c.cancel ? LeftBoardText(no, LeftBoard::Cancelled) + kAskSaveAsNewOrder
+                                       : LeftBoardText(no, LeftBoard::Closed) + kClosedOrderNotSaved);
+
+    Workstation reader(fresh.dir.path());
+    EXPECT_EQ(reader.kwd.count(), c.liveBoardRows);
+    reader.kwh.setIndexOrder("KWH00");
+    EXPECT_EQ(reader.kwh.count(), c.runs);
+    if (!c.cancel) {
+      ASSERT_TRUE(reader.kwh.seek(no));
+      EXPECT_EQ(reader.kwh.getString("KWH07"), "12:00");
+      EXPECT_EQ(trimmed(reader.kwh.getString("KWH13")), "냉장고") << "the closed run was written again";
+    }
+    if (r.outcome == OrderSaveResult::Outcome::Saved) {
+      EXPECT_TRUE(r.newOrder);
+      reader.kwd.first();
+      EXPECT_EQ(trimmed(reader.kwd.getString("KWD13")), "세탁기");
+      EXPECT_EQ(trimmed(reader.kwd.getString("KWD00")), r.orderNo);
     }
   }
 }

@@ -491,9 +491,18 @@ void TFormHBDay::cancelOrder() {
     ShowMessageBox(dispatch::kNothingToCancel);
     return;
   }
+  const std::uint32_t recno = board_.recNo();
   if (!AskYesNo(dispatch::kAskCancel)) return;
-  // The grid may have been painted while the question was open, which moves the data set.
-  if (!syncCurrentRow()) return;
+  // The grid may have been painted while the question was open, which moves the data set: the order asked
+  // about is cancelled. Another workstation may have taken it off the board meanwhile; the cancel sees its
+  // removed row and refuses with the order's number rather than this window saying nothing.
+  if (!board_.go(recno)) {
+    board_.setShowDeleted(true);
+    if (board_.go(recno)) dispatch::CancelOrder(board_, customers_, history_);
+    board_.setShowDeleted(false);
+    reReadAt(recno);
+    return;
+  }
   dispatch::CancelOrder(board_, customers_, history_);
   reReadAt(board_.recNo());
 }

@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/MessageBox.h"
 #include "base/text.h"
 #include "base/textnumber.h"
 #include "base/ui/CaptionButton.h"
 #include "base/ui/TxEdit.h"
+#include "dispatch/BoardLogic.h"
 #include "dispatch/BoardRecord.h"
 #include "xbase/Table.h"
 
@@ -58,7 +60,10 @@ TFormHBDayBDMan::TFormHBDayBDMan(xb::Table& board, xb::Table& history, xb::Table
   connect(name_, &QLineEdit::returnPressed, this, [this] { pickFromBox(); });
 
   const dispatch::BoardRecord order = dispatch::BoardRecord::read(board_);
-  name_->setText(QString::fromStdString(TrimBlanks(order.driver)));
+  recno_ = board_.recNo();
+  orderNo_ = order.orderNo;
+  driverAsRead_ = TrimBlanks(order.driver);
+  name_->setText(QString::fromStdString(driverAsRead_));
   planned_->setText(QString::number(order.planned.value_or(0)));
   mobile_->setText(QString::fromStdString(TrimBlanks(order.driverMobile)));
 }
@@ -91,7 +96,29 @@ void TFormHBDayBDMan::ok() {
   a.driver = name_->text().trimmed().toStdString();
   a.planned = StrToIntSafe(planned_->text().toStdString());
   a.mobile = mobile_->text().trimmed().toStdString();
-  dispatch::AssignDriver(board_, history_, drivers_, a, window_);
+  a.driverAsRead = driverAsRead_;
+  // The grid behind may have been painted while the dialog was open, which moves the data set: the order
+  // the dialog opened on is the one assigned, also when another workstation has removed its row meanwhile
+  // (the assignment sees that and refuses).
+  struct ShowRemoved {
+    xb::Table& t;
+    bool on;
+    ~ShowRemoved() {
+      if (on) t.setShowDeleted(false);
+    }
+  } removed{board_, !board_.go(recno_)};
+  dispatch::AssignOutcome outcome = dispatch::AssignOutcome::LeftBoard;
+  if (removed.on) board_.setShowDeleted(true);
+  if (board_.go(recno_))
+    outcome = dispatch::AssignDriver(board_, history_, drivers_, a, window_);
+  else
+    ShowMessageBox(dispatch::LeftBoardText(orderNo_, dispatch::LeftBoard::Gone) + dispatch::kAssignNotDone);
+  // An order another workstation took off the board, or whose driver it chose while the operator kept the
+  // other one, is left as it is stored; the board shows it again as it now stands.
+  if (outcome != dispatch::AssignOutcome::Assigned) {
+    reject();
+    return;
+  }
   result_ = dispatch::AssignmentResult(driverSms_->isChecked(), customerSms_->isChecked());
   accept();
 }

@@ -33,6 +33,9 @@ private:
   xb::Table& history_;
   xb::Table& drivers_;
   dispatch::DayWindow window_;
+  std::uint32_t recno_ = 0;    // the board row the dialog opened on, its order and driver then
+  std::string orderNo_;
+  std::string driverAsRead_;
   int result_ = 0;
   bool shown_ = false;
   TxEdit* name_;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QListWidgetItem>
 #include <exception>
@@ -338,7 +339,12 @@ void TFormHBDayMenu::load() {
   first->setFocus();
   first->selectAll();
 
-  for (const std::string& m : loaded_.messages) ShowMessageBox(m);
+  // Told once the form is on the screen: a message box opened while the form is being shown would run its
+  // own event loop before the form has taken its size, and the form would come up too small, its boxes cut.
+  if (!loaded_.messages.empty())
+    QTimer::singleShot(0, this, [this, messages = loaded_.messages] {
+      for (const std::string& m : messages) ShowMessageBox(m);
+    });
 }
 
 void TFormHBDayMenu::showValues(const dispatch::OrderFormValues& v) {

@@ -23,7 +23,12 @@ void TFormHBDay::assignDriver() {
   }
   const std::uint32_t recno = board_.recNo();
   TFormHBDayBDMan dialog(board_, history_, drivers_, dispatch::BoardDayWindow(settings_, clock_::now()), this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) {
+    // A refused assignment (the order left the board, or another workstation's driver kept) shows the board
+    // as it now stands.
+    reReadAt(recno);
+    return;
+  }
   const int result = dialog.assignmentResult();
   // The SMS names the driver as the refilled panel shows them.
   reReadAt(recno);

@@ -387,3 +387,93 @@ TEST_F(BoardAssignmentTest, ABlankDriverOpensThePickerAtOnceWhenAsked) {
   press(board, Qt::Key_F5);
   EXPECT_EQ(chosen, QStringLiteral("김철수"));
 }
+
+// Another workstation, on the same data folder with data sets of its own, takes the board's only order off
+// while this board still shows it: F5 saved and F4 confirmed here are refused with the order's number, the
+// board shows the rows as they now stand, and nothing is written into the removed order.
+class BoardLeftElsewhereTest : public BoardAssignmentTest {
+protected:
+  void takeOffElsewhere(bool close) {
+    xb::Table kwm, kwd, kwh;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    kwd.first();
+    if (close)
+      dispatch::TakeOffBoard(kwd);
+    else
+      dispatch::CancelOrder(kwd, kwm, kwh);
+  }
+  void expectRefused(TFormHBDay& board, const char* message, const char* mark) {
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back(), message);
+    EXPECT_EQ(board.rowCount(), 0) << "the board shows the rows as they stand";
+    xb::Table kwn, kwd;
+    OpenHBDriverTable(dir.path(), kwn, false);
+    kwn.first();
+    EXPECT_TRUE(TrimBlanks(kwn.getString("KWN21")).empty()) << "the driver was marked on the removed order";
+    EXPECT_TRUE(TrimBlanks(kwn.getString("KWN10")).empty());
+    OpenHBOrderBoardTable(dir.path(), kwd, false);
+    kwd.setShowDeleted(true);
+    ASSERT_TRUE(kwd.go(1));
+    EXPECT_EQ(kwd.getString("KWD01"), mark);
+    EXPECT_TRUE(TrimBlanks(kwd.getString("KWD10")).empty());
+  }
+};
+
+TEST_F(BoardLeftElsewhereTest, F5SavedAfterTheOtherDeskCancelled) {
+  TFormHBDay board;
+  show(board);
+  ASSERT_EQ(board.rowCount(), 1);
+  onNextModal([&](QWidget* dialog) {
+    TxEdit* name = edit(dialog, "EditKWD10");
+    name->setFocus();
+    type(name, QStringLiteral("김철수"));
+    takeOffElsewhere(false);  // while the operator types
+    QTest::keyClick(name, Qt::Key_F12);
+  });
+  press(board, Qt::Key_F5);
+  expectRefused(board,
+                "오더(240515-0001)는 다른 컴퓨터에서 접수를 취소하여\r배차판에서 빠진 오더입니다.\r\r기사님을 지정하지 않았습니다.",
+                "*접수취소*");
+}
+
+TEST_F(BoardLeftElsewhereTest, F4ConfirmedAfterTheOtherDeskClosedTheArrivedOrder) {
+  TFormHBDay board;
+  show(board);
+  ASSERT_EQ(board.rowCount(), 1);
+  {
+    xb::Table kwm;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    kwm.first();
+    kwm.edit();
+    kwm.setInt("KWS07", 3);
+    kwm.setInt("KWS08", 325000);
+    kwm.post();
+    kwm.commit();
+  }
+  run();
+  kwh.edit();
+  kwh.setString("KWH07", "15:30");
+  kwh.setInt("KWH17", 70000);
+  kwh.post();
+  kwh.commit();
+  // The other desk takes the order off while this one's question is open; the operator answers yes.
+  Installed<message_box::Handlers> asking(
+      message_box::install, message_box::Handlers{[this](const std::string& text) { boxes.shown.push_back(text); },
+                                                  [this](const std::string& question) {
+                                                    boxes.shown.push_back(question);
+                                                    takeOffElsewhere(true);
+                                                    return true;
+                                                  }});
+  press(board, Qt::Key_F4);
+  expectRefused(board,
+                "오더(240515-0001)는 다른 컴퓨터에서 마감하여\r배차판에서 빠진 오더입니다.\r\r접수취소를 하지 않았습니다.",
+                "*자료마감*");
+  EXPECT_EQ(run().getString("KWH07"), "15:30") << "the finished run stays in the history";
+  xb::Table kwm;
+  OpenHBCustomerTable(dir.path(), kwm, false);
+  kwm.first();
+  EXPECT_EQ(kwm.getInt("KWS07"), 3);
+  EXPECT_EQ(kwm.getInt("KWS08"), 325000);
+}

@@ -31,6 +31,7 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayScan.h"
+#include "support/BoardRowBuilder.h"
 #include "support/CustomerBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
@@ -811,4 +812,36 @@ TEST_F(OrderFormTest, AddressBoxesLookTheAddressUp) {
   EXPECT_EQ(box(form, "EditQMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
   EXPECT_EQ(box(form, "EditQMM23")->text(), QStringLiteral("12번지"));
   EXPECT_EQ(form->focusWidget(), box(form, "EditQMM23"));
+}
+
+// F3 on an order another desk cancelled while this board still showed it: the form comes up at the size of
+// any change form, and only then says that the order has gone and it carries on as a new order.
+TEST_F(OrderFormTest, AFormOnAnOrderCancelledElsewhereComesUpAtItsSizeBeforeItsMessage) {
+  addCustomer("1", "홍길동");
+  const auto changeForm = [&](const std::string& orderNo) {
+    dispatch::OrderFormInputs in;
+    in.NewOrder = false;
+    in.CustomerNo = dispatch::RightAlignNumber("1");
+    in.OrderNo = orderNo;
+    return open(QString::fromStdString(dispatch::ChangeOrderFormName(orderNo)), in);
+  };
+  {
+    xb::Table kwd;
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    BoardRowBuilder("250314-0001").customer("1").name("홍길동").departs("2025.03.14", "11:00").addTo(kwd);
+  }
+  TFormHBDayMenu* live = changeForm("250314-0001");
+  QCoreApplication::processEvents();
+  const QSize size = live->size();
+  EXPECT_TRUE(shown.empty());
+  live->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  TFormHBDayMenu* gone = changeForm("250314-0002");  // cancelled and removed on the other desk
+  ASSERT_TRUE(gone);
+  EXPECT_TRUE(shown.empty()) << "the message was shown while the form was still being put up";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown, std::vector<std::string>{"기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다"});
+  EXPECT_EQ(gone->size(), size);
+  EXPECT_EQ(text(gone, "EditKWD04"), QStringLiteral("2025.03.14"));
 }
