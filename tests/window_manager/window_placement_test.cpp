@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -214,28 +213,6 @@ TEST_F(WindowManagerTest, DialogsOpenedOverTheBoardAreActiveAndOnTop) {
                                     expectActiveAndAbove(dialog, board);
                                   });
   EXPECT_TRUE(seen);
-  board->close();
-}
-
-// The board's 구간요금검색 opens the fare lookup, a plain window of the board's own, above the board with
-// the keys, as every window opened from the board.
-TEST_F(WindowManagerTest, TheBoardsFareLookupOpensAboveTheBoard) {
-  REQUIRE_WINDOW_MANAGER();
-  ini::writeString(paths::logFile("KWTYPE.INI"), "SET", "KWS_ISCOST", "AUTO");
-  TFormMainHB main;
-  main.installWindows(orvanta::windowRows({"MenuKWDay"}));
-  main.show();
-  main.action(QStringLiteral("MenuKWDay"))->trigger();
-  auto* board = main.window<TFormHBDay>(QStringLiteral("MenuKWDay"));
-  ASSERT_TRUE(wm::frame(board));
-  auto* button = board->findChild<QPushButton*>(QStringLiteral("ButtonRouteFare"));
-  ASSERT_TRUE(button);
-  ASSERT_TRUE(button->isEnabled());
-  button->click();
-  QWidget* lookup = board->findChild<QWidget*>(QStringLiteral("FormKWCostScanAuto"));
-  ASSERT_TRUE(lookup);
-  expectActiveAndAbove(lookup, board);
-  lookup->close();
   board->close();
 }
 

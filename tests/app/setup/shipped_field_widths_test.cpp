@@ -112,7 +112,7 @@ std::vector<Layout> FieldLayouts() {
            std::vector<Field>{
                {".KWN03", FieldWidth("KWN.DBF", "KWN03"), 10,
                 "thirteen fields on one line: a driver's name takes five syllables at most in practice"},
-               {".KWN33", FieldWidth("KWN.DBF", "KWN33"), 13,
+               {".KWN33", FieldWidth("KWN.DBF", "KWN33"), 10,
                 "the address detail gets what the line leaves between the address and the registration date, at 17 "
                 "an inch"}}},
       {"HBPRT#02", customers},
