@@ -53,18 +53,24 @@ bool holdsNoDigit(std::string_view text) {
 }
 }  // namespace
 
-std::string CheckEventMonthDay(std::string_view monthDay) {
+std::string CheckEventMonthDay(std::string_view monthDay, bool lunar) {
   const std::string md = TrimBlanks(monthDay);
   if (holdsNoDigit(md)) return "기념일자가 없습니다.\r\r행사의 월.일(예: 05.05)을 입력바랍니다.";
   const bool shaped = md.size() == 5 && md[2] == '.' &&
                       std::all_of(md.begin(), md.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
-  // 2024 is a leap year: every month and day of any year is a day of it.
-  if (shaped && IsRealDate("2024." + md)) return {};
+  // 2024 is a leap year: every solar month and day of any year is a day of it. A lunar month has 29 or 30
+  // days, the year deciding which: with no year, any day up to the 30th is a day of some year.
+  if (shaped && !lunar && IsRealDate("2024." + md)) return {};
+  if (shaped && lunar) {
+    const int month = std::stoi(md.substr(0, 2)), day = std::stoi(md.substr(3, 2));
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 30) return {};
+  }
   return "기념일자 \"" + md + "\"는 있을 수 없는 날짜입니다.\r\r월.일(예: 05.05)로 다시 입력바랍니다.";
 }
 
 std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isNew) {
-  std::string message = CheckEventMonthDay(event.monthDay);
+  // A blank calendar mark is a lunar day, as the planner copies it.
+  std::string message = CheckEventMonthDay(event.monthDay, !event.isSolar());
   if (!message.empty()) return message;
   event.monthDay = TrimBlanks(event.monthDay);
   event.active = "Y";

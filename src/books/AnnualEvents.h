@@ -24,8 +24,9 @@ std::string AnnualEventTableMissing();
 // The number of active events the register counts.
 int CountActiveEvents(xb::Table& events);
 
-// Empty when "MM.DD" is a month and day of some year (02.29 included); otherwise the Korean message.
-std::string CheckEventMonthDay(std::string_view monthDay);
+// Empty when "MM.DD" is a month and day of some year (a solar 02.29, a lunar 02.30 included); otherwise the
+// Korean message.
+std::string CheckEventMonthDay(std::string_view monthDay, bool lunar = false);
 
 // Saves the register's fields as an active event: appended when `isNew`, else over the current row. The
 // message when the month and day are refused (nothing is written), empty when saved.

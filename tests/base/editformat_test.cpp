@@ -96,7 +96,9 @@ TEST(EditFormat, DatesAndTimesThatCannotBe) {
   EXPECT_EQ(editformat::calendarOf("####.##.##"), Calendar::Date);
   EXPECT_EQ(editformat::calendarOf("99:99"), Calendar::Time);
   EXPECT_EQ(editformat::calendarOf("99:99:99"), Calendar::TimeWithSeconds);
-  EXPECT_EQ(editformat::calendarOf("9999.99"), Calendar::None);
+  EXPECT_EQ(editformat::calendarOf("9999.99"), Calendar::Month);
+  EXPECT_LT(editformat::impossibleDateTimeAt("2026.12", Calendar::Month), 0);
+  EXPECT_EQ(editformat::impossibleDateTimeAt("2026.13", Calendar::Month), 5);
   EXPECT_EQ(editformat::calendarOf("999-999"), Calendar::None);
   struct Case {
     const char* text;

@@ -28,6 +28,12 @@ TEST(EventMonthDay, OnlyAMonthAndDayOfSomeYearIsAccepted) {
   for (const char* ok : {"01.01", "02.29", "12.31", "05.05"}) EXPECT_EQ(CheckEventMonthDay(ok), "") << ok;
   for (const char* bad : {"13.45", "02.30", "04.31", "00.10", "  .  ", "5.5", "ab.cd"})
     EXPECT_FALSE(CheckEventMonthDay(bad).empty()) << bad;
+  // A lunar month has 29 or 30 days as its year decides: any day to the 30th is a day of some year.
+  for (const char* ok : {"02.30", "04.30", "12.30", "01.01"}) EXPECT_EQ(CheckEventMonthDay(ok, true), "") << ok;
+  for (const char* bad : {"02.31", "13.01", "00.10", "05.00"}) EXPECT_FALSE(CheckEventMonthDay(bad, true).empty()) << bad;
+  const std::vector<EventDay> days = EventDaysInYear({"02.30", "음", "생신", "Y", "", ""}, 2024);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].solar, "2024.04.08");
 }
 
 TEST(EventLines, TextAloneOrWithNameOrWithNameAndNote) {

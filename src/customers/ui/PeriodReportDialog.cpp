@@ -370,7 +370,8 @@ void PeriodReportDialog::print() {
 bool PeriodReportDialog::confirmPeriod() {
   // F12 in a box reads it as leaving it would: a date no calendar has is refused here as there.
   SettleFocusedBox();
-  for (TxEdit* box : {day_, month_, from_, fromTime_, to_, toTime_})
+  // The dates only: the end time starts at "24:00", the end of the day, which no clock shows.
+  for (TxEdit* box : {day_, month_, from_, to_})
     if (box && box->isVisible() && !ConfirmDateTimeAsLeft(box)) return false;
   // A period that ends before it starts would print nothing at all.
   if (from_ && to_ && from_->isVisible() && to_->isVisible()) {

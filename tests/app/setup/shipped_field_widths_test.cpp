@@ -108,13 +108,11 @@ std::vector<Layout> FieldLayouts() {
 
   return {
       {"HBPRT#01",
-       Named("KWN.DBF", {"KWN01", "KWN02", "KWN04", "KWN05", "KWN06", "KWN08", "KWN31", "KWN32", "KWN34"}) +
+       Named("KWN.DBF", {"KWN01", "KWN02", "KWN04", "KWN05", "KWN06", "KWN07", "KWN08", "KWN31", "KWN32", "KWN34"}) +
            std::vector<Field>{
                {".KWN03", FieldWidth("KWN.DBF", "KWN03"), 10,
                 "thirteen fields on one line: a driver's name takes five syllables at most in practice"},
-               {".KWN07", FieldWidth("KWN.DBF", "KWN07"), 13,
-                "thirteen fields on one line: a plate \"서울12가3456\" takes twelve columns"},
-               {".KWN33", FieldWidth("KWN.DBF", "KWN33"), 17,
+               {".KWN33", FieldWidth("KWN.DBF", "KWN33"), 10,
                 "the address detail gets what the line leaves between the address and the registration date, at 17 "
                 "an inch"}}},
       {"HBPRT#02", customers},

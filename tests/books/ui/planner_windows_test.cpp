@@ -187,6 +187,39 @@ TEST_F(PlannerWindows, ANewEventsTextTypedAfterThePickerIsStored) {
   w.close();
 }
 
+// A second lunar month may have thirty days (lunar 2024.02.30 is solar 2024.04.08): a lunar 02.30 is stored,
+// a solar one is refused.
+TEST_F(PlannerWindows, ALunarThirtiethIsAnEventDayASolarOneIsNot) {
+  TFormYearData w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (const char* calendar : {"음", "양"}) {
+    SCOPED_TRACE(calendar);
+    messages.clear();
+    w.keys()->press(Qt::Key_F2);
+    TxEdit* date = w.edit("QMMS02M");
+    date->setFocus();
+    QTest::keyClicks(date, QStringLiteral("0230"));
+    w.edit("QMMS03")->setFocus();
+    w.edit("QMMS03")->selectAll();
+    type(w.edit("QMMS03"), QString::fromUtf8(calendar));
+    w.edit("QMMS04")->setFocus();
+    type(w.edit("QMMS04"), QStringLiteral("할머니생신"));
+    w.keys()->press(Qt::Key_F12);
+    if (std::string(calendar) == "음") {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(w.table().getString("QMMS02M"), "02.30");
+      EXPECT_EQ(TrimBlanks(w.table().getString("QMMS03")), "음");
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("있을 수 없는 날짜입니다"), std::string::npos) << messages[0];
+      EXPECT_EQ(w.card()->title(), QStringLiteral("신규입력"));
+      w.keys()->press(Qt::Key_Escape);
+    }
+  }
+  w.close();
+}
+
 // A day the year lacks is refused by the add-day dialog itself, which stays open on the box at fault; the
 // corrected day is added.
 TEST_F(PlannerWindows, TheAddDayRefusalKeepsTheDialogOpenOnTheBoxAtFault) {
