@@ -59,7 +59,7 @@ std::string noise(std::mt19937& rng, std::size_t n) {
 }
 
 // A table's header (one character field, no rows), made once: the archive's tables must read as tables,
-// and their rows are what the noise after it gives.
+// and their rows are what rowsOf gives after it.
 const std::string& tableHead(const fs::path& root) {
   static const std::string head = [&] {
     const fs::path file = root / "head.DBF";
@@ -70,6 +70,14 @@ const std::string& tableHead(const fs::path& root) {
     return bytes;
   }();
   return head;
+}
+
+// About `bytes` of whole rows of that table (a live mark and 50 letters each), past a count of none: what a
+// killed writer leaves, which a restore takes.
+std::string rowsOf(std::mt19937& rng, std::size_t bytes) {
+  std::string s;
+  for (std::size_t n = 0; n < bytes / 51; ++n) s += ' ' + noise(rng, 50);
+  return s;
 }
 
 // Puts the folder back to exactly `files` (files the archive added go).
@@ -156,9 +164,9 @@ int main(int argc, char** argv) {
   for (int t = 0; t < 12; ++t) {
     // The tables a backup of this system must hold come first.
     const std::string name = t < 3 ? restore::RequiredTables()[t].substr(0, 3) : "T" + std::to_string(t);
-    oldFiles[name + ".DBF"] = head + "old " + noise(rng, 2000 + rng() % 6000);
+    oldFiles[name + ".DBF"] = head + rowsOf(rng, 2000 + rng() % 6000);
     oldFiles[name + ".ZOZ"] = "old " + noise(rng, 2000);
-    if (t % 4 != 3) archived[name + ".DBF"] = head + "new " + noise(rng, 2000 + rng() % 6000);
+    if (t % 4 != 3) archived[name + ".DBF"] = head + rowsOf(rng, 2000 + rng() % 6000);
   }
   for (int m = 0; m < 150; ++m) {
     char name[32];
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
     if (m >= 30) archived[name] = "new memo " + noise(rng, 100 + rng() % 600);
   }
   archived["MONTH/202405.DAT"] = "new month " + noise(rng, 4000);
-  archived["DATA/EXTRA.DBF"] = head + "new extra " + noise(rng, 8000);
+  archived["DATA/EXTRA.DBF"] = head + rowsOf(rng, 8000);
   oldFiles["MONTH/202404.DAT"] = "old month " + noise(rng, 4000);
   makeArchiveOf(scratch, archived, newArchive);
   Files newFiles = oldFiles;

@@ -20,14 +20,15 @@ TEST_F(SmsSettingsTest, AFreshWorkstationStoresTheDefaultsWithTheWorkingGatewayC
   const SmsSettings s = ReadSmsSettings();
   EXPECT_EQ(s.gateway, "5");
   EXPECT_EQ(s.host5, "");
-  for (const auto& a : s.accounts) EXPECT_EQ(a, "_");
+  // Nobody's account: the reader's "_" for a key never written is no text of the boxes filled from it.
+  for (const auto& a : s.accounts) EXPECT_EQ(a, "");
   EXPECT_EQ(s.userTele, "0");
   EXPECT_FALSE(s.okTele);
   EXPECT_FALSE(s.answ);
   EXPECT_TRUE(s.dupe);
   StoreSmsSettings(s);
   EXPECT_EQ(value("SMS"), "5");
-  EXPECT_EQ(value("User5PASS"), "_");
+  EXPECT_EQ(value("User5PASS"), "");
   EXPECT_EQ(value("UserTele"), "0");
   EXPECT_EQ(value("OKTele"), "N");
   EXPECT_EQ(value("Answ"), "N");
