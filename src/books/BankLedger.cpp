@@ -188,11 +188,20 @@ void WriteBankSettings(const fs::path& dataFolder, bool perAccount, bool autoBal
   ini::writeString(settingsFile(dataFolder), "SET", "BANKAUTO", autoBalance ? "Y" : "N");
 }
 
-std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const LedgerRecord& row,
-                          BankBalanceMode mode) {
+std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const LedgerRecord& typed,
+                          BankBalanceMode mode, const RowAsRead* asRead) {
   LedgerChange change(dataFolder);
   xb::Table& t = change.table;
   std::optional<WalkRow> before;
+  // Under the ledger's lock no other change comes between: the row is merged with what another workstation
+  // stored since the window read it, and the balances are walked from the merged row.
+  LedgerRecord row = typed;
+  if (recno != 0 && asRead && asRead->recno == recno) {
+    MergeOverStored(t, *asRead, LedgerRecord::saveRule(LedgerKind::Bank), typed.nameOf(),
+                    [&](xb::Table& r) { typed.write(r); });
+    row = LedgerRecord::read(t);
+    t.cancel();
+  }
   if (recno != 0) {
     if (!t.go(recno)) throw LedgerRefused("수정할 자료가 다른 자리에서 삭제되었습니다.");
     before = walkRow(recno, LedgerRecord::read(t));

@@ -43,8 +43,11 @@ BankBalanceMode CurrentBankBalanceMode(const std::filesystem::path& dataFolder);
 // Saves `row` over record `recno`, or appends it when `recno` is 0, and walks the balances the change
 // touches (from the earlier of the old and new date, for the old and the new bank). Answers the record
 // written. Throws LedgerRefused, writing nothing, when a balance would not fit the table's field.
+// With `asRead` (the row as the window showed it) a change writes only what its operator changed over the row
+// as stored now (asking where another workstation changed the same field; a row removed meanwhile throws
+// RowGoneError naming it), and the balances follow the row so merged.
 std::uint32_t SaveBankRow(const std::filesystem::path& dataFolder, std::uint32_t recno, const LedgerRecord& row,
-                          BankBalanceMode mode);
+                          BankBalanceMode mode, const RowAsRead* asRead = nullptr);
 // Deletes record `recno` and walks the balances after it.
 void DeleteBankRow(const std::filesystem::path& dataFolder, std::uint32_t recno, BankBalanceMode mode);
 // F7: every balance of bank `bank` (per account) or of the whole ledger, from the first row.

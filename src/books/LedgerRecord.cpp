@@ -130,7 +130,26 @@ std::string MissingLedgerTable(LedgerKind kind, const fs::path& folder) {
   return missing(folder, f.listFile);
 }
 
-std::uint32_t SaveLedgerRow(xb::Table& t, std::uint32_t recno, const LedgerRecord& row) {
+const RowSaveRule& LedgerRecord::saveRule(LedgerKind kind) {
+  auto make = [](std::vector<std::string> kept) {
+    return RowSaveRule{"자료",
+                       {{kDate, "일자"}, {kText, "적요"}, {kName, "구분"}, {kRemark, "비고"}, {kOther, "기타사항"},
+                        {kMemo, "메모"}, {"QMB11", "금액"}, {"QMB12", "금액"}, {"QMB13", "금액"}, {"QMB14", "금액"}},
+                       std::move(kept), {}, {}, {}};
+  };
+  static const RowSaveRule bank = make({"QMB13"}), other = make({});
+  return kind == LedgerKind::Bank ? bank : other;
+}
+
+std::string LedgerRecord::nameOf() const { return TrimBlanks(date + " " + TrimBlanks(text)); }
+
+std::uint32_t SaveLedgerRow(xb::Table& t, std::uint32_t recno, const LedgerRecord& row, const RowAsRead* asRead) {
+  if (recno != 0 && asRead && asRead->recno == recno) {
+    const LedgerKind kind = t.fieldIndex("QMB14") >= 0 ? LedgerKind::Card : LedgerKind::Loan;
+    SaveOverStored(t, *asRead, LedgerRecord::saveRule(kind), row.nameOf(), [&](xb::Table& r) { row.write(r); });
+    t.commit();
+    return t.recNo();
+  }
   if (recno == 0) {
     t.append();
   } else {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -40,6 +42,10 @@ struct LedgerRecord {
   static LedgerRecord read(const xb::Table& ledger);
   // Every field the table has except the bank balance, which only the balance walk writes.
   void write(xb::Table& ledger) const;
+  // How a change save writes over a stored row; the bank's balance belongs to the walk that follows changes.
+  static const RowSaveRule& saveRule(LedgerKind kind);
+  // "<date> <text>", as messages name a row.
+  std::string nameOf() const;
 };
 
 // One field of a name list, in table order.
@@ -84,7 +90,11 @@ inline constexpr std::string_view kNothingToDelete = "삭제할 자료가 없습
 
 // The loan and card ledgers' save (over record `recno`, or appended when 0; answers the record written) and
 // delete: one row each, no balance.
-std::uint32_t SaveLedgerRow(xb::Table& ledger, std::uint32_t recno, const LedgerRecord& row);
+// With `asRead` (the row as the window showed it) a change writes only what its operator changed over the row as
+// stored now, asks where another workstation changed the same field, and refuses a row removed meanwhile
+// (RowGoneError, naming it).
+std::uint32_t SaveLedgerRow(xb::Table& ledger, std::uint32_t recno, const LedgerRecord& row,
+                            const RowAsRead* asRead = nullptr);
 void DeleteLedgerRow(xb::Table& ledger, std::uint32_t recno);
 
 // Registers the six tables (the setup creates them; the programs only open them).

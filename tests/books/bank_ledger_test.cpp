@@ -4,6 +4,7 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
+#include "base/textwidth.h"
 #include "books/AnnualEventRecord.h"
 #include "books/BankLedger.h"
 #include "support/DataFolderFixture.h"
@@ -260,4 +261,58 @@ TEST(LedgerSortKeys, DigitsThenLettersPastTheLastTakeTheLastPunctuationKeepsTheO
   } cases[] = {{'1', 3, 0}, {'5', 3, 2}, {'2', 2, 1}, {'9', 3, 2}, {':', 3, -1}, {'@', 3, -1}, {'A', 3, 2},
                {'x', 3, -2}, {'0', 3, -2}};
   for (const Case& c : cases) EXPECT_EQ(books::LedgerSortKey(c.typed, c.items), c.answer) << c.typed;
+}
+
+// Two desks with the ledger open on one row: desk B changes the withdrawal, desk A then types a remark. A's
+// save keeps B's amount and the balances walked from it; a withdrawal changed on both desks is asked about and
+// the answer decides the amount and the balances after it; a row removed meanwhile is refused naming it.
+TEST_F(BankLedgerTest, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndBalances) {
+  mode.perAccount = false;
+  save(row("2024.01.10", "급여", "A", 1000000, 0));
+  const std::uint32_t rent = save(row("2024.01.20", "월세", "A", 0, 300000));
+  save(row("2024.01.25", "관리비", "A", 0, 100000));
+  for (const bool bothChange : {false, true}) {
+    SCOPED_TRACE(bothChange);
+    messages.clear();
+    xb::Table deskA, deskB;
+    OpenBankLedgerTable(dir.path(), deskA, true);
+    OpenBankLedgerTable(dir.path(), deskB, true);
+    ASSERT_TRUE(deskA.go(rent));
+    ASSERT_TRUE(deskB.go(rent));
+    LedgerRecord a = LedgerRecord::read(deskA), b = LedgerRecord::read(deskB);
+    const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+    b.amounts[1] = bothChange ? 320000 : 350000;
+    books::SaveBankRow(dir.path(), rent, b, mode, &readB);
+    a.remark = "A비고";
+    if (bothChange) a.amounts[1] = 330000;
+    books::SaveBankRow(dir.path(), rent, a, mode, &readA);
+    xb::Table t;
+    OpenBankLedgerTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(rent));
+    EXPECT_EQ(TrimBlanks(t.getString("QMB04")), "A비고");
+    // Answered no: the other desk's withdrawal stays.
+    const std::int64_t rentPaid = bothChange ? 320000 : 350000;
+    EXPECT_EQ(t.getInt("QMB12"), rentPaid);
+    EXPECT_EQ(balances(), (std::vector<std::int64_t>{1000000, 1000000 - rentPaid, 900000 - rentPaid}));
+    if (bothChange) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("금액 : 320,000 → 330,000"), std::string::npos) << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+  }
+  xb::Table deskA, deskB;
+  OpenBankLedgerTable(dir.path(), deskA, true);
+  ASSERT_TRUE(deskA.go(rent));
+  LedgerRecord a = LedgerRecord::read(deskA);
+  const RowAsRead readA = RowAsRead::of(deskA);
+  books::DeleteBankRow(dir.path(), rent, mode);
+  a.remark = "지운 뒤";
+  try {
+    books::SaveBankRow(dir.path(), rent, a, mode, &readA);
+    FAIL() << "saved into a removed row";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("2024.01.20 월세"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(balances().size(), 2u);
 }

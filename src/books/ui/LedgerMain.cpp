@@ -315,6 +315,7 @@ void TFormLedgerMain::ShowRecordCount() {
 void TFormLedgerMain::showEntry() {
   const bool on = ledger_.isOpen() && ledger_.recNo() != 0 && !ledger_.eof();
   const LedgerRecord r = on ? LedgerRecord::read(ledger_) : LedgerRecord{};
+  asRead_ = on ? RowAsRead::of(ledger_) : RowAsRead{};
   const std::map<std::string, std::string> texts = {{LedgerRecord::kDate, r.date}, {LedgerRecord::kText, r.text},   {LedgerRecord::kName, r.name},
                                                     {LedgerRecord::kRemark, r.remark}, {LedgerRecord::kOther, r.other}};
   for (const LedgerEntryField& f : design_.fields) {
@@ -390,9 +391,9 @@ void TFormLedgerMain::SaveEntry() {
   std::uint32_t written = 0;
   try {
     if (kind_ == LedgerKind::Bank)
-      written = books::SaveBankRow(folder_, recno, typedRow(), books::CurrentBankBalanceMode(folder_));
+      written = books::SaveBankRow(folder_, recno, typedRow(), books::CurrentBankBalanceMode(folder_), &asRead_);
     else
-      written = books::SaveLedgerRow(ledger_, recno, typedRow());
+      written = books::SaveLedgerRow(ledger_, recno, typedRow(), &asRead_);
   } catch (const std::exception& e) {
     ShowMessageBox(e.what());
     edits_[LedgerRecord::kDate]->setFocus();

@@ -6,6 +6,7 @@
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
 #include "books/BankLedger.h"
+#include "base/rowsave.h"
 #include "books/LedgerRecord.h"
 #include "xbase/Table.h"
 
@@ -76,6 +77,7 @@ private:
   std::filesystem::path folder_;
   std::string accountFilter_;
   std::uint32_t editing_ = 0;
+  RowAsRead asRead_;  // the row as the entry panel last showed it, for a change save
   RegisterGrid* grid_;
   FunctionKeys* keys_;
   QLabel* count_;
