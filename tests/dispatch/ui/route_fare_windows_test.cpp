@@ -274,3 +274,46 @@ TEST_F(RouteFareWindows, PickListsChooseWithEnter) {
 }
 
 }  // namespace
+
+// Two desks on one folder with the route table open: desk B deletes the route 서울 → 부산 and changes the fare
+// of 인천 → 대구; desk A, whose grid still shows both, types a fare into the deleted route: refused naming it,
+// nothing written, no route brought back, B's fare kept.
+TEST_F(RouteFareWindows, AFareTypedOverAnotherDesksDeleteOrChange) {
+  add("서울", "부산", 450000);
+  add("인천", "대구", 300000);
+  TFormHBCostAuto w;
+  w.show();
+  w.activateWindow();
+  QTableView* grid = w.grid()->view();
+  grid->setFocus();
+  ASSERT_EQ(grid->model()->rowCount(), 2);
+  auto rowOf = [&](const QString& origin) {
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      if (grid->model()->index(r, 0).data().toString().trimmed() == origin) return r;
+    return -1;
+  };
+  const int seoul = rowOf(QStringLiteral("서울"));
+  ASSERT_GE(seoul, 0);
+  {
+    xb::Table b;
+    OpenHBRouteFareTable(dir.path(), b, true, false, "KWA.DBF");
+    for (b.first(); !b.eof();) {
+      if (TrimBlanks(b.getString("KWA12")) == "서울") {
+        b.remove();
+      } else {
+        b.edit();
+        b.setInt("KWA05", 310000);
+        b.post();
+        b.next();
+      }
+    }
+    b.commit();
+  }
+  grid->setCurrentIndex(grid->model()->index(seoul, 2));
+  TypeIntoCell(grid, "480000");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 구간요금(서울 → 부산)을(를) 삭제하여"), std::string::npos) << messages[0];
+  EXPECT_EQ(StoredRoutes(dir.path()), (std::vector<StoredRoute>{{"인천", "대구", 310000, 0, 0}}));
+
+  w.close();
+}
