@@ -190,9 +190,12 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   // The cell is written over the row as stored now: a row another workstation removed is refused naming it,
   // and a cell it changed since the grid showed it is asked about before this operator's text replaces it.
   const QString shown = data(index, Qt::EditRole).toString();
+  // The grid is read again once the cell's editor has closed: rows dropped under an editor still closing would
+  // leave the view editing nothing, deaf to the next key.
+  auto refreshLater = [this] { QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection); };
   auto gone = [&](const std::string& name) {
     ShowMessageBox(RowGoneMessage(rowWhat_, name));
-    refresh();
+    refreshLater();
     return false;
   };
   if (!goToRow(index.row())) {
@@ -221,7 +224,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
       const FieldClash clash{columns_[column].field, columns_[column].heading.trimmed().toStdString(),
                              stored.isEmpty() ? "(없음)" : stored.toStdString(), typed.empty() ? "(없음)" : typed};
       if (!AskYesNo(RowClashQuestion(rowWhat_, name, {clash}))) {
-        refresh();
+        refreshLater();
         return false;
       }
       if (!goToRow(index.row())) return gone(name);

@@ -277,7 +277,7 @@ TEST_F(RouteFareWindows, PickListsChooseWithEnter) {
 
 // Two desks on one folder with the route table open: desk B deletes the route 서울 → 부산 and changes the fare
 // of 인천 → 대구; desk A, whose grid still shows both, types a fare into the deleted route: refused naming it,
-// nothing written, no route brought back, B's fare kept.
+// nothing written, no route brought back; the grid then shows B's fare and a key opens a cell again.
 TEST_F(RouteFareWindows, AFareTypedOverAnotherDesksDeleteOrChange) {
   add("서울", "부산", 450000);
   add("인천", "대구", 300000);
@@ -315,5 +315,14 @@ TEST_F(RouteFareWindows, AFareTypedOverAnotherDesksDeleteOrChange) {
   EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 구간요금(서울 → 부산)을(를) 삭제하여"), std::string::npos) << messages[0];
   EXPECT_EQ(StoredRoutes(dir.path()), (std::vector<StoredRoute>{{"인천", "대구", 310000, 0, 0}}));
 
+  // The grid, read again, shows B's 310,000, and a key opens the cell again.
+  ASSERT_EQ(grid->model()->rowCount(), 1);
+  EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "310,000");
+  grid->setCurrentIndex(grid->model()->index(0, 2));
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+  QApplication::sendEvent(grid, &key);
+  QLineEdit* editor = CellEditor(grid);
+  ASSERT_TRUE(editor) << "the grid stayed deaf after the refusal";
+  QTest::keyClick(editor, Qt::Key_Escape);
   w.close();
 }
