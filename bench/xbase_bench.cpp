@@ -10,6 +10,9 @@
 //   reading the file's bytes with read() as the physical limit of a scan;
 // - index tags: building three tags, exact seeks by order number, partial-key seeks by customer number, a
 //   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept;
+// - a data set kept open all day: one customer's runs, one day's runs and exact seeks on a fresh data set
+//   ("fresh_...", the mean of one opened before the day and one after it) and on one that has done a day's
+//   100,000 seeks and walks of other keys ("day_...", with "fresh_cpu_ns=.. fresh_ratio=.."), no SQLite;
 // - durable appends: each row on the disk before the append returns (our full commit level, three tags
 //   kept, on a data set opened shared; SQLite in WAL mode with synchronous=FULL, one autocommit insert a row
 //   with the three equivalent indexes), on a table already holding a tenth of the rows; beside them their
@@ -177,6 +180,7 @@ struct Work {
 struct Figure {
   std::string name;
   PerOp ours, peer, limit;
+  PerOp fresh;  // a day's handle figure: the same reads on a fresh data set
   Work oursWork, peerWork;
   std::uint64_t want = 0;
   bool same = false;
@@ -194,7 +198,7 @@ struct Run {
   Figure& figure(const std::string& name) {
     for (Figure& f : figures)
       if (f.name == name) return f;
-    figures.push_back(Figure{name, {}, {}, {}, {}, {}, 0, false});
+    figures.push_back(Figure{name, {}, {}, {}, {}, {}, {}, 0, false});
     return figures.back();
   }
 };
@@ -804,6 +808,130 @@ void BM_CustomerRunsSqlite(benchmark::State& state) {
   }
 }
 
+// ---- a data set kept open all day: an operator's program opens its tables in the morning and looks up
+// customers, days and orders on them until night. The same reads on a fresh data set and on one that has
+// done a day's seeks and walks (other keys), side by side: the second must cost no more than the first.
+
+std::size_t dayOps() { return run.rows / 10; }  // seeks and walks of the day: 100,000 at full size
+
+// The values of one field in random rows, from a generator of its own (the day's keys are not the measured
+// ones, which the day would otherwise have read into the caches).
+std::vector<std::string> keysFrom(unsigned seed, std::size_t n, int field) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> keys(n);
+  RowValues v;
+  for (auto& k : keys) {
+    makeRow(1 + rng() % run.rows, v);
+    k = v.text[std::size_t(field)];
+  }
+  return keys;
+}
+
+// One customer's runs, one day's runs and exact seeks, each a figure, on the data set `t` as it is.
+struct DayReads {
+  std::vector<std::string> customers, days, orders;
+};
+
+struct DayTimes {
+  Timed customer, range, exact;
+  std::uint64_t customerRows = 0, rangeRows = 0, found = 0;
+};
+
+DayTimes readsOn(xb::Table& t, const DayReads& r) {
+  DayTimes d;
+  auto walk = [&](const char* tag, const std::vector<std::string>& keys, std::uint64_t& rows) {
+    t.setIndexOrder(tag);
+    Stopwatch start;
+    for (const std::string& k : keys) {
+      t.setRange(k, k);
+      for (; !t.eof(); t.next(), ++rows) touched += t.getBytes(kNote).size();
+    }
+    return start.elapsed();
+  };
+  d.customer = walk("CUSTOMER", r.customers, d.customerRows);
+  d.range = walk("DEPARTURE", r.days, d.rangeRows);
+  t.clearRange();
+  t.setIndexOrder("ORDERNO");
+  Stopwatch start;
+  for (const std::string& k : r.orders) {
+    d.found += t.seek(k);
+    touched += t.getBytes(kNote).size();
+  }
+  d.exact = start.elapsed();
+  return d;
+}
+
+// The day's work on `t`: exact seeks, partial seeks, customers' runs and days walked, interleaved as an
+// operator's lookups come, dayOps() of them in all.
+void dayOfWork(xb::Table& t) {
+  const std::size_t n = dayOps();
+  const auto orders = keysFrom(11, n / 2, kOrderNo);
+  const auto customerKeys = keysFrom(12, n / 2, kCustomer);
+  const auto days = keysFrom(13, n / 100, kDeparture);
+  std::size_t o = 0, c = 0, d = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i % 100 == 99 && d < days.size()) {  // a day's runs
+      t.setIndexOrder("DEPARTURE");
+      t.setRange(days[d], days[d]);
+      for (++d; !t.eof(); t.next()) touched += t.getBytes(kNote).size();
+      t.clearRange();
+    } else if (i % 10 == 3 && c < customerKeys.size()) {  // a customer's card history
+      t.setIndexOrder("CUSTOMER");
+      t.setRange(customerKeys[c], customerKeys[c]);
+      for (++c; !t.eof(); t.next()) touched += t.getBytes(kNote).size();
+      t.clearRange();
+    } else if (i % 2 == 0 && c < customerKeys.size()) {  // a customer looked up
+      t.setIndexOrder("CUSTOMER");
+      t.seek(customerKeys[c++]);
+      touched += t.getBytes(kNote).size();
+    } else if (o < orders.size()) {  // an order looked up
+      t.setIndexOrder("ORDERNO");
+      t.seek(orders[o++]);
+      touched += t.getBytes(kNote).size();
+    }
+  }
+}
+
+void BM_DayHandleOurs(benchmark::State& state) {
+  needOursTags(3);
+  DayReads r{keysFrom(21, customerWalks(), kCustomer), keysFrom(22, dayWalks(), kDeparture),
+             keysFrom(23, seekCount() / 10, kOrderNo)};
+  for (auto _ : state) {
+    // Fresh data sets before and after the day, so that neither side has the files' pages warmer.
+    auto fresh = [&] {
+      xb::Table t;
+      t.open(run.dbf);
+      return readsOn(t, r);
+    };
+    const DayTimes before = fresh();
+    xb::Table day;
+    day.open(run.dbf);
+    dayOfWork(day);
+    const DayTimes after = readsOn(day, r);
+    const DayTimes again = fresh();
+    auto mean = [](Timed a, Timed b) { return Timed{(a.wall + b.wall) / 2, (a.cpuNs + b.cpuNs) / 2}; };
+    // The day's figure carries the fresh one beside it, and its aim: no more CPU time than the fresh.
+    auto figures = [&](const char* freshName, const char* dayName, Timed f, Timed d, std::size_t ops,
+                       std::uint64_t doneFresh, std::uint64_t doneDay, std::uint64_t want) {
+      run.figure(freshName).ours = finish(state, f, ops);
+      run.figure(dayName).ours = finish(state, d, ops);
+      run.figure(dayName).fresh = run.figure(freshName).ours;
+      worked(freshName, true, doneFresh, want);
+      worked(dayName, true, doneDay, want);
+    };
+    figures("fresh_customer_runs", "day_customer_runs", mean(before.customer, again.customer), after.customer,
+            r.customers.size(), before.customerRows, after.customerRows, 0);
+    figures("fresh_range_walk_1000", "day_range_walk_1000", mean(before.range, again.range), after.range,
+            r.days.size(), before.rangeRows, after.rangeRows, 0);
+    figures("fresh_exact_seek", "day_exact_seek", mean(before.exact, again.exact), after.exact, r.orders.size(),
+            before.found, after.found, r.orders.size());
+    if (before.customerRows != after.customerRows || before.rangeRows != after.rangeRows ||
+        again.customerRows != after.customerRows || again.rangeRows != after.rangeRows) {
+      worked("day_customer_runs", true, 0, 1);  // the day's handle walked other rows: its work was not done
+    }
+  }
+}
+
 // Appends continuing the history with five tags kept, on a data set opened shared (another process could
 // write at any moment); SQLite in one transaction.
 void BM_AppendFiveTagsOurs(benchmark::State& state) {
@@ -964,6 +1092,7 @@ int main(int argc, char** argv) {
            {"range_walk_1000/sqlite", BM_RangeWalkSqlite},
            {"customer_runs/ours", BM_CustomerRunsOurs},
            {"customer_runs/sqlite", BM_CustomerRunsSqlite},
+           {"day_handle/ours", BM_DayHandleOurs},
            {"durable_append_three_tags/ours", BM_DurableAppendOurs},
            {"durable_append_three_tags/sqlite", BM_DurableAppendSqlite},
            {"durable_append_three_tags/grow_limit", BM_DurableAppendLimit},
@@ -985,6 +1114,8 @@ int main(int argc, char** argv) {
     if (f.peer.ns > 0)
       std::printf(" sqlite_cpu_ns=%.1f cpu_speedup=%.2f", f.peer.cpuNs, f.ours.cpuNs > 0 ? f.peer.cpuNs / f.ours.cpuNs : 0.0);
     if (f.limit.ns > 0) std::printf(" limit_cpu_ns=%.1f", f.limit.cpuNs);
+    if (f.fresh.cpuNs > 0)
+      std::printf(" fresh_cpu_ns=%.1f fresh_ratio=%.2f", f.fresh.cpuNs, f.ours.cpuNs > 0 ? f.fresh.cpuNs / f.ours.cpuNs : 0.0);
     // The aim and the verdict close the line, as scripts/bench-figures reads them: ahead of SQLite on CPU
     // time (the append with five tags by a fifth), the durable append (a wait for the disk) on wall time
     // within a tenth of it and within a tenth of its physical limit, and at --quick the three tags built
@@ -995,12 +1126,16 @@ int main(int argc, char** argv) {
     const double least = durable ? 0.9 : f.name == "append_five_tags" ? 1.2 : 1.0;
     bool over = f.peer.ns > 0 && ratio < least;
     if (durable && f.limit.ns > 0) over = over || f.ours.ns > 1.1 * f.limit.ns;
+    // A data set after a day's work reads as a fresh one does: within a twentieth, the noise of one run.
+    const bool day = f.fresh.cpuNs > 0;
+    if (day) over = over || f.ours.cpuNs > 1.05 * f.fresh.cpuNs;
     if (quickBuild) over = over || f.ours.cpuNs > 50e6;
     if (f.peer.ns > 0) std::printf(" aim=%s>=%.1f", durable ? "speedup" : "cpu_speedup", least);
+    if (day) std::printf(" aim=fresh_ratio>=0.95");
     if (durable && f.limit.ns > 0) std::printf(",limit_ratio<=1.1 limit_ratio=%.2f", f.ours.ns / f.limit.ns);
     if (quickBuild) std::printf(" aim_cpu_ns=50000000");
     else std::printf(" aim_cpu_ns=-");
-    std::printf(" verdict=%s\n", over ? "over" : f.peer.ns > 0 || quickBuild ? "ok" : "no-aim");
+    std::printf(" verdict=%s\n", over ? "over" : f.peer.ns > 0 || quickBuild || day ? "ok" : "no-aim");
     figuresOver += over;
     ++figuresShown;
   }
