@@ -17,6 +17,14 @@ namespace {
 
 constexpr std::size_t kMaxCachedBlocks = 64;
 
+// A typed cell into its field: a number field takes the typed digits, any other the text.
+void writeTyped(xb::Table& table, int field, const std::string& typed) {
+  if (table.field(field).type == 'N')
+    table.setInt(field, StrToIntSafe(typed));
+  else
+    table.setString(field, typed);
+}
+
 QString Text(const xb::Table& table, const TableModel::Column& column, int field) {
   return QString::fromStdString(column.text ? column.text(table, field) : table.getString(field));
 }
@@ -234,10 +242,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return gone(name);
       }
     }
-    if (table_.field(field).type == 'N')
-      table_.setInt(field, StrToIntSafe(typed));
-    else
-      table_.setString(field, typed);
+    writeTyped(table_, field, typed);
     table_.post();
   } catch (...) {
     if (table_.state() == xb::Table::State::Edit) table_.cancel();
@@ -289,10 +294,7 @@ bool TableModel::storePendingRow(const QModelIndex& index, const QVariant& value
   const int field = fieldIndexes_[column];
   table_.append();
   try {
-    if (table_.field(field).type == 'N')
-      table_.setInt(field, StrToIntSafe(typed));
-    else
-      table_.setString(field, typed);
+    writeTyped(table_, field, typed);
     table_.post();
   } catch (...) {
     table_.cancel();
