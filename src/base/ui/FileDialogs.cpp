@@ -100,11 +100,16 @@ bool ProgramFileDialog::refuseSpecial(const QString& path) {
   if (!special(path)) return false;
   setDirectory(lastOrdinary_);
   // Nothing typed or picked on the way there is taken by the next Enter.
-  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->clear();
-  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) view->clearSelection();
+  clearChoice();
   if (path != refused_) ShowMessageBox("장치나 시스템 정보가 들어 있는 폴더라서 열 수 없습니다.\r" + path.toStdString());
   refused_ = path;
+  clearChoice();  // the folder's names the list took while the message stood are not a choice either
   return true;
+}
+
+void ProgramFileDialog::clearChoice() {
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->clear();
+  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) view->clearSelection();
 }
 
 // A typed path is looked at before the dialog goes there or takes it: a folder of special files (or a file
@@ -114,8 +119,20 @@ void ProgramFileDialog::accept() {
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed = edit->text().trimmed();
   if (!typed.isEmpty() && QDir::isRelativePath(typed)) typed = directory().absoluteFilePath(typed);
   if (refuseSpecial(typed)) return;
-  for (const QString& file : selectedFiles())
+  const QStringList files = selectedFiles();
+  for (const QString& file : files)
     if (refuseSpecial(file)) return;
+  // A name that is not there (one the list still held from a folder left meanwhile, or a typing slip) is
+  // answered here, in the program's words, where the dialog's own answer is a box of its own language.
+  if (fileMode() == QFileDialog::Directory || fileMode() == QFileDialog::ExistingFile ||
+      fileMode() == QFileDialog::ExistingFiles) {
+    for (const QString& file : files) {
+      if (QFileInfo::exists(file)) continue;
+      clearChoice();
+      ShowMessageBox("'" + QFileInfo(file).fileName().toStdString() + "'을(를) 찾을 수 없습니다.\r이름을 확인하십시오.");
+      return;
+    }
+  }
   QFileDialog::accept();
 }
 

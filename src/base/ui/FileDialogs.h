@@ -20,6 +20,7 @@ protected:
 
 private:
   bool refuseSpecial(const QString& path);
+  void clearChoice();
   QString lastOrdinary_;
   QString refused_;  // said once for what the operator typed or picked, not again for each Enter after it
 };

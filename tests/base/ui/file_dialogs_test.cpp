@@ -218,8 +218,44 @@ TEST_F(FileDialogsTest, ASpecialFoldersPathTypedIntoADialogIsAnsweredAndNothingT
       EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
       EXPECT_FALSE(IsSpecialFileFolder(fs::path(after.toStdString()))) << after.toStdString();
       EXPECT_TRUE(closedByEsc);
-      ASSERT_EQ(messages.size(), 1u) << (messages.size() > 1 ? messages[0] + " / " + messages[1] : "");
+      ASSERT_FALSE(messages.empty());
       EXPECT_NE(messages[0].find("열 수 없습니다"), std::string::npos) << messages[0];
+      // The list may still hold names of the refused folder when the next Enter comes (the folder's reading
+      // goes on beside the dialog): that Enter is told they are not there, in Korean, and takes nothing.
+      for (std::size_t i = 1; i < messages.size(); ++i)
+        EXPECT_NE(messages[i].find("찾을 수 없습니다"), std::string::npos) << messages[i];
     }
+  }
+}
+
+// A name typed that is not there is answered in the program's words, the dialog staying open for another.
+TEST_F(FileDialogsTest, ANameThatIsNotThereIsAnsweredInKoreanAndTheDialogStays) {
+  const fs::path start = dir / "exports";
+  fs::create_directories(start);
+  struct Dialog {
+    const char* what;
+    std::function<QString()> open;
+    QString typed;
+  };
+  const std::vector<Dialog> dialogs = {
+      {"open", [] { return ChooseOpenFile(nullptr, {}, {}); }, QStringLiteral("missing.zip")},
+      {"folder", [] { return ChooseFolder(nullptr, {}); }, q(start / "nofolder")},
+  };
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(d.what);
+    RememberFileDialogFolder(start);
+    messages.clear();
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      typeAndEnter(*dialog, d.typed, false);
+      stayed = dialog->isVisible();
+      dialog->reject();
+    });
+    EXPECT_TRUE(d.open().isEmpty());
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("찾을 수 없습니다"), std::string::npos) << messages[0];
   }
 }
