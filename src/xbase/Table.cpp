@@ -10,6 +10,7 @@
 #include "xbase/Error.h"
 #include "xbase/FileIo.h"
 #include "xbase/FileSystemKind.h"
+#include "xbase/Holders.h"
 #include "xbase/Leftovers.h"
 #include "xbase/Lock.h"
 #include "xbase/Memo.h"
@@ -251,6 +252,8 @@ void Table::open(const std::string& path, OpenMode mode, std::chrono::millisecon
     throw;
   }
   state_ = State::Browse;
+  holder_ = CurrentHolder();
+  holders::noteOpen(this, holder_, dev_, ino_);
   order_ = std::make_unique<NaturalOrder>(*this);
   if (!readOnly_) {
     // A pack or an index build killed half-way leaves its temporary beside the table for good.
@@ -365,6 +368,7 @@ void Table::close() {
   memo_.reset();
   cipher_.reset();
   head_.drop();
+  holders::noteClosed(this);
   ::close(fd_);  // drops every OFD lock of this data set
   fd_ = -1;
   state_ = State::Closed;
@@ -1855,6 +1859,7 @@ void Table::pack() {
   fd_ = out;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
+  holders::noteOpen(this, holder_, dev_, ino_);
   localFile_ = !isNetworkFile(fd_);
   stampsKept_ = localFile_ && stampsEveryWrite(fd_);
   mapHead();

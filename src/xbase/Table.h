@@ -365,6 +365,7 @@ private:
   int fd_ = -1;
   dev_t dev_ = 0;
   ino_t ino_ = 0;
+  const void* holder_ = nullptr;  // who opened it (see Holders.h)
   OpenMode mode_ = OpenMode::Shared;
   bool readOnly_ = false;
   DbfHeader header_;

@@ -20,12 +20,7 @@ std::string& reason() {
 
 constexpr int kLimitMs = 15000;
 
-// The native window as it is now: a window the stay-on-top ownership raised into the top layer gets a new
-// native window, which the widget's own cached id does not follow.
-std::string id(const QWidget* w) {
-  const QWindow* handle = w->windowHandle();
-  return std::to_string(static_cast<unsigned long>(handle ? handle->winId() : w->winId()));
-}
+std::string id(const QWidget* w) { return std::to_string(nativeId(w)); }
 
 std::vector<long> numbers(const std::string& text, const std::regex& item) {
   std::vector<long> out;
@@ -44,6 +39,13 @@ std::vector<unsigned long> rootWindows(const char* property) {
 }
 
 }  // namespace
+
+// A window the stay-on-top ownership raised into the top layer gets a new native window, which the widget's
+// own cached id does not follow.
+unsigned long nativeId(const QWidget* w) {
+  const QWindow* handle = w->windowHandle();
+  return static_cast<unsigned long>(handle ? handle->winId() : w->winId());
+}
 
 void setUnavailable(std::string why) { reason() = std::move(why); }
 const std::string& unavailable() { return reason(); }

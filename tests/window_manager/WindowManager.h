@@ -18,6 +18,9 @@ namespace window_manager {
 void setUnavailable(std::string why);
 const std::string& unavailable();
 
+// The window's native window as it is now.
+unsigned long nativeId(const QWidget* window);
+
 // The window's frame on the screen once the window manager has mapped and framed it (waits for that, up
 // to a time limit); nothing when it does not happen.
 std::optional<QRect> frame(const QWidget* window);

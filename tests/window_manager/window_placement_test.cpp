@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -173,13 +175,13 @@ void whileModalIsUp(const std::function<void()>& open, const std::function<void(
 
 void expectActiveAndAbove(QWidget* dialog, QWidget* board) {
   ASSERT_TRUE(wm::frame(dialog)) << "never framed";
-  const unsigned long id = static_cast<unsigned long>(dialog->winId());
+  const unsigned long id = wm::nativeId(dialog);
   EXPECT_TRUE(wm::waitUntil([&] { return wm::activeWindow() == id; })) << "the dialog is not the active window";
   const auto order = wm::stacking();
   const auto at = [&](unsigned long w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
   ASSERT_FALSE(order.empty());
   EXPECT_EQ(order.back(), id) << "the dialog is not the topmost window";
-  EXPECT_GT(at(id), at(static_cast<unsigned long>(board->winId())));
+  EXPECT_GT(at(id), at(wm::nativeId(board)));
 }
 
 }  // namespace
@@ -213,6 +215,58 @@ TEST_F(WindowManagerTest, DialogsOpenedOverTheBoardAreActiveAndOnTop) {
                                     expectActiveAndAbove(dialog, board);
                                   });
   EXPECT_TRUE(seen);
+  board->close();
+}
+
+// The board's 구간요금검색 opens the fare lookup, a plain window of the board's own, above the board with the
+// keys: what the operator types reaches its origin box in sight. The same holds when it is opened again after
+// the board was clicked over it while it was up, and after it was closed.
+TEST_F(WindowManagerTest, TheBoardsFareLookupOpensAboveTheBoardAndTakesTheKeys) {
+  REQUIRE_WINDOW_MANAGER();
+  ASSERT_TRUE(OnPath("xdotool")) << "xdotool is not installed (scripts/install-deps installs it)";
+  ini::writeString(paths::logFile("KWTYPE.INI"), "SET", "KWS_ISCOST", "AUTO");
+  TFormMainHB main;
+  main.installWindows(orvanta::windowRows({"MenuKWDay"}));
+  main.show();
+  main.action(QStringLiteral("MenuKWDay"))->trigger();
+  auto* board = main.window<TFormHBDay>(QStringLiteral("MenuKWDay"));
+  ASSERT_TRUE(wm::frame(board));
+  auto* button = board->findChild<QPushButton*>(QStringLiteral("ButtonRouteFare"));
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->isEnabled());
+  const auto activate = [](QWidget* w) {
+    Capture("xdotool windowactivate --sync " + std::to_string(wm::nativeId(w)));
+    return wm::waitUntil([&] { return wm::activeWindow() == wm::nativeId(w); });
+  };
+  const struct {
+    const char* when;
+    bool boardOverIt;  // the operator clicked the board while the lookup was up
+    bool closeAfter;
+    const char* keys;
+    const char* typed;
+  } rounds[] = {
+      {"first open", false, false, "a b c", "abc"},
+      {"the board clicked over it", true, true, "d e", "de"},
+      {"opened after a close", false, true, "x 1", "x1"},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.when);
+    if (round.boardOverIt) {
+      ASSERT_TRUE(activate(board));
+    }
+    button->click();
+    auto* lookup = board->findChild<QWidget*>(QStringLiteral("FormKWCostScanAuto"));
+    ASSERT_TRUE(lookup);
+    expectActiveAndAbove(lookup, board);
+    auto* origin = lookup->findChild<QLineEdit*>(QStringLiteral("EditFrom"));
+    ASSERT_TRUE(origin);
+    const QString before = origin->text();
+    // Real key presses through the X server, which hands them to the window it has the focus on.
+    Capture(std::string("xdotool key --delay 30 ") + round.keys);
+    EXPECT_TRUE(wm::waitUntil([&] { return origin->text() == before + QString::fromLatin1(round.typed); }))
+        << "the origin box holds \"" << origin->text().toStdString() << "\"";
+    if (round.closeAfter) lookup->close();
+  }
   board->close();
 }
 

@@ -7,11 +7,13 @@
 #include "base/ui/RadioGroupKeys.h"
 #include "base/ui/uQMMessage.h"
 #include "base/ui/uQMMessageYN.h"
+#include "xbase/Holders.h"
 
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWidget>
 #include <exception>
 
 namespace {
@@ -82,7 +84,22 @@ void Application::reportError(const QString& text) {
   ShowMessageBox(text.toStdString());
 }
 
+namespace {
+
+// The window an event is for: the receiver's own, or that of the nearest widget it belongs to (a timer or a
+// model of the window); none for an object of no window.
+const QWidget* windowOf(const QObject* receiver) {
+  for (const QObject* o = receiver; o; o = o->parent())
+    if (o->isWidgetType()) return static_cast<const QWidget*>(o)->window();
+  return nullptr;
+}
+
+}  // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event) {
+  // A data set opened while a window handles an event (its showing, a key, its timer) is that window's, so
+  // that a restore can name the windows that hold a table it must replace.
+  const xb::HolderScope holder(windowOf(receiver));
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {

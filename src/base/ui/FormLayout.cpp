@@ -344,11 +344,13 @@ public:
       return;
     }
     if (QWidget* owner = stayOnTopOwnerFor(w)) {
-      if (ownedByStayOnTop(handle)) return;
+      const bool owned = ownedByStayOnTop(handle);
+      if (owned && w->windowType() != Qt::Window) return;
       if (!former) former = new FormerOwner(handle, handle->transientParent());
-      handle->setTransientParent(owner->windowHandle());
+      if (!owned) handle->setTransientParent(owner->windowHandle());
       // X11 keeps only dialogs and tool windows above their owner, not a plain window such as the fare
-      // table: that one stays on top itself while it is owned, or it would open behind the board.
+      // table, or the board's own fare lookup (a child of the board, so owned by it already): that one
+      // stays on top itself while it is owned, or it would open behind the board.
       if (w->windowType() == Qt::Window && !handle->flags().testFlag(Qt::WindowStaysOnTopHint)) {
         former->raised = true;
         handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);

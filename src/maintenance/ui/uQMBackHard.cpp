@@ -11,6 +11,8 @@
 #include "base/ui/DialogControls.h"
 #include "base/ui/FileDialogs.h"
 #include "base/ui/FormLayout.h"
+#include "base/paths.h"
+#include "xbase/Holders.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -38,16 +41,20 @@ bool standsOn(const QWidget* dialog, const QWidget* w) {
   return false;
 }
 
-// The captions of this program's open windows but the restore dialog and the windows it stands on: the
-// windows that may hold a table the restore must replace.
-std::vector<std::string> otherOpenWindows(const QWidget* dialog) {
+// The captions of this program's open windows that hold a data set of `table`, but the restore dialog and the
+// windows it stands on: the windows to close before the restore can replace it. A window that holds none
+// neither blocks the restore nor is named.
+std::vector<std::string> windowsHolding(const QWidget* dialog, const std::filesystem::path& table) {
+  const std::vector<const void*> holders = xb::HoldersOf(table.string());
   std::vector<std::string> captions;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || w == dialog || standsOn(dialog, w)) continue;
-    if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) continue;
+    if (std::find(holders.begin(), holders.end(), static_cast<const void*>(w)) == holders.end()) continue;
     const std::string caption = w->windowTitle().trimmed().toStdString();
     if (!caption.empty()) captions.push_back(caption);
   }
+  // In the order of their captions, the same each time however the windows were opened.
+  std::sort(captions.begin(), captions.end());
   return captions;
 }
 
@@ -200,7 +207,9 @@ void TFormQMBackHard::RestoreArchive() {
   if (!result.restored) {
     bar_->setValue(0);
     buttonRestore_->setEnabled(IsSupervisor());
-    ShowMessageBox(result.inUseHere ? restore::InUseHereMessage(result.tableInUse, otherOpenWindows(this))
+    ShowMessageBox(result.inUseHere ? restore::InUseHereMessage(result.tableInUse,
+                                                                windowsHolding(this, paths::join(dataFolder,
+                                                                                                 result.tableInUse)))
                                     : result.error);
     return;
   }

@@ -25,6 +25,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -205,34 +207,131 @@ TEST_F(MaintenanceWindowTest, AnArchiveThatIsNoBackupIsRefusedAndTheDataFolderSt
   }
 }
 
-// The program's own board has the table open: the refusal names that window, in Korean alone.
-TEST_F(MaintenanceWindowTest, ATableThatAWindowOfThisProgramHoldsIsRefusedNamingTheWindow) {
+namespace {
+
+// A window of this program's kind as far as the restore sees it: it opens its table when it is shown, or when
+// F2 is typed into it, as the registers and the board open theirs; one with no table opens none.
+class TableWindow : public QWidget {
+public:
+  enum class Opens { OnShow, OnKey };
+  TableWindow(const QString& caption, fs::path table = {}, Opens when = Opens::OnShow)
+      : table_(std::move(table)), when_(when) {
+    setWindowTitle(caption);
+  }
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (when_ == Opens::OnShow && !table_.empty()) data_.open(table_.string());
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (when_ == Opens::OnKey && event->key() == Qt::Key_F2) {
+      data_.open(table_.string());
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
+private:
+  fs::path table_;
+  Opens when_;
+  xb::Table data_;
+};
+
+}  // namespace
+
+// Windows of this program that hold a table of the archive are named in the refusal, each once, in Korean
+// alone; the main window the dialog stands on and a window that holds none are not, and nothing is touched.
+// Closed, the holders let the restore through with the other windows still open, and the table reads back as
+// it was backed up.
+TEST_F(MaintenanceWindowTest, TheRefusalNamesTheWindowsThatHoldTheTableAndNoOther) {
   const fs::path archive = makeBackup(dir.path());
   ASSERT_TRUE(fs::exists(archive));
-  // The main window the dialog stands on holds no table: only the board is named.
-  QWidget mainWindow;
-  mainWindow.setWindowTitle(QStringLiteral("【 2024.05.15/수 】 누리반센터관리"));
+  const std::string backedUp = readFile(dir / "KWM.DBF");
+  {
+    xb::Table customers;
+    customers.open((dir / "KWM.DBF").string());
+    customers.edit();
+    customers.setString("TEXT", "after the backup");
+    customers.post();
+  }
+  using Opens = TableWindow::Opens;
+  const struct {
+    const char* name;
+    std::vector<Opens> holders;  // windows holding the customer table, " 고객관리 1", " 고객관리 2", ...
+    const char* named;
+  } cases[] = {
+      {"opened as the window is shown", {Opens::OnShow}, "[고객관리 1]"},
+      {"opened from a key typed into the window", {Opens::OnKey}, "[고객관리 1]"},
+      {"two windows hold it", {Opens::OnShow, Opens::OnKey}, "[고객관리 1], [고객관리 2]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    TableWindow mainWindow(QStringLiteral("【 2024.05.15/수 】 누리반센터관리"));
+    mainWindow.show();
+    TableWindow calendar(QStringLiteral(" 달력"));  // holds no table
+    calendar.show();
+    std::vector<std::unique_ptr<TableWindow>> holders;
+    for (Opens when : c.holders) {
+      const QString caption = QStringLiteral(" 고객관리 %1").arg(holders.size() + 1);
+      holders.push_back(std::make_unique<TableWindow>(caption, dir / "KWM.DBF", when));
+      holders.back()->show();
+      if (when == Opens::OnKey) QTest::keyClick(holders.back().get(), Qt::Key_F2);
+    }
+    const auto before = snapshot(dir.path());
+    TFormQMBackHard dialog(&mainWindow);
+    dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "이 프로그램의 " + std::string(c.named) +
+                               " 창에서 KWM.DBF 자료를 사용하고 있어 복구하지 않습니다.\r창을 닫은 후 다시 복구하십시오.");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(snapshot(dir.path()), before);
+    holders.clear();
+    messages.clear();
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(readFile(dir / "KWM.DBF"), backedUp);
+    // The next case finds the table changed again.
+    xb::Table customers;
+    customers.open((dir / "KWM.DBF").string());
+    customers.edit();
+    customers.setString("TEXT", "after the backup");
+    customers.post();
+  }
+}
+
+// With only windows open that hold none of its tables, the restore goes through.
+TEST_F(MaintenanceWindowTest, WindowsThatHoldNoTableOfTheArchiveDoNotStopTheRestore) {
+  const fs::path archive = makeBackup(dir.path());
+  ASSERT_TRUE(fs::exists(archive));
+  const std::string backedUp = readFile(dir / "KWD.DBF");
+  {
+    xb::Table orders;
+    orders.open((dir / "KWD.DBF").string());
+    orders.edit();
+    orders.setString("TEXT", "after the backup");
+    orders.post();
+  }
+  TableWindow mainWindow(QStringLiteral("【 2024.05.15/수 】 누리반센터관리"));
   mainWindow.show();
-  QWidget board;
-  board.setWindowTitle(QStringLiteral(" 운행일보"));
-  board.show();
-  xb::Table orders;
-  orders.open((dir / "KWD.DBF").string());
+  TableWindow calendar(QStringLiteral(" 달력"));
+  calendar.show();
+  WriteTable(dir / "OTHER.DBF", "not in the archive");
+  TableWindow other(QStringLiteral(" 다른 자료"), dir / "OTHER.DBF");
+  other.show();
   TFormQMBackHard dialog(&mainWindow);
   dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
   dialog.show();
   QTest::keyClick(&dialog, Qt::Key_F5);
   QTest::keyClick(&dialog, Qt::Key_F12);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "이 프로그램의 [운행일보] 창에서 KWD.DBF 자료를 사용하고 있어 복구하지 않습니다.\r창을 닫은 후 "
-                         "다시 복구하십시오.");
-  EXPECT_NE(dialog.result(), QDialog::Accepted);
-  // Closed, the restore goes through.
-  orders.close();
-  board.close();
-  messages.clear();
-  QTest::keyClick(&dialog, Qt::Key_F12);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("개의 파일을 복구하였습니다."), std::string::npos) << messages[0];
+  EXPECT_EQ(readFile(dir / "KWD.DBF"), backedUp);
 }
 
 // A backup whose settings name another data folder: the indexes deleted after the restore are those of the
