@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <csetjmp>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -139,23 +143,105 @@ struct Watch {
 
 }  // namespace
 
+// A mapping of one file, made through an open file description of its own that takes no lock: a mapping holds
+// the description it was made through, and the data set's own would keep its locks past its close.
+struct MappedRegion {
+  char* base = nullptr;
+  std::uint64_t size = 0;
+  std::uint64_t dev = 0, ino = 0;
+  bool writable = false;
+  int fd = -1;  // the own description (-1: the mapping was made through the data set's, and is its alone)
+  ~MappedRegion() {
+    if (base) ::munmap(base, size);
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+namespace {
+
+// The mappings the process keeps, the one used last at the end. Every data set of a file shares one: a data
+// set opened afresh (a window's lookup, a report) finds the pages earlier ones touched already in place,
+// where a mapping of its own met each page again with a fault, on a virtual machine ten to fifty times the
+// pread of a row. Kept a while after the last data set closes, as the program opens the same tables again
+// and again; a file no longer named (replaced by a pack, deleted) is let go of at the next new mapping.
+constexpr std::size_t kKeptRegions = 12;
+std::mutex regionsMutex;
+std::vector<std::shared_ptr<MappedRegion>> keptRegions;
+
+std::shared_ptr<MappedRegion> regionFor(int fd, std::uint64_t bytes, bool writable, bool alone) {
+  // Room to grow: appends of other workstations do not remap at every look.
+  const std::uint64_t want = bytes + bytes / 4 + (std::uint64_t(1) << 20);
+  const int prot = writable ? PROT_READ | PROT_WRITE : PROT_READ;
+  if (alone) {
+    void* p = ::mmap(nullptr, want, prot, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto region = std::make_shared<MappedRegion>();
+    region->base = static_cast<char*>(p);
+    region->size = want;
+    region->writable = writable;
+    return region;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return nullptr;
+  std::lock_guard lock(regionsMutex);
+  auto& kept = keptRegions;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    MappedRegion& r = **it;
+    if (r.dev != std::uint64_t(st.st_dev) || r.ino != std::uint64_t(st.st_ino) || r.writable != writable) continue;
+    if (r.size >= bytes) {
+      std::shared_ptr<MappedRegion> found = *it;
+      kept.erase(it);
+      kept.push_back(found);
+      return found;
+    }
+    kept.erase(it);  // too small: a larger one replaces it (those who hold it keep it until they let go)
+    break;
+  }
+  for (auto it = kept.begin(); it != kept.end();) {
+    struct stat s {};
+    if (::fstat((*it)->fd, &s) != 0 || s.st_nlink == 0) it = kept.erase(it);
+    else ++it;
+  }
+  char path[48];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  const int own = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  void* p = ::mmap(nullptr, want, prot, MAP_SHARED, own >= 0 ? own : fd, 0);
+  if (p == MAP_FAILED) {
+    if (own >= 0) ::close(own);
+    return nullptr;
+  }
+  auto region = std::make_shared<MappedRegion>();
+  region->base = static_cast<char*>(p);
+  region->size = want;
+  region->dev = std::uint64_t(st.st_dev);
+  region->ino = std::uint64_t(st.st_ino);
+  region->writable = writable;
+  region->fd = own;
+  if (own >= 0) {
+    kept.push_back(region);
+    if (kept.size() > kKeptRegions) kept.erase(kept.begin());
+  }
+  return region;
+}
+
+}  // namespace
+
 bool MappedFile::remap(int fd, std::uint64_t bytes, bool writable) {
   drop();
   if (bytes == 0) return false;
   catchBus();
-  // Room to grow: appends of other workstations do not remap at every look.
-  const std::uint64_t want = bytes + bytes / 4 + (std::uint64_t(1) << 20);
-  void* p = ::mmap(nullptr, want, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) return false;
-  base_ = static_cast<char*>(p);
-  size_ = want;
+  std::shared_ptr<MappedRegion> region = regionFor(fd, bytes, writable, alone_);
+  if (!region) return false;
+  base_ = region->base;
+  size_ = region->size;
+  region_ = std::move(region);
   fd_ = fd;
   writable_ = writable;
   return true;
 }
 
 void MappedFile::drop() {
-  if (base_) ::munmap(base_, size_);
+  region_.reset();
   base_ = nullptr;
   size_ = 0;
   fd_ = -1;

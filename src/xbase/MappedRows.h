@@ -11,12 +11,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace xb {
 
+struct MappedRegion;
+
+// One mapping of a file is shared by every data set of the process that maps it (MappedRows.cpp), and kept a
+// while after the last of them closes; one made Alone is this object's own, and goes with it.
 class MappedFile {
 public:
+  enum class Sharing { Shared, Alone };
   MappedFile() = default;
+  explicit MappedFile(Sharing sharing) : alone_(sharing == Sharing::Alone) {}
   ~MappedFile() { drop(); }
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -35,10 +42,12 @@ public:
 
 private:
   bool remap(int fd, std::uint64_t bytes, bool writable);
+  std::shared_ptr<MappedRegion> region_;
   char* base_ = nullptr;
   std::uint64_t size_ = 0;
   int fd_ = -1;
   bool writable_ = false;
+  bool alone_ = false;
 };
 
 // Copies, for n rows `stride` bytes apart from `from`, each row's first byte (the deleted mark) and its

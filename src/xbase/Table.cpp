@@ -1041,6 +1041,10 @@ std::uint32_t Table::countVisibleRows() {
   if (filterScan_) {
     const std::size_t len = header_.recordLength;
     const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kChunkBytes / len));
+    // The stamp an earlier look of this data set saw: a count of a file looked at once only (a fresh data
+    // set's one count, a report's) is read and let go, where taking its pieces as well cost that count the
+    // clearing of fresh memory for them, more than the count itself.
+    const std::optional<FileStamp> lookedBefore = kept_.lookedStamp;
     if (const std::uint32_t kept = keptPieces(end, false)) {
       const std::size_t stride = std::size_t(kept_.span.second - kept_.span.first) + 1;
       const std::ptrdiff_t shift = kept_.span.first - 1;
@@ -1056,17 +1060,18 @@ std::uint32_t Table::countVisibleRows() {
       }
       r = kept + 1;
     }
-    // A count that reads every row with pread takes the filter's pieces out of each chunk as it goes, a
-    // copy of bytes just read: the counts after it read the pieces alone while the file's stamp stands,
-    // where they faulted in every page of the mapping first (several times the cost of the reading) and
-    // then went over it again to take the pieces. The stamp at rest before the reading and the same after
-    // it says no byte changed meanwhile.
+    // A count that reads every row with pread, of a file this data set looked at before in the same state,
+    // takes the filter's pieces out of each chunk as it goes, a copy of bytes just read: the counts after it
+    // read the pieces alone while the file's stamp stands, where they faulted in every page of the mapping
+    // first (several times the cost of the reading) and then went over it again to take the pieces. The
+    // stamp at rest before the reading and the same after it says no byte changed meanwhile.
     const auto [pieceFrom, pieceTo] = filterBytes_;
     std::size_t packWidth = pieceTo > pieceFrom ? std::size_t(pieceTo - pieceFrom) : 0;
     FileStamp before;
     bool settled = false;
     if (r != 1 || !filterInPlace_ || !stampsKept_ || cipher_ || end == 0 || 2 * (packWidth + 1) > len ||
-        std::size_t(end) * (packWidth + 1) > kKeptPiecesBytes || !stampOf(fd_, before, settled) || !settled)
+        std::size_t(end) * (packWidth + 1) > kKeptPiecesBytes || !stampOf(fd_, before, settled) || !settled ||
+        !lookedBefore || !(*lookedBefore == before))
       packWidth = 0;
     if (packWidth != 0) {
       try {

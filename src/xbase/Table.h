@@ -415,7 +415,7 @@ private:
   MappedFile map_;
   // The file's first page, where the record count lies (mapHead).
   static constexpr std::uint64_t kHeadBytes = 4096;
-  MappedFile head_;
+  MappedFile head_{MappedFile::Sharing::Alone};  // written through at every post: its own
   bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
   std::vector<bool> lookedOnce_;
   // The stretches (kChunkBytes each) a jump has read a row of with pread (mappedJump); rowEndsInText_:
