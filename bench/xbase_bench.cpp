@@ -610,9 +610,10 @@ void needPeerIndexes(int n) {
   run.peerTags = std::max(run.peerTags, n);
 }
 
-// The values of one field in random rows of the history: the keys the seeks and walks look for.
-std::vector<std::string> randomKeys(std::size_t n, int field) {
-  std::mt19937 rng(7);
+// The values of one field in random rows of the history, from a generator of its own seed (the day's keys
+// are not the measured ones, which the day would otherwise have read into the caches).
+std::vector<std::string> keysFrom(unsigned seed, std::size_t n, int field) {
+  std::mt19937 rng(seed);
   std::vector<std::string> keys(n);
   RowValues v;
   for (auto& k : keys) {
@@ -621,6 +622,9 @@ std::vector<std::string> randomKeys(std::size_t n, int field) {
   }
   return keys;
 }
+
+// The keys the seeks and walks look for.
+std::vector<std::string> randomKeys(std::size_t n, int field) { return keysFrom(7, n, field); }
 
 std::size_t seekCount() { return run.rows / 10; }
 std::size_t customerWalks() { return run.rows / 500; }
@@ -813,19 +817,6 @@ void BM_CustomerRunsSqlite(benchmark::State& state) {
 // done a day's seeks and walks (other keys), side by side: the second must cost no more than the first.
 
 std::size_t dayOps() { return run.rows / 10; }  // seeks and walks of the day: 100,000 at full size
-
-// The values of one field in random rows, from a generator of its own (the day's keys are not the measured
-// ones, which the day would otherwise have read into the caches).
-std::vector<std::string> keysFrom(unsigned seed, std::size_t n, int field) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> keys(n);
-  RowValues v;
-  for (auto& k : keys) {
-    makeRow(1 + rng() % run.rows, v);
-    k = v.text[std::size_t(field)];
-  }
-  return keys;
-}
 
 // One customer's runs, one day's runs and exact seeks, each a figure, on the data set `t` as it is.
 struct DayReads {
