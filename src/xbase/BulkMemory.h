@@ -5,6 +5,7 @@
 // that wait was most of a million-row build, several times the faults of its small pages.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,21 @@ class BulkMemory {
   }
 
   std::uint8_t* data() const { return data_; }
+
+  // Makes the first `bytes` present and writable in one call, for memory about to be written through. Every
+  // page touched first by a write costs the system a fault of its own, and in a virtual machine a fault
+  // costs several microseconds: a million-row build wrote tens of thousands of them, a quarter of its time.
+  // A system without the call faults them in as they are written, as before.
+  void prefault(std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (!map_ || bytes == 0) return;
+    constexpr std::size_t kPage = 4096;
+    bytes = std::min(len_ - std::size_t(data_ - map_), (bytes + kPage - 1) / kPage * kPage);
+    (void)::madvise(data_, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)bytes;
+#endif
+  }
 
   void release() {
     if (map_) ::munmap(map_, len_);

@@ -126,6 +126,36 @@ bool TableIndex::rowsAgree(IndexFile& file) {
   return true;
 }
 
+namespace {
+
+// A key's field copied into its entry: a call of memcpy for each of a few million short fields was a good
+// part of a build; copies of fixed size, overlapping where the field is shorter, are a couple of moves.
+inline void copyField(uint8_t* to, const char* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n > 16 && n <= 32) {
+    uint64_t a[2], b[2];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + n - 16, 16);
+    std::memcpy(to, a, 16);
+    std::memcpy(to + n - 16, b, 16);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+}  // namespace
+
 void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint32_t count, const RecordSource& read) {
   // Room for every row at once, taken once: growing a buffer of millions of keys copies it over and over,
   // and fresh memory costs the system a clearing of every page touched.
@@ -148,6 +178,16 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
     size_t piecesWidth = 0;
     for (auto [offset, len] : pieces[t]) piecesWidth += size_t(len);
     if (piecesWidth != width[t]) pieces[t].clear();  // the general road then says what is wrong with the key
+    // Fields that lie side by side in the record are one copy.
+    auto& p = pieces[t];
+    for (size_t i = 1; i < p.size();) {
+      if (p[i - 1].first + p[i - 1].second == p[i].first) {
+        p[i - 1].second += p[i].second;
+        p.erase(p.begin() + std::ptrdiff_t(i));
+      } else {
+        ++i;
+      }
+    }
     esz[t] = f.entryBytes(int(t) + 1);
     descending[t] = f.tag(int(t) + 1).descending;
   }
@@ -155,6 +195,7 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
   size_t total = 0;
   for (size_t t = 0; t < tags; ++t) total += size_t(count) * esz[t];
   BulkMemory entryMem(total + 1);
+  entryMem.prefault(total);
   for (size_t t = 0, at = 0; t < tags; at += size_t(count) * esz[t], ++t) entries[t] = entryMem.data() + at;
   std::string k;
   for (uint32_t r = 1; r <= count; ++r) {
@@ -168,7 +209,7 @@ void TableIndex::fill(IndexFile& f, const std::vector<Compiled>& compiled, uint3
         // Straight into the entry, as putEntry would put it: the fields, then the record's number.
         uint8_t* at = entry;
         for (auto [offset, len] : pieces[t]) {
-          std::memcpy(at, rec + offset, size_t(len));
+          copyField(at, rec + offset, size_t(len));
           at += len;
         }
         nsx::putBE32(at, r);
