@@ -31,6 +31,11 @@ namespace xb {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
+// The stretch of rows whose first jump a data set reads with pread (mappedJump). Rows of one customer lie
+// far apart, so nearly every jump of a day's lookups met a stretch of its own, and paid a call; a stretch of
+// a megabyte keeps a fresh data set's single seek a pread and lets the day's later jumps read the mapping,
+// whose pages every data set of the process shares.
+constexpr std::size_t kJumpStretchBytes = 1024 * 1024;
 // The most a data set keeps of the pieces its filter reads (KeptPieces): a million rows of a 60-byte field.
 constexpr std::size_t kKeptPiecesBytes = 64 * 1024 * 1024;
 constexpr std::size_t kJumpBlockBytes = 4096;  // about a page of neighbouring rows: a slot of the jump cache
@@ -611,7 +616,7 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 }
 
 // Row `recno`, which a jump reads alone, copied into `to` out of the file's mapping where this data set
-// has read a row of its stretch (kChunkBytes) with pread before: seeks at random over a large table then
+// has read a row of its stretch (kJumpStretchBytes) with pread before: seeks at random over a large table then
 // cost no call, and a fault only where a page is first touched, which maps its neighbours too. The first
 // jump into a stretch is the pread, so a table looked at once (or written a moment ago) pays no more
 // than it. False when the row is to be read with pread: the first jump, a share, an enciphered table, or
@@ -622,7 +627,7 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 bool Table::mappedJump(std::uint32_t recno, char* to) {
   if (!localFile_ || cipher_ || mapRefused_ || !rowEndsInText_ || recno > diskCount_) return false;
   const std::size_t len = header_.recordLength;
-  const std::size_t stretch = std::size_t(std::uint64_t(recno - 1) * len / kChunkBytes);
+  const std::size_t stretch = std::size_t(std::uint64_t(recno - 1) * len / kJumpStretchBytes);
   if (stretch >= jumpedOnce_.size()) jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()));
   if (!jumpedOnce_[stretch]) {
     jumpedOnce_[stretch] = true;

@@ -418,7 +418,7 @@ private:
   MappedFile head_{MappedFile::Sharing::Alone};  // written through at every post: its own
   bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
   std::vector<bool> lookedOnce_;
-  // The stretches (kChunkBytes each) a jump has read a row of with pread (mappedJump); rowEndsInText_:
+  // The stretches (kJumpStretchBytes each) a jump has read a row of with pread (mappedJump); rowEndsInText_:
   // the last field is text, so the last byte of a row is never a zero.
   std::vector<bool> jumpedOnce_;
   bool rowEndsInText_ = false;
