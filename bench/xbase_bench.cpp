@@ -260,12 +260,16 @@ PerOp finish(benchmark::State& state, Timed took, std::uint64_t ops) {
 // perf's control fifo), so that a profile of one figure leaves out the fill and the other figures.
 class Profiled {
  public:
-  explicit Profiled(const char* figure) {
+  explicit Profiled(const char* figure) : figure_(figure) {
     const char* wanted = std::getenv("ORV_BENCH_PROFILE");
     if (wanted && std::strcmp(wanted, figure) == 0) fifo_ = std::getenv("ORV_BENCH_PERF_CTL");
+    mark("begin/");
     tell("enable\n");
   }
-  ~Profiled() { tell("disable\n"); }
+  ~Profiled() {
+    tell("disable\n");
+    mark("end/");
+  }
   Profiled(const Profiled&) = delete;
   Profiled& operator=(const Profiled&) = delete;
 
@@ -277,6 +281,13 @@ class Profiled {
       std::fclose(ctl);
     }
   }
+  // With ORV_BENCH_MARKS set, the figure's calls are fenced by a look for a file named after it, which
+  // strace shows among the calls it logs.
+  void mark(const char* which) const {
+    static const bool marks = std::getenv("ORV_BENCH_MARKS") != nullptr;
+    if (marks) (void)::access((std::string("/orv-bench-mark/") + which + figure_).c_str(), F_OK);
+  }
+  const char* figure_;
   const char* fifo_ = nullptr;
 };
 

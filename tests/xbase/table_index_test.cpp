@@ -479,6 +479,69 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
 // after reopening: walks in each tag's order, counts and the trees' own check. The appends land at the end
 // of the order, at its start, all over it, or all on one key, so the room the build left runs out and
 // leaves and branches split.
+// A build copies the fields of a plain key straight from each row, fields side by side in one piece: every
+// width a copy can take (short, a word, two words, longer) and neighbouring and far-apart fields each give the
+// key the expression gives, in the order of those keys.
+TEST(TableIndex, BuiltKeysOfFieldsOfEveryWidthAreTheFieldsBytes) {
+  TempDir dir;
+  const std::vector<int> widths = {1, 3, 4, 7, 8, 9, 12, 16, 17, 24, 32, 33, 50};
+  FieldList fields;
+  for (int w : widths) fields.push_back({"F" + std::to_string(w), 'C', w});
+  const std::string path = (dir / "WIDE.DBF").string();
+  Table::create(path, fields);
+  std::mt19937 rng(7);
+  std::vector<std::vector<std::string>> rows;  // each field padded to its width
+  {
+    Table t;
+    t.open(path);
+    for (int r = 0; r < 3000; ++r) {
+      std::vector<std::string> row;
+      t.append();
+      for (int w : widths) {
+        std::string v(size_t(w), ' ');
+        const int used = int(rng() % unsigned(w + 1));
+        for (int i = 0; i < used; ++i) v[size_t(i)] = char('0' + rng() % 4);  // few letters: many equal prefixes
+        t.setString("F" + std::to_string(w), v);
+        row.push_back(v);
+      }
+      t.post();
+      rows.push_back(row);
+    }
+  }
+  auto at = [&](int w) { return size_t(std::find(widths.begin(), widths.end(), w) - widths.begin()); };
+  std::vector<std::pair<TagSpec, std::vector<size_t>>> tags;
+  for (int w : widths) tags.push_back({{"T" + std::to_string(w), "F" + std::to_string(w), ""}, {at(w)}});
+  tags.push_back({{"NEAR", "F3+F4+F7", ""}, {at(3), at(4), at(7)}});
+  tags.push_back({{"PAIR", "F16+F17", ""}, {at(16), at(17)}});
+  tags.push_back({{"FAR", "F50+F1+F9", ""}, {at(50), at(1), at(9)}});
+  std::vector<TagSpec> specs;
+  for (const auto& [spec, parts] : tags) specs.push_back(spec);
+  {
+    Table t;
+    t.open(path, OpenMode::Exclusive);
+    t.createIndex(specs);
+  }
+  Table t;
+  t.open(path);
+  for (const auto& [spec, parts] : tags) {
+    SCOPED_TRACE(spec.name);
+    auto keyOf = [&](uint32_t r) {
+      std::string k;
+      for (size_t p : parts) k += rows[r - 1][p];
+      return k;
+    };
+    std::vector<uint32_t> expect(rows.size());
+    for (uint32_t r = 1; r <= rows.size(); ++r) expect[r - 1] = r;
+    std::stable_sort(expect.begin(), expect.end(), [&](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); });
+    t.setIndexOrder(spec.name);
+    EXPECT_EQ(walkRecnos(t), expect);
+    for (uint32_t r : {1u, 1500u, 3000u}) {
+      ASSERT_TRUE(t.seek(keyOf(r)));
+      EXPECT_EQ(keyOf(t.recNo()), keyOf(r));
+    }
+  }
+}
+
 TEST(TableIndex, BuiltTagsTakeAppendsAndReopenWhole) {
   struct Case {
     const char* name;
