@@ -68,6 +68,10 @@ using namespace nsx;
 
 namespace {
 
+// The writes of a page a durable writer makes by pwrite before it stores the page through the mapping
+// (flushDirty).
+constexpr uint8_t kDurableMappedAfter = 4;
+
 // The buffers of pages no index of the process caches any more, for the next page any index reads or
 // makes: memory touched for the first time costs a fault, on a virtual machine's shadow page tables some
 // tens of microseconds a page, many times the read of the page into a buffer used before. Buffers left by
@@ -990,8 +994,11 @@ void IndexFile::flushDirty() {
     // A page's first write since it was read goes by pwrite; only a page written again (the leaf an
     // append goes on adding to, the pages above it) is stored through the mapping. On a virtual machine
     // the first store into a page of the mapping costs a fault several times a pwrite's price, and most
-    // pages an update changes (a random customer's leaf) are changed once while the file is open.
-    const bool again = pg.writes > 0;
+    // pages an update changes (a random customer's leaf) are changed once while the file is open. Between
+    // a durable writer's synced writes such a fault cost tens of pwrites beside a busy machine: it stores
+    // only the pages it keeps coming back to (the pages above the leaves, the leaf the appends fill), and a
+    // leaf it changes two or three times goes by pwrite each time.
+    const bool again = pg.writes >= (unsyncedHeld_ ? kDurableMappedAfter : 1);
     if (pg.writes < 255) ++pg.writes;
     if (again && m && no < filePages_ && uint64_t(no + 1) * kPageSize <= map_.size() && !mapRefused_) {
       // The file holds this page as it was read (the cache goes whenever the file changes under us), so
