@@ -344,6 +344,18 @@ bool stampOf(int fd, FileStamp& stamp, bool& settled) {
   return true;
 }
 
+void presentMapped(const char* from, std::size_t n) {
+#ifdef MADV_POPULATE_READ
+  static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = std::uintptr_t(from) & ~(page - 1);
+  const std::uintptr_t end = std::uintptr_t(from) + n;
+  (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_READ);
+#else
+  (void)from;
+  (void)n;
+#endif
+}
+
 bool copyMapped(char* to, const char* from, std::size_t n) {
   struct Copy {
     char* to;

@@ -83,6 +83,11 @@ bool stampOf(int fd, FileStamp& stamp, bool& settled);
 // Copies n bytes from or into a mapping; false when the file was cut under it.
 bool copyMapped(char* to, const char* from, std::size_t n);
 
+// Makes the pages of a mapping's bytes [from, from + n) present in one call (reading those the system does
+// not hold), instead of a fault at the first touch of each group of them. Only a hint: pages past the file's
+// end, or a system without the call, are left to faults.
+void presentMapped(const char* from, std::size_t n);
+
 // One aligned number of a mapping, read with acquire or stored with release order, as a number of the
 // machine's byte order; false when the file was cut under it. A number other processes read or write at
 // the same moment is read or written whole.

@@ -617,7 +617,7 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 
 // Row `recno`, which a jump reads alone, copied into `to` out of the file's mapping where this data set
 // has read a row of its stretch (kJumpStretchBytes) with pread before: seeks at random over a large table then
-// cost no call, and a fault only where a page is first touched, which maps its neighbours too. The first
+// cost no call but the one that makes the stretch's pages present at its second jump. The first
 // jump into a stretch is the pread, so a table looked at once (or written a moment ago) pays no more
 // than it. False when the row is to be read with pread: the first jump, a share, an enciphered table, or
 // a file cut under the mapping. A cut leaves the rest of its page reading as zeros, and the pages after it
@@ -628,15 +628,26 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
   if (!localFile_ || cipher_ || mapRefused_ || !rowEndsInText_ || recno > diskCount_) return false;
   const std::size_t len = header_.recordLength;
   const std::size_t stretch = std::size_t(std::uint64_t(recno - 1) * len / kJumpStretchBytes);
-  if (stretch >= jumpedOnce_.size()) jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()));
-  if (!jumpedOnce_[stretch]) {
-    jumpedOnce_[stretch] = true;
+  if (stretch >= jumpedOnce_.size())
+    jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()), JumpStretch::Unread);
+  if (jumpedOnce_[stretch] == JumpStretch::Unread) {
+    jumpedOnce_[stretch] = JumpStretch::Read;
     return false;
   }
   const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * len;
-  if (!map_.cover(fd_, header_.headerLength + std::uint64_t(diskCount_) * len)) {
+  const std::uint64_t end = header_.headerLength + std::uint64_t(diskCount_) * len;
+  if (!map_.cover(fd_, end)) {
     mapRefused_ = true;
     return false;
+  }
+  if (jumpedOnce_[stretch] == JumpStretch::Read) {
+    // The jumps of a day land all over a stretch: its pages are made present in one call, as a fault at
+    // each group of pages first touched costs several calls' worth on a virtual machine, and many times
+    // that beside a busy one.
+    jumpedOnce_[stretch] = JumpStretch::Present;
+    const std::uint64_t from = header_.headerLength + std::uint64_t(stretch) * kJumpStretchBytes;
+    if (from < end)
+      presentMapped(map_.data() + from, std::size_t(std::min<std::uint64_t>(kJumpStretchBytes, end - from)));
   }
   if (copyMapped(to, map_.data() + at, len)) return to[len - 1] != 0;
   // The file was cut under the mapping: pread from here on, which says so.

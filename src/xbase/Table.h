@@ -418,9 +418,10 @@ private:
   MappedFile head_{MappedFile::Sharing::Alone};  // written through at every post: its own
   bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
   std::vector<bool> lookedOnce_;
-  // The stretches (kJumpStretchBytes each) a jump has read a row of with pread (mappedJump); rowEndsInText_:
-  // the last field is text, so the last byte of a row is never a zero.
-  std::vector<bool> jumpedOnce_;
+  // Per stretch of kJumpStretchBytes (mappedJump): no jump yet, a row read with pread, or its pages made
+  // present in the mapping; rowEndsInText_: the last field is text, so the last byte of a row is never a zero.
+  enum class JumpStretch : std::uint8_t { Unread, Read, Present };
+  std::vector<JumpStretch> jumpedOnce_;
   bool rowEndsInText_ = false;
   std::vector<char> gather_;
   std::uint32_t gatherFirst_ = 0, gatherN_ = 0;
