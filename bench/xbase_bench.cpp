@@ -805,7 +805,12 @@ void BM_CustomerRunsOurs(benchmark::State& state) {
   const auto keys = randomKeys(customerWalks(), kCustomer);
   for (auto _ : state) {
     std::uint64_t rows;
-    run.figure("customer_runs").ours = finish(state, walkOurs("CUSTOMER", keys, rows), keys.size());
+    Timed took;
+    {
+      const Profiled profiled("customer_runs");
+      took = walkOurs("CUSTOMER", keys, rows);
+    }
+    run.figure("customer_runs").ours = finish(state, took, keys.size());
     worked("customer_runs", true, rows, 0, true);
     state.counters["rows"] = double(rows);
   }
