@@ -475,10 +475,6 @@ TEST(TableIndex, ReindexZapAndBadIndexFiles) {
   EXPECT_TRUE(Table::indexUsable(path));
 }
 
-// Tags built in one pass over a filled table, then appended to through a shared data set, read back whole
-// after reopening: walks in each tag's order, counts and the trees' own check. The appends land at the end
-// of the order, at its start, all over it, or all on one key, so the room the build left runs out and
-// leaves and branches split.
 // A build copies the fields of a plain key straight from each row, fields side by side in one piece: every
 // width a copy can take (short, a word, two words, longer) and neighbouring and far-apart fields each give the
 // key the expression gives, in the order of those keys.
@@ -514,17 +510,17 @@ TEST(TableIndex, BuiltKeysOfFieldsOfEveryWidthAreTheFieldsBytes) {
   tags.push_back({{"NEAR", "F3+F4+F7", ""}, {at(3), at(4), at(7)}});
   tags.push_back({{"PAIR", "F16+F17", ""}, {at(16), at(17)}});
   tags.push_back({{"FAR", "F50+F1+F9", ""}, {at(50), at(1), at(9)}});
-  std::vector<TagSpec> specs;
-  for (const auto& [spec, parts] : tags) specs.push_back(spec);
+  std::vector<TagSpec> made;
+  for (const auto& [tag, parts] : tags) made.push_back(tag);
   {
     Table t;
     t.open(path, OpenMode::Exclusive);
-    t.createIndex(specs);
+    t.createIndex(made);
   }
   Table t;
   t.open(path);
-  for (const auto& [spec, parts] : tags) {
-    SCOPED_TRACE(spec.name);
+  for (const auto& [tag, parts] : tags) {
+    SCOPED_TRACE(tag.name);
     auto keyOf = [&](uint32_t r) {
       std::string k;
       for (size_t p : parts) k += rows[r - 1][p];
@@ -533,7 +529,7 @@ TEST(TableIndex, BuiltKeysOfFieldsOfEveryWidthAreTheFieldsBytes) {
     std::vector<uint32_t> expect(rows.size());
     for (uint32_t r = 1; r <= rows.size(); ++r) expect[r - 1] = r;
     std::stable_sort(expect.begin(), expect.end(), [&](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); });
-    t.setIndexOrder(spec.name);
+    t.setIndexOrder(tag.name);
     EXPECT_EQ(walkRecnos(t), expect);
     for (uint32_t r : {1u, 1500u, 3000u}) {
       ASSERT_TRUE(t.seek(keyOf(r)));
@@ -542,6 +538,10 @@ TEST(TableIndex, BuiltKeysOfFieldsOfEveryWidthAreTheFieldsBytes) {
   }
 }
 
+// Tags built in one pass over a filled table, then appended to through a shared data set, read back whole
+// after reopening: walks in each tag's order, counts and the trees' own check. The appends land at the end
+// of the order, at its start, all over it, or all on one key, so the room the build left runs out and
+// leaves and branches split.
 TEST(TableIndex, BuiltTagsTakeAppendsAndReopenWhole) {
   struct Case {
     const char* name;
