@@ -222,7 +222,8 @@ TEST_F(TaxOnTwoDesks, TheDocumentOnOpeningAndAChosenOneKeepWhatTheOtherDeskStore
 }
 
 // Another desk holds the numbering lock (renumbering, or saving): F12 is refused with the reason said in the
-// form, 자료저장[F12] stays available, and once the lock is let go the same F12 saves what was typed.
+// form, 자료저장[F12] stays available, and once the lock is let go the same F12 saves what was typed. A deletion
+// refused for the same reason is said in the register.
 TEST_F(TaxOnTwoDesks, ASaveRefusedForABusyLockLeavesTheFormAbleToSave) {
   addDocument("7");
   TFormQMTaxMain window;
@@ -254,6 +255,18 @@ TEST_F(TaxOnTwoDesks, ASaveRefusedForABusyLockLeavesTheFormAbleToSave) {
   ASSERT_TRUE(after);
   EXPECT_EQ(TrimBlanks(after->header.remark2), "A기타");
   EXPECT_EQ(messages.size(), 1u);
+
+  // Ctrl+D while the lock is held: the refusal is said in the register and the document stays.
+  messages.clear();
+  answerYes = true;
+  {
+    numbering::NumberingLock held(window.taxTable().path(), std::chrono::milliseconds(0), "busy");
+    window.grid()->view()->setFocus();
+    QTest::keyClick(window.grid()->view(), Qt::Key_D, Qt::ControlModifier);
+  }
+  ASSERT_EQ(messages.size(), 2u);  // the question, then the refusal
+  EXPECT_EQ(messages[1], kTaxNumberingBusy);
+  EXPECT_TRUE(stored("7"));
 }
 
 }  // namespace
