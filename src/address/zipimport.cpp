@@ -156,7 +156,9 @@ struct LineReader {
 std::string missingFile(const fs::path& folder, const std::vector<std::string>& names) {
   for (const auto& name : names) {
     const fs::path p = paths::join(folder, name);
-    if (!fileExists(p) || !std::ifstream(p, std::ios::binary)) return "파일누락 : " + (folder / name).string();
+    // Only a plain file is read: the open of a pipe of that name would wait for ever.
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec) || !std::ifstream(p, std::ios::binary)) return "파일누락 : " + (folder / name).string();
   }
   return {};
 }
