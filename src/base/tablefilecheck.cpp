@@ -199,7 +199,8 @@ Fault CheckMemoFile(const std::filesystem::path& file, const std::filesystem::pa
   if (ec || !in.read(head, sizeof head)) return {"이 프로그램의 메모 파일이 아니어서 복구하지 않습니다.", {}};
   const std::uint64_t next = xb::le32(head + 16);
   const std::uint64_t endBlock = blocksOf(size);
-  if (next > endBlock)
+  // A little past the end is what a backup read while a memo was saved holds: the engine keeps to it.
+  if (next > endBlock + xb::MemoFile::kLostEntryBlocks)
     return {"메모 파일의 다음 빈 블록이 파일 끝을 지나 있어 복구하지 않습니다.",
             "다음 빈 블록 " + grouped(next) + "번, 파일 끝 " + grouped(endBlock) + "번 블록"};
   if (!table.empty()) {

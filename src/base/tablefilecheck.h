@@ -60,9 +60,10 @@ private:
 // The same for a whole file on the disk.
 Fault CheckTableFile(const std::filesystem::path& file, const std::string& name, const xb::FieldList* layout);
 
-// Whether `file` is a memo file of this program whose next free block lies neither past its end (a memo
-// saved then would stand that far out, the file sparse up to it) nor before a block that a row of `table`
-// (its table's file; none: not known) refers to (a memo saved then would overwrite that row's).
+// Whether `file` is a memo file of this program whose next free block lies neither far past its end (a
+// memo saved then would stand that far out, the file sparse up to it; a little past it is what a copy read
+// while a memo was saved holds) nor before a block that a row of `table` (its table's file; none: not
+// known) refers to (a memo saved then would overwrite that row's).
 Fault CheckMemoFile(const std::filesystem::path& file, const std::filesystem::path& table = {});
 
 }  // namespace tablecheck

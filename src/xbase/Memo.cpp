@@ -43,10 +43,9 @@ void writeAll(int fd, const char* p, std::size_t n, off_t at, const std::string&
 // that entry names its first block, so the next entry starts past it rather than over it. A pointer far out
 // would make the file enormous: the end again.
 std::uint32_t nextBlock(std::uint32_t pointer, std::uint64_t fileSize) {
-  constexpr std::uint64_t kLostEntryBlocks = (1u << 20) / MemoFile::kBlockSize;
   const std::uint64_t end =
       std::max<std::uint64_t>((fileSize + MemoFile::kBlockSize - 1) / MemoFile::kBlockSize, kFirstBlock);
-  if (pointer >= end && pointer - end <= kLostEntryBlocks) return pointer;
+  if (pointer >= end && pointer - end <= MemoFile::kLostEntryBlocks) return pointer;
   if (end > 0xFFFFFFFFull) return 0xFFFFFFFFu;  // refused as full below
   return static_cast<std::uint32_t>(end);
 }

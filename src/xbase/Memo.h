@@ -39,6 +39,9 @@ public:
 
   static constexpr std::uint32_t kBlockSize = 64;
   static constexpr std::uint32_t kHeaderSize = 512;
+  // How far past the file's end its next free block may lie and still be kept to: a header that reached the
+  // disk before its entry (a power cut), or was read after it in a copy taken while a memo was saved.
+  static constexpr std::uint32_t kLostEntryBlocks = (1u << 20) / kBlockSize;
 
 private:
   std::string path_;

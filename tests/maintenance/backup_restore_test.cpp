@@ -838,7 +838,8 @@ TEST_F(RestoreCheckTest, AMemoFileWhoseFreeBlockIsFarOutOrOverItsRowsMemosIsRefu
   const std::vector<Case> cases = {
       {"at block 2,147,483,632", 2147483632u, false, {pastTheEnd, "다음 빈 블록 2,147,483,632번"}},
       {"at block 4,294,967,280", 4294967280u, false, {pastTheEnd, "다음 빈 블록 4,294,967,280번"}},
-      {"one block past the end", static_cast<std::uint32_t>(endBlock + 1), false, {pastTheEnd}},
+      {"a megabyte and a block past the end", static_cast<std::uint32_t>(endBlock + xb::MemoFile::kLostEntryBlocks + 1),
+       false, {pastTheEnd}},
       {"back at the first block", 8, false,
        {overRows, "다음 빈 블록 8번, 레코드의 메모가 " + std::to_string(endBlock) + "번 블록 앞까지 씀"}},
       {"back one block", static_cast<std::uint32_t>(endBlock - 1), false, {overRows}},
@@ -852,20 +853,27 @@ TEST_F(RestoreCheckTest, AMemoFileWhoseFreeBlockIsFarOutOrOverItsRowsMemosIsRefu
       writeOwnBackupWith("QMLST.ZOZ", pointingAt(c.pointer));
     for (const std::string& said : c.said) expectRefused(said);
   }
-  // The engine's own file, and a pointer at its end given by an archive's table of fewer memos: restored,
-  // and a memo saved then on a 4th row keeps the first three.
-  writeOwnBackupWith("QMLST.ZOZ", memo);
-  const auto result = restore::RestoreArchive(archive, dir.path());
-  ASSERT_TRUE(result.restored) << result.error;
-  xb::Table t;
-  OpenTransactionTable(dir.path(), t, false);
-  t.go(4);
-  t.edit();
-  t.setMemo("QMLST88", memoOfRow(4));
-  t.post();
-  for (int row = 1; row <= 4; ++row) {
-    t.go(static_cast<std::uint32_t>(row));
-    EXPECT_EQ(t.getMemo("QMLST88"), memoOfRow(row));
+  // The engine's own file, and one read while a memo was saved (its header past the entry the copy missed):
+  // restored, and a memo saved then on a 4th row keeps the first three.
+  for (const std::uint32_t pointer : {static_cast<std::uint32_t>(endBlock), static_cast<std::uint32_t>(endBlock + 2)}) {
+    SCOPED_TRACE(pointer);
+    writeOwnBackupWith("QMLST.ZOZ", pointingAt(pointer));
+    const auto result = restore::RestoreArchive(archive, dir.path());
+    ASSERT_TRUE(result.restored) << result.error;
+    EXPECT_EQ(readFile(dir / "QMLST.ZOZ"), pointingAt(pointer));
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    t.go(4);
+    t.edit();
+    t.setMemo("QMLST88", memoOfRow(4));
+    t.post();
+    for (int row = 1; row <= 4; ++row) {
+      t.go(static_cast<std::uint32_t>(row));
+      EXPECT_EQ(t.getMemo("QMLST88"), memoOfRow(row));
+    }
+    t.close();
+    std::ofstream(dir / "QMLST.DBF", std::ios::binary | std::ios::trunc) << table;
+    std::ofstream(dir / "QMLST.ZOZ", std::ios::binary | std::ios::trunc) << memo;
   }
 }
 
