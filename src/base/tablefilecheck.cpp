@@ -177,6 +177,7 @@ std::uint64_t blocksInUse(const std::filesystem::path& table, std::ifstream& mem
       memo.seekg(static_cast<std::streamoff>(at));
       if (!memo.read(entry, 8) || entry[0] != 'Z' || entry[1] != 'M') continue;
       const std::uint64_t length = xb::le32(entry + 4);
+      if (at + 8 + length > memoSize) continue;  // cut short: no text to keep
       end = std::max(end, block + blocksOf(8 + length));
     }
   }
