@@ -137,8 +137,17 @@ std::unique_ptr<xb::Table> holdExclusively(const fs::path& table) {
   return held;
 }
 
+// A pipe, socket or device: its open or its read may wait for ever, so it is never opened; its reading fails.
+bool isSpecialFile(const fs::path& p) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(p, ec);
+  return !ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st);
+}
+
 struct LineReader {
-  explicit LineReader(const fs::path& file) : in(file, std::ios::binary) {}
+  explicit LineReader(const fs::path& file) : special(isSpecialFile(file)) {
+    if (!special) in.open(file, std::ios::binary);
+  }
   // The next non-blank line as UTF-8; nothing at the end.
   std::optional<std::string> next() {
     std::string raw;
@@ -149,14 +158,16 @@ struct LineReader {
     }
     return std::nullopt;
   }
-  bool failed() const { return in.bad() || (!in.eof() && in.fail()); }
+  bool failed() const { return special || in.bad() || (!in.eof() && in.fail()); }
+  bool special;
   std::ifstream in;
 };
 
 std::string missingFile(const fs::path& folder, const std::vector<std::string>& names) {
   for (const auto& name : names) {
     const fs::path p = paths::join(folder, name);
-    if (!fileExists(p) || !std::ifstream(p, std::ios::binary)) return "파일누락 : " + (folder / name).string();
+    if (!fileExists(p) || (!isSpecialFile(p) && !std::ifstream(p, std::ios::binary)))
+      return "파일누락 : " + (folder / name).string();
   }
   return {};
 }

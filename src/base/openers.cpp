@@ -164,13 +164,9 @@ void OpenCatalogueTable(std::string_view opener, const fs::path& folder, xb::Tab
   openIndexed(def, tablePath(def, folder, tableName), table, autoSave, rebuild);
 }
 
-bool CreateCashBookTable(const fs::path& path) {
-  return createTable(path,
-                     "QMB01 C2, QMB02 C12, QMB03 C26, QMB04 C26, QMB05 C3, QMB09 M, QMB11 N9, QMB12 N9, QMB13 N9, "
-                     "QMB14 N8");
-}
+namespace {
 
-bool CreatePlannerTable(const fs::path& path) {
+std::string plannerLayout() {
   std::string layout = "DATE C10, LUNAR C10, QMM99 C4, STR1 C46, MEMO1 M";
   char buf[32];
   for (int i = 1; i <= 30; ++i) {
@@ -181,32 +177,81 @@ bool CreatePlannerTable(const fs::path& path) {
     std::snprintf(buf, sizeof buf, ", T%02d C40", i);
     layout += buf;
   }
-  return createTable(path, layout);
+  return layout;
 }
 
-bool CreateBillTable(const fs::path& path) {
-  return createTable(path,
-                     "BCMS01 C10, BCMS02 C11, BCMS06 C2, BCMS07 N7, BCMS13 N7, BCMS20 C1, BCMS21 C2, BCMS22 C10, "
-                     "BCMS23 C6, BCMS31 C7, BCMS32 C1, BCMS51 C1, BCMS78 C30, BCMS79 C20, BCMS80 C4, BCMS91 C16, "
-                     "BCMS92 C10, BCMS96 N7, BCMS97 N7, BCMS98 N7, BCMS52 C1, BCMS53 C10, BCMS54 C20, BCMS55 C1");
+// The period tables' fixed layouts, by their openers: what the creators make and what a restore holds a
+// period folder's table against.
+struct PeriodLayout {
+  const char* opener;
+  std::string fields;
+};
+
+const std::vector<PeriodLayout>& periodLayouts() {
+  static const std::vector<PeriodLayout> layouts = {
+      {"OpenCashBookYear",
+       "QMB01 C2, QMB02 C12, QMB03 C26, QMB04 C26, QMB05 C3, QMB09 M, QMB11 N9, QMB12 N9, QMB13 N9, QMB14 N8"},
+      {"OpenPlannerYear", plannerLayout()},
+      {"OpenBillTable",
+       "BCMS01 C10, BCMS02 C11, BCMS06 C2, BCMS07 N7, BCMS13 N7, BCMS20 C1, BCMS21 C2, BCMS22 C10, "
+       "BCMS23 C6, BCMS31 C7, BCMS32 C1, BCMS51 C1, BCMS78 C30, BCMS79 C20, BCMS80 C4, BCMS91 C16, "
+       "BCMS92 C10, BCMS96 N7, BCMS97 N7, BCMS98 N7, BCMS52 C1, BCMS53 C10, BCMS54 C20, BCMS55 C1"},
+      {"OpenDocPayTable",
+       "DPAY01 C10, DPAY02 C11, DPAY03 C20, DPAY04 C4, DPAY05 N7, DPAY06 C2, DPAY07 C6, DPAY08 C6, "
+       "DPAY11 C2, DPAY12 C26, DPAY13 C4"},
+      {"OpenDocMemTable",
+       "DMEM01 C10, DMEM02 C11, DMEM03 C30, DMEM04 N6, DMEM05 N7, DMEM07 C20, DMEM08 C20, "
+       "DMEM09 C20, DMEM10 C14, DMEM11 C2, DMEM12 C26, DMEM13 C1, DMEM14 C4"},
+      {"OpenDocAutTable",
+       "DAUT01 C5, DAUT02 C16, DAUT03 C12, DAUT04 C32, DAUT05 N10, DAUT06 C16, DAUT07 C4, "
+       "DAUT11 C10, DAUT12 C14, DAUT13 C10, DAUT21 C4, DAUT22 C10"},
+  };
+  return layouts;
 }
 
-bool CreateDocPayTable(const fs::path& path) {
-  return createTable(path,
-                     "DPAY01 C10, DPAY02 C11, DPAY03 C20, DPAY04 C4, DPAY05 N7, DPAY06 C2, DPAY07 C6, DPAY08 C6, "
-                     "DPAY11 C2, DPAY12 C26, DPAY13 C4");
+bool createPeriod(const fs::path& path, std::string_view opener) {
+  for (const PeriodLayout& p : periodLayouts())
+    if (opener == p.opener) return createTable(path, p.fields);
+  throw std::invalid_argument("기간별 테이블의 구성이 없습니다: " + std::string(opener));
 }
 
-bool CreateDocMemTable(const fs::path& path) {
-  return createTable(path,
-                     "DMEM01 C10, DMEM02 C11, DMEM03 C30, DMEM04 N6, DMEM05 N7, DMEM07 C20, DMEM08 C20, "
-                     "DMEM09 C20, DMEM10 C14, DMEM11 C2, DMEM12 C26, DMEM13 C1, DMEM14 C4");
+bool sameFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
-bool CreateDocAutTable(const fs::path& path) {
-  return createTable(path,
-                     "DAUT01 C5, DAUT02 C16, DAUT03 C12, DAUT04 C32, DAUT05 N10, DAUT06 C16, DAUT07 C4, "
-                     "DAUT11 C10, DAUT12 C14, DAUT13 C10, DAUT21 C4, DAUT22 C10");
+}  // namespace
+
+bool CreateCashBookTable(const fs::path& path) { return createPeriod(path, "OpenCashBookYear"); }
+bool CreatePlannerTable(const fs::path& path) { return createPeriod(path, "OpenPlannerYear"); }
+bool CreateBillTable(const fs::path& path) { return createPeriod(path, "OpenBillTable"); }
+bool CreateDocPayTable(const fs::path& path) { return createPeriod(path, "OpenDocPayTable"); }
+bool CreateDocMemTable(const fs::path& path) { return createPeriod(path, "OpenDocMemTable"); }
+bool CreateDocAutTable(const fs::path& path) { return createPeriod(path, "OpenDocAutTable"); }
+
+const xb::FieldList* PeriodTableLayout(std::string_view path) {
+  static const std::vector<std::pair<const catalogue::OpenerDef*, xb::FieldList>> known = [] {
+    std::vector<std::pair<const catalogue::OpenerDef*, xb::FieldList>> v;
+    for (const PeriodLayout& p : periodLayouts()) v.emplace_back(&catalogue::opener(p.opener), schema::parseFields(p.fields));
+    return v;
+  }();
+  const auto slash = path.find('/');
+  if (slash == std::string_view::npos || path.find('/', slash + 1) != std::string_view::npos) return nullptr;
+  const std::string_view folder = path.substr(0, slash);
+  const std::string_view name = path.substr(slash + 1);
+  constexpr std::string_view ext = ".DBF";
+  if (name.size() <= ext.size() || !sameFolded(name.substr(name.size() - ext.size()), ext)) return nullptr;
+  const std::string_view stem = name.substr(0, name.size() - ext.size());
+  for (const auto& [def, fields] : known) {
+    const std::string& prefix = def->table;
+    if (!sameFolded(folder, def->subFolder) || stem.size() <= prefix.size() ||
+        !sameFolded(stem.substr(0, prefix.size()), prefix))
+      continue;
+    const std::string_view key = stem.substr(prefix.size());
+    if (std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) return &fields;
+  }
+  return nullptr;
 }
 
 void OpenCashBookYear(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view yearMonth,

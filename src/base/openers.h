@@ -51,6 +51,10 @@ bool CreateBillTable(const std::filesystem::path& path);
 bool CreateDocPayTable(const std::filesystem::path& path);
 bool CreateDocMemTable(const std::filesystem::path& path);
 bool CreateDocAutTable(const std::filesystem::path& path);
+// The fields the program opens a period table with, by its "/" path relative to the data folder
+// ("COIN/DB202612.DBF", "DocPay/p20261201.DBF": the folder and the prefix in either case, a key of digits);
+// nullptr for any other file, of a period folder no opener reads (DATA, MONTH) or of a name no opener makes.
+const xb::FieldList* PeriodTableLayout(std::string_view path);
 
 // Named openers of the tables the screens use; each runs its catalogue entry.
 #define ORV_CATALOGUE_OPENER(Name)                                                                   \

@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "xbase/Dbf.h"
 #include "xbase/Error.h"
+#include "xbase/Bytes.h"
 #include "xbase/Memo.h"
 
 #include <algorithm>
@@ -81,6 +82,10 @@ bool TableBytesCheck::feed(std::string_view bytes) {
   const std::uint64_t counted = std::uint64_t(count_) * recordLength_;
   const std::uint64_t from = body_;
   body_ += bytes.size();
+  if (count_ > 0) {
+    const std::uint64_t lastCounted = counted - recordLength_;
+    if (lastCounted >= from && lastCounted < body_) lastCountedMark_ = bytes[static_cast<std::size_t>(lastCounted - from)];
+  }
   if (body_ <= counted) return true;
   std::uint64_t slot = from <= counted ? counted : counted + ((from - counted + recordLength_ - 1) / recordLength_) * recordLength_;
   for (; slot < body_; slot += recordLength_) {
@@ -108,7 +113,9 @@ Fault TableBytesCheck::finish() {
     if (fault_.found()) return fault_;
   }
   const std::uint64_t whole = body_ / recordLength_;
-  if (whole < count_)
+  // A count written before its row reached the disk whole: the row is torn, every row before it whole.
+  tornCounted_ = whole + 1 == count_ && body_ % recordLength_ != 0 && isRowMark(lastCountedMark_);
+  if (whole < count_ && !tornCounted_)
     fault_ = {"머리부에 적힌 레코드 수보다 레코드가 적어 복구하지 않습니다.",
               "머리부의 레코드 수 " + grouped(count_) + "개, 들어 있는 레코드 " + grouped(whole) + "개"};
   return fault_;
@@ -126,12 +133,82 @@ Fault CheckTableFile(const std::filesystem::path& file, const std::string& name,
   return check.finish();
 }
 
-Fault CheckMemoFile(const std::filesystem::path& file) {
+namespace {
+
+std::uint64_t blocksOf(std::uint64_t bytes) { return (bytes + xb::MemoFile::kBlockSize - 1) / xb::MemoFile::kBlockSize; }
+
+// The block past the last memo entry the rows of `table` refer to (0: none), counting every whole row, those
+// past the count and deleted ones too (the engine's open and a recall bring them back). A reference that
+// leads to no entry of `memo` is a damaged row's, which no save can make worse, and is passed over.
+std::uint64_t blocksInUse(const std::filesystem::path& table, std::ifstream& memo, std::uint64_t memoSize) {
+  std::ifstream in(table, std::ios::binary);
+  std::string prefix(xb::kDbfPrefix, '\0');
+  if (!in.read(prefix.data(), static_cast<std::streamsize>(prefix.size()))) return 0;
+  std::string head = prefix;
+  head.resize(std::max<std::size_t>(xb::headerLengthOf(prefix), xb::kDbfPrefix));
+  in.seekg(0);
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return 0;
+  xb::DbfHeader h;
+  try {
+    h = xb::parseHeader(head, table.filename().string());
+  } catch (const xb::Error&) {
+    return 0;
+  }
+  std::vector<const xb::FieldDef*> memos;
+  for (const xb::FieldDef& f : h.fields)
+    if (f.type == 'M') memos.push_back(&f);
+  // Enciphered rows cannot be read without their password.
+  if (memos.empty() || h.encrypted || h.recordLength == 0) return 0;
+  std::uint64_t end = 0;
+  std::string row(h.recordLength, '\0');
+  in.seekg(h.headerLength);
+  while (in.read(row.data(), static_cast<std::streamsize>(row.size()))) {
+    for (const xb::FieldDef* f : memos) {
+      std::uint32_t block = 0;
+      try {
+        block = xb::readMemoRef(row.data(), *f, table.filename().string());
+      } catch (const xb::Error&) {
+        continue;
+      }
+      const std::uint64_t at = std::uint64_t(block) * xb::MemoFile::kBlockSize;
+      if (block == 0 || at + 8 > memoSize) continue;
+      char entry[8];
+      memo.clear();
+      memo.seekg(static_cast<std::streamoff>(at));
+      if (!memo.read(entry, 8) || entry[0] != 'Z' || entry[1] != 'M') continue;
+      const std::uint64_t length = xb::le32(entry + 4);
+      if (at + 8 + length > memoSize) continue;  // cut short: no text to keep
+      end = std::max(end, block + blocksOf(8 + length));
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+Fault CheckMemoFile(const std::filesystem::path& file, const std::filesystem::path& table) {
   // The engine's own words name the file by its path, which is the restore's staging copy: said without.
   try {
     xb::MemoFile memo(file.string(), true);
   } catch (const xb::Error&) {
     return {"이 프로그램의 메모 파일이 아니어서 복구하지 않습니다.", {}};
+  }
+  std::ifstream in(file, std::ios::binary);
+  char head[20];
+  std::error_code ec;
+  const std::uint64_t size = std::filesystem::file_size(file, ec);
+  if (ec || !in.read(head, sizeof head)) return {"이 프로그램의 메모 파일이 아니어서 복구하지 않습니다.", {}};
+  const std::uint64_t next = xb::le32(head + 16);
+  const std::uint64_t endBlock = blocksOf(size);
+  // A little past the end is what a backup read while a memo was saved holds: the engine keeps to it.
+  if (next > endBlock + xb::MemoFile::kLostEntryBlocks)
+    return {"메모 파일의 다음 빈 블록이 파일 끝을 지나 있어 복구하지 않습니다.",
+            "다음 빈 블록 " + grouped(next) + "번, 파일 끝 " + grouped(endBlock) + "번 블록"};
+  if (!table.empty()) {
+    const std::uint64_t used = blocksInUse(table, in, size);
+    if (next < used)
+      return {"메모 파일의 다음 빈 블록이 레코드의 메모가 쓰는 블록 앞에 있어 복구하지 않습니다.",
+              "다음 빈 블록 " + grouped(next) + "번, 레코드의 메모가 " + grouped(used) + "번 블록 앞까지 씀"};
   }
   return {};
 }

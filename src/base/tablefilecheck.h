@@ -1,7 +1,8 @@
 // Whether a file may take the place of one of the data folder's tables or memo files (a restore's files,
 // before anything of the data folder is touched): a header that reads, the fields the program opens the
 // table with, every row its header counts, and past them only what a killed writer leaves (whole rows the
-// count does not include yet, a torn last row), which the engine mends as it opens the table.
+// count does not include yet, a torn last row, and a count written before the last row was whole), which the
+// engine mends as it opens the table.
 #pragma once
 
 #include "xbase/Field.h"
@@ -33,6 +34,11 @@ public:
   bool feed(std::string_view bytes);
   // After the last bytes: what is wrong, or nothing.
   Fault finish();
+  // After finish() found nothing wrong: whether the header counts one row more than the file holds whole and
+  // the bytes past them are that row's beginning, torn (what a writer killed while it appended leaves); the
+  // table then opens with `wholeRows()` rows.
+  bool tornCountedRow() const { return tornCounted_; }
+  std::uint64_t wholeRows() const { return recordLength_ ? body_ / recordLength_ : 0; }
 
 private:
   void takeHeader();
@@ -46,13 +52,18 @@ private:
   std::uint32_t recordLength_ = 0;
   std::uint64_t body_ = 0;       // bytes after the header so far
   std::int64_t badSlot_ = -1;    // where the first slot past the count that begins with no row's mark starts
+  char lastCountedMark_ = 0;     // the first byte of the last row the header counts, once read
+  bool tornCounted_ = false;
   Fault fault_;
 };
 
 // The same for a whole file on the disk.
 Fault CheckTableFile(const std::filesystem::path& file, const std::string& name, const xb::FieldList* layout);
 
-// Whether `file` is a memo file of this program.
-Fault CheckMemoFile(const std::filesystem::path& file);
+// Whether `file` is a memo file of this program whose next free block lies neither far past its end (a
+// memo saved then would stand that far out, the file sparse up to it; a little past it is what a copy read
+// while a memo was saved holds) nor before a block that a row of `table` (its table's file; none: not
+// known) refers to (a memo saved then would overwrite that row's).
+Fault CheckMemoFile(const std::filesystem::path& file, const std::filesystem::path& table = {});
 
 }  // namespace tablecheck

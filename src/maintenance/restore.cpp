@@ -2,6 +2,7 @@
 #include "maintenance/restore.h"
 
 #include "codec/codec.h"
+#include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
 #include "base/startup.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -309,12 +311,26 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 
 bool isTableName(const std::string& path) { return hasExtension(path, ".dbf"); }
 
-// The fields the program opens a table of the data folder itself with; nullptr for a table it does not
-// know (those of the period folders, another program's).
+// The stored path without "." and empty parts: "COIN//./DB202612.DBF" is "COIN/DB202612.DBF".
+std::string plainPath(const std::string& path) {
+  std::string joined;
+  for (const std::string& part : partsOf(path)) joined += (joined.empty() ? "" : "/") + part;
+  return joined;
+}
+
+// The fields the program opens a table with: one of the data folder itself, or a month's, year's or
+// document's of its period folders; nullptr for a table it does not know (another program's, DATA's).
 const xb::FieldList* layoutOf(const std::string& path) {
-  if (path.find('/') != std::string::npos) return nullptr;
-  const schema::TableLayout* layout = schema::find(path);
+  const std::string plain = plainPath(path);
+  if (plain.find('/') != std::string::npos) return PeriodTableLayout(plain);
+  const schema::TableLayout* layout = schema::find(plain);
   return layout ? &layout->fields : nullptr;
+}
+
+// The table whose memo file `memo` is: its stored path with ".DBF" for ".ZOZ", matched without regard to case.
+std::string tableOfMemo(const std::string& memo) {
+  const std::string plain = plainPath(memo);
+  return foldCase(plain.substr(0, plain.size() - 4) + ".dbf");
 }
 
 std::string refusal(const std::string& path, const fs::path& archive, const tablecheck::Fault& fault) {
@@ -451,9 +467,24 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     r.error = NotABackupReason(stored, archive);
     if (!r.error.empty()) return r;
   }
+  {
+    // The data folder's names are matched without regard to case: two entries that differ only in case
+    // would both be put in one place, the later over the earlier.
+    std::map<std::string, std::string> seen;
+    for (const Item& item : items) {
+      const auto [at, added] = seen.emplace(foldCase(plainPath(item.path)), item.path);
+      if (added) continue;
+      r.error = (at->second == item.path
+                     ? "백업파일에 " + item.path + "이(가) 두 번 들어 있어 복구하지 않습니다."
+                     : "백업파일에 " + at->second + "과(와) " + item.path +
+                           "이(가) 대소문자만 다른 이름으로 함께 들어 있어 복구하지 않습니다.\r(같은 자료를 두 번 담은 "
+                           "백업파일은 어느 쪽이 맞는지 알 수 없습니다.)") +
+                "\r" + archive.string();
+      return r;
+    }
+  }
   for (const Item& item : items) {
-    std::string joined;
-    for (const std::string& part : partsOf(item.path)) joined += (joined.empty() ? "" : "/") + part;
+    const std::string joined = plainPath(item.path);
     std::error_code ec;
     if (foldersNeeded.count(foldCase(joined)) || fs::is_directory(paths::join(dataFolder, item.path), ec) ||
         foldCase(partsOf(item.path).front()).rfind(kStagingPrefix, 0) == 0) {
@@ -529,11 +560,31 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
       r.error = why + item.path;
       return r;
     }
-    const tablecheck::Fault fault = table ? table->finish()
-                                    : hasExtension(item.path, ".zoz") ? tablecheck::CheckMemoFile(out)
-                                                                      : tablecheck::Fault{};
+    const tablecheck::Fault fault = table ? table->finish() : tablecheck::Fault{};
     if (fault.found()) {
       r.error = refusal(item.path, archive, fault);
+      return r;
+    }
+    if (table && table->tornCountedRow())
+      r.notes.push_back("백업파일의 " + item.path + "은(는) 마지막 레코드가 다 기록되기 전에 백업되어, 그 레코드를 뺀 " +
+                        std::to_string(table->wholeRows()) + "개의 레코드를 복구하였습니다.");
+  }
+  // A memo file is held against its table's rows: the archive's table, else the one it will stand beside.
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!hasExtension(items[k].path, ".zoz")) continue;
+    const std::string tableName = tableOfMemo(items[k].path);
+    fs::path tableFile;
+    for (std::size_t j = 0; j < items.size() && tableFile.empty(); ++j)
+      if (foldCase(plainPath(items[j].path)) == tableName) tableFile = extracted(stagingDir, j);
+    if (tableFile.empty()) {
+      const std::string memoPath = plainPath(items[k].path);
+      const fs::path beside = paths::join(dataFolder, memoPath.substr(0, memoPath.size() - 4) + ".DBF");
+      std::error_code missing;
+      if (fs::is_regular_file(beside, missing)) tableFile = beside;
+    }
+    const tablecheck::Fault fault = tablecheck::CheckMemoFile(extracted(stagingDir, k), tableFile);
+    if (fault.found()) {
+      r.error = refusal(items[k].path, archive, fault);
       return r;
     }
   }

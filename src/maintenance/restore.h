@@ -64,6 +64,9 @@ struct Result {
   // Said to the supervisor after a restore whose settings (LOG/QMUSER.INI) moved the data folder elsewhere:
   // from then on the programs work on that folder.
   std::string dataFolderMoved;
+  // What was restored otherwise than the archive holds it, one sentence each (Korean): a table whose last
+  // row a killed writer left torn, restored without it.
+  std::vector<std::string> notes;
 };
 
 // The refusal when this program's own windows hold `table`, naming them (their captions).

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -505,21 +506,36 @@ std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns)
 }
 
 std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t columns) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw OpenError();
+  // Opened without waiting and read only when it is a plain file: the open of a pipe waits for a writer,
+  // and the read of a device for its next bytes, both for ever.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw OpenError();
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw OpenError();
+  const auto readAt = [fd](char* to, std::size_t n, off_t at) {
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(fd, to + done, n - done, at + static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  };
   char magic[4] = {};
-  in.read(magic, 4);
-  if (in.gcount() == 4 && std::string_view(magic, 4) == std::string_view("PK\x03\x04", 4)) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxPartBytes) throw OpenError();
+  const std::size_t gotMagic = readAt(magic, sizeof magic, 0);
+  if (gotMagic == 4 && std::string_view(magic, 4) == std::string_view("PK\x03\x04", 4)) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kMaxPartBytes) throw OpenError();
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(in.gcount()) != bytes.size()) throw OpenError();
+    if (readAt(bytes.data(), bytes.size(), 0) != bytes.size()) throw OpenError();
     return readXlsx(bytes, kMaxPartBytes, columns);
   }
-  if (in.gcount() == 4 && std::string_view(magic, 4) == std::string_view("\xD0\xCF\x11\xE0", 4))
+  if (gotMagic == 4 && std::string_view(magic, 4) == std::string_view("\xD0\xCF\x11\xE0", 4))
     return readXls(file, columns);
   throw OpenError();
 }

@@ -36,6 +36,20 @@ void writeAll(int fd, const char* p, std::size_t n, off_t at, const std::string&
   throw Error("메모 파일 '" + path + "'이(가) 손상되었습니다: " + what);
 }
 
+// Where the next entry goes. The header's pointer is where the last save ended, and under the lock the file
+// ends there too. A pointer back inside the file (a file put together by hand, a copy of an older header)
+// would write over entries rows still name: the file's end is taken instead. A pointer a little past the
+// end is what a power cut leaves when the header reached the disk and its entry did not; a row saved with
+// that entry names its first block, so the next entry starts past it rather than over it. A pointer far out
+// would make the file enormous: the end again.
+std::uint32_t nextBlock(std::uint32_t pointer, std::uint64_t fileSize) {
+  const std::uint64_t end =
+      std::max<std::uint64_t>((fileSize + MemoFile::kBlockSize - 1) / MemoFile::kBlockSize, kFirstBlock);
+  if (pointer >= end && pointer - end <= MemoFile::kLostEntryBlocks) return pointer;
+  if (end > 0xFFFFFFFFull) return 0xFFFFFFFFu;  // refused as full below
+  return static_cast<std::uint32_t>(end);
+}
+
 }  // namespace
 
 void MemoFile::create(const std::string& path) {
@@ -100,7 +114,9 @@ std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::m
   } unlock{fd_};
   char h[20];
   if (!readFull(fd_, h, sizeof h, 0)) damaged(path_, "머리부를 읽을 수 없습니다.");
-  std::uint32_t block = std::max(le32(h + 16), kFirstBlock);
+  std::uint64_t size = 0;
+  if (!fileSize(fd_, size)) damaged(path_, std::strerror(errno));
+  const std::uint32_t block = nextBlock(le32(h + 16), size);
   std::uint64_t blocks = (8 + std::uint64_t(text.size()) + kBlockSize - 1) / kBlockSize;
   if (std::uint64_t(block) + blocks > 0xFFFFFFFFull) throw Error("메모 파일 '" + path_ + "'이(가) 가득 찼습니다.");
   std::string entry(blocks * kBlockSize, '\0');

@@ -4,7 +4,8 @@
 // (u32 = 64), next free block (u32); then entries, each starting on a block boundary: "ZM", two zero bytes,
 // the text length (u32), the CP949 text. A record's memo field holds the entry's block number (0 = no memo).
 // A changed memo is written as a new entry; the old one is left unused, so a record never points at a
-// half-written text.
+// half-written text. A new entry goes at the next free block, but never inside the file (over entries in use)
+// nor far past its end, whatever the header says.
 #pragma once
 
 #include <chrono>
@@ -38,6 +39,9 @@ public:
 
   static constexpr std::uint32_t kBlockSize = 64;
   static constexpr std::uint32_t kHeaderSize = 512;
+  // How far past the file's end its next free block may lie and still be kept to: a header that reached the
+  // disk before its entry (a power cut), or was read after it in a copy taken while a memo was saved.
+  static constexpr std::uint32_t kLostEntryBlocks = (1u << 20) / kBlockSize;
 
 private:
   std::string path_;

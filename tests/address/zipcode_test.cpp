@@ -378,6 +378,13 @@ TEST_F(AddressImport, PostalImportLeavesTheOldTableWholeWhenItCannotFinish) {
   EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed);
   EXPECT_NE(r.message.find(kPostalFiles[3]), std::string::npos);
   EXPECT_EQ(etcs(zipTable()), before);
+  // A pipe of a file's name is never opened (its open would wait for a writer for ever): the same failure.
+  fs::remove(source.path() / "우편번호" / kPostalFiles[3]);
+  ASSERT_EQ(::mkfifo((source.path() / "우편번호" / kPostalFiles[3]).c_str(), 0600), 0);
+  r = ImportPostalFiles(source.path(), zipTable(), {});
+  EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed);
+  EXPECT_NE(r.message.find(kPostalFiles[3]), std::string::npos);
+  EXPECT_EQ(etcs(zipTable()), before);
   // One file missing: named, nothing changed.
   fs::remove(source.path() / "우편번호" / kPostalFiles[12]);
   r = ImportPostalFiles(source.path(), zipTable(), {});

@@ -25,8 +25,10 @@ std::string tableOf(int rows) {
   return readFile(scratch / "T.DBF");
 }
 
-tablecheck::Fault fedInPieces(const std::string& bytes, std::size_t piece, const xb::FieldList* layout = nullptr) {
-  tablecheck::TableBytesCheck check("T.DBF", layout);
+tablecheck::Fault fedInPieces(const std::string& bytes, std::size_t piece, const xb::FieldList* layout = nullptr,
+                              tablecheck::TableBytesCheck* into = nullptr) {
+  tablecheck::TableBytesCheck own("T.DBF", layout);
+  tablecheck::TableBytesCheck& check = into ? *into : own;
   for (std::size_t at = 0; at < bytes.size(); at += piece)
     if (!check.feed(std::string_view(bytes).substr(at, piece))) break;
   return check.finish();
@@ -55,15 +57,21 @@ TEST(TableBytesCheck, PiecesOfAnySizeAreJudgedAsTheWholeFile) {
       {"a row's worth of zeros after the rows", body + std::string(row, '\0'), "머리부의 레코드 수 5개, 6번째"},
       {"zeros shorter than a row", body + std::string(row - 1, '\0'), ""},
       {"one row short", body.substr(0, header + 4 * row), "머리부의 레코드 수 5개, 들어 있는 레코드 4개"},
+      // A count written before its row reached the disk: the row's beginning, torn, is what a killed append left.
+      {"the counted last row torn", body.substr(0, header + 4 * row + 6), ""},
+      {"the counted last row torn, its mark gone", body.substr(0, header + 4 * row) + std::string(6, '\0'),
+       "머리부의 레코드 수 5개, 들어 있는 레코드 4개"},
       {"half a header", table.substr(0, 40), "읽을 수 있는 테이블이 아니어서"},
       {"empty", "", "읽을 수 있는 테이블이 아니어서"},
   };
   for (const Case& c : cases) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{13}, std::size_t{1} << 16}) {
       SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
-      const tablecheck::Fault fault = fedInPieces(c.bytes, piece);
+      tablecheck::TableBytesCheck check("T.DBF", nullptr);
+      const tablecheck::Fault fault = fedInPieces(c.bytes, piece, nullptr, &check);
       if (c.fault.empty()) {
         EXPECT_FALSE(fault.found()) << fault.what << fault.detail;
+        EXPECT_EQ(check.tornCountedRow(), std::string_view(c.what) == "the counted last row torn");
       } else {
         EXPECT_NE((fault.what + fault.detail).find(c.fault), std::string::npos) << fault.what << fault.detail;
       }

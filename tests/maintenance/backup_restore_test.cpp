@@ -626,7 +626,7 @@ protected:
     for (int i = 1; i <= 15; ++i) {
       t.append();
       t.setString("QMLST01", "C" + std::to_string(1000 + i));
-      if (i == 3) t.setMemo("QMLST88", "세 번째 거래의 메모");
+      if (i <= 3) t.setMemo("QMLST88", memoOfRow(i));
       t.post();
     }
     t.close();
@@ -635,11 +635,14 @@ protected:
     recordLength = static_cast<std::size_t>(static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8);
     ASSERT_EQ(table.size(), headerLength + 15 * recordLength + 1);
   }
-  // Every file a backup of the folder holds, `name` with `bytes` in place of its own.
-  void writeOwnBackupWith(const std::string& name, const std::string& bytes) {
+  static std::string memoOfRow(int row) { return std::to_string(row) + "번째 거래의 메모"; }
+  // Every file a backup of the folder holds, `name` with `bytes` in place of its own (stored as `storedAs`
+  // when given).
+  void writeOwnBackupWith(const std::string& name, const std::string& bytes, const std::string& storedAs = {}) {
     Entries entries;
     for (const std::string& file : backup::CollectFiles(dir.path()))
-      entries.emplace_back(file, file == name ? bytes : readFile(dir / file));
+      entries.emplace_back(file == name && !storedAs.empty() ? storedAs : file,
+                           file == name ? bytes : readFile(dir / file));
     writeZip(archive, entries, backup::kArchivePassword);
   }
   std::string rows(std::size_t from, std::size_t n) const {
@@ -673,6 +676,15 @@ TEST_F(RestoreCheckTest, ATableCutShortPaddedOrOfAnotherLayoutIsRefusedBeforeAny
       {"cut right after the header", "QMLST.DBF", head(), {"레코드가 적어", "들어 있는 레코드 0개"}},
       {"cut inside the 11th row", "QMLST.DBF", head() + rows(0, 10) + rows(10, 1).substr(0, recordLength / 2),
        {"레코드 수 15개, 들어 있는 레코드 10개"}},
+      // One row short is what a killed append leaves only when that row's beginning is there, torn.
+      {"one row short, nothing after", "QMLST.DBF", head() + rows(0, 14),
+       {"머리부의 레코드 수 15개, 들어 있는 레코드 14개"}},
+      {"one row short, the end mark after", "QMLST.DBF", head() + rows(0, 14) + "\x1a",
+       {"머리부의 레코드 수 15개, 들어 있는 레코드 14개"}},
+      {"one row short, bytes after that are no row's beginning", "QMLST.DBF",
+       head() + rows(0, 14) + std::string(recordLength / 2, '\0'), {"머리부의 레코드 수 15개, 들어 있는 레코드 14개"}},
+      {"two rows short, the last torn", "QMLST.DBF", head() + rows(0, 13) + rows(13, 1).substr(0, recordLength / 2),
+       {"머리부의 레코드 수 15개, 들어 있는 레코드 13개"}},
       {"followed by 8 MB of zeros", "QMLST.DBF", table + std::string(8 << 20, '\0'),
        {"QMLST.DBF은(는) 레코드가 아닌 자료가 덧붙어 있어 복구하지 않습니다.", "머리부의 레코드 수 15개, 16번째"}},
       {"zeros in place of the end mark", "QMLST.DBF", head() + rows(0, 15) + std::string(recordLength, '\0'),
@@ -704,29 +716,186 @@ TEST_F(RestoreCheckTest, ATableCutShortPaddedOrOfAnotherLayoutIsRefusedBeforeAny
 TEST_F(RestoreCheckTest, WhatAKilledWriterLeavesIsRestoredAndOpensWithEveryWholeRow) {
   std::string counting13 = head();
   counting13[4] = 13;  // the count's low byte: two whole rows past it
+  std::string counting14 = head();
+  counting14[4] = 14;
   struct Case {
     const char* what;
     std::string bytes;
     std::uint32_t rowsAfter;
+    std::vector<std::string> notes;
   };
   const std::vector<Case> cases = {
-      {"two whole rows past the count", counting13 + rows(0, 15) + "\x1a", 15},
-      {"a torn row past the count", head() + rows(0, 15) + rows(0, 1).substr(0, recordLength - 3), 15},
-      {"no end mark", head() + rows(0, 15), 15},
-      {"deleted rows past the count", counting13 + rows(0, 13) + "*" + rows(13, 1).substr(1) + "*" + rows(14, 1).substr(1), 15},
+      {"two whole rows past the count", counting13 + rows(0, 15) + "\x1a", 15, {}},
+      {"a torn row past the count", head() + rows(0, 15) + rows(0, 1).substr(0, recordLength - 3), 15, {}},
+      {"15 whole rows and half a 16th, counting 14", counting14 + rows(0, 15) + rows(0, 1).substr(0, recordLength / 2), 15, {}},
+      {"no end mark", head() + rows(0, 15), 15, {}},
+      {"deleted rows past the count", counting13 + rows(0, 13) + "*" + rows(13, 1).substr(1) + "*" + rows(14, 1).substr(1), 15, {}},
+      // The count written before its row reached the disk whole.
+      {"14 whole rows and half a 15th, counting 15", head() + rows(0, 14) + rows(14, 1).substr(0, recordLength / 2), 14,
+       {"백업파일의 QMLST.DBF은(는) 마지막 레코드가 다 기록되기 전에 백업되어, 그 레코드를 뺀 14개의 레코드를 "
+        "복구하였습니다."}},
+      {"the same, torn after its first byte", head() + rows(0, 14) + rows(14, 1).substr(0, 1), 14,
+       {"그 레코드를 뺀 14개의 레코드를 복구하였습니다."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writeOwnBackupWith("QMLST.DBF", c.bytes);
     const auto result = restore::RestoreArchive(archive, dir.path());
     ASSERT_TRUE(result.restored) << result.error;
+    ASSERT_EQ(result.notes.size(), c.notes.size());
+    for (std::size_t i = 0; i < c.notes.size(); ++i)
+      EXPECT_NE(result.notes[i].find(c.notes[i]), std::string::npos) << result.notes[i];
     EXPECT_EQ(readFile(dir / "QMLST.DBF"), c.bytes);
     xb::Table t;
     t.setShowDeleted(true);
     t.open((dir / "QMLST.DBF").string());
     EXPECT_EQ(t.recordCount(), c.rowsAfter);
+    // Row by row as they were written, their memos with them.
+    std::uint32_t row = 0;
+    for (t.first(); !t.eof(); t.next()) {
+      ++row;
+      EXPECT_EQ(t.getString("QMLST01"), "C" + std::to_string(1000 + (row - 1) % 15 + 1)) << row;
+      if (row <= 3) {
+        EXPECT_EQ(t.getMemo("QMLST88"), memoOfRow(static_cast<int>(row)));
+      }
+    }
+    EXPECT_EQ(row, c.rowsAfter);
     t.close();
     std::ofstream(dir / "QMLST.DBF", std::ios::binary | std::ios::trunc) << table;
+  }
+}
+
+// The month's, year's and document tables of the period folders are held against the layouts their openers
+// make them with, as the data folder's own tables are: another layout is refused naming the table, whatever
+// the case of its stored name. Tables no opener reads (DATA's, a name of another form) are restored as
+// they come.
+TEST_F(RestoreCheckTest, APeriodFoldersTableOfAnotherLayoutIsRefusedNamingIt) {
+  fs::create_directories(dir / "DocPay");
+  fs::create_directories(dir / "DocMem");
+  {
+    xb::Table t;
+    OpenCashBookYear(dir.path(), t, false, "202612");
+    OpenPlannerYear(dir.path(), t, false, 2026);
+    OpenBillTable(dir.path(), t, false, "202612");
+    OpenDocPayTable(dir.path(), t, false, "20261201");
+    OpenDocMemTable(dir.path(), t, false, "20261201");
+  }
+  const std::string foreign = [] {
+    TempDir scratch;
+    xb::Table::create((scratch / "T.DBF").string(), {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}});
+    return readFile(scratch / "T.DBF");
+  }();
+  struct Case {
+    std::string name;
+    std::string storedAs;
+    std::string missing;
+  };
+  const std::vector<Case> cases = {
+      {"COIN/DB202612.DBF", "", "QMB01"},      {"COIN/DB202612.DBF", "coin/db202612.dbf", "QMB01"},
+      {"TIME/QM2026.DBF", "", "DATE"},         {"BILL/M202612.DBF", "", "BCMS01"},
+      {"DocPay/p20261201.DBF", "", "DPAY01"},  {"DocMem/m20261201.DBF", "DOCMEM/M20261201.DBF", "DMEM01"},
+  };
+  for (const Case& c : cases) {
+    const std::string stored = c.storedAs.empty() ? c.name : c.storedAs;
+    SCOPED_TRACE(stored);
+    const auto files = backup::CollectFiles(dir.path());
+    ASSERT_TRUE(contains(files, c.name));
+    writeOwnBackupWith(c.name, foreign, c.storedAs);
+    expectRefused("백업파일의 " + stored + "은(는) 이 프로그램의 테이블과 필드 구성이 달라 복구하지 않습니다.\r" +
+                  archive.string() + "\r(" + c.missing + " 필드가 없습니다.)");
+    EXPECT_TRUE(stagingFolders(dir.path()).empty());
+  }
+  // The program opens no table of DATA, nor a cash book of a name that is no month.
+  for (const std::string name : {"DATA/X.DBF", "COIN/NOTES.DBF"}) {
+    SCOPED_TRACE(name);
+    writeText(dir / name, foreign);
+    writeOwnBackupWith(name, foreign);
+    const auto result = restore::RestoreArchive(archive, dir.path());
+    EXPECT_TRUE(result.restored) << result.error;
+    fs::remove(dir / name);
+  }
+}
+
+// A memo file whose next free block lies far past its end, or back before the blocks its table's rows use,
+// is refused naming it: the table's rows from the archive, or, when the archive holds the memo file alone,
+// the table it would stand beside.
+TEST_F(RestoreCheckTest, AMemoFileWhoseFreeBlockIsFarOutOrOverItsRowsMemosIsRefused) {
+  const std::string memo = readFile(dir / "QMLST.ZOZ");
+  const auto pointingAt = [&](std::uint32_t block) {
+    std::string bytes = memo;
+    for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>((block >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  const std::uint64_t endBlock = memo.size() / xb::MemoFile::kBlockSize;
+  const std::string pastTheEnd = "QMLST.ZOZ은(는) 메모 파일의 다음 빈 블록이 파일 끝을 지나 있어 복구하지 않습니다.";
+  const std::string overRows = "QMLST.ZOZ은(는) 메모 파일의 다음 빈 블록이 레코드의 메모가 쓰는 블록 앞에 있어 복구하지 않습니다.";
+  struct Case {
+    const char* what;
+    std::uint32_t pointer;
+    bool alone;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"at block 2,147,483,632", 2147483632u, false, {pastTheEnd, "다음 빈 블록 2,147,483,632번"}},
+      {"at block 4,294,967,280", 4294967280u, false, {pastTheEnd, "다음 빈 블록 4,294,967,280번"}},
+      {"a megabyte and a block past the end", static_cast<std::uint32_t>(endBlock + xb::MemoFile::kLostEntryBlocks + 1),
+       false, {pastTheEnd}},
+      {"back at the first block", 8, false,
+       {overRows, "다음 빈 블록 8번, 레코드의 메모가 " + std::to_string(endBlock) + "번 블록 앞까지 씀"}},
+      {"back one block", static_cast<std::uint32_t>(endBlock - 1), false, {overRows}},
+      {"back at the first block, the memo file alone", 8, true, {overRows}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.alone)
+      writeZip(archive, backupWith({{"QMLST.ZOZ", pointingAt(c.pointer)}}), backup::kArchivePassword);
+    else
+      writeOwnBackupWith("QMLST.ZOZ", pointingAt(c.pointer));
+    for (const std::string& said : c.said) expectRefused(said);
+  }
+  // The engine's own file, and one read while a memo was saved (its header past the entry the copy missed):
+  // restored, and a memo saved then on a 4th row keeps the first three.
+  for (const std::uint32_t pointer : {static_cast<std::uint32_t>(endBlock), static_cast<std::uint32_t>(endBlock + 2)}) {
+    SCOPED_TRACE(pointer);
+    writeOwnBackupWith("QMLST.ZOZ", pointingAt(pointer));
+    const auto result = restore::RestoreArchive(archive, dir.path());
+    ASSERT_TRUE(result.restored) << result.error;
+    EXPECT_EQ(readFile(dir / "QMLST.ZOZ"), pointingAt(pointer));
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    t.go(4);
+    t.edit();
+    t.setMemo("QMLST88", memoOfRow(4));
+    t.post();
+    for (int row = 1; row <= 4; ++row) {
+      t.go(static_cast<std::uint32_t>(row));
+      EXPECT_EQ(t.getMemo("QMLST88"), memoOfRow(row));
+    }
+    t.close();
+    std::ofstream(dir / "QMLST.DBF", std::ios::binary | std::ios::trunc) << table;
+    std::ofstream(dir / "QMLST.ZOZ", std::ios::binary | std::ios::trunc) << memo;
+  }
+}
+
+// Two entries whose names differ only in case would both go to one file: the archive is refused as holding the
+// table twice, naming both, before anything is touched.
+TEST_F(RestoreTest, AnArchiveHoldingATableTwiceInNamesOfOtherCaseIsRefusedNamingBoth) {
+  const std::string orders = readFile(dir / "KWD.DBF");
+  struct Case {
+    Entries extra;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{{"kwd.dbf", orders}},
+       "백업파일에 KWD.DBF과(와) kwd.dbf이(가) 대소문자만 다른 이름으로 함께 들어 있어 복구하지 않습니다."},
+      {{{"COIN/CB202405.DBF", TableBytes("a")}, {"Coin/cb202405.DBF", TableBytes("b")}},
+       "백업파일에 COIN/CB202405.DBF과(와) Coin/cb202405.DBF이(가) 대소문자만 다른 이름으로"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    writeZip(archive, backupWith(c.extra), backup::kArchivePassword);
+    expectRefused(c.said);
+    EXPECT_TRUE(stagingFolders(dir.path()).empty());
   }
 }
 

@@ -2,6 +2,8 @@
 // committed xlwt fixture), damaged input, and the row walk with a register-like handler.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <zip.h>
 
 #include <cstdlib>
@@ -196,6 +198,9 @@ TEST(SheetRead, BadFilesAreRefusedWithTheOpenMessage) {
     }
   }
   EXPECT_THROW(sheet::readSheet(dir / "none.xlsx"), sheet::OpenError);
+  // A pipe is refused at once, not waited on for a writer that never comes.
+  ASSERT_EQ(::mkfifo((dir / "pipe.xlsx").c_str(), 0600), 0);
+  EXPECT_THROW(sheet::readSheet(dir / "pipe.xlsx"), sheet::OpenError);
 }
 
 // Both readers over damaged files. FreeXL reads past its buffers on some of them (in its child process);
@@ -365,7 +370,9 @@ TEST(SheetImport, WholeNumberCellsAreReadOrRefusedWithAReason) {
     std::int64_t value = -1;
     std::string reason;
     EXPECT_EQ(sheet::readWholeNumberCell(c.cell, c.width, "지출", value, reason), c.read) << c.cell;
-    if (c.read) EXPECT_EQ(value, c.value) << c.cell;
+    if (c.read) {
+      EXPECT_EQ(value, c.value) << c.cell;
+    }
     EXPECT_EQ(reason, c.reason) << c.cell;
   }
 }

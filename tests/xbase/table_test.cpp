@@ -8,6 +8,7 @@
 #include "xbase/Expr.h"
 #include "xbase/FileIoTesting.h"
 #include "xbase/RecordListOrder.h"
+#include "xbase/Memo.h"
 #include "xbase/Table.h"
 
 #include <algorithm>
@@ -390,6 +391,61 @@ TEST_F(TableTest, EditedMemoReadsBackTheNewText) {
   t.close();
   t.open(path);
   EXPECT_EQ(t.getMemo("NOTE"), "짧게");
+}
+
+// A memo file whose next-free pointer was set by hand (a copy of an older header, a crafted file): a new memo
+// goes where it overwrites no other and leaves no gap of gigabytes, and every memo reads back. A pointer a
+// few blocks past the end (a header that reached the disk before its entry) is kept to, so that a row
+// naming the lost entry is never given the new text.
+TEST_F(TableTest, ANewMemoNeverGoesOverMemosInUseNorFarPastTheEnd) {
+  const std::vector<std::string> memos = {"첫째 기사의 메모", std::string(300, 'b'), "셋째 기사"};
+  {
+    Table t;
+    t.open(path);
+    for (const std::string& m : memos) {
+      t.append();
+      t.setMemo("NOTE", m);
+      t.post();
+    }
+  }
+  const std::string memoPath = (dir / "T.ZOZ").string();
+  const std::string original = fileBytes(memoPath);
+  const std::string table = fileBytes(path);
+  const std::uint64_t blocks = original.size() / MemoFile::kBlockSize;
+  ASSERT_EQ(original.size() % MemoFile::kBlockSize, 0u);
+  struct Case {
+    const char* what;
+    std::uint32_t pointer;
+    std::uint64_t newAt;  // the block the fourth memo takes
+  };
+  const std::vector<Case> cases = {
+      {"far out", 2147483632u, blocks},
+      {"at the top of the range", 4294967280u, blocks},
+      {"back at the first block", 8, blocks},
+      {"zero", 0, blocks},
+      {"three blocks past the end", static_cast<std::uint32_t>(blocks + 3), blocks + 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = original;
+    for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>((c.pointer >> (8 * i)) & 0xFF);
+    { std::ofstream(memoPath, std::ios::binary | std::ios::trunc) << bytes; }
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << table; }
+    {
+      Table t;
+      t.open(path);
+      t.append();
+      t.setMemo("NOTE", "넷째 기사의 메모");
+      t.post();
+    }
+    const std::uint64_t size = std::filesystem::file_size(memoPath);
+    EXPECT_EQ(size, (c.newAt + 1) * MemoFile::kBlockSize);
+    Table t;
+    t.open(path);
+    std::vector<std::string> read;
+    for (t.first(); !t.eof(); t.next()) read.push_back(t.getMemo("NOTE"));
+    EXPECT_EQ(read, (std::vector<std::string>{memos[0], memos[1], memos[2], "넷째 기사의 메모"}));
+  }
 }
 
 TEST(TableEncryption, RightPasswordReadsWrongPasswordFails) {

@@ -10,10 +10,13 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -117,11 +120,18 @@ void ProgramFileDialog::clearChoice() {
 void ProgramFileDialog::accept() {
   QString typed;
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed = edit->text().trimmed();
+  const QString asTyped = typed;
   if (!typed.isEmpty() && QDir::isRelativePath(typed)) typed = directory().absoluteFilePath(typed);
   if (refuseSpecial(typed)) return;
   const QStringList files = selectedFiles();
   for (const QString& file : files)
     if (refuseSpecial(file)) return;
+  // What the operator typed names the file best: the dialog's own reading of it may have lost its name (a
+  // path that no longer resolves).
+  const auto named = [&](const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    return (files.size() == 1 && !asTyped.isEmpty() ? asTyped : name.isEmpty() ? file : name).toStdString();
+  };
   // A name that is not there (one the list still held from a folder left meanwhile, or a typing slip) is
   // answered here, in the program's words, where the dialog's own answer is a box of its own language.
   if (fileMode() == QFileDialog::Directory || fileMode() == QFileDialog::ExistingFile ||
@@ -129,7 +139,24 @@ void ProgramFileDialog::accept() {
     for (const QString& file : files) {
       if (QFileInfo::exists(file)) continue;
       clearChoice();
-      ShowMessageBox("'" + QFileInfo(file).fileName().toStdString() + "'을(를) 찾을 수 없습니다.\r이름을 확인하십시오.");
+      ShowMessageBox("'" + named(file) + "'을(를) 찾을 수 없습니다.\r이름을 확인하십시오.");
+      return;
+    }
+  }
+  // A file to open must be a plain one: the open of a pipe waits for a writer and the read of a device for
+  // its next bytes, for ever, and the window that asked would freeze.
+  if (fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles) {
+    for (const QString& file : files) {
+      struct stat st {};
+      // A folder is gone into by the dialog itself.
+      if (::stat(QFile::encodeName(file).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) continue;
+      clearChoice();
+      // Said once for what was typed: a completion taken by the same Enter brings the name back.
+      if (file != refused_)
+        ShowMessageBox("'" + named(file) + "'은(는) 파이프나 장치 같은 특수 파일이라서 열 수 없습니다.\r" +
+                       "보통 파일을 고르십시오.");
+      refused_ = file;
+      clearChoice();
       return;
     }
   }

@@ -214,7 +214,9 @@ void TFormQMBackHard::RestoreArchive() {
     return;
   }
   status_->setText(QString::fromStdString(name + "  파일복구 갯수:  " + std::to_string(result.files) + "개"));
-  ShowMessageBox(name + "으로부터 \r" + std::to_string(result.files) + "개의 파일을 복구하였습니다.\r");
+  std::string said = name + "으로부터 \r" + std::to_string(result.files) + "개의 파일을 복구하였습니다.\r";
+  for (const std::string& note : result.notes) said += "\r" + note;
+  ShowMessageBox(said);
   // The indexes of the folder just written, whatever folder its restored settings name now, are deleted so
   // that each table rebuilds its own at its next open.
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -17,7 +19,13 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <fstream>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "base/ini.h"
 #include "base/kernelfolders.h"
@@ -258,4 +266,101 @@ TEST_F(FileDialogsTest, ANameThatIsNotThereIsAnsweredInKoreanAndTheDialogStays) 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("찾을 수 없습니다"), std::string::npos) << messages[0];
   }
+}
+
+// A pipe, a socket or a link to one, chosen in an open dialog, is refused there in Korean and the dialog stays:
+// the window that asked would freeze in its open. A plain file beside them is taken, typed and Enter or
+// typed and the open button clicked.
+TEST_F(FileDialogsTest, AChoiceThatIsNoPlainFileIsRefusedInTheDialog) {
+  const fs::path start = dir / "imports";
+  fs::create_directories(start);
+  ASSERT_EQ(::mkfifo((start / "pipe.xlsx").c_str(), 0600), 0);
+  fs::create_symlink(start / "pipe.xlsx", start / "link.xlsx");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (start / "sock.xlsx").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  { std::ofstream(start / "book.xlsx") << "a sheet"; }
+  struct Dialog {
+    const char* what;
+    std::function<QString()> open;
+  };
+  const std::vector<Dialog> dialogs = {
+      {"open", [] { return ChooseOpenFile(nullptr, {}, QStringLiteral("엑셀파일 (*.xls *.xlsx)")); }},
+      {"open in a folder", [&] { return ChooseOpenFileIn(nullptr, {}, q(start), QStringLiteral("엑셀파일 (*.xlsx)")); }},
+  };
+  for (const Dialog& d : dialogs) {
+    for (const bool byClick : {false, true}) {
+      for (const char* name : {"pipe.xlsx", "link.xlsx", "sock.xlsx", "book.xlsx"}) {
+        SCOPED_TRACE(std::string(d.what) + (byClick ? ", clicked: " : ", Enter: ") + name);
+        RememberFileDialogFolder(start);
+        messages.clear();
+        bool stayed = false;
+        Watchdog watchdog(std::string(d.what) + ": " + name);
+        QTimer::singleShot(0, [&] {
+          auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          ASSERT_NE(dialog, nullptr);
+          if (byClick) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromUtf8(name));
+            QTest::qWait(300);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(buttons, nullptr);
+            QPushButton* openButton = buttons->button(QDialogButtonBox::Open);
+            ASSERT_NE(openButton, nullptr);
+            QTest::mouseClick(openButton, Qt::LeftButton);
+            QTest::qWait(300);
+          } else {
+            typeAndEnter(*dialog, QString::fromUtf8(name), true);
+          }
+          stayed = dialog->isVisible();
+          if (stayed) dialog->reject();
+        });
+        const QString chosen = d.open();
+        if (std::string_view(name) == "book.xlsx") {
+          EXPECT_EQ(chosen, q(start / "book.xlsx"));
+          EXPECT_TRUE(messages.empty());
+          continue;
+        }
+        EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "'" + std::string(name) +
+                                   "'은(는) 파이프나 장치 같은 특수 파일이라서 열 수 없습니다.\r보통 파일을 고르십시오.");
+      }
+    }
+  }
+  ::close(sock);
+}
+
+// A path typed through a chain of links longer than the system follows is answered naming what was typed.
+TEST_F(FileDialogsTest, APathThroughTooManyLinksIsAnsweredNamingWhatWasTyped) {
+  const fs::path start = dir / "imports";
+  fs::create_directories(start);
+  { std::ofstream(start / "book.xlsx") << "a sheet"; }
+  fs::create_directory_symlink(".", start / "l");
+  QString typed;
+  for (int i = 0; i < 300; ++i) typed += QStringLiteral("l/");
+  typed += QStringLiteral("book.xlsx");
+  RememberFileDialogFolder(start);
+  messages.clear();
+  bool stayed = false;
+  Watchdog watchdog("300 links");
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    typeAndEnter(*dialog, typed, false);
+    stayed = dialog->isVisible();
+    if (stayed) dialog->reject();
+  });
+  EXPECT_TRUE(ChooseOpenFile(nullptr, {}, {}).isEmpty());
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "'" + typed.toStdString() + "'을(를) 찾을 수 없습니다.\r이름을 확인하십시오.");
 }

@@ -140,6 +140,48 @@ TEST_F(MaintenanceWindowTest, RestoreListsTheArchiveAndReportsTheFilesPutBack) {
   EXPECT_EQ(messages[0], archive.string() + "으로부터 \r" + std::to_string(files) + "개의 파일을 복구하였습니다.\r");
 }
 
+// A backup taken while another desk appended to the order board: its header counts a 15th row of which only
+// half had reached the disk. The restore puts it back, the window says the torn row was left out, and the
+// table opens with the 14 whole rows.
+TEST_F(MaintenanceWindowTest, ABackupHoldingATornLastRowIsRestoredSayingSo) {
+  const fs::path orders = dir / "KWD.DBF";
+  fs::remove(orders);
+  xb::Table::create(orders.string(), {{"TEXT", 'C', 40}});
+  {
+    xb::Table t;
+    t.open(orders.string(), xb::OpenMode::Exclusive);
+    for (int i = 1; i <= 15; ++i) {
+      t.append();
+      t.setString("TEXT", "오더 " + std::to_string(i));
+      t.post();
+    }
+  }
+  const std::string whole = readFile(orders);
+  const std::size_t recordLength = 41, torn = whole.size() - 1 - recordLength / 2;  // no end mark, half a row
+  std::ofstream(orders, std::ios::binary | std::ios::trunc) << whole.substr(0, torn);
+  const fs::path archive = makeBackup(dir.path());
+  ASSERT_TRUE(fs::exists(archive));
+  fs::remove(orders);
+  WriteTable(orders, "changed since");
+  TFormQMBackHard dialog;
+  dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_F5);
+  const int files = dialog.entryList()->count();
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], archive.string() + "으로부터 \r" + std::to_string(files) + "개의 파일을 복구하였습니다.\r\r" +
+                             "백업파일의 KWD.DBF은(는) 마지막 레코드가 다 기록되기 전에 백업되어, 그 레코드를 뺀 14개의 "
+                             "레코드를 복구하였습니다.");
+  xb::Table t;
+  t.open(orders.string());
+  std::vector<std::string> rows;
+  for (t.first(); !t.eof(); t.next()) rows.push_back(t.getString("TEXT"));
+  ASSERT_EQ(rows.size(), 14u);
+  for (int i = 1; i <= 14; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i - 1)], "오더 " + std::to_string(i));
+}
+
 TEST_F(MaintenanceWindowTest, ARefusedRestoreNamesTheEntryAndDoesNotCloseWithOk) {
   const fs::path archive = dir / "../evil.zip";
   {
