@@ -184,3 +184,32 @@ bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector
   SaveEditedMemo(lines, file);
   return true;
 }
+
+RowAsRead AskOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                        const std::function<void(xb::Table&)>& write) {
+  const RowSaveOutcome out = MergeOverStored(t, asRead, rule, name, write);
+  RowAsRead answered = asRead;
+  if (out.clashes.empty()) {
+    t.cancel();
+    return answered;
+  }
+  // What this screen writes in the clashing fields, and what is stored in them: a field answered "mine" is
+  // taken as read at the stored value (so this screen's value counts as the only change), a field answered
+  // "theirs" as read at this screen's value (so it counts as unchanged here and the stored value stays).
+  std::vector<std::string> mine, stored;
+  try {
+    write(t);
+    for (int i = 0; i < t.fieldCount(); ++i) mine.push_back(valueOf(t, i));
+  } catch (...) {
+    t.cancel();
+    throw;
+  }
+  t.cancel();
+  if (!t.go(asRead.recno)) throw RowGoneError(RowGoneMessage(rule.what, name));
+  for (int i = 0; i < t.fieldCount(); ++i) stored.push_back(valueOf(t, i));
+  for (const FieldClash& c : out.clashes) {
+    const int i = t.fieldIndex(c.field);
+    if (i >= 0) answered.values[i] = out.keptMine ? stored[i] : mine[i];
+  }
+  return answered;
+}

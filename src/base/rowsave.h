@@ -89,3 +89,11 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
 // written or removed.
 bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
                         const std::filesystem::path& file, std::string_view what, std::string_view name);
+
+// For a save whose write must also run under a lock of its own (a number tested free and written with the
+// row): asks, with no lock held, about the fields this operator changed that another workstation changed too,
+// and answers the row as read to give SaveOverStored under that lock, so that it writes what the operator
+// answered without asking again (it asks only when the row changed once more in between). Throws RowGoneError
+// as SaveOverStored does; nothing is written.
+RowAsRead AskOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                        const std::function<void(xb::Table&)>& write);

@@ -347,4 +347,94 @@ TEST_F(PlannerWindows, TheRegisterShowsActiveEventsRefusesImpossibleDatesAndSave
   w.close();
 }
 
+
+// Two desks on one day, in the order they act: both show it, desk B saves slot 5 (and the memo) or removes the
+// day, then A types a slot and leaves it. On the day shown when the planner opens and on a day chosen first
+// with the arrow key: B's slot and memo stay under A's slot 4; a slot 5 both typed is asked, both answers
+// honoured, and the panel shows what is stored; a removed day is refused naming it.
+TEST_F(PlannerWindows, ASlotSavedOnOneDeskSurvivesTheOtherDesksSlot) {
+  enum class DeskB { OtherSlot, SameSlotYes, SameSlotNo, Removed };
+  struct Case {
+    const char* what;
+    bool chosenFirst;
+    DeskB b;
+  } cases[] = {
+      {"opening day, other slot", false, DeskB::OtherSlot},   {"opening day, same slot yes", false, DeskB::SameSlotYes},
+      {"opening day, same slot no", false, DeskB::SameSlotNo}, {"opening day, removed", false, DeskB::Removed},
+      {"chosen day, other slot", true, DeskB::OtherSlot},     {"chosen day, same slot yes", true, DeskB::SameSlotYes},
+      {"chosen day, same slot no", true, DeskB::SameSlotNo},   {"chosen day, removed", true, DeskB::Removed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.b == DeskB::SameSlotYes;
+    {
+      xb::Table planner;
+      books::OpenPlannerDays(dir.path(), planner, 2024);
+      for (planner.first(); !planner.eof(); planner.first()) planner.remove();
+      books::AddPlannerDay(planner, 2024, "5", "15");
+      books::AddPlannerDay(planner, 2024, "5", "16");
+    }
+    TFormYearMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    if (c.chosenFirst) {
+      w.grid()->view()->setFocus();
+      QTest::keyClick(w.grid()->view(), Qt::Key_Down);
+    }
+    const std::string date = c.chosenFirst ? "2024.05.16" : "2024.05.15";
+    ASSERT_EQ(w.table().getString("DATE"), date);
+
+    xb::Table deskB;
+    books::OpenPlannerDays(dir.path(), deskB, 2024);
+    ASSERT_TRUE(deskB.seek(date));
+    if (c.b == DeskB::Removed) {
+      books::DeletePlannerDay(deskB);
+    } else {
+      deskB.edit();
+      deskB.setString("H05", "10:00");
+      deskB.setString("T05", "B-plan");
+      deskB.setMemo("MEMO1", "B메모");
+      deskB.setString("STR1", "B메모");
+      deskB.post();
+      deskB.commit();
+    }
+
+    const int slot = c.b == DeskB::SameSlotYes || c.b == DeskB::SameSlotNo ? 5 : 4;
+    w.textEdit(slot)->setFocus();
+    type(w.textEdit(slot), QStringLiteral("A계획"));
+    w.textEdit(7)->setFocus();
+    QApplication::processEvents();
+
+    xb::Table t;
+    books::OpenPlannerDays(dir.path(), t, 2024);
+    if (c.b == DeskB::Removed) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("일자(" + date + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_EQ(t.count(), 1u);
+      w.close();
+      continue;
+    }
+    ASSERT_TRUE(t.seek(date));
+    const books::PlannerDayRecord day = books::PlannerDayRecord::read(t);
+    const std::string five = c.b == DeskB::SameSlotYes ? "A계획" : "B-plan";
+    EXPECT_EQ(day.daySlots[4], (books::PlannerSlot{"10:00", five}));
+    if (c.b == DeskB::OtherSlot) {
+      EXPECT_EQ(day.daySlots[3].text, "A계획");
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("일정05 : B-plan → A계획"), std::string::npos) << messages[0];
+    }
+    EXPECT_EQ(day.memo, "B메모");
+    EXPECT_EQ(day.summary, "B메모");
+    // The panel shows the day as stored now, so the next box left writes nothing back.
+    EXPECT_EQ(w.textEdit(5)->text(), QString::fromStdString(five));
+    EXPECT_EQ(w.timeEdit(5)->text(), QStringLiteral("10:00"));
+    EXPECT_EQ(w.memo()->toPlainText(), QStringLiteral("B메모"));
+    w.close();
+  }
+}
+
 }  // namespace
