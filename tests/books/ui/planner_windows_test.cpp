@@ -437,4 +437,100 @@ TEST_F(PlannerWindows, ASlotSavedOnOneDeskSurvivesTheOtherDesksSlot) {
   }
 }
 
+
+// The annual-event register on the event it shows when it opens, or on one chosen first with the arrow key:
+// desk B saves 참고사항 of that event (or removes it), A types 기념내용 (and 참고사항 where both change it)
+// and saves with F12. B's note and the companion program's longer name stay; a note both changed is asked,
+// both answers honoured; a removed event is refused naming it, nothing written.
+TEST_F(PlannerWindows, TheRegisterKeepsTheOtherDesksChangeOfTheEventShown) {
+  enum class DeskB { OtherField, SameFieldYes, SameFieldNo, Removed };
+  struct Case {
+    const char* what;
+    bool chosenFirst;
+    DeskB b;
+  } cases[] = {
+      {"opening row, other field", false, DeskB::OtherField},  {"opening row, same field yes", false, DeskB::SameFieldYes},
+      {"opening row, same field no", false, DeskB::SameFieldNo}, {"opening row, removed", false, DeskB::Removed},
+      {"chosen row, other field", true, DeskB::OtherField},    {"chosen row, same field yes", true, DeskB::SameFieldYes},
+      {"chosen row, same field no", true, DeskB::SameFieldNo},  {"chosen row, removed", true, DeskB::Removed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.b == DeskB::SameFieldYes;
+    {
+      xb::Table events;
+      OpenAnnualEventTable(dir.path(), events, true);
+      for (events.first(); !events.eof(); events.first()) events.remove();
+      events.commit();
+    }
+    xb::Table setup;
+    OpenAnnualEventTable(dir.path(), setup, true);
+    for (const auto& [md, text] : {std::pair{"01.01", "설날"}, std::pair{"12.25", "성탄절"}}) {
+      setup.append();
+      books::AnnualEventRecord{md, "양", text, "Y", "홍길동 고객님 가족", ""}.write(setup);
+      setup.post();
+    }
+    setup.commit();
+    TFormYearData w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    if (c.chosenFirst) {
+      w.grid()->view()->setFocus();
+      QTest::keyClick(w.grid()->view(), Qt::Key_Down);
+    }
+    const std::string md = c.chosenFirst ? "12.25" : "01.01";
+    ASSERT_EQ(w.edit("QMMS02M")->text(), QString::fromStdString(md));
+
+    xb::Table deskB;
+    OpenAnnualEventTable(dir.path(), deskB, true);
+    for (deskB.first(); !deskB.eof() && deskB.getString("QMMS02M") != md; deskB.next()) {
+    }
+    ASSERT_FALSE(deskB.eof());
+    const std::uint32_t recno = deskB.recNo();
+    if (c.b == DeskB::Removed) {
+      deskB.remove();
+    } else {
+      deskB.edit();
+      deskB.setString("QMMS08", "B참고");
+      deskB.post();
+    }
+    deskB.commit();
+
+    w.keys()->press(Qt::Key_F3);
+    w.edit("QMMS04")->setFocus();
+    w.edit("QMMS04")->selectAll();
+    type(w.edit("QMMS04"), QStringLiteral("A내용"));
+    if (c.b == DeskB::SameFieldYes || c.b == DeskB::SameFieldNo) {
+      w.edit("QMMS08")->setFocus();
+      w.edit("QMMS08")->selectAll();
+      type(w.edit("QMMS08"), QStringLiteral("A참고"));
+    }
+    w.keys()->press(Qt::Key_F12);
+
+    xb::Table t;
+    OpenAnnualEventTable(dir.path(), t, false);
+    if (c.b == DeskB::Removed) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("연중행사(" + md + " A내용)을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_EQ(t.count(), 1u);
+      w.close();
+      continue;
+    }
+    ASSERT_TRUE(t.go(recno));
+    const auto stored = books::AnnualEventRecord::read(t);
+    EXPECT_EQ(stored.text, "A내용");
+    EXPECT_EQ(stored.name, "홍길동 고객님 가족");
+    EXPECT_EQ(stored.note, c.b == DeskB::SameFieldYes ? "A참고" : "B참고");
+    if (c.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("참고사항 : B참고 → A참고"), std::string::npos) << messages[0];
+    }
+    w.close();
+  }
+}
+
 }  // namespace
