@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -301,6 +302,8 @@ bool TFormYearMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormYearMain::SaveMemo() {
+  if (saving_) return;
+  const QScopedValueRollback<bool> busy(saving_, true);
   try {
     if (!asRead_.empty() && memo_->toPlainText() != shownMemo_) {
       books::SaveMemo(planner_, str(memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))),
@@ -323,8 +326,9 @@ std::array<books::PlannerSlot, books::kSlotCount> TFormYearMain::slotsOnScreen()
 }
 
 void TFormYearMain::leaveTime(int slot) {
-  if (asRead_.empty()) return;
+  if (asRead_.empty() || saving_) return;
   const std::string typed = str(times_[slot - 1]->text());
+  const QScopedValueRollback<bool> busy(saving_, true);
   try {
     books::SaveSlots(planner_, slotsOnScreen(), &asRead_);
   } catch (const RowGoneError& e) {
@@ -339,7 +343,8 @@ void TFormYearMain::leaveTime(int slot) {
 }
 
 void TFormYearMain::leaveText() {
-  if (asRead_.empty()) return;
+  if (asRead_.empty() || saving_) return;
+  const QScopedValueRollback<bool> busy(saving_, true);
   try {
     books::SaveSlotTexts(planner_, slotsOnScreen(), &asRead_);
   } catch (const RowGoneError& e) {

@@ -73,6 +73,9 @@ private:
   bool memoMode_ = false;
   bool timeLeftByMouse_ = false;  // the last time box was left by a click elsewhere
   bool showing_ = false;
+  // A save is under way: a box the question of that save takes the focus from is not saved meanwhile (the
+  // panel shows the day as stored once the save is done).
+  bool saving_ = false;
   RegisterGrid* grid_;
   FunctionKeys* keys_;
   QLabel* yearLabel_;

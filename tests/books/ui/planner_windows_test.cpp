@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/ui/FindNextDialog.h"
 #include "base/ui/FunctionKeys.h"
@@ -404,8 +405,19 @@ TEST_F(PlannerWindows, ASlotSavedOnOneDeskSurvivesTheOtherDesksSlot) {
     const int slot = c.b == DeskB::SameSlotYes || c.b == DeskB::SameSlotNo ? 5 : 4;
     w.textEdit(slot)->setFocus();
     type(w.textEdit(slot), QStringLiteral("A계획"));
+    // The question box takes the activation from the box the focus went on to, as on the screen: that box is
+    // not saved meanwhile, so the question is asked once.
+    const auto recorder = message_box::install({});
+    message_box::install({recorder.inform, [&](const std::string& question) {
+                            if (QWidget* focused = QApplication::focusWidget()) {
+                              QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                              QApplication::sendEvent(focused, &away);
+                            }
+                            return recorder.askYesNo(question);
+                          }});
     w.textEdit(7)->setFocus();
     QApplication::processEvents();
+    message_box::install(recorder);
 
     xb::Table t;
     books::OpenPlannerDays(dir.path(), t, 2024);
