@@ -7,6 +7,7 @@
 #include "base/MessageBox.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
+#include "codec/codec.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -212,4 +213,11 @@ RowAsRead AskOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule
     if (i >= 0) answered.values[i] = out.keptMine ? stored[i] : mine[i];
   }
   return answered;
+}
+
+std::string TextAsRead(const xb::Table& t, const RowAsRead& asRead, std::string_view field) {
+  const int i = t.fieldIndex(field);
+  if (i < 0 || static_cast<std::size_t>(i) >= asRead.values.size()) return {};
+  return TrimBlanks(isMemo(t, i) ? asRead.values[static_cast<std::size_t>(i)]
+                                 : codec::toUtf8(asRead.values[static_cast<std::size_t>(i)]));
 }

@@ -97,3 +97,7 @@ bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector
 // as SaveOverStored does; nothing is written.
 RowAsRead AskOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
                         const std::function<void(xb::Table&)>& write);
+
+// A text field of the row as a form read it, trimmed, as messages name the row (what the operator saw, not what
+// was typed since); empty for a field the table lacks.
+std::string TextAsRead(const xb::Table& t, const RowAsRead& asRead, std::string_view field);

@@ -75,8 +75,9 @@ std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isN
   event.monthDay = TrimBlanks(event.monthDay);
   event.active = "Y";
   if (!isNew && asRead && !asRead->empty()) {
-    SaveOverStored(events, *asRead, AnnualEventRecord::saveRule(), event.monthDay + " " + TrimBlanks(event.text),
-                   [&](xb::Table& t) { event.write(t); });
+    const std::string name = TrimBlanks(TextAsRead(events, *asRead, AnnualEventRecord::kMonthDay) + " " +
+                                        TextAsRead(events, *asRead, AnnualEventRecord::kText));
+    SaveOverStored(events, *asRead, AnnualEventRecord::saveRule(), name, [&](xb::Table& t) { event.write(t); });
     events.commit();
     return {};
   }

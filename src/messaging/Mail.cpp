@@ -328,9 +328,9 @@ const RowSaveRule& MailTemplateRecord::saveRule() {
   return rule;
 }
 
-std::string MailTemplateRecord::nameOf() const {
-  const std::string g = TrimBlanks(group);
-  return g.empty() ? TrimBlanks(title) : g;
+std::string MailTemplateRecord::nameAsRead(const xb::Table& templates, const RowAsRead& asRead) {
+  const std::string g = TextAsRead(templates, asRead, kGroup);
+  return g.empty() ? TextAsRead(templates, asRead, kTitle) : g;
 }
 
 void SaveMailTemplate(xb::Table& templates, bool add, const MailTemplateRecord& record, const RowAsRead* asRead) {

@@ -120,8 +120,8 @@ struct MailTemplateRecord {
   static MailTemplateRecord read(const xb::Table& templates);
   void write(xb::Table& templates) const;
   static const RowSaveRule& saveRule();
-  // The group, or the subject for a template without one, as messages name it.
-  std::string nameOf() const;
+  // The group as the editor showed it, or the subject for a template without one, as messages name it.
+  static std::string nameAsRead(const xb::Table& templates, const RowAsRead& asRead);
 };
 // The editor's save: "ADD" appends, "REP" changes the current row; locked, written, posted, then unlocked.
 // With `asRead` a change is written over the stored row as the SMS templates' is.

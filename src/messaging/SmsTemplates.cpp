@@ -37,15 +37,17 @@ const RowSaveRule& SmsTemplateRecord::saveRule() {
   return rule;
 }
 
-std::string SmsTemplateRecord::nameOf() const {
-  const std::string g = TrimBlanks(group);
-  return g.empty() ? TrimBlanksRight(CutText(TrimBlanks(summary), kGroupBytes)) : g;
+std::string SmsTemplateRecord::nameAsRead(const xb::Table& templates, const RowAsRead& asRead) {
+  const std::string g = TextAsRead(templates, asRead, kGroup);
+  return g.empty() ? TrimBlanksRight(CutText(TextAsRead(templates, asRead, kSummary), kGroupBytes)) : g;
 }
 
 template <class Record>
 void SaveTemplateRow(xb::Table& templates, bool add, const Record& record, const RowAsRead* asRead) {
   if (!add && asRead && !asRead->empty()) {
-    SaveOverStored(templates, *asRead, Record::saveRule(), record.nameOf(), [&](xb::Table& t) { record.write(t); });
+    // Named as the editor showed it, whatever was typed since.
+    SaveOverStored(templates, *asRead, Record::saveRule(), Record::nameAsRead(templates, *asRead),
+                   [&](xb::Table& t) { record.write(t); });
     return;
   }
   if (add)

@@ -33,8 +33,8 @@ struct SmsTemplateRecord {
   void write(xb::Table& templates) const;
   // How a change writes over the stored row: the summary follows the text the merge keeps.
   static const RowSaveRule& saveRule();
-  // The group, or the summary's start for a template without one, as messages name it.
-  std::string nameOf() const;
+  // The group as the editor showed it, or the summary's start for a template without one, as messages name it.
+  static std::string nameAsRead(const xb::Table& templates, const RowAsRead& asRead);
 };
 
 // The editor's save: "ADD" appends a row, "REP" changes the current one; the row is locked, written and
@@ -43,7 +43,7 @@ struct SmsTemplateRecord {
 // field, and refuses a row removed meanwhile (RowGoneError, naming it).
 void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record, const RowAsRead* asRead = nullptr);
 
-// The same save for any template record with write(), saveRule() and nameOf(): the SMS and the e-mail templates.
+// The same save for any template record with write(), saveRule() and nameAsRead(): the SMS and the e-mail templates.
 template <class Record>
 void SaveTemplateRow(xb::Table& templates, bool add, const Record& record, const RowAsRead* asRead = nullptr);
 

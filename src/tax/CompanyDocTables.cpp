@@ -216,8 +216,6 @@ const RowSaveRule& CompanyDocLine::saveRule() {
   return rule;
 }
 
-std::string CompanyDocLine::nameOf() const { return TrimBlanks(TrimBlanks(document) + " " + TrimBlanks(item)); }
-
 CompanyDocLine CompanyDocLine::read(const xb::Table& t) {
   CompanyDocLine l;
   l.company = PadLeft(t.getString(fxdoclst::company), kCompanyNumberWidth);
@@ -305,12 +303,14 @@ CompanySaveResult SaveCompany(xb::Table& companies, CompanyRecord& company, cons
       return refuse(CompanySaveResult::Outcome::Duplicate, kDuplicateCompanyNumber);
     const RowSaveRule& rule = CompanyRecord::saveRule();
     const auto write = [&](xb::Table& t) { c.write(t); };
-    const RowAsRead answered = AskOverStored(companies, *request.asRead, rule, c.name, write);
+    // Named as the register showed it, whatever the operator typed since.
+    const std::string name = TextAsRead(companies, *request.asRead, fxdoc::name);
+    const RowAsRead answered = AskOverStored(companies, *request.asRead, rule, name, write);
     numbering::NumberingLock lock(companies.path(), request.lockWait, kCompanyNumberingBusy);
     companies.refresh();
     if (companyNumberHeld(companies, c.number, request.own))
       return refuse(CompanySaveResult::Outcome::Duplicate, kDuplicateCompanyNumber);
-    SaveOverStored(companies, answered, rule, c.name, write);
+    SaveOverStored(companies, answered, rule, name, write);
     companies.commit();
     result.recno = companies.recNo();
     if (!oldNumber.empty() && oldNumber != c.number) rewriteCompanyLines(folderOf(companies), oldNumber, c.number);
@@ -395,7 +395,11 @@ LineSaveResult SaveCompanyDocLine(xb::Table& lines, CompanyDocLine& line, const 
   const RowSaveRule& rule = CompanyDocLine::saveRule();
   const auto write = [&](xb::Table& t) { l.write(t); };
   // A change is asked about with no lock held; the document number is tested with the write under the lock.
-  const RowAsRead answered = overStored ? AskOverStored(lines, *request.asRead, rule, l.nameOf(), write) : RowAsRead{};
+  // Named as the window showed it, whatever the operator typed since.
+  const std::string name = overStored ? TrimBlanks(TextAsRead(lines, *request.asRead, fxdoclst::document) + " " +
+                                                   TextAsRead(lines, *request.asRead, fxdoclst::item))
+                                      : std::string();
+  const RowAsRead answered = overStored ? AskOverStored(lines, *request.asRead, rule, name, write) : RowAsRead{};
   {
     numbering::NumberingLock lock(lines.path(), request.lockWait, kDocumentNumberingBusy);
     lines.refresh();
@@ -407,7 +411,7 @@ LineSaveResult SaveCompanyDocLine(xb::Table& lines, CompanyDocLine& line, const 
                       "문서번호를 변경한 후 다시 저장하세요.");
     }
     if (overStored) {
-      SaveOverStored(lines, answered, rule, l.nameOf(), write);
+      SaveOverStored(lines, answered, rule, name, write);
       lines.commit();
     } else {
       if (request.newLine) {

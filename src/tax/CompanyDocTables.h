@@ -107,8 +107,6 @@ struct CompanyDocLine {
   static CompanyDocLine read(const xb::Table& lines);
   void write(xb::Table& lines) const;
   static const RowSaveRule& saveRule();
-  // "<document> <item>", as messages name a line.
-  std::string nameOf() const;
 };
 
 // The xBase filter of one company's lines.

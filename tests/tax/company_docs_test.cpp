@@ -510,7 +510,7 @@ TEST_F(CompanyDocTest, TwoDesksSavingOneLineKeepWhatTheOtherChanged) {
     SaveCompanyDocLine(deskA, a, r);
     FAIL() << "saved into a removed line";
   } catch (const RowGoneError& e) {
-    EXPECT_NE(std::string(e.what()).find("발행내역(D1 지운 뒤)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("발행내역(D1 운송료)"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(lineRows().empty());
 }

@@ -438,8 +438,8 @@ TEST_F(CompanyDocWindows, DocumentWindowSaveKeepsTheOtherDesksChangeOfTheLineSho
     t.first();
     if (c.b == DeskB::Removed) {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_NE(messages[0].find("발행내역(" + document + " 운송료)을(를) 삭제하여"), std::string::npos)
-          << messages[0];
+      // Named as the window showed it, not as typed since.
+      EXPECT_NE(messages[0].find("발행내역(" + document + ")을(를) 삭제하여"), std::string::npos) << messages[0];
       EXPECT_TRUE(t.eof());
       continue;
     }
