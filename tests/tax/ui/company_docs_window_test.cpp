@@ -307,7 +307,7 @@ const TwoDeskCase kTwoDeskCases[] = {
 };
 
 // The register on the company it shows when it opens, or on the one chosen with the arrow key first: desk B
-// saves 종목 of that company, A types 대표자명 (and 종목 where both change it) and saves with F12.
+// saves 종목 and the memo of that company, A types 대표자명 (and 종목 where both change it) and saves with F12.
 TEST_F(CompanyDocWindows, RegisterSaveKeepsTheOtherDesksChangeOfTheCompanyShown) {
   for (const TwoDeskCase& c : kTwoDeskCases) {
     SCOPED_TRACE(c.what);
@@ -321,6 +321,17 @@ TEST_F(CompanyDocWindows, RegisterSaveKeepsTheOtherDesksChangeOfTheCompanyShown)
     }
     addCompany("1", "가나물류");
     addCompany("2", "다라운수");
+    {
+      // A memo of two lines as stored: CR LF between them, which the memo box shows as one line break.
+      xb::Table t;
+      OpenCompanyRegTable(dir.path(), t, true);
+      for (t.first(); !t.eof(); t.next()) {
+        t.edit();
+        t.setMemo(fxdoc::memo, "첫줄\r\n둘째줄");
+        t.post();
+      }
+      t.commit();
+    }
     TFormSGMain window;
     window.show();
     QApplication::setActiveWindow(&window);
@@ -341,6 +352,7 @@ TEST_F(CompanyDocWindows, RegisterSaveKeepsTheOtherDesksChangeOfTheCompanyShown)
     } else {
       deskB.edit();
       deskB.setString(fxdoc::businessItem, "B종목");
+      deskB.setMemo(fxdoc::memo, "B메모\r\n둘째줄");
       deskB.post();
     }
     deskB.commit();
@@ -369,6 +381,8 @@ TEST_F(CompanyDocWindows, RegisterSaveKeepsTheOtherDesksChangeOfTheCompanyShown)
     EXPECT_EQ(stored.name, name);
     EXPECT_EQ(stored.businessType, "운수업");
     EXPECT_EQ(stored.businessItem, c.b == DeskB::SameFieldYes ? "A종목" : "B종목");
+    // The memo box A never touched is no change, whatever it made of the line breaks.
+    EXPECT_EQ(stored.memo, "B메모\r\n둘째줄");
     if (c.b == DeskB::OtherField) {
       EXPECT_TRUE(messages.empty()) << messages[0];
     } else {
