@@ -7,6 +7,7 @@
 #include "base/MessageBox.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
+#include "codec/codec.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -244,4 +245,40 @@ RowSaveOutcome SaveAnswered(xb::Table& t, const RowSaveAnswers& answers, const R
     throw;
   }
   return out;
+}
+
+RowAsRead AskOverStoredAsRead(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                              const std::function<void(xb::Table&)>& write) {
+  const RowSaveOutcome out = MergeOverStored(t, asRead, rule, name, write);
+  RowAsRead answered = asRead;
+  if (out.clashes.empty()) {
+    t.cancel();
+    return answered;
+  }
+  // What this screen writes in the clashing fields, and what is stored in them: a field answered "mine" is
+  // taken as read at the stored value (so this screen's value counts as the only change), a field answered
+  // "theirs" as read at this screen's value (so it counts as unchanged here and the stored value stays).
+  std::vector<std::string> mine, stored;
+  try {
+    write(t);
+    for (int i = 0; i < t.fieldCount(); ++i) mine.push_back(valueOf(t, i));
+  } catch (...) {
+    t.cancel();
+    throw;
+  }
+  t.cancel();
+  if (!t.go(asRead.recno)) throw RowGoneError(RowGoneMessage(rule.what, name));
+  for (int i = 0; i < t.fieldCount(); ++i) stored.push_back(valueOf(t, i));
+  for (const FieldClash& c : out.clashes) {
+    const int i = t.fieldIndex(c.field);
+    if (i >= 0) answered.values[i] = out.keptMine ? stored[i] : mine[i];
+  }
+  return answered;
+}
+
+std::string TextAsRead(const xb::Table& t, const RowAsRead& asRead, std::string_view field) {
+  const int i = t.fieldIndex(field);
+  if (i < 0 || static_cast<std::size_t>(i) >= asRead.values.size()) return {};
+  return TrimBlanks(isMemo(t, i) ? asRead.values[static_cast<std::size_t>(i)]
+                                 : codec::toUtf8(asRead.values[static_cast<std::size_t>(i)]));
 }

@@ -119,3 +119,15 @@ RowSaveOutcome MergeAnswered(xb::Table& t, const RowSaveAnswers& answers, const 
 // MergeAnswered, then posts. The caller commits.
 RowSaveOutcome SaveAnswered(xb::Table& t, const RowSaveAnswers& answers, const RowSaveRule& rule,
                             std::string_view name, const std::function<void(xb::Table&)>& write);
+
+// For a save whose write must also run under a lock of its own (a number tested free and written with the
+// row): asks, with no lock held, about the fields this operator changed that another workstation changed too,
+// and answers the row as read to give SaveOverStored under that lock, so that it writes what the operator
+// answered without asking again (it asks only when the row changed once more in between). Throws RowGoneError
+// as SaveOverStored does; nothing is written.
+RowAsRead AskOverStoredAsRead(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                                  const std::function<void(xb::Table&)>& write);
+
+// A text field of the row as a form read it, trimmed, as messages name the row (what the operator saw, not what
+// was typed since); empty for a field the table lacks.
+std::string TextAsRead(const xb::Table& t, const RowAsRead& asRead, std::string_view field);

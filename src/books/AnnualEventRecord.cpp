@@ -27,6 +27,20 @@ void AnnualEventRecord::write(xb::Table& t) const {
   t.setString(kNote, note);
 }
 
+const RowSaveRule& AnnualEventRecord::saveRule() {
+  static const RowSaveRule rule{"연중행사",
+                                {{kMonthDay, "기념일자"},
+                                 {kCalendar, "양/음"},
+                                 {kText, "기념내용"},
+                                 {kName, "비고"},
+                                 {kNote, "참고사항"}},
+                                {},
+                                {},
+                                {},
+                                {}};
+  return rule;
+}
+
 void registerTables() {
   schema::add({std::string(kAnnualEventFile),
                schema::parseFields(

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -41,6 +43,8 @@ struct AnnualEventRecord {
   static AnnualEventRecord read(const xb::Table& events);
   // The event fields (never the mailing fields) into the row being edited or appended; the caller posts.
   void write(xb::Table& events) const;
+  // How a change writes over the stored row (the mailing fields are never the register's).
+  static const RowSaveRule& saveRule();
 };
 
 // Registers QMMS.DBF's layout (the setup creates it; the programs only open it).

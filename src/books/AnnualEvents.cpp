@@ -68,12 +68,19 @@ std::string CheckEventMonthDay(std::string_view monthDay, bool lunar) {
   return "기념일자 \"" + md + "\"는 있을 수 없는 날짜입니다.\r\r월.일(예: 05.05)로 다시 입력바랍니다.";
 }
 
-std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isNew) {
+std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isNew, const RowAsRead* asRead) {
   // A blank calendar mark is a lunar day, as the planner copies it.
   std::string message = CheckEventMonthDay(event.monthDay, !event.isSolar());
   if (!message.empty()) return message;
   event.monthDay = TrimBlanks(event.monthDay);
   event.active = "Y";
+  if (!isNew && asRead && !asRead->empty()) {
+    const std::string name = TrimBlanks(TextAsRead(events, *asRead, AnnualEventRecord::kMonthDay) + " " +
+                                        TextAsRead(events, *asRead, AnnualEventRecord::kText));
+    SaveOverStored(events, *asRead, AnnualEventRecord::saveRule(), name, [&](xb::Table& t) { event.write(t); });
+    events.commit();
+    return {};
+  }
   if (isNew) events.append();
   else events.edit();
   event.write(events);

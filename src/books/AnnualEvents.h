@@ -29,8 +29,10 @@ int CountActiveEvents(xb::Table& events);
 std::string CheckEventMonthDay(std::string_view monthDay, bool lunar = false);
 
 // Saves the register's fields as an active event: appended when `isNew`, else over the current row. The
-// message when the month and day are refused (nothing is written), empty when saved.
-std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isNew);
+// message when the month and day are refused (nothing is written), empty when saved. With `asRead` (the row as
+// the register showed it) a change writes only what its operator changed over the row as stored now, asks where
+// another workstation changed the same field, and refuses a row removed meanwhile (RowGoneError, naming it).
+std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isNew, const RowAsRead* asRead = nullptr);
 std::string DeleteEventQuestion(const AnnualEventRecord& event);
 
 // The register's search from the first row or the row after the current one; true when it stands on a

@@ -131,20 +131,98 @@ std::string MergeEventLine(std::string_view memo, std::string_view line) {
   return out + std::string(line);
 }
 
-void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> daySlots) {
+namespace {
+
+bool isFreeSlot(const PlannerSlot& slot) { return IsEmptySlotTime(slot.time) && IsBlank(slot.text); }
+
+// The slots that differ from the day as read, written over the day as stored now; with `times` false only
+// their texts. A time typed into a slot that was free here but that another workstation has filled meanwhile is
+// a second appointment, not a change of the other's: it takes a slot free on both, and nothing is asked.
+void saveChangedSlots(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& daySlots,
+                      const PlannerDayAsRead& asRead, bool times) {
+  SaveOverStored(planner, asRead.row, PlannerDayRecord::saveRule(), asRead.day.date, [&](xb::Table& t) {
+    const PlannerDayRecord stored = PlannerDayRecord::read(t);
+    std::array<bool, kSlotCount> used{};
+    for (int i = 0; i < kSlotCount; ++i)
+      used[i] = !isFreeSlot(stored.daySlots[i]) || !isFreeSlot(asRead.day.daySlots[i]) ||
+                !SameSlot(daySlots[i], asRead.day.daySlots[i]);
+    for (int i = 0; i < kSlotCount; ++i) {
+      const PlannerSlot& mine = daySlots[i];
+      const PlannerSlot& read = asRead.day.daySlots[i];
+      if (SameSlot(mine, read)) continue;
+      int at = i;
+      if (times && isFreeSlot(read) && !isFreeSlot(stored.daySlots[i])) {
+        const auto free = std::find(used.begin(), used.end(), false);
+        if (free != used.end()) {
+          at = static_cast<int>(free - used.begin());
+          *free = true;
+        }
+      }
+      const PlannerSlot& was = asRead.day.daySlots[at];
+      if (times && (at != i || !SameSlot({mine.time, {}}, {was.time, {}})))
+        t.setString(PlannerDayRecord::timeField(at + 1),
+                    IsEmptySlotTime(mine.time) ? kEmptySlotTime : std::string_view(mine.time));
+      if (at != i || !SameSlot({{}, mine.text}, {{}, was.text}))
+        t.setString(PlannerDayRecord::textField(at + 1), mine.text);
+    }
+  });
+  planner.commit();
+}
+
+// The stored day's slots put in time order again after a merge, read and written under the row's lock.
+void orderStoredSlots(xb::Table& planner, std::uint32_t recno) {
+  if (!planner.go(recno)) return;
+  planner.edit();
+  PlannerDayRecord day = PlannerDayRecord::read(planner);
+  const auto before = day.daySlots;
+  OrderSlots(day.daySlots);
+  if (day.daySlots == before) {
+    planner.cancel();
+    return;
+  }
+  try {
+    day.writeSlots(planner);
+    planner.post();
+  } catch (...) {
+    planner.cancel();
+    throw;
+  }
+  planner.commit();
+}
+
+}  // namespace
+
+void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> daySlots, const PlannerDayAsRead* asRead) {
+  if (asRead && !asRead->empty()) {
+    // The slots as the operator left them, merged over the stored day, then the day ordered: ordering first
+    // would move slots the other workstation may have filled meanwhile.
+    saveChangedSlots(planner, daySlots, *asRead, true);
+    orderStoredSlots(planner, asRead->row.recno);
+    return;
+  }
   OrderSlots(daySlots);
   PlannerDayRecord day;
   day.daySlots = daySlots;
   writeCurrent(planner, [&] { day.writeSlots(planner); });
 }
 
-void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& daySlots) {
+void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& daySlots,
+                   const PlannerDayAsRead* asRead) {
+  if (asRead && !asRead->empty()) return saveChangedSlots(planner, daySlots, *asRead, false);
   PlannerDayRecord day;
   day.daySlots = daySlots;
   writeCurrent(planner, [&] { day.writeSlotTexts(planner); });
 }
 
-void SaveMemo(xb::Table& planner, std::string_view memo) {
+void SaveMemo(xb::Table& planner, std::string_view memo, const PlannerDayAsRead* asRead) {
+  if (asRead && !asRead->empty()) {
+    // The summary follows the memo the merge keeps.
+    SaveOverStored(planner, asRead->row, PlannerDayRecord::saveRule(), asRead->day.date, [&](xb::Table& t) {
+      if (memo != asRead->day.memo) t.setMemo(PlannerDayRecord::kMemo, memo);
+    });
+    planner.commit();
+    return;
+  }
   writeCurrent(planner, [&] {
     planner.setString(PlannerDayRecord::kSummary, MemoSummary(memo));
     planner.setMemo(PlannerDayRecord::kMemo, memo);

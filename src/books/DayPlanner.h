@@ -56,9 +56,14 @@ std::string MemoSummary(std::string_view memo);
 std::string MergeEventLine(std::string_view memo, std::string_view line);
 
 // Writes the current day's daySlots (ordered first) or only their texts, the memo with its summary.
-void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> daySlots);
-void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& daySlots);
-void SaveMemo(xb::Table& planner, std::string_view memo);
+// With `asRead` (the day as the window shows it) only the slots and the memo that differ from it are written,
+// over the day as stored now: a slot or memo another workstation changed too is asked about, and a day removed
+// meanwhile is refused (RowGoneError, naming it).
+void SaveSlots(xb::Table& planner, std::array<PlannerSlot, kSlotCount> daySlots,
+               const PlannerDayAsRead* asRead = nullptr);
+void SaveSlotTexts(xb::Table& planner, const std::array<PlannerSlot, kSlotCount>& daySlots,
+                   const PlannerDayAsRead* asRead = nullptr);
+void SaveMemo(xb::Table& planner, std::string_view memo, const PlannerDayAsRead* asRead = nullptr);
 
 // Adding a day: month and day as typed. A day already in the year is not added again: the table stands on
 // it. An impossible date is refused with `message`.

@@ -1,6 +1,8 @@
 // The planner day's row as a record: see PlannerRecord.h.
 #include "books/PlannerRecord.h"
 
+#include "base/textwidth.h"
+#include "books/DayPlanner.h"
 #include "xbase/Table.h"
 
 #include <cstdio>
@@ -53,6 +55,34 @@ void PlannerDayRecord::write(xb::Table& t) const {
   t.setString(kSummary, summary);
   t.setMemo(kMemo, memo);
   writeSlots(t);
+}
+
+const RowSaveRule& PlannerDayRecord::saveRule() {
+  static const RowSaveRule rule = [] {
+    RowSaveRule r{"일자", {{kMemo, "메모"}}, {}, {kDate}, {kSummary}, {}};
+    char caption[16];
+    for (int i = 1; i <= kSlotCount; ++i) {
+      std::snprintf(caption, sizeof caption, "%02d", i);
+      r.captions.emplace_back(timeField(i), std::string("시간") + caption);
+      r.captions.emplace_back(textField(i), std::string("일정") + caption);
+    }
+    // The summary is the memo's: rebuilt from the memo the merge keeps.
+    r.rederive = [](xb::Table& t) { t.setString(kSummary, MemoSummary(t.getMemo(kMemo))); };
+    return r;
+  }();
+  return rule;
+}
+
+PlannerDayAsRead PlannerDayAsRead::of(const xb::Table& t) {
+  PlannerDayAsRead r;
+  r.row = RowAsRead::of(t);
+  if (!r.row.empty()) r.day = PlannerDayRecord::read(t);
+  return r;
+}
+
+bool SameSlot(const PlannerSlot& shown, const PlannerSlot& read) {
+  const bool timesAlike = IsEmptySlotTime(shown.time) ? IsEmptySlotTime(read.time) : shown.time == read.time;
+  return timesAlike && TrimBlanks(shown.text) == TrimBlanks(read.text);
 }
 
 }  // namespace books

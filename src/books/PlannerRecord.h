@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -44,7 +46,24 @@ struct PlannerDayRecord {
   void write(xb::Table& planner) const;
   void writeSlots(xb::Table& planner) const;
   void writeSlotTexts(xb::Table& planner) const;
+  // How a day's save writes over the stored row: the date says which day it is, the summary follows the memo.
+  static const RowSaveRule& saveRule();
 };
+
+// A day as a window shows it, from the moment it shows it: the row a save is written over, and the record a
+// slot or memo is compared with to know whether its operator changed it.
+struct PlannerDayAsRead {
+  RowAsRead row;
+  PlannerDayRecord day;
+
+  bool empty() const { return row.empty(); }
+  // The data set's current day (empty when it has none).
+  static PlannerDayAsRead of(const xb::Table& planner);
+};
+
+// Whether a slot on the screen is the slot as read: times alike when both are empty, texts without their
+// surrounding blanks.
+bool SameSlot(const PlannerSlot& shown, const PlannerSlot& read);
 
 bool IsEmptySlotTime(std::string_view time);
 

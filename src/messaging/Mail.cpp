@@ -321,8 +321,20 @@ void MailTemplateRecord::write(xb::Table& t) const {
   t.setMemo(kBody, body);
 }
 
-void SaveMailTemplate(xb::Table& templates, bool add, const MailTemplateRecord& record) {
-  SaveTemplateRow(templates, add, record);
+const RowSaveRule& MailTemplateRecord::saveRule() {
+  static const RowSaveRule rule{"메일", {{kGroup, "메시지 그룹"}, {kTitle, "메시지 제목"}, {kBody, "메시지 내용"}},
+                                {},     {},
+                                {},     {}};
+  return rule;
+}
+
+std::string MailTemplateRecord::nameAsRead(const xb::Table& templates, const RowAsRead& asRead) {
+  const std::string g = TextAsRead(templates, asRead, kGroup);
+  return g.empty() ? TextAsRead(templates, asRead, kTitle) : g;
+}
+
+void SaveMailTemplate(xb::Table& templates, bool add, const MailTemplateRecord& record, const RowAsRead* asRead) {
+  SaveTemplateRow(templates, add, record, asRead);
 }
 
 std::string DeleteMailTemplateQuestion(const MailTemplateRecord& record) {

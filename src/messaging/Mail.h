@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -117,9 +119,14 @@ struct MailTemplateRecord {
   static MailTemplateRecord Make(std::string_view group, std::string_view title, std::string_view body);
   static MailTemplateRecord read(const xb::Table& templates);
   void write(xb::Table& templates) const;
+  static const RowSaveRule& saveRule();
+  // The group as the editor showed it, or the subject for a template without one, as messages name it.
+  static std::string nameAsRead(const xb::Table& templates, const RowAsRead& asRead);
 };
 // The editor's save: "ADD" appends, "REP" changes the current row; locked, written, posted, then unlocked.
-void SaveMailTemplate(xb::Table& templates, bool add, const MailTemplateRecord& record);
+// With `asRead` a change is written over the stored row as the SMS templates' is.
+void SaveMailTemplate(xb::Table& templates, bool add, const MailTemplateRecord& record,
+                      const RowAsRead* asRead = nullptr);
 std::string DeleteMailTemplateQuestion(const MailTemplateRecord& record);
 
 }  // namespace messaging

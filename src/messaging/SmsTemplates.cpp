@@ -27,8 +27,29 @@ void SmsTemplateRecord::write(xb::Table& t) const {
   t.setMemo(kText, text);
 }
 
+const RowSaveRule& SmsTemplateRecord::saveRule() {
+  static const RowSaveRule rule{"문자메시지",
+                                {{kGroup, "메시지 그룹"}, {kText, "메시지 내용"}},
+                                {},
+                                {},
+                                {kSummary},
+                                [](xb::Table& t) { t.setString(kSummary, FromText("", t.getMemo(kText)).summary); }};
+  return rule;
+}
+
+std::string SmsTemplateRecord::nameAsRead(const xb::Table& templates, const RowAsRead& asRead) {
+  const std::string g = TextAsRead(templates, asRead, kGroup);
+  return g.empty() ? TrimBlanksRight(CutText(TextAsRead(templates, asRead, kSummary), kGroupBytes)) : g;
+}
+
 template <class Record>
-void SaveTemplateRow(xb::Table& templates, bool add, const Record& record) {
+void SaveTemplateRow(xb::Table& templates, bool add, const Record& record, const RowAsRead* asRead) {
+  if (!add && asRead && !asRead->empty()) {
+    // Named as the editor showed it, whatever was typed since.
+    SaveOverStored(templates, *asRead, Record::saveRule(), Record::nameAsRead(templates, *asRead),
+                   [&](xb::Table& t) { record.write(t); });
+    return;
+  }
   if (add)
     templates.append();
   else
@@ -37,11 +58,11 @@ void SaveTemplateRow(xb::Table& templates, bool add, const Record& record) {
   templates.post();
 }
 
-void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record) {
-  SaveTemplateRow(templates, add, record);
+void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record, const RowAsRead* asRead) {
+  SaveTemplateRow(templates, add, record, asRead);
 }
 
-template void SaveTemplateRow<MailTemplateRecord>(xb::Table&, bool, const MailTemplateRecord&);
+template void SaveTemplateRow<MailTemplateRecord>(xb::Table&, bool, const MailTemplateRecord&, const RowAsRead*);
 
 std::string TemplatePosition(xb::Table& templates) {
   const unsigned pos = templates.recNo() == 0 ? 0 : templates.position();

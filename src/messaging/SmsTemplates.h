@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -29,15 +31,21 @@ struct SmsTemplateRecord {
   static SmsTemplateRecord read(const xb::Table& templates);
   // Into the row being edited or appended; the caller posts.
   void write(xb::Table& templates) const;
+  // How a change writes over the stored row: the summary follows the text the merge keeps.
+  static const RowSaveRule& saveRule();
+  // The group as the editor showed it, or the summary's start for a template without one, as messages name it.
+  static std::string nameAsRead(const xb::Table& templates, const RowAsRead& asRead);
 };
 
 // The editor's save: "ADD" appends a row, "REP" changes the current one; the row is locked, written and
-// posted, and the lock goes with the post.
-void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record);
+// posted, and the lock goes with the post. With `asRead` (the row as the editor showed it) a change writes
+// only what its operator changed over the row as stored now, asks where another workstation changed the same
+// field, and refuses a row removed meanwhile (RowGoneError, naming it).
+void SaveTemplate(xb::Table& templates, bool add, const SmsTemplateRecord& record, const RowAsRead* asRead = nullptr);
 
-// The same save for any template record with a write(): the SMS and the e-mail templates.
+// The same save for any template record with write(), saveRule() and nameAsRead(): the SMS and the e-mail templates.
 template <class Record>
-void SaveTemplateRow(xb::Table& templates, bool add, const Record& record);
+void SaveTemplateRow(xb::Table& templates, bool add, const Record& record, const RowAsRead* asRead = nullptr);
 
 // The current template's place among the rows, "pos / count".
 std::string TemplatePosition(xb::Table& templates);

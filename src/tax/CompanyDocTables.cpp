@@ -177,6 +177,45 @@ void CompanyRecord::write(xb::Table& t) const {
   t.setMemo(fxdoc::memo, memo);
 }
 
+const RowSaveRule& CompanyRecord::saveRule() {
+  static const RowSaveRule rule{"업체",
+                                {{fxdoc::number, "관리번호"},
+                                 {fxdoc::bizNo, "등록번호"},
+                                 {fxdoc::representative, "대표자명"},
+                                 {fxdoc::name, "업체명"},
+                                 {fxdoc::address1, "사업장 주소"},
+                                 {fxdoc::address2, "사업장 상세주소"},
+                                 {fxdoc::businessType, "업태"},
+                                 {fxdoc::businessItem, "종목"},
+                                 {fxdoc::memo, "메모"}},
+                                {},
+                                {fxdoc::number, fxdoc::kind},
+                                {},
+                                {}};
+  return rule;
+}
+
+const RowSaveRule& CompanyDocLine::saveRule() {
+  static const RowSaveRule rule{"발행내역",
+                                {{fxdoclst::document, "문서번호"},
+                                 {fxdoclst::year, "거래일자(년)"},
+                                 {fxdoclst::month, "거래일자(월)"},
+                                 {fxdoclst::day, "거래일자(일)"},
+                                 {fxdoclst::item, "품목"},
+                                 {fxdoclst::standard, "규격"},
+                                 {fxdoclst::price, "단가"},
+                                 {fxdoclst::quantity, "수량"},
+                                 {fxdoclst::supply, "공급가액"},
+                                 {fxdoclst::rate, "부가세율"},
+                                 {fxdoclst::vat, "부가세액"},
+                                 {fxdoclst::vatIncluded, "부가세 포함"}},
+                                {},
+                                {},
+                                {},
+                                {}};
+  return rule;
+}
+
 CompanyDocLine CompanyDocLine::read(const xb::Table& t) {
   CompanyDocLine l;
   l.company = PadLeft(t.getString(fxdoclst::company), kCompanyNumberWidth);
@@ -256,7 +295,26 @@ CompanySaveResult SaveCompany(xb::Table& companies, CompanyRecord& company, cons
       return refuse(CompanySaveResult::Outcome::TooWide, r);
 
   const std::string oldNumber = request.newCompany ? std::string() : CompanyNumberText(request.oldNumber);
-  {
+  if (!request.newCompany && request.asRead && request.asRead->recno == request.own) {
+    // A number another row holds is refused before anything is asked; the question is asked with no lock
+    // held, and the number is tested again with the write under the numbering lock.
+    companies.refresh();
+    if (companyNumberHeld(companies, c.number, request.own))
+      return refuse(CompanySaveResult::Outcome::Duplicate, kDuplicateCompanyNumber);
+    const RowSaveRule& rule = CompanyRecord::saveRule();
+    const auto write = [&](xb::Table& t) { c.write(t); };
+    // Named as the register showed it, whatever the operator typed since.
+    const std::string name = TextAsRead(companies, *request.asRead, fxdoc::name);
+    const RowAsRead answered = AskOverStoredAsRead(companies, *request.asRead, rule, name, write);
+    numbering::NumberingLock lock(companies.path(), request.lockWait, kCompanyNumberingBusy);
+    companies.refresh();
+    if (companyNumberHeld(companies, c.number, request.own))
+      return refuse(CompanySaveResult::Outcome::Duplicate, kDuplicateCompanyNumber);
+    SaveOverStored(companies, answered, rule, name, write);
+    companies.commit();
+    result.recno = companies.recNo();
+    if (!oldNumber.empty() && oldNumber != c.number) rewriteCompanyLines(folderOf(companies), oldNumber, c.number);
+  } else {
     numbering::NumberingLock lock(companies.path(), request.lockWait, kCompanyNumberingBusy);
     companies.refresh();
     if (companyNumberHeld(companies, c.number, request.newCompany ? 0 : request.own))
@@ -333,6 +391,15 @@ LineSaveResult SaveCompanyDocLine(xb::Table& lines, CompanyDocLine& line, const 
   for (const auto& [field, captionValue] : numbers)
     if (auto r = fits(lines, field, captionValue.first, captionValue.second); !r.empty()) return refuse(r);
 
+  const bool overStored = !request.newLine && request.asRead && request.asRead->recno == request.own;
+  const RowSaveRule& rule = CompanyDocLine::saveRule();
+  const auto write = [&](xb::Table& t) { l.write(t); };
+  // A change is asked about with no lock held; the document number is tested with the write under the lock.
+  // Named as the window showed it, whatever the operator typed since.
+  const std::string name = overStored ? TrimBlanks(TextAsRead(lines, *request.asRead, fxdoclst::document) + " " +
+                                                   TextAsRead(lines, *request.asRead, fxdoclst::item))
+                                      : std::string();
+  const RowAsRead answered = overStored ? AskOverStoredAsRead(lines, *request.asRead, rule, name, write) : RowAsRead{};
   {
     numbering::NumberingLock lock(lines.path(), request.lockWait, kDocumentNumberingBusy);
     lines.refresh();
@@ -343,13 +410,18 @@ LineSaveResult SaveCompanyDocLine(xb::Table& lines, CompanyDocLine& line, const 
                       ")의 문서에 쓰이고 있습니다.\r한 문서에는 한 업체의 자료만 들어갈 수 있습니다.\r"
                       "문서번호를 변경한 후 다시 저장하세요.");
     }
-    if (request.newLine) {
-      lines.append();
+    if (overStored) {
+      SaveOverStored(lines, answered, rule, name, write);
+      lines.commit();
     } else {
-      if (!lines.go(request.own)) throw xb::Error("저장할 자료를 찾을 수 없습니다. 다른 곳에서 삭제되었습니다.");
-      lines.edit();
+      if (request.newLine) {
+        lines.append();
+      } else {
+        if (!lines.go(request.own)) throw xb::Error("저장할 자료를 찾을 수 없습니다. 다른 곳에서 삭제되었습니다.");
+        lines.edit();
+      }
+      postOrCancel(lines, [&] { l.write(lines); });
     }
-    postOrCancel(lines, [&] { l.write(lines); });
     result.recno = lines.recNo();
   }
   line = l;

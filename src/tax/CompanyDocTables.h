@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rowsave.h"
+
 namespace xb {
 class Table;
 }
@@ -88,6 +90,8 @@ struct CompanyRecord {
   // The register's fields and the memo into the row being edited or appended; the caller posts. The
   // partner side's fields, the date and the kind are left as they are.
   void write(xb::Table& companies) const;
+  // How a change writes over the stored row: the number and the kind say which row it is.
+  static const RowSaveRule& saveRule();
 };
 
 // The business-registration row (kind "C") of partner `partnerNo` (as QMM05 stores it), whatever the data
@@ -102,6 +106,7 @@ struct CompanyDocLine {
 
   static CompanyDocLine read(const xb::Table& lines);
   void write(xb::Table& lines) const;
+  static const RowSaveRule& saveRule();
 };
 
 // The xBase filter of one company's lines.
@@ -119,6 +124,10 @@ struct CompanySaveRequest {
   bool newCompany = true;
   std::uint32_t own = 0;    // change mode: the company's record number
   std::string oldNumber;    // change mode: the number its lines carry
+  // Change mode: the row as the register showed it. With it only what the operator changed is written over
+  // the row as stored now, a field another workstation changed too is asked about (with no lock held), and a
+  // row removed or renumbered meanwhile is refused (RowGoneError, naming it).
+  const RowAsRead* asRead = nullptr;
   std::chrono::milliseconds lockWait{60000};
 };
 
@@ -151,6 +160,8 @@ LineAmounts RecalculateLine(std::int64_t price, std::int64_t quantity, std::int6
 struct LineSaveRequest {
   bool newLine = true;
   std::uint32_t own = 0;  // change mode: the line's record number
+  // Change mode: the line as the window showed it; as for the company's save.
+  const RowAsRead* asRead = nullptr;
   std::chrono::milliseconds lockWait{60000};
 };
 

@@ -172,4 +172,59 @@ TEST(EventDays, ALunarThirtiethThatTheMonthLacksHasNoDay) {
   EXPECT_TRUE(EventDaysInYear({"05.05", "양", "x", "Y", "", ""}, 2200).empty());
 }
 
+
+// Two desks changing one event, B first: B's 참고사항 stays under A's text, and so does the companion
+// program's longer name; a text both changed is asked and the answer decides it; an event B removed is
+// refused naming it.
+TEST_F(AnnualEvents, TwoDesksChangingOneEventKeepWhatTheOtherChanged) {
+  addEvent("05.05", "양", "어린이날", "홍길동 고객님 가족", "");
+  for (const bool both : {false, true}) {
+    for (const bool yes : {false, true}) {
+      if (!both && yes) continue;
+      SCOPED_TRACE(std::string(both ? "both" : "other") + (yes ? " yes" : ""));
+      messages.clear();
+      answerYes = yes;
+      xb::Table deskA, deskB;
+      OpenAnnualEventTable(dir.path(), deskA, true);
+      OpenAnnualEventTable(dir.path(), deskB, true);
+      deskA.first();
+      deskB.first();
+      const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+      AnnualEventRecord a = AnnualEventRecord::read(deskA), b = AnnualEventRecord::read(deskB);
+      const std::string n = std::to_string(int(both) * 2 + int(yes));
+      (both ? b.text : b.note) = "B" + n;
+      ASSERT_EQ(SaveAnnualEvent(deskB, b, false, &readB), "");
+      a.text = "A" + n;
+      ASSERT_EQ(SaveAnnualEvent(deskA, a, false, &readA), "");
+      xb::Table t;
+      OpenAnnualEventTable(dir.path(), t, false);
+      t.first();
+      const AnnualEventRecord stored = AnnualEventRecord::read(t);
+      EXPECT_EQ(stored.text, (both && !yes ? "B" : "A") + n);
+      EXPECT_EQ(stored.note, both ? "" : "B" + n);
+      EXPECT_EQ(stored.name, "홍길동 고객님 가족");
+      EXPECT_EQ(messages.size(), both ? 1u : 0u);
+      t.close();
+      deskA.edit();
+      deskA.setString(AnnualEventRecord::kNote, "");
+      deskA.post();
+      deskA.commit();
+    }
+  }
+  xb::Table deskA, deskB;
+  OpenAnnualEventTable(dir.path(), deskA, true);
+  OpenAnnualEventTable(dir.path(), deskB, true);
+  deskA.first();
+  deskB.first();
+  const RowAsRead readA = RowAsRead::of(deskA);
+  deskB.remove();
+  deskB.commit();
+  try {
+    SaveAnnualEvent(deskA, AnnualEventRecord::read(deskA), false, &readA);
+    FAIL() << "saved into a removed event";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("연중행사(05.05 "), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace

@@ -208,4 +208,125 @@ TEST(PlannerExport, SixtyFourPairsInDayThenSlotOrder) {
   EXPECT_EQ(c[63].caption, "일정30");
 }
 
+
+// Two desks on one day that has four appointments: desk B saves first, then desk A saves what it typed.
+// A slot or memo only B changed stays B's; a slot or memo both changed is asked and the answer decides it (the
+// summary follows the memo kept); a time both typed into the first free slot is two appointments, ordered in
+// with no question; a day B removed is refused naming it.
+TEST_F(DayPlanner, TwoDesksSavingOneDayKeepWhatTheOtherChanged) {
+  openYear(2024);
+  AddPlannerDay(planner, 2024, "5", "15");
+  const std::uint32_t recno = planner.recNo();
+  std::array<PlannerSlot, kSlotCount> four;
+  for (PlannerSlot& slot : four) slot = {std::string(kEmptySlotTime), ""};
+  four[0] = {"08:00", "a1"};
+  four[1] = {"08:30", "a2"};
+  four[2] = {"09:00", "a3"};
+  four[3] = {"09:30", "a4"};
+  enum class Kind { OtherSlot, SameSlot, NewTimes, Memo, BothMemo };
+  struct Case {
+    const char* what;
+    Kind kind;
+    bool yes;
+  } cases[] = {
+      {"other slot", Kind::OtherSlot, false},    {"same slot, yes", Kind::SameSlot, true},
+      {"same slot, no", Kind::SameSlot, false},  {"two new times", Kind::NewTimes, false},
+      {"memo, other field", Kind::Memo, false},  {"memo, both yes", Kind::BothMemo, true},
+      {"memo, both no", Kind::BothMemo, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    planner.go(recno);
+    SaveSlots(planner, four);
+    SaveMemo(planner, "");
+    messages.clear();
+    answerYes = c.yes;
+    xb::Table deskA, deskB;
+    OpenPlannerDays(dir.path(), deskA, 2024);
+    OpenPlannerDays(dir.path(), deskB, 2024);
+    ASSERT_TRUE(deskA.go(recno));
+    ASSERT_TRUE(deskB.go(recno));
+    const PlannerDayAsRead readA = PlannerDayAsRead::of(deskA), readB = PlannerDayAsRead::of(deskB);
+    auto slotsA = readA.day.daySlots, slotsB = readB.day.daySlots;
+    switch (c.kind) {
+      case Kind::OtherSlot:
+        slotsB[4] = {"10:00", "B-plan"};
+        SaveSlots(deskB, slotsB, &readB);
+        slotsA[3].text = "A4";
+        SaveSlotTexts(deskA, slotsA, &readA);
+        break;
+      case Kind::SameSlot:
+        slotsB[3].text = "B4";
+        SaveSlotTexts(deskB, slotsB, &readB);
+        slotsA[3].text = "A4";
+        SaveSlotTexts(deskA, slotsA, &readA);
+        break;
+      case Kind::NewTimes:
+        slotsB[4] = {"10:00", "B-plan"};
+        SaveSlots(deskB, slotsB, &readB);
+        slotsA[4] = {"07:00", "A-plan"};
+        SaveSlots(deskA, slotsA, &readA);
+        break;
+      case Kind::Memo:
+        SaveMemo(deskB, "B메모", &readB);
+        slotsA[3].text = "A4";
+        SaveSlotTexts(deskA, slotsA, &readA);
+        break;
+      case Kind::BothMemo:
+        SaveMemo(deskB, "B메모", &readB);
+        SaveMemo(deskA, "A메모", &readA);
+        break;
+    }
+    xb::Table t;
+    OpenPlannerDays(dir.path(), t, 2024);
+    ASSERT_TRUE(t.go(recno));
+    const PlannerDayRecord day = PlannerDayRecord::read(t);
+    const bool asked = c.kind == Kind::SameSlot || c.kind == Kind::BothMemo;
+    ASSERT_EQ(messages.size(), asked ? 1u : 0u);
+    std::vector<std::string> slots;
+    for (const PlannerSlot& slot : day.daySlots)
+      if (!IsEmptySlotTime(slot.time)) slots.push_back(slot.time + " " + slot.text);
+    switch (c.kind) {
+      case Kind::OtherSlot:
+        EXPECT_EQ(slots, (std::vector<std::string>{"08:00 a1", "08:30 a2", "09:00 a3", "09:30 A4", "10:00 B-plan"}));
+        break;
+      case Kind::SameSlot:
+        EXPECT_EQ(day.daySlots[3].text, c.yes ? "A4" : "B4");
+        EXPECT_NE(messages[0].find("일정04 : B4 → A4"), std::string::npos) << messages[0];
+        break;
+      case Kind::NewTimes:
+        EXPECT_EQ(slots, (std::vector<std::string>{"07:00 A-plan", "08:00 a1", "08:30 a2", "09:00 a3", "09:30 a4",
+                                                   "10:00 B-plan"}));
+        break;
+      case Kind::Memo:
+        EXPECT_EQ(day.daySlots[3].text, "A4");
+        EXPECT_EQ(day.memo, "B메모");
+        EXPECT_EQ(day.summary, "B메모");
+        break;
+      case Kind::BothMemo:
+        EXPECT_EQ(day.memo, c.yes ? "A메모" : "B메모");
+        EXPECT_EQ(day.summary, day.memo);
+        EXPECT_NE(messages[0].find("메모 : B메모 → A메모"), std::string::npos) << messages[0];
+        break;
+    }
+  }
+
+  xb::Table deskA, deskB;
+  OpenPlannerDays(dir.path(), deskA, 2024);
+  OpenPlannerDays(dir.path(), deskB, 2024);
+  ASSERT_TRUE(deskA.go(recno));
+  ASSERT_TRUE(deskB.go(recno));
+  const PlannerDayAsRead readA = PlannerDayAsRead::of(deskA);
+  DeletePlannerDay(deskB);
+  auto slotsA = readA.day.daySlots;
+  slotsA[3].text = "지운 뒤";
+  try {
+    SaveSlotTexts(deskA, slotsA, &readA);
+    FAIL() << "saved into a removed day";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("일자(2024.05.15)"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(days().empty());
+}
+
 }  // namespace

@@ -312,4 +312,35 @@ TEST_F(MailTest, TemplatesCutTheSubjectAt50BytesAndAChangeKeepsTheRow) {
   EXPECT_EQ(DeleteMailTemplateQuestion(r), "메시지 그룹 : 인사\r\r메시지 내용 : 바뀐 제목\r\r\r 확실히 삭제하겠습니까 ?");
 }
 
+
+// An e-mail template changed on two desks, B first: B's subject stays under A's body; a body both changed
+// is asked, and answered no keeps B's.
+TEST_F(MailTest, ATemplateChangedOnTwoDesksKeepsWhatTheOtherChanged) {
+  xb::Table deskA, deskB;
+  OpenMailTemplateTable(dir.path(), deskA, true);
+  OpenMailTemplateTable(dir.path(), deskB, true);
+  SaveMailTemplate(deskA, true, MailTemplateRecord::Make("인사", "제목", "본문"));
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both);
+    messages.clear();
+    deskA.refresh();
+    deskB.refresh();
+    deskA.first();
+    deskB.first();
+    const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+    MailTemplateRecord a = MailTemplateRecord::read(deskA), b = MailTemplateRecord::read(deskB);
+    (both ? b.body : b.title) = both ? "B본문" : "B제목";
+    SaveMailTemplate(deskB, false, b, &readB);
+    a.body = both ? "A본문" : "A본문0";
+    SaveMailTemplate(deskA, false, a, &readA);
+    xb::Table t;
+    OpenMailTemplateTable(dir.path(), t, false);
+    t.first();
+    const MailTemplateRecord r = MailTemplateRecord::read(t);
+    EXPECT_EQ(TrimBlanks(r.title), "B제목");
+    EXPECT_EQ(r.body, both ? "B본문" : "A본문0");
+    EXPECT_EQ(messages.size(), both ? 1u : 0u);
+  }
+}
+
 }  // namespace

@@ -66,4 +66,73 @@ TEST_F(SmsTemplatesTest, AnEmptyTableCountsZeroAndHasNoPreviews) {
   EXPECT_TRUE(TemplatePreviews(preview, grid.recNo()).empty());
 }
 
+
+// Two desks changing one template, B first: the group only B changed stays B's under A's text; a text both
+// changed is asked and the answer decides it, the summary following the text kept; a template B deleted is
+// refused naming it. The same save serves the e-mail templates: B's subject stays under A's body.
+TEST_F(SmsTemplatesTest, TwoDesksChangingOneTemplateKeepWhatTheOtherChanged) {
+  add("인사", "처음");
+  struct Case {
+    const char* what;
+    bool both;
+    bool yes;
+    const char* group;
+    const char* text;
+  } cases[] = {
+      {"other field", false, false, "B그룹0", "A글0"},
+      {"both, yes", true, true, "인사", "A글1"},
+      {"both, no", true, false, "인사", "B글2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.yes;
+    const std::string n = std::to_string(&c - cases);
+    xb::Table deskA, deskB;
+    OpenSmsTemplateTable(dir.path(), deskA, true);
+    OpenSmsTemplateTable(dir.path(), deskB, true);
+    deskA.first();
+    deskB.first();
+    const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+    SmsTemplateRecord a = SmsTemplateRecord::read(deskA), b = SmsTemplateRecord::read(deskB);
+    if (c.both) b = SmsTemplateRecord::FromText(b.group, "B글" + n);
+    else b.group = "B그룹" + n;
+    SaveTemplate(deskB, false, b, &readB);
+    a = SmsTemplateRecord::FromText(a.group, "A글" + n);
+    SaveTemplate(deskA, false, a, &readA);
+    xb::Table t;
+    OpenSmsTemplateTable(dir.path(), t, false);
+    t.first();
+    const SmsTemplateRecord stored = SmsTemplateRecord::read(t);
+    EXPECT_EQ(stored.group, c.group);
+    EXPECT_EQ(stored.text, c.text);
+    EXPECT_EQ(stored.summary, c.text);
+    EXPECT_EQ(messages.size(), c.both ? 1u : 0u);
+    if (c.both) {
+      EXPECT_NE(messages[0].find("메시지 내용 : B글" + n + " → A글" + n), std::string::npos) << messages[0];
+    }
+    // The next case starts from the group as it was.
+    t.close();
+    grid.refresh();
+    grid.first();
+    SaveTemplate(grid, false, SmsTemplateRecord::FromText("인사", stored.text));
+  }
+
+  xb::Table deskA, deskB;
+  OpenSmsTemplateTable(dir.path(), deskA, true);
+  OpenSmsTemplateTable(dir.path(), deskB, true);
+  deskA.first();
+  deskB.first();
+  const RowAsRead readA = RowAsRead::of(deskA);
+  deskB.remove();
+  deskB.commit();
+  try {
+    SaveTemplate(deskA, false, SmsTemplateRecord::FromText("인사", "지운 뒤"), &readA);
+    FAIL() << "saved into a removed template";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("문자메시지(인사)"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(grid.count(), 0u);
+}
+
 }  // namespace

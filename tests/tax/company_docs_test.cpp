@@ -4,13 +4,16 @@
 // companies), the find, and the module's two sets of setting defaults.
 #include <gtest/gtest.h>
 
+#include "base/MessageBox.h"
 #include "base/ini.h"
+#include "base/numberinglock.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "support/DataFolderFixture.h"
 #include "tax/CompanyDocSettings.h"
 #include "tax/CompanyDocTables.h"
 #include "tax/TaxTables.h"
+#include "xbase/Table.h"
 
 using namespace tax;
 
@@ -282,10 +285,233 @@ TEST_F(CompanyDocTest, SettingsDialogShowsTheWindowsValuesAndNoSupplierIsMadeUp)
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_SFORM", ""), "3");
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_GFORM", ""), "1");
   const TSGSet after = LoadCompanyDocSettings();
-  for (const CompanyDocSettingKey& k : CompanyDocSettingKeys())
+  for (const CompanyDocSettingKey& k : CompanyDocSettingKeys()) {
     if (k.field && k.key != std::string("SGS_SFORM") && k.key != std::string("SGS_GFORM")) {
       EXPECT_EQ(after.*k.field, s.*k.field) << k.key;
     }
+  }
+}
+
+// Two desks with one company open: desk B saves its change first, then desk A saves. A field only B changed
+// stays B's; a field both changed is asked about and the answer decides it; a number A changes carries the
+// lines and keeps B's field; a company B removed is refused naming it, nothing written.
+TEST_F(CompanyDocTest, TwoDesksSavingOneCompanyKeepWhatTheOtherChanged) {
+  ASSERT_EQ(saveNew("5", "가나물류").outcome, CompanySaveResult::Outcome::Saved);
+  ASSERT_TRUE(saveLine(line("5", "D1")).saved);
+  const std::uint32_t recno = 1;
+  struct Case {
+    const char* what;
+    const char* bItem;   // B's 종목
+    const char* aItem;   // A's 종목, "" when A leaves it
+    const char* aNumber; // A's number, "" when A keeps it
+    bool yes;
+    const char* storedItem;
+    const char* storedNumber;
+    bool asked;
+  } cases[] = {
+      {"other field", "B종목1", "", "", false, "B종목1", "         5", false},
+      {"both, yes", "B종목2", "A종목2", "", true, "A종목2", "         5", true},
+      {"both, no", "B종목3", "A종목3", "", false, "B종목3", "         5", true},
+      {"A renumbers", "B종목4", "", "6", false, "B종목4", "         6", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.yes;
+    xb::Table deskA, deskB;
+    OpenCompanyRegTable(dir.path(), deskA, true);
+    OpenCompanyRegTable(dir.path(), deskB, true);
+    ASSERT_TRUE(deskA.go(recno));
+    ASSERT_TRUE(deskB.go(recno));
+    const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+    CompanyRecord a = CompanyRecord::read(deskA), b = CompanyRecord::read(deskB);
+    const std::string numberRead = a.number;
+    CompanySaveRequest r;
+    r.newCompany = false;
+    r.own = recno;
+    r.lockWait = std::chrono::milliseconds(2000);
+    r.oldNumber = numberRead;
+    r.asRead = &readB;
+    b.businessItem = c.bItem;
+    ASSERT_EQ(SaveCompany(deskB, b, r).outcome, CompanySaveResult::Outcome::Saved);
+    r.asRead = &readA;
+    a.representative = std::string("대표 ") + c.what;
+    if (*c.aItem) a.businessItem = c.aItem;
+    if (*c.aNumber) a.number = c.aNumber;
+    ASSERT_EQ(SaveCompany(deskA, a, r).outcome, CompanySaveResult::Outcome::Saved);
+
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(recno));
+    const CompanyRecord stored = CompanyRecord::read(t);
+    EXPECT_EQ(stored.businessItem, c.storedItem);
+    EXPECT_EQ(stored.representative, std::string("대표 ") + c.what);
+    EXPECT_EQ(stored.number, c.storedNumber);
+    EXPECT_EQ(lineRows(), std::vector<std::string>{std::string(c.storedNumber) + "|D1"});
+    if (c.asked) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(std::string("종목 : ") + c.bItem + " → " + c.aItem), std::string::npos) << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+  }
+
+  xb::Table deskA, deskB;
+  OpenCompanyRegTable(dir.path(), deskA, true);
+  OpenCompanyRegTable(dir.path(), deskB, true);
+  ASSERT_TRUE(deskA.go(recno));
+  ASSERT_TRUE(deskB.go(recno));
+  const RowAsRead readA = RowAsRead::of(deskA);
+  CompanyRecord a = CompanyRecord::read(deskA);
+  DeleteCompanyWithLines(deskB);
+  a.representative = "지운 뒤";
+  CompanySaveRequest r;
+  r.newCompany = false;
+  r.own = recno;
+  r.oldNumber = a.number;
+  r.asRead = &readA;
+  try {
+    SaveCompany(deskA, a, r);
+    FAIL() << "saved into a removed company";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("업체(가나물류)"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(companyNumbers().empty());
+  EXPECT_TRUE(lineRows().empty());
+}
+
+// The question of a change both desks made is asked with no lock held: while it is open the other desk locks
+// the row and takes the numbering lock at once.
+TEST_F(CompanyDocTest, TheQuestionOfAClashHoldsNoLock) {
+  ASSERT_EQ(saveNew("5", "가나물류").outcome, CompanySaveResult::Outcome::Saved);
+  ASSERT_TRUE(saveLine(line("5", "D1")).saved);
+  for (const bool lineSave : {false, true}) {
+    SCOPED_TRACE(lineSave);
+    xb::Table deskA, deskB;
+    if (lineSave) {
+      OpenCompanyDocLineTable(dir.path(), deskA, true);
+      OpenCompanyDocLineTable(dir.path(), deskB, true);
+    } else {
+      OpenCompanyRegTable(dir.path(), deskA, true);
+      OpenCompanyRegTable(dir.path(), deskB, true);
+    }
+    ASSERT_TRUE(deskA.go(1));
+    ASSERT_TRUE(deskB.go(1));
+    const RowAsRead readA = RowAsRead::of(deskA);
+    const char* field = lineSave ? fxdoclst::standard : fxdoc::businessItem;
+    deskB.edit();
+    deskB.setString(field, "B");
+    deskB.post();
+    deskB.commit();
+    std::vector<std::string> whileAsked;
+    const auto before = message_box::install({[](const std::string&) {}, [&](const std::string&) {
+      deskB.setLockWait(std::chrono::milliseconds(0));
+      try {
+        deskB.edit();
+        deskB.cancel();
+        numbering::NumberingLock lock(deskB.path(), std::chrono::milliseconds(0), "busy");
+        whileAsked.push_back("free");
+      } catch (const std::exception& e) {
+        whileAsked.push_back(e.what());
+      }
+      return true;
+    }});
+    if (lineSave) {
+      CompanyDocLine l = CompanyDocLine::read(deskA);
+      l.standard = "A";
+      LineSaveRequest r;
+      r.newLine = false;
+      r.own = 1;
+      r.asRead = &readA;
+      EXPECT_TRUE(SaveCompanyDocLine(deskA, l, r).saved);
+    } else {
+      CompanyRecord c = CompanyRecord::read(deskA);
+      c.businessItem = "A";
+      CompanySaveRequest r;
+      r.newCompany = false;
+      r.own = 1;
+      r.oldNumber = c.number;
+      r.asRead = &readA;
+      EXPECT_EQ(SaveCompany(deskA, c, r).outcome, CompanySaveResult::Outcome::Saved);
+    }
+    message_box::install(before);
+    EXPECT_EQ(whileAsked, std::vector<std::string>{"free"});
+    deskB.refresh();
+    ASSERT_TRUE(deskB.go(1));
+    EXPECT_EQ(deskB.getString(field), "A");
+  }
+}
+
+// The same for a document line: B's 규격 stays under A's price, a 규격 both changed is asked, a line B
+// deleted is refused naming it.
+TEST_F(CompanyDocTest, TwoDesksSavingOneLineKeepWhatTheOtherChanged) {
+  ASSERT_EQ(saveNew("5", "가나물류").outcome, CompanySaveResult::Outcome::Saved);
+  ASSERT_TRUE(saveLine(line("5", "D1")).saved);
+  struct Case {
+    const char* what;
+    const char* bStandard;
+    const char* aStandard;  // "" when A leaves it
+    bool yes;
+    const char* stored;
+    bool asked;
+  } cases[] = {
+      {"other field", "B규격1", "", false, "B규격1", false},
+      {"both, yes", "B규격2", "A규격2", true, "A규격2", true},
+      {"both, no", "B규격3", "A규격3", false, "B규격3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.yes;
+    xb::Table deskA, deskB;
+    OpenCompanyDocLineTable(dir.path(), deskA, true);
+    OpenCompanyDocLineTable(dir.path(), deskB, true);
+    ASSERT_TRUE(deskA.go(1));
+    ASSERT_TRUE(deskB.go(1));
+    const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+    CompanyDocLine a = CompanyDocLine::read(deskA), b = CompanyDocLine::read(deskB);
+    LineSaveRequest r;
+    r.newLine = false;
+    r.own = 1;
+    r.lockWait = std::chrono::milliseconds(2000);
+    r.asRead = &readB;
+    b.standard = c.bStandard;
+    ASSERT_TRUE(SaveCompanyDocLine(deskB, b, r).saved);
+    r.asRead = &readA;
+    a.price = a.supply = 2000;
+    if (*c.aStandard) a.standard = c.aStandard;
+    ASSERT_TRUE(SaveCompanyDocLine(deskA, a, r).saved);
+    xb::Table t;
+    OpenCompanyDocLineTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(1));
+    EXPECT_EQ(t.getString(fxdoclst::standard), c.stored);
+    EXPECT_EQ(t.getInt(fxdoclst::price), 2000);
+    EXPECT_EQ(messages.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_NE(messages[0].find(std::string("규격 : ") + c.bStandard + " → " + c.aStandard), std::string::npos)
+          << messages[0];
+    }
+  }
+  xb::Table deskA, deskB;
+  OpenCompanyDocLineTable(dir.path(), deskA, true);
+  OpenCompanyDocLineTable(dir.path(), deskB, true);
+  ASSERT_TRUE(deskA.go(1));
+  ASSERT_TRUE(deskB.go(1));
+  const RowAsRead readA = RowAsRead::of(deskA);
+  CompanyDocLine a = CompanyDocLine::read(deskA);
+  DeleteCompanyDocLine(deskB);
+  a.item = "지운 뒤";
+  LineSaveRequest r;
+  r.newLine = false;
+  r.own = 1;
+  r.asRead = &readA;
+  try {
+    SaveCompanyDocLine(deskA, a, r);
+    FAIL() << "saved into a removed line";
+  } catch (const RowGoneError& e) {
+    EXPECT_NE(std::string(e.what()).find("발행내역(D1 운송료)"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(lineRows().empty());
 }
 
 }  // namespace

@@ -177,8 +177,13 @@ void TFormYearData::updateCount() {
 }
 
 void TFormYearData::showRecord() {
-  const bool on = events_.isOpen() && events_.recNo() != 0 && !events_.eof();
+  // The grid may leave the data set past its last row after reading it; the row is read afresh.
+  if (events_.isOpen() && events_.recNo() != 0 && events_.eof() && grid_->model()->rowCount() > 0)
+    events_.go(events_.recNo());
+  const bool on = events_.isOpen() && events_.recNo() != 0 && !events_.eof() && !events_.isDeleted();
   const AnnualEventRecord e = on ? AnnualEventRecord::read(events_) : AnnualEventRecord{};
+  asRead_ = on ? RowAsRead::of(events_) : RowAsRead{};
+  shownEvent_ = e;
   edits_[AnnualEventRecord::kMonthDay]->setText(qs(e.monthDay));
   edits_[AnnualEventRecord::kCalendar]->setText(qs(e.calendar));
   edits_[AnnualEventRecord::kText]->setText(qs(TrimBlanks(e.text)));
@@ -202,9 +207,9 @@ void TFormYearData::NewEvent() {
 }
 
 void TFormYearData::ChangeEvent() {
-  if (!events_.isOpen() || events_.recNo() == 0 || events_.eof()) return;
-  editing_ = events_.recNo();
-  showRecord();
+  // The event the panel shows, as it shows it, whatever row the grid left the data set on.
+  if (!events_.isOpen() || asRead_.empty()) return;
+  editing_ = asRead_.recno;
   state_->enter(CardState::State::Change);
   edits_[AnnualEventRecord::kMonthDay]->selectAll();
 }
@@ -212,19 +217,26 @@ void TFormYearData::ChangeEvent() {
 void TFormYearData::SaveEvent() {
   if (!events_.isOpen() || state_->browsing()) return;
   const bool append = state_->appendsOnSave();
-  if (!append && !events_.go(editing_)) return;
-  AnnualEventRecord e;
-  e.monthDay = str(edits_[AnnualEventRecord::kMonthDay]->text());
-  e.calendar = str(edits_[AnnualEventRecord::kCalendar]->text());
-  e.text = str(edits_[AnnualEventRecord::kText]->text());
-  e.name = str(edits_[AnnualEventRecord::kName]->text());
-  e.note = str(edits_[AnnualEventRecord::kNote]->text());
-  if (!append) {
-    // The companion program may have put a longer name there: an untouched box keeps it whole.
-    const AnnualEventRecord stored = AnnualEventRecord::read(events_);
-    if (TrimBlanks(e.name) == TrimBlanks(CutText(stored.name, books::kEventNameBoxWidth))) e.name = stored.name;
+  if (!append && asRead_.recno != editing_) return;
+  // A change starts from the event as shown: a box left as it was shown stands for the value read (the
+  // companion program may have put a longer name there, which the box shows cut).
+  AnnualEventRecord e = append ? AnnualEventRecord{} : shownEvent_;
+  const std::pair<const char*, std::string*> boxes[] = {
+      {AnnualEventRecord::kMonthDay, &e.monthDay}, {AnnualEventRecord::kCalendar, &e.calendar},
+      {AnnualEventRecord::kText, &e.text},         {AnnualEventRecord::kName, &e.name},
+      {AnnualEventRecord::kNote, &e.note}};
+  for (const auto& [field, value] : boxes) {
+    const QString typed = edits_[field]->text();
+    if (append || TrimBlanks(str(typed)) != TrimBlanks(CutText(*value, edits_[field]->maxLength())))
+      *value = str(typed);
   }
-  const std::string refused = books::SaveAnnualEvent(events_, e, append);
+  std::string refused;
+  try {
+    refused = books::SaveAnnualEvent(events_, e, append, append ? nullptr : &asRead_);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   if (!refused.empty()) {
     ShowMessageBox(refused);
     edits_[AnnualEventRecord::kMonthDay]->setFocus();

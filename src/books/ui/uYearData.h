@@ -2,7 +2,9 @@
 // month-and-day order, with its card, search and printed list.
 #pragma once
 
+#include "base/rowsave.h"
 #include "base/ui/CardState.h"
+#include "books/AnnualEventRecord.h"
 #include "base/ui/FormFrame.h"
 #include "xbase/Table.h"
 
@@ -55,6 +57,10 @@ private:
   std::filesystem::path folder_;
   bool shown_ = false;
   std::uint32_t editing_ = 0;
+  // The event as the panel shows it: the row a change is written over, and the value a box left as shown
+  // stands for.
+  RowAsRead asRead_;
+  books::AnnualEventRecord shownEvent_;
   RegisterGrid* grid_;
   FunctionKeys* keys_;
   QLabel* count_;

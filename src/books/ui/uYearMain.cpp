@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -230,20 +231,48 @@ bool TFormYearMain::hasDay() {
   return planner_.isOpen() && planner_.recNo() != 0 && !planner_.eof() && !planner_.isDeleted();
 }
 
-void TFormYearMain::ShowCurrentDay() {
+void TFormYearMain::ShowCurrentDay() { showDay({}); }
+
+void TFormYearMain::showDay(const std::array<bool, books::kSlotCount>& keepTimes) {
   const int count = planner_.isOpen() ? static_cast<int>(planner_.count()) : 0;
   const int row = grid_->model()->currentRow();
   position_->setText(QString::number(count ? row + 1 : 0) + QStringLiteral(" / ") + QString::number(count));
   const books::PlannerDayRecord day = hasDay() ? books::PlannerDayRecord::read(planner_) : books::PlannerDayRecord{};
+  asRead_ = hasDay() ? books::PlannerDayAsRead::of(planner_) : books::PlannerDayAsRead{};
+  // A box already showing its value is left alone, so a save on leaving one box does not disturb the next.
+  auto show = [](TxEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+  };
   for (int i = 0; i < books::kSlotCount; ++i) {
     const std::string& time = day.daySlots[i].time;
-    times_[i]->setText(qs(time.empty() ? std::string(books::kEmptySlotTime) : time));
-    texts_[i]->setText(qs(TrimBlanks(day.daySlots[i].text)));
+    if (!keepTimes[i]) show(times_[i], qs(time.empty() ? std::string(books::kEmptySlotTime) : time));
+    show(texts_[i], qs(TrimBlanks(day.daySlots[i].text)));
   }
   monthLabel_->setText(qs(day.date.size() >= 7 ? day.date.substr(5, 2) : ""));
   dayLabel_->setText(qs(day.date.size() >= 10 ? day.date.substr(8, 2) : ""));
   // The memo keeps CR LF on disk; the memo box works with bare line feeds.
-  memo_->setPlainText(qs(day.memo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  const QString memo = qs(day.memo).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (memo_->toPlainText() != memo) memo_->setPlainText(memo);
+  shownMemo_ = memo_->toPlainText();
+}
+
+void TFormYearMain::showSaved(bool timesSaved) {
+  // A time box still holding what the operator typed and this save did not take (a time refused, left for
+  // the text beside it) keeps it: it is that box's own change, saved when the box is left.
+  std::array<bool, books::kSlotCount> keepTimes{};
+  if (!timesSaved)
+    for (int i = 0; i < books::kSlotCount; ++i)
+      keepTimes[i] = !books::SameSlot({str(times_[i]->text()), {}}, {asRead_.day.daySlots[i].time, {}});
+  const std::uint32_t saved = asRead_.row.recno;
+  grid_->model()->refresh();
+  planner_.go(saved);
+  showDay(keepTimes);
+}
+
+void TFormYearMain::refuseGone(const std::exception& e) {
+  ShowMessageBox(e.what());
+  planner_.refresh();
+  reloadOn(0);
 }
 
 void TFormYearMain::EnterMemoMode() {
@@ -273,7 +302,19 @@ bool TFormYearMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormYearMain::SaveMemo() {
-  if (hasDay()) books::SaveMemo(planner_, str(memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+  if (saving_) return;
+  const QScopedValueRollback<bool> busy(saving_, true);
+  try {
+    if (!asRead_.empty() && memo_->toPlainText() != shownMemo_) {
+      books::SaveMemo(planner_, str(memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))),
+                      &asRead_);
+      showSaved(true);
+    }
+  } catch (const RowGoneError& e) {
+    LeaveMemoMode();
+    refuseGone(e);
+    return;
+  }
   LeaveMemoMode();
   grid_->view()->setFocus();
 }
@@ -285,23 +326,32 @@ std::array<books::PlannerSlot, books::kSlotCount> TFormYearMain::slotsOnScreen()
 }
 
 void TFormYearMain::leaveTime(int slot) {
-  if (!hasDay()) return;
+  if (asRead_.empty() || saving_) return;
   const std::string typed = str(times_[slot - 1]->text());
-  auto daySlots = slotsOnScreen();
-  books::OrderSlots(daySlots);
-  books::SaveSlots(planner_, daySlots);
-  for (int i = 0; i < books::kSlotCount; ++i) {
-    times_[i]->setText(qs(daySlots[i].time));
-    texts_[i]->setText(qs(daySlots[i].text));
+  const QScopedValueRollback<bool> busy(saving_, true);
+  try {
+    books::SaveSlots(planner_, slotsOnScreen(), &asRead_);
+  } catch (const RowGoneError& e) {
+    refuseGone(e);
+    return;
   }
+  showSaved(true);
   // A click goes where the operator clicked; Enter or Tab goes on to the text of the time typed, wherever the
   // ordering put it.
   if (books::IsEmptySlotTime(typed) || timeLeftByMouse_) return;
-  if (const int at = books::SlotOfTime(daySlots, typed)) texts_[at - 1]->setFocus();
+  if (const int at = books::SlotOfTime(asRead_.day.daySlots, typed)) texts_[at - 1]->setFocus();
 }
 
 void TFormYearMain::leaveText() {
-  if (hasDay()) books::SaveSlotTexts(planner_, slotsOnScreen());
+  if (asRead_.empty() || saving_) return;
+  const QScopedValueRollback<bool> busy(saving_, true);
+  try {
+    books::SaveSlotTexts(planner_, slotsOnScreen(), &asRead_);
+  } catch (const RowGoneError& e) {
+    refuseGone(e);
+    return;
+  }
+  showSaved(false);
 }
 
 void TFormYearMain::changeYear(int year, const std::string& date) {

@@ -60,6 +60,11 @@ private:
   bool hasDay();
   void reloadOn(std::uint32_t recno);
   void showMenu(const QPoint& at);
+  // After a save: the day as stored now on the panel (only the boxes that differ), kept as read; a day removed
+  // meanwhile is said and the year shown again.
+  void showSaved(bool timesSaved);
+  void showDay(const std::array<bool, books::kSlotCount>& keepTimes);
+  void refuseGone(const std::exception& e);
 
   xb::Table planner_;
   xb::Table events_;
@@ -68,6 +73,9 @@ private:
   bool memoMode_ = false;
   bool timeLeftByMouse_ = false;  // the last time box was left by a click elsewhere
   bool showing_ = false;
+  // A save is under way: a box the question of that save takes the focus from is not saved meanwhile (the
+  // panel shows the day as stored once the save is done).
+  bool saving_ = false;
   RegisterGrid* grid_;
   FunctionKeys* keys_;
   QLabel* yearLabel_;
@@ -77,4 +85,7 @@ private:
   std::array<TxEdit*, books::kSlotCount> times_{};
   std::array<TxEdit*, books::kSlotCount> texts_{};
   QPlainTextEdit* memo_;
+  // The day as the panel shows it, from the moment it shows it: what a save is written over and compared with.
+  books::PlannerDayAsRead asRead_;
+  QString shownMemo_;
 };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/MessageBox.h"
 #include "base/textwidth.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
@@ -61,28 +62,55 @@ TFormQMSMSMsgGet::TFormQMSMSMsgGet(const QString& editMode, xb::Table& editTable
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   WindowKey(this, Qt::Key_F12, ok);
 
-  if (mail_ && EditMode == QStringLiteral("REP") && EditTable.recNo() != 0) {
+  if (EditMode == QStringLiteral("REP") && EditTable.recNo() != 0) {
+    // The picker's grid may have left the data set past its last row after reading it: the row is read afresh.
+    if (EditTable.eof()) EditTable.go(EditTable.recNo());
+    asRead_ = RowAsRead::of(EditTable);
+  }
+  if (mail_ && !asRead_.empty()) {
     const auto current = messaging::MailTemplateRecord::read(EditTable);
+    readGroup_ = current.group;
+    readTitle_ = current.title;
+    readText_ = current.body;
     xEditGroup_->setText(qs(TrimBlanks(current.group)));
     xEditMSG_->setText(qs(TrimBlanks(current.title)));
     MemoMessage_->setPlainText(qs(current.body));
-  } else if (!mail_ && EditMode == QStringLiteral("REP") && EditTable.recNo() != 0) {
+  } else if (!mail_ && !asRead_.empty()) {
     const auto current = messaging::SmsTemplateRecord::read(EditTable);
+    readGroup_ = current.group;
+    readText_ = current.text;
     xEditGroup_->setText(qs(TrimBlanks(current.group)));
     MemoMessage_->setPlainText(qs(current.text));
   }
+  shownGroup_ = xEditGroup_->text();
+  if (xEditMSG_) shownTitle_ = xEditMSG_->text();
+  shownText_ = MemoMessage_->toPlainText();
 }
 
 void TFormQMSMSMsgGet::Save() {
-  const bool add = EditMode != QStringLiteral("REP") || EditTable.recNo() == 0;
-  if (mail_) {
-    messaging::SaveMailTemplate(EditTable, add,
-                                messaging::MailTemplateRecord::Make(str(xEditGroup_->text()), str(xEditMSG_->text()),
-                                                                    str(MemoMessage_->toPlainText())));
-    accept();
+  const bool add = EditMode != QStringLiteral("REP") || asRead_.empty();
+  try {
+    if (mail_) {
+      auto record = messaging::MailTemplateRecord::Make(str(xEditGroup_->text()), str(xEditMSG_->text()),
+                                                        str(MemoMessage_->toPlainText()));
+      if (!add) {
+        if (xEditGroup_->text() == shownGroup_) record.group = readGroup_;
+        if (xEditMSG_->text() == shownTitle_) record.title = readTitle_;
+        if (MemoMessage_->toPlainText() == shownText_) record.body = readText_;
+      }
+      messaging::SaveMailTemplate(EditTable, add, record, add ? nullptr : &asRead_);
+    } else {
+      auto record = messaging::SmsTemplateRecord::FromText(str(xEditGroup_->text()), str(MemoMessage_->toPlainText()));
+      if (!add) {
+        if (xEditGroup_->text() == shownGroup_) record.group = readGroup_;
+        if (MemoMessage_->toPlainText() == shownText_) record.text = readText_;
+      }
+      messaging::SaveTemplate(EditTable, add, record, add ? nullptr : &asRead_);
+    }
+  } catch (const RowGoneError& e) {
+    // Nothing written; the editor stays open with what was typed.
+    ShowMessageBox(e.what());
     return;
   }
-  messaging::SaveTemplate(EditTable, add,
-                          messaging::SmsTemplateRecord::FromText(str(xEditGroup_->text()), str(MemoMessage_->toPlainText())));
   accept();
 }

@@ -3,6 +3,7 @@
 // it edits a group, a subject and an HTML body.
 #pragma once
 
+#include "base/rowsave.h"
 #include "base/ui/FormFrame.h"
 #include <QPlainTextEdit>
 
@@ -33,4 +34,9 @@ private:
   TxEdit* xEditGroup_;
   TxEdit* xEditMSG_ = nullptr;
   QPlainTextEdit* MemoMessage_;
+  // A change's row as the editor showed it, and its boxes as shown: a box left as shown stands for the value
+  // read.
+  RowAsRead asRead_;
+  std::string readGroup_, readTitle_, readText_;
+  QString shownGroup_, shownTitle_, shownText_;
 };

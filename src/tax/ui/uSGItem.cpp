@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/numberinglock.h"
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/openers.h"
@@ -261,6 +262,8 @@ void TFormSGItem::displayLine() {
   // The grid leaves the data set past its last row after reading it; the row is read afresh.
   if (has && lines_.eof()) lines_.go(lines_.recNo());
   const CompanyDocLine l = has ? CompanyDocLine::read(lines_) : CompanyDocLine{};
+  asRead_ = has ? RowAsRead::of(lines_) : RowAsRead{};
+  shown_ = l;
   const std::pair<const char*, std::string> texts[] = {
       {fxdoclst::document, l.document}, {fxdoclst::year, l.year}, {fxdoclst::month, l.month},
       {fxdoclst::day, l.day},           {fxdoclst::item, l.item}, {fxdoclst::standard, l.standard},
@@ -269,6 +272,8 @@ void TFormSGItem::displayLine() {
       {fxdoclst::vat, std::to_string(l.vat)}};
   for (const auto& [field, value] : texts) edits_[field]->setText(qs(value));
   included_->setChecked(l.vatIncluded);
+  shownTexts_.clear();
+  for (const auto& [field, value] : texts) shownTexts_[field] = edits_[field]->text();
 }
 
 void TFormSGItem::recalculate() {
@@ -298,8 +303,9 @@ void TFormSGItem::newLine() {
 }
 
 void TFormSGItem::changeLine() {
-  if (!lines_.isOpen() || lines_.recNo() == 0 || grid_->model()->rowCount() == 0) return;
-  editing_ = lines_.recNo();
+  if (!lines_.isOpen() || asRead_.empty() || grid_->model()->rowCount() == 0) return;
+  // The line the panel shows, whatever row the grid left the data set on.
+  editing_ = asRead_.recno;
   enter(CardState::State::Change);
 }
 
@@ -332,21 +338,39 @@ void TFormSGItem::saveLine() {
                                           value(fxdoclst::rate), included_->isChecked());
     if (a.supply != value(fxdoclst::supply) || !a.messages.empty()) recalculate();
   }
-  CompanyDocLine l;
+  const bool change = editing_ != 0 && !state_->appendsOnSave();
+  // A change starts from the line as shown: a box left as it was shown stands for the value read.
+  CompanyDocLine l = change ? shown_ : CompanyDocLine{};
   l.company = number_;
+  auto typed = [&](const char* field) { return !change || edits_[field]->text() != shownTexts_[field]; };
   const std::pair<const char*, std::string*> texts[] = {
       {fxdoclst::document, &l.document}, {fxdoclst::year, &l.year}, {fxdoclst::month, &l.month},
       {fxdoclst::day, &l.day},           {fxdoclst::item, &l.item}, {fxdoclst::standard, &l.standard}};
-  for (const auto& [field, value] : texts) *value = str(edits_[field]->text());
+  for (const auto& [field, value] : texts)
+    if (typed(field)) *value = str(edits_[field]->text());
   const std::pair<const char*, std::int64_t*> numbers[] = {
       {fxdoclst::price, &l.price},   {fxdoclst::quantity, &l.quantity}, {fxdoclst::supply, &l.supply},
       {fxdoclst::rate, &l.rate},     {fxdoclst::vat, &l.vat}};
-  for (const auto& [field, value] : numbers) *value = StrToIntSafe(str(edits_[field]->text()));
+  for (const auto& [field, value] : numbers)
+    if (typed(field)) *value = StrToIntSafe(str(edits_[field]->text()));
   l.vatIncluded = included_->isChecked();
   LineSaveRequest request;
   request.newLine = state_->appendsOnSave();
   request.own = editing_;
-  const LineSaveResult r = SaveCompanyDocLine(lines_, l, request);
+  request.asRead = change ? &asRead_ : nullptr;
+  LineSaveResult r;
+  try {
+    r = SaveCompanyDocLine(lines_, l, request);
+  } catch (const RowGoneError& e) {
+    ShowMessageBox(e.what());
+    ShowCompanyLines(lines_, number_);
+    return;
+  } catch (const numbering::NumberingLockError& e) {
+    // Said in the window; the save stays available.
+    ShowCompanyLines(lines_, number_);
+    ShowMessageBox(e.what());
+    return;
+  }
   // The save looks at every company's lines, which leaves the data set unbounded.
   ShowCompanyLines(lines_, number_);
   if (!r.saved) return;

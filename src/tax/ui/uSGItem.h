@@ -14,9 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "base/rowsave.h"
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
 #include "tax/CompanyDocPrint.h"
+#include "tax/CompanyDocTables.h"
 #include "tax/TaxSettings.h"
 #include "xbase/Table.h"
 
@@ -83,4 +85,9 @@ private:
   FunctionKeys* keys_ = nullptr;
   std::unique_ptr<CardState> state_;
   std::uint32_t editing_ = 0;
+  // The line as the panel shows it, from the moment it shows it: the row a change is written over, and the
+  // value a box the operator left as shown stands for.
+  RowAsRead asRead_;
+  tax::CompanyDocLine shown_;
+  std::map<std::string, QString> shownTexts_;
 };

@@ -14,6 +14,7 @@
 #include "base/MessageBox.h"
 #include "base/handover.h"
 #include "base/layout.h"
+#include "base/numberinglock.h"
 #include "base/openers.h"
 #include "base/rights.h"
 #include "base/startup.h"
@@ -232,6 +233,8 @@ void TFormSGMain::displayCompany() {
   // The grid leaves the data set past its last row after reading it; the row is read afresh.
   if (has && companies_.eof()) companies_.go(companies_.recNo());
   const CompanyRecord c = has ? CompanyRecord::read(companies_) : CompanyRecord{};
+  asRead_ = has ? RowAsRead::of(companies_) : RowAsRead{};
+  shown_ = c;
   edits_[fxdoc::number]->setText(qs(c.number));
   const std::pair<const char*, const std::string*> texts[] = {
       {fxdoc::name, &c.name},         {fxdoc::representative, &c.representative}, {fxdoc::address1, &c.address1},
@@ -239,6 +242,7 @@ void TFormSGMain::displayCompany() {
       {fxdoc::bizNo, &c.bizNo}};
   for (const auto& [field, value] : texts) edits_[field]->setText(qs(TrimBlanks(*value)));
   memo_->setPlainText(qs(c.memo));
+  shownMemo_ = memo_->toPlainText();
   grid_->updateCounter();
 }
 
@@ -262,9 +266,10 @@ void TFormSGMain::newCompany() {
 }
 
 void TFormSGMain::changeCompany() {
-  if (!companies_.isOpen() || companies_.recNo() == 0) return;
-  editing_ = companies_.recNo();
-  editingNumber_ = companies_.getString(fxdoc::number);
+  if (!companies_.isOpen() || asRead_.empty()) return;
+  // The company the panel shows, whatever row the grid left the data set on.
+  editing_ = asRead_.recno;
+  editingNumber_ = shown_.number;
   enter(CardState::State::Change);
 }
 
@@ -336,23 +341,36 @@ void TFormSGMain::importPartner() {
 
 void TFormSGMain::saveCompany() {
   if (!companies_.isOpen() || state_->browsing()) return;
-  CompanyRecord c;
-  if (editing_ != 0) {
-    // The partner side's fields and the kind stay as stored.
-    companies_.go(editing_);
-    c = CompanyRecord::read(companies_);
-  }
+  const bool change = editing_ != 0 && !state_->appendsOnSave();
+  // A change starts from the company as shown: a box the operator left as it was shown stands for the value
+  // read, whatever the box made of it (trimmed blanks, line breaks).
+  CompanyRecord c = change ? shown_ : CompanyRecord{};
   const std::pair<const char*, std::string*> texts[] = {
       {fxdoc::number, &c.number},     {fxdoc::name, &c.name},         {fxdoc::representative, &c.representative},
       {fxdoc::address1, &c.address1}, {fxdoc::address2, &c.address2}, {fxdoc::businessType, &c.businessType},
       {fxdoc::businessItem, &c.businessItem}, {fxdoc::bizNo, &c.bizNo}};
-  for (const auto& [field, value] : texts) *value = str(edits_[field]->text());
-  c.memo = str(memo_->toPlainText());
+  for (const auto& [field, value] : texts) {
+    const QString typed = edits_[field]->text();
+    const QString shown = field == std::string_view(fxdoc::number) ? qs(*value) : qs(TrimBlanks(*value));
+    if (!change || typed != shown) *value = str(typed);
+  }
+  if (!change || memo_->toPlainText() != shownMemo_) c.memo = str(memo_->toPlainText());
   CompanySaveRequest request;
   request.newCompany = state_->appendsOnSave();
   request.own = editing_;
   request.oldNumber = editingNumber_;
-  const CompanySaveResult r = SaveCompany(companies_, c, request);
+  request.asRead = change ? &asRead_ : nullptr;
+  CompanySaveResult r;
+  try {
+    r = SaveCompany(companies_, c, request);
+  } catch (const RowGoneError& e) {
+    ShowMessageBox(e.what());
+    return;
+  } catch (const numbering::NumberingLockError& e) {
+    // Said in the window; the save stays available.
+    ShowMessageBox(e.what());
+    return;
+  }
   if (!c.number.empty()) edits_[fxdoc::number]->setText(qs(c.number));
   if (r.outcome != CompanySaveResult::Outcome::Saved) {
     edits_[fxdoc::number]->setFocus();

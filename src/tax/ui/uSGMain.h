@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "base/rowsave.h"
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
+#include "tax/CompanyDocTables.h"
 #include "xbase/Table.h"
 
 class FunctionKeys;
@@ -93,4 +95,9 @@ private:
   std::function<bool(PartnerCompany&)> provider_;
   std::uint32_t editing_ = 0;  // the record a change writes back to
   std::string editingNumber_;  // the number its lines carry
+  // The company as the panel shows it, from the moment it shows it: the row a change is written over, and
+  // the value a box the operator left as shown stands for.
+  RowAsRead asRead_;
+  tax::CompanyRecord shown_;
+  QString shownMemo_;
 };

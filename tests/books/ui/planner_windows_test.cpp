@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/ui/FindNextDialog.h"
 #include "base/ui/FunctionKeys.h"
@@ -345,6 +346,205 @@ TEST_F(PlannerWindows, TheRegisterShowsActiveEventsRefusesImpossibleDatesAndSave
   EXPECT_EQ(w.table().getString("QMMS04"), "어린이날");
   EXPECT_EQ(w.table().getString("QMMS05"), "Y");
   w.close();
+}
+
+
+// Two desks on one day, in the order they act: both show it, desk B saves slot 5 (and the memo) or removes the
+// day, then A types a slot and leaves it. On the day shown when the planner opens and on a day chosen first
+// with the arrow key: B's slot and memo stay under A's slot 4; a slot 5 both typed is asked, both answers
+// honoured, and the panel shows what is stored; a removed day is refused naming it.
+TEST_F(PlannerWindows, ASlotSavedOnOneDeskSurvivesTheOtherDesksSlot) {
+  enum class DeskB { OtherSlot, SameSlotYes, SameSlotNo, Removed };
+  struct Case {
+    const char* what;
+    bool chosenFirst;
+    DeskB b;
+  } cases[] = {
+      {"opening day, other slot", false, DeskB::OtherSlot},   {"opening day, same slot yes", false, DeskB::SameSlotYes},
+      {"opening day, same slot no", false, DeskB::SameSlotNo}, {"opening day, removed", false, DeskB::Removed},
+      {"chosen day, other slot", true, DeskB::OtherSlot},     {"chosen day, same slot yes", true, DeskB::SameSlotYes},
+      {"chosen day, same slot no", true, DeskB::SameSlotNo},   {"chosen day, removed", true, DeskB::Removed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.b == DeskB::SameSlotYes;
+    {
+      xb::Table planner;
+      books::OpenPlannerDays(dir.path(), planner, 2024);
+      for (planner.first(); !planner.eof(); planner.first()) planner.remove();
+      books::AddPlannerDay(planner, 2024, "5", "15");
+      books::AddPlannerDay(planner, 2024, "5", "16");
+    }
+    TFormYearMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    if (c.chosenFirst) {
+      w.grid()->view()->setFocus();
+      QTest::keyClick(w.grid()->view(), Qt::Key_Down);
+    }
+    const std::string date = c.chosenFirst ? "2024.05.16" : "2024.05.15";
+    ASSERT_EQ(w.table().getString("DATE"), date);
+
+    xb::Table deskB;
+    books::OpenPlannerDays(dir.path(), deskB, 2024);
+    ASSERT_TRUE(deskB.seek(date));
+    if (c.b == DeskB::Removed) {
+      books::DeletePlannerDay(deskB);
+    } else {
+      deskB.edit();
+      deskB.setString("H05", "10:00");
+      deskB.setString("T05", "B-plan");
+      deskB.setMemo("MEMO1", "B메모");
+      deskB.setString("STR1", "B메모");
+      deskB.post();
+      deskB.commit();
+    }
+
+    const int slot = c.b == DeskB::SameSlotYes || c.b == DeskB::SameSlotNo ? 5 : 4;
+    w.textEdit(slot)->setFocus();
+    type(w.textEdit(slot), QStringLiteral("A계획"));
+    // The question box takes the activation from the box the focus went on to, as on the screen: that box is
+    // not saved meanwhile, so the question is asked once.
+    const auto recorder = message_box::install({});
+    message_box::install({recorder.inform, [&](const std::string& question) {
+                            if (QWidget* focused = QApplication::focusWidget()) {
+                              QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                              QApplication::sendEvent(focused, &away);
+                            }
+                            return recorder.askYesNo(question);
+                          }});
+    w.textEdit(7)->setFocus();
+    QApplication::processEvents();
+    message_box::install(recorder);
+
+    xb::Table t;
+    books::OpenPlannerDays(dir.path(), t, 2024);
+    if (c.b == DeskB::Removed) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("일자(" + date + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_EQ(t.count(), 1u);
+      w.close();
+      continue;
+    }
+    ASSERT_TRUE(t.seek(date));
+    const books::PlannerDayRecord day = books::PlannerDayRecord::read(t);
+    const std::string five = c.b == DeskB::SameSlotYes ? "A계획" : "B-plan";
+    EXPECT_EQ(day.daySlots[4], (books::PlannerSlot{"10:00", five}));
+    if (c.b == DeskB::OtherSlot) {
+      EXPECT_EQ(day.daySlots[3].text, "A계획");
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("일정05 : B-plan → A계획"), std::string::npos) << messages[0];
+    }
+    EXPECT_EQ(day.memo, "B메모");
+    EXPECT_EQ(day.summary, "B메모");
+    // The panel shows the day as stored now, so the next box left writes nothing back.
+    EXPECT_EQ(w.textEdit(5)->text(), QString::fromStdString(five));
+    EXPECT_EQ(w.timeEdit(5)->text(), QStringLiteral("10:00"));
+    EXPECT_EQ(w.memo()->toPlainText(), QStringLiteral("B메모"));
+    w.close();
+  }
+}
+
+
+// The annual-event register on the event it shows when it opens, or on one chosen first with the arrow key:
+// desk B saves 참고사항 of that event (or removes it), A types 기념내용 (and 참고사항 where both change it)
+// and saves with F12. B's note and the companion program's longer name stay; a note both changed is asked,
+// both answers honoured; a removed event is refused naming it, nothing written.
+TEST_F(PlannerWindows, TheRegisterKeepsTheOtherDesksChangeOfTheEventShown) {
+  enum class DeskB { OtherField, SameFieldYes, SameFieldNo, Removed };
+  struct Case {
+    const char* what;
+    bool chosenFirst;
+    DeskB b;
+  } cases[] = {
+      {"opening row, other field", false, DeskB::OtherField},  {"opening row, same field yes", false, DeskB::SameFieldYes},
+      {"opening row, same field no", false, DeskB::SameFieldNo}, {"opening row, removed", false, DeskB::Removed},
+      {"chosen row, other field", true, DeskB::OtherField},    {"chosen row, same field yes", true, DeskB::SameFieldYes},
+      {"chosen row, same field no", true, DeskB::SameFieldNo},  {"chosen row, removed", true, DeskB::Removed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.b == DeskB::SameFieldYes;
+    {
+      xb::Table events;
+      OpenAnnualEventTable(dir.path(), events, true);
+      for (events.first(); !events.eof(); events.first()) events.remove();
+      events.commit();
+    }
+    xb::Table setup;
+    OpenAnnualEventTable(dir.path(), setup, true);
+    for (const auto& [md, text] : {std::pair{"01.01", "설날"}, std::pair{"12.25", "성탄절"}}) {
+      setup.append();
+      books::AnnualEventRecord{md, "양", text, "Y", "홍길동 고객님 가족", ""}.write(setup);
+      setup.post();
+    }
+    setup.commit();
+    TFormYearData w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    if (c.chosenFirst) {
+      w.grid()->view()->setFocus();
+      QTest::keyClick(w.grid()->view(), Qt::Key_Down);
+    }
+    const std::string md = c.chosenFirst ? "12.25" : "01.01";
+    ASSERT_EQ(w.edit("QMMS02M")->text(), QString::fromStdString(md));
+
+    xb::Table deskB;
+    OpenAnnualEventTable(dir.path(), deskB, true);
+    for (deskB.first(); !deskB.eof() && deskB.getString("QMMS02M") != md; deskB.next()) {
+    }
+    ASSERT_FALSE(deskB.eof());
+    const std::uint32_t recno = deskB.recNo();
+    if (c.b == DeskB::Removed) {
+      deskB.remove();
+    } else {
+      deskB.edit();
+      deskB.setString("QMMS08", "B참고");
+      deskB.post();
+    }
+    deskB.commit();
+
+    w.keys()->press(Qt::Key_F3);
+    w.edit("QMMS04")->setFocus();
+    w.edit("QMMS04")->selectAll();
+    type(w.edit("QMMS04"), QStringLiteral("A내용"));
+    if (c.b == DeskB::SameFieldYes || c.b == DeskB::SameFieldNo) {
+      w.edit("QMMS08")->setFocus();
+      w.edit("QMMS08")->selectAll();
+      type(w.edit("QMMS08"), QStringLiteral("A참고"));
+    }
+    w.keys()->press(Qt::Key_F12);
+
+    xb::Table t;
+    OpenAnnualEventTable(dir.path(), t, false);
+    if (c.b == DeskB::Removed) {
+      ASSERT_EQ(messages.size(), 1u);
+      // Named as the register showed it, not as typed since.
+      const std::string text = c.chosenFirst ? "성탄절" : "설날";
+      EXPECT_NE(messages[0].find("연중행사(" + md + " " + text + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_EQ(t.count(), 1u);
+      w.close();
+      continue;
+    }
+    ASSERT_TRUE(t.go(recno));
+    const auto stored = books::AnnualEventRecord::read(t);
+    EXPECT_EQ(stored.text, "A내용");
+    EXPECT_EQ(stored.name, "홍길동 고객님 가족");
+    EXPECT_EQ(stored.note, c.b == DeskB::SameFieldYes ? "A참고" : "B참고");
+    if (c.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("참고사항 : B참고 → A참고"), std::string::npos) << messages[0];
+    }
+    w.close();
+  }
 }
 
 }  // namespace

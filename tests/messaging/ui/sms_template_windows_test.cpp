@@ -22,6 +22,9 @@
 #include "messaging/ui/uQMSmsMunjane.h"
 #include "sheets/sheetexport.h"
 #include "support/DataFolderFixture.h"
+#include "support/Modal.h"
+#include "support/TypeText.h"
+#include "base/textwidth.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -135,6 +138,101 @@ TEST_F(SmsTemplateWindowsTest, ASheetFillsTheSendFormsListWithItsDuplicateMarks)
   ASSERT_EQ(form.listNames()->count(), 8);
   EXPECT_TRUE(form.listNames()->item(2)->text().startsWith(qs("*")));
   EXPECT_EQ(form.gateway().Recipients.DupeCount, 1);
+}
+
+
+// Two desks on one template, in the order they act: A opens the editor (F3) on the template the picker shows
+// when it opens, or on one chosen first with the arrow key; desk B saves its group or its text, or deletes it;
+// A types the text and saves with F12. B's group stays under A's text; a text both changed is asked, both
+// answers honoured (the summary follows the text kept); a deleted template is refused naming it, nothing
+// appended, and the editor stays open with what was typed.
+TEST_F(SmsTemplateWindowsTest, TheEditorKeepsTheOtherDesksChangeOfTheTemplate) {
+  enum class DeskB { OtherField, SameFieldYes, SameFieldNo, Removed };
+  struct Case {
+    const char* what;
+    bool chosenFirst;
+    DeskB b;
+  } cases[] = {
+      {"opening row, other field", false, DeskB::OtherField},  {"opening row, same field yes", false, DeskB::SameFieldYes},
+      {"opening row, same field no", false, DeskB::SameFieldNo}, {"opening row, removed", false, DeskB::Removed},
+      {"chosen row, other field", true, DeskB::OtherField},    {"chosen row, same field yes", true, DeskB::SameFieldYes},
+      {"chosen row, same field no", true, DeskB::SameFieldNo},  {"chosen row, removed", true, DeskB::Removed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.b == DeskB::SameFieldYes;
+    {
+      xb::Table t;
+      OpenSmsTemplateTable(dir.path(), t, true);
+      for (t.first(); !t.eof(); t.first()) t.remove();
+      t.commit();
+    }
+    addTemplates(3);
+    TFormQMSMSMessage picker(nullptr);
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    if (c.chosenFirst) {
+      picker.grid()->view()->setFocus();
+      QTest::keyClick(picker.grid()->view(), Qt::Key_Down);
+    }
+    ASSERT_EQ(picker.staticTextRec()->text(), c.chosenFirst ? qs("2 / 3") : qs("1 / 3"));
+    const std::string original = c.chosenFirst ? "text 2" : "text 1";
+    bool stayedOpen = false;
+    std::uint32_t edited = 0;
+    onNextModal([&](QWidget* window) {
+      auto* editor = qobject_cast<TFormQMSMSMsgGet*>(window);
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(editor->memoMessage()->toPlainText(), QString::fromStdString(original));
+      xb::Table deskB;
+      OpenSmsTemplateTable(dir.path(), deskB, true);
+      for (deskB.first(); !deskB.eof() && deskB.getMemo("SMSMEM") != original; deskB.next()) {
+      }
+      ASSERT_FALSE(deskB.eof());
+      const RowAsRead readB = RowAsRead::of(deskB);
+      edited = readB.recno;
+      if (c.b == DeskB::Removed) {
+        deskB.remove();
+        deskB.commit();
+      } else {
+        auto b = messaging::SmsTemplateRecord::read(deskB);
+        if (c.b == DeskB::OtherField) b.group = "B그룹";
+        else b = messaging::SmsTemplateRecord::FromText(b.group, "B글");
+        messaging::SaveTemplate(deskB, false, b, &readB);
+        deskB.commit();
+      }
+      QApplication::setActiveWindow(editor);
+      editor->memoMessage()->setFocus();
+      editor->memoMessage()->selectAll();
+      type(editor->memoMessage(), qs("A글"));
+      QTest::keyClick(editor, Qt::Key_F12);
+      stayedOpen = editor->isVisible();
+    });
+    QTest::keyClick(&picker, Qt::Key_F3);
+
+    xb::Table t;
+    OpenSmsTemplateTable(dir.path(), t, false);
+    if (c.b == DeskB::Removed) {
+      EXPECT_TRUE(stayedOpen);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("문자메시지(g)을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_EQ(t.count(), 2u);
+      continue;
+    }
+    EXPECT_FALSE(stayedOpen);
+    ASSERT_TRUE(t.go(edited));
+    const auto stored = messaging::SmsTemplateRecord::read(t);
+    EXPECT_EQ(TrimBlanks(stored.group), c.b == DeskB::OtherField ? "B그룹" : "g");
+    const std::string text = c.b == DeskB::SameFieldNo ? "B글" : "A글";
+    EXPECT_EQ(stored.text, text);
+    EXPECT_EQ(stored.summary, text);
+    if (c.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("메시지 내용 : B글 → A글"), std::string::npos) << messages[0];
+    }
+  }
 }
 
 }  // namespace

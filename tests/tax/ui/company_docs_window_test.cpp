@@ -25,6 +25,8 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
+#include "base/ui/qtext.h"
+#include "base/textwidth.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/ProcessState.h"
@@ -38,6 +40,7 @@
 #include "print/TxPrtOn.h"
 
 using namespace tax;
+using qtext::str;
 
 namespace {
 
@@ -284,6 +287,186 @@ TEST_F(CompanyDocWindows, SettingsDialogShowsItsDefaultsAndWritesFormIndexes) {
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_SFORM", ""), "3");
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_GFORM", ""), "1");
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_SLINEOK", ""), "Y");
+}
+
+
+// What the other desk's save did, in the order two desks act: both have the row open, B saves, then A.
+enum class DeskB { OtherField, SameFieldYes, SameFieldNo, Removed };
+
+struct TwoDeskCase {
+  const char* what;
+  bool chosenFirst;  // A moves to the other row before the edit, else A edits the row shown on opening
+  DeskB b;
+};
+
+const TwoDeskCase kTwoDeskCases[] = {
+    {"opening row, other field", false, DeskB::OtherField},  {"opening row, same field yes", false, DeskB::SameFieldYes},
+    {"opening row, same field no", false, DeskB::SameFieldNo}, {"opening row, removed", false, DeskB::Removed},
+    {"chosen row, other field", true, DeskB::OtherField},    {"chosen row, same field yes", true, DeskB::SameFieldYes},
+    {"chosen row, same field no", true, DeskB::SameFieldNo},  {"chosen row, removed", true, DeskB::Removed},
+};
+
+// The register on the company it shows when it opens, or on the one chosen with the arrow key first: desk B
+// saves 종목 and the memo of that company, A types 대표자명 (and 종목 where both change it) and saves with F12.
+TEST_F(CompanyDocWindows, RegisterSaveKeepsTheOtherDesksChangeOfTheCompanyShown) {
+  for (const TwoDeskCase& c : kTwoDeskCases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.b == DeskB::SameFieldYes;
+    {
+      xb::Table t;
+      OpenCompanyRegTable(dir.path(), t, true);
+      for (t.first(); !t.eof(); t.first()) t.remove();
+      t.commit();
+    }
+    addCompany("1", "가나물류");
+    addCompany("2", "다라운수");
+    {
+      // A memo of two lines as stored: CR LF between them, which the memo box shows as one line break.
+      xb::Table t;
+      OpenCompanyRegTable(dir.path(), t, true);
+      for (t.first(); !t.eof(); t.next()) {
+        t.edit();
+        t.setMemo(fxdoc::memo, "첫줄\r\n둘째줄");
+        t.post();
+      }
+      t.commit();
+    }
+    TFormSGMain window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (c.chosenFirst) {
+      const QString before = window.edit(fxdoc::number)->text();
+      window.grid()->view()->setFocus();
+      QTest::keyClick(window.grid()->view(), Qt::Key_Up);
+      ASSERT_NE(window.edit(fxdoc::number)->text(), before);
+    }
+    const std::string shown = TrimBlanks(str(window.edit(fxdoc::number)->text()));
+    const std::string name = shown == "1" ? "가나물류" : "다라운수";
+
+    xb::Table deskB;
+    OpenCompanyRegTable(dir.path(), deskB, true);
+    ASSERT_TRUE(deskB.seek(CompanyNumberText(shown)));
+    if (c.b == DeskB::Removed) {
+      deskB.remove();
+    } else {
+      deskB.edit();
+      deskB.setString(fxdoc::businessItem, "B종목");
+      deskB.setMemo(fxdoc::memo, "B메모\r\n둘째줄");
+      deskB.post();
+    }
+    deskB.commit();
+
+    window.keys()->press(Qt::Key_F3);
+    window.edit(fxdoc::representative)->setFocus();
+    type(window.edit(fxdoc::representative), QStringLiteral("홍길동"));
+    if (c.b == DeskB::SameFieldYes || c.b == DeskB::SameFieldNo) {
+      window.edit(fxdoc::businessItem)->setFocus();
+      window.edit(fxdoc::businessItem)->selectAll();
+      type(window.edit(fxdoc::businessItem), QStringLiteral("A종목"));
+    }
+    window.keys()->press(Qt::Key_F12);
+
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, false);
+    if (c.b == DeskB::Removed) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("업체(" + name + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_EQ(t.count(), 1u);  // nothing written into the removed row, nothing appended
+      continue;
+    }
+    ASSERT_TRUE(t.seek(CompanyNumberText(shown)));
+    const CompanyRecord stored = CompanyRecord::read(t);
+    EXPECT_EQ(stored.representative, "홍길동");
+    EXPECT_EQ(stored.name, name);
+    EXPECT_EQ(stored.businessType, "운수업");
+    EXPECT_EQ(stored.businessItem, c.b == DeskB::SameFieldYes ? "A종목" : "B종목");
+    // The memo box A never touched is no change, whatever it made of the line breaks.
+    EXPECT_EQ(stored.memo, "B메모\r\n둘째줄");
+    if (c.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("종목 : B종목 → A종목"), std::string::npos) << messages[0];
+    }
+    EXPECT_EQ(caption(&window), QStringLiteral("자료조회"));
+  }
+}
+
+// The document window on the line it shows when it opens, or on the one chosen first: desk B saves 규격 of
+// that line, A types 품목 (and 규격 where both change it) and saves with F12.
+TEST_F(CompanyDocWindows, DocumentWindowSaveKeepsTheOtherDesksChangeOfTheLineShown) {
+  addCompany("7", "가나물류");
+  xb::Table companies;
+  OpenCompanyRegTable(dir.path(), companies, true);
+  companies.first();
+  for (const TwoDeskCase& c : kTwoDeskCases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.b == DeskB::SameFieldYes;
+    {
+      xb::Table t;
+      OpenCompanyDocLineTable(dir.path(), t, true);
+      for (t.first(); !t.eof(); t.first()) t.remove();
+      t.commit();
+    }
+    addLine("7", "D1");
+    addLine("7", "D2");
+    TFormSGItem window(companies.getString(fxdoc::number), companies.getString(fxdoc::name), companies);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (c.chosenFirst) {
+      const QString before = window.edit(fxdoclst::document)->text();
+      window.grid()->view()->setFocus();
+      QTest::keyClick(window.grid()->view(), before == QStringLiteral("D1") ? Qt::Key_Down : Qt::Key_Up);
+      ASSERT_NE(window.edit(fxdoclst::document)->text(), before);
+    }
+    const std::string document = str(window.edit(fxdoclst::document)->text());
+
+    xb::Table deskB;
+    OpenCompanyDocLineTable(dir.path(), deskB, true);
+    deskB.setFilter(DocumentLinesFilter(document));
+    deskB.first();
+    ASSERT_FALSE(deskB.eof());
+    if (c.b == DeskB::Removed) {
+      deskB.remove();
+    } else {
+      deskB.edit();
+      deskB.setString(fxdoclst::standard, "B규격");
+      deskB.post();
+    }
+    deskB.commit();
+
+    window.keys()->press(Qt::Key_F3);
+    window.edit(fxdoclst::item)->setFocus();
+    type(window.edit(fxdoclst::item), QStringLiteral("운송료"));
+    if (c.b == DeskB::SameFieldYes || c.b == DeskB::SameFieldNo) {
+      window.edit(fxdoclst::standard)->setFocus();
+      type(window.edit(fxdoclst::standard), QStringLiteral("A규격"));
+    }
+    window.keys()->press(Qt::Key_F12);
+
+    xb::Table t;
+    OpenCompanyDocLineTable(dir.path(), t, false);
+    t.setFilter(DocumentLinesFilter(document));
+    t.first();
+    if (c.b == DeskB::Removed) {
+      ASSERT_EQ(messages.size(), 1u);
+      // Named as the window showed it, not as typed since.
+      EXPECT_NE(messages[0].find("발행내역(" + document + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_TRUE(t.eof());
+      continue;
+    }
+    ASSERT_FALSE(t.eof());
+    EXPECT_EQ(t.getString(fxdoclst::item), "운송료");
+    EXPECT_EQ(t.getString(fxdoclst::standard), c.b == DeskB::SameFieldYes ? "A규격" : "B규격");
+    if (c.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("규격 : B규격 → A규격"), std::string::npos) << messages[0];
+    }
+  }
 }
 
 }  // namespace
