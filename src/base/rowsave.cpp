@@ -184,3 +184,21 @@ bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector
   SaveEditedMemo(lines, file);
   return true;
 }
+
+RowAsRead RowAsShown(const xb::Table& t) {
+  RowAsRead row;
+  if (!t.isOpen() || t.recNo() == 0) return row;
+  row.recno = t.recNo();
+  for (int i = 0; i < t.fieldCount(); ++i) row.values.push_back(valueOf(t, i));
+  return row;
+}
+
+RowAsRead BlankRowAsRead(const xb::Table& t, const RowSaveRule& rule) {
+  RowAsRead row = RowAsShown(t);
+  for (int i = 0; i < static_cast<int>(row.values.size()); ++i) {
+    const std::string& field = t.field(i).name;
+    if (listed(rule.identity, field) || listed(rule.keptByWork, field) || listed(rule.derived, field)) continue;
+    row.values[i] = isMemo(t, i) ? std::string() : std::string(t.field(i).width, ' ');
+  }
+  return row;
+}

@@ -89,3 +89,13 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
 // written or removed.
 bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
                         const std::filesystem::path& file, std::string_view what, std::string_view name);
+
+// The row whose values a window shows: the data set's current row, also when a walk (a grid's, a last())
+// left the data set past its end while it still stands on that row's values. Empty only when it has no row.
+RowAsRead RowAsShown(const xb::Table& t);
+
+// The row as read by a form that showed blanks because its owner had no row when it read: the row `t` stands
+// on (one another workstation appended meanwhile) with every field empty but the rule's identity, kept-by-work
+// and derived fields. Saved over it, what the other workstation typed stays where this form left a box
+// empty, and a box both filled differently is asked about.
+RowAsRead BlankRowAsRead(const xb::Table& t, const RowSaveRule& rule);

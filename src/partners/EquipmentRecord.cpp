@@ -53,23 +53,45 @@ std::string EquipmentListField(int category) {
   return category >= 1 && category <= kPickedCategories ? numbered("QMCOMT", category + 1) : std::string();
 }
 
-EquipmentValues LoadEquipment(xb::Table& equipment, std::string_view ownerKey) {
+EquipmentValues LoadEquipment(xb::Table& equipment, std::string_view ownerKey, RowAsRead* asRead) {
   EquipmentValues values;
+  if (asRead) *asRead = RowAsRead{};
   if (!seekOwner(equipment, std::string(ownerKey))) return values;
+  if (asRead) *asRead = RowAsShown(equipment);
   for (int n = 1; n <= kEquipmentCategories; ++n)
     values[n - 1] = CutText(TrimBlanks(equipment.getString(EquipmentField(n))), kEquipmentValueWidth);
   return values;
 }
 
-void SaveEquipment(xb::Table& equipment, std::string_view ownerKey, const EquipmentValues& values) {
-  if (seekOwner(equipment, std::string(ownerKey)))
-    equipment.edit();
-  else
-    equipment.append();
-  equipment.setString("QMCOM01", ownerKey);
-  for (int n = 1; n <= kEquipmentCategories; ++n)
-    equipment.setString(EquipmentField(n), CutText(values[n - 1], kEquipmentValueWidth));
-  equipment.post();
+RowSaveRule EquipmentSaveRule(const EquipmentCaptions& captions) {
+  RowSaveRule rule;
+  rule.what = "기타내역";
+  for (int n = 1; n <= kEquipmentCategories; ++n) rule.captions.emplace_back(EquipmentField(n), captions[n - 1]);
+  rule.identity = {"QMCOM01"};
+  return rule;
+}
+
+void SaveEquipment(xb::Table& equipment, std::string_view ownerKey, const EquipmentValues& values,
+                   const RowAsRead* asRead, std::string_view name, const EquipmentCaptions& captions) {
+  auto write = [&](xb::Table& t) {
+    t.setString("QMCOM01", ownerKey);
+    for (int n = 1; n <= kEquipmentCategories; ++n)
+      t.setString(EquipmentField(n), CutText(values[n - 1], kEquipmentValueWidth));
+  };
+  const bool found = seekOwner(equipment, std::string(ownerKey));
+  if (asRead && !asRead->empty()) {
+    SaveOverStored(equipment, *asRead, EquipmentSaveRule(captions), name, write);
+  } else if (asRead && found) {
+    const RowSaveRule rule = EquipmentSaveRule(captions);
+    SaveOverStored(equipment, BlankRowAsRead(equipment, rule), rule, name, write);
+  } else {
+    if (found)
+      equipment.edit();
+    else
+      equipment.append();
+    write(equipment);
+    equipment.post();
+  }
   equipment.commit();
 }
 
