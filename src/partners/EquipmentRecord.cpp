@@ -2,8 +2,10 @@
 #include "partners/EquipmentRecord.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/numberinglock.h"
 #include "base/paths.h"
@@ -139,6 +141,33 @@ std::uint32_t SaveValueCell(xb::Table& lists, std::string_view field, std::uint3
   lists.post();
   lists.commit();
   return lists.recNo();
+}
+
+std::uint32_t SaveChangedValueCell(xb::Table& lists, std::string_view field, std::uint32_t recno,
+                                   std::string_view asRead, std::string_view value, std::string_view title,
+                                   std::chrono::milliseconds wait) {
+  const std::string mine = TrimBlanks(value), read = TrimBlanks(asRead);
+  if (mine == read) return recno;
+  auto shown = [](const std::string& v) { return v.empty() ? std::string("(없음)") : v; };
+  std::optional<std::string> answered;  // the stored value the operator was asked about
+  for (;;) {
+    std::optional<numbering::NumberingLock> lock(std::in_place, lists.path(), wait, kValueListBusy);
+    lists.refresh();
+    if (!lists.go(recno) || lists.isDeleted()) throw RowGoneError(RowGoneMessage("항목", read));
+    const std::string stored = TrimBlanks(lists.getString(field));
+    if (stored != read && stored != mine && answered != stored) {
+      lock.reset();
+      const FieldClash clash{std::string(field), std::string(title), shown(stored), shown(mine)};
+      if (!AskYesNo(RowClashQuestion("항목", read, {clash}))) return recno;
+      answered = stored;
+      continue;
+    }
+    lists.edit();
+    lists.setString(field, value);
+    lists.post();
+    lists.commit();
+    return recno;
+  }
 }
 
 void RemoveListValue(xb::Table& lists, std::string_view field, std::uint32_t recno, std::chrono::milliseconds wait) {

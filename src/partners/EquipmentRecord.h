@@ -61,6 +61,13 @@ inline constexpr const char* kValueListBusy =
 // Writes one cell: appends a row first when `recno` is 0. Returns the row written.
 std::uint32_t SaveValueCell(xb::Table& lists, std::string_view field, std::uint32_t recno, std::string_view value,
                             std::chrono::milliseconds wait = std::chrono::milliseconds(60000));
+// Writes the cell of row `recno` that the window showed as `asRead` and its operator changed to `value`, over
+// what is stored now: where another workstation changed the cell meanwhile (a value typed there, or a removal
+// or insertion that moved another value into the row) to something else, the operator is asked, naming the
+// column `title`, with the lock let go while the question is open; "no" writes nothing. Returns `recno`.
+std::uint32_t SaveChangedValueCell(xb::Table& lists, std::string_view field, std::uint32_t recno,
+                                   std::string_view asRead, std::string_view value, std::string_view title,
+                                   std::chrono::milliseconds wait = std::chrono::milliseconds(60000));
 // Takes the value of row `recno` out of the column: the later values move up one row and the last cell
 // becomes blank. No row is deleted and no other column changes.
 void RemoveListValue(xb::Table& lists, std::string_view field, std::uint32_t recno,

@@ -2,7 +2,8 @@
 // with its own data set, desk A typing while desk B saves. For the staff, related-person, equipment and
 // document windows, on the row a window shows when it opens and (in the grids) on a row its operator chose
 // first: a box changed on one desk survives the other's save of another box, a box both changed is asked
-// about naming it (both answers honoured), and a row removed meanwhile is refused naming it, never written.
+// about naming it (both answers honoured), and a row removed meanwhile is refused naming it, never written;
+// in the equipment value lists, whose removal moves the column up, the operator is asked instead.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "partners/RelationRecord.h"
 #include "partners/StaffRecord.h"
 #include "partners/ui/uQMCom.h"
+#include "partners/ui/uQMComTable.h"
 #include "partners/ui/uQMCorpMember.h"
 #include "partners/ui/uQMDoc.h"
 #include "partners/ui/uQMRelMain.h"
@@ -228,6 +230,80 @@ TEST_P(GridSubRegistersTwoDesks, RelatedPersonsWindow) {
   r.caption = "고객정보";
   r.named = "관계인(" + name + ")";
   walk(r);
+}
+
+// The equipment value lists (one column a list): desk A types a value while desk B saves another column of the
+// same record: both kept; both change the value: A is asked naming the list, both answers honoured; B removes
+// the value (the rest of the column moves up): A is asked before its text goes over the value moved in.
+TEST_P(GridSubRegistersTwoDesks, EquipmentValueListWindow) {
+  {
+    xb::Table lists;
+    OpenTableShared(dir.path(), lists, true, "QMCOMT.DBF");
+    for (const char* v : {"A", "B", "C"}) partners::SaveValueCell(lists, "QMCOMT02", 0, v);
+  }
+  const std::uint32_t recno = chooseFirst() ? 2 : 1;
+  auto open = [&](const char* field) {
+    auto w = std::make_unique<TFormQMComTable>(field, QStringLiteral("Computer"));
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    if (chooseFirst()) {
+      w->grid()->view()->setFocus();
+      pressKey(w->grid()->view(), Qt::Key_Down);
+    }
+    return w;
+  };
+  auto change = [](TFormQMComTable& w, const QString& text) {
+    w.activateWindow();
+    QApplication::processEvents();
+    w.keys()->press(Qt::Key_F3);
+    retype(w.entry(), text);
+  };
+  auto stored = [&](const char* field) {
+    xb::Table t;
+    OpenTableShared(dir.path(), t, false, "QMCOMT.DBF");
+    EXPECT_TRUE(t.go(recno));
+    return TrimBlanks(t.getString(field));
+  };
+  {
+    auto a = open("QMCOMT02"), b = open("QMCOMT03");
+    EXPECT_EQ(a->entry()->text(), QString::fromStdString(chooseFirst() ? "B" : "A"));
+    change(*a, QStringLiteral("A값"));
+    change(*b, QStringLiteral("B값"));
+    b->keys()->press(Qt::Key_F12);
+    a->keys()->press(Qt::Key_F12);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(stored("QMCOMT02"), "A값");
+    EXPECT_EQ(stored("QMCOMT03"), "B값");
+  }
+  for (const bool keepMine : {true, false}) {
+    SCOPED_TRACE(keepMine);
+    messages.clear();
+    answerYes = keepMine;
+    const std::string mine = keepMine ? "A둘" : "A셋", theirs = keepMine ? "B둘" : "B셋";
+    auto a = open("QMCOMT02"), b = open("QMCOMT02");
+    change(*a, QString::fromStdString(mine));
+    change(*b, QString::fromStdString(theirs));
+    b->keys()->press(Qt::Key_F12);
+    a->keys()->press(Qt::Key_F12);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Computer : " + theirs + " → " + mine), std::string::npos) << messages[0];
+    EXPECT_EQ(stored("QMCOMT02"), keepMine ? mine : theirs);
+    EXPECT_EQ(stored("QMCOMT03"), "B값");
+  }
+  messages.clear();
+  answerYes = true;
+  auto a = open("QMCOMT02"), b = open("QMCOMT02");
+  const std::string next = chooseFirst() ? "C" : "B";
+  change(*a, QStringLiteral("지운뒤"));
+  b->activateWindow();
+  b->keys()->press(Qt::Key_F4);
+  ASSERT_EQ(stored("QMCOMT02"), next);
+  messages.clear();
+  answerYes = false;
+  a->keys()->press(Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Computer : " + next + " → 지운뒤"), std::string::npos) << messages[0];
+  EXPECT_EQ(stored("QMCOMT02"), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(RowShownOnOpeningOrChosenFirst, GridSubRegistersTwoDesks, ::testing::Bool(),
