@@ -7,6 +7,7 @@
 #include "base/MessageBox.h"
 #include "base/memofiles.h"
 #include "base/textwidth.h"
+#include "codec/codec.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -201,4 +202,11 @@ RowAsRead BlankRowAsRead(const xb::Table& t, const RowSaveRule& rule) {
     row.values[i] = isMemo(t, i) ? std::string() : std::string(t.field(i).width, ' ');
   }
   return row;
+}
+
+std::string TextAsRead(const xb::Table& t, const RowAsRead& row, std::string_view field) {
+  const int i = t.fieldIndex(field);
+  if (i < 0 || static_cast<std::size_t>(i) >= row.values.size()) return {};
+  const std::string& value = row.values[static_cast<std::size_t>(i)];
+  return TrimBlanks(isMemo(t, i) ? value : codec::toUtf8Storable(value));
 }

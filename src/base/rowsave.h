@@ -99,3 +99,7 @@ RowAsRead RowAsShown(const xb::Table& t);
 // and derived fields. Saved over it, what the other workstation typed stays where this form left a box
 // empty, and a box both filled differently is asked about.
 RowAsRead BlankRowAsRead(const xb::Table& t, const RowSaveRule& rule);
+
+// A field's text as `row` was read from `t` (trimmed; empty for a field the table has not): to name the row in
+// messages as the screen showed it, whatever is stored now.
+std::string TextAsRead(const xb::Table& t, const RowAsRead& row, std::string_view field);

@@ -99,8 +99,7 @@ void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view owner
     const RowAsRead now = asRead ? RowAsRead{} : RowAsShown(rows);
     const RowAsRead& read = asRead ? *asRead : now;
     // Named as the card showed the person, so one removed meanwhile is named as the operator knows them.
-    std::string name = trimmed(record.name);
-    if (!read.empty() && rows.go(read.recno)) name = trimmed(rows.getString(RelationRecord::kName));
+    const std::string name = TextAsRead(rows, read, RelationRecord::kName);
     SaveOverStored(rows, read, RelationRecord::saveRule(), name, [&](xb::Table& t) { record.write(t); });
   }
   rows.commit();

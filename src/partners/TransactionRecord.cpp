@@ -60,10 +60,6 @@ const RowSaveRule& TransactionRecord::saveRule() {
   return rule;
 }
 
-std::string TransactionRecord::nameOf(const xb::Table& rows) {
-  return TrimBlanks(TrimBlanks(rows.getString(kDate)) + " " + TrimBlanks(rows.getString(kContent)));
-}
-
 std::string TransactionOwnerKey(std::string_view number, std::string_view kind) {
   return PadLeft(TrimBlanks(number), 10) + std::string(kind);
 }

@@ -51,8 +51,6 @@ struct TransactionRecord {
   // How a change is written over a row another workstation may have changed: the entry panel's boxes by
   // their captions; the balance belongs to the balance walk alone; the owner says whose row it is.
   static const RowSaveRule& saveRule();
-  // The row as messages name it: its date and content.
-  static std::string nameOf(const xb::Table& rows);
 };
 
 // The owner key of QMLST01: the owner's number exactly as stored (ten bytes, right-aligned) and its kind.

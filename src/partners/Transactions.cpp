@@ -106,8 +106,8 @@ std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, 
     const RowAsRead& read = asRead ? *asRead : now;
     std::string storedDate;
     // Named as the row was read, so a row removed or changed meanwhile is named as this screen showed it.
-    std::string name;
-    if (!read.empty() && rows.go(read.recno)) name = R::nameOf(rows);
+    const std::string name =
+        TrimBlanks(TextAsRead(rows, read, R::kDate) + " " + TextAsRead(rows, read, R::kContent));
     SaveOverStored(rows, read, R::saveRule(), name, [&](xb::Table& t) {
       storedDate = t.getString(R::kDate);
       record.write(t);

@@ -195,10 +195,7 @@ RowSaveRule PhraseSaveRule(const PhraseList& list) {
 
 void SavePhrase(xb::Table& table, const PhraseList& list, const RowAsRead& asRead, std::string_view phrase,
                 std::string_view code) {
-  const int field = table.fieldIndex(list.field);
-  const std::string name =
-      field >= 0 && static_cast<std::size_t>(field) < asRead.values.size() ? TrimBlanks(asRead.values[field]) : "";
-  SaveOverStored(table, asRead, PhraseSaveRule(list), name, [&](xb::Table& t) {
+  SaveOverStored(table, asRead, PhraseSaveRule(list), TextAsRead(table, asRead, list.field), [&](xb::Table& t) {
     t.setString(list.field, phrase);
     if (list.twoColumns()) t.setString(list.second, code);
   });

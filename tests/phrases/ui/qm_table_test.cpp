@@ -332,6 +332,9 @@ TEST_P(PhraseEditorTwoDesks, SaveKeepsTheOtherDesksColumnsAndAsksWhereBothChange
     save(*b);
     save(*a);
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("이 문구(" + (keepMine ? std::string("A적요") : std::string("A둘")) + ")을(를) 먼저 고쳐"),
+              std::string::npos)
+        << messages[0];
     EXPECT_NE(messages[0].find("금전적요 : " + theirs + " → " + mine), std::string::npos) << messages[0];
     EXPECT_EQ(stored("QMB0211"), keepMine ? mine : theirs);
     EXPECT_EQ(stored("QMB0212"), "B9");
