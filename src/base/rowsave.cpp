@@ -186,6 +186,67 @@ bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector
   return true;
 }
 
+RowSaveAnswers AskOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                             const std::function<void(xb::Table&)>& write) {
+  RowSaveAnswers answers;
+  answers.asRead = asRead;
+  // The stored row under the last lock the merge took: what the operator's answer was given against.
+  std::vector<std::string> storedThen;
+  answers.asked = MergeOverStored(t, asRead, rule, name, [&](xb::Table& row) {
+    storedThen.clear();
+    for (int i = 0; i < row.fieldCount(); ++i) storedThen.push_back(valueOf(row, i));
+    write(row);
+  });
+  if (t.state() == xb::Table::State::Edit) t.cancel();
+  for (const FieldClash& c : answers.asked.clashes) {
+    const int i = t.fieldIndex(c.field);
+    if (i < 0) continue;
+    if (answers.asked.keptMine)
+      answers.asRead.values[static_cast<std::size_t>(i)] = storedThen[static_cast<std::size_t>(i)];
+    else
+      answers.keepStored.push_back(c.field);
+  }
+  return answers;
+}
+
+RowSaveOutcome MergeAnswered(xb::Table& t, const RowSaveAnswers& answers, const RowSaveRule& rule,
+                             std::string_view name, const std::function<void(xb::Table&)>& write) {
+  // A question here would be read under the caller's lock: it is turned into RowAskAgain instead.
+  struct NoQuestion {
+    message_box::Handlers previous;
+    NoQuestion() {
+      previous = message_box::install({});
+      message_box::Handlers mine = previous;
+      mine.askYesNo = [](const std::string&) -> bool { throw RowAskAgain(); };
+      message_box::install(mine);
+    }
+    ~NoQuestion() { message_box::install(previous); }
+  } noQuestion;
+  RowSaveOutcome out = MergeOverStored(t, answers.asRead, rule, name, [&](xb::Table& row) {
+    // A field answered no keeps what is stored now: this screen's value never reaches it.
+    std::vector<std::pair<int, std::string>> kept;
+    for (const std::string& field : answers.keepStored)
+      if (const int i = row.fieldIndex(field); i >= 0) kept.emplace_back(i, std::string(row.getRaw(i)));
+    write(row);
+    for (const auto& [i, raw] : kept) row.setRaw(i, raw);
+  });
+  out.clashes = answers.asked.clashes;
+  out.keptMine = answers.asked.keptMine;
+  return out;
+}
+
+RowSaveOutcome SaveAnswered(xb::Table& t, const RowSaveAnswers& answers, const RowSaveRule& rule,
+                            std::string_view name, const std::function<void(xb::Table&)>& write) {
+  RowSaveOutcome out = MergeAnswered(t, answers, rule, name, write);
+  try {
+    t.post();
+  } catch (...) {
+    if (t.state() == xb::Table::State::Edit) t.cancel();
+    throw;
+  }
+  return out;
+}
+
 RowAsRead RowAsShown(const xb::Table& t) {
   RowAsRead row;
   if (!t.isOpen() || t.recNo() == 0) return row;

@@ -90,6 +90,36 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
 bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
                         const std::filesystem::path& file, std::string_view what, std::string_view name);
 
+// A save that holds a lock of its own around the row's merge (a book's lock over its running balances, a
+// numbering lock) must not hold it while the operator reads a question: it asks first with AskOverStored, holding
+// nothing, then takes its lock and merges again with MergeAnswered, which never asks.
+struct RowSaveAnswers {
+  // The row as read, with each field asked about moved to the value stored when it was asked (an answer of
+  // yes), so that the merge under the lock writes this screen's value unless the field changed once more.
+  RowAsRead asRead;
+  // The fields answered no: the other workstation's value is kept in them, whatever it is by then.
+  std::vector<std::string> keepStored;
+  RowSaveOutcome asked;  // the question and its answer (no clashes: nothing was asked)
+};
+
+// The row changed once more between the question and the lock: the caller lets go of its lock and asks again.
+class RowAskAgain : public std::runtime_error {
+public:
+  RowAskAgain() : std::runtime_error("row changed again after the question") {}
+};
+
+// Merges as MergeOverStored does, asking about any field both changed with no lock held, then writes nothing
+// (the data set is left out of edit state). Throws RowGoneError as MergeOverStored does.
+RowSaveAnswers AskOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
+                             const std::function<void(xb::Table&)>& write);
+// MergeOverStored under the caller's lock with the answers AskOverStored gathered: asks nothing, throws
+// RowAskAgain (the row unlocked and nothing written) when a field clashes that was not answered.
+RowSaveOutcome MergeAnswered(xb::Table& t, const RowSaveAnswers& answers, const RowSaveRule& rule,
+                             std::string_view name, const std::function<void(xb::Table&)>& write);
+// MergeAnswered, then posts. The caller commits.
+RowSaveOutcome SaveAnswered(xb::Table& t, const RowSaveAnswers& answers, const RowSaveRule& rule,
+                            std::string_view name, const std::function<void(xb::Table&)>& write);
+
 // The row whose values a window shows: the data set's current row, also when a walk (a grid's, a last())
 // left the data set past its end while it still stands on that row's values. Empty only when it has no row.
 RowAsRead RowAsShown(const xb::Table& t);

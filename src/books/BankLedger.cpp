@@ -188,17 +188,42 @@ void WriteBankSettings(const fs::path& dataFolder, bool perAccount, bool autoBal
   ini::writeString(settingsFile(dataFolder), "SET", "BANKAUTO", autoBalance ? "Y" : "N");
 }
 
+namespace {
+std::uint32_t saveBankRowLocked(const fs::path& dataFolder, std::uint32_t recno, const LedgerRecord& typed,
+                                BankBalanceMode mode, const RowSaveAnswers* answers);
+}  // namespace
+
 std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const LedgerRecord& typed,
                           BankBalanceMode mode, const RowAsRead* asRead) {
+  if (recno == 0 || !asRead || asRead->recno != recno) return saveBankRowLocked(dataFolder, recno, typed, mode, nullptr);
+  // A field both desks changed is asked about before the ledger is locked: no other desk's save waits while
+  // this operator reads the question. Should the row change once more before the lock, the ledger is let go
+  // and the operator asked again.
+  xb::Table asking;
+  OpenLedger(LedgerKind::Bank, dataFolder, asking, true);
+  asking.setLockWait(gLedgerLockWait);
+  for (;;) {
+    const RowSaveAnswers answers = AskOverStored(asking, *asRead, LedgerRecord::saveRule(LedgerKind::Bank),
+                                                 typed.nameOf(), [&](xb::Table& r) { typed.write(r); });
+    try {
+      return saveBankRowLocked(dataFolder, recno, typed, mode, &answers);
+    } catch (const RowAskAgain&) {
+    }
+  }
+}
+
+namespace {
+std::uint32_t saveBankRowLocked(const fs::path& dataFolder, std::uint32_t recno, const LedgerRecord& typed,
+                                BankBalanceMode mode, const RowSaveAnswers* answers) {
   LedgerChange change(dataFolder);
   xb::Table& t = change.table;
   std::optional<WalkRow> before;
   // Under the ledger's lock no other change comes between: the row is merged with what another workstation
   // stored since the window read it, and the balances are walked from the merged row.
   LedgerRecord row = typed;
-  if (recno != 0 && asRead && asRead->recno == recno) {
-    MergeOverStored(t, *asRead, LedgerRecord::saveRule(LedgerKind::Bank), typed.nameOf(),
-                    [&](xb::Table& r) { typed.write(r); });
+  if (answers) {
+    MergeAnswered(t, *answers, LedgerRecord::saveRule(LedgerKind::Bank), typed.nameOf(),
+                  [&](xb::Table& r) { typed.write(r); });
     row = LedgerRecord::read(t);
     t.cancel();
   }
@@ -243,6 +268,7 @@ std::uint32_t SaveBankRow(const fs::path& dataFolder, std::uint32_t recno, const
   change.writeBalances(changes);
   return written;
 }
+}  // namespace
 
 void DeleteBankRow(const fs::path& dataFolder, std::uint32_t recno, BankBalanceMode mode) {
   LedgerChange change(dataFolder);

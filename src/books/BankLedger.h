@@ -44,8 +44,8 @@ BankBalanceMode CurrentBankBalanceMode(const std::filesystem::path& dataFolder);
 // touches (from the earlier of the old and new date, for the old and the new bank). Answers the record
 // written. Throws LedgerRefused, writing nothing, when a balance would not fit the table's field.
 // With `asRead` (the row as the window showed it) a change writes only what its operator changed over the row
-// as stored now (asking where another workstation changed the same field; a row removed meanwhile throws
-// RowGoneError naming it), and the balances follow the row so merged.
+// as stored now (asking, with the ledger not locked, where another workstation changed the same field; a row
+// removed meanwhile throws RowGoneError naming it), and the balances follow the row so merged.
 std::uint32_t SaveBankRow(const std::filesystem::path& dataFolder, std::uint32_t recno, const LedgerRecord& row,
                           BankBalanceMode mode, const RowAsRead* asRead = nullptr);
 // Deletes record `recno` and walks the balances after it.

@@ -126,6 +126,7 @@ struct CashBookWriter::Change {
   bool newEntry = false;
   std::uint32_t recno = 0;  // the changed or removed entry
   const RowAsRead* asRead = nullptr;  // a change: the entry as the window read it
+  const RowSaveAnswers* answers = nullptr;  // with asRead: what the operator answered before the lock
 };
 
 namespace {
@@ -151,7 +152,23 @@ CashWriteResult CashBookWriter::save(const CashEntryRecord& entry, bool newEntry
   if (!IsDayOfMonth(PadCashDay(entry.day), month)) return {false, kCashDayNotInMonth, 0};
   CashEntryRecord stored = entry;
   stored.day = PadCashDay(entry.day);
-  return apply(Change{Change::Save, &stored, newEntry, newEntry ? 0 : own, newEntry ? nullptr : asRead});
+  if (newEntry || !asRead) return apply(Change{Change::Save, &stored, newEntry, newEntry ? 0 : own, nullptr});
+  // The question about a field both desks changed is asked before the month is locked: another desk's save of
+  // any entry of the month must not wait while this operator reads it. Should the entry change once more
+  // before the lock, the month is let go and the operator asked again.
+  for (;;) {
+    RowSaveAnswers answers;
+    try {
+      answers = AskOverStored(month_, *asRead, R::saveRule(), stored.nameOf(),
+                              [&](xb::Table& t) { stored.write(t); });
+    } catch (const RowGoneError& gone) {
+      return {false, gone.what(), 0};
+    }
+    try {
+      return apply(Change{Change::Save, &stored, false, own, asRead, &answers});
+    } catch (const RowAskAgain&) {
+    }
+  }
 }
 
 CashWriteResult CashBookWriter::remove() {
@@ -192,10 +209,10 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
     // workstation changed meanwhile is neither written back nor rolled back in the balances after it.
     CashEntryRecord merged;
     const CashEntryRecord* entry = change.entry;
-    if (change.kind == Change::Save && change.asRead) {
+    if (change.kind == Change::Save && change.answers) {
       try {
-        MergeOverStored(month_, *change.asRead, R::saveRule(), change.entry->nameOf(),
-                        [&](xb::Table& t) { change.entry->write(t); });
+        MergeAnswered(month_, *change.answers, R::saveRule(), change.entry->nameOf(),
+                      [&](xb::Table& t) { change.entry->write(t); });
         merged = R::read(month_);
         month_.cancel();
       } catch (const RowGoneError& gone) {

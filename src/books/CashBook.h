@@ -75,8 +75,9 @@ public:
   // Appends (`newEntry`) or overwrites entry `own`, then rewrites the balances from the earlier of the
   // entry's old and new place on. A day the month lacks is refused. With `asRead` (the entry as the window
   // showed it) a change is saved by the rule of SaveOverStored: only what the operator changed is written over
-  // the entry as stored now, a field another workstation changed too is asked about, an entry removed meanwhile
-  // is refused naming it, and the balances follow the entry as merged, never the window's figures.
+  // the entry as stored now, a field another workstation changed too is asked about (before the month is
+  // locked: no other desk's save waits while the operator reads), an entry removed meanwhile is refused naming
+  // it, and the balances follow the entry as merged, never the window's figures.
   CashWriteResult save(const CashEntryRecord& entry, bool newEntry, std::uint32_t own, CashMonth month,
                        const RowAsRead* asRead = nullptr);
   // Removes the current entry and rewrites the balances after it.

@@ -284,11 +284,20 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
   }
 
   const std::string oldNumber = request.newDocument ? std::string() : TaxNumberText(request.oldNumber);
-  // The lock is let go while the user reads the question, so no other workstation waits on it; the
-  // number is tested again under the lock before the row takes it. It is held through the lines, so that
-  // a renumbering cannot move the document between its header and its lines.
+  // The lock is let go while the user reads a question, so no other workstation waits on it; after the answer
+  // the lock is taken again and everything asked about is tested again under it (the number before the row
+  // takes it, the items and the header before they are merged). It is held through the lines, so that a
+  // renumbering cannot move the document between its header and its lines.
   std::optional<numbering::NumberingLock> lock;
   bool proposeFree = false;
+  const TaxRecord typedHeader = h;
+  const std::array<TaxEntryRow, kMaxLines> typedRows = rows;
+  // The answer about the items, and the stored items it was given against.
+  std::optional<bool> itemsAnswer;
+  std::array<TaxEntryRow, kMaxLines> itemsAnsweredAgainst{};
+  // The answers about the header's boxes, given with no lock held.
+  std::optional<RowSaveAnswers> headerAnswers;
+  bool writeLines = true;
   for (;;) {
     lock.emplace(headers.path(), request.lockWait, kTaxNumberingBusy);
     headers.refresh();
@@ -297,72 +306,94 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
     if (!request.newDocument && !loadedRowStands(headers, request.own, oldNumber)) {
       result.outcome = TaxSaveResult::Outcome::Stale;
       result.message = StaleTaxDocumentMessage(oldNumber);
+      lock.reset();
       ShowMessageBox(result.message);
       return result;
     }
     if (proposeFree) h.number = TaxNumberText(ProposeTaxNumber(headers));
-    if (!numberHeld(headers, h.number, request.newDocument ? 0 : request.own)) break;
-    lock.reset();
-    if (!request.newDocument) {
-      ShowMessageBox(kDuplicateTaxNumber);
-      result.outcome = TaxSaveResult::Outcome::Duplicate;
-      return result;
+    if (numberHeld(headers, h.number, request.newDocument ? 0 : request.own)) {
+      lock.reset();
+      if (!request.newDocument) {
+        ShowMessageBox(kDuplicateTaxNumber);
+        result.outcome = TaxSaveResult::Outcome::Duplicate;
+        return result;
+      }
+      if (!AskYesNo(kDuplicateTaxNumberAsk)) return result;
+      proposeFree = true;
+      continue;
     }
-    if (!AskYesNo(kDuplicateTaxNumberAsk)) return result;
-    proposeFree = true;
-  }
-  h.searchText = CutText(TaxSearchText(h.number, h.bizNo, h.firm), headers.field(qmtax::searchText).width);
-  // The item lines are written when this operator changed them; where another workstation changed them too
-  // since the form loaded the document, the operator chooses. Items not written keep their totals.
-  bool writeLines = true;
-  RowAsRead headerAsRead = request.asRead ? *request.asRead : RowAsRead{};
-  if (!request.newDocument && request.asRead && request.rowsAsRead) {
-    TaxDocument stored;
-    RowAsRead storedHeader;
-    {
-      xb::CursorGuard keepRow(headers, xb::CursorGuard::Row);
-      headers.go(request.own);
-      stored = LoadTaxDocument(headers, lines);
-      storedHeader = RowAsRead::of(headers);
-    }
-    const auto& asShown = request.rowsAsShown ? *request.rowsAsShown : *request.rowsAsRead;
-    const bool mine = doc.rows != asShown;
-    const bool other = stored.rows != *request.rowsAsRead;
-    if (!mine)
-      writeLines = false;
-    else if (other && stored.rows != doc.rows) {
-      writeLines = AskYesNo(std::string("다른 컴퓨터에서 이 세금계산서(") + TrimBlanks(oldNumber) + ")" +
-                            kTaxItemsClashQuestion);
-      // The answer covers the totals of the items too: they are not asked about again.
-      if (writeLines && storedHeader.values.size() == headerAsRead.values.size())
-        for (const char* total : {qmtax::supply, qmtax::vat, qmtax::total}) {
-          const int i = headers.fieldIndex(total);
-          if (i >= 0) headerAsRead.values[i] = storedHeader.values[i];
+    h.searchText = CutText(TaxSearchText(h.number, h.bizNo, h.firm), headers.field(qmtax::searchText).width);
+    h.supply = typedHeader.supply;
+    h.vat = typedHeader.vat;
+    h.total = typedHeader.total;
+    rows = typedRows;
+    // The item lines are written when this operator changed them; where another workstation changed them too
+    // since the form loaded the document, the operator chooses. Items not written keep their totals.
+    writeLines = true;
+    RowAsRead headerAsRead = request.asRead ? *request.asRead : RowAsRead{};
+    if (!request.newDocument && request.asRead && request.rowsAsRead) {
+      TaxDocument stored;
+      RowAsRead storedHeader;
+      {
+        xb::CursorGuard keepRow(headers, xb::CursorGuard::Row);
+        headers.go(request.own);
+        stored = LoadTaxDocument(headers, lines);
+        storedHeader = RowAsRead::of(headers);
+      }
+      const auto& asShown = request.rowsAsShown ? *request.rowsAsShown : *request.rowsAsRead;
+      const bool mine = doc.rows != asShown;
+      const bool other = stored.rows != *request.rowsAsRead;
+      if (!mine) {
+        writeLines = false;
+      } else if (other && stored.rows != doc.rows) {
+        if (!itemsAnswer || itemsAnsweredAgainst != stored.rows) {
+          lock.reset();
+          itemsAnswer = AskYesNo(std::string("다른 컴퓨터에서 이 세금계산서(") + TrimBlanks(oldNumber) + ")" +
+                                 kTaxItemsClashQuestion);
+          itemsAnsweredAgainst = stored.rows;
+          headerAnswers.reset();  // asked against the header as this answer leaves it
+          continue;
         }
+        writeLines = *itemsAnswer;
+        // The answer covers the totals of the items too: they are not asked about again.
+        if (writeLines && storedHeader.values.size() == headerAsRead.values.size())
+          for (const char* total : {qmtax::supply, qmtax::vat, qmtax::total}) {
+            const int i = headers.fieldIndex(total);
+            if (i >= 0) headerAsRead.values[i] = storedHeader.values[i];
+          }
+      }
+      if (!writeLines) {
+        h.supply = stored.header.supply;
+        h.vat = stored.header.vat;
+        h.total = stored.header.total;
+        rows = stored.rows;
+        for (TaxEntryRow& r : rows) r.date = storedDate(r.date);
+      }
     }
-    if (!writeLines) {
-      h.supply = stored.header.supply;
-      h.vat = stored.header.vat;
-      h.total = stored.header.total;
-      rows = stored.rows;
-      for (TaxEntryRow& r : rows) r.date = storedDate(r.date);
+    if (request.newDocument) {
+      headers.append();
+      postOrCancel(headers, [&] { h.write(headers); });
+    } else if (request.asRead) {
+      const auto writeHeader = [&](xb::Table& t) { h.write(t); };
+      try {
+        SaveAnswered(headers, headerAnswers ? *headerAnswers : RowSaveAnswers{headerAsRead, {}, {}},
+                     TaxHeaderSaveRule(), TrimBlanks(oldNumber), writeHeader);
+      } catch (const RowAskAgain&) {
+        lock.reset();
+        headerAnswers = AskOverStored(headers, headerAsRead, TaxHeaderSaveRule(), TrimBlanks(oldNumber), writeHeader);
+        continue;
+      }
+      headers.commit();
+    } else {
+      headers.go(request.own);
+      headers.edit();
+      // The electronic-issue fields are the issue window's; the form does not show them.
+      const TaxRecord stored = TaxRecord::read(headers);
+      h.sendResult = stored.sendResult;
+      h.linkKey = stored.linkKey;
+      postOrCancel(headers, [&] { h.write(headers); });
     }
-  }
-  if (request.newDocument) {
-    headers.append();
-    postOrCancel(headers, [&] { h.write(headers); });
-  } else if (request.asRead) {
-    SaveOverStored(headers, headerAsRead, TaxHeaderSaveRule(), TrimBlanks(oldNumber),
-                   [&](xb::Table& t) { h.write(t); });
-    headers.commit();
-  } else {
-    headers.go(request.own);
-    headers.edit();
-    // The electronic-issue fields are the issue window's; the form does not show them.
-    const TaxRecord stored = TaxRecord::read(headers);
-    h.sendResult = stored.sendResult;
-    h.linkKey = stored.linkKey;
-    postOrCancel(headers, [&] { h.write(headers); });
+    break;
   }
   result.recno = headers.recNo();
   doc.header.number = TrimBlanksRight(h.number);

@@ -8,6 +8,7 @@
 #include "books/AnnualEventRecord.h"
 #include "books/BankLedger.h"
 #include "support/DataFolderFixture.h"
+#include "support/WhileAsked.h"
 #include "xbase/Table.h"
 
 #include <filesystem>
@@ -315,4 +316,58 @@ TEST_F(BankLedgerTest, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndBalances)
     EXPECT_NE(std::string(e.what()).find("2024.01.20 월세"), std::string::npos) << e.what();
   }
   EXPECT_EQ(balances().size(), 2u);
+}
+
+// While A's operator reads the question about a withdrawal both desks changed, the ledger is not locked: B
+// saves another row with no wait for a lock, then changes the same withdrawal once more, which A is asked about
+// again. A's answer is stored with the balances walked from it.
+TEST_F(BankLedgerTest, AQuestionOpenOnOneDeskHoldsNoLockOfTheLedger) {
+  mode.perAccount = false;
+  const std::uint32_t pay = save(row("2024.01.10", "급여", "A", 1000000, 0));
+  const std::uint32_t rent = save(row("2024.01.20", "월세", "A", 0, 300000));
+  auto otherSaves = [&](std::uint32_t recno, auto change) {
+    xb::Table t;
+    OpenBankLedgerTable(dir.path(), t, true);
+    EXPECT_TRUE(t.go(recno));
+    LedgerRecord r = LedgerRecord::read(t);
+    const RowAsRead read = RowAsRead::of(t);
+    change(r);
+    // No wait at all: a ledger held by the open question refuses this save.
+    const auto wait = books::gLedgerLockWait;
+    books::gLedgerLockWait = std::chrono::milliseconds(0);
+    try {
+      books::SaveBankRow(dir.path(), recno, r, mode, &read);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    books::gLedgerLockWait = wait;
+  };
+  for (const bool keepMine : {true, false}) {
+    SCOPED_TRACE(keepMine);
+    otherSaves(rent, [](LedgerRecord& r) { r.amounts[1] = 300000; });
+    xb::Table deskA;
+    OpenBankLedgerTable(dir.path(), deskA, true);
+    ASSERT_TRUE(deskA.go(rent));
+    LedgerRecord a = LedgerRecord::read(deskA);
+    const RowAsRead readA = RowAsRead::of(deskA);
+    otherSaves(rent, [](LedgerRecord& r) { r.amounts[1] = 320000; });
+    WhileAsked desk([&](int n) {
+      if (n != 0) return;
+      otherSaves(pay, [](LedgerRecord& r) { r.remark = "B비고"; });
+      otherSaves(rent, [](LedgerRecord& r) { r.amounts[1] = 340000; });
+    }, [&](int) { return keepMine; });
+    a.amounts[1] = 330000;
+    books::SaveBankRow(dir.path(), rent, a, mode, &readA);
+    ASSERT_EQ(desk.questions.size(), 2u);
+    EXPECT_NE(desk.questions[0].find("320,000 → 330,000"), std::string::npos) << desk.questions[0];
+    EXPECT_NE(desk.questions[1].find("340,000 → 330,000"), std::string::npos) << desk.questions[1];
+    const std::int64_t paid = keepMine ? 330000 : 340000;
+    EXPECT_EQ(balances(), (std::vector<std::int64_t>{1000000, 1000000 - paid}));
+    xb::Table t;
+    OpenBankLedgerTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(pay));
+    EXPECT_EQ(TrimBlanks(t.getString("QMB04")), "B비고");
+    ASSERT_TRUE(t.go(rent));
+    EXPECT_EQ(t.getInt("QMB12"), paid);
+  }
 }

@@ -2,6 +2,7 @@
 #include "CashBookFixture.h"
 
 #include "support/ChildProcess.h"
+#include "support/WhileAsked.h"
 
 #include <filesystem>
 #include <random>
@@ -189,6 +190,56 @@ TEST_F(CashBookBalances, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndTheBala
       << refused.message;
   EXPECT_EQ(balances(), before);
   EXPECT_EQ(balances().size(), 2u);
+}
+
+// While A's operator reads the question about an amount both desks changed, the month is not locked: B saves
+// another entry with no wait for a lock, then changes the same amount once more, which A is asked about again
+// before anything is written. A's answer is stored with the balances walked from it.
+TEST_F(CashBookBalances, AQuestionOpenOnOneDeskHoldsNoLockOfTheMonth) {
+  using R = books::CashEntryRecord;
+  xb::Table other;
+  books::OpenCashMonth(dir.path(), other, shown);
+  ASSERT_TRUE(table.go(third));
+  R mine = R::read(table);
+  const RowAsRead asRead = RowAsRead::of(table);
+  auto otherSaves = [&](std::uint32_t recno, auto change) {
+    other.refresh();
+    EXPECT_TRUE(other.go(recno));
+    R e = R::read(other);
+    const RowAsRead read = RowAsRead::of(other);
+    change(e);
+    // No wait at all: a month held by the open question refuses this save.
+    return CashBookWriter(other, std::chrono::milliseconds(0)).save(e, false, recno, shown, &read);
+  };
+  ASSERT_TRUE(otherSaves(third, [](R& e) { e.expense = 25'000; }).written);
+
+  for (const bool keepMine : {true, false}) {
+    SCOPED_TRACE(keepMine);
+    WhileAsked desk([&](int n) {
+      if (n == 0) {
+        const auto r = otherSaves(first, [](R& e) { e.remark = "B비고"; });
+        EXPECT_TRUE(r.written) << r.message;
+        EXPECT_TRUE(otherSaves(third, [](R& e) { e.expense = 26'000; }).written);
+      }
+    }, [&](int) { return keepMine; });
+    R typed = mine;
+    typed.expense = 21'000;
+    const auto r = CashBookWriter(table).save(typed, false, third, shown, &asRead);
+    ASSERT_TRUE(r.written) << r.message;
+    ASSERT_EQ(desk.questions.size(), 2u);
+    EXPECT_NE(desk.questions[0].find("25,000 → 21,000"), std::string::npos) << desk.questions[0];
+    EXPECT_NE(desk.questions[1].find("26,000 → 21,000"), std::string::npos) << desk.questions[1];
+    const std::int64_t stored = keepMine ? 21'000 : 26'000;
+    table.refresh();
+    EXPECT_EQ(rows(), (std::vector<Row>{{"01", "입금", 100'000},
+                                        {"03", "식대", 100'000 - stored},
+                                        {"05", "유류대", 70'000 - stored}}));
+    ASSERT_TRUE(table.go(first));
+    EXPECT_EQ(TrimBlanks(R::read(table).remark), "B비고");
+    // The next round starts from what B stored.
+    ASSERT_TRUE(otherSaves(third, [](R& e) { e.expense = 25'000; }).written);
+    ASSERT_TRUE(otherSaves(first, [](R& e) { e.remark = ""; }).written);
+  }
 }
 
 TEST_F(CashBookBalances, AChangeInOneMonthLeavesTheOthers) {

@@ -20,6 +20,7 @@
 #include "base/textwidth.h"
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
+#include "support/WhileAsked.h"
 #include "tax/TaxEntry.h"
 #include "tax/TaxRegister.h"
 #include "tax/TaxRenumber.h"
@@ -577,6 +578,78 @@ TEST_F(TaxTest, ADocumentSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
   EXPECT_TRUE(lineRows().empty());
 }
 
+// While A's operator reads a question (the items both desks changed, then a box both changed), the numbering
+// lock is not held: B saves another document with no wait for the lock, and changes the box once more, which A
+// is asked about again before anything is written.
+TEST_F(TaxTest, AQuestionOpenOnOneDeskHoldsNoNumberingLock) {
+  TaxDocument other = document("8", {"운임"});
+  ASSERT_EQ(saveNew(other).outcome, TaxSaveResult::Outcome::Saved);
+  TaxDocument doc = document("9", {"운송료"});
+  ASSERT_EQ(saveNew(doc).outcome, TaxSaveResult::Outcome::Saved);
+  const std::uint32_t own = headers.recNo();
+  xb::Table headersB, linesB;
+  OpenTaxInvoiceTable(dir.path(), headersB, true);
+  OpenTaxInvoiceItemTable(dir.path(), linesB, true);
+  // Desk B loads the document standing at `number`, changes it and saves it, waiting for no lock.
+  auto otherSaves = [&](const std::string& number, auto change) {
+    headersB.refresh();
+    linesB.refresh();
+    headersB.setIndexOrder(qmtax::number);
+    EXPECT_TRUE(headersB.seek(TaxNumberText(number)));
+    TaxDocument d = LoadTaxDocument(headersB, linesB);
+    const RowAsRead read = RowAsRead::of(headersB);
+    const auto rows = d.rows;
+    change(d);
+    TaxSaveRequest r;
+    r.newDocument = false;
+    r.own = headersB.recNo();
+    r.oldNumber = number;
+    r.asRead = &read;
+    r.rowsAsRead = &rows;
+    r.lockWait = std::chrono::milliseconds(0);
+    return SaveTaxDocument(headersB, linesB, d, r).outcome;
+  };
+  ASSERT_TRUE(headers.go(own));
+  TaxDocument a = LoadTaxDocument(headers, lines);
+  const RowAsRead readA = RowAsRead::of(headers);
+  const auto rowsA = a.rows;
+  ASSERT_EQ(otherSaves("9", [](TaxDocument& d) {
+              d.rows[0].item = "B품목";
+              d.header.remark2 = "B둘";
+            }),
+            TaxSaveResult::Outcome::Saved);
+
+  WhileAsked desk([&](int n) {
+    EXPECT_EQ(otherSaves("8", [n](TaxDocument& d) { d.header.remark1 = "B" + std::to_string(n); }),
+              TaxSaveResult::Outcome::Saved);
+    if (n == 1) {
+      EXPECT_EQ(otherSaves("9", [](TaxDocument& d) { d.header.remark2 = "B셋"; }), TaxSaveResult::Outcome::Saved);
+    }
+  }, [](int) { return true; });
+  a.rows[0].item = "A품목";
+  a.header.remark2 = "A둘";
+  TaxSaveRequest r;
+  r.newDocument = false;
+  r.own = own;
+  r.oldNumber = "9";
+  r.asRead = &readA;
+  r.rowsAsRead = &rowsA;
+  r.lockWait = std::chrono::milliseconds(0);
+  ASSERT_EQ(SaveTaxDocument(headers, lines, a, r).outcome, TaxSaveResult::Outcome::Saved);
+  ASSERT_EQ(desk.questions.size(), 3u);
+  EXPECT_NE(desk.questions[0].find("세금계산서(9)의 품목"), std::string::npos) << desk.questions[0];
+  EXPECT_NE(desk.questions[1].find("기타2 : B둘 → A둘"), std::string::npos) << desk.questions[1];
+  EXPECT_NE(desk.questions[2].find("기타2 : B셋 → A둘"), std::string::npos) << desk.questions[2];
+  EXPECT_EQ(lineRows(), (std::vector<std::string>{"8:1:운임", "9:1:A품목"}));
+  xb::Table check;
+  OpenTaxInvoiceTable(dir.path(), check, false);
+  check.setIndexOrder(qmtax::number);
+  ASSERT_TRUE(check.seek(TaxNumberText("9")));
+  EXPECT_EQ(TrimBlanks(check.getString(qmtax::remark2)), "A둘");
+  ASSERT_TRUE(check.seek(TaxNumberText("8")));
+  EXPECT_EQ(TrimBlanks(check.getString(qmtax::remark1)), "B2");
+}
+
 // "Yes" to the duplicate-number question takes a number nobody holds: the last number in text order need
 // not be the greatest, and rows outside the register's scope hold numbers too.
 TEST_F(TaxTest, DuplicateNumberAnsweredYesTakesTheNextFreeNumber) {
@@ -685,7 +758,9 @@ TEST_F(TaxTest, SettingsDialogSavedForOneChangeKeepsEveryOtherValueAndInventsNoS
   TSGSet expected = before;
   expected.SGS_BUGAPER = "8";
   for (const TaxSettingKey& k : TaxSettingKeys())
-    if (k.field) EXPECT_EQ(after.*k.field, expected.*k.field) << k.key;
+    if (k.field) {
+      EXPECT_EQ(after.*k.field, expected.*k.field) << k.key;
+    }
   EXPECT_FALSE(MissingSupplier(after, "전자발행", kTaxSettingsDialogName).empty());
 
   dialog["SGS_FRNO"] = "123-45-67890";

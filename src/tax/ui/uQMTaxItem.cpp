@@ -407,9 +407,11 @@ void TFormQMTaxItem::saveDocument() {
   TaxSaveResult r;
   try {
     r = SaveTaxDocument(headers_, lines_, doc, request);
-  } catch (const RowGoneError& gone) {
+  } catch (const std::exception& refused) {
+    // A document removed meanwhile, the numbering lock another desk holds, a table that cannot be written:
+    // said here, and what was typed stays on the form to be saved again.
     save_->setEnabled(true);
-    ShowMessageBox(gone.what());
+    ShowMessageBox(refused.what());
     return;
   }
   if (r.outcome == TaxSaveResult::Outcome::Saved) {

@@ -377,8 +377,9 @@ void TFormQMTaxMain::deleteDocument() {
   if (!AskYesNo(kDeleteAsk)) return;
   try {
     DeleteTaxDocument(headers_, lines_);
-  } catch (const xb::Error& e) {
-    // Renumbered or deleted elsewhere since it was shown: the list shows it as it now stands.
+  } catch (const std::exception& e) {
+    // Renumbered or deleted elsewhere since it was shown (the list shows it as it now stands), or another desk
+    // holds the numbering lock: said here, nothing deleted.
     ShowMessageBox(e.what());
   }
   refresh();
