@@ -82,10 +82,10 @@ std::vector<ListRow> FillPeriodList(xb::Table& partners, xb::Table& transactions
 struct StatementScope {
   enum Mode { Cancelled = 0, Day = 1, Month = 2, Period = 3, All = 4 };
   int mode = Cancelled;
-  std::string first;   // day "YYYY.MM.DD", month "YYYY.MM", period start
-  std::string last;    // period end
-  std::string content; // blank: every content
-  std::string remark;  // blank: every remark
+  std::string first{};   // day "YYYY.MM.DD", month "YYYY.MM", period start
+  std::string last{};    // period end
+  std::string content{}; // blank: every content
+  std::string remark{};  // blank: every remark
 };
 std::string StatementTitle(std::string_view ownerName, const StatementScope& scope);
 std::string StatementFilter(const std::string& ownerKey, const StatementScope& scope);

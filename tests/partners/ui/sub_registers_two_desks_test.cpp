@@ -1,6 +1,6 @@
 // The partner card's sub-registers on two workstations: two windows of one register on one data folder, each
-// with its own data set, desk A typing while desk B saves. For the staff, related-person, equipment and
-// document windows, on the row a window shows when it opens and (in the grids) on a row its operator chose
+// with its own data set, desk A typing while desk B saves. For the staff, related-person, serial-shipment,
+// equipment and document windows, on the row a window shows when it opens and (in the grids) on a row its operator chose
 // first: a box changed on one desk survives the other's save of another box, a box both changed is asked
 // about naming it (both answers honoured), and a row removed meanwhile is refused naming it, never written;
 // in the equipment value lists, whose removal moves the column up, the operator is asked instead.
@@ -22,10 +22,12 @@
 #include "partners/EquipmentRecord.h"
 #include "partners/PartnerSideTables.h"
 #include "partners/RelationRecord.h"
+#include "partners/ShipmentRecord.h"
 #include "partners/StaffRecord.h"
 #include "partners/ui/uQMCom.h"
 #include "partners/ui/uQMComTable.h"
 #include "partners/ui/uQMCorpMember.h"
+#include "partners/ui/uQMModelMain.h"
 #include "partners/ui/uQMDoc.h"
 #include "partners/ui/uQMRelMain.h"
 #include "support/DataFolderFixture.h"
@@ -304,6 +306,54 @@ TEST_P(GridSubRegistersTwoDesks, EquipmentValueListWindow) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("Computer : " + next + " → 지운뒤"), std::string::npos) << messages[0];
   EXPECT_EQ(stored("QMCOMT02"), next);
+}
+
+TEST_P(GridSubRegistersTwoDesks, SerialShipmentsWindow) {
+  {
+    xb::Table t;
+    OpenSerialShipmentTable(dir.path(), t, false);
+    partners::SaveShipment(t, 0, {"A1", "A9", "2024.05.01", "LED TV", "", "", "         7", "가나상사", ""});
+    partners::SaveShipment(t, 0, {"B1", "B9", "2024.05.02", "냉장고", "", "", "         7", "가나상사", ""});
+  }
+  // The register opens on its last row in its order; the operator may go up to the one before it.
+  std::string serial;
+  Register r;
+  r.open = [&] {
+    auto w = std::make_unique<TFormQMModelMain>();
+    w->PartnerNo = "         7";
+    w->PartnerName = "가나상사";
+    auto* raw = w.get();
+    auto out = shown(std::move(w));
+    if (chooseFirst()) {
+      raw->grid()->view()->setFocus();
+      pressKey(raw->grid()->view(), Qt::Key_Up);
+    }
+    const std::string now = TrimBlanks(raw->edit(partners::qmmodel::serialFrom)->text().toStdString());
+    if (serial.empty()) serial = now;
+    EXPECT_EQ(now, serial);
+    return out;
+  };
+  r.beginChange = [](QWidget* w, const char* field) {
+    auto* reg = static_cast<TFormQMModelMain*>(w);
+    reg->keys()->press(Qt::Key_F3);
+    return reg->edit(field);
+  };
+  r.save = [](QWidget* w) { static_cast<TFormQMModelMain*>(w)->keys()->press(Qt::Key_F12); };
+  r.remove = [](QWidget* w) { static_cast<TFormQMModelMain*>(w)->keys()->press(Qt::Key_F4); };
+  auto first = r.open();
+  first.reset();
+  r.stored = [&](const char* field) {
+    return storedWhere([&](xb::Table& t) { OpenSerialShipmentTable(dir.path(), t, false); },
+                       [&](const xb::Table& t) { return TrimBlanks(t.getString(partners::qmmodel::serialFrom)) == serial; },
+                       field);
+  };
+  r.theirs = partners::qmmodel::mapSerial;
+  r.mine = partners::qmmodel::importer;
+  r.caption = "수 입 원";
+  r.named = "일련번호(" + serial + ")";
+  walk(r);
+  // The search key follows the merged row.
+  EXPECT_NE(r.stored("QMMODEL66").find("B값"), std::string::npos) << r.stored("QMMODEL66");
 }
 
 INSTANTIATE_TEST_SUITE_P(RowShownOnOpeningOrChosenFirst, GridSubRegistersTwoDesks, ::testing::Bool(),
