@@ -162,9 +162,10 @@ StaffSaveOutcome SaveStaff(xb::Table& members, xb::Table& staff, const StaffSave
     if (!staff.go(request.staffRecNo)) throw RowGoneError(RowGoneMessage(StaffRecord::saveRule().what, row.name));
     now = RowAsRead::of(staff);
   }
+  const RowAsRead& read = request.asRead ? *request.asRead : now;
   // The number the row holds now is the person registered for it, whatever this screen showed.
   std::string previous;
-  MergeOverStored(staff, request.asRead ? *request.asRead : now, StaffRecord::saveRule(), TrimBlanks(row.name),
+  MergeOverStored(staff, read, StaffRecord::saveRule(), TextAsRead(staff, read, qmcmem::name),
                   [&](xb::Table& t) {
                     const StaffRecord stored = StaffRecord::read(t);
                     previous = stored.registered() ? alignedOrBlank(stored.number) : std::string();
