@@ -276,9 +276,27 @@ RowAsRead AskOverStoredAsRead(xb::Table& t, const RowAsRead& asRead, const RowSa
   return answered;
 }
 
-std::string TextAsRead(const xb::Table& t, const RowAsRead& asRead, std::string_view field) {
+RowAsRead RowAsShown(const xb::Table& t) {
+  RowAsRead row;
+  if (!t.isOpen() || t.recNo() == 0) return row;
+  row.recno = t.recNo();
+  for (int i = 0; i < t.fieldCount(); ++i) row.values.push_back(valueOf(t, i));
+  return row;
+}
+
+RowAsRead BlankRowAsRead(const xb::Table& t, const RowSaveRule& rule) {
+  RowAsRead row = RowAsShown(t);
+  for (int i = 0; i < static_cast<int>(row.values.size()); ++i) {
+    const std::string& field = t.field(i).name;
+    if (listed(rule.identity, field) || listed(rule.keptByWork, field) || listed(rule.derived, field)) continue;
+    row.values[i] = isMemo(t, i) ? std::string() : std::string(t.field(i).width, ' ');
+  }
+  return row;
+}
+
+std::string TextAsRead(const xb::Table& t, const RowAsRead& row, std::string_view field) {
   const int i = t.fieldIndex(field);
-  if (i < 0 || static_cast<std::size_t>(i) >= asRead.values.size()) return {};
-  return TrimBlanks(isMemo(t, i) ? asRead.values[static_cast<std::size_t>(i)]
-                                 : codec::toUtf8(asRead.values[static_cast<std::size_t>(i)]));
+  if (i < 0 || static_cast<std::size_t>(i) >= row.values.size()) return {};
+  const std::string& value = row.values[static_cast<std::size_t>(i)];
+  return TrimBlanks(isMemo(t, i) ? value : codec::toUtf8Storable(value));
 }

@@ -126,8 +126,18 @@ RowSaveOutcome SaveAnswered(xb::Table& t, const RowSaveAnswers& answers, const R
 // answered without asking again (it asks only when the row changed once more in between). Throws RowGoneError
 // as SaveOverStored does; nothing is written.
 RowAsRead AskOverStoredAsRead(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
-                                  const std::function<void(xb::Table&)>& write);
+                              const std::function<void(xb::Table&)>& write);
 
-// A text field of the row as a form read it, trimmed, as messages name the row (what the operator saw, not what
-// was typed since); empty for a field the table lacks.
-std::string TextAsRead(const xb::Table& t, const RowAsRead& asRead, std::string_view field);
+// The row whose values a window shows: the data set's current row, also when a walk (a grid's, a last())
+// left the data set past its end while it still stands on that row's values. Empty only when it has no row.
+RowAsRead RowAsShown(const xb::Table& t);
+
+// The row as read by a form that showed blanks because its owner had no row when it read: the row `t` stands
+// on (one another workstation appended meanwhile) with every field empty but the rule's identity, kept-by-work
+// and derived fields. Saved over it, what the other workstation typed stays where this form left a box
+// empty, and a box both filled differently is asked about.
+RowAsRead BlankRowAsRead(const xb::Table& t, const RowSaveRule& rule);
+
+// A field's text as `row` was read from `t` (trimmed; empty for a field the table has not): to name the row in
+// messages as the screen showed it, whatever is stored now.
+std::string TextAsRead(const xb::Table& t, const RowAsRead& row, std::string_view field);

@@ -31,9 +31,10 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view head) {
 
 }  // namespace
 
-DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey) {
+namespace {
+
+DocumentSlots slotsOf(const xb::Table& documents) {
   DocumentSlots slots;
-  if (!seekOwner(documents, ownerKey)) return slots;
   for (int i = 0; i < kDocumentSlots; ++i) {
     slots[i].description = trimmed(documents.getString(slotField(i, '1')));
     slots[i].file = trimmed(documents.getString(slotField(i, '2')));
@@ -41,13 +42,8 @@ DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey)
   return slots;
 }
 
-int SaveDocumentSlots(xb::Table& documents, std::string_view ownerKey, const DocumentSlots& slots) {
-  if (seekOwner(documents, ownerKey)) {
-    documents.edit();
-  } else {
-    documents.append();
-    documents.setString(kDocumentOwner, ownerKey);
-  }
+// The slots with a file from slot 1 on, the rest emptied; the number written.
+int writeSlots(xb::Table& documents, const DocumentSlots& slots) {
   int written = 0;
   for (const DocumentSlot& s : slots) {
     if (trimmed(s.file).empty()) continue;
@@ -60,6 +56,51 @@ int SaveDocumentSlots(xb::Table& documents, std::string_view ownerKey, const Doc
     documents.setString(slotField(i, '2'), "");
   }
   documents.setInt(kDocumentCount, written);
+  return written;
+}
+
+}  // namespace
+
+DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey, RowAsRead* asRead) {
+  if (asRead) *asRead = RowAsRead{};
+  if (!seekOwner(documents, ownerKey)) return DocumentSlots{};
+  if (asRead) *asRead = RowAsShown(documents);
+  return slotsOf(documents);
+}
+
+const RowSaveRule& DocumentSaveRule() {
+  static const RowSaveRule rule = [] {
+    RowSaveRule r;
+    r.what = "문서";
+    for (int i = 0; i < kDocumentSlots; ++i) {
+      r.captions.emplace_back(slotField(i, '1'), std::to_string(i + 1) + ". 문서설명");
+      r.captions.emplace_back(slotField(i, '2'), std::to_string(i + 1) + ". 문서파일");
+    }
+    r.identity = {kDocumentOwner};
+    r.derived = {kDocumentCount};
+    // A slot emptied here and described there, or filled on both desks, leaves gaps: packed again.
+    r.rederive = [](xb::Table& t) { writeSlots(t, slotsOf(t)); };
+    return r;
+  }();
+  return rule;
+}
+
+int SaveDocumentSlots(xb::Table& documents, std::string_view ownerKey, const DocumentSlots& slots,
+                      const RowAsRead* asRead, std::string_view name) {
+  const bool found = seekOwner(documents, ownerKey);
+  if (asRead && (!asRead->empty() || found)) {
+    SaveOverStored(documents, !asRead->empty() ? *asRead : BlankRowAsRead(documents, DocumentSaveRule()),
+                   DocumentSaveRule(), name, [&](xb::Table& t) { writeSlots(t, slots); });
+    documents.commit();
+    return static_cast<int>(documents.getInt(kDocumentCount));
+  }
+  if (found) {
+    documents.edit();
+  } else {
+    documents.append();
+    documents.setString(kDocumentOwner, ownerKey);
+  }
+  const int written = writeSlots(documents, slots);
   documents.post();
   documents.commit();
   return written;

@@ -3,6 +3,8 @@
 // and the copy that attaches it. Names that would lead out of the folder are refused everywhere.
 #pragma once
 
+#include "base/rowsave.h"
+
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -26,11 +28,20 @@ struct DocumentSlot {
 };
 using DocumentSlots = std::array<DocumentSlot, kDocumentSlots>;
 
-// The owner's slots (trimmed); all empty when the owner has no row.
-DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey);
+// The owner's slots (trimmed); all empty when the owner has no row. `asRead` receives the row as read (empty
+// without a row).
+DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey, RowAsRead* asRead = nullptr);
 // Writes the slots with a file name packed from slot 1 on (a description without a file is dropped), the
 // rest emptied and QMDOC02 the number written; the owner's row is appended when missing. Returns that number.
-int SaveDocumentSlots(xb::Table& documents, std::string_view ownerKey, const DocumentSlots& slots);
+// With `asRead` (the row as the window showed it) only the slots' boxes changed from it are written over the
+// row as stored now (SaveOverStored: a box both changed is asked about; a row removed meanwhile throws
+// RowGoneError naming `name`), and the merged slots are packed again; a window that showed no row saves over
+// one another workstation appended meanwhile as over a blank row.
+int SaveDocumentSlots(xb::Table& documents, std::string_view ownerKey, const DocumentSlots& slots,
+                      const RowAsRead* asRead = nullptr, std::string_view name = {});
+// The save rule of a document row: the slots' boxes by their captions, the owner key its identity, the count
+// and the packing rebuilt from the merged slots.
+const RowSaveRule& DocumentSaveRule();
 
 // LOG/QMDOC.INI of the program folder.
 std::filesystem::path DocumentSettingsFile();

@@ -2,8 +2,10 @@
 #include "partners/EquipmentRecord.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/numberinglock.h"
 #include "base/paths.h"
@@ -53,23 +55,45 @@ std::string EquipmentListField(int category) {
   return category >= 1 && category <= kPickedCategories ? numbered("QMCOMT", category + 1) : std::string();
 }
 
-EquipmentValues LoadEquipment(xb::Table& equipment, std::string_view ownerKey) {
+EquipmentValues LoadEquipment(xb::Table& equipment, std::string_view ownerKey, RowAsRead* asRead) {
   EquipmentValues values;
+  if (asRead) *asRead = RowAsRead{};
   if (!seekOwner(equipment, std::string(ownerKey))) return values;
+  if (asRead) *asRead = RowAsShown(equipment);
   for (int n = 1; n <= kEquipmentCategories; ++n)
     values[n - 1] = CutText(TrimBlanks(equipment.getString(EquipmentField(n))), kEquipmentValueWidth);
   return values;
 }
 
-void SaveEquipment(xb::Table& equipment, std::string_view ownerKey, const EquipmentValues& values) {
-  if (seekOwner(equipment, std::string(ownerKey)))
-    equipment.edit();
-  else
-    equipment.append();
-  equipment.setString("QMCOM01", ownerKey);
-  for (int n = 1; n <= kEquipmentCategories; ++n)
-    equipment.setString(EquipmentField(n), CutText(values[n - 1], kEquipmentValueWidth));
-  equipment.post();
+RowSaveRule EquipmentSaveRule(const EquipmentCaptions& captions) {
+  RowSaveRule rule;
+  rule.what = "기타내역";
+  for (int n = 1; n <= kEquipmentCategories; ++n) rule.captions.emplace_back(EquipmentField(n), captions[n - 1]);
+  rule.identity = {"QMCOM01"};
+  return rule;
+}
+
+void SaveEquipment(xb::Table& equipment, std::string_view ownerKey, const EquipmentValues& values,
+                   const RowAsRead* asRead, std::string_view name, const EquipmentCaptions& captions) {
+  auto write = [&](xb::Table& t) {
+    t.setString("QMCOM01", ownerKey);
+    for (int n = 1; n <= kEquipmentCategories; ++n)
+      t.setString(EquipmentField(n), CutText(values[n - 1], kEquipmentValueWidth));
+  };
+  const bool found = seekOwner(equipment, std::string(ownerKey));
+  if (asRead && !asRead->empty()) {
+    SaveOverStored(equipment, *asRead, EquipmentSaveRule(captions), name, write);
+  } else if (asRead && found) {
+    const RowSaveRule rule = EquipmentSaveRule(captions);
+    SaveOverStored(equipment, BlankRowAsRead(equipment, rule), rule, name, write);
+  } else {
+    if (found)
+      equipment.edit();
+    else
+      equipment.append();
+    write(equipment);
+    equipment.post();
+  }
   equipment.commit();
 }
 
@@ -117,6 +141,33 @@ std::uint32_t SaveValueCell(xb::Table& lists, std::string_view field, std::uint3
   lists.post();
   lists.commit();
   return lists.recNo();
+}
+
+std::uint32_t SaveChangedValueCell(xb::Table& lists, std::string_view field, std::uint32_t recno,
+                                   std::string_view asRead, std::string_view value, std::string_view title,
+                                   std::chrono::milliseconds wait) {
+  const std::string mine = TrimBlanks(value), read = TrimBlanks(asRead);
+  if (mine == read) return recno;
+  auto shown = [](const std::string& v) { return v.empty() ? std::string("(없음)") : v; };
+  std::optional<std::string> answered;  // the stored value the operator was asked about
+  for (;;) {
+    std::optional<numbering::NumberingLock> lock(std::in_place, lists.path(), wait, kValueListBusy);
+    lists.refresh();
+    if (!lists.go(recno) || lists.isDeleted()) throw RowGoneError(RowGoneMessage("항목", read));
+    const std::string stored = TrimBlanks(lists.getString(field));
+    if (stored != read && stored != mine && answered != stored) {
+      lock.reset();
+      const FieldClash clash{std::string(field), std::string(title), shown(stored), shown(mine)};
+      if (!AskYesNo(RowClashQuestion("항목", read, {clash}))) return recno;
+      answered = stored;
+      continue;
+    }
+    lists.edit();
+    lists.setString(field, value);
+    lists.post();
+    lists.commit();
+    return recno;
+  }
 }
 
 void RemoveListValue(xb::Table& lists, std::string_view field, std::uint32_t recno, std::chrono::milliseconds wait) {

@@ -3,6 +3,8 @@
 // list per column, whose removal and insertion shift a single column.
 #pragma once
 
+#include "base/rowsave.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -22,13 +24,23 @@ inline constexpr int kEquipmentValueWidth = 20;
 using EquipmentValues = std::array<std::string, kEquipmentCategories>;
 using EquipmentCaptions = std::array<std::string, kEquipmentCategories>;
 
+const EquipmentCaptions& DefaultEquipmentCaptions();
+
 // The owner key of a partner number as stored.
 std::string EquipmentOwnerKey(std::string_view partnerNumber);
 
-// The values of the owner's live row, trimmed and cut to 20 bytes; twenty blanks without a row.
-EquipmentValues LoadEquipment(xb::Table& equipment, std::string_view ownerKey);
-// Updates the owner's live row, or appends one.
-void SaveEquipment(xb::Table& equipment, std::string_view ownerKey, const EquipmentValues& values);
+// The values of the owner's live row, trimmed and cut to 20 bytes; twenty blanks without a row. `asRead`
+// receives the row as read (empty without a row).
+EquipmentValues LoadEquipment(xb::Table& equipment, std::string_view ownerKey, RowAsRead* asRead = nullptr);
+// Updates the owner's live row, or appends one. With `asRead` (the row as the window showed it) only the
+// values changed from it are written over the row as stored now (SaveOverStored: a value both changed is
+// asked about, naming its caption; a row removed meanwhile throws RowGoneError naming `name`); a window
+// that showed no row saves over one another workstation appended meanwhile as over a blank row.
+void SaveEquipment(xb::Table& equipment, std::string_view ownerKey, const EquipmentValues& values,
+                   const RowAsRead* asRead = nullptr, std::string_view name = {},
+                   const EquipmentCaptions& captions = DefaultEquipmentCaptions());
+// The save rule of an equipment row: the categories named by their captions, the owner key its identity.
+RowSaveRule EquipmentSaveRule(const EquipmentCaptions& captions);
 
 // The value field of category n (1-20), "QMCOM02" ... "QMCOM21"; its pick-list column, "QMCOMT02" ...
 // "QMCOMT13", is empty for categories 13-20.
@@ -38,7 +50,6 @@ std::string EquipmentListField(int category);
 std::filesystem::path EquipmentSettingsFile(const std::filesystem::path& dataFolder);
 EquipmentCaptions LoadEquipmentCaptions(const std::filesystem::path& dataFolder);
 void SaveEquipmentCaptions(const std::filesystem::path& dataFolder, const EquipmentCaptions& captions);
-const EquipmentCaptions& DefaultEquipmentCaptions();
 // The caption as shown beside the value: "*" before the categories with a pick list, else " ".
 std::string EquipmentCaptionText(int category, std::string_view caption);
 
@@ -50,6 +61,13 @@ inline constexpr const char* kValueListBusy =
 // Writes one cell: appends a row first when `recno` is 0. Returns the row written.
 std::uint32_t SaveValueCell(xb::Table& lists, std::string_view field, std::uint32_t recno, std::string_view value,
                             std::chrono::milliseconds wait = std::chrono::milliseconds(60000));
+// Writes the cell of row `recno` that the window showed as `asRead` and its operator changed to `value`, over
+// what is stored now: where another workstation changed the cell meanwhile (a value typed there, or a removal
+// or insertion that moved another value into the row) to something else, the operator is asked, naming the
+// column `title`, with the lock let go while the question is open; "no" writes nothing. Returns `recno`.
+std::uint32_t SaveChangedValueCell(xb::Table& lists, std::string_view field, std::uint32_t recno,
+                                   std::string_view asRead, std::string_view value, std::string_view title,
+                                   std::chrono::milliseconds wait = std::chrono::milliseconds(60000));
 // Takes the value of row `recno` out of the column: the later values move up one row and the last cell
 // becomes blank. No row is deleted and no other column changes.
 void RemoveListValue(xb::Table& lists, std::string_view field, std::uint32_t recno,

@@ -2,6 +2,7 @@
 #include "partners/RelationRecord.h"
 
 #include "base/dates.h"
+#include "base/rowsave.h"
 #include "base/textutil.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
@@ -60,14 +61,47 @@ RelationRecord NewRelation() {
   return r;
 }
 
-void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view ownerKey, bool append) {
+const RowSaveRule& RelationRecord::saveRule() {
+  static const RowSaveRule rule{"관계인",
+                                {{kDate, "구분일자"},
+                                 {kName, "고객성명"},
+                                 {kInfo, "고객정보"},
+                                 {kResident, "주민번호"},
+                                 {kMobile, "휴대폰번호"},
+                                 {kNote1, "참고사항1"},
+                                 {kNote2, "참고사항2"},
+                                 {kHomeAddress, "자택주소"},
+                                 {kHomeDetail, "자택주소(번지,호)"},
+                                 {kHomePhone1, "자택전화1"},
+                                 {kHomePhone2, "자택전화2"},
+                                 {kWorkName, "직장상호"},
+                                 {kDepartment, "직장부서"},
+                                 {kPosition, "직   책"},
+                                 {kWorkAddress, "직장주소"},
+                                 {kWorkDetail, "직장주소(번지,호)"},
+                                 {kWorkPhone1, "직장전화1"},
+                                 {kWorkPhone2, "직장전화2"}},
+                                {},
+                                {kOwner},
+                                {},
+                                {}};
+  return rule;
+}
+
+void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view ownerKey, bool append,
+                  const RowAsRead* asRead) {
   record.owner = std::string(ownerKey);
-  if (append)
+  if (append) {
     rows.append();
-  else
-    rows.edit();
-  record.write(rows);
-  rows.post();
+    record.write(rows);
+    rows.post();
+  } else {
+    const RowAsRead now = asRead ? RowAsRead{} : RowAsShown(rows);
+    const RowAsRead& read = asRead ? *asRead : now;
+    // Named as the card showed the person, so one removed meanwhile is named as the operator knows them.
+    const std::string name = TextAsRead(rows, read, RelationRecord::kName);
+    SaveOverStored(rows, read, RelationRecord::saveRule(), name, [&](xb::Table& t) { record.write(t); });
+  }
   rows.commit();
 }
 

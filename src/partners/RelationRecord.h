@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+struct RowAsRead;
+struct RowSaveRule;
+
 namespace xb {
 class Table;
 }
@@ -40,6 +43,10 @@ struct RelationRecord {
   static RelationRecord read(const xb::Table& rows);
   void write(xb::Table& rows) const;
   bool operator==(const RelationRecord&) const = default;
+
+  // How a change is written over a row another workstation may have changed: the card's boxes by their
+  // captions; the owner says whose person it is.
+  static const RowSaveRule& saveRule();
 };
 
 // number exactly as stored in QMM05 (ten bytes) + "C".
@@ -48,8 +55,11 @@ std::string RelationOwnerKey(std::string_view storedNumber);
 std::string RelationFilter(std::string_view ownerKey);
 // A new person: today's date and the mobile's "01", every other field empty.
 RelationRecord NewRelation();
-// Appends a row (append) or rewrites the current one under its lock, with the owner key set; commits.
-void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view ownerKey, bool append);
+// Appends a row (append) or changes the current one, with the owner key set; commits. A change writes only
+// the boxes changed from `asRead` (the row as the card showed it; the current row when none is given) over
+// the row as stored now (SaveOverStored); a person removed meanwhile throws RowGoneError naming them.
+void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view ownerKey, bool append,
+                  const RowAsRead* asRead = nullptr);
 // The yes/no question before a person is deleted.
 std::string RelationDeleteQuestion(const RelationRecord& record);
 // The telephone under a newly found area code: the code, "-" and the number from its sixth character on.

@@ -4,6 +4,7 @@
 #include "base/dates.h"
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/rowsave.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "xbase/Expr.h"
@@ -61,15 +62,39 @@ std::string ShipmentRecord::registerKey() const {
 
 std::string ShipmentRecord::importKey() const { return withoutBlanks(model + options + dealerName); }
 
-void SaveShipment(xb::Table& shipments, std::uint32_t recno, const ShipmentRecord& row) {
+const RowSaveRule& ShipmentRecord::saveRule() {
+  static const RowSaveRule rule{"일련번호",
+                                {{qmmodel::serialFrom, "일련번호(부터)"},
+                                 {qmmodel::serialTo, "일련번호(까지)"},
+                                 {qmmodel::shipDate, "출고일자"},
+                                 {qmmodel::model, "모 델 명"},
+                                 {qmmodel::options, "제품사양"},
+                                 {qmmodel::importer, "수 입 원"},
+                                 {qmmodel::mapSerial, "맵시리얼"},
+                                 {qmmodel::dealerCode, "판매점코드"},
+                                 {qmmodel::dealerName, "판 매 점"}},
+                                {},
+                                {},
+                                {"QMMODEL66"},
+                                [](xb::Table& t) { read(t).write(t, true); }};
+  return rule;
+}
+
+void SaveShipment(xb::Table& shipments, std::uint32_t recno, const ShipmentRecord& row, const RowAsRead* asRead) {
   if (recno == 0) {
     shipments.append();
+    row.write(shipments, true);
+    shipments.post();
   } else {
-    shipments.go(recno);
-    shipments.edit();
+    RowAsRead now;
+    if (!asRead) {
+      if (!shipments.go(recno)) throw RowGoneError(RowGoneMessage(ShipmentRecord::saveRule().what, row.serialFrom));
+      now = RowAsRead::of(shipments);
+    }
+    const RowAsRead& read = asRead ? *asRead : now;
+    SaveOverStored(shipments, read, ShipmentRecord::saveRule(), TextAsRead(shipments, read, qmmodel::serialFrom),
+                   [&](xb::Table& t) { row.write(t, true); });
   }
-  row.write(shipments, true);
-  shipments.post();
   shipments.commit();
 }
 

@@ -14,6 +14,9 @@
 
 #include <vector>
 
+struct RowAsRead;
+struct RowSaveRule;
+
 namespace xb {
 class Table;
 }
@@ -51,10 +54,18 @@ struct ShipmentRecord {
   std::string registerKey() const;
   // The import's key: model, options and dealer name without blanks.
   std::string importKey() const;
+
+  // How the register's change is written over a row another workstation may have changed: the boxes by their
+  // captions, the search key built again from the merged row.
+  static const RowSaveRule& saveRule();
 };
 
-// The register's save: appends when `recno` is 0, else rewrites that row. The table is left on the row.
-void SaveShipment(xb::Table& shipments, std::uint32_t recno, const ShipmentRecord& row);
+// The register's save: appends when `recno` is 0, else changes that row: only the boxes changed from `asRead`
+// (the row as the register showed it; as stored now when none is given) are written over the row as stored now
+// (SaveOverStored: a box both changed is asked about; a row removed meanwhile throws RowGoneError naming it).
+// The table is left on the row.
+void SaveShipment(xb::Table& shipments, std::uint32_t recno, const ShipmentRecord& row,
+                  const RowAsRead* asRead = nullptr);
 
 // "QMMODEL07 = "<number>"": the rows of one partner.
 std::string ShipmentPartnerFilter(std::string_view partnerNo);

@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/numberinglock.h"
+#include "base/rowsave.h"
 #include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "xbase/Table.h"
@@ -34,18 +35,19 @@ void rebuildMemberKeys(xb::Table& m) {
   m.setString("QMM66", CutText(withoutChar(key66, ' '), m.field("QMM66").width));
 }
 
-void registerMember(xb::Table& members, const StaffSaveRequest& r, const std::string& number) {
+void registerMember(xb::Table& members, const StaffSaveRequest& r, const StaffRecord& staff,
+                    const std::string& number) {
   if (seekMember(members, number)) {
     members.edit();
   } else {
     members.append();
     members.setString("QMM07", DateToText(clock_::now()));
   }
-  members.setString("QMM01", r.staff.name);
+  members.setString("QMM01", staff.name);
   members.setString("QMM05", number);
   members.setString("QMM24", r.partnerName);
-  members.setString("QMM25", r.staff.department);
-  members.setString("QMM26", r.staff.position);
+  members.setString("QMM25", staff.department);
+  members.setString("QMM26", staff.position);
   members.setString("QMM21", r.address.postcode);
   members.setString("QMM22", r.address.address);
   members.setString("QMM23", r.address.detail);
@@ -99,10 +101,11 @@ StaffNumberProposal ProposeStaffNumber(xb::Table& members) {
   return p;
 }
 
-StaffSaveOutcome SaveStaff(xb::Table& members, xb::Table& staff, const StaffSaveRequest& request) {
-  StaffRecord row = request.staff;
-  row.number = IsBlank(row.number) ? std::string() : AlignStaffNumber(row.number);
-  const std::string previous = IsBlank(request.previousNumber) ? std::string() : AlignStaffNumber(request.previousNumber);
+namespace {
+
+// Registers (or unregisters) the person of staff row `row`, whose registered number was `previous`.
+StaffSaveOutcome registerStaff(xb::Table& members, const StaffSaveRequest& request, const StaffRecord& row,
+                               const std::string& previous) {
   if (row.registered()) {
     if (row.number.empty()) return StaffSaveOutcome::BlankNumber;
     // Held from the test until the member row is written, so the number cannot be taken in between.
@@ -112,20 +115,74 @@ StaffSaveOutcome SaveStaff(xb::Table& members, xb::Table& staff, const StaffSave
       members.refresh();
       if (seekMember(members, row.number)) return StaffSaveOutcome::NumberTaken;
     }
-    registerMember(members, request, row.number);
+    registerMember(members, request, row, row.number);
   } else if (!previous.empty() && seekMember(members, previous) && previous == row.number) {
     members.edit();
     members.remove();
     members.commit();
   }
+  return StaffSaveOutcome::Saved;
+}
+
+std::string alignedOrBlank(std::string_view number) {
+  return IsBlank(number) ? std::string() : AlignStaffNumber(number);
+}
+
+}  // namespace
+
+const RowSaveRule& StaffRecord::saveRule() {
+  static const RowSaveRule rule{"사원",
+                                {{qmcmem::number, "개인번호"},
+                                 {qmcmem::department, "부 서 명"},
+                                 {qmcmem::position, "직 책 명"},
+                                 {qmcmem::name, "성    명"},
+                                 {qmcmem::registration, "개인등록"}},
+                                {},
+                                {qmcmem::owner},
+                                {},
+                                {}};
+  return rule;
+}
+
+StaffSaveOutcome SaveStaff(xb::Table& members, xb::Table& staff, const StaffSaveRequest& request) {
+  StaffRecord row = request.staff;
+  row.number = alignedOrBlank(row.number);
   if (request.staffRecNo == 0) {
+    const StaffSaveOutcome outcome = registerStaff(members, request, row, alignedOrBlank(request.previousNumber));
+    if (outcome != StaffSaveOutcome::Saved) return outcome;
     staff.append();
-  } else {
-    staff.go(request.staffRecNo);
-    staff.edit();
+    row.write(staff);
+    staff.post();
+    staff.commit();
+    return StaffSaveOutcome::Saved;
   }
-  row.write(staff);
-  staff.post();
+  if (row.registered() && row.number.empty()) return StaffSaveOutcome::BlankNumber;
+  RowAsRead now;
+  if (!request.asRead) {
+    if (!staff.go(request.staffRecNo)) throw RowGoneError(RowGoneMessage(StaffRecord::saveRule().what, row.name));
+    now = RowAsRead::of(staff);
+  }
+  const RowAsRead& read = request.asRead ? *request.asRead : now;
+  // The number the row holds now is the person registered for it, whatever this screen showed.
+  std::string previous;
+  MergeOverStored(staff, read, StaffRecord::saveRule(), TextAsRead(staff, read, qmcmem::name),
+                  [&](xb::Table& t) {
+                    const StaffRecord stored = StaffRecord::read(t);
+                    previous = stored.registered() ? alignedOrBlank(stored.number) : std::string();
+                    row.write(t);
+                  });
+  try {
+    const StaffRecord merged = StaffRecord::read(staff);
+    const StaffSaveOutcome outcome = registerStaff(members, request, merged, previous);
+    if (outcome != StaffSaveOutcome::Saved) {
+      staff.cancel();
+      return outcome;
+    }
+    staff.post();
+  } catch (...) {
+    if (staff.state() == xb::Table::State::Edit) staff.cancel();
+    throw;
+  }
   staff.commit();
   return StaffSaveOutcome::Saved;
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+struct RowAsRead;
+struct RowSaveRule;
+
 namespace xb {
 class Table;
 }
@@ -41,6 +44,10 @@ struct StaffRecord {
   static StaffRecord read(const xb::Table& staff);
   void write(xb::Table& staff) const;
   bool registered() const;
+
+  // How a change is written over a row another workstation may have changed: the boxes by their captions;
+  // the owner says whose staff the row is.
+  static const RowSaveRule& saveRule();
 };
 
 // The partner address block the card hands over: head office or business site, as stored.
@@ -71,11 +78,16 @@ struct StaffSaveRequest {
   std::string partnerName;
   StaffAddress address;
   std::chrono::milliseconds lockWait{60000};
+  // The staff row as the window showed it (a change): only the boxes changed from it are written over the row
+  // as stored now, and the person is registered from the row so merged. None: the row as stored now.
+  const RowAsRead* asRead = nullptr;
 };
 
 enum class StaffSaveOutcome { Saved, BlankNumber, NumberTaken };
 
-// Writes the staff row and registers (or unregisters) its person. A registered number other than the one
+// Writes the staff row and registers (or unregisters) its person. A changed row is merged over the row as
+// stored now (SaveOverStored) and its person follows the merged row; a row removed meanwhile throws
+// RowGoneError naming it, nothing written. A registered number other than the one
 // the row already held must be free among the live member rows; that is tested under the numbering lock
 // of QMM.DBF, held until the member row is written. Nothing is written on BlankNumber or NumberTaken.
 // The staff table is left on the saved row.

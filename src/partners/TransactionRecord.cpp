@@ -1,6 +1,7 @@
 // The transaction table's row as a record: see TransactionRecord.h.
 #include "partners/TransactionRecord.h"
 
+#include "base/rowsave.h"
 #include "base/textwidth.h"
 #include "xbase/Table.h"
 
@@ -38,6 +39,25 @@ void TransactionRecord::write(xb::Table& t) const {
   t.setInt(kVat, vat);
   t.setString(kKind, kind);
   t.setMemo(kMemo, memo);
+}
+
+const RowSaveRule& TransactionRecord::saveRule() {
+  static const RowSaveRule rule{"거래내역",
+                                {{kDate, "적요일자"},
+                                 {kContent, "거래내용"},
+                                 {kRemark, "비고사항"},
+                                 {kUnitPrice, "거래단가"},
+                                 {kVat, "부 가 세"},
+                                 {kQuantity, "수    량"},
+                                 {kTrade, "거래금액"},
+                                 {kDeposit, "입금금액"},
+                                 {kReceivable, "미수금액"},
+                                 {kMemo, "메모"}},
+                                {kBalance},
+                                {kOwner, kKind},
+                                {},
+                                {}};
+  return rule;
 }
 
 std::string TransactionOwnerKey(std::string_view number, std::string_view kind) {

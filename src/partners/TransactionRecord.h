@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct RowSaveRule;
+
 namespace xb {
 class Table;
 }
@@ -45,6 +47,10 @@ struct TransactionRecord {
   void write(xb::Table& rows) const;
 
   bool operator==(const TransactionRecord&) const = default;
+
+  // How a change is written over a row another workstation may have changed: the entry panel's boxes by
+  // their captions; the balance belongs to the balance walk alone; the owner says whose row it is.
+  static const RowSaveRule& saveRule();
 };
 
 // The owner key of QMLST01: the owner's number exactly as stored (ten bytes, right-aligned) and its kind.

@@ -89,18 +89,37 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
   if (wrote) rows.commit();
 }
 
-std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, bool newRow, std::uint32_t own) {
+std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, bool newRow, std::uint32_t own,
+                              const RowAsRead* asRead) {
   std::string from = record.date;
   if (newRow) {
     rows.append();
     rows.setString(R::kTime, R::kEnteredTime);
+    record.write(rows);
+    rows.post();
   } else {
-    rows.go(own);
-    from = std::min(from, rows.getString(R::kDate));
-    rows.edit();
+    RowAsRead now;
+    if (!asRead) {
+      if (!rows.go(own)) throw RowGoneError(RowGoneMessage(R::saveRule().what, record.date + " " + record.content));
+      now = RowAsRead::of(rows);
+    }
+    const RowAsRead& read = asRead ? *asRead : now;
+    std::string storedDate;
+    // Named as the row was read, so a row removed or changed meanwhile is named as this screen showed it.
+    const std::string name =
+        TrimBlanks(TextAsRead(rows, read, R::kDate) + " " + TextAsRead(rows, read, R::kContent));
+    SaveOverStored(rows, read, R::saveRule(), name, [&](xb::Table& t) {
+      storedDate = t.getString(R::kDate);
+      record.write(t);
+      // An amount box shows a blank stored amount as 0: the same number is no change of the operator's.
+      for (const char* f : {R::kTrade, R::kReceivable, R::kDeposit, R::kUnitPrice, R::kQuantity, R::kVat}) {
+        const int i = t.fieldIndex(f);
+        const std::string& before = read.values[static_cast<std::size_t>(i)];
+        if (StrToIntSafe(TrimBlanks(before)) == t.getInt(i)) t.setRaw(i, before);
+      }
+    });
+    from = std::min(rows.getString(R::kDate), storedDate);
   }
-  record.write(rows);
-  rows.post();
   const std::uint32_t recno = rows.recNo();
   rows.commit();
   RecalcBalance(rows, record.owner, from.empty() ? std::string_view{} : std::string_view(from));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rowsave.h"
 #include "partners/TransactionRecord.h"
 
 namespace xb {
@@ -51,7 +52,11 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
 // Appends (`newRow`, time "99:99") or changes row `own`, then recomputes the balances from the earlier of
 // the row's old and new dates, so a row moved either way leaves no balance counting it wrongly. Returns the
 // row's record number; the data set stands on it.
-std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, bool newRow, std::uint32_t own);
+// A change is written over the row as another workstation may have left it (SaveOverStored): only the boxes
+// the operator changed from `asRead` (the row as the window showed it; as stored now when none is given),
+// a box both changed asked about. A row removed meanwhile throws RowGoneError naming it, nothing written.
+std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, bool newRow, std::uint32_t own,
+                              const RowAsRead* asRead = nullptr);
 
 extern const char* const kNoTransactionToDelete;
 // "<date> <content>\r\r 확실히 삭제하겠습니까 ?" of the current row.
@@ -77,10 +82,10 @@ std::vector<ListRow> FillPeriodList(xb::Table& partners, xb::Table& transactions
 struct StatementScope {
   enum Mode { Cancelled = 0, Day = 1, Month = 2, Period = 3, All = 4 };
   int mode = Cancelled;
-  std::string first;   // day "YYYY.MM.DD", month "YYYY.MM", period start
-  std::string last;    // period end
-  std::string content; // blank: every content
-  std::string remark;  // blank: every remark
+  std::string first{};   // day "YYYY.MM.DD", month "YYYY.MM", period start
+  std::string last{};    // period end
+  std::string content{}; // blank: every content
+  std::string remark{};  // blank: every remark
 };
 std::string StatementTitle(std::string_view ownerName, const StatementScope& scope);
 std::string StatementFilter(const std::string& ownerKey, const StatementScope& scope);

@@ -2,6 +2,8 @@
 #include "phrases/phrases.h"
 
 #include "base/openers.h"
+#include "base/rowsave.h"
+#include "base/textwidth.h"
 #include "base/text.h"
 #include "xbase/Table.h"
 
@@ -181,4 +183,21 @@ std::size_t ImportPhrases(xb::Table& table, const PhraseList& list, const std::v
   }
   table.commit();
   return count;
+}
+
+RowSaveRule PhraseSaveRule(const PhraseList& list) {
+  RowSaveRule rule;
+  rule.what = "문구";
+  rule.captions.emplace_back(list.field, TrimBlanks(list.caption));
+  if (list.twoColumns()) rule.captions.emplace_back(list.second, "계정코드");
+  return rule;
+}
+
+void SavePhrase(xb::Table& table, const PhraseList& list, const RowAsRead& asRead, std::string_view phrase,
+                std::string_view code) {
+  SaveOverStored(table, asRead, PhraseSaveRule(list), TextAsRead(table, asRead, list.field), [&](xb::Table& t) {
+    t.setString(list.field, phrase);
+    if (list.twoColumns()) t.setString(list.second, code);
+  });
+  table.commit();
 }

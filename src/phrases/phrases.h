@@ -3,6 +3,8 @@
 // deleting a phrase by moving the rest of the column.
 #pragma once
 
+#include "base/rowsave.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +52,16 @@ std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::u
 // Removes the phrase of record `recno`: the phrases below move up one record and the last record's phrase
 // becomes blank; no record is removed.
 void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno);
+
+// How a phrase the list editor changed is written over its record as another workstation may have left it:
+// the list's column(s) by their captions; the record's other lists are never written.
+RowSaveRule PhraseSaveRule(const PhraseList& list);
+
+// Writes the phrase (and the code of a two-column list) the editor changed into record `asRead.recno`, by the
+// rule of SaveOverStored over the record as the editor read it: a phrase the other workstation changed too
+// is asked about. Commits.
+void SavePhrase(xb::Table& table, const PhraseList& list, const RowAsRead& asRead, std::string_view phrase,
+                std::string_view code);
 
 // A sheet brought into a list holds at most this many rows.
 inline constexpr std::size_t kMaxPhraseImportRows = 3000;

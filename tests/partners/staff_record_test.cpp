@@ -4,6 +4,8 @@
 
 #include "SideTablesFixture.h"
 #include "base/numberinglock.h"
+#include "base/rowsave.h"
+#include "base/textwidth.h"
 
 using namespace partners;
 using namespace std::chrono_literals;
@@ -104,6 +106,56 @@ TEST_F(StaffSave, NotRegisteringNeverRemovesAnotherMember) {
     ASSERT_EQ(SaveStaff(members, staff, request(number, kStaffNotRegistered)), StaffSaveOutcome::Saved);
   EXPECT_EQ(members.count(), 2u);
   EXPECT_EQ(staff.count(), 2u);
+}
+
+// A registered staff row changed on two desks: the row merges what each changed, and its person in the
+// member table follows the merged row, not the screen of the desk that saved last.
+TEST_F(StaffSave, TheRegisteredPersonFollowsTheRowAsMergedFromTwoDesks) {
+  ASSERT_EQ(SaveStaff(members, staff, request("5")), StaffSaveOutcome::Saved);
+  const std::uint32_t rec = staff.recNo();
+  xb::Table staffB, membersB;
+  OpenStaffTable(dir.path(), staffB, true);
+  OpenMemberTable(dir.path(), membersB, false);
+  ASSERT_TRUE(staffB.go(rec));
+  ASSERT_TRUE(staff.go(rec));
+  const RowAsRead readA = RowAsRead::of(staff), readB = RowAsRead::of(staffB);
+
+  StaffSaveRequest b = request("5");
+  b.staffRecNo = rec;
+  b.previousNumber = "5";
+  b.staff.name = "김영수";
+  b.asRead = &readB;
+  ASSERT_EQ(SaveStaff(membersB, staffB, b), StaffSaveOutcome::Saved);
+  StaffSaveRequest a = request("5");
+  a.staffRecNo = rec;
+  a.previousNumber = "5";
+  a.staff.department = "관리부";
+  a.asRead = &readA;
+  ASSERT_EQ(SaveStaff(members, staff, a), StaffSaveOutcome::Saved);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+
+  staff.refresh();
+  ASSERT_TRUE(staff.go(rec));
+  EXPECT_EQ(TrimBlanks(staff.getString(qmcmem::name)), "김영수");
+  EXPECT_EQ(TrimBlanks(staff.getString(qmcmem::department)), "관리부");
+  members.refresh();
+  members.setIndexOrder("QMM05");
+  ASSERT_TRUE(members.seek(AlignStaffNumber("5")));
+  EXPECT_EQ(TrimBlanks(members.getString("QMM01")), "김영수");
+  EXPECT_EQ(TrimBlanks(members.getString("QMM25")), "관리부");
+  EXPECT_EQ(members.count(), 1u);
+
+  // Removed on B: A's change is refused naming the person, and the member row is left alone.
+  staffB.refresh();
+  ASSERT_TRUE(staffB.go(rec));
+  staffB.edit();
+  staffB.remove();
+  staffB.commit();
+  a.staff.department = "총무부";
+  EXPECT_THROW(SaveStaff(members, staff, a), RowGoneError);
+  members.refresh();
+  ASSERT_TRUE(members.seek(AlignStaffNumber("5")));
+  EXPECT_EQ(TrimBlanks(members.getString("QMM25")), "관리부");
 }
 
 TEST_F(StaffSave, ANewNumberWaitsForTheNumberingLockOfTheMemberTable) {

@@ -15,6 +15,8 @@
 #include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
+#include "base/rowsave.h"
+#include "base/textwidth.h"
 #include "dispatch/DispatchTables.h"
 #include "partners/PartnerCard.h"
 #include "print/TxDBReport.h"
@@ -142,6 +144,35 @@ protected:
   std::string owner = TransactionOwnerKey("       101", kPartnerKind);
   xb::Table rows, partnerRows;
 };
+
+// An amount stored blank (a row another program wrote) shows as 0 in its box: saved untouched it is no change
+// of this desk's, so another desk's amount there stays without a question.
+TEST_F(Transactions, AnAmountStoredBlankIsNoChangeOfTheDeskThatShowedItAsZero) {
+  const std::uint32_t rec = add(row("2024.05.02", 50'000, 0, 50'000));
+  rows.go(rec);
+  rows.edit();
+  for (const char* f : {R::kUnitPrice, R::kQuantity})
+    rows.setRaw(rows.fieldIndex(f), std::string(rows.field(f).width, ' '));
+  rows.post();
+  rows.commit();
+  xb::Table b;
+  OpenTransactionTable(dir.path(), b, false);
+  ASSERT_TRUE(b.go(rec));
+  ASSERT_TRUE(rows.go(rec));
+  const RowAsRead readA = RowAsShown(rows), readB = RowAsShown(b);
+  TransactionRecord onB = R::read(b);
+  onB.unitPrice = 5'000;
+  SaveTransaction(b, onB, false, rec, &readB);
+  TransactionRecord onA = R::read(rows);
+  onA.remark = "A비고";
+  SaveTransaction(rows, onA, false, rec, &readA);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  rows.refresh();
+  ASSERT_TRUE(rows.go(rec));
+  EXPECT_EQ(rows.getInt(R::kUnitPrice), 5'000);
+  EXPECT_EQ(TrimBlanks(rows.getString(R::kRemark)), "A비고");
+  EXPECT_EQ(TrimBlanks(rows.getString(R::kQuantity)), "") << "a blank left blank";
+}
 
 TEST_F(Transactions, OwnerKeyIsTheStoredNumberAndTheKind) {
   EXPECT_EQ(TransactionOwnerKey("101", "C"), "       101C");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/rights.h"
 #include "base/startup.h"
@@ -80,7 +81,7 @@ void TFormQMCom::showEvent(QShowEvent* event) {
   if (event->spontaneous() || equipment_.isOpen()) return;
   folder_ = GetDataPath();
   OpenEquipmentTable(folder_, equipment_, false);
-  const partners::EquipmentValues values = partners::LoadEquipment(equipment_, owner_);
+  const partners::EquipmentValues values = partners::LoadEquipment(equipment_, owner_, &asRead_);
   showCaptions();
   for (int n = 1; n <= kEquipmentCategories; ++n) values_[n - 1]->setText(qs(values[n - 1]));
   settings_->setEnabled(IsSupervisor(folder_));
@@ -114,7 +115,13 @@ void TFormQMCom::pick(int category) {
 void TFormQMCom::save() {
   partners::EquipmentValues values;
   for (int n = 1; n <= kEquipmentCategories; ++n) values[n - 1] = str(values_[n - 1]->text());
-  partners::SaveEquipment(equipment_, owner_, values);
+  try {
+    partners::SaveEquipment(equipment_, owner_, values, &asRead_, TrimBlanks(name_),
+                            partners::LoadEquipmentCaptions(folder_));
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   accept();
 }
 

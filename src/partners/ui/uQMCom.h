@@ -45,6 +45,7 @@ private:
   std::filesystem::path folder_;
   std::string owner_, name_;
   xb::Table equipment_;
+  RowAsRead asRead_;  // the owner's row as the window shows it (empty: it had none)
   std::array<TxEdit*, partners::kEquipmentCategories> values_{};
   std::array<QAbstractButton*, partners::kEquipmentCategories> captions_{};
   QPushButton* settings_ = nullptr;

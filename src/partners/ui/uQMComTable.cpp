@@ -203,7 +203,9 @@ QString TFormQMComTable::mode() const { return group_->title(); }
 
 void TFormQMComTable::ShowValue() {
   const bool any = lists_.isOpen() && lists_.recNo() != 0;
-  edit_->setText(qs(any ? TrimBlanks(lists_.getString(field_)) : std::string()));
+  shownRecno_ = any ? lists_.recNo() : 0;
+  shownValue_ = any ? TrimBlanks(lists_.getString(field_)) : std::string();
+  edit_->setText(qs(shownValue_));
   counter_->setText(QStringLiteral("%1 / %2").arg(any ? lists_.recNo() : 0).arg(lists_.isOpen() ? lists_.count() : 0));
 }
 
@@ -240,8 +242,17 @@ void TFormQMComTable::insertBlank() {
 
 void TFormQMComTable::saveRow() {
   if (state_->browsing()) return;
-  const std::uint32_t at =
-      partners::SaveValueCell(lists_, field_, state_->appendsOnSave() ? 0 : lists_.recNo(), str(edit_->text()));
+  std::uint32_t at = 0;
+  try {
+    at = state_->appendsOnSave() || shownRecno_ == 0
+             ? partners::SaveValueCell(lists_, field_, state_->appendsOnSave() ? 0 : lists_.recNo(),
+                                       str(edit_->text()))
+             : partners::SaveChangedValueCell(lists_, field_, shownRecno_, shownValue_, str(edit_->text()),
+                                              str(title_));
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   enter(CardState::State::Browse);
   lists_.go(at);
   grid_->showCurrent();

@@ -84,4 +84,7 @@ private:
   QLabel* counter_ = nullptr;
   FunctionKeys* keys_ = nullptr;
   std::unique_ptr<CardState> state_;
+  // The value as the box shows it, for a change's save.
+  std::uint32_t shownRecno_ = 0;
+  std::string shownValue_;
 };

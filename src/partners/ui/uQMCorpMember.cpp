@@ -204,6 +204,7 @@ TxEdit* TFormQMCorpMember::edit(const char* field) const {
 void TFormQMCorpMember::ShowStaff() {
   const bool any = staff_.isOpen() && staff_.recNo() != 0;
   const partners::StaffRecord r = any ? partners::StaffRecord::read(staff_) : partners::StaffRecord{};
+  asRead_ = any ? RowAsShown(staff_) : RowAsRead{};
   showing_ = true;
   edits_[kNumber]->setText(qs(r.number));
   edits_[kDepartment]->setText(qs(TrimBlanks(r.department)));
@@ -272,8 +273,16 @@ void TFormQMCorpMember::saveRow() {
     r.staffRecNo = staff_.recNo();
     const partners::StaffRecord stored = partners::StaffRecord::read(staff_);
     if (stored.registered()) r.previousNumber = stored.number;
+    if (asRead_.recno == r.staffRecNo) r.asRead = &asRead_;
   }
-  switch (partners::SaveStaff(members_, staff_, r)) {
+  partners::StaffSaveOutcome outcome;
+  try {
+    outcome = partners::SaveStaff(members_, staff_, r);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
+  switch (outcome) {
     case partners::StaffSaveOutcome::BlankNumber:
       ShowMessageBox(partners::kStaffBlankNumber);
       edits_[kNumber]->setFocus();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/rowsave.h"
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
 #include "partners/StaffRecord.h"
@@ -65,6 +66,7 @@ private:
   std::string number_, name_;
   partners::StaffAddress address_;
   xb::Table staff_, members_;
+  RowAsRead asRead_;  // the staff row as the boxes show it, for a change's save
   RegisterGrid* grid_ = nullptr;
   QGroupBox* entry_ = nullptr;
   std::map<std::string, TxEdit*> edits_;

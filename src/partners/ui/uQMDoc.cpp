@@ -123,7 +123,7 @@ void TFormQMDoc::showEvent(QShowEvent* event) {
   readFolder();
   xb::Table documents;
   OpenDocumentTable(dataFolder_, documents, true);
-  const partners::DocumentSlots stored = partners::LoadDocumentSlots(documents, OwnerKey);
+  const partners::DocumentSlots stored = partners::LoadDocumentSlots(documents, OwnerKey, &asRead_);
   for (int i = 0; i < partners::kDocumentSlots; ++i) {
     slots_[i].description->setText(qs(stored[i].description));
     slots_[i].file->setText(qs(stored[i].file));
@@ -210,7 +210,12 @@ void TFormQMDoc::save() {
   }
   xb::Table documents;
   OpenDocumentTable(dataFolder_, documents, true);
-  partners::SaveDocumentSlots(documents, OwnerKey, typed);
+  try {
+    partners::SaveDocumentSlots(documents, OwnerKey, typed, &asRead_, OwnerName);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   done(1);
 }
 

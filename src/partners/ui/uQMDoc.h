@@ -56,6 +56,7 @@ private:
   QLabel* folderLabel_ = nullptr;
   QPushButton* settings_ = nullptr;
   bool shown_ = false;
+  RowAsRead asRead_;  // the owner's row as the window shows it (empty: it had none)
 };
 
 class TFormQMDocPath : public DialogFrame {

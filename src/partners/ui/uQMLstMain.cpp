@@ -376,6 +376,8 @@ QCheckBox* TFormQMLstMain::box(const char* key) const {
 void TFormQMLstMain::ShowTransaction() {
   const bool any = rows_.isOpen() && rows_.recNo() != 0;
   const TransactionRecord r = any ? TransactionRecord::read(rows_) : TransactionRecord{};
+  // Kept with what the boxes show, so a change saves over what this screen showed whatever walk followed.
+  asRead_ = any ? RowAsShown(rows_) : RowAsRead{};
   edits_[R::kDate]->setText(qs(r.date));
   edits_[R::kContent]->setText(qs(TrimBlanks(r.content)));
   edits_[R::kRemark]->setText(qs(TrimBlanks(r.remark)));
@@ -470,7 +472,16 @@ void TFormQMLstMain::saveRow() {
   r.deposit = whole(edits_[R::kDeposit]);
   r.receivable = whole(edits_[R::kReceivable]);
   r.memo = str(memo_->toPlainText());
-  const std::uint32_t at = partners::SaveTransaction(rows_, r, state_->appendsOnSave(), editing_);
+  const bool newRow = state_->appendsOnSave();
+  std::uint32_t at = 0;
+  try {
+    at = partners::SaveTransaction(rows_, r, newRow, editing_,
+                                   !newRow && asRead_.recno == editing_ ? &asRead_ : nullptr);
+  } catch (const RowGoneError& gone) {
+    // What was typed stays on the screen; the row is not written anywhere.
+    ShowMessageBox(gone.what());
+    return;
+  }
   enter(CardState::State::Browse);
   rows_.go(at);
   grid_->showCurrent();

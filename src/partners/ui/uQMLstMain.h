@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rowsave.h"
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
 #include "partners/Transactions.h"
@@ -105,4 +106,5 @@ private:
   TxEdit* periodFrom_ = nullptr;
   TxEdit* periodTo_ = nullptr;
   std::uint32_t editing_ = 0;
+  RowAsRead asRead_;  // the row as the panel shows it, for a change's save
 };

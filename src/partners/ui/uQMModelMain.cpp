@@ -239,6 +239,7 @@ void TFormQMModelMain::applyColumnSettings() {
 void TFormQMModelMain::ShowShipment() {
   const bool any = rows_.isOpen() && rows_.recNo() != 0;
   const partners::ShipmentRecord r = any ? partners::ShipmentRecord::read(rows_) : partners::ShipmentRecord{};
+  asRead_ = any ? RowAsShown(rows_) : RowAsRead{};
   edits_[partners::qmmodel::serialFrom]->setText(qs(r.serialFrom));
   edits_[partners::qmmodel::serialTo]->setText(qs(r.serialTo));
   edits_[partners::qmmodel::shipDate]->setText(qs(r.shipDate));
@@ -293,7 +294,13 @@ void TFormQMModelMain::saveRow() {
   r.dealerCode = str(edits_[partners::qmmodel::dealerCode]->text());
   r.dealerName = str(edits_[partners::qmmodel::dealerName]->text());
   r.mapSerial = str(edits_[partners::qmmodel::mapSerial]->text());
-  partners::SaveShipment(rows_, state_->appendsOnSave() ? 0 : editing_, r);
+  const std::uint32_t own = state_->appendsOnSave() ? 0 : editing_;
+  try {
+    partners::SaveShipment(rows_, own, r, own != 0 && asRead_.recno == own ? &asRead_ : nullptr);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   const std::uint32_t at = rows_.recNo();
   enter(CardState::State::Browse);
   if (rows_.go(at)) grid_->showCurrent();

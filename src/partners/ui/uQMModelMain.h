@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "base/rowsave.h"
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
 #include "xbase/Table.h"
@@ -77,4 +78,5 @@ private:
   FunctionKeys* keys_ = nullptr;
   std::unique_ptr<CardState> state_;
   std::uint32_t editing_ = 0;
+  RowAsRead asRead_;  // the row as the boxes show it, for a change's save
 };

@@ -214,8 +214,9 @@ void TFormQMRelMain::enter(CardState::State state) {
 }
 
 void TFormQMRelMain::showPerson() {
-  const RelationRecord r = table_.isOpen() && table_.recNo() && !table_.eof() ? RelationRecord::read(table_)
-                                                                              : RelationRecord{};
+  const bool any = table_.isOpen() && table_.recNo() && !table_.eof();
+  const RelationRecord r = any ? RelationRecord::read(table_) : RelationRecord{};
+  asRead_ = any ? RowAsShown(table_) : RowAsRead{};
   const auto shown = [&](const char* field, const std::string& value) {
     const bool asStored = std::string_view(field) == R::kDate || std::string_view(field) == R::kResident ||
                           std::find_if(std::begin(kTelephones), std::end(kTelephones), [&](const char* t) {
@@ -275,7 +276,13 @@ void TFormQMRelMain::savePerson() {
   if (state_->browsing()) return;
   const bool append = state_->appendsOnSave();
   if (!append && (table_.recNo() == 0 || table_.eof())) return;
-  partners::SaveRelation(table_, typed(), OwnerKey, append);
+  try {
+    partners::SaveRelation(table_, typed(), OwnerKey, append,
+                           !append && asRead_.recno == table_.recNo() ? &asRead_ : nullptr);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   const std::uint32_t saved = table_.recNo();
   grid_->reload();
   table_.go(saved);

@@ -10,6 +10,7 @@
 
 #include "base/ui/CardState.h"
 #include "base/ui/FormFrame.h"
+#include "base/rowsave.h"
 #include "partners/RelationRecord.h"
 #include "xbase/Table.h"
 #include <QGroupBox>
@@ -56,4 +57,5 @@ private:
   FunctionKeys* keys_ = nullptr;
   std::unique_ptr<CardState> state_;
   std::map<std::string, TxEdit*> boxes_;
+  RowAsRead asRead_;  // the person as the card shows them, for a change's save
 };

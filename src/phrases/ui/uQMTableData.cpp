@@ -167,6 +167,7 @@ void TFormQMTableData::setMode(Mode mode) {
 void TFormQMTableData::loadEdits() {
   const std::uint32_t recno = currentRecno();
   const bool there = recno != 0 && table_.go(recno);
+  asRead_ = there ? RowAsShown(table_) : RowAsRead{};
   editData_->setText(there ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.field))) : QString());
   editCode_->setText(there && list_.twoColumns()
                          ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.second)))
@@ -201,13 +202,15 @@ void TFormQMTableData::removeCurrent() {
 }
 
 void TFormQMTableData::saveEntry() {
-  const std::uint32_t recno = currentRecno();
-  if (recno != 0 && table_.go(recno)) {
-    table_.edit();
-    table_.setString(list_.field, editData_->text().toStdString());
-    if (list_.twoColumns()) table_.setString(list_.second, editCode_->text().toStdString());
-    table_.post();
-    table_.commit();
+  // The phrase the boxes were filled from, wherever the grid stands now.
+  const std::uint32_t recno = asRead_.recno;
+  if (recno != 0) {
+    try {
+      SavePhrase(table_, list_, asRead_, editData_->text().toStdString(), editCode_->text().toStdString());
+    } catch (const RowGoneError& gone) {
+      ShowMessageBox(gone.what());
+      return;
+    }
     const int row = model_->rowOf(recno);
     model_->rowChanged(row);
     goToRecno(model_->recnoAt(std::min(row + 1, model_->rowCount() - 1)));

@@ -1,6 +1,6 @@
 // The partner transactions window as the operator meets it: the partner's rows in the grid, a row typed
-// with the amount rules and saved from F12, the receivables tab, and the statement that gives the window
-// back its rows and record after a layout that has no template.
+// with the amount rules and saved from F12, the receivables tab, the statement that gives the window
+// back its rows and record after a layout that has no template, and two desks changing one row.
 #include "partners/ui/uQMLstMain.h"
 #include "partners/ui/uQMScope01.h"
 
@@ -27,6 +27,9 @@
 #include "partners/Transactions.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/TypeText.h"
+#include "base/textwidth.h"
+#include <memory>
 
 namespace {
 
@@ -143,3 +146,132 @@ TEST_F(QMLstMainWindow, StatementWithoutItsTemplatePutsTheRowsBack) {
 }
 
 }  // namespace
+
+// Two transaction windows on one data folder, as two workstations, each on the row it shows when it opens
+// or on a row its operator chose first, desk A typing while desk B saves: a box changed on one desk survives the other's save of another box
+// (the payment example: a deposit recorded there, a remark saved here), a box both changed is asked about
+// (both answers), and a row removed meanwhile is refused naming it, never written into.
+class QMLstMainTwoDesks : public QMLstMainWindow, public ::testing::WithParamInterface<bool> {
+protected:
+  bool chooseFirst() const { return GetParam(); }
+  // A window as a desk sees it: opened, and on the first row when the operator chose it with the keyboard.
+  std::unique_ptr<TFormQMLstMain> desk() {
+    auto w = std::make_unique<TFormQMLstMain>();
+    open(*w);
+    if (chooseFirst()) {
+      w->grid()->view()->setFocus();
+      QTest::keyClick(w->grid()->view(), Qt::Key_Up);
+    }
+    EXPECT_EQ(w->edit(R::kDate)->text(), QString::fromStdString(shownDate()));
+    return w;
+  }
+  std::string shownDate() const { return chooseFirst() ? "2024.05.01" : "2024.05.10"; }
+  // F3, the box emptied and typed into from the keyboard, Enter where the box acts on it; then F12.
+  void changeAndSave(TFormQMLstMain& w, const char* field, const QString& text) {
+    change(w, field, text);
+    w.keys()->press(Qt::Key_F12);
+  }
+  void change(TFormQMLstMain& w, const char* field, const QString& text) {
+    w.activateWindow();
+    QApplication::processEvents();
+    w.keys()->press(Qt::Key_F3);
+    ASSERT_EQ(w.mode(), QStringLiteral("자료수정"));
+    TxEdit* box = w.edit(field);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    type(box, text);
+    if (std::string_view(field) == R::kDeposit) QTest::keyClick(box, Qt::Key_Return);
+  }
+  // The row as stored, found by its date (removed rows too).
+  R stored() {
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    t.setShowDeleted(true);
+    t.setIndexOrder(0);
+    for (t.first(); !t.eof(); t.next())
+      if (t.getString(R::kDate) == shownDate()) return R::read(t);
+    ADD_FAILURE() << "no row of " << shownDate();
+    return {};
+  }
+  std::size_t liveRows() {
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    return t.count();
+  }
+};
+
+TEST_P(QMLstMainTwoDesks, SaveKeepsTheOtherDesksBoxesAsksWhereBothChangedAndRefusesARemovedRow) {
+  const R before = stored();
+  // A desk B's payment recorded on the row shown on both, then desk A's remark on it.
+  {
+    auto a = desk(), b = desk();
+    change(*a, R::kRemark, QStringLiteral("A가 적은 비고"));
+    changeAndSave(*b, R::kDeposit, QStringLiteral("500000"));
+    a->keys()->press(Qt::Key_F12);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(a->mode(), QStringLiteral("자료조회"));
+    const R now = stored();
+    EXPECT_EQ(now.deposit, 500'000);
+    EXPECT_EQ(now.receivable, before.trade == 0 ? 0 : before.trade - 500'000);
+    EXPECT_EQ(TrimBlanks(now.remark), "A가 적은 비고");
+    EXPECT_EQ(now.unitPrice, before.unitPrice);
+    a->close();
+    b->close();
+  }
+  // The balance the payment changed is the balance walk's, done after A's save as after B's.
+  {
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    partners::ShowOwnerTransactions(t, owner);
+    const std::int64_t expected = chooseFirst() ? (100'000 - 500'000) - 20'000 : 70'000 - 500'000;
+    EXPECT_EQ(t.getInt(R::kBalance), expected);
+  }
+
+  // Both change the remark: A is asked, naming the box and both values; the answer decides it alone.
+  for (const bool keepMine : {true, false}) {
+    SCOPED_TRACE(keepMine);
+    messages.clear();
+    answerYes = keepMine;
+    auto a = desk(), b = desk();
+    const std::string mine = keepMine ? "A-remark" : "A-again", theirs = keepMine ? "B-remark" : "B-again";
+    change(*a, R::kRemark, QString::fromStdString(mine));
+    changeAndSave(*b, R::kRemark, QString::fromStdString(theirs));
+    a->keys()->press(Qt::Key_F12);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("거래내역(" + shownDate() + " 운송료)"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("비고사항 : " + theirs + " → " + mine), std::string::npos) << messages[0];
+    EXPECT_EQ(TrimBlanks(stored().remark), keepMine ? mine : theirs);
+    EXPECT_EQ(stored().deposit, 500'000) << "a box neither changed is left as stored";
+    a->close();
+    b->close();
+  }
+
+  // Removed on B while A shows it: A's save is refused naming the row, the removed row keeps what it held,
+  // nothing is appended, and what A typed stays on its screen.
+  messages.clear();
+  answerYes = true;
+  auto a = desk(), b = desk();
+  const std::size_t rowsBefore = liveRows();
+  change(*a, R::kRemark, QStringLiteral("지운 줄에 씀"));
+  b->activateWindow();
+  b->keys()->press(Qt::Key_F4);
+  ASSERT_EQ(liveRows(), rowsBefore - 1);
+  const std::string remarkWhenRemoved = stored().remark;
+  messages.clear();
+  a->keys()->press(Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 거래내역(" + shownDate() + " 운송료)을(를) 삭제하여"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_EQ(stored().remark, remarkWhenRemoved);
+  EXPECT_EQ(liveRows(), rowsBefore - 1);
+  EXPECT_EQ(a->mode(), QStringLiteral("자료수정"));
+  EXPECT_EQ(a->edit(R::kRemark)->text(), QStringLiteral("지운 줄에 씀"));
+  a->keys()->press(Qt::Key_Escape);
+  a->close();
+  b->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(RowShownOnOpeningOrChosenFirst, QMLstMainTwoDesks, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ChosenFirst" : "ShownOnOpening"; });

@@ -10,6 +10,7 @@
 #include "phrases/ui/uQMTableData.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/TypeText.h"
 #include "xbase/Table.h"
 
 #include <QCheckBox>
@@ -257,5 +258,105 @@ TEST(PhraseGridColumnsTest, ColumnsAreTitledWithWhatTheListHoldsNeverAFieldCode)
       EXPECT_EQ(columns[i].heading.toStdString(), c.headings[i]) << c.code << ' ' << i;
   }
 }
+
+// Two list editors on one data folder, as two workstations, each with its own data set, on the phrase shown
+// when the editor opens or on one chosen first: desk A types a phrase while desk B saves its account code
+// (and another list's phrase of the same record): both kept; both change the phrase: A is asked naming it,
+// both answers honoured; B removes the phrase (the rest of the column moves up): A is asked before its text
+// goes over the phrase that moved into its place.
+class PhraseEditorTwoDesks : public QMTableTest, public ::testing::WithParamInterface<bool> {
+protected:
+  bool chooseFirst() const { return GetParam(); }
+  std::uint32_t recno() const { return chooseFirst() ? 4 : 3; }
+  struct Desk {
+    xb::Table table;
+    std::unique_ptr<TFormQMTableData> editor;
+  };
+  std::unique_ptr<Desk> open(const char* code = "QMB021") {
+    auto d = std::make_unique<Desk>();
+    OpenPhraseTable(dir.path(), d->table);
+    d->table.go(3);
+    d->editor = std::make_unique<TFormQMTableData>(d->table, PhraseListFor(code));
+    d->editor->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d->editor.get()));
+    if (chooseFirst()) {
+      d->editor->Grid()->setFocus();
+      QTest::keyClick(d->editor->Grid(), Qt::Key_Down);
+    }
+    return d;
+  }
+  static void change(Desk& d, TxEdit* (TFormQMTableData::*box)() const, const QString& text) {
+    d.editor->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(d.editor.get(), Qt::Key_F3);
+    ASSERT_EQ(d.editor->mode(), TFormQMTableData::Mode::Change);
+    TxEdit* e = (d.editor.get()->*box)();
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    type(e, text);
+  }
+  static void save(Desk& d) { QTest::keyClick(d.editor.get(), Qt::Key_F12); }
+  std::string stored(const char* field) {
+    xb::Table t;
+    OpenPhraseTable(dir.path(), t);
+    EXPECT_TRUE(t.go(recno()));
+    return TrimBlanks(t.getString(field));
+  }
+};
+
+TEST_P(PhraseEditorTwoDesks, SaveKeepsTheOtherDesksColumnsAndAsksWhereBothChanged) {
+  const std::string phrase = "적요" + std::to_string(recno());
+  {
+    auto a = open(), b = open(), other = open("QMM04");
+    EXPECT_EQ(a->editor->EditData()->text(), QString::fromStdString(phrase));
+    change(*a, &TFormQMTableData::EditData, QStringLiteral("A적요"));
+    change(*b, &TFormQMTableData::EditCode, QStringLiteral("B9"));
+    save(*b);
+    change(*other, &TFormQMTableData::EditData, QStringLiteral("B분류"));
+    save(*other);
+    save(*a);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(stored("QMB0211"), "A적요");
+    EXPECT_EQ(stored("QMB0212"), "B9");
+    EXPECT_EQ(stored("QMM04"), "B분류");
+  }
+  for (const bool keepMine : {true, false}) {
+    SCOPED_TRACE(keepMine);
+    messages.clear();
+    answerYes = keepMine;
+    const std::string mine = keepMine ? "A둘" : "A셋", theirs = keepMine ? "B둘" : "B셋";
+    auto a = open(), b = open();
+    change(*a, &TFormQMTableData::EditData, QString::fromStdString(mine));
+    change(*b, &TFormQMTableData::EditData, QString::fromStdString(theirs));
+    save(*b);
+    save(*a);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("이 문구(" + (keepMine ? std::string("A적요") : std::string("A둘")) + ")을(를) 먼저 고쳐"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[0].find("금전적요 : " + theirs + " → " + mine), std::string::npos) << messages[0];
+    EXPECT_EQ(stored("QMB0211"), keepMine ? mine : theirs);
+    EXPECT_EQ(stored("QMB0212"), "B9");
+  }
+  // Removed on B: the next phrase moves into the record A shows; A is asked, and "no" leaves it there.
+  messages.clear();
+  answerYes = true;
+  auto a = open(), b = open();
+  const std::string next = "적요" + std::to_string(recno() + 1);
+  change(*a, &TFormQMTableData::EditData, QStringLiteral("지운뒤"));
+  b->editor->activateWindow();
+  b->editor->removeCurrent();
+  ASSERT_EQ(stored("QMB0211"), next);
+  messages.clear();
+  answerYes = false;
+  save(*a);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(next + " → 지운뒤"), std::string::npos) << messages[0];
+  EXPECT_EQ(stored("QMB0211"), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(RowShownOnOpeningOrChosenFirst, PhraseEditorTwoDesks, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ChosenFirst" : "ShownOnOpening"; });
 
 }  // namespace
