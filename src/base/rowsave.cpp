@@ -2,21 +2,47 @@
 // stored now, nothing else.
 #include "base/rowsave.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <cstring>
+#include <system_error>
 
 #include "base/MessageBox.h"
 #include "base/memofiles.h"
+#include "base/textphone.h"
 #include "base/textwidth.h"
 #include "codec/codec.h"
+#include "xbase/Lock.h"
 #include "xbase/Table.h"
 
 namespace {
 
 bool isMemo(const xb::Table& t, int i) { return t.field(i).type == 'M'; }
 
+bool listed(const std::vector<std::string>& names, const std::string& field);
+
 // A field's value to compare: its bytes, a memo field's text (its block number changes with every write).
 std::string valueOf(const xb::Table& t, int i) {
   return isMemo(t, i) ? t.getMemo(i) : std::string(t.getRaw(i));
+}
+
+// A telephone as its box lays it out; blank stays blank.
+std::string phoneLaidOut(std::string_view text) {
+  const std::string trimmed = TrimBlanks(text);
+  return trimmed.empty() ? trimmed : FormatPhoneNo(trimmed);
+}
+
+// A value as the save compares it: what a box's layout does to it is no change. `raw` is valueOf's text.
+std::string comparable(const RowSaveRule& rule, const xb::Table& t, int i, const std::string& raw) {
+  if (!rule.telephones.empty() && listed(rule.telephones, t.field(i).name)) {
+    // The bytes are CP949; the layout only moves digits, blanks and dashes, which are the same in both.
+    return phoneLaidOut(raw);
+  }
+  return raw;
 }
 
 // A whole amount as every amount box shows it: thousands separated.
@@ -33,9 +59,10 @@ std::string amountShown(std::string text) {
   return negative ? "-" + out : out;
 }
 
-std::string shownOf(const xb::Table& t, int i) {
+std::string shownOf(const RowSaveRule& rule, const xb::Table& t, int i) {
   std::string text = TrimBlanks(isMemo(t, i) ? t.getMemo(i) : t.getString(i));
   if (t.field(i).type == 'N' && t.field(i).decimals == 0) text = amountShown(text);
+  if (listed(rule.telephones, t.field(i).name)) text = phoneLaidOut(text);
   if (const auto eol = text.find_first_of("\r\n"); eol != std::string::npos) text = text.substr(0, eol) + " …";
   return text.empty() ? "(없음)" : text;
 }
@@ -66,7 +93,9 @@ std::vector<std::string> memoShape(const std::vector<std::string>& lines) {
 
 RowAsRead RowAsRead::of(const xb::Table& t) {
   RowAsRead row;
-  if (!t.isOpen() || t.recNo() == 0 || t.eof()) return row;
+  // A walk past the last row (a grid filling itself) leaves the data set at eof still holding that row, and
+  // that row is what the window shows: it is the row read. A row being appended is not stored yet.
+  if (!t.isOpen() || t.recNo() == 0 || t.state() == xb::Table::State::Append) return row;
   row.recno = t.recNo();
   for (int i = 0; i < t.fieldCount(); ++i) row.values.push_back(valueOf(t, i));
   return row;
@@ -76,6 +105,17 @@ std::string RowGoneMessage(std::string_view what, std::string_view name) {
   std::string named(what);
   if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
   return "다른 컴퓨터에서 이 " + named + "을(를) 삭제하여 저장하지 않았습니다.\r화면을 닫고 다시 조회하십시오.";
+}
+
+std::string RowNotReadMessage(std::string_view what, std::string_view name) {
+  std::string named(what);
+  if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
+  return "이 화면이 읽은 " + named + "의 내용을 알 수 없어 저장하지 않았습니다.\r"
+         "다른 컴퓨터에서 고친 내용을 지우지 않도록, 화면을 닫고 다시 조회한 뒤 고치십시오.";
+}
+
+RowAsRead RowReadFor(const RowAsRead* asRead, std::uint32_t recno) {
+  return asRead && recno != 0 && asRead->recno == recno ? *asRead : RowAsRead{};
 }
 
 std::string RowClashQuestion(std::string_view what, std::string_view name, const std::vector<FieldClash>& clashes) {
@@ -94,7 +134,7 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
   RowSaveOutcome out;
   const int n = t.fieldCount();
   if (asRead.empty() || static_cast<int>(asRead.values.size()) != n)
-    throw RowGoneError(RowGoneMessage(rule.what, name));
+    throw RowNotReadError(RowNotReadMessage(rule.what, name));
   // The stored values the operator was asked about, so that a save locked again after the question asks only
   // about what changed once more in the meantime.
   std::vector<std::string> answeredStored;
@@ -107,7 +147,7 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
       for (int i = 0; i < n; ++i) {
         stored[i] = valueOf(t, i);
         storedRaw[i] = t.getRaw(i);
-        storedShown[i] = shownOf(t, i);
+        storedShown[i] = shownOf(rule, t, i);
       }
       for (const std::string& id : rule.identity) {
         const int i = t.fieldIndex(id);
@@ -119,13 +159,15 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
       std::vector<int> clashing;
       for (int i = 0; i < n; ++i) {
         const std::string& field = t.field(i).name;
-        const std::string mine = valueOf(t, i);
-        const bool mineChanged = mine != asRead.values[i];
-        const bool storedChanged = stored[i] != asRead.values[i];
+        const std::string mine = comparable(rule, t, i, valueOf(t, i));
+        const std::string read = comparable(rule, t, i, asRead.values[i]);
+        const std::string storedNow = comparable(rule, t, i, stored[i]);
+        const bool mineChanged = mine != read;
+        const bool storedChanged = storedNow != read;
         if (listed(rule.keptByWork, field) || listed(rule.derived, field) || !mineChanged) {
           keepStored[i] = true;
-        } else if (storedChanged && mine != stored[i]) {
-          clashes.push_back({field, captionOf(rule, field), storedShown[i], shownOf(t, i)});
+        } else if (storedChanged && mine != storedNow) {
+          clashes.push_back({field, captionOf(rule, field), storedShown[i], shownOf(rule, t, i)});
           clashing.push_back(i);
         }
       }
@@ -169,21 +211,72 @@ RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSa
   return out;
 }
 
+namespace {
+
+// The memo lock of a folder of memo files: an OFD write lock on a small file beside them, taken by every
+// workstation's save of a memo there for its read, comparison and write, never while a question is open.
+constexpr std::chrono::milliseconds kMemoLockWait{10000};
+
+class MemoLock {
+public:
+  MemoLock(const std::filesystem::path& folder, std::chrono::milliseconds wait, const std::string& busy) {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path file = (folder.empty() ? std::filesystem::path(".") : folder) / "MEMO.LCK";
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+      throw std::runtime_error("메모파일을 저장할 수 없습니다: " + file.string() + " (" + std::strerror(errno) + ")");
+    if (!xb::lockRange(fd_, 0, 1, xb::LockKind::Write, wait)) {
+      ::close(fd_);
+      fd_ = -1;
+      throw std::runtime_error(busy);
+    }
+  }
+  ~MemoLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor lets go of its lock
+  }
+  MemoLock(const MemoLock&) = delete;
+  MemoLock& operator=(const MemoLock&) = delete;
+
+private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
 bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
-                        const std::filesystem::path& file, std::string_view what, std::string_view name) {
+                        const std::filesystem::path& file, std::string_view what, std::string_view name,
+                        std::chrono::milliseconds wait) {
   const std::vector<std::string> mine = memoShape(lines), read = memoShape(asRead);
   if (mine == read) return false;
-  const std::vector<std::string> stored = memoShape(LoadMemoFromFile(file));
-  if (stored == mine) return false;
-  if (stored != read) {
-    std::string named(what);
-    if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
-    if (!AskYesNo("다른 컴퓨터에서 이 " + named + "의 메모를 먼저 고쳐 저장하였습니다.\r\r"
-                  "[예] 이 화면의 메모로 저장합니다.\r[아니오] 다른 컴퓨터에서 고친 메모를 둡니다."))
-      return false;
+  std::string named(what);
+  if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
+  const std::string busy = "다른 컴퓨터에서 이 " + named + "의 메모를 저장하고 있어 메모를 저장하지 못했습니다.\r"
+                           "잠시 후 다시 저장하십시오.";
+  // The file as it stood when the operator was asked about it: asked once, the answer holds unless the file
+  // changed once more while the question was open.
+  std::optional<std::vector<std::string>> answered;
+  for (;;) {
+    std::optional<MemoLock> lock;
+    lock.emplace(file.parent_path(), wait, busy);
+    const std::vector<std::string> stored = memoShape(LoadMemoFromFile(file));
+    if (stored == mine) return false;
+    if (stored != read && stored != answered) {
+      lock.reset();
+      if (!AskYesNo("다른 컴퓨터에서 이 " + named + "의 메모를 먼저 고쳐 저장하였습니다.\r\r"
+                    "[예] 이 화면의 메모로 저장합니다.\r[아니오] 다른 컴퓨터에서 고친 메모를 둡니다."))
+        return false;
+      answered = stored;
+      continue;
+    }
+    SaveEditedMemo(lines, file);
+    return true;
   }
-  SaveEditedMemo(lines, file);
-  return true;
+}
+
+bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                        const std::filesystem::path& file, std::string_view what, std::string_view name) {
+  return SaveMemoOverStored(lines, asRead, file, what, name, kMemoLockWait);
 }
 
 RowSaveAnswers AskOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
@@ -276,16 +369,8 @@ RowAsRead AskOverStoredAsRead(xb::Table& t, const RowAsRead& asRead, const RowSa
   return answered;
 }
 
-RowAsRead RowAsShown(const xb::Table& t) {
-  RowAsRead row;
-  if (!t.isOpen() || t.recNo() == 0) return row;
-  row.recno = t.recNo();
-  for (int i = 0; i < t.fieldCount(); ++i) row.values.push_back(valueOf(t, i));
-  return row;
-}
-
 RowAsRead BlankRowAsRead(const xb::Table& t, const RowSaveRule& rule) {
-  RowAsRead row = RowAsShown(t);
+  RowAsRead row = RowAsRead::of(t);
   for (int i = 0; i < static_cast<int>(row.values.size()); ++i) {
     const std::string& field = t.field(i).name;
     if (listed(rule.identity, field) || listed(rule.keptByWork, field) || listed(rule.derived, field)) continue;

@@ -4,6 +4,7 @@
 // is refused, naming it. Memo files beside rows follow the same rule.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,7 +23,8 @@ struct RowAsRead {
   std::vector<std::string> values;
 
   bool empty() const { return recno == 0; }
-  // The data set's current row (empty when it has none).
+  // The row the data set holds, as a window shows it: wherever a walk left the data set (past the last row
+  // it still holds that row). Empty when it holds none, or a new row not yet stored.
   static RowAsRead of(const xb::Table& t);
 };
 
@@ -42,6 +44,9 @@ struct RowSaveRule {
   // (in edit state).
   std::vector<std::string> derived;
   std::function<void(xb::Table&)> rederive;
+  // Telephone fields. Their boxes lay a number out ("031 -234-5678" for "031-234-5678"): a layout is never a
+  // change, so they are compared, and shown in the question, as a box lays them out.
+  std::vector<std::string> telephones{};
 };
 
 // One field this operator changed that another workstation changed too, to another value.
@@ -56,8 +61,21 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The save has no row as its form read it (the form never read the row it would write). Writing every box
+// would undo what other workstations changed meanwhile, so the save is refused; the message names the row.
+// Nothing was written. Caught with RowGoneError, whose message the windows show.
+class RowNotReadError : public RowGoneError {
+public:
+  using RowGoneError::RowGoneError;
+};
+
 // "다른 컴퓨터에서 이 <what>(<name>)을(를) 삭제하여 저장하지 않았습니다."
 std::string RowGoneMessage(std::string_view what, std::string_view name);
+// "이 화면이 읽은 <what>(<name>)의 내용을 알 수 없어 저장하지 않았습니다."
+std::string RowNotReadMessage(std::string_view what, std::string_view name);
+// The row a change save writes over: the form's row as read when it is of record `recno`, else an empty one,
+// which SaveOverStored refuses (RowNotReadError).
+RowAsRead RowReadFor(const RowAsRead* asRead, std::uint32_t recno);
 // The question naming the clashes; yes keeps this screen's values, no the other workstation's (for those fields).
 std::string RowClashQuestion(std::string_view what, std::string_view name, const std::vector<FieldClash>& clashes);
 
@@ -72,8 +90,8 @@ struct RowSaveOutcome {
 // (the form's value equals the value read) and in the rule's figures kept by work, and posts. A field changed
 // here and elsewhere to different values is asked about through AskYesNo (the lock let go while the operator
 // reads), then the row is locked and merged again. `name` names the row in messages. Throws RowGoneError when
-// the row is removed, or its identity changed, since it was read; the data set's own errors pass through. The
-// caller commits.
+// the row is removed, or its identity changed, since it was read, and RowNotReadError when `asRead` is empty;
+// the data set's own errors pass through. The caller commits.
 RowSaveOutcome SaveOverStored(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
                               const std::function<void(xb::Table&)>& write);
 
@@ -85,8 +103,13 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
 
 // Stores a memo file a form edited after it read `asRead` from it. Nothing is written when the form's memo is
 // the one it read. Where another workstation changed the file meanwhile to something else, the operator is asked
-// (yes writes this screen's memo, no keeps the file). Otherwise as SaveEditedMemo. True when the file was
-// written or removed.
+// (yes writes this screen's memo, no keeps the file). Otherwise as SaveEditedMemo. The file is read, compared
+// and written under the memo lock of its folder, which every workstation's save takes; the lock is let go
+// while the operator reads the question, and the file is compared again under it afterwards. True when the
+// file was written or removed. Throws std::runtime_error (Korean) when the lock is not had within `wait`.
+bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                        const std::filesystem::path& file, std::string_view what, std::string_view name,
+                        std::chrono::milliseconds wait);
 bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
                         const std::filesystem::path& file, std::string_view what, std::string_view name);
 
@@ -127,10 +150,6 @@ RowSaveOutcome SaveAnswered(xb::Table& t, const RowSaveAnswers& answers, const R
 // as SaveOverStored does; nothing is written.
 RowAsRead AskOverStoredAsRead(xb::Table& t, const RowAsRead& asRead, const RowSaveRule& rule, std::string_view name,
                               const std::function<void(xb::Table&)>& write);
-
-// The row whose values a window shows: the data set's current row, also when a walk (a grid's, a last())
-// left the data set past its end while it still stands on that row's values. Empty only when it has no row.
-RowAsRead RowAsShown(const xb::Table& t);
 
 // The row as read by a form that showed blanks because its owner had no row when it read: the row `t` stands
 // on (one another workstation appended meanwhile) with every field empty but the rule's identity, kept-by-work

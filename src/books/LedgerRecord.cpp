@@ -131,14 +131,28 @@ std::string MissingLedgerTable(LedgerKind kind, const fs::path& folder) {
 }
 
 const RowSaveRule& LedgerRecord::saveRule(LedgerKind kind) {
-  auto make = [](std::vector<std::string> kept) {
-    return RowSaveRule{"자료",
-                       {{kDate, "일자"}, {kText, "적요"}, {kName, "구분"}, {kRemark, "비고"}, {kOther, "기타사항"},
-                        {kMemo, "메모"}, {"QMB11", "금액"}, {"QMB12", "금액"}, {"QMB13", "금액"}, {"QMB14", "금액"}},
-                       std::move(kept), {}, {}, {}};
+  // The question names each field by the caption of its box on that ledger's screen.
+  using Captions = std::vector<std::pair<std::string, std::string>>;
+  auto make = [](Captions captions, std::vector<std::string> kept) {
+    return RowSaveRule{"자료", std::move(captions), std::move(kept), {}, {}, {}};
   };
-  static const RowSaveRule bank = make({"QMB13"}), other = make({});
-  return kind == LedgerKind::Bank ? bank : other;
+  static const RowSaveRule bank = make({{kDate, "적요일자"}, {kText, "적    요"}, {kAmounts[1], "출 금 액"},
+                                        {kAmounts[0], "입 금 액"}, {kName, "거래은행"}, {kRemark, "비    고"},
+                                        {kOther, "기타사항"}, {kMemo, "메모"}, {kAmounts[2], "잔액"}},
+                                       {kAmounts[2]});
+  static const RowSaveRule loan = make({{kDate, "적요일자"}, {kText, "해당년월"}, {kAmounts[0], "상환금액"},
+                                        {kAmounts[1], "미상환액"}, {kName, "대출은행"}, {kMemo, "메모"}},
+                                       {});
+  static const RowSaveRule card = make({{kDate, "적요일자"}, {kText, "해당년월"}, {kAmounts[0], "일 시 불"},
+                                        {kAmounts[1], "할부금액"}, {kAmounts[2], "서 비 스"}, {kAmounts[3], "납입총액"},
+                                        {kName, "거래카드"}, {kRemark, "비    고"}, {kOther, "기타사항"}, {kMemo, "메모"}},
+                                       {});
+  switch (kind) {
+    case LedgerKind::Bank: return bank;
+    case LedgerKind::Loan: return loan;
+    case LedgerKind::Card: return card;
+  }
+  return bank;
 }
 
 std::string LedgerRecord::nameOf() const { return TrimBlanks(date + " " + TrimBlanks(text)); }

@@ -56,7 +56,8 @@ const RowSaveRule& ConsultRecord::saveRule() {
       [](xb::Table& t) {
         t.setString(kSaved, kSavedMark);
         t.setString(kSearchKey, read(t).searchKey());
-      }};
+      },
+      {kPhone, kMobile}};
   return rule;
 }
 

@@ -68,16 +68,13 @@ ConsultRecord PrepareNewConsultation(std::string_view lastConsultant, const Call
 }
 
 void SaveConsultation(xb::Table& table, const ConsultRecord& record, bool isNew, const RowAsRead* asRead) {
-  if (!isNew && asRead) {
-    SaveOverStored(table, *asRead, ConsultRecord::saveRule(), record.nameOf(),
+  if (!isNew) {
+    SaveOverStored(table, asRead ? *asRead : RowAsRead{}, ConsultRecord::saveRule(), record.nameOf(),
                    [&](xb::Table& t) { record.write(t); });
     table.commit();
     return;
   }
-  if (isNew)
-    table.append();
-  else
-    table.edit();
+  table.append();
   record.write(table);
   table.post();
   table.commit();
@@ -395,8 +392,10 @@ std::string ImportConsultRow(xb::Table& table, std::string_view policy, const sh
     return sheet::rejectRow("같은 일시·상담자·고객의 상담이 " + std::to_string(same.size()) +
                             "건 있어서 어느 상담을 덮어쓸지 알 수 없습니다 (" + wanted.date + " " + wanted.time + " " +
                             wanted.consultant + ")");
+  // The sheet's row replaces the stored one: read just now, every field the sheet holds otherwise is written.
   table.go(same.front());
-  SaveConsultation(table, r, false);
+  const RowAsRead stored = RowAsRead::of(table);
+  SaveConsultation(table, r, false, &stored);
   return "N";
 }
 

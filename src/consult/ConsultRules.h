@@ -33,10 +33,10 @@ struct Caller {
 // number beginning "01" is the mobile, any other the telephone; the mobile otherwise shows "01").
 ConsultRecord PrepareNewConsultation(std::string_view lastConsultant, const Caller& caller);
 
-// Appends a row when `isNew`, else rewrites the current one, under its record lock, and commits. With `asRead`
-// (the row as the register showed it) an existing row is saved by the rule of SaveOverStored: only what the
-// operator changed is written over the row as stored now, a field another workstation changed too is asked
-// about, and a consultation removed meanwhile throws RowGoneError (nothing written).
+// Appends a row when `isNew` and commits. An existing row is saved over the row as the register showed it
+// (`asRead`) by the rule of SaveOverStored: only what the operator changed is written over the row as stored
+// now, a field another workstation changed too is asked about, and a consultation removed meanwhile throws
+// RowGoneError, one without the row as read RowNotReadError (nothing written).
 void SaveConsultation(xb::Table& table, const ConsultRecord& record, bool isNew, const RowAsRead* asRead = nullptr);
 
 // ---- lists ------------------------------------------------------------------------------------------

@@ -226,12 +226,7 @@ CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, 
         throw;
       }
     } else {
-      RowAsRead now;
-      if (!asRead) {
-        if (!customers.go(own)) throw RowGoneError(RowGoneMessage("고객", card.number));
-        now = RowAsRead::of(customers);
-      }
-      SaveOverStored(customers, asRead ? *asRead : now, dispatch::CustomerRecord::saveRule(), card.number,
+      SaveOverStored(customers, RowReadFor(asRead, own), dispatch::CustomerRecord::saveRule(), card.number,
                      [&](xb::Table& t) { writeCard(t, card); });
     }
     customers.commit();

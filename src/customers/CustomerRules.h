@@ -77,9 +77,10 @@ struct CustomerSaveResult {
 // A new card's number that a live customer holds asks kDuplicateCustomerNumber until the answer is no
 // (nothing written) or the number is free (yes proposes the next one); the seek and the append run under the
 // numbering lock of the order save, so two workstations never store one number. A new customer is appended
-// with every field in one post. An existing one (record `own`, as the card read it: `asRead`, or the row as
-// stored now when none is given) is saved by the rule of SaveOverStored: only what the card changed is
-// written over the row as stored now, the run figures never; a customer removed meanwhile throws RowGoneError.
+// with every field in one post. An existing one (record `own`, as the card read it: `asRead`) is saved by the
+// rule of SaveOverStored: only what the card changed is written over the row as stored now, the run figures
+// never; a customer removed meanwhile throws RowGoneError, and a change without the row as read (none given,
+// or another record's) is refused with RowNotReadError, nothing written.
 // The address follows the road-name switch rules. The change-log row ("KWM", "입력"/"수정", the number) follows the stored row.
 // Afterwards the data set stands on the saved row (or, declined, where it was).
 CustomerSaveResult SaveCustomerCard(CustomerTables& tables, CustomerCard& card, CustomerSaveKind kind,

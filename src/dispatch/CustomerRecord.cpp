@@ -152,7 +152,8 @@ const RowSaveRule& CustomerRecord::saveRule() {
        kwm::listFigure2, kwm::listFigure3},
       {kwm::number},
       {kwm::nameKey, kwm::noteKey, kwm::addressKey},
-      [](xb::Table& t) { CustomerRecord::read(t).write(t); }};
+      [](xb::Table& t) { CustomerRecord::read(t).write(t); },
+      {kwm::mobile, kwm::phone, kwm::phone1, kwm::phone2, kwm::phone3}};
   return rule;
 }
 

@@ -73,7 +73,8 @@ const RowSaveRule& DriverRecord::saveRule() {
       {kTodayRuns, kTodayPaid, kLastDate, kLastTime, kLastArrival},
       {},
       {kSearchKey},
-      [](xb::Table& t) { DriverRecord::read(t, Memo::Skip).write(t); }};
+      [](xb::Table& t) { DriverRecord::read(t, Memo::Skip).write(t); },
+      {kMobile, kPhone}};
   return rule;
 }
 

@@ -49,7 +49,12 @@ void writeFields(xb::Table& t, const DriverCard& c, DriverFields fields) {
   r.address2 = c.address2;
   r.phone = c.phone;
   if (fields == DriverFields::Card) {
-    r.status = c.onLeave ? kDriverOnLeave : "";
+    // The leave box says only whether the driver is on leave: a waiting driver ("대기") or one on a run stays
+    // as the runs left him unless the box takes him off leave.
+    if (c.onLeave)
+      r.status = kDriverOnLeave;
+    else if (TrimBlanks(r.status) == kDriverOnLeave)
+      r.status.clear();
     r.memo = c.memo;
   }
   r.write(t);
@@ -152,14 +157,7 @@ DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSave
       throw;
     }
   } else {
-    RowAsRead now;
-    if (!asRead || asRead->recno != self) {
-      xb::CursorGuard keep(drivers, kWholePlace);
-      drivers.clearFilter();
-      if (!drivers.go(self)) throw RowGoneError(RowGoneMessage("기사님", card.name));
-      now = RowAsRead::of(drivers);
-    }
-    SaveOverStored(drivers, asRead && asRead->recno == self ? *asRead : now, DriverRecord::saveRule(), card.name,
+    SaveOverStored(drivers, RowReadFor(asRead, self), DriverRecord::saveRule(), card.name,
                    [&](xb::Table& t) { writeFields(t, card, fields); });
   }
   drivers.commit();

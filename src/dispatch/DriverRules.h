@@ -68,9 +68,10 @@ struct DriverSaveResult {
 // Saves the card: a blank name is refused with kDriverNameMissing; a number that another live driver
 // holds asks kDuplicateDriverNumber until the answer is no (nothing written) or the number is free (yes
 // gives the card the next number). A new driver is appended with every field in one post; an existing
-// one (record `own`, as the card read it: `asRead`, or as stored now when none is given) by SaveOverStored:
-// only what the card changed is written over the row as stored now, never the figures of runs; a driver
-// removed meanwhile throws RowGoneError. The card's number is stored right-aligned and handed back so.
+// one (record `own`, as the card read it: `asRead`) by SaveOverStored: only what the card changed is written
+// over the row as stored now, never the figures of runs, and the state only when the leave box took the
+// driver on or off leave; a driver removed meanwhile throws RowGoneError, a change without the row as read
+// (none given, or another record's) RowNotReadError. The card's number is stored right-aligned and handed back so.
 // Afterwards the data set stands on the saved row (or, declined, where it was).
 DriverSaveResult SaveDriverCard(xb::Table& drivers, DriverCard& card, DriverSaveKind kind, DriverFields fields,
                                 std::uint32_t own = 0, const RowAsRead* asRead = nullptr);

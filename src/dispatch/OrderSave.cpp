@@ -476,10 +476,8 @@ void OrderSaver::writeCustomerRow(const std::string& number) {
     } else {
       // The customer's card may have been changed on another desk since the form read it, and the arrival of
       // another order adds to its run figures: only what the operator changed here is written over it.
-      const RowAsRead now = RowAsRead::of(customers);
-      const RowAsRead& asRead = mode_.customerAsRead.recno == customers.recNo() ? mode_.customerAsRead : now;
       try {
-        SaveOverStored(customers, asRead, CustomerRecord::saveRule(), number,
+        SaveOverStored(customers, RowReadFor(&mode_.customerAsRead, customers.recNo()), CustomerRecord::saveRule(), number,
                        [&](xb::Table& t) { writeCustomer(t, number, values_, false); });
       } catch (const RowGoneError& gone) {
         throw Stop{gone.what(), "QMM05"};

@@ -64,7 +64,7 @@ int writeSlots(xb::Table& documents, const DocumentSlots& slots) {
 DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey, RowAsRead* asRead) {
   if (asRead) *asRead = RowAsRead{};
   if (!seekOwner(documents, ownerKey)) return DocumentSlots{};
-  if (asRead) *asRead = RowAsShown(documents);
+  if (asRead) *asRead = RowAsRead::of(documents);
   return slotsOf(documents);
 }
 

@@ -59,7 +59,7 @@ EquipmentValues LoadEquipment(xb::Table& equipment, std::string_view ownerKey, R
   EquipmentValues values;
   if (asRead) *asRead = RowAsRead{};
   if (!seekOwner(equipment, std::string(ownerKey))) return values;
-  if (asRead) *asRead = RowAsShown(equipment);
+  if (asRead) *asRead = RowAsRead::of(equipment);
   for (int n = 1; n <= kEquipmentCategories; ++n)
     values[n - 1] = CutText(TrimBlanks(equipment.getString(EquipmentField(n))), kEquipmentValueWidth);
   return values;

@@ -261,12 +261,7 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
         throw;
       }
     } else {
-      RowAsRead now;
-      if (!request.asRead) {
-        if (!partners.go(request.own)) throw RowGoneError(RowGoneMessage("업체", card[qmc::name]));
-        now = RowAsRead::of(partners);
-      }
-      SaveOverStored(partners, request.asRead ? *request.asRead : now, PartnerSaveRule(), card[qmc::name],
+      SaveOverStored(partners, RowReadFor(request.asRead, request.own), PartnerSaveRule(), card[qmc::name],
                      [&](xb::Table& t) { WritePartnerCard(t, card, false); });
     }
     partners.commit();
@@ -322,7 +317,12 @@ const RowSaveRule& PartnerSaveRule() {
         t.setString(qmc::extraKey, BuildQMM64(keys));
         t.setString(qmc::mainKey, BuildQMM65(keys));
         t.setString(qmc::addressKey, BuildQMM66(keys));
-      }};
+      },
+      [] {
+        std::vector<std::string> phones(std::begin(kTelephoneFields), std::end(kTelephoneFields));
+        phones.insert(phones.end(), std::begin(kMobileFields), std::end(kMobileFields));
+        return phones;
+      }()};
   return rule;
 }
 

@@ -128,7 +128,8 @@ struct PartnerSaveRequest {
   std::filesystem::path dataFolder;
   std::string callSerial;          // a pending call to link to the partner, blank for none
   std::vector<std::string> memo;   // the memo box's lines
-  // A change: the row and the memo as the card showed them (none: the row and file as stored now).
+  // A change: the row and the memo as the card showed them. A change without the row is refused
+  // (RowNotReadError); without the memo, the memo box is written as it stands.
   const RowAsRead* asRead = nullptr;
   const std::vector<std::string>* memoAsRead = nullptr;
   bool autoSave = true;            // the call log is written at full commit when automatic saving is on
@@ -156,7 +157,8 @@ std::string DeletePartnerQuestion(const xb::Table& partners);
 // the new row is appended with every field in one post. A change (row `own`) is saved by the rule of
 // SaveOverStored over the row as the card read it (`asRead`): only what the operator changed is written over
 // the row as stored now, a field another workstation changed too is asked about, and a partner removed or
-// renumbered meanwhile throws RowGoneError with nothing written. Then
+// renumbered meanwhile throws RowGoneError with nothing written, and one without the row as read (`asRead`
+// missing, or another record's) RowNotReadError. Then
 // follow the change-log row ("QMC", "입력"/"수정", the number), the pending call's row, the memo file (a new
 // partner's empty memo writes nothing; a change's emptied memo removes the file) and the direct-mail
 // default (written only when it changes). Afterwards the data set stands on the saved row (or, declined, where it was).

@@ -96,7 +96,7 @@ void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view owner
     record.write(rows);
     rows.post();
   } else {
-    const RowAsRead now = asRead ? RowAsRead{} : RowAsShown(rows);
+    const RowAsRead now = asRead ? RowAsRead{} : RowAsRead::of(rows);
     const RowAsRead& read = asRead ? *asRead : now;
     // Named as the card showed the person, so one removed meanwhile is named as the operator knows them.
     const std::string name = TextAsRead(rows, read, RelationRecord::kName);

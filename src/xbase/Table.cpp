@@ -1229,12 +1229,25 @@ void Table::setBool(int index, bool v) {
   writeBool(rec, f, v);
 }
 
+bool Table::sameMemo(std::uint32_t block, const std::string& cp949) const {
+  try {
+    return memo_->read(block) == cp949;
+  } catch (const std::exception&) {
+    return false;  // an entry that cannot be read is written anew
+  }
+}
+
 void Table::setMemo(int index, std::string_view utf8) {
   char* rec = editable(index);
   const FieldDef& f = field(index);
   if (f.type != 'M') throw Error("필드 " + f.name + "은(는) 메모 필드가 아닙니다.");
   if (!memo_) throw Error("테이블 '" + name_ + "'의 메모 파일이 없습니다.");
-  std::uint32_t block = memo_->write(storableCp949(utf8), level_ == CommitLevel::Full, lockWait_);
+  const std::string bytes = storableCp949(utf8);
+  // The text the field holds already is not stored again: a form that writes all its boxes at every save
+  // would otherwise add an entry to the memo file for each save of a memo nobody changed.
+  if (const std::uint32_t held = readMemoRef(rec, f, name_); held == 0 ? bytes.empty() : sameMemo(held, bytes))
+    return;
+  std::uint32_t block = memo_->write(bytes, level_ == CommitLevel::Full, lockWait_);
   writeMemoRef(rec, f, block);
 }
 

@@ -248,6 +248,7 @@ public:
   void setBool(int index, bool v);
   void setBool(std::string_view name, bool v) { setBool(indexOf(name), v); }
   // Memo text is stored at once (a cancelled edit leaves an unused entry); line breaks are kept as given.
+  // Setting the text the field already holds stores nothing.
   void setMemo(int index, std::string_view utf8);
   void setMemo(std::string_view name, std::string_view utf8) { setMemo(indexOf(name), utf8); }
 
@@ -373,6 +374,7 @@ private:
   std::uint32_t diskCount_ = 0;   // records whose count is in the file header
   char today_[3] = {};            // header date bytes of this session
   std::unique_ptr<MemoFile> memo_;
+  bool sameMemo(std::uint32_t block, const std::string& cp949) const;
   std::unique_ptr<RecordCipher> cipher_;
 
   // the index and the tag being walked (orderTag_ 0: record order; indexOrder_ is then null)

@@ -297,7 +297,8 @@ TEST_F(BankLedgerTest, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndBalances)
     EXPECT_EQ(balances(), (std::vector<std::int64_t>{1000000, 1000000 - rentPaid, 900000 - rentPaid}));
     if (bothChange) {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_NE(messages[0].find("금액 : 320,000 → 330,000"), std::string::npos) << messages[0];
+      // Named by the caption of its box on the screen.
+      EXPECT_NE(messages[0].find("출 금 액 : 320,000 → 330,000"), std::string::npos) << messages[0];
     } else {
       EXPECT_TRUE(messages.empty()) << messages[0];
     }

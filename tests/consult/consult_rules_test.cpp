@@ -44,7 +44,8 @@ TEST_F(ConsultRules, ChangeRewritesTheCurrentRowInPlace) {
   ConsultRecord r = ConsultRecord::read(table);
   r.handler = "박";
   r.done = true;
-  SaveConsultation(table, r, false);
+  const RowAsRead read = RowAsRead::of(table);
+  SaveConsultation(table, r, false, &read);
   EXPECT_EQ(table.recordCount(), 2u);
   table.first();
   EXPECT_EQ(table.getString(R::kHandler), "박");
@@ -60,7 +61,8 @@ TEST_F(ConsultRules, AChangeSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
     ConsultRecord r = ConsultRecord::read(table);
     r.customer = "가나상사";
     r.subject = "배차 문의";
-    SaveConsultation(table, r, false);
+    const RowAsRead read = RowAsRead::of(table);
+    SaveConsultation(table, r, false, &read);
   }
   const std::uint32_t rec = table.recNo();
   xb::Table other;

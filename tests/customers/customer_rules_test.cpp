@@ -66,7 +66,9 @@ protected:
   }
   CustomerSaveResult save(CustomerCard& c, CustomerSaveKind kind = CustomerSaveKind::New, std::uint32_t own = 0) {
     CustomerTables t{kwm, events, kwh};
-    return SaveCustomerCard(t, c, kind, own);
+    RowAsRead read;
+    if (kind == CustomerSaveKind::Existing && kwm.go(own)) read = RowAsRead::of(kwm);
+    return SaveCustomerCard(t, c, kind, own, xb::Table::kDefaultLockWait, &read);
   }
   xb::Table kwm, kwh, events;
 };

@@ -1,5 +1,6 @@
 // An order's road after it is taken: driver assignment, arrival with its totals, taking it off the board,
 // the SMS of an assignment and the driver group filters.
+#include "xbase/CursorGuard.h"
 #include "dispatch/Assignment.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,13 @@ protected:
     OrderFormMode mode;
     mode.NewOrder = true;
     mode.NewCustomer = newCustomer;
-    if (!newCustomer) mode.CustomerNo = RightAlignNumber(customerNo);
+    if (!newCustomer) {
+      mode.CustomerNo = RightAlignNumber(customerNo);
+      // The form shows the known customer's row before its save.
+      xb::CursorGuard keep(kwm, xb::CursorGuard::Order | xb::CursorGuard::Row);
+      kwm.refresh();
+      if (SeekExact(kwm, "QMM05", "QMM05", mode.CustomerNo)) mode.customerAsRead = RowAsRead::of(kwm);
+    }
     OrderTables t{dir.path(), kwm, kwd, kwa, kwh};
     const OrderSaveResult saved = SaveOrder(t, mode, v, settings);
     goToOrder(saved.orderNo);

@@ -49,6 +49,13 @@ protected:
     kwn.clearFilter();
     return out;
   }
+  // The row as a card shows it, read just now; kept for the save that follows.
+  const RowAsRead* readOf(std::uint32_t rec) {
+    EXPECT_TRUE(kwn.go(rec));
+    read_ = RowAsRead::of(kwn);
+    return &read_;
+  }
+  RowAsRead read_;
   xb::Table kwn;
 };
 
@@ -133,44 +140,52 @@ TEST_F(DriverRules, AChangedNumberHeldByAnotherDriverGetsTheSameQuestion) {
   ASSERT_TRUE(kwn.go(own));
   DriverCard c = ReadDriverCard(kwn);
   // Keeping its own number asks nothing.
-  EXPECT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, own).outcome,
+  EXPECT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, own, readOf(own)).outcome,
             DriverSaveResult::Outcome::Saved);
   EXPECT_TRUE(messages.empty());
   c.number = "5";
   answerYes = false;
-  EXPECT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, own).outcome,
+  EXPECT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, own, readOf(own)).outcome,
             DriverSaveResult::Outcome::Declined);
   ASSERT_TRUE(kwn.go(own));
   EXPECT_EQ(kwn.getString("KWN01"), "         6");
   answerYes = true;
-  ASSERT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, own).outcome,
+  ASSERT_EQ(SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, own, readOf(own)).outcome,
             DriverSaveResult::Outcome::Saved);
   ASSERT_TRUE(kwn.go(own));
   EXPECT_EQ(kwn.getString("KWN01"), "         7");
   EXPECT_EQ(kwn.count(), 2u);
 }
 
+// The state is the runs' (대기 after an arrival, blank on a run) but for leave: a card saved with the leave
+// box as it was keeps a waiting driver waiting; the box takes him on leave and off it again.
 TEST_F(DriverRules, LeaveBoxWritesHolidayOrEmptyAndTheDialogLeavesItAlone) {
   const std::uint32_t waiting = add("1", "대기중", "대기");
   ASSERT_TRUE(kwn.go(waiting));
   DriverCard c = ReadDriverCard(kwn);
   EXPECT_FALSE(c.onLeave);
-  // The add dialog (no leave field) keeps the state as it was.
-  SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Dialog, waiting);
+  // The add dialog (no leave field) keeps the state as it was; so does the card whose leave box is untouched.
+  SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Dialog, waiting, readOf(waiting));
   ASSERT_TRUE(kwn.go(waiting));
   EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
-  SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, waiting);
+  c.tonnage = "5.5";
+  SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, waiting, readOf(waiting));
   ASSERT_TRUE(kwn.go(waiting));
-  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "");
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN08")), "5.5");
   c.onLeave = true;
   c.memo = "월요일 휴무\r\n야간 불가";
-  SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, waiting);
+  SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, waiting, readOf(waiting));
   ASSERT_TRUE(kwn.go(waiting));
   EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "휴가");
   EXPECT_EQ(kwn.getMemo("KWN88"), "월요일 휴무\r\n야간 불가");
   // A driver on leave is offered by no search.
   EXPECT_TRUE(names(DriverPickerFilter("")).empty());
   EXPECT_TRUE(names(DriverPickerFilter("대기중")).empty());
+  c.onLeave = false;
+  SaveDriverCard(kwn, c, DriverSaveKind::Existing, DriverFields::Card, waiting, readOf(waiting));
+  ASSERT_TRUE(kwn.go(waiting));
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "");
 }
 
 // Two desks on one folder: both show driver 30's card; desk B changes the tonnage and an arrival counts the

@@ -19,6 +19,7 @@
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
 #include "support/FileText.h"
+#include "xbase/CursorGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,15 @@ using namespace dispatch;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The mode as the form holds it once it has shown the known customer: with the customer's row as read.
+OrderFormMode asLoaded(OrderFormMode m, xb::Table& kwm) {
+  if (m.NewCustomer || !m.customerAsRead.empty()) return m;
+  xb::CursorGuard keep(kwm, xb::CursorGuard::Order | xb::CursorGuard::Row);
+  kwm.refresh();
+  if (SeekExact(kwm, "QMM05", "QMM05", RightAlignNumber(m.CustomerNo))) m.customerAsRead = RowAsRead::of(kwm);
+  return m;
+}
 
 // A data folder with the order form's four data sets, opened and ordered as the form does.
 struct Desk {
@@ -49,7 +59,7 @@ struct Desk {
   }
   OrderSaveResult save(const OrderFormMode& mode, const OrderFormValues& v, const TKWSet& settings) {
     OrderTables t{dir.path(), kwm, kwd, kwa, kwh};
-    return SaveOrder(t, mode, v, settings);
+    return SaveOrder(t, asLoaded(mode, kwm), v, settings);
   }
   void addCustomer(const std::string& number) { CustomerBuilder(number).appendTo(kwm); }
   void addFare(const std::string& from, const std::string& to, std::int64_t fare) {
@@ -957,7 +967,7 @@ TEST_F(OrderSaveTest, NumberingLockHeldElsewhereStopsOnlyNumbering) {
   change.boardRecord = first.boardRecord;
   OrderFormValues v = order("1");
   v.fare = "5000";
-  ASSERT_EQ(SaveOrder(t, change, v, settings, std::chrono::milliseconds(50)).outcome,
+  ASSERT_EQ(SaveOrder(t, asLoaded(change, desk.kwm), v, settings, std::chrono::milliseconds(50)).outcome,
             OrderSaveResult::Outcome::Saved);
   desk.kwh.first();
   EXPECT_EQ(desk.kwh.getInt("KWH11"), 5000);
@@ -1003,7 +1013,7 @@ TEST_F(OrderSaveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
           // The number a form proposes when it opens, which the other workstation may take meanwhile.
           kwm.refresh();
           const OrderFormValues v = order(registers ? NextCustomerNumber(kwm) : "1");
-          if (SaveOrder(t, mode, v, settings).outcome != OrderSaveResult::Outcome::Saved)
+          if (SaveOrder(t, asLoaded(mode, kwm), v, settings).outcome != OrderSaveResult::Outcome::Saved)
             ++failures;
         }
       } catch (...) {

@@ -40,6 +40,9 @@ protected:
     r.callSerial = serial;
     r.memo = std::move(memo);
     r.lockWait = std::chrono::milliseconds(2000);
+    RowAsRead read;
+    if (!newPartner && partners.go(own)) read = RowAsRead::of(partners);
+    r.asRead = &read;
     return SavePartnerCard(tables, card, r);
   }
   std::string add(const std::string& number, const std::string& name = "업체") {

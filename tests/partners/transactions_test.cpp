@@ -159,7 +159,7 @@ TEST_F(Transactions, AnAmountStoredBlankIsNoChangeOfTheDeskThatShowedItAsZero) {
   OpenTransactionTable(dir.path(), b, false);
   ASSERT_TRUE(b.go(rec));
   ASSERT_TRUE(rows.go(rec));
-  const RowAsRead readA = RowAsShown(rows), readB = RowAsShown(b);
+  const RowAsRead readA = RowAsRead::of(rows), readB = RowAsRead::of(b);
   TransactionRecord onB = R::read(b);
   onB.unitPrice = 5'000;
   SaveTransaction(b, onB, false, rec, &readB);

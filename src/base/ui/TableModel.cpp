@@ -227,13 +227,20 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
       return gone(name);
     }
     const QString stored = Text(table_, columns_[column], field).trimmed();
-    if (stored != shown && stored != QString::fromStdString(typed).trimmed()) {
+    if (stored != shown) {
+      // The typed text as the cell will show it ("47000" as "47,000"): the value the other desk stored is no
+      // question, and a question shows both values as the grid does.
+      writeTyped(table_, field, typed);
+      const QString mine = Text(table_, columns_[column], field).trimmed();
       table_.cancel();
-      const FieldClash clash{columns_[column].field, columns_[column].heading.trimmed().toStdString(),
-                             stored.isEmpty() ? "(없음)" : stored.toStdString(), typed.empty() ? "(없음)" : typed};
-      if (!AskYesNo(RowClashQuestion(rowWhat_, name, {clash}))) {
-        refreshLater();
-        return false;
+      if (stored != mine) {
+        const FieldClash clash{columns_[column].field, columns_[column].heading.trimmed().toStdString(),
+                               stored.isEmpty() ? "(없음)" : stored.toStdString(),
+                               mine.isEmpty() ? "(없음)" : mine.toStdString()};
+        if (!AskYesNo(RowClashQuestion(rowWhat_, name, {clash}))) {
+          refreshLater();
+          return false;
+        }
       }
       if (!goToRow(index.row())) return gone(name);
       table_.edit();

@@ -492,8 +492,15 @@ void TFormQMFront::newConsultation() {
 }
 
 void TFormQMFront::changeConsultation() {
-  if (!table_.isOpen() || table_.recNo() == 0 || table_.eof()) return;
-  editing_ = table_.recNo();
+  if (!table_.isOpen()) return;
+  // The change is of the consultation the panel shows; a panel that holds no row as read reads the current
+  // one first.
+  if (asRead_.empty()) {
+    if (table_.recNo() == 0) return;
+    ShowConsultation();
+    if (asRead_.empty()) return;
+  }
+  editing_ = asRead_.recno;
   enter(CardState::State::Change);
 }
 
@@ -502,14 +509,9 @@ void TFormQMFront::SaveConsultation() {
   const bool append = state_->appendsOnSave();
   if (!append && editing_ == 0) return;
   const consult::ConsultRecord r = readPanel();
-  RowAsRead now;
-  if (!append && asRead_.recno != editing_) {
-    // Not the row the panel showed (never expected): the row as stored now stands for what was read.
-    if (!table_.go(editing_)) return;
-    now = RowAsRead::of(table_);
-  }
   try {
-    consult::SaveConsultation(table_, r, append, append ? nullptr : asRead_.recno == editing_ ? &asRead_ : &now);
+    const RowAsRead asRead = RowReadFor(&asRead_, editing_);
+    consult::SaveConsultation(table_, r, append, append ? nullptr : &asRead);
   } catch (const RowGoneError& gone) {
     ShowMessageBox(gone.what());
     return;

@@ -457,6 +457,8 @@ void TFormHBGuest::ShowCustomerCard() {
     return;
   }
   const customers::CustomerCard c = customers::ReadCustomerCard(customers_);
+  // The row as the card shows it, taken with the boxes: the grids below walk the data set.
+  asRead_ = RowAsRead::of(customers_);
   showCardValues(c);
   customers::RangeRunsToCustomer(runs_, customers_.recNo() == 0 ? std::string("NULL") : c.number);
   runs_.last();
@@ -466,7 +468,6 @@ void TFormHBGuest::ShowCustomerCard() {
       customers_.recNo() == 0 ? std::vector<std::string>{}
                               : LoadMemoFromFile(MemoFilePath(folder_, kCustomerMemoPrefix, c.number));
   memo_->setPlainText(MemoBoxText(lines));
-  asRead_ = RowAsRead::of(customers_);
   memoAsRead_ = lines;
   numberAsRead_ = c.number;
   showSortCaptions();
@@ -512,8 +513,15 @@ void TFormHBGuest::newCard() {
 }
 
 void TFormHBGuest::changeCard() {
-  if (!customers_.isOpen() || customers_.recNo() == 0) return;
-  editing_ = customers_.recNo();
+  if (!customers_.isOpen()) return;
+  // The change is of the customer the card shows, wherever the data set stands; a card that holds no row as
+  // read reads the current one first, so that the boxes and the row they are compared with are one reading.
+  if (asRead_.empty()) {
+    if (customers_.recNo() == 0) return;
+    ShowCustomerCard();
+    if (asRead_.empty()) return;
+  }
+  editing_ = asRead_.recno;
   state_->enter(CardState::State::Change);
 }
 
@@ -581,7 +589,7 @@ void TFormHBGuest::saveCard() {
     r = customers::SaveCustomerCard(tables, c, append ? customers::CustomerSaveKind::New
                                                       : customers::CustomerSaveKind::Existing,
                                     editing_, xb::Table::kDefaultLockWait,
-                                    !append && asRead_.recno == editing_ ? &asRead_ : nullptr);
+                                    append ? nullptr : &asRead_);
   } catch (const RowGoneError& gone) {
     QApplication::restoreOverrideCursor();
     ShowMessageBox(gone.what());

@@ -109,7 +109,7 @@ void TFormHBDayBDData::save() {
   card.address2 = str(edits_[dispatch::DriverRecord::kAddress2]->text());
   card.phone = driver_columns::fieldValue(edits_[dispatch::DriverRecord::kPhone], dispatch::DriverRecord::kPhone);
   const bool change = mode_ == "REP";
-  const std::uint32_t own = change ? drivers_.recNo() : 0;
+  const std::uint32_t own = change ? asRead_.recno : 0;  // the driver the dialog shows
   dispatch::DriverSaveResult r;
   try {
     r = dispatch::SaveDriverCard(drivers_, card,

@@ -211,6 +211,8 @@ void TFormHBDriver::enter(CardState::State state) {
 
 void TFormHBDriver::displayCard() {
   const dispatch::DriverCard c = drivers_.isOpen() ? dispatch::ReadDriverCard(drivers_) : dispatch::DriverCard{};
+  // The row as the card shows it, taken with the boxes, wherever a walk of the grid left the data set.
+  asRead_ = drivers_.isOpen() ? RowAsRead::of(drivers_) : RowAsRead{};
   const std::map<std::string, const std::string*> values = {
       {dispatch::DriverRecord::kNumber, &c.number},     {dispatch::DriverRecord::kRegistered, &c.date},       {dispatch::DriverRecord::kName, &c.name},     {dispatch::DriverRecord::kGarage, &c.garage},
       {dispatch::DriverRecord::kVehicle, &c.vehicle},    {dispatch::DriverRecord::kMobile, &c.mobile},     {dispatch::DriverRecord::kPlate, &c.plate},    {dispatch::DriverRecord::kTonnage, &c.tonnage},
@@ -219,7 +221,6 @@ void TFormHBDriver::displayCard() {
   for (const auto& [field, value] : values) edits_[field]->setText(qs(*value));
   leave_->setChecked(c.onLeave);
   memo_->setPlainText(qs(c.memo));
-  asRead_ = drivers_.isOpen() ? RowAsRead::of(drivers_) : RowAsRead{};
   grid_->updateCounter();
 }
 
@@ -243,8 +244,14 @@ void TFormHBDriver::newCard() {
 }
 
 void TFormHBDriver::changeCard() {
-  if (!drivers_.isOpen() || drivers_.recNo() == 0) return;
-  editing_ = drivers_.recNo();
+  if (!drivers_.isOpen()) return;
+  // The change is of the driver the card shows; a card that holds no row as read reads the current one first.
+  if (asRead_.empty()) {
+    if (drivers_.recNo() == 0) return;
+    displayCard();
+    if (asRead_.empty()) return;
+  }
+  editing_ = asRead_.recno;
   state_->enter(CardState::State::Change);
 }
 

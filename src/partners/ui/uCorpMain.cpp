@@ -580,13 +580,14 @@ void TFormCorpMain::ShowRecord() {
   if (!partners_.isOpen()) return;
   const bool row = partners_.recNo() != 0;
   const partners::PartnerCard c = partners::ReadPartnerCard(partners_);
+  // The row as the card shows it, taken with the boxes: the grid below walks the data set.
+  asRead_ = row ? RowAsRead::of(partners_) : RowAsRead{};
   showCard(c);
   grid_->showCurrent();
   grid_->updateCounter();
   memoAsRead_ = row ? LoadMemoFromFile(MemoFilePath(folder_, kPartnerMemoPrefix, c[qmc::number]))
                     : std::vector<std::string>{};
   memo_->setPlainText(row ? MemoBoxText(memoAsRead_) : QString());
-  asRead_ = row ? RowAsRead::of(partners_) : RowAsRead{};
   sortCaptions_[0]->setText(QStringLiteral("정렬순서"));
   sortCaptions_[1]->setText(qs(partners::SortOrderName(partners_.indexOrder())));
   const std::string key = "C" + TrimBlanks(c[qmc::number]);
@@ -625,8 +626,14 @@ void TFormCorpMain::newPartner() {
 }
 
 void TFormCorpMain::changePartner() {
-  if (!partners_.isOpen() || partners_.recNo() == 0) return;
-  editing_ = partners_.recNo();
+  if (!partners_.isOpen()) return;
+  // The change is of the partner the card shows; a card that holds no row as read reads the current one first.
+  if (asRead_.empty()) {
+    if (partners_.recNo() == 0) return;
+    ShowRecord();
+    if (asRead_.empty()) return;
+  }
+  editing_ = asRead_.recno;
   state_->enter(CardState::State::Change);
 }
 
@@ -668,7 +675,7 @@ bool TFormCorpMain::saveCard() {
   request.dataFolder = folder_;
   request.callSerial = callSerial_;
   request.memo = MemoBoxLines(memo_);
-  if (!request.newPartner && asRead_.recno == editing_) {
+  if (!request.newPartner) {
     request.asRead = &asRead_;
     request.memoAsRead = &memoAsRead_;
   }

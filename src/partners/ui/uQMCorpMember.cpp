@@ -204,7 +204,7 @@ TxEdit* TFormQMCorpMember::edit(const char* field) const {
 void TFormQMCorpMember::ShowStaff() {
   const bool any = staff_.isOpen() && staff_.recNo() != 0;
   const partners::StaffRecord r = any ? partners::StaffRecord::read(staff_) : partners::StaffRecord{};
-  asRead_ = any ? RowAsShown(staff_) : RowAsRead{};
+  asRead_ = any ? RowAsRead::of(staff_) : RowAsRead{};
   showing_ = true;
   edits_[kNumber]->setText(qs(r.number));
   edits_[kDepartment]->setText(qs(TrimBlanks(r.department)));

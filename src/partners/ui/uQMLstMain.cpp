@@ -377,7 +377,7 @@ void TFormQMLstMain::ShowTransaction() {
   const bool any = rows_.isOpen() && rows_.recNo() != 0;
   const TransactionRecord r = any ? TransactionRecord::read(rows_) : TransactionRecord{};
   // Kept with what the boxes show, so a change saves over what this screen showed whatever walk followed.
-  asRead_ = any ? RowAsShown(rows_) : RowAsRead{};
+  asRead_ = any ? RowAsRead::of(rows_) : RowAsRead{};
   edits_[R::kDate]->setText(qs(r.date));
   edits_[R::kContent]->setText(qs(TrimBlanks(r.content)));
   edits_[R::kRemark]->setText(qs(TrimBlanks(r.remark)));

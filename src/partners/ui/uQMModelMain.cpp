@@ -239,7 +239,7 @@ void TFormQMModelMain::applyColumnSettings() {
 void TFormQMModelMain::ShowShipment() {
   const bool any = rows_.isOpen() && rows_.recNo() != 0;
   const partners::ShipmentRecord r = any ? partners::ShipmentRecord::read(rows_) : partners::ShipmentRecord{};
-  asRead_ = any ? RowAsShown(rows_) : RowAsRead{};
+  asRead_ = any ? RowAsRead::of(rows_) : RowAsRead{};
   edits_[partners::qmmodel::serialFrom]->setText(qs(r.serialFrom));
   edits_[partners::qmmodel::serialTo]->setText(qs(r.serialTo));
   edits_[partners::qmmodel::shipDate]->setText(qs(r.shipDate));

@@ -216,7 +216,7 @@ void TFormQMRelMain::enter(CardState::State state) {
 void TFormQMRelMain::showPerson() {
   const bool any = table_.isOpen() && table_.recNo() && !table_.eof();
   const RelationRecord r = any ? RelationRecord::read(table_) : RelationRecord{};
-  asRead_ = any ? RowAsShown(table_) : RowAsRead{};
+  asRead_ = any ? RowAsRead::of(table_) : RowAsRead{};
   const auto shown = [&](const char* field, const std::string& value) {
     const bool asStored = std::string_view(field) == R::kDate || std::string_view(field) == R::kResident ||
                           std::find_if(std::begin(kTelephones), std::end(kTelephones), [&](const char* t) {

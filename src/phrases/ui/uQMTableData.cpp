@@ -167,7 +167,7 @@ void TFormQMTableData::setMode(Mode mode) {
 void TFormQMTableData::loadEdits() {
   const std::uint32_t recno = currentRecno();
   const bool there = recno != 0 && table_.go(recno);
-  asRead_ = there ? RowAsShown(table_) : RowAsRead{};
+  asRead_ = there ? RowAsRead::of(table_) : RowAsRead{};
   editData_->setText(there ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.field))) : QString());
   editCode_->setText(there && list_.twoColumns()
                          ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.second)))

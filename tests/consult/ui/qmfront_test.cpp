@@ -48,6 +48,7 @@
 #include "sheets/ui/TFormExcel2Stat.h"
 #include "support/PdfPrint.h"
 #include "support/SourceTree.h"
+#include "support/TwoDesks.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -328,3 +329,100 @@ TEST_F(QMFrontWindow, ImportingTheOwnExportOverwritesNoOtherCustomersConsultatio
 }
 
 }  // namespace
+
+// Two desks on one folder, on the consultation the register shows when it opens and on one chosen first in
+// the grid: A's F3, then desk B saves, then A types 상담제목 and F12. B's 기타사항2 survives A's save, and so
+// do the telephone A never touched (stored as the caller gave it, shown laid out) and 참고사항, which A's save
+// neither rewrites nor adds to the memo file; a 상담제목 both changed is asked, naming it (yes stores A's, no
+// B's); a consultation B removed is refused, naming it.
+TEST_F(QMFrontWindow, TwoDesksOnTheConsultationShownOnOpeningOrChosenFirst) {
+  const auto memoFile = [&] {
+    xb::Table t;
+    OpenConsultationTable(dir.path(), t, false);
+    return std::filesystem::path(t.path()).replace_extension(".ZOZ");
+  };
+  int round = 0;
+  for (const TwoDeskCase& k : TwoDeskCases()) {
+    SCOPED_TRACE(Describe(k));
+    ++round;
+    const std::string month = (round < 10 ? "0" : "") + std::to_string(round);
+    for (int i = 1; i <= 3; ++i) {
+      xb::Table t;
+      OpenConsultationTable(dir.path(), t, false);
+      consult::ConsultRecord r;
+      r.date = "2024." + month + ".1" + std::to_string(i);
+      r.time = "10:00";
+      r.consultant = "김";
+      r.customer = "상담" + std::to_string(i);
+      r.phone = "0312345678";
+      r.content = "처음 글";
+      consult::SaveConsultation(t, r, true);
+    }
+    messages.clear();
+    answerYes = k.b == DeskB::SameFieldMine;
+    const std::string date = "2024." + month + ".1" + (k.chosenFirst ? "2" : "3");
+    const std::string name = date + " 10:00 상담" + (k.chosenFirst ? "2" : "3");
+    TFormQMFront w;
+    w.show();
+    if (k.chosenFirst) {
+      w.grid()->view()->setFocus();
+      QTest::keyClick(w.grid()->view(), Qt::Key_Up);
+    }
+    ASSERT_EQ(text(w, R::kDate), date);
+    EXPECT_EQ(TrimBlanks(text(w, R::kPhone)), "031 -234-5678");
+    QTest::keyClick(&w, Qt::Key_F3);
+    const auto memoBytes = std::filesystem::file_size(memoFile());
+    {
+      xb::Table t;
+      OpenConsultationTable(dir.path(), t, false);
+      for (t.first(); !t.eof() && TrimBlanks(t.getString(R::kDate)) != date; t.next()) {
+      }
+      ASSERT_FALSE(t.eof());
+      if (k.b == DeskB::Removed) {
+        t.remove();
+      } else {
+        t.edit();
+        t.setString(k.b == DeskB::OtherField ? R::kNote2 : R::kSubject, k.b == DeskB::OtherField ? "B-비고" : "B제목");
+        t.post();
+      }
+      t.commit();
+    }
+    TxEdit* subject = w.edit(R::kSubject);
+    if (k.chosenFirst) {
+      QTest::mouseClick(subject, Qt::LeftButton);
+    } else {
+      subject->setFocus();
+    }
+    subject->selectAll();
+    type(subject, QStringLiteral("A제목"));
+    QTest::keyClick(subject, Qt::Key_F12);
+
+    xb::Table t;
+    OpenConsultationTable(dir.path(), t, false);
+    for (t.first(); !t.eof() && TrimBlanks(t.getString(R::kDate)) != date; t.next()) {
+    }
+    if (k.b == DeskB::Removed) {
+      EXPECT_TRUE(t.eof()) << "the removed consultation came back";
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 상담자료(" + name + ")을(를) 삭제하여"), std::string::npos)
+          << messages[0];
+      continue;
+    }
+    ASSERT_FALSE(t.eof());
+    const R stored = R::read(t);
+    EXPECT_EQ(TrimBlanks(stored.phone), "0312345678");
+    EXPECT_EQ(stored.content, "처음 글");
+    EXPECT_EQ(std::filesystem::file_size(memoFile()), memoBytes) << "the memo file grew";
+    if (k.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(TrimBlanks(stored.note2), "B-비고");
+      EXPECT_EQ(TrimBlanks(stored.subject), "A제목");
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("상담제목 : B제목 → A제목"), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("전화번호"), std::string::npos) << messages[0];
+      EXPECT_EQ(TrimBlanks(stored.subject), k.b == DeskB::SameFieldMine ? "A제목" : "B제목");
+    }
+    w.close();
+  }
+}

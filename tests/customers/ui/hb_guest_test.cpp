@@ -35,6 +35,7 @@
 #include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/TwoDesks.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -603,4 +604,103 @@ TEST_F(GuestWindows, TheCardsSaveKeepsTheOtherDesksArrivalAndMemo) {
   EXPECT_NE(messages.back().find("다른 컴퓨터에서 이 고객(55)을(를) 삭제하여"), std::string::npos) << messages.back();
   EXPECT_TRUE(storedNumbers().empty());
   w.close();
+}
+
+namespace {
+
+// Desk B's card save of one field of customer `number`, under the row's lock.
+void deskBSaves(const std::filesystem::path& folder, const std::string& number, const char* field,
+                const std::string& value) {
+  xb::Table m;
+  OpenHBCustomerTable(folder, m, true);
+  m.setIndexOrder("QMM05");
+  ASSERT_TRUE(m.seek(dispatch::RightAlignNumber(number)));
+  m.edit();
+  m.setString(field, value);
+  m.post();
+  m.commit();
+}
+
+}  // namespace
+
+// Two desks on one folder, on the customer the register shows when it opens (its grid walked past the last
+// row), on one chosen first with Page Up, and on one the board's F9 hands over: desk A opens the card for
+// change (F3), desk B saves; A types 기타사항 and F12. B's 기타사항2 survives A's save; a 기타사항 both changed
+// is asked, naming it (yes stores A's, no B's); a customer B removed is refused, naming it, and not brought
+// back.
+TEST_F(GuestWindows, TwoDesksOnTheCustomerShownOnOpeningOrChosenFirst) {
+  std::vector<std::pair<TwoDeskCase, bool>> cases;  // the case, and whether F9 handed the customer over
+  for (const TwoDeskCase& k : TwoDeskCases()) {
+    cases.push_back({k, false});
+    if (k.chosenFirst) cases.push_back({k, true});
+  }
+  int round = 0;
+  for (const auto& [k, handedOver] : cases) {
+    SCOPED_TRACE(Describe(k) + (handedOver ? " (F9)" : ""));
+    // Each case its own customers, after all others in every order: the register opens on the third.
+    const int base = 100 + 10 * ++round;  // three digits each: name order is number order
+    for (int i = 1; i <= 3; ++i) add(std::to_string(base + i), "고객" + std::to_string(base + i));
+    messages.clear();
+    answerYes = k.b == DeskB::SameFieldMine;
+    const std::string number = std::to_string(base + (k.chosenFirst ? 2 : 3));
+    TFormHBGuest w;
+    w.show();
+    if (handedOver) {
+      ASSERT_TRUE(w.GotoCustomer(dispatch::RightAlignNumber(number)));
+    } else if (k.chosenFirst) {
+      QTest::keyClick(&w, Qt::Key_PageUp);
+    }
+    ASSERT_EQ(w.edit("QMM01")->text().toStdString(), "고객" + number);
+    QTest::keyClick(&w, Qt::Key_F3);
+    ASSERT_EQ(w.mode(), "수정");
+    switch (k.b) {
+      case DeskB::OtherField: deskBSaves(dir.path(), number, "KWM02", "B-open"); break;
+      case DeskB::SameFieldMine:
+      case DeskB::SameFieldTheirs: deskBSaves(dir.path(), number, "KWM01", "B측"); break;
+      case DeskB::Removed: {
+        xb::Table m, h, e;
+        OpenHBCustomerTable(dir.path(), m, true);
+        OpenHBRunHistoryTable(dir.path(), h, true, false, "KWH.DBF");
+        OpenEventLogTable(dir.path(), e, true);
+        m.setIndexOrder("QMM05");
+        ASSERT_TRUE(m.seek(dispatch::RightAlignNumber(number)));
+        customers::DeleteCustomer(m, h, e);
+        break;
+      }
+    }
+    QLineEdit* note = w.edit("KWM01");
+    if (k.chosenFirst) {
+      QTest::mouseClick(note, Qt::LeftButton);
+    } else {
+      note->setFocus();
+    }
+    note->selectAll();
+    type(note, QStringLiteral("A측"));
+    QTest::keyClick(note, Qt::Key_F12);
+
+    xb::Table m;
+    OpenHBCustomerTable(dir.path(), m, false);
+    m.setIndexOrder("QMM05");
+    const bool found = m.seek(dispatch::RightAlignNumber(number)) &&
+                       TrimBlanks(m.getString("QMM05")) == number;
+    if (k.b == DeskB::Removed) {
+      EXPECT_FALSE(found) << "the removed customer came back";
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 고객(" + number + ")을(를) 삭제하여"), std::string::npos)
+          << messages[0];
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(w.mode(), "조회");
+    if (k.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(TrimBlanks(m.getString("KWM02")), "B-open");
+      EXPECT_EQ(TrimBlanks(m.getString("KWM01")), "A측");
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("기타사항 : B측 → A측"), std::string::npos) << messages[0];
+      EXPECT_EQ(TrimBlanks(m.getString("KWM01")), k.b == DeskB::SameFieldMine ? "A측" : "B측");
+    }
+    w.close();
+  }
 }

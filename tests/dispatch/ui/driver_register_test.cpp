@@ -28,6 +28,7 @@
 #include "sheets/sheetentry.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/TwoDesks.h"
 #include "support/TypeText.h"
 #include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
@@ -477,4 +478,94 @@ TEST_F(DriverWindows, SpreadsheetEntriesExportTheTableAndImportedDriversAppearIn
   EXPECT_EQ(w.grid()->counter()->text().section(" / ", 1), "2");
   EXPECT_EQ(stored().at("5")[0], "새기사");
   w.close();
+}
+
+namespace {
+
+// Desk B's change of driver `number`, under the row's lock; an empty value removes the driver.
+void deskBSaves(const std::filesystem::path& folder, const std::string& number, const char* field,
+                const std::string& value) {
+  xb::Table t;
+  OpenHBDriverTable(folder, t, true);
+  for (t.first(); !t.eof() && TrimBlanks(t.getString("KWN01")) != number; t.next()) {
+  }
+  ASSERT_FALSE(t.eof());
+  if (value.empty()) {
+    dispatch::DeleteCurrentDriver(t);
+    return;
+  }
+  t.edit();
+  t.setString(field, value);
+  t.post();
+  t.commit();
+}
+
+}  // namespace
+
+// Two desks on one folder, on the driver the register shows when it opens (its grid walked past the last row)
+// and on one chosen first in the grid: A's F3, then desk B saves, then A types 톤수 and F12. B's 차고지
+// survives A's save; a 톤수 both changed is asked, naming it (yes stores A's, no B's); a driver B removed is
+// refused, naming him. The waiting drivers stay waiting: the leave box was not touched.
+TEST_F(DriverWindows, TwoDesksOnTheDriverShownOnOpeningOrChosenFirst) {
+  int round = 0;
+  for (const TwoDeskCase& k : TwoDeskCases()) {
+    SCOPED_TRACE(Describe(k));
+    const int base = 10 * ++round;
+    for (int i = 1; i <= 3; ++i)
+      add(std::to_string(base + i), "기사" + std::to_string(base + i), "010-1111-22" + std::to_string(base + i),
+          "대기");
+    messages.clear();
+    answerYes = k.b == DeskB::SameFieldMine;
+    const std::string number = std::to_string(base + (k.chosenFirst ? 2 : 3));
+    const std::string name = "기사" + number;
+    TFormHBDriver w;
+    w.show();
+    if (k.chosenFirst) {
+      w.grid()->view()->setFocus();
+      QTest::keyClick(w.grid()->view(), Qt::Key_Up);
+    }
+    ASSERT_EQ(w.edit("KWN03")->text().toStdString(), name);
+    QTest::keyClick(&w, Qt::Key_F3);
+    ASSERT_EQ(w.card()->title(), "자료수정");
+    switch (k.b) {
+      case DeskB::OtherField: deskBSaves(dir.path(), number, "KWN04", "부천"); break;
+      case DeskB::SameFieldMine:
+      case DeskB::SameFieldTheirs: deskBSaves(dir.path(), number, "KWN08", "8"); break;
+      case DeskB::Removed: deskBSaves(dir.path(), number, "", ""); break;
+    }
+    TxEdit* tonnage = w.edit("KWN08");
+    if (k.chosenFirst) {
+      QTest::mouseClick(tonnage, Qt::LeftButton);
+    } else {
+      tonnage->setFocus();
+    }
+    tonnage->selectAll();
+    QTest::keyClicks(tonnage, "5.5");
+    QTest::keyClick(tonnage, Qt::Key_F12);
+
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, false);
+    for (t.first(); !t.eof() && TrimBlanks(t.getString("KWN01")) != number; t.next()) {
+    }
+    if (k.b == DeskB::Removed) {
+      EXPECT_TRUE(t.eof()) << "the removed driver came back";
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 기사님(" + name + ")을(를) 삭제하여"), std::string::npos)
+          << messages[0];
+      continue;
+    }
+    ASSERT_FALSE(t.eof());
+    EXPECT_EQ(w.card()->title(), "자료조회");
+    EXPECT_EQ(TrimBlanks(t.getString("KWN10")), "대기");
+    if (k.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(TrimBlanks(t.getString("KWN04")), "부천");
+      EXPECT_EQ(TrimBlanks(t.getString("KWN08")), "5.5");
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("톤    수 : 8 → 5.5"), std::string::npos) << messages[0];
+      EXPECT_EQ(TrimBlanks(t.getString("KWN08")), k.b == DeskB::SameFieldMine ? "5.5" : "8");
+    }
+    w.close();
+  }
 }

@@ -102,6 +102,9 @@ protected:
         mode.NewOrder = true;
         mode.NewCustomer = false;
         mode.CustomerNo = "         1";
+        // The customer's row as that workstation's form showed it.
+        kwm.setIndexOrder("QMM05");
+        if (kwm.seek(mode.CustomerNo)) mode.customerAsRead = RowAsRead::of(kwm);
         dispatch::OrderFormValues v;
         v.customerNo = "1";
         v.name = "한빛상사";

@@ -37,6 +37,7 @@
 #include "support/ProcessState.h"
 #include "support/DataFolder.h"
 #include "support/FileText.h"
+#include "support/TwoDesks.h"
 #include "support/TypeText.h"
 #include "address/ui/uZipSeek.h"
 #include "support/AddressRows.h"
@@ -844,4 +845,90 @@ TEST_F(OrderFormTest, AFormOnAnOrderCancelledElsewhereComesUpAtItsSizeBeforeItsM
   EXPECT_EQ(shown, std::vector<std::string>{"기존 접수했던 자료가 없어서 신규주문으로 넘어갑니다"});
   EXPECT_EQ(gone->size(), size);
   EXPECT_EQ(text(gone, "EditKWD04"), QStringLiteral("2025.03.14"));
+}
+
+// Two desks on one folder, on the customer row of an order form: the customer the form opens on, or one chosen
+// first from the duplicate list of a new customer's form. Desk B saves the customer; A types 기타사항 and F12.
+// B's 기타사항2 and 전화번호 survive A's save (A's 전화번호 box showed the old number laid out by its mask, which
+// is no change); a 기타사항 both changed is asked, naming it (yes stores A's, no B's); a customer B removed is
+// refused, the form kept open with what was typed, and not brought back.
+TEST_F(OrderFormTest, TwoDesksOnTheCustomerRowOfTheFormOpenedOrChosenFirst) {
+  int round = 0;
+  for (const TwoDeskCase& k : TwoDeskCases()) {
+    SCOPED_TRACE(Describe(k));
+    const std::string number = std::to_string(++round);
+    const std::string name = "김고객" + number;
+    {
+      xb::Table kwm;
+      OpenHBCustomerTable(dir.path(), kwm, true);
+      CustomerBuilder(number).name(name).phone("031-234-5678").mailing(false).appendTo(kwm);
+    }
+    shown.clear();
+    asked.clear();
+    answerYes = k.b == DeskB::SameFieldMine;
+    dispatch::OrderFormInputs in;
+    TFormHBDayMenu* form = nullptr;
+    if (k.chosenFirst) {
+      handover::install<handover::CustomerDuplicates>(
+          [&](QWidget*, const std::string&) -> std::optional<std::string> { return number; });
+      in.NewCustomer = true;
+      form = open(QStringLiteral("DayFormNew"), in);
+      box(form, "EditQMM01")->setFocus();
+      type(box(form, "EditQMM01"), QString::fromStdString(name));
+      press(Qt::Key_Return);
+      ASSERT_FALSE(form->mode().NewCustomer);
+    } else {
+      in.CustomerNo = number;
+      form = open(QStringLiteral("DayFormNew"), in);
+    }
+    ASSERT_EQ(text(form, "EditQMM01").toStdString(), name);
+    ASSERT_EQ(text(form, "EditQMM27"), QStringLiteral("031 -234-5678"));
+    {
+      xb::Table kwm;
+      OpenHBCustomerTable(dir.path(), kwm, true);
+      kwm.setIndexOrder("QMM05");
+      ASSERT_TRUE(kwm.seek(dispatch::RightAlignNumber(number)));
+      if (k.b == DeskB::Removed) {
+        kwm.remove();
+      } else {
+        kwm.edit();
+        if (k.b == DeskB::OtherField) {
+          kwm.setString("KWM02", "B-open");
+          kwm.setString("QMM27", "032-555-1200");
+        } else {
+          kwm.setString("KWM01", "B측");
+        }
+        kwm.post();
+      }
+      kwm.commit();
+    }
+    fill(form, "EditKWD06", QStringLiteral("서울"));
+    fill(form, "EditKWM01", QStringLiteral("A측"));
+    press(Qt::Key_F12);
+
+    xb::Table kwm;
+    OpenHBCustomerTable(dir.path(), kwm, false);
+    kwm.setIndexOrder("QMM05");
+    const bool found = kwm.seek(dispatch::RightAlignNumber(number)) && TrimBlanks(kwm.getString("QMM05")) == number;
+    if (k.b == DeskB::Removed) {
+      EXPECT_FALSE(found) << "the removed customer came back";
+      ASSERT_FALSE(shown.empty());
+      EXPECT_NE(shown.back().find("해당 관리번호의 고객자료가 존재하지않습니다."), std::string::npos) << shown.back();
+      EXPECT_TRUE(order_forms::find(QStringLiteral("DayFormNew"))) << "the typed order was lost";
+    } else {
+      ASSERT_TRUE(found);
+      if (k.b == DeskB::OtherField) {
+        EXPECT_TRUE(asked.empty()) << asked.front();
+        EXPECT_EQ(TrimBlanks(kwm.getString("KWM02")), "B-open");
+        EXPECT_EQ(TrimBlanks(kwm.getString("QMM27")), "032-555-1200");
+        EXPECT_EQ(TrimBlanks(kwm.getString("KWM01")), "A측");
+      } else {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("기타사항 : B측 → A측"), std::string::npos) << asked[0];
+        EXPECT_EQ(TrimBlanks(kwm.getString("KWM01")), k.b == DeskB::SameFieldMine ? "A측" : "B측");
+      }
+    }
+    for (TFormHBDayMenu* f : order_forms::all()) delete f;
+    handover::install<handover::CustomerDuplicates>({});
+  }
 }

@@ -28,6 +28,7 @@
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
 #include "support/RouteFareBuilder.h"
+#include "support/TwoDesks.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -325,4 +326,78 @@ TEST_F(RouteFareWindows, AFareTypedOverAnotherDesksDeleteOrChange) {
   ASSERT_TRUE(editor) << "the grid stayed deaf after the refusal";
   QTest::keyClick(editor, Qt::Key_Escape);
   w.close();
+}
+
+// Two desks on one folder with the route table open, on the route the grid stands on when it opens and on one
+// chosen first with Down: desk B saves, then A types a fare into the route's cell. B's distance survives A's
+// fare; a fare both changed is asked, naming the column and showing both fares as the grid shows them (yes
+// stores A's, no B's); a route B removed is refused, naming it, and not brought back.
+TEST_F(RouteFareWindows, TwoDesksOnTheRouteShownOnOpeningOrChosenFirst) {
+  for (const TwoDeskCase& k : TwoDeskCases()) {
+    SCOPED_TRACE(Describe(k));
+    {
+      xb::Table t;
+      OpenHBRouteFareTable(dir.path(), t, true, false, "KWA.DBF");
+      for (t.first(); !t.eof();) t.remove();
+      t.commit();
+    }
+    add("서울", "부산", 450000);
+    add("인천", "대구", 300000);
+    messages.clear();
+    answerYes = k.b == DeskB::SameFieldMine;
+    TFormHBCostAuto w;
+    w.show();
+    w.activateWindow();
+    QTableView* grid = w.grid()->view();
+    grid->setFocus();
+    if (k.chosenFirst) QTest::keyClick(grid, Qt::Key_Down);
+    const int row = grid->currentIndex().row();
+    ASSERT_EQ(row, k.chosenFirst ? 1 : 0);
+    const std::string from = grid->model()->index(row, 0).data().toString().trimmed().toStdString();
+    const std::string to = grid->model()->index(row, 1).data().toString().trimmed().toStdString();
+    {
+      xb::Table b;
+      OpenHBRouteFareTable(dir.path(), b, true, false, "KWA.DBF");
+      for (b.first(); !b.eof() && TrimBlanks(b.getString("KWA12")) != from; b.next()) {
+      }
+      ASSERT_FALSE(b.eof());
+      if (k.b == DeskB::Removed) {
+        b.remove();
+      } else {
+        b.edit();
+        if (k.b == DeskB::OtherField)
+          b.setInt("KWA03", 120);
+        else
+          b.setInt("KWA05", 460000);
+        b.post();
+      }
+      b.commit();
+    }
+    grid->setCurrentIndex(grid->model()->index(row, 2));
+    TypeIntoCell(grid, "470000");
+
+    const std::vector<StoredRoute> routes = StoredRoutes(dir.path());
+    const auto it = std::find_if(routes.begin(), routes.end(), [&](const StoredRoute& r) { return r.origin == from; });
+    if (k.b == DeskB::Removed) {
+      EXPECT_EQ(it, routes.end()) << "the removed route came back";
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 구간요금(" + from + " → " + to + ")을(를) 삭제하여"),
+                std::string::npos)
+          << messages[0];
+    } else {
+      ASSERT_NE(it, routes.end());
+      if (k.b == DeskB::OtherField) {
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(it->km, 120);
+        EXPECT_EQ(it->fare, 470000);
+      } else {
+        const std::string heading = grid->model()->headerData(2, Qt::Horizontal).toString().trimmed().toStdString();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(heading + " : 460,000 → 470,000"), std::string::npos) << messages[0];
+        EXPECT_EQ(it->fare, k.b == DeskB::SameFieldMine ? 470000 : 460000);
+      }
+    }
+    QApplication::processEvents();
+    w.close();
+  }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,6 +37,7 @@
 #include "support/AddressRows.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/TwoDesks.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -543,6 +546,8 @@ TEST_F(CorpMainWindow, RoadNameBoxSwitchesBetweenTheTwoStoredAddresses) {
     c.headRoadName = true;
     r.newPartner = false;
     r.own = t.recNo();
+    const RowAsRead read = RowAsRead::of(t);
+    r.asRead = &read;
     ASSERT_EQ(partners::SavePartnerCard(tables, c, r).outcome, partners::PartnerSaveResult::Outcome::Saved);
   }
   TFormCorpMain w;
@@ -618,4 +623,108 @@ TEST_F(CorpMainWindow, EmailButtonHandsTheNameAndAddressOfTheEdits) {
   EXPECT_EQ(requests[0].nameField, "하나상사");
   EXPECT_EQ(requests[0].addressField, "boss@hana.test");
   w.close();
+}
+
+namespace {
+
+// Desk B's save of partner `number`: `act` on its row under the lock.
+void deskBSaves(const std::filesystem::path& folder, const std::string& number,
+                const std::function<void(xb::Table&)>& act) {
+  xb::Table t;
+  OpenPartnerTable(folder, t, true);
+  t.setIndexOrder(qmc::number);
+  ASSERT_TRUE(t.seek(partners::AlignPartnerNumber(number)));
+  t.edit();
+  act(t);
+  t.post();
+  t.commit();
+}
+
+}  // namespace
+
+// Two desks on one folder, on the partner the card shows when it opens (its grid walked past the last row) and
+// on one chosen first with Page Up: A's F3, then desk B saves, then A types 기타 - 1 and F12. B's 비고 - 3 and
+// the memo B wrote survive A's save; where both changed 기타 - 1 and the memo, each is asked (yes stores A's,
+// no B's); a partner B removed is refused, naming it, and its memo file is left as it was.
+TEST_F(CorpMainWindow, TwoDesksOnThePartnerShownOnOpeningOrChosenFirst) {
+  int round = 0;
+  for (const TwoDeskCase& k : TwoDeskCases()) {
+    SCOPED_TRACE(Describe(k));
+    // Each case its own partners, after all others in name order: the card opens on the third.
+    const int base = 10 * ++round;
+    for (int i = 1; i <= 3; ++i) add(std::to_string(base + i), "업체" + std::to_string(base + i));
+    messages.clear();
+    answerYes = k.b == DeskB::SameFieldMine;
+    const std::string number = std::to_string(base + (k.chosenFirst ? 2 : 3));
+    const std::string name = "업체" + number;
+    const auto memoFile = MemoFilePath(dir.path(), kPartnerMemoPrefix, partners::AlignPartnerNumber(number));
+    TFormCorpMain w;
+    w.show();
+    if (k.chosenFirst) QTest::keyClick(&w, Qt::Key_PageUp);
+    ASSERT_EQ(w.edit(qmc::name)->text().toStdString(), name);
+    QTest::keyClick(&w, Qt::Key_F3);
+    ASSERT_EQ(w.mode(), "수정");
+    switch (k.b) {
+      case DeskB::OtherField:
+        deskBSaves(dir.path(), number, [](xb::Table& t) { t.setString(qmc::remark3, "B-bg3"); });
+        SaveMemoToFile({"B측메모"}, memoFile);
+        break;
+      case DeskB::SameFieldMine:
+      case DeskB::SameFieldTheirs:
+        deskBSaves(dir.path(), number, [](xb::Table& t) { t.setString(qmc::extra1, "B-g1"); });
+        SaveMemoToFile({"B측메모"}, memoFile);
+        break;
+      case DeskB::Removed: {
+        xb::Table t, e;
+        OpenPartnerTable(dir.path(), t, true);
+        OpenEventLogTable(dir.path(), e, true);
+        t.setIndexOrder(qmc::number);
+        ASSERT_TRUE(t.seek(partners::AlignPartnerNumber(number)));
+        partners::PartnerTables tables{t, e};
+        ASSERT_TRUE(partners::DeletePartner(tables));
+        break;
+      }
+    }
+    TxEdit* extra = w.edit(qmc::extra1);
+    if (k.chosenFirst) {
+      QTest::mouseClick(extra, Qt::LeftButton);
+    } else {
+      extra->setFocus();
+    }
+    extra->selectAll();
+    type(extra, QStringLiteral("A측"));
+    if (k.b == DeskB::SameFieldMine || k.b == DeskB::SameFieldTheirs) {
+      w.memo()->setFocus();
+      type(w.memo(), QStringLiteral("A측메모"));
+    }
+    QTest::keyClick(extra, Qt::Key_F12);
+
+    xb::Table t;
+    OpenPartnerTable(dir.path(), t, false);
+    t.setIndexOrder(qmc::number);
+    const bool found = t.seek(partners::AlignPartnerNumber(number)) && TrimBlanks(t.getString(qmc::name)) == name;
+    if (k.b == DeskB::Removed) {
+      EXPECT_FALSE(found) << "the removed partner came back";
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 업체(" + name + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_FALSE(std::filesystem::exists(memoFile));
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(w.mode(), "조회");
+    if (k.b == DeskB::OtherField) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(TrimBlanks(t.getString(qmc::remark3)), "B-bg3");
+      EXPECT_EQ(TrimBlanks(t.getString(qmc::extra1)), "A측");
+      EXPECT_EQ(LoadMemoFromFile(memoFile), (std::vector<std::string>{"B측메모"}));
+    } else {
+      const bool mine = k.b == DeskB::SameFieldMine;
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_NE(messages[0].find("기타 - 1 : B-g1 → A측"), std::string::npos) << messages[0];
+      EXPECT_NE(messages[1].find("업체(" + name + ")의 메모를 먼저 고쳐"), std::string::npos) << messages[1];
+      EXPECT_EQ(TrimBlanks(t.getString(qmc::extra1)), mine ? "A측" : "B-g1");
+      EXPECT_EQ(LoadMemoFromFile(memoFile), (std::vector<std::string>{mine ? "A측메모" : "B측메모"}));
+    }
+    w.close();
+  }
 }
