@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "codec/codec.h"
 #include "base/openers.h"
+#include "dispatch/Assignment.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
@@ -711,6 +712,7 @@ struct Workstation {
     OpenHBOrderBoardTable(folder, kwd, true);
     OpenHBRouteFareTable(folder, kwa, false);
     OpenHBRunHistoryTable(folder, kwh, false);
+    OpenHBDriverTable(folder, kwn, true);
     kwm.setIndexOrder("QMM05");
     kwa.setIndexOrder("KWA12");
     kwh.setIndexOrder("KWH04");
@@ -729,7 +731,7 @@ struct Workstation {
     return SaveOrder(t, form.mode, form.values, settings);
   }
   fs::path folder;
-  xb::Table kwm, kwd, kwa, kwh;
+  xb::Table kwm, kwd, kwa, kwh, kwn;
 };
 
 // The customer's card and memo changed on another desk while this desk had an order of the customer open:
@@ -894,7 +896,7 @@ TEST_F(OrderSaveTest, AChangeSavedAfterAnotherDeskTookTheOrderOff) {
     xb::Table& kwd = otherDesk.kwd;
     ASSERT_TRUE(SeekExact(kwd, "KWD00", "KWD00", no));
     if (c.cancel) {
-      CancelOrder(kwd, otherDesk.kwm, otherDesk.kwh);
+      CancelOrder(kwd, otherDesk.kwm, otherDesk.kwh, otherDesk.kwn, BoardDayWindow(settings, clock_::now()));
     } else {
       kwd.edit();
       kwd.setString("KWD07", "12:00");

@@ -100,6 +100,9 @@ private:
   void typeText(const QString& text);
   void showNumberOverPreset();
   bool admitPlainText(QString& text);
+  // A telephone box refuses a character that is no digit, dash or blank with a message naming it, whether the
+  // box has a pattern or not; true when the text was refused.
+  bool refusesTelephoneCharacter(const QString& text);
   QString applyCase(const QString& text) const;
   void applyBackground(const QColor& c);
   void deleteSelection();

@@ -453,6 +453,54 @@ TEST_F(DriverWindows, ATelephoneReachedByTabEnterOrClickStoresTheNumberTyped) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A letter typed into the mobile or the telephone (an "I" for a 1) is refused as it comes, with the message of
+// every telephone box naming it; the digits typed around it all stay, so the number stored is the whole one.
+TEST_F(DriverWindows, TelephoneBoxesRefuseALetterWithAMessageAndKeepEveryDigit) {
+  struct Case {
+    const char* name;
+    const char* box;
+    bool byClick;
+    const char* typed;    // up to the letter the operator typed for a digit
+    const char* refused;  // that letter
+    const char* rest;     // typed after the message
+    const char* stored;
+  } cases[] = {
+      {"the mobile over its preset, reached by Enter", "KWN06", false, "010-I", "I", "1234-5678", "010-1234-5678"},
+      {"the telephone, reached by a click", "KWN34", true, "031-12x", "x", "3-4567", "031 -123-4567"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    TFormHBDriver w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+    w.edit("KWN03")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN03"), QStringLiteral("박민수"));
+    TxEdit* box = w.edit(c.box);
+    if (c.byClick) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    } else {
+      QTest::keyClick(w.edit("KWN03"), Qt::Key_Return);
+      box->selectAll();
+    }
+    ASSERT_EQ(w.focusWidget(), box);
+    QTest::keyClicks(box, c.typed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::string("전화번호에는 숫자만 입력할 수 있습니다 (\"") + c.refused +
+                               "\").\r\r숫자로 다시 입력하세요.");
+    QTest::keyClicks(box, c.rest);
+    QTest::keyClick(box, Qt::Key_F12);
+    EXPECT_EQ(w.card()->title(), "자료조회");
+    const auto rows = stored();
+    ASSERT_EQ(rows.count(std::to_string(++number)), 1u);
+    EXPECT_EQ(TrimBlanks(rows.at(std::to_string(number))[std::string(c.box) == "KWN06" ? 1 : 3]), c.stored);
+    w.close();
+  }
+}
+
 }  // namespace
 
 TEST_F(DriverWindows, SpreadsheetEntriesExportTheTableAndImportedDriversAppearInTheGrid) {
