@@ -31,6 +31,8 @@
 #include "support/TypeText.h"
 #include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
+#include "support/AddressRows.h"
+#include "address/ui/uZipSeek.h"
 #include "print/TxPrtOn.h"
 
 namespace {
@@ -499,6 +501,78 @@ TEST_F(DriverWindows, TelephoneBoxesRefuseALetterWithAMessageAndKeepEveryDigit) 
     EXPECT_EQ(TrimBlanks(rows.at(std::to_string(number))[std::string(c.box) == "KWN06" ? 1 : 3]), c.stored);
     w.close();
   }
+}
+
+// Enter in the address box of a new card opens the address search started with the address typed, and the
+// address chosen fills the postal code, the address and the telephone's area code; Enter in the postal code
+// while the address is empty finds the code's address without the search. The card saved holds them.
+TEST_F(DriverWindows, EnterInTheAddressOrThePostalCodeLooksTheAddressUp) {
+  AddPostCodeRow(dir.path(), "413-800", "경기", "파주시", "문산읍");
+  AddPostCodeRow(dir.path(), "135-080", "서울", "강남구", "역삼동");
+  struct Case {
+    const char* name;
+    const char* box;
+    const char* typed;
+    bool searched;
+    const char* code;
+    const char* address;
+    const char* phone;
+    const char* focus;
+  } cases[] = {
+      {"the address", "KWN32", "문산", true, "413-800", "경기 파주시 문산읍", "031 -555-1234", "KWN33"},
+      {"the postal code", "KWN31", "135080", false, "135-080", "서울 강남구 역삼동", "02  -555-1234", "KWN32"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormHBDriver w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+    w.edit("KWN03")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN03"), QStringLiteral("박민수"));
+    TxEdit* phone = w.edit("KWN34");
+    phone->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(phone, "0315551234");
+    w.edit("KWN33")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN33"), QStringLiteral("12번지"));
+    TxEdit* box = w.edit(c.box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    if (std::string(c.box) == "KWN32")
+      type(box, QString::fromUtf8(c.typed));
+    else
+      QTest::keyClicks(box, c.typed);
+    QString started;
+    bool opened = false;
+    if (c.searched) {
+      onNextModal([&](QWidget* dialog) {
+        opened = true;
+        auto* seek = static_cast<TFormZipSeek*>(dialog);
+        started = seek->searchField()->text();
+        seek->choose();
+      });
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, c.searched);
+    if (c.searched) {
+      EXPECT_EQ(started, QString::fromUtf8(c.typed));
+    }
+    EXPECT_EQ(w.focusWidget(), w.edit(c.focus));
+    EXPECT_EQ(w.edit("KWN33")->text(), QStringLiteral("12번지"));
+    QTest::keyClick(w.focusWidget(), Qt::Key_F12);
+    EXPECT_EQ(w.card()->title(), "자료조회");
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(static_cast<std::uint32_t>(++number)));
+    EXPECT_EQ(t.getString("KWN31"), c.code);
+    EXPECT_EQ(TrimBlanks(t.getString("KWN32")), c.address);
+    EXPECT_EQ(TrimBlanks(t.getString("KWN33")), "12번지");
+    EXPECT_EQ(TrimBlanks(t.getString("KWN34")), c.phone);
+    w.close();
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
