@@ -299,7 +299,7 @@ TEST(BoardSms, DriverTextOfTheDefaultTemplate) {
   s.BMessageOK = "Y";
   s.BMessage = kDefaultDriverMessage;
   EXPECT_EQ(DriverSmsText(s, knownOrder(), {}),
-            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[  350,000]]");
+            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[350,000]]");
 }
 
 // The known order as the board holds it: the texts come from the row's fields, the telephone from the panel.
@@ -345,7 +345,7 @@ TEST(BoardSms, EachPlaceholderAndSwitch) {
       {".고객전화", "010123456", "02-555-1234", "Y", "02-555-1234"},     // nine characters are still short
       {".출발시간 .도착지 .화물내용", "", "", "Y", "14:00 부산 기계부품"},
       {".운행요금", "", "", "Y", "[1,234,567]"},
-      {".운행요금 ", "", "", "Y", "[   50,000]"},    // right-aligned in the mask
+      {".운행요금 ", "", "", "Y", "[50,000]"},       // the blanks that align it in the mask take no room
       {".운행요금  ", "", "", "Y", "[12,500,000]"},  // wider than the mask: no digit is lost
       {".운행요금   ", "", "", "Y", "[1,250,000,000]"},
       {"  고정 문구  ", "", "", "Y", "고정 문구"},  // no placeholder: the template trimmed

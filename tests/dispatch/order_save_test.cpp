@@ -314,7 +314,8 @@ TEST_F(OrderSaveTest, ChangeWithoutHistoryRowAppendsOneAndVanishedBoardRowSavesA
   EXPECT_EQ(r.orderNo, "250314-0001");
   EXPECT_EQ(kwd.count(), 1u);
   EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001"}));
-  EXPECT_EQ(boxes.shown.size(), 2u);
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(boxes.shown[2], SavedAsNewOrderText("250314-0001"));
 }
 
 TEST_F(OrderSaveTest, OrderNumbers) {
@@ -919,9 +920,11 @@ TEST_F(OrderSaveTest, AChangeSavedAfterAnotherDeskTookTheOrderOff) {
     MessageBoxRecorder boxes;
     boxes.answerYes = c.answerYes;
     form.values.cargo = "세탁기";
+    // The operator saves the form a while after opening it.
+    clock->set(clock_::fromCivil(2025, 3, 14, 11, 5, 9));
     const OrderSaveResult r = thisDesk.save(form, settings);
     EXPECT_EQ(r.outcome, c.outcome);
-    ASSERT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), r.outcome == OrderSaveResult::Outcome::Saved ? 2u : 1u);
     EXPECT_NE(boxes.shown[0].find("오더(" + no + ")"), std::string::npos) << boxes.shown[0];
     EXPECT_EQ(boxes.shown[0], c.cancel ? LeftBoardText(no, LeftBoard::Cancelled) + kAskSaveAsNewOrder
                                        : LeftBoardText(no, LeftBoard::Closed) + kClosedOrderNotSaved);
@@ -937,9 +940,18 @@ TEST_F(OrderSaveTest, AChangeSavedAfterAnotherDeskTookTheOrderOff) {
     }
     if (r.outcome == OrderSaveResult::Outcome::Saved) {
       EXPECT_TRUE(r.newOrder);
+      EXPECT_EQ(boxes.shown[1], SavedAsNewOrderText(r.orderNo));
+      EXPECT_NE(boxes.shown[1].find("새 오더(" + r.orderNo + ")"), std::string::npos) << boxes.shown[1];
       reader.kwd.first();
       EXPECT_EQ(trimmed(reader.kwd.getString("KWD13")), "세탁기");
       EXPECT_EQ(trimmed(reader.kwd.getString("KWD00")), r.orderNo);
+      // Received when it was saved, not when the cancelled order was: its run carries the same, so that the
+      // run is found by its reception.
+      EXPECT_EQ(reader.kwd.getString("KWD16"), "2025.03.14");
+      EXPECT_EQ(reader.kwd.getString("KWD15"), "11:05:09");
+      ASSERT_TRUE(reader.kwh.seek(r.orderNo));
+      EXPECT_EQ(reader.kwh.getString("KWH16"), "2025.03.14");
+      EXPECT_EQ(reader.kwh.getString("KWH15"), "11:05:09");
     }
   }
 }

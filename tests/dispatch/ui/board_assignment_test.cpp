@@ -15,7 +15,9 @@
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
+#include "base/ini.h"
 #include "base/layout.h"
+#include "base/paths.h"
 #include "base/openers.h"
 #include "base/text.h"
 #include "base/ui/RegisterGrid.h"
@@ -176,6 +178,24 @@ TEST_F(BoardAssignmentTest, AssignArriveAndLeaveTheBoardFromTheKeys) {
   arriveAndLeave(board);
   EXPECT_EQ(board.rowCount(), 0);
   expectRoadDone("240515-0001");
+}
+
+// F5 with the driver's SMS asked for: the text handed to the SMS form carries the fare as the driver reads it,
+// formatted without the blanks that align it.
+TEST_F(BoardAssignmentTest, TheDriversSmsAfterAnAssignmentCarriesTheFareWithoutBlanks) {
+  ini::writeString(paths::logFile("KWTYPE.INI"), "SET", "KWS_BMessageOK", "Y");
+  WriteStringIni("HBDayBDMan", "KWD18", "Y");
+  std::vector<TxSMS> sent;
+  const Installed<handover::SmsForm> gateway(handover::install<handover::SmsForm>, [&](const TxSMS& r) {
+    sent.push_back(r);
+    return true;
+  });
+  TFormHBDay board;
+  show(board);
+  assignKimCheolsu(board);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].recipient1.phone, "010-1234-5678");
+  EXPECT_EQ(sent[0].recipient1.text, "◇05.15-14:00-▷-◇/[[50,000]]");
 }
 
 // F4 on an order the operator assigned, or assigned and saw arrive, from the keys: the driver is waiting again

@@ -31,6 +31,7 @@
 #include "support/TypeText.h"
 #include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
+#include "support/PdfPrint.h"
 #include "support/AddressRows.h"
 #include "address/ui/uZipSeek.h"
 #include "print/TxPrtOn.h"
@@ -92,6 +93,45 @@ TEST_F(DriverWindows, RegisterShowsColumnsLeaveInRedBrowseCaptionAndCounter) {
   EXPECT_EQ(asked, std::vector<std::string>{"HBPRT#01"});
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+  w.close();
+}
+
+// 출력[F7] at the list's default set-up (the set-up dialog answered with F5, the printer writing a PDF): a
+// driver's name of ten syllables prints whole, the address detail to the columns its line gives it, and the
+// registration date after it stays on the page.
+TEST_F(DriverWindows, TheDriverListPrintsTheWholeNameAndTheDetailOnItsDefaultPage) {
+  ASSERT_FALSE(PopplerMissing()) << "poppler-utils are not installed";
+  std::filesystem::create_directories(dir / "sys");
+  std::filesystem::copy_file(SourceTree() / "data/sys/HBPRT#01.TXT", dir / "sys" / "HBPRT#01.TXT");
+  {
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, true);
+    DriverBuilder("1", "남궁민수가나다라마바")
+        .registered("2024.01.02")
+        .garage("경기도화성시서신면")
+        .plate("경기99바9999")
+        .phone("031 -4563-5098")
+        .mobile("010-6124-2847")
+        .address("경기 화성시 서신면 궁평리", "궁평항로 1234번길 56 해오름빌라 101호")
+        .addTo(t);
+  }
+  TFormHBDriver w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  const QString pdf = QString::fromStdString((dir / "drivers.pdf").string());
+  const QString text = PrintToPdf(pdf, [&] { QTest::keyClick(w.grid()->view(), Qt::Key_F7); });
+  ASSERT_TRUE(QFile::exists(pdf)) << (messages.empty() ? "" : messages.back());
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  QString line;
+  for (const QString& l : text.split(QLatin1Char('\n')))
+    if (l.contains(QStringLiteral("남궁민수"))) line = l;
+  ASSERT_FALSE(line.isEmpty()) << text.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("남궁민수가나다라마바"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("경기도화성시서신면"))) << line.toStdString();
+  // The detail's first 34 columns, then the registration date.
+  EXPECT_TRUE(line.contains(QStringLiteral("궁평항로 1234번길 56 해오름빌라 10"))) << line.toStdString();
+  EXPECT_FALSE(line.contains(QStringLiteral("101호"))) << line.toStdString();
+  EXPECT_TRUE(line.trimmed().endsWith(QStringLiteral("2024.01.02"))) << line.toStdString();
   w.close();
 }
 
