@@ -653,13 +653,19 @@ void TxEdit::focusInEvent(QFocusEvent* e) {
     }
   }
   if (shownColor_ == kWhite && !hasSelectedText()) applyBackground(kYellow);
-  emit entered();
+  // A box the operator was typing in when a message took the focus is not entered anew when it comes back:
+  // what its window does on entering (selecting the number behind an area code) would have the next keys
+  // type over what was typed before the message.
+  const bool returning = backFromElsewhere && awayElsewhere_;
+  awayElsewhere_ = false;
+  if (!returning) emit entered();
 }
 
 void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (shownColor_ == kYellow) applyBackground(kWhite);
   const bool toElsewhere =
       e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+  awayElsewhere_ = toElsewhere;
   bool refusing = false;
   if (!toElsewhere) {
     SettleBox(this);

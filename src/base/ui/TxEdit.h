@@ -118,6 +118,8 @@ private:
   QColor shownColor_ = Qt::white;
   bool modified_ = false;
   bool reentry_ = false;
+  // The focus went to another window (a message, a pop-up) while the operator was in the box.
+  bool awayElsewhere_ = false;
   qreal mouseDownX_ = 0;
   QString restore_;
 };

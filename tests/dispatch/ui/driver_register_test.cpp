@@ -16,7 +16,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QDialog>
 
+#include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/text.h"
 #include "base/ui/FunctionKeys.h"
@@ -28,6 +31,7 @@
 #include "sheets/sheetentry.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/ProcessState.h"
 #include "support/TypeText.h"
 #include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
@@ -496,7 +500,9 @@ TEST_F(DriverWindows, ATelephoneReachedByTabEnterOrClickStoresTheNumberTyped) {
 }
 
 // A letter typed into the mobile or the telephone (an "I" for a 1) is refused as it comes, with the message of
-// every telephone box naming it; the digits typed around it all stay, so the number stored is the whole one.
+// every telephone box naming it. The message takes the focus as a window of its own; when it gives it back, the
+// box carries on where the operator was, so the digits typed around the letter all stay and the number stored
+// is the whole one.
 TEST_F(DriverWindows, TelephoneBoxesRefuseALetterWithAMessageAndKeepEveryDigit) {
   struct Case {
     const char* name;
@@ -507,32 +513,44 @@ TEST_F(DriverWindows, TelephoneBoxesRefuseALetterWithAMessageAndKeepEveryDigit) 
     const char* rest;     // typed after the message
     const char* stored;
   } cases[] = {
-      {"the mobile over its preset, reached by Enter", "KWN06", false, "010-I", "I", "1234-5678", "010-1234-5678"},
+      {"the mobile behind its preset, reached by Enter", "KWN06", false, "010-I", "I", "1234-5678", "010-1234-5678"},
       {"the telephone, reached by a click", "KWN34", true, "031-12x", "x", "3-4567", "031 -123-4567"},
   };
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    messages.clear();
     TFormHBDriver w;
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    std::vector<std::string> shown;
+    const Installed<message_box::Handlers> modal(
+        message_box::install, message_box::Handlers{[&](const std::string& text) {
+                                                      shown.push_back(text);
+                                                      QDialog box(&w);
+                                                      QTimer::singleShot(50, &box, &QDialog::accept);
+                                                      box.exec();
+                                                    },
+                                                    [&](const std::string& question) {
+                                                      shown.push_back(question);
+                                                      return false;
+                                                    }});
     QTest::keyClick(w.grid()->view(), Qt::Key_F2);
     w.edit("KWN03")->setFocus(Qt::TabFocusReason);
     type(w.edit("KWN03"), QStringLiteral("박민수"));
     TxEdit* box = w.edit(c.box);
-    if (c.byClick) {
+    if (c.byClick)
       QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-    } else {
+    else
       QTest::keyClick(w.edit("KWN03"), Qt::Key_Return);
-      box->selectAll();
-    }
     ASSERT_EQ(w.focusWidget(), box);
     QTest::keyClicks(box, c.typed);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], std::string("전화번호에는 숫자만 입력할 수 있습니다 (\"") + c.refused +
-                               "\").\r\r숫자로 다시 입력하세요.");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], std::string("전화번호에는 숫자만 입력할 수 있습니다 (\"") + c.refused +
+                            "\").\r\r숫자로 다시 입력하세요.");
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.focusWidget(), box);
     QTest::keyClicks(box, c.rest);
     QTest::keyClick(box, Qt::Key_F12);
     EXPECT_EQ(w.card()->title(), "자료조회");
