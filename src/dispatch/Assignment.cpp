@@ -1,4 +1,4 @@
-// Driver assignment, arrival, taking orders off the board and the driver messages: see Assignment.h.
+// Driver assignment, arrival, cancelling, taking orders off the board and the driver messages: see Assignment.h.
 #include "dispatch/Assignment.h"
 
 #include <algorithm>

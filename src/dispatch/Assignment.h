@@ -1,5 +1,5 @@
 // The steps of an order after it is taken, without windows: assigning a driver, recording the arrival,
-// taking the order off the board, the SMS requests that go with them, and the driver day window.
+// cancelling the order, taking the order off the board, the SMS requests that go with them, and the driver day window.
 #pragma once
 
 #include <cstdint>

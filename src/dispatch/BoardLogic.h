@@ -1,5 +1,5 @@
 // The rules of the live order board that need no window: its grid columns and cell texts, the detail
-// panel of the current order, cancelling an order, watching the board table for other workstations'
+// panel of the current order, how an order left the board, watching the board table for other workstations'
 // changes, the clock caption and the names under which the board opens order forms.
 #pragma once
 

@@ -1,4 +1,5 @@
-// An order's road after it is taken: driver assignment, arrival with its totals, taking it off the board,
+// An order's road after it is taken: driver assignment, arrival with its totals, its cancel giving the driver
+// back what it took, taking it off the board,
 // the SMS of an assignment and the driver group filters.
 #include "dispatch/Assignment.h"
 
@@ -422,6 +423,7 @@ TEST_F(AssignmentTest, ACancelTakesTheRunBackFromTheDriver) {
     goToOrder(numbers[c.cancelled]);
     const CancelOutcome out = CancelOrder(kwd, kwm, kwh, kwn, window);
     EXPECT_FALSE(out.refused);
+    EXPECT_EQ(out.driverRunTaken, *c.orders[c.cancelled].arrival != '\0');
     driver(name);
     EXPECT_EQ(kwn.getInt("KWN11"), c.runs);
     EXPECT_EQ(kwn.getInt("KWN12"), c.amount);
