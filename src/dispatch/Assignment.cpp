@@ -1,4 +1,4 @@
-// Driver assignment, arrival, taking orders off the board and the driver messages: see Assignment.h.
+// Driver assignment, arrival, cancelling, taking orders off the board and the driver messages: see Assignment.h.
 #include "dispatch/Assignment.h"
 
 #include <algorithm>
@@ -88,19 +88,70 @@ std::optional<RunRecord> latestOtherRun(xb::Table& history, const std::string& d
   return best;
 }
 
-// Frees a driver taken off `order`: when the order is their last run, the last run and state go back to their
-// latest other run (blank when none); a driver on leave keeps that state.
+// A driver whose last run is `order` no longer drives it: the last run and state go back to their latest other
+// run (blank when none, the driver waiting); a driver on leave keeps that state.
+void backToOtherRun(DriverRecord& d, const BoardRecord& order, const std::optional<RunRecord>& other) {
+  if (d.lastDate != order.departDate || d.lastTime != order.departTime) return;
+  d.lastDate = other ? other->departDate : "";
+  d.lastTime = other ? other->departTime : "";
+  d.lastArrival = other ? other->arrivalTime : "";
+  if (TrimBlanks(d.status) != kDriverOnLeave) d.status = other && !IsArrived(other->arrivalTime) ? "" : kDriverWaiting;
+}
+
+// Frees a driver taken off `order` (see backToOtherRun).
 void freeDriver(xb::Table& drivers, xb::Table& history, const std::string& name, const BoardRecord& order) {
   xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
   if (name.empty() || !SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, name)) return;
   const std::optional<RunRecord> other = latestOtherRun(history, name, order.orderNo);
   writeRow(drivers, [&] {
     DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
-    if (d.lastDate != order.departDate || d.lastTime != order.departTime) return;
-    d.lastDate = other ? other->departDate : "";
-    d.lastTime = other ? other->departTime : "";
-    d.lastArrival = other ? other->arrivalTime : "";
-    if (TrimBlanks(d.status) != kDriverOnLeave) d.status = other && !IsArrived(other->arrivalTime) ? "" : kDriverWaiting;
+    backToOtherRun(d, order, other);
+    d.write(drivers);
+  });
+}
+
+// The board row is locked (edit): its run leaves the history and the customer's totals lose what it added.
+void takeBackRun(xb::Table& board, xb::Table& customers, xb::Table& history, CancelOutcome& out) {
+  const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
+
+  if (FindBoardRun(board, history)) {
+    out.arrived = IsArrived(history.getString(kwh::arrivalTime));
+    // The arrival added the amount paid and one run; exactly that is taken back.
+    out.amountTaken = out.arrived ? history.getInt(kwh::paid) : 0;
+    history.remove();
+    history.commit();
+    out.historyRemoved = true;
+  }
+
+  if (out.arrived && FindBoardCustomer(customers, customerNo)) {
+    writeRow(customers, [&] {
+      customers.setInt("KWS07", notBelowZero(customers.getInt("KWS07") - 1));
+      customers.setInt("KWS08", notBelowZero(customers.getInt("KWS08") - out.amountTaken));
+    });
+    out.customerUpdated = true;
+  }
+}
+
+// The board row is locked (edit) and its run has left the history: the driver of the order loses what its
+// arrival added to the day's figures, when that arrival counted in the day the driver's figures now hold, and
+// stops being on the order when it was their last run.
+void takeBackFromDriver(xb::Table& drivers, xb::Table& history, const BoardRecord& order, const DayWindow& window,
+                        CancelOutcome& out) {
+  const std::string name = TrimBlanks(order.driver);
+  xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
+  if (name.empty() || !SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, name)) return;
+  // The board row says what the arrival counted, even when its run row has gone missing.
+  const bool arrived = IsArrived(order.arrivalTime);
+  const std::int64_t paid = arrived ? order.paid.value_or(0) : 0;
+  const std::optional<RunRecord> other = latestOtherRun(history, name, order.orderNo);
+  writeRow(drivers, [&] {
+    DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
+    if (arrived && window.contains(order.departDate + order.departTime) && window.contains(d.lastDate + d.lastTime)) {
+      d.todayRuns = notBelowZero(d.todayRuns.value_or(0) - 1);
+      d.todayPaid = notBelowZero(d.todayPaid.value_or(0) - paid);
+      out.driverRunTaken = true;
+    }
+    backToOtherRun(d, order, other);
     d.write(drivers);
   });
 }
@@ -290,6 +341,38 @@ bool RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
     ShowDatabaseError(false);
   }
   return true;
+}
+
+CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history, xb::Table& drivers,
+                          const DayWindow& window) {
+  CancelOutcome out;
+  // The row is read again under its lock, which is held until it carries the cancel mark: another workstation
+  // may have cancelled the order or closed it off the board since this one read it, and a closed order's
+  // finished run and totals must stay. Its arrival waits for the lock and then finds the mark.
+  board.edit();
+  try {
+    if (const LeftBoard how = HowLeftBoard(board); how != LeftBoard::No) {
+      const std::string orderNo = board.getString(BoardRecord::kOrderNo);
+      board.cancel();
+      out.refused = true;
+      ShowMessageBox(LeftBoardText(orderNo, how) + kCancelNotDone);
+      return out;
+    }
+    const BoardRecord order = BoardRecord::read(board);
+    takeBackRun(board, customers, history, out);
+    takeBackFromDriver(drivers, history, order, window, out);
+    BoardRecord r = order;
+    r.customerNo = kCancelledMark;
+    r.write(board);
+    board.post();
+  } catch (...) {
+    if (board.state() == xb::Table::State::Edit) board.cancel();
+    throw;
+  }
+  board.commit();
+  board.remove();
+  board.commit();
+  return out;
 }
 
 void TakeOffBoard(xb::Table& board) {

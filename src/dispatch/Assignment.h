@@ -1,5 +1,5 @@
 // The steps of an order after it is taken, without windows: assigning a driver, recording the arrival,
-// taking the order off the board, the SMS requests that go with them, and the driver day window.
+// cancelling the order, taking the order off the board, the SMS requests that go with them, and the driver day window.
 #pragma once
 
 #include <cstdint>
@@ -97,6 +97,24 @@ std::string ElapsedTime(std::string_view departure, std::string_view arrival);
 // missing run or customer shows the database-failure message and the other writes still happen.
 bool RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
                    const Arrival& arrival, const DayWindow& window);
+
+// ---- Cancelling an order -------------------------------------------------------------------------------
+
+// Cancels the board's current order: deletes its run from the history, takes back from the customer's
+// totals what the arrival added to them (one run and the amount paid, never below zero), gives the driver back
+// what the order took, marks the board row "*접수취소*" and deletes it. The run is found by its order number
+// (a live KWH00 row of this customer); only an order without a number falls back to customer + departure date +
+// time. An arrived order's run and amount leave the driver's day figures (KWN11, KWN12) when they counted in
+// the day those figures hold (the order and the driver's last run both inside `window`); an order that was the
+// driver's last run no longer is: the last run and state become those of the driver's latest other run (none:
+// blank, 대기), as for a driver replaced on an order. The board row is locked and read afresh first and stays
+// locked until it is marked, so that no other workstation's arrival or cancel comes in between: an order
+// another workstation has cancelled or taken off the board since this one read it is refused with the
+// left-board message ending kCancelNotDone, and nothing is written (its finished run stays in the history).
+// Each other write locks its row and is committed at once. The data sets' orders are changed; the board stays
+// on the row after the cancelled one.
+CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history, xb::Table& drivers,
+                          const DayWindow& window);
 
 // ---- Off the board -------------------------------------------------------------------------------------
 

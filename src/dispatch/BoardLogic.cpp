@@ -145,35 +145,6 @@ BoardDetail ReadBoardDetail(const xb::Table& board, xb::Table& customers) {
   return d;
 }
 
-namespace {
-// The board row is locked (edit): its run leaves the history and the customer's totals lose what it added.
-void takeBackRun(xb::Table& board, xb::Table& customers, xb::Table& history, CancelOutcome& out) {
-  const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
-
-  if (FindBoardRun(board, history)) {
-    out.arrived = IsArrived(history.getString(kwh::arrivalTime));
-    // The arrival added the amount paid and one run; exactly that is taken back.
-    out.amountTaken = out.arrived ? history.getInt(kwh::paid) : 0;
-    history.remove();
-    history.commit();
-    out.historyRemoved = true;
-  }
-
-  if (out.arrived && FindBoardCustomer(customers, customerNo)) {
-    customers.edit();
-    try {
-      customers.setInt("KWS07", std::max<std::int64_t>(0, customers.getInt("KWS07") - 1));
-      customers.setInt("KWS08", std::max<std::int64_t>(0, customers.getInt("KWS08") - out.amountTaken));
-      customers.post();
-    } catch (...) {
-      customers.cancel();
-      throw;
-    }
-    customers.commit();
-    out.customerUpdated = true;
-  }
-}
-}  // namespace
 
 LeftBoard HowLeftBoard(const std::string& customerNo, bool deleted) {
   if (customerNo == kCancelledMark) return LeftBoard::Cancelled;
@@ -197,36 +168,6 @@ std::string LeftBoardText(const std::string& orderNo, LeftBoard how) {
   }
   return order + " 다른 컴퓨터에서 접수를 취소하였거나 마감하여\r배차판에서 빠진 오더입니다.";
 }
-
-CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history) {
-  CancelOutcome out;
-  // The row is read again under its lock, which is held until it carries the cancel mark: another workstation
-  // may have cancelled the order or closed it off the board since this one read it, and a closed order's
-  // finished run and totals must stay. Its arrival waits for the lock and then finds the mark.
-  board.edit();
-  try {
-    if (const LeftBoard how = HowLeftBoard(board); how != LeftBoard::No) {
-      const std::string orderNo = board.getString(BoardRecord::kOrderNo);
-      board.cancel();
-      out.refused = true;
-      ShowMessageBox(LeftBoardText(orderNo, how) + kCancelNotDone);
-      return out;
-    }
-    takeBackRun(board, customers, history, out);
-    BoardRecord r = BoardRecord::read(board);
-    r.customerNo = kCancelledMark;
-    r.write(board);
-    board.post();
-  } catch (...) {
-    if (board.state() == xb::Table::State::Edit) board.cancel();
-    throw;
-  }
-  board.commit();
-  board.remove();
-  board.commit();
-  return out;
-}
-
 
 BoardWatch::BoardWatch() = default;
 BoardWatch::~BoardWatch() = default;

@@ -1,5 +1,5 @@
 // The rules of the live order board that need no window: its grid columns and cell texts, the detail
-// panel of the current order, cancelling an order, watching the board table for other workstations'
+// panel of the current order, how an order left the board, watching the board table for other workstations'
 // changes, the clock caption and the names under which the board opens order forms.
 #pragma once
 
@@ -87,18 +87,10 @@ struct CancelOutcome {
   bool arrived = false;          // that run had arrived
   std::int64_t amountTaken = 0;  // taken off the customer's accumulated amount
   bool customerUpdated = false;  // the customer's totals were written
+  bool driverRunTaken = false;   // the run and its amount were taken off the driver's day figures
 };
 
-// Cancels the board's current order: deletes its run from the history, takes back from the customer's
-// totals what the arrival added to them (one run and the amount paid, never below zero), marks the board
-// row "*접수취소*" and deletes it. The run is found by its order number (a live KWH00 row of this customer);
-// only an order without a number falls back to customer + departure date + time. The board row is locked
-// and read afresh first and stays locked until it is marked, so that no other workstation's arrival or
-// cancel comes in between: an order another workstation has cancelled or taken off the board since this one
-// read it is refused with the left-board message ending kCancelNotDone, and nothing is written (its finished
-// run stays in the history). Each other write locks its row and is committed at once. The data sets' orders
-// are changed; the board stays on the row after the cancelled one.
-CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history);
+// CancelOrder, which also gives the driver back what the order took, is with the driver steps in Assignment.h.
 
 // Leaves `history` on the run of the board's current order: the live KWH00 row of this customer, and only
 // for an order without a number the unnumbered run of customer + departure date + time. False when none.

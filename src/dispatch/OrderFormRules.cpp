@@ -152,6 +152,11 @@ PlacedSearchText PlaceSearchText(std::string_view searchText) {
   return {SearchTextBox::Mobile, FormatPhoneNo(text)};
 }
 
+void StampReception(OrderFormValues& v) {
+  v.receivedTime = nowText("%02d:%02d:%02d");
+  v.receivedDate = DateToText(clock_::now());
+}
+
 void ClearOrderBlock(OrderFormValues& v, const TKWSet& settings) {
   const std::string today = DateToText(clock_::now());
   v.origin.clear();
@@ -162,8 +167,7 @@ void ClearOrderBlock(OrderFormValues& v, const TKWSet& settings) {
   v.tonnage.clear();
   v.departDate = today;
   v.departTime = nowText("%02d:%02d");
-  v.receivedTime = nowText("%02d:%02d:%02d");
-  v.receivedDate = today;
+  StampReception(v);
   v.extraFare = "0";
   const std::string base = settings.BaseOk == "Y" ? amountText(StrToIntSafe(settings.Base)) : "0";
   v.baseFare = base;

@@ -71,6 +71,9 @@ struct LoadedOrderForm {
 // Loads the form on its own data sets (KWM in tag QMM05, KWH in KWH04, each left in that order).
 LoadedOrderForm LoadOrderForm(OrderTables& tables, const OrderFormInputs& inputs, const TKWSet& settings);
 
+// The reception of a new order: today's date and the time now, to the second.
+void StampReception(OrderFormValues& values);
+
 // A cleared order block: departure and reception today and now, the fixed origin and base fare when the
 // settings ask for them, everything else empty and the extra fare 0.
 void ClearOrderBlock(OrderFormValues& values, const TKWSet& settings);

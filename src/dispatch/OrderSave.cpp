@@ -263,6 +263,11 @@ OrderNumber NextOrderNumber(xb::Table& history, xb::Table* board) {
   }
 }
 
+std::string SavedAsNewOrderText(const std::string& orderNo) {
+  return "화면의 내용을 새 오더(" + TrimBlanks(orderNo) + ")로 저장하였습니다.\r\r"
+         "접수일자와 접수시간은 저장한 때의 날짜와 시간입니다.";
+}
+
 namespace {
 
 // One save of the form, step by step. Each step writes its part and, when a table fails it, throws
@@ -271,7 +276,7 @@ class OrderSaver {
 public:
   OrderSaver(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values, const TKWSet& settings,
              std::chrono::milliseconds lockWait)
-      : tables_(tables), mode_(mode), values_(values), settings_(settings), lockWait_(lockWait) {}
+      : tables_(tables), mode_(mode), values_(values), settings_(settings), lockWait_(lockWait), received_(values) {}
 
   OrderSaveResult run();
 
@@ -307,6 +312,10 @@ private:
   bool numberless_ = false;
   // The board row the form's change is made over: as the form read it, or as the operator agreed to overwrite.
   std::optional<BoardRecord> baseline_;
+  // The reception date and time written: the form's, or the moment of this save for an order that another
+  // workstation cancelled and the operator saves as a new one.
+  OrderFormValues received_;
+  bool savedInPlaceOfCancelled_ = false;
 };
 
 OrderSaveResult OrderSaver::run() {
@@ -322,6 +331,7 @@ OrderSaveResult OrderSaver::run() {
     saveMemo(customerNo);
     const std::string orderNo = chooseOrderNumber();
     writeBoardRow(orderNo, customerNo);
+    if (savedInPlaceOfCancelled_) result_.messages.push_back(SavedAsNewOrderText(orderNo));
     writeHistoryRow(orderNo, customerNo);
     learnFares();
     markCall(customerNo);
@@ -383,6 +393,8 @@ void OrderSaver::orderLeftBoard(LeftBoard how) {
   if (runKept)
     throw Stop{LeftBoardText(orderNo, how == LeftBoard::Cancelled ? how : LeftBoard::Closed) + kClosedOrderNotSaved};
   if (!AskYesNo(LeftBoardText(orderNo, how) + kAskSaveAsNewOrder)) throw Stop{};
+  StampReception(received_);
+  savedInPlaceOfCancelled_ = true;
   newOrder_ = true;
   numberless_ = false;
   baseline_.reset();
@@ -565,8 +577,8 @@ void OrderSaver::writeBoardRow(const std::string& orderNo, const std::string& cu
       r.fare = StrToIntSafe(v.fare);
       r.mobile = v.mobile;
       r.cargo = v.cargo;
-      r.receivedTime = v.receivedTime;
-      r.receivedDate = v.receivedDate;
+      r.receivedTime = received_.receivedTime;
+      r.receivedDate = received_.receivedDate;
       r.arrivalDue = v.arrivalDue;
       r.vehicleType = v.vehicleType;
       r.tonnage = v.tonnage;
@@ -615,8 +627,8 @@ void OrderSaver::writeHistoryRow(const std::string& orderNo, const std::string& 
       run.fare = StrToIntSafe(values_.fare);
       run.mobile = values_.mobile;
       run.cargo = values_.cargo;
-      run.receivedTime = values_.receivedTime;
-      run.receivedDate = values_.receivedDate;
+      run.receivedTime = received_.receivedTime;
+      run.receivedDate = received_.receivedDate;
       run.arrivalDate = values_.arrivalDue;
       run.vehicleType = values_.vehicleType;
       run.tonnage = values_.tonnage;

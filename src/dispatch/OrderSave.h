@@ -162,7 +162,8 @@ void AdoptStoredRows(OrderFormMode& mode, const OrderSaveResult& stored);
 // no stops with nothing written and the stored row in keptElsewhere. A change whose order has left the board
 // since the form loaded is told before anything is written, naming the order and how it left: a closed order
 // (its run is still in the history) stops with kClosedOrderNotSaved, never stored a second time; a cancelled
-// one asks kAskSaveAsNewOrder, yes saving the form as a new order, no stopping with nothing written. Stops (outcome
+// one asks kAskSaveAsNewOrder, yes saving the form as a new order received at the moment of the save and
+// naming its number (SavedAsNewOrderText), no stopping with nothing written. Stops (outcome
 // Stopped) after a message when a new customer's number is taken ten times over, a known customer is missing
 // or no order number is free; what was written before the stop stays. Table failures throw OrderSaveError
 // saying what was stored. `lockWait` bounds the waits for the numbering lock and for the call-log row.
@@ -170,6 +171,8 @@ inline constexpr const char* kClosedOrderNotSaved =
     "\r\r이 오더의 운행은 운행내역에 그대로 남아 있으므로\r다시 저장하지 않았습니다.";
 inline constexpr const char* kAskSaveAsNewOrder =
     "\r\r화면의 내용을 새 오더로 저장하시겠습니까 ?\r\r\"아니오\"를 선택하면 저장하지 않습니다.";
+// What the operator is told of a form saved as a new order in place of a cancelled one: its new number.
+std::string SavedAsNewOrderText(const std::string& orderNo);
 
 OrderSaveResult SaveOrder(OrderTables& tables, const OrderFormMode& mode, const OrderFormValues& values,
                           const TKWSet& settings,

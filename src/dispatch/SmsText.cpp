@@ -20,14 +20,15 @@ std::string withoutBlanks(std::string s) {
 // "MM.DD" out of "YYYY.MM.DD": characters 6 to 10.
 std::string monthDay(const std::string& date) { return date.size() > 5 ? date.substr(5, 5) : std::string(); }
 
-// The fare as the driver reads it: "9,999,999", right-aligned. That mask holds seven digits and would drop the
-// leading digits of a larger fare, which the order form accepts, so such a fare gets as many as it needs.
+// The fare as the driver reads it: "9,999,999" without the blanks that align it, which would only take room in
+// a message of forty syllables. That mask holds seven digits and would drop the leading digits of a larger fare,
+// which the order form accepts, so such a fare gets as many as it needs.
 std::string fareText(const std::string& fare) {
   std::string digits = DigitsOnly(fare, false);
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
   std::string mask = "9,999,999";
   for (std::size_t nines = 7; nines < digits.size(); ++nines) mask.insert(0, nines % 3 == 0 ? "9," : "9");
-  return FormatNumberMask(fare, mask);
+  return TrimBlanks(FormatNumberMask(fare, mask));
 }
 
 std::string fill(std::string text, const std::vector<std::pair<const char*, std::string>>& values) {

@@ -21,12 +21,12 @@ std::string PrintSetupSection(const std::string& reportKey) {
 }
 
 std::span<const LayoutPage> ShippedLayoutPages() {
-  // A portrait A4 page holds 91 columns at 12 an inch after the margin, 114 at 15; a landscape one 132, 166
-  // and 189 at 17. A layout is set by the end of its widest field filled whole, each field at the width of
-  // its data: the customer list's eleven fields need 180, the driver list's thirteen the landscape page at 17
-  // and still leave the address detail only what the line has left before the registration date.
+  // A portrait A4 page holds 91 columns at 12 an inch after the margin, 114 at 15; a landscape one 132, 166,
+  // 189 at 17 and 222 at 20. A layout is set by the end of its widest field filled whole, each field at the
+  // width of its data: the customer list's eleven fields need 180; the driver list's thirteen need 228, so at
+  // 20 an inch (its glyphs drawn narrower to their cells) the address detail alone gets only 34 of its 40.
   static constexpr LayoutPage pages[] = {
-      {"HBPRT#01", true, "17"},  {"HBPRT#02", true, "17"},  {"HBPRT#52", true, "15"},  {"HBPRT#53", true, "15"},
+      {"HBPRT#01", true, "20"},  {"HBPRT#02", true, "17"},  {"HBPRT#52", true, "15"},  {"HBPRT#53", true, "15"},
       {"HBPRT#B1", false, "15"}, {"HBPRT#B2", false, "15"}, {"HBPRT#B3", false, "15"}, {"HBPRT#C1", false, "15"},
       {"HBPRT#C2", true, "15"},  {"HBPRT#C3", false, "15"}, {"KWPRT#04", true, "12"},  {"KWPRT#06", false, "15"},
       {"KWPRT#31", true, "15"},  {"KWPRT#35", false, "15"}, {"KWPRT#42", true, "12"},  {"QMPRT#32", true, "12"},

@@ -1,4 +1,5 @@
-// An order's road after it is taken: driver assignment, arrival with its totals, taking it off the board,
+// An order's road after it is taken: driver assignment, arrival with its totals, its cancel giving the driver
+// back what it took, taking it off the board,
 // the SMS of an assignment and the driver group filters.
 #include "xbase/CursorGuard.h"
 #include "dispatch/Assignment.h"
@@ -209,6 +210,7 @@ struct OtherDesk {
     EXPECT_TRUE(RecordArrival(kwd, kwh, kwm, kwn, {time, ElapsedTime(kwd.getString("KWD05"), time), paid}, window));
   }
   xb::Table kwm, kwd, kwh, kwn;
+  DayWindow window = BoardDayWindow(TKWSet{}, clock_::now());
 };
 
 // Both desks open the arrival of one order before either saves it; each saves what it typed. The totals
@@ -263,7 +265,7 @@ TEST_F(AssignmentTest, AnArrivalAfterAnotherDeskTookTheOrderOffIsRefused) {
     const char* mark;
   };
   const Case cases[] = {
-      {"cancelled", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh); }, kCancelledMark},
+      {"cancelled", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh, o.kwn, o.window); }, kCancelledMark},
       {"closed", [](OtherDesk& o) { TakeOffBoard(o.kwd); }, kClosedMark},
   };
   for (const Case& c : cases) {
@@ -330,7 +332,7 @@ TEST_F(AssignmentTest, ACancelAfterAnotherDeskTookTheOrderOffIsRefused) {
   };
   const Case cases[] = {
       {"closed (F11)", [](OtherDesk& o) { TakeOffBoard(o.kwd); }, LeftBoard::Closed, kClosedMark},
-      {"cancelled (F4)", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh); }, LeftBoard::Cancelled, kCancelledMark},
+      {"cancelled (F4)", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh, o.kwn, o.window); }, LeftBoard::Cancelled, kCancelledMark},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -348,7 +350,7 @@ TEST_F(AssignmentTest, ACancelAfterAnotherDeskTookTheOrderOffIsRefused) {
     EXPECT_EQ(afterOther.runInHistory, c.how == LeftBoard::Closed);
 
     messages.clear();
-    const CancelOutcome out = CancelOrder(kwd, kwm, kwh);
+    const CancelOutcome out = CancelOrder(kwd, kwm, kwh, kwn, window);
     EXPECT_TRUE(out.refused);
     EXPECT_FALSE(out.historyRemoved);
     ASSERT_EQ(messages.size(), 1u);
@@ -374,12 +376,110 @@ TEST_F(AssignmentTest, ACancelOfALiveArrivedOrderTakesBackItsRun) {
   goToOrder(no);
   arrive("15:30", 70000);
   goToOrder(no);
-  const CancelOutcome out = CancelOrder(kwd, kwm, kwh);
+  const CancelOutcome out = CancelOrder(kwd, kwm, kwh, kwn, window);
   EXPECT_FALSE(out.refused);
   EXPECT_TRUE(out.historyRemoved);
   EXPECT_EQ(out.amountTaken, 70000);
   EXPECT_EQ(ReadStored(dir.path(), no), (Stored{0, 0, false, ""}));
   EXPECT_TRUE(messages.empty());
+}
+
+// A cancel gives the driver back what the order took: an arrived run and its amount leave the day's figures,
+// and a driver whose last run it was goes back to the latest other run, waiting unless that one is on the road.
+TEST_F(AssignmentTest, ACancelTakesTheRunBackFromTheDriver) {
+  struct Order {
+    const char* time;
+    const char* arrival;  // blank: assigned, on the road
+    std::int64_t paid;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Order> orders;
+    std::size_t cancelled;
+    std::int64_t runs, amount;
+    const char* lastTime;
+    const char* lastArrival;
+    const char* state;
+  } cases[] = {
+      {"an assigned order, the driver's only run", {{"14:00", "", 0}}, 0, 0, 0, "", "", "대기"},
+      {"an arrived order, the driver's only run", {{"14:00", "15:30", 50000}}, 0, 0, 0, "", "", "대기"},
+      {"the later of two arrived orders", {{"14:00", "15:30", 50000}, {"16:00", "17:00", 60000}}, 1, 1, 50000,
+       "14:00", "15:30", "대기"},
+      {"an assigned order after an arrived one", {{"14:00", "15:30", 50000}, {"16:00", "", 0}}, 1, 1, 50000, "14:00",
+       "15:30", "대기"},
+      {"an arrived order before one on the road", {{"14:00", "15:30", 50000}, {"16:00", "", 0}}, 0, 0, 0, "16:00", "",
+       ""},
+  };
+  // Each case has a driver of its own on one board; the customer is made by the first order.
+  bool customerMade = false;
+  int number = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "기사" + std::to_string(++number);
+    addDriver(std::to_string(number), name, "010-1234-567" + std::to_string(number));
+    std::vector<std::string> numbers;
+    for (const Order& o : c.orders) {
+      numbers.push_back(takeOrder("1", !customerMade, o.time));
+      customerMade = true;
+      assign(name);
+      if (*o.arrival) {
+        goToOrder(numbers.back());
+        arrive(o.arrival, o.paid);
+      }
+    }
+    goToOrder(numbers[c.cancelled]);
+    const CancelOutcome out = CancelOrder(kwd, kwm, kwh, kwn, window);
+    EXPECT_FALSE(out.refused);
+    EXPECT_EQ(out.driverRunTaken, *c.orders[c.cancelled].arrival != '\0');
+    driver(name);
+    EXPECT_EQ(kwn.getInt("KWN11"), c.runs);
+    EXPECT_EQ(kwn.getInt("KWN12"), c.amount);
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN21")), *c.lastTime ? "2024.05.15" : "");
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN22")), c.lastTime);
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN23")), c.lastArrival);
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), c.state);
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+// A driver on leave stays on leave when the order they drove is cancelled; a run of yesterday's day is no
+// longer in the figures the driver holds today and is not taken off them.
+TEST_F(AssignmentTest, ACancelLeavesLeaveAndAnotherDaysFiguresAlone) {
+  const std::string no = takeOrder("1", true);
+  assign("김철수");
+  goToOrder(no);
+  arrive("15:30", 50000);
+  driver("김철수");
+  kwn.edit();
+  kwn.setString("KWN10", "휴가");
+  kwn.post();
+  kwn.commit();
+  goToOrder(no);
+  CancelOrder(kwd, kwm, kwh, kwn, window);
+  driver("김철수");
+  EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "휴가");
+  EXPECT_EQ(kwn.getInt("KWN11"), 0);
+
+  // The next day: the driver's figures are the new day's (one run of 30,000 today); yesterday's order goes.
+  const std::string yesterday = takeOrder("1", false, "18:00");
+  assign("김철수");
+  goToOrder(yesterday);
+  arrive("19:00", 40000);
+  clock.set(clock_::fromCivil(2024, 5, 16, 13, 50, 0));
+  const DayWindow nextDay = BoardDayWindow(settings, clock_::now());
+  driver("김철수");
+  kwn.edit();
+  kwn.setString("KWN21", "2024.05.16");
+  kwn.setInt("KWN11", 1);
+  kwn.setInt("KWN12", 30000);
+  kwn.post();
+  kwn.commit();
+  goToOrder(yesterday);
+  CancelOrder(kwd, kwm, kwh, kwn, nextDay);
+  driver("김철수");
+  EXPECT_EQ(kwn.getInt("KWN11"), 1);
+  EXPECT_EQ(kwn.getInt("KWN12"), 30000);
+  EXPECT_EQ(kwn.getString("KWN21"), "2024.05.16") << "another day's run is the driver's last";
 }
 
 // F5 saved on this desk after the other desk cancelled or closed the order: refused, and neither the removed
@@ -391,7 +491,7 @@ TEST_F(AssignmentTest, AnAssignmentAfterAnotherDeskTookTheOrderOffIsRefused) {
     LeftBoard how;
   };
   const Case cases[] = {
-      {"cancelled", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh); }, LeftBoard::Cancelled},
+      {"cancelled", [](OtherDesk& o) { CancelOrder(o.kwd, o.kwm, o.kwh, o.kwn, o.window); }, LeftBoard::Cancelled},
       {"closed", [](OtherDesk& o) { TakeOffBoard(o.kwd); }, LeftBoard::Closed},
   };
   for (const Case& c : cases) {

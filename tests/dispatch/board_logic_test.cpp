@@ -2,6 +2,7 @@
 // the SMS texts of the templates, the customer SMS request, watching the table for other data sets'
 // writes, the gates of the keys, and the grid's cell texts.
 #include "dispatch/BoardLogic.h"
+#include "dispatch/Assignment.h"
 #include "dispatch/SmsText.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ protected:
     kwd = makeTable(dir.path(), "KWD.DBF", "OpenHBOrderBoardTable");
     kwh = makeTable(dir.path(), "KWH.DBF", "OpenHBRunHistoryTable");
     kwm = makeTable(dir.path(), "KWM.DBF", "OpenHBCustomerTable");
+    kwn = makeTable(dir.path(), "KWN.DBF", "OpenHBDriverTable");
+    drivers.open(kwn);
     board.open(kwd);
     board.setIndexOrder("KWD04");
     history.open(kwh);
@@ -105,8 +108,9 @@ protected:
   }
 
   TempDir dir;
-  std::string kwd, kwh, kwm;
-  xb::Table board, history, customers;
+  std::string kwd, kwh, kwm, kwn;
+  xb::Table board, history, customers, drivers;
+  const DayWindow window{"2024.03.0500:00", "2024.03.0600:00"};
   const std::string cust = RightAlignNumber("7");
 };
 
@@ -116,7 +120,7 @@ TEST_F(BoardTables, CancelDeletesOnlyItsOwnRunWhenTwoOrdersShareCustomerDateAndT
   const std::uint32_t second = addOrder({"240305-0002", cust, "2024.03.05", "14:00", "16:00", 350000, 300000});
 
   ASSERT_TRUE(board.go(second));
-  const CancelOutcome out = CancelOrder(board, customers, history);
+  const CancelOutcome out = CancelOrder(board, customers, history, drivers, window);
 
   EXPECT_TRUE(out.historyRemoved);
   EXPECT_TRUE(out.arrived);
@@ -144,7 +148,7 @@ TEST_F(BoardTables, CancelWithoutOrderNumberLeavesANumberedRunAtTheSameDeparture
   addOrder({"240305-0001", cust, "2024.03.05", "14:00", "15:30", 250000, 200000});
   const std::uint32_t unnumbered = addOrder({"", cust, "2024.03.05", "14:00", "16:00", 350000, 300000});
   ASSERT_TRUE(board.go(unnumbered));
-  const CancelOutcome out = CancelOrder(board, customers, history);
+  const CancelOutcome out = CancelOrder(board, customers, history, drivers, window);
   EXPECT_TRUE(out.historyRemoved);
   EXPECT_EQ(out.amountTaken, 300000);
   EXPECT_EQ(liveRuns(), std::vector<std::string>{"240305-0001"});
@@ -167,7 +171,7 @@ TEST_P(CancelCases, TotalsFollowTheRun) {
   addCustomer(cust, c.runsBefore, c.amountBefore);
   const std::uint32_t recno = addOrder({c.orderNo, cust, "2024.03.05", "09:00", c.arrival, 90000, 80000});
   ASSERT_TRUE(board.go(recno));
-  const CancelOutcome out = CancelOrder(board, customers, history);
+  const CancelOutcome out = CancelOrder(board, customers, history, drivers, window);
   EXPECT_EQ(out.historyRemoved, c.runRemoved);
   EXPECT_EQ(liveRuns().empty(), c.runRemoved);
   EXPECT_EQ(customerInt(cust, "KWS07"), c.runsAfter);
@@ -194,7 +198,7 @@ TEST_F(BoardTables, CancelWithoutRunOrCustomerStillTakesTheOrderOffTheBoard) {
   history.first();
   history.remove();
   ASSERT_TRUE(board.go(recno));
-  const CancelOutcome out = CancelOrder(board, customers, history);
+  const CancelOutcome out = CancelOrder(board, customers, history, drivers, window);
   EXPECT_FALSE(out.historyRemoved);
   EXPECT_FALSE(out.customerUpdated);
   board.setIndexOrder(0);
@@ -295,7 +299,7 @@ TEST(BoardSms, DriverTextOfTheDefaultTemplate) {
   s.BMessageOK = "Y";
   s.BMessage = kDefaultDriverMessage;
   EXPECT_EQ(DriverSmsText(s, knownOrder(), {}),
-            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[  350,000]]");
+            "한빛상사◇03.05-14:00-서울 강남▷03.06-부산◇기계부품/카고5톤[[350,000]]");
 }
 
 // The known order as the board holds it: the texts come from the row's fields, the telephone from the panel.
@@ -341,7 +345,7 @@ TEST(BoardSms, EachPlaceholderAndSwitch) {
       {".고객전화", "010123456", "02-555-1234", "Y", "02-555-1234"},     // nine characters are still short
       {".출발시간 .도착지 .화물내용", "", "", "Y", "14:00 부산 기계부품"},
       {".운행요금", "", "", "Y", "[1,234,567]"},
-      {".운행요금 ", "", "", "Y", "[   50,000]"},    // right-aligned in the mask
+      {".운행요금 ", "", "", "Y", "[50,000]"},       // the blanks that align it in the mask take no room
       {".운행요금  ", "", "", "Y", "[12,500,000]"},  // wider than the mask: no digit is lost
       {".운행요금   ", "", "", "Y", "[1,250,000,000]"},
       {"  고정 문구  ", "", "", "Y", "고정 문구"},  // no placeholder: the template trimmed

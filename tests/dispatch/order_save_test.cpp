@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "codec/codec.h"
 #include "base/openers.h"
+#include "dispatch/Assignment.h"
 #include "dispatch/BoardLogic.h"
 #include "dispatch/DispatchTables.h"
 #include "base/memofiles.h"
@@ -323,7 +324,8 @@ TEST_F(OrderSaveTest, ChangeWithoutHistoryRowAppendsOneAndVanishedBoardRowSavesA
   EXPECT_EQ(r.orderNo, "250314-0001");
   EXPECT_EQ(kwd.count(), 1u);
   EXPECT_EQ(desk.historyNumbers(), std::vector<std::string>({"250314-0001"}));
-  EXPECT_EQ(boxes.shown.size(), 2u);
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(boxes.shown[2], SavedAsNewOrderText("250314-0001"));
 }
 
 TEST_F(OrderSaveTest, OrderNumbers) {
@@ -721,6 +723,7 @@ struct Workstation {
     OpenHBOrderBoardTable(folder, kwd, true);
     OpenHBRouteFareTable(folder, kwa, false);
     OpenHBRunHistoryTable(folder, kwh, false);
+    OpenHBDriverTable(folder, kwn, true);
     kwm.setIndexOrder("QMM05");
     kwa.setIndexOrder("KWA12");
     kwh.setIndexOrder("KWH04");
@@ -739,7 +742,7 @@ struct Workstation {
     return SaveOrder(t, form.mode, form.values, settings);
   }
   fs::path folder;
-  xb::Table kwm, kwd, kwa, kwh;
+  xb::Table kwm, kwd, kwa, kwh, kwn;
 };
 
 // The customer's card and memo changed on another desk while this desk had an order of the customer open:
@@ -904,7 +907,7 @@ TEST_F(OrderSaveTest, AChangeSavedAfterAnotherDeskTookTheOrderOff) {
     xb::Table& kwd = otherDesk.kwd;
     ASSERT_TRUE(SeekExact(kwd, "KWD00", "KWD00", no));
     if (c.cancel) {
-      CancelOrder(kwd, otherDesk.kwm, otherDesk.kwh);
+      CancelOrder(kwd, otherDesk.kwm, otherDesk.kwh, otherDesk.kwn, BoardDayWindow(settings, clock_::now()));
     } else {
       kwd.edit();
       kwd.setString("KWD07", "12:00");
@@ -927,9 +930,11 @@ TEST_F(OrderSaveTest, AChangeSavedAfterAnotherDeskTookTheOrderOff) {
     MessageBoxRecorder boxes;
     boxes.answerYes = c.answerYes;
     form.values.cargo = "세탁기";
+    // The operator saves the form a while after opening it.
+    clock->set(clock_::fromCivil(2025, 3, 14, 11, 5, 9));
     const OrderSaveResult r = thisDesk.save(form, settings);
     EXPECT_EQ(r.outcome, c.outcome);
-    ASSERT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), r.outcome == OrderSaveResult::Outcome::Saved ? 2u : 1u);
     EXPECT_NE(boxes.shown[0].find("오더(" + no + ")"), std::string::npos) << boxes.shown[0];
     EXPECT_EQ(boxes.shown[0], c.cancel ? LeftBoardText(no, LeftBoard::Cancelled) + kAskSaveAsNewOrder
                                        : LeftBoardText(no, LeftBoard::Closed) + kClosedOrderNotSaved);
@@ -945,9 +950,18 @@ TEST_F(OrderSaveTest, AChangeSavedAfterAnotherDeskTookTheOrderOff) {
     }
     if (r.outcome == OrderSaveResult::Outcome::Saved) {
       EXPECT_TRUE(r.newOrder);
+      EXPECT_EQ(boxes.shown[1], SavedAsNewOrderText(r.orderNo));
+      EXPECT_NE(boxes.shown[1].find("새 오더(" + r.orderNo + ")"), std::string::npos) << boxes.shown[1];
       reader.kwd.first();
       EXPECT_EQ(trimmed(reader.kwd.getString("KWD13")), "세탁기");
       EXPECT_EQ(trimmed(reader.kwd.getString("KWD00")), r.orderNo);
+      // Received when it was saved, not when the cancelled order was: its run carries the same, so that the
+      // run is found by its reception.
+      EXPECT_EQ(reader.kwd.getString("KWD16"), "2025.03.14");
+      EXPECT_EQ(reader.kwd.getString("KWD15"), "11:05:09");
+      ASSERT_TRUE(reader.kwh.seek(r.orderNo));
+      EXPECT_EQ(reader.kwh.getString("KWH16"), "2025.03.14");
+      EXPECT_EQ(reader.kwh.getString("KWH15"), "11:05:09");
     }
   }
 }

@@ -340,13 +340,7 @@ bool TxEdit::admitPlainText(QString& text) {
   }
   // A letter in a telephone (an "I" for a 1) is refused as it comes, never dropped later from a number it
   // made look whole.
-  if (property(kTelephone).toBool()) {
-    if (const std::string other = boxrules::NotTelephoneCharacter(str(text)); !other.empty()) {
-      QApplication::beep();
-      ShowMessageBox(boxrules::telephoneCharacterMessage(other));
-      return false;
-    }
-  }
+  if (refusesTelephoneCharacter(text)) return false;
   if (property(kDigitsOnly).toBool()) {
     if (const std::string other = boxrules::NotDigit(str(text)); !other.empty()) {
       QApplication::beep();
@@ -380,6 +374,15 @@ bool TxEdit::admitPlainText(QString& text) {
   return !text.isEmpty();
 }
 
+bool TxEdit::refusesTelephoneCharacter(const QString& text) {
+  if (!property(kTelephone).toBool()) return false;
+  const std::string other = boxrules::NotTelephoneCharacter(str(text));
+  if (other.empty()) return false;
+  QApplication::beep();
+  ShowMessageBox(boxrules::telephoneCharacterMessage(other));
+  return true;
+}
+
 // A selection the program made in the window (a form selecting the number after an area code) is where
 // the next key acts: the pattern takes it over unless it is the one the pattern shows already.
 void TxEdit::takeProgramSelection() {
@@ -403,7 +406,7 @@ void TxEdit::typeText(const QString& text) {
       (end == 0 || (property(kTelephone).toBool() && boxrules::OnlyMobilePreset(pattern_->inputChars()))))
     pattern_->setCursor(end);
   const QString typed = property(kTelephone).toBool() ? withoutSeparators(text) : text;
-  if (typed.isEmpty()) return;
+  if (typed.isEmpty() || refusesTelephoneCharacter(typed)) return;
   notePhoneTyping(this, QLineEdit::text(), typed, pattern_->shownSelection().start);
   const std::string before = pattern_->display();
   for (int i = 0; i < typed.size();) {
@@ -555,6 +558,7 @@ void TxEdit::paste() {
       ShowMessageBox(notStorableMessage(bad));
       return;
     }
+    if (refusesTelephoneCharacter(clip)) return;
     takeProgramSelection();
     const std::string before = pattern_->display();
     pattern_->paste(str(applyCase(clip)));
@@ -649,13 +653,19 @@ void TxEdit::focusInEvent(QFocusEvent* e) {
     }
   }
   if (shownColor_ == kWhite && !hasSelectedText()) applyBackground(kYellow);
-  emit entered();
+  // A box the operator was typing in when a message took the focus is not entered anew when it comes back:
+  // what its window does on entering (selecting the number behind an area code) would have the next keys
+  // type over what was typed before the message.
+  const bool returning = backFromElsewhere && awayElsewhere_;
+  awayElsewhere_ = false;
+  if (!returning) emit entered();
 }
 
 void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (shownColor_ == kYellow) applyBackground(kWhite);
   const bool toElsewhere =
       e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+  awayElsewhere_ = toElsewhere;
   bool refusing = false;
   if (!toElsewhere) {
     SettleBox(this);

@@ -100,6 +100,9 @@ private:
   void typeText(const QString& text);
   void showNumberOverPreset();
   bool admitPlainText(QString& text);
+  // A telephone box refuses a character that is no digit, dash or blank with a message naming it, whether the
+  // box has a pattern or not; true when the text was refused.
+  bool refusesTelephoneCharacter(const QString& text);
   QString applyCase(const QString& text) const;
   void applyBackground(const QColor& c);
   void deleteSelection();
@@ -115,6 +118,8 @@ private:
   QColor shownColor_ = Qt::white;
   bool modified_ = false;
   bool reentry_ = false;
+  // The focus went to another window (a message, a pop-up) while the operator was in the box.
+  bool awayElsewhere_ = false;
   qreal mouseDownX_ = 0;
   QString restore_;
 };

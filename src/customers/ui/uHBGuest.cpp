@@ -41,6 +41,7 @@
 #include "base/ui/BoxRules.h"
 #include "base/ui/TxEdit.h"
 #include "address/ui/TxZipCode.h"
+#include "base/boxrules.h"
 #include "customers/uHBPrtA0.h"
 #include "base/ui/WindowsColor.h"
 #include "calendar/ui/uQMCalendar.h"
@@ -721,10 +722,10 @@ bool TFormHBGuest::lookUpAddress(TxEdit* box) {
   TxZipCode zip;
   bool found = false;
   if (box == edits_[dispatch::kwm::address]) {
-    // A card that has its address and postal code, or a workstation that skips the search, just moves on.
-    if (checks_["ZipSkip"]->isChecked() ||
-        (!address.empty() && TrimBlanks(str(edits_[dispatch::kwm::postCode]->text())) != "-"))
-      return false;
+    // A card that has its address and postal code, or a workstation that skips the search, just moves on. An
+    // empty code box ("   -" on the screen) holds no code.
+    const bool codeHeld = !boxrules::Digits(str(edits_[dispatch::kwm::postCode]->text())).empty();
+    if (checks_["ZipSkip"]->isChecked() || (!address.empty() && codeHeld)) return false;
     found = zip.SeekAddress(address, str(edits_[dispatch::kwm::detail]->text()),
                             checks_[dispatch::kwm::roadName]->isChecked(), this);
   } else {

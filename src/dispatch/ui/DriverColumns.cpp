@@ -3,6 +3,9 @@
 
 #include <map>
 
+#include <QKeyEvent>
+
+#include "address/ui/TxZipCode.h"
 #include "base/boxrules.h"
 #include "base/text.h"
 #include "base/ui/BoxRules.h"
@@ -70,6 +73,54 @@ std::string fieldValue(const TxEdit* edit, const std::string& field) {
   if (field == dispatch::DriverRecord::kMobile && boxrules::OnlyMobilePreset(text)) return {};
   if (field == dispatch::DriverRecord::kMobile || field == dispatch::DriverRecord::kPhone) return FormatPhoneNo(text);
   return text;
+}
+
+namespace {
+
+// Watches the address and postal-code boxes of one card for Enter; it lives as long as the address box.
+class AddressLookup : public QObject {
+public:
+  AddressLookup(TxEdit* postalCode, TxEdit* address, TxEdit* detail, TxEdit* phone)
+      : QObject(address), postalCode_(postalCode), address_(address), detail_(detail), phone_(phone) {
+    postalCode_->installEventFilter(this);
+    address_->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return enter && lookUp(watched == postalCode_);
+  }
+
+private:
+  bool lookUp(bool byCode) {
+    if (address_->isReadOnly()) return false;
+    const std::string address = TrimBlanks(address_->text().toStdString());
+    if (byCode && !address.empty()) return false;
+    const std::string detail = detail_->text().toStdString();
+    TxZipCode zip;
+    QWidget* parent = address_->window();
+    const bool found = byCode ? zip.SeekZipCode(postalCode_->text().toStdString(), address, detail, false, parent)
+                              : zip.SeekAddress(address, detail, false, parent);
+    if (found) zip.ShowIn(postalCode_, address_, detail_, phone_);
+    TxEdit* next = byCode ? address_ : detail_;
+    next->setFocus();
+    next->setCursorPosition(byCode ? static_cast<int>(next->text().size()) : 0);
+    return true;
+  }
+
+  TxEdit* postalCode_;
+  TxEdit* address_;
+  TxEdit* detail_;
+  TxEdit* phone_;
+};
+
+}  // namespace
+
+void offerAddressLookup(TxEdit* postalCode, TxEdit* address, TxEdit* detail, TxEdit* phone) {
+  new AddressLookup(postalCode, address, detail, phone);
 }
 
 void selectOnEntry(TxEdit* edit, const std::string& field) {

@@ -36,6 +36,13 @@ std::string fieldValue(const TxEdit* edit, const std::string& field);
 // begins with a blank; entering the mobile or the resident number selects twelve from the second.
 void selectOnEntry(TxEdit* edit, const std::string& field);
 
+// Enter in the card's address box searches for the address (started with the address, the detail kept), and
+// Enter in its postal-code box while the address is empty looks the code up. A found address fills the postal
+// code, the address and the detail, and puts its area code in front of the telephone's number; the caret goes
+// on to the start of the detail (from the address) or behind the address (from the code), found or not. A
+// postal code beside an address takes Enter as any box does.
+void offerAddressLookup(TxEdit* postalCode, TxEdit* address, TxEdit* detail, TxEdit* phone);
+
 // Writes the row of a driver on leave in red.
 TableModel::CellColour leaveInRed(const std::vector<TableModel::Column>& columns);
 

@@ -30,6 +30,7 @@
 #include "base/ui/FormLayout.h"
 #include "base/ui/TFormFontChange.h"
 #include "base/ui/TFormQMImage.h"
+#include "dispatch/Assignment.h"
 #include "dispatch/CustomerRecord.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/RunRecord.h"
@@ -493,17 +494,18 @@ void TFormHBDay::cancelOrder() {
   }
   const std::uint32_t recno = board_.recNo();
   if (!AskYesNo(dispatch::kAskCancel)) return;
+  const dispatch::DayWindow window = dispatch::BoardDayWindow(settings_, clock_::now());
   // The grid may have been painted while the question was open, which moves the data set: the order asked
   // about is cancelled. Another workstation may have taken it off the board meanwhile; the cancel sees its
   // removed row and refuses with the order's number rather than this window saying nothing.
   if (!board_.go(recno)) {
     board_.setShowDeleted(true);
-    if (board_.go(recno)) dispatch::CancelOrder(board_, customers_, history_);
+    if (board_.go(recno)) dispatch::CancelOrder(board_, customers_, history_, drivers_, window);
     board_.setShowDeleted(false);
     reReadAt(recno);
     return;
   }
-  dispatch::CancelOrder(board_, customers_, history_);
+  dispatch::CancelOrder(board_, customers_, history_, drivers_, window);
   reReadAt(board_.recNo());
 }
 

@@ -48,6 +48,8 @@ TFormHBDayBDData::TFormHBDayBDData(xb::Table& drivers, std::string mode, QWidget
     ++row;
   }
   edits_[dispatch::DriverRecord::kNumber]->setCharCase(TxEdit::CharCase::Upper);
+  driver_columns::offerAddressLookup(edits_[dispatch::DriverRecord::kPostalCode], edits_[dispatch::DriverRecord::kAddress1],
+                                     edits_[dispatch::DriverRecord::kAddress2], edits_[dispatch::DriverRecord::kPhone]);
   root->addLayout(grid);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("확인[F12]"), this);

@@ -118,6 +118,8 @@ TFormHBDriver::TFormHBDriver(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     edits_[field.field] = e;
   }
   edits_[dispatch::DriverRecord::kNumber]->setCharCase(TxEdit::CharCase::Upper);
+  driver_columns::offerAddressLookup(edits_[dispatch::DriverRecord::kPostalCode], edits_[dispatch::DriverRecord::kAddress1],
+                                     edits_[dispatch::DriverRecord::kAddress2], edits_[dispatch::DriverRecord::kPhone]);
   connect(edits_[dispatch::DriverRecord::kNumber], &TxEdit::exited, this, [this] { leaveNumber(); });
   for (const char* phone : {dispatch::DriverRecord::kMobile, dispatch::DriverRecord::kPhone})
     connect(edits_[phone], &TxEdit::exited, this, [this, phone] {

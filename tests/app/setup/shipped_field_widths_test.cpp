@@ -108,13 +108,13 @@ std::vector<Layout> FieldLayouts() {
 
   return {
       {"HBPRT#01",
-       Named("KWN.DBF", {"KWN01", "KWN02", "KWN04", "KWN05", "KWN06", "KWN07", "KWN08", "KWN31", "KWN32", "KWN34"}) +
-           std::vector<Field>{
-               {".KWN03", FieldWidth("KWN.DBF", "KWN03"), 10,
-                "thirteen fields on one line: a driver's name takes five syllables at most in practice"},
-               {".KWN33", FieldWidth("KWN.DBF", "KWN33"), 10,
-                "the address detail gets what the line leaves between the address and the registration date, at 17 "
-                "an inch"}}},
+       Named("KWN.DBF",
+             {"KWN01", "KWN02", "KWN03", "KWN04", "KWN05", "KWN06", "KWN07", "KWN08", "KWN31", "KWN32", "KWN34"}) +
+           std::vector<Field>{{".SEQ", 4},
+                              {".KWN33", FieldWidth("KWN.DBF", "KWN33"), 34,
+                               "thirteen fields on one line need 228 columns and the landscape page holds 222 at "
+                               "20 an inch: the address detail gets what the line leaves before the registration "
+                               "date"}}},
       {"HBPRT#02", customers},
       {"HBPRT#52", customers},
       {"HBPRT#53", customers},

@@ -5,6 +5,7 @@
 #include "customers/ui/uHBGuest.h"
 #include "customers/ui/uHBGuestDialogs.h"
 #include "customers/ui/uHBGuestSeek.h"
+#include "address/ui/uZipSeek.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "base/handover.h"
 #include "base/memofiles.h"
@@ -481,6 +483,70 @@ TEST_F(GuestWindows, PostalCodeEnterFillsTheAddressAndTheAreaCode) {
   EXPECT_EQ(w.edit("QMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
   QTest::keyClick(&w, Qt::Key_Escape);
   w.close();
+}
+
+// Enter in the address of a new card opens the address search started with the typed text while the postal
+// code box is empty (it shows "   -"); a postal code beside the address, or 우편생략 ticked, moves on.
+TEST_F(GuestWindows, AddressEnterSearchesUnlessACodeIsThereOrTheSearchIsSkipped) {
+  AddPostCodeRow(dir.path(), "413-800", "경기", "파주시", "문산읍");
+  struct Case {
+    const char* name;
+    const char* code;
+    bool skip;
+    bool searched;
+  } cases[] = {
+      {"an empty code box", "", false, true},
+      {"a code typed", "135080", false, false},
+      {"우편생략 ticked", "", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormHBGuest w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_EQ(w.mode(), "입력");
+    w.findChild<QCheckBox*>(QStringLiteral("CheckBoxZipSkip"))->setChecked(c.skip);
+    TxEdit* code = w.edit("QMM21");
+    code->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(code, c.code);
+    TxEdit* address = w.edit("QMM22");
+    address->setFocus(Qt::TabFocusReason);
+    type(address, QStringLiteral("문산"));
+    QString started;
+    bool opened = false;
+    if (c.searched) {
+      onNextModal([&](QWidget* dialog) {
+        opened = true;
+        auto* seek = static_cast<TFormZipSeek*>(dialog);
+        started = seek->searchField()->text();
+        seek->choose();
+      });
+    } else {
+      // A search that opens is closed at once and counted.
+      QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          opened = true;
+          dialog->reject();
+        }
+      });
+    }
+    QTest::keyClick(address, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, c.searched);
+    if (c.searched) {
+      EXPECT_EQ(started, QStringLiteral("문산"));
+      EXPECT_EQ(code->text(), QStringLiteral("413-800"));
+      EXPECT_EQ(address->text().trimmed(), QStringLiteral("경기 파주시 문산읍"));
+      EXPECT_TRUE(w.edit("QMM27")->QLineEdit::text().startsWith(QStringLiteral("031 -")));
+    } else {
+      EXPECT_EQ(address->text(), QStringLiteral("문산"));
+    }
+    EXPECT_EQ(w.focusWidget(), w.edit("QMM23"));
+    QTest::keyClick(w.edit("QMM23"), Qt::Key_Escape);
+    w.close();
+  }
 }
 
 // A road-name customer being changed: unticking "도로명" shows the parcel-number address kept at the last

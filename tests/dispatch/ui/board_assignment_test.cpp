@@ -15,7 +15,9 @@
 
 #include "base/MessageBox.h"
 #include "base/clock.h"
+#include "base/ini.h"
 #include "base/layout.h"
+#include "base/paths.h"
 #include "base/openers.h"
 #include "base/text.h"
 #include "base/ui/RegisterGrid.h"
@@ -116,14 +118,15 @@ protected:
     });
     press(board, Qt::Key_F5);
   }
-  // F8 on the current order: arrival 15:30, 50,000 paid, the box that takes it off the board ticked.
-  void arriveAndLeave(TFormHBDay& board) {
-    onNextModal([](QWidget* dialog) {
+  // F8 on the current order: arrival 15:30, 50,000 paid, the box that takes it off the board ticked (or not, as
+  // the setting has it).
+  void arriveAndLeave(TFormHBDay& board, bool offTheBoard = true) {
+    onNextModal([offTheBoard](QWidget* dialog) {
       EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 도착완료"));
       QApplication::setActiveWindow(dialog);
       TxEdit* arrival = edit(dialog, "EditKWD07");
       EXPECT_EQ(arrival->text(), QStringLiteral("13:50"));
-      EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxAuto"))->isChecked());
+      EXPECT_EQ(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxAuto"))->isChecked(), offTheBoard);
       arrival->setFocus();
       arrival->selectAll();
       type(arrival, QStringLiteral("1530"));
@@ -175,6 +178,81 @@ TEST_F(BoardAssignmentTest, AssignArriveAndLeaveTheBoardFromTheKeys) {
   arriveAndLeave(board);
   EXPECT_EQ(board.rowCount(), 0);
   expectRoadDone("240515-0001");
+}
+
+// F5 with the driver's SMS asked for: the text handed to the SMS form carries the fare as the driver reads it,
+// formatted without the blanks that align it.
+TEST_F(BoardAssignmentTest, TheDriversSmsAfterAnAssignmentCarriesTheFareWithoutBlanks) {
+  ini::writeString(paths::logFile("KWTYPE.INI"), "SET", "KWS_BMessageOK", "Y");
+  WriteStringIni("HBDayBDMan", "KWD18", "Y");
+  std::vector<TxSMS> sent;
+  const Installed<handover::SmsForm> gateway(handover::install<handover::SmsForm>, [&](const TxSMS& r) {
+    sent.push_back(r);
+    return true;
+  });
+  TFormHBDay board;
+  show(board);
+  assignKimCheolsu(board);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].recipient1.phone, "010-1234-5678");
+  EXPECT_EQ(sent[0].recipient1.text, "◇05.15-14:00-▷-◇/[[50,000]]");
+}
+
+// F4 on an order the operator assigned, or assigned and saw arrive, from the keys: the driver is waiting again
+// with no last run, and an arrival's run and amount have left the driver's day figures and the customer's.
+TEST_F(BoardAssignmentTest, ACancelFromTheKeysFreesTheDriverAndTakesTheRunBack) {
+  WriteStringIni("HBDayBDEnd", "Auto", "N");
+  boxes.answerYes = true;
+  for (const bool arrived : {false, true}) {
+    SCOPED_TRACE(arrived ? "arrived" : "assigned");
+    if (!arrived) {
+      TFormHBDay board;
+      show(board);
+      assignKimCheolsu(board);
+      press(board, Qt::Key_F4);
+      EXPECT_EQ(board.rowCount(), 0);
+    } else {
+      {
+        xb::Table kwd;
+        OpenHBOrderBoardTable(dir.path(), kwd, true);
+        BoardRowBuilder("240515-0002").customer("1").name("한빛상사").departs("2024.05.15", "14:00").fare(50000).addTo(kwd);
+        kwh.close();
+        OpenHBRunHistoryTable(dir.path(), kwh, false);
+        kwh.append();
+        kwh.setString("KWH00", "240515-0002");
+        kwh.setString("KWH01", dispatch::RightAlignNumber("1"));
+        kwh.setString("KWH04", "2024.05.15");
+        kwh.setString("KWH05", "14:00");
+        kwh.post();
+        kwh.commit();
+      }
+      TFormHBDay board;
+      show(board);
+      ASSERT_EQ(board.rowCount(), 1);
+      assignKimCheolsu(board);
+      arriveAndLeave(board, false);
+      ASSERT_EQ(board.rowCount(), 1);
+      xb::Table kwn;
+      OpenHBDriverTable(dir.path(), kwn, false);
+      kwn.first();
+      ASSERT_EQ(kwn.getInt("KWN11"), 1);
+      ASSERT_EQ(kwn.getInt("KWN12"), 50000);
+      press(board, Qt::Key_F4);
+      EXPECT_EQ(board.rowCount(), 0);
+    }
+    EXPECT_EQ(boxes.shown.back(), dispatch::kAskCancel);
+    xb::Table kwn, kwm;
+    OpenHBDriverTable(dir.path(), kwn, false);
+    kwn.first();
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), "대기");
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN21")), "");
+    EXPECT_EQ(kwn.getInt("KWN11"), 0);
+    EXPECT_EQ(kwn.getInt("KWN12"), 0);
+    OpenHBCustomerTable(dir.path(), kwm, false);
+    kwm.first();
+    EXPECT_EQ(kwm.getInt("KWS07"), 0);
+    EXPECT_EQ(kwm.getInt("KWS08"), 0);
+  }
 }
 
 // F5, the driver picked from the name box with Enter: the planned payment shows 0 with the cursor behind it,
@@ -394,15 +472,16 @@ TEST_F(BoardAssignmentTest, ABlankDriverOpensThePickerAtOnceWhenAsked) {
 class BoardLeftElsewhereTest : public BoardAssignmentTest {
 protected:
   void takeOffElsewhere(bool close) {
-    xb::Table kwm, kwd, kwh;
+    xb::Table kwm, kwd, kwh, kwn;
     OpenHBCustomerTable(dir.path(), kwm, true);
     OpenHBOrderBoardTable(dir.path(), kwd, true);
     OpenHBRunHistoryTable(dir.path(), kwh, false);
+    OpenHBDriverTable(dir.path(), kwn, true);
     kwd.first();
     if (close)
       dispatch::TakeOffBoard(kwd);
     else
-      dispatch::CancelOrder(kwd, kwm, kwh);
+      dispatch::CancelOrder(kwd, kwm, kwh, kwn, dispatch::BoardDayWindow(TKWSet{}, clock_::now()));
   }
   void expectRefused(TFormHBDay& board, const char* message, const char* mark) {
     ASSERT_FALSE(boxes.shown.empty());

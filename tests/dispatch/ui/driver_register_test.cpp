@@ -16,7 +16,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QDialog>
 
+#include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/text.h"
 #include "base/ui/FunctionKeys.h"
@@ -28,10 +31,14 @@
 #include "sheets/sheetentry.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
+#include "support/ProcessState.h"
 #include "support/TwoDesks.h"
 #include "support/TypeText.h"
 #include "support/DriverBuilder.h"
 #include "support/SourceTree.h"
+#include "support/PdfPrint.h"
+#include "support/AddressRows.h"
+#include "address/ui/uZipSeek.h"
 #include "print/TxPrtOn.h"
 
 namespace {
@@ -91,6 +98,45 @@ TEST_F(DriverWindows, RegisterShowsColumnsLeaveInRedBrowseCaptionAndCounter) {
   EXPECT_EQ(asked, std::vector<std::string>{"HBPRT#01"});
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(w.grid()->counter()->text(), "2 / 2");
+  w.close();
+}
+
+// 출력[F7] at the list's default set-up (the set-up dialog answered with F5, the printer writing a PDF): a
+// driver's name of ten syllables prints whole, the address detail to the columns its line gives it, and the
+// registration date after it stays on the page.
+TEST_F(DriverWindows, TheDriverListPrintsTheWholeNameAndTheDetailOnItsDefaultPage) {
+  ASSERT_FALSE(PopplerMissing()) << "poppler-utils are not installed";
+  std::filesystem::create_directories(dir / "sys");
+  std::filesystem::copy_file(SourceTree() / "data/sys/HBPRT#01.TXT", dir / "sys" / "HBPRT#01.TXT");
+  {
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, true);
+    DriverBuilder("1", "남궁민수가나다라마바")
+        .registered("2024.01.02")
+        .garage("경기도화성시서신면")
+        .plate("경기99바9999")
+        .phone("031 -4563-5098")
+        .mobile("010-6124-2847")
+        .address("경기 화성시 서신면 궁평리", "궁평항로 1234번길 56 해오름빌라 101호")
+        .addTo(t);
+  }
+  TFormHBDriver w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  const QString pdf = QString::fromStdString((dir / "drivers.pdf").string());
+  const QString text = PrintToPdf(pdf, [&] { QTest::keyClick(w.grid()->view(), Qt::Key_F7); });
+  ASSERT_TRUE(QFile::exists(pdf)) << (messages.empty() ? "" : messages.back());
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  QString line;
+  for (const QString& l : text.split(QLatin1Char('\n')))
+    if (l.contains(QStringLiteral("남궁민수"))) line = l;
+  ASSERT_FALSE(line.isEmpty()) << text.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("남궁민수가나다라마바"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("경기도화성시서신면"))) << line.toStdString();
+  // The detail's first 34 columns, then the registration date.
+  EXPECT_TRUE(line.contains(QStringLiteral("궁평항로 1234번길 56 해오름빌라 10"))) << line.toStdString();
+  EXPECT_FALSE(line.contains(QStringLiteral("101호"))) << line.toStdString();
+  EXPECT_TRUE(line.trimmed().endsWith(QStringLiteral("2024.01.02"))) << line.toStdString();
   w.close();
 }
 
@@ -449,6 +495,140 @@ TEST_F(DriverWindows, ATelephoneReachedByTabEnterOrClickStoresTheNumberTyped) {
     const auto rows = stored();
     ASSERT_EQ(rows.count(std::to_string(++number)), 1u);
     EXPECT_EQ(TrimBlanks(rows.at(std::to_string(number))[3]), c.stored);
+    w.close();
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A letter typed into the mobile or the telephone (an "I" for a 1) is refused as it comes, with the message of
+// every telephone box naming it. The message takes the focus as a window of its own; when it gives it back, the
+// box carries on where the operator was, so the digits typed around the letter all stay and the number stored
+// is the whole one.
+TEST_F(DriverWindows, TelephoneBoxesRefuseALetterWithAMessageAndKeepEveryDigit) {
+  struct Case {
+    const char* name;
+    const char* box;
+    bool byClick;
+    const char* typed;    // up to the letter the operator typed for a digit
+    const char* refused;  // that letter
+    const char* rest;     // typed after the message
+    const char* stored;
+  } cases[] = {
+      {"the mobile behind its preset, reached by Enter", "KWN06", false, "010-I", "I", "1234-5678", "010-1234-5678"},
+      {"the telephone, reached by a click", "KWN34", true, "031-12x", "x", "3-4567", "031 -123-4567"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormHBDriver w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    std::vector<std::string> shown;
+    const Installed<message_box::Handlers> modal(
+        message_box::install, message_box::Handlers{[&](const std::string& text) {
+                                                      shown.push_back(text);
+                                                      QDialog box(&w);
+                                                      QTimer::singleShot(50, &box, &QDialog::accept);
+                                                      box.exec();
+                                                    },
+                                                    [&](const std::string& question) {
+                                                      shown.push_back(question);
+                                                      return false;
+                                                    }});
+    QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+    w.edit("KWN03")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN03"), QStringLiteral("박민수"));
+    TxEdit* box = w.edit(c.box);
+    if (c.byClick)
+      QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    else
+      QTest::keyClick(w.edit("KWN03"), Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), box);
+    QTest::keyClicks(box, c.typed);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], std::string("전화번호에는 숫자만 입력할 수 있습니다 (\"") + c.refused +
+                            "\").\r\r숫자로 다시 입력하세요.");
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.focusWidget(), box);
+    QTest::keyClicks(box, c.rest);
+    QTest::keyClick(box, Qt::Key_F12);
+    EXPECT_EQ(w.card()->title(), "자료조회");
+    const auto rows = stored();
+    ASSERT_EQ(rows.count(std::to_string(++number)), 1u);
+    EXPECT_EQ(TrimBlanks(rows.at(std::to_string(number))[std::string(c.box) == "KWN06" ? 1 : 3]), c.stored);
+    w.close();
+  }
+}
+
+// Enter in the address box of a new card opens the address search started with the address typed, and the
+// address chosen fills the postal code, the address and the telephone's area code; Enter in the postal code
+// while the address is empty finds the code's address without the search. The card saved holds them.
+TEST_F(DriverWindows, EnterInTheAddressOrThePostalCodeLooksTheAddressUp) {
+  AddPostCodeRow(dir.path(), "413-800", "경기", "파주시", "문산읍");
+  AddPostCodeRow(dir.path(), "135-080", "서울", "강남구", "역삼동");
+  struct Case {
+    const char* name;
+    const char* box;
+    const char* typed;
+    bool searched;
+    const char* code;
+    const char* address;
+    const char* phone;
+    const char* focus;
+  } cases[] = {
+      {"the address", "KWN32", "문산", true, "413-800", "경기 파주시 문산읍", "031 -555-1234", "KWN33"},
+      {"the postal code", "KWN31", "135080", false, "135-080", "서울 강남구 역삼동", "02  -555-1234", "KWN32"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormHBDriver w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.grid()->view(), Qt::Key_F2);
+    w.edit("KWN03")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN03"), QStringLiteral("박민수"));
+    TxEdit* phone = w.edit("KWN34");
+    phone->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(phone, "0315551234");
+    w.edit("KWN33")->setFocus(Qt::TabFocusReason);
+    type(w.edit("KWN33"), QStringLiteral("12번지"));
+    TxEdit* box = w.edit(c.box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    if (std::string(c.box) == "KWN32")
+      type(box, QString::fromUtf8(c.typed));
+    else
+      QTest::keyClicks(box, c.typed);
+    QString started;
+    bool opened = false;
+    if (c.searched) {
+      onNextModal([&](QWidget* dialog) {
+        opened = true;
+        auto* seek = static_cast<TFormZipSeek*>(dialog);
+        started = seek->searchField()->text();
+        seek->choose();
+      });
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, c.searched);
+    if (c.searched) {
+      EXPECT_EQ(started, QString::fromUtf8(c.typed));
+    }
+    EXPECT_EQ(w.focusWidget(), w.edit(c.focus));
+    EXPECT_EQ(w.edit("KWN33")->text(), QStringLiteral("12번지"));
+    QTest::keyClick(w.focusWidget(), Qt::Key_F12);
+    EXPECT_EQ(w.card()->title(), "자료조회");
+    xb::Table t;
+    OpenHBDriverTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(static_cast<std::uint32_t>(++number)));
+    EXPECT_EQ(t.getString("KWN31"), c.code);
+    EXPECT_EQ(TrimBlanks(t.getString("KWN32")), c.address);
+    EXPECT_EQ(TrimBlanks(t.getString("KWN33")), "12번지");
+    EXPECT_EQ(TrimBlanks(t.getString("KWN34")), c.phone);
     w.close();
   }
   EXPECT_TRUE(messages.empty());

@@ -302,7 +302,7 @@ TEST_F(HBDayTest, PanelAndSmsTextsFollowTheCurrentRow) {
   board.show();
   EXPECT_EQ(board.detail().fare, 350000);
   EXPECT_EQ(board.findChild<QLineEdit*>("EditKWD11")->text(), QStringLiteral("350,000"));
-  EXPECT_EQ(board.driverSmsText(), "09:00 서울-부산 [  350,000]");
+  EXPECT_EQ(board.driverSmsText(), "09:00 서울-부산 [350,000]");
   board.close();
   EXPECT_FALSE(board.board().isOpen());
   EXPECT_EQ(board.rowCount(), 0);

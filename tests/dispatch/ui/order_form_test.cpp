@@ -26,12 +26,16 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "base/ui/TxEdit.h"
+#include "dispatch/Assignment.h"
 #include "dispatch/BoardLogic.h"
+#include "dispatch/DriverRules.h"
+#include "dispatch/OrderSave.h"
 #include "dispatch/BoardSettings.h"
 #include "dispatch/DispatchTables.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uKWDayScan.h"
 #include "support/BoardRowBuilder.h"
+#include "support/RunBuilder.h"
 #include "support/CustomerBuilder.h"
 #include "support/TempDir.h"
 #include "support/ProcessState.h"
@@ -813,6 +817,60 @@ TEST_F(OrderFormTest, AddressBoxesLookTheAddressUp) {
   EXPECT_EQ(box(form, "EditQMM22")->text(), QStringLiteral("서울 강남구 역삼동 "));
   EXPECT_EQ(box(form, "EditQMM23")->text(), QStringLiteral("12번지"));
   EXPECT_EQ(form->focusWidget(), box(form, "EditQMM23"));
+}
+
+// A change form open on an order that the other desk then cancels: F12 asks, and yes saves the form as a new
+// order received at the moment of its save (not when the cancelled order was), and the operator is told the
+// new order's number.
+TEST_F(OrderFormTest, AChangeSavedAfterTheOtherDesksCancelIsANewOrderReceivedWhenSaved) {
+  addCustomer("1", "홍길동");
+  {
+    xb::Table kwd, kwh;
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    BoardRowBuilder("250314-0001").customer("1").name("홍길동").departs("2025.03.14", "11:00").cargo("냉장고").addTo(kwd);
+    kwd.edit();
+    kwd.setString("KWD16", "2025.03.13");
+    kwd.setString("KWD15", "09:00:00");
+    kwd.post();
+    kwd.commit();
+    RunBuilder("1")
+        .orderNo("250314-0001")
+        .departs("2025.03.14", "11:00")
+        .received("2025.03.13", "09:00:00")
+        .appendTo(kwh);
+    kwh.commit();
+  }
+  dispatch::OrderFormInputs in;
+  in.NewOrder = false;
+  in.CustomerNo = dispatch::RightAlignNumber("1");
+  in.OrderNo = "250314-0001";
+  TFormHBDayMenu* form = open(QString::fromStdString(dispatch::ChangeOrderFormName("250314-0001")), in);
+  ASSERT_EQ(text(form, "EditKWD16"), QStringLiteral("2025.03.13"));
+  {
+    xb::Table kwm, kwd, kwh, kwn;
+    OpenHBCustomerTable(dir.path(), kwm, true);
+    OpenHBOrderBoardTable(dir.path(), kwd, true);
+    OpenHBRunHistoryTable(dir.path(), kwh, false);
+    OpenHBDriverTable(dir.path(), kwn, true);
+    ASSERT_TRUE(dispatch::SeekExact(kwd, "KWD00", "KWD00", "250314-0001"));
+    dispatch::CancelOrder(kwd, kwm, kwh, kwn, dispatch::BoardDayWindow(LoadBoardSettings(), clock_::now()));
+  }
+  fill(form, "EditKWD13", QStringLiteral("세탁기"));
+  clock->set(clock_::fromCivil(2025, 3, 14, 10, 47, 12));
+  answerYes = true;
+  press(Qt::Key_F12);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], dispatch::LeftBoardText("250314-0001", dispatch::LeftBoard::Cancelled) + dispatch::kAskSaveAsNewOrder);
+  xb::Table kwd;
+  OpenHBOrderBoardTable(dir.path(), kwd, false);
+  ASSERT_EQ(kwd.count(), 1u);
+  kwd.first();
+  const std::string saved = TrimBlanks(kwd.getString("KWD00"));
+  EXPECT_EQ(shown, std::vector<std::string>{dispatch::SavedAsNewOrderText(saved)});
+  EXPECT_EQ(TrimBlanks(kwd.getString("KWD13")), "세탁기");
+  EXPECT_EQ(kwd.getString("KWD16"), "2025.03.14");
+  EXPECT_EQ(kwd.getString("KWD15"), "10:47:12");
 }
 
 // F3 on an order another desk cancelled while this board still showed it: the form comes up at the size of
