@@ -41,10 +41,10 @@ bool special(const QString& path) {
   return !path.trimmed().isEmpty() && IsSpecialFileFolder(fs::path(path.toStdString()));
 }
 
-QString run(QFileDialog& dialog, bool isFolder) {
+QString run(ProgramFileDialog& dialog, bool isFolder) {
   dialog.setObjectName(QStringLiteral("FileDialog"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const QString chosen = dialog.selectedFiles().first();
+  if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty()) return {};
+  const QString chosen = dialog.chosen().first();
   rememberChoice(chosen, isFolder);
   return chosen;
 }
@@ -163,6 +163,11 @@ void ProgramFileDialog::accept() {
   QFileDialog::accept();
 }
 
+void ProgramFileDialog::done(int result) {
+  chosen_ = result == QDialog::Accepted ? selectedFiles() : QStringList();
+  QFileDialog::done(result);
+}
+
 fs::path DocFolder() {
   const fs::path doc = paths::join(GetDataPath(), "DOC");
   std::error_code ec;
@@ -218,7 +223,7 @@ QString ChooseOpenFileIn(QWidget* parent, const QString& title, const QString& s
   dialog.setObjectName(QStringLiteral("FileDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+  return dialog.exec() == QDialog::Accepted && !dialog.chosen().isEmpty() ? dialog.chosen().first()
                                                                                 : QString();
 }
 
@@ -227,6 +232,6 @@ QString ChooseSaveFileIn(QWidget* parent, const QString& title, const QString& s
   dialog.setObjectName(QStringLiteral("FileDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+  return dialog.exec() == QDialog::Accepted && !dialog.chosen().isEmpty() ? dialog.chosen().first()
                                                                                 : QString();
 }

@@ -15,14 +15,20 @@ class ProgramFileDialog : public QFileDialog {
 public:
   ProgramFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter = {});
 
+  // What the dialog was accepted with. The dialog's own selection may change after it closes (its folder's
+  // reading, still under way, puts its first name back), so the choice is taken as it stood when accepted.
+  QStringList chosen() const { return chosen_; }
+
 protected:
   void accept() override;
+  void done(int result) override;
 
 private:
   bool refuseSpecial(const QString& path);
   void clearChoice();
   QString lastOrdinary_;
   QString refused_;  // said once for what the operator typed or picked, not again for each Enter after it
+  QStringList chosen_;
 };
 
 // Where the workstation keeps the last folder chosen in a file dialog.
