@@ -64,11 +64,36 @@ CallLogLoad LoadCallLog(xb::Table& log, std::size_t limit) {
   return load;
 }
 
-CallLogPoll PollCallLog(xb::Table& log, std::uint32_t knownCount, std::uint32_t currentPosition) {
+CallLinkPrints ReadCallLinkPrints(xb::Table& log) {
+  CallLinkPrints prints(log.recordCount(), 14695981039346656037ull);
+  const CallLogFields f(log);
+  // One narrow field of every row at a time, where the rows lie: the poll runs every few seconds over the
+  // whole log, and a row read whole for each would cost as much as a load.
+  for (int field : {f.seri, f.name, f.addr, f.mode, f.buff, f.memo}) {
+    std::size_t i = 0;
+    log.forEachRowField(field, [&](std::string_view bytes) {
+      if (i >= prints.size()) return;
+      std::uint64_t& h = prints[i++];
+      for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+      h = (h ^ 0xffu) * 1099511628211ull;  // the end of a field: bytes moved between fields still differ
+    });
+  }
+  return prints;
+}
+
+CallLogPoll PollCallLog(xb::Table& log, std::uint32_t knownCount, std::uint32_t currentPosition,
+                        const CallLinkPrints& lastPrints) {
   CallLogPoll poll;
   log.refresh();
   if (currentPosition != 0 && log.go(currentPosition)) poll.current = ReadCallLogRow(log);
   poll.recordCount = log.recordCount();
+  poll.prints = ReadCallLinkPrints(log);
+  const std::size_t compared = std::min<std::size_t>({knownCount, lastPrints.size(), poll.prints.size()});
+  for (std::size_t i = 0; i < compared; ++i) {
+    const auto recno = static_cast<std::uint32_t>(i + 1);
+    if (poll.prints[i] != lastPrints[i] && recno != currentPosition && log.go(recno))
+      poll.changed.push_back(ReadCallLogRow(log));
+  }
   // Record numbers only grow while the table is not packed: every row above the count seen last was
   // appended since, whatever its date and whichever clock wrote it.
   for (std::uint32_t recno = knownCount + 1; recno <= poll.recordCount; ++recno)

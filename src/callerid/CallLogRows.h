@@ -38,15 +38,25 @@ struct CallLogLoad {
 // The newest `limit` visible calls in date-time order. Leaves the data set in the CIDDATE order.
 CallLogLoad LoadCallLog(xb::Table& log, std::size_t limit = kCallGridRows);
 
+// A fingerprint of what the grid shows of each row that an order or a card may write later: the customer's
+// number, name, route or address, kind, buffer flag and the memo's block. Element 0 is record 1.
+using CallLinkPrints = std::vector<std::uint64_t>;
+CallLinkPrints ReadCallLinkPrints(xb::Table& log);
+
 struct CallLogPoll {
   std::optional<CallLogRow> current;  // the current grid row as it stands on disk now; none when it is gone
+  std::vector<CallLogRow> changed;    // rows up to the known count whose prints differ from the last look's
   std::vector<CallLogRow> appended;   // rows numbered after the known count, in record-number order
   std::uint32_t recordCount = 0;
+  CallLinkPrints prints;              // every row's print as read now, for the next look
 };
-// Reads the table afresh and returns the row at `currentPosition` (0: none) and every visible row whose
+// Reads the table afresh and returns the row at `currentPosition` (0: none), every other visible row up to
+// `knownCount` whose print differs from `lastPrints` (none without a last look), and every visible row whose
 // record number is above `knownCount`. Deleted rows are passed over; a smaller record count (a pack
-// elsewhere) appends nothing.
-CallLogPoll PollCallLog(xb::Table& log, std::uint32_t knownCount, std::uint32_t currentPosition);
+// elsewhere) appends nothing. An order saved on a call that is no longer current (the next call came in
+// before the poll, or the operator took two calls side by side) is thus seen too.
+CallLogPoll PollCallLog(xb::Table& log, std::uint32_t knownCount, std::uint32_t currentPosition,
+                        const CallLinkPrints& lastPrints = {});
 
 // Appends a copy of `source` under `serial`, dated `dateTime` ("YYYY.MM.DD HH:MM"), with an empty memo,
 // and commits it. The copy as written, with its record number.

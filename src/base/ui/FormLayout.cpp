@@ -395,18 +395,45 @@ public:
 
 }  // namespace
 
-void ShowForward(QWidget* window) {
-  // A minimised window is unmapped: raising and activating it alone leaves it an icon.
-  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  // A window already up (a send form kept open) gets no show event: it is put above a stay-on-top window
-  // that came up since, or it would be raised behind that window.
+namespace {
+// A window already up (a send form kept open) gets no show event: it is put above a stay-on-top window that
+// came up since, or it would be raised behind that window.
+void adoptShownWindow(QWidget* window) {
   if (window->isVisible() &&
       QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("orvantaStayOnTopOwnership"),
                                                         Qt::FindDirectChildrenOnly))
     StayOnTopOwnership::adopt(window);
+}
+}  // namespace
+
+void ShowForward(QWidget* window) {
+  // A minimised window is unmapped: raising and activating it alone leaves it an icon.
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  adoptShownWindow(window);
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+void ShowForwardKeepingKeys(QWidget* window) {
+  // A window mapped with a user time of 0 is one the window manager gives no focus to. Mapping an iconic
+  // window again would be taken as the operator's wish to use it: a minimised window is withdrawn and
+  // mapped anew instead, as a window that asks for no focus.
+  const bool quietBefore = window->testAttribute(Qt::WA_ShowWithoutActivating);
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
+  if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", true);
+  if (window->isMinimized()) {
+    window->hide();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  }
+  adoptShownWindow(window);
+  window->show();
+  if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", true);
+  window->raise();
+  if (!quietBefore) {
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", QVariant());
+  }
 }
 
 void KeepInNormalLayer(QWidget* window) { window->setProperty(kNormalLayerProperty, true); }

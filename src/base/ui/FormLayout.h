@@ -32,6 +32,10 @@ bool xWritePosition(QWidget* form, std::string_view key, int top, int left);
 
 // Shows a long-lived window and brings it forward: out of minimised, raised and active.
 void ShowForward(QWidget* window);
+// Brings a window forward that comes up on its own, not at the operator's asking (the call log and the
+// caller pop-up when the telephone rings): out of minimised, shown and raised above the other windows, but
+// never activated. The operator may be typing in another window at that moment; the keys go on there.
+void ShowForwardKeepingKeys(QWidget* window);
 
 // While a stay-on-top window is up (the order board, the caller-ID windows), every other window or dialog
 // shown is owned by it, so that it comes above it instead of opening hidden behind it. Installed once on

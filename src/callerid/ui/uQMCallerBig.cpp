@@ -217,7 +217,8 @@ TFormQMCallerBig::~TFormQMCallerBig() = default;
 void TFormQMCallerBig::Present(callerid::CallerPopupCall call, const QString& numberText,
                                const QString& description) {
   Call = std::move(call);
-  ShowForward(this);
+  // Shown as the telephone rings, over whatever the operator is typing in, which keeps the keys.
+  ShowForwardKeepingKeys(this);
   ShowCaller(numberText, description);
 }
 

@@ -369,6 +369,8 @@ void TFormQMCallerMain::LoadCallGrid() {
     struct CursorBack {
       ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } cursorBack;
+    // Printed before the rows are read: a link written in between is then seen at the next poll.
+    linkPrints_ = callerid::ReadCallLinkPrints(service_->callLog);
     callerid::CallLogLoad load = callerid::LoadCallLog(service_->callLog);
     model_->setRows(std::move(load.rows));
     knownCount_ = load.recordCount;
@@ -406,22 +408,21 @@ void TFormQMCallerMain::TimerNetworkTimer() {
     FlagScope busy(busy_);
     const int current = currentRow();
     const std::uint32_t position = current >= 0 ? model_->call(current).position : 0;
-    callerid::CallLogPoll poll = callerid::PollCallLog(service_->callLog, knownCount_, position);
-    if (poll.current && current >= 0) {
-      // What another workstation or the order form wrote into the current call.
-      callerid::CallLogRow row = model_->call(current);
-      row.name = poll.current->name;
-      row.addr = poll.current->addr;
-      row.seri = poll.current->seri;
-      row.mode = poll.current->mode;
-      row.memo = poll.current->memo;
-      row.buff = poll.current->buff;
-      model_->updateRow(current, row);
-    }
+    callerid::CallLogPoll poll = callerid::PollCallLog(service_->callLog, knownCount_, position, linkPrints_);
+    // What another workstation or the order form wrote into the current call.
+    if (poll.current && current >= 0) refreshGridRow(*poll.current);
+    // An order saved on a call that is no longer current: the next call came in before this look, or the
+    // operator took calls side by side.
+    for (const callerid::CallLogRow& row : poll.changed) refreshGridRow(row);
     knownCount_ = poll.recordCount;
+    linkPrints_ = std::move(poll.prints);
     const std::vector<std::uint32_t> own = std::exchange(ownRows_, {});
     for (const callerid::CallLogRow& row : poll.appended) {
-      if (std::find(own.begin(), own.end(), row.position) != own.end()) continue;
+      // A call registered here is in the grid already, maybe linked since by an order saved at once.
+      if (std::find(own.begin(), own.end(), row.position) != own.end()) {
+        refreshGridRow(row);
+        continue;
+      }
       if (options_.on("CIDSH")) ShowCallInfo("C", row, row.tele);
       appendGridRow(row, false);
     }
@@ -757,6 +758,19 @@ void TFormQMCallerMain::appendGridRow(const callerid::CallLogRow& row, bool lime
   setCurrentRow(model_->rowCount() - 1);
 }
 
+void TFormQMCallerMain::refreshGridRow(const callerid::CallLogRow& fresh) {
+  const int at = model_->rowOfPosition(fresh.position);
+  if (at < 0 || model_->call(at).snum != TrimBlanks(fresh.snum)) return;
+  callerid::CallLogRow row = model_->call(at);
+  row.name = fresh.name;
+  row.addr = fresh.addr;
+  row.seri = fresh.seri;
+  row.mode = fresh.mode;
+  row.memo = fresh.memo;
+  row.buff = fresh.buff;
+  model_->updateRow(at, row);
+}
+
 void TFormQMCallerMain::ShowCallInfo(const std::string& event, const callerid::CallLogRow& row,
                                      const std::string& received) {
   if (options_.on("CLPON")) QApplication::clipboard()->setText(QString::fromStdString(received));
@@ -774,7 +788,9 @@ void TFormQMCallerMain::ShowCallInfo(const std::string& event, const callerid::C
   // A new call makes any earlier caller stale: the main button hands on this caller or nobody.
   lastCaller_ = {};
   if (callerButton_) callerButton_->setText(QString::fromUtf8(TFormQMCallerMain::kCallerButtonCaption));
-  if (options_.on("SCRON")) ShowForward(this);
+  // The operator may be typing in another window when the telephone rings: the log comes up where it can be
+  // seen, and the keys go on where they were going until the operator turns to the log.
+  if (options_.on("SCRON")) ShowForwardKeepingKeys(this);
   if (options_.on("COLON")) {
     const bool blue = current->palette().color(QPalette::Text) == QColor(Qt::blue);
     setTextColor(current, blue ? Qt::red : Qt::blue);

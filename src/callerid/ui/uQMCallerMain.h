@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "callerid/CallLogRows.h"
 #include "callerid/CallRegistration.h"
 #include "callerid/CallerOptions.h"
 
@@ -178,6 +179,9 @@ private:
   void registerNow(const callerid::IncomingCall& call);
   void finish(const callerid::CallRegistration& r, const std::string& received);
   void appendGridRow(const callerid::CallLogRow& row, bool lime);
+  // Puts what an order or a card wrote into a call's row as read afresh into its grid row: the row of its
+  // record number, as long as that still holds the same call (a pack elsewhere moves the rows).
+  void refreshGridRow(const callerid::CallLogRow& fresh);
   void setCurrentRow(int row);
   void sizeColumns();
   bool logOpen() const;
@@ -205,6 +209,8 @@ private:
   std::uint32_t knownCount_ = 0;
   // Rows this window appended since the poll last looked: the poll does not add them a second time.
   std::vector<std::uint32_t> ownRows_;
+  // What the grid's rows held on disk at the last look: a row whose print changes since is read again.
+  callerid::CallLinkPrints linkPrints_;
 
   // The memo pad's owner: the record (padded to 10) and kind whose memo it shows.
   bool memoOwned_ = false;

@@ -29,10 +29,12 @@
 #include "callerid/ui/uQMCallerBig.h"
 #include "callerid/ui/uQMCallerMain.h"
 #include "callerid/ui/uQMCallerYN.h"
+#include "dispatch/OrderFormRules.h"
 #include "dispatch/ui/OrderFormDirectory.h"
 #include "dispatch/ui/uHBDayMenu.h"
 #include "app/pellinor/PellinorFixture.h"
 #include "support/Modal.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -165,6 +167,86 @@ TEST_F(CallLogWindowTest, AnOrderSavedForTheCurrentCallShowsItsNameAndRouteAtThe
   EXPECT_EQ(log->model()->text(0, 5), QStringLiteral("서울▷부산"));
   EXPECT_FALSE(log->model()->text(0, 6).isEmpty());
   EXPECT_EQ(log->model()->rowCount(), 1);
+}
+
+// Two calls taken side by side, an unknown caller's and a known customer's, their order forms left open and
+// saved in either order, and the next call ringing before the poll: each call's row shows what its order
+// wrote once the poll has looked, though neither call is current any more.
+TEST_F(CallLogWindowTest, OrdersSavedOnCallsNoLongerCurrentShowInTheirRowsAtThePoll) {
+  addCustomer("3", "김철수", "02-555-1234", "010-1111-2222");
+  TFormMainPellinor w;
+  w.show();
+  TFormQMCallerMain* log = w.callerMain();
+  CallLogModel* model = log->model();
+  const struct {
+    const char* when;
+    bool knownFirst;    // the known customer's form is saved before the unknown caller's
+    bool pollBetween;   // a poll runs between the calls and the saves
+  } cases[] = {
+      {"the later call's form saved first", true, true},
+      {"the earlier call's form saved first", false, true},
+      {"both saved before any poll", true, false},
+  };
+  int minute = 0;
+  const auto at = [&minute] { return "2024.05.15 10:" + std::to_string(10 + minute++); };
+  int unknownCaller = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    // Each round's unknown caller is new: the last round's became a customer with the save.
+    log->RegisterIncomingCall(call("029876543" + std::to_string(unknownCaller++), at()));
+    const int unknown = model->rowCount() - 1;
+    log->RegisterIncomingCall(call("025551234", at()));
+    const int known = model->rowCount() - 1;
+    ASSERT_EQ(model->text(known, 4), QStringLiteral("김철수/정보3"));  // the lookup's text
+    if (c.pollBetween) log->TimerNetworkTimer();
+
+    // Each form opened from its row by the keyboard: F2 for the unknown caller, F5 for the customer.
+    const auto open = [&](int row, Qt::Key key) -> TFormHBDayMenu* {
+      log->grid()->setCurrentIndex(model->index(row, 1));
+      QTest::keyClick(log->grid(), key);
+      return order_forms::find(QString::fromStdString(dispatch::CallOrderFormName(model->call(row).snum)));
+    };
+    TFormHBDayMenu* unknownForm = open(unknown, Qt::Key_F2);
+    TFormHBDayMenu* knownForm = open(known, Qt::Key_F5);
+    ASSERT_TRUE(unknownForm);
+    ASSERT_TRUE(knownForm);
+    ASSERT_NE(unknownForm, knownForm);
+    const auto fill = [](TFormHBDayMenu* form, const char* box, const QString& text) {
+      auto* edit = form->findChild<TxEdit*>(QString::fromLatin1(box));
+      ASSERT_TRUE(edit) << box;
+      edit->setFocus();
+      edit->selectAll();
+      type(edit, text);
+    };
+    fill(unknownForm, "EditQMM01", QStringLiteral("이영희"));
+    fill(unknownForm, "EditKWD06", QStringLiteral("서울"));
+    fill(unknownForm, "EditKWD08", QStringLiteral("부산"));
+    fill(knownForm, "EditKWD06", QStringLiteral("대전"));
+    fill(knownForm, "EditKWD08", QStringLiteral("광주"));
+    for (TFormHBDayMenu* form : c.knownFirst ? std::vector{knownForm, unknownForm} : std::vector{unknownForm, knownForm})
+      ASSERT_TRUE(form->save()) << (messages.empty() ? "" : messages.front());
+    // The next call rings before the poll: it becomes the current row.
+    log->RegisterIncomingCall(call("0311112222", at()));
+    log->TimerNetworkTimer();
+
+    EXPECT_EQ(model->text(unknown, 4), QStringLiteral("이영희"));
+    EXPECT_EQ(model->text(unknown, 5), QStringLiteral("서울▷부산"));
+    EXPECT_FALSE(model->text(unknown, 6).isEmpty()) << "the new customer's number";
+    EXPECT_EQ(model->text(known, 4), QStringLiteral("김철수"));
+    EXPECT_EQ(model->text(known, 5), QStringLiteral("대전▷광주"));
+    EXPECT_EQ(model->text(known, 6), QStringLiteral("3"));
+    // The rows hold what the call log's rows hold.
+    xb::Table calls;
+    OpenCallLogTable(dir.path(), calls, false);
+    for (int row : {unknown, known}) {
+      ASSERT_TRUE(calls.go(model->call(row).position));
+      EXPECT_EQ(model->text(row, 4).toStdString(), TrimBlanks(calls.getString("CIDNAME")));
+      EXPECT_EQ(model->text(row, 5).toStdString(), TrimBlanks(calls.getString("CIDADDR")));
+      EXPECT_EQ(model->text(row, 6).toStdString(), TrimBlanks(calls.getString("CIDSERI")));
+    }
+    for (TFormHBDayMenu* f : order_forms::all()) f->close();
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(CallLogWindowTest, ACopyThenACallElsewhereIsAddedOnceWithOneNotifier) {
@@ -489,7 +571,7 @@ TEST_F(CallLogWindowTest, AutoCloseAnsweredNoLeavesTheWindowsAndAnUnknownCallerA
   // The question takes the keys: the operator's N goes to whatever has the focus, which is the question's.
   bool focused = false;
   onNextModal([&](QWidget* dialog) {
-    QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 1000);
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 1000);
     focused = QApplication::activeWindow() == dialog && QApplication::focusWidget() &&
               QApplication::focusWidget()->window() == dialog;
     QTest::keyClick(focused ? QApplication::focusWidget() : dialog, Qt::Key_N);

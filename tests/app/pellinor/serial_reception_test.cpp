@@ -6,13 +6,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-#include <termios.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,10 +19,9 @@
 #include "support/CallerRows.h"
 #include "support/Modal.h"
 #include "support/ProcessState.h"
+#include "support/PtyPair.h"
 
 namespace {
-
-bool socatAvailable() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
 
 // Runs events until `done` holds or `limitMs` has passed; the limit only bounds a failing wait.
 bool waitFor(const std::function<bool()>& done, int limitMs = 15000) {
@@ -41,63 +33,11 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 15000) {
   return true;
 }
 
-// A socat pair: `port` is the end the program opens as COM1, `box` the end the test writes as the box.
-class PtyPair {
-public:
-  PtyPair(std::filesystem::path port, std::filesystem::path box) : port_(std::move(port)), box_(std::move(box)) {}
-  ~PtyPair() { stop(); }
-
-  bool start() {
-    std::filesystem::remove(port_);
-    std::filesystem::remove(box_);
-    pid_ = fork();
-    if (pid_ == 0) {
-      const std::string a = "pty,raw,echo=0,link=" + port_.string();
-      const std::string b = "pty,raw,echo=0,link=" + box_.string();
-      execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return waitFor([this] { return std::filesystem::exists(port_) && std::filesystem::exists(box_); }, 10000);
-  }
-  void stop() {
-    closeBox();
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  // Writes as the box does.
-  void write(const std::string& bytes) {
-    if (fd_ < 0) fd_ = ::open(box_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(fd_, 0);
-    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // What the program wrote to the box so far.
-  std::string readAll() {
-    if (fd_ < 0) fd_ = ::open(box_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    std::string out;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-    return out;
-  }
-  void closeBox() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  const std::filesystem::path& port() const { return port_; }
-
-private:
-  std::filesystem::path port_, box_;
-  pid_t pid_ = -1;
-  int fd_ = -1;
-};
-
 class SerialReceptionTest : public CallerRowsFixture {
 protected:
   void SetUp() override {
     CallerRowsFixture::SetUp();
-    ASSERT_TRUE(socatAvailable()) << "socat is not installed: the serial reception tests need its pseudo-terminals";
+    ASSERT_TRUE(PtyPair::socatAvailable()) << "socat is not installed: the serial reception tests need its pseudo-terminals";
     pair = std::make_unique<PtyPair>(dir.path() / "com1", dir.path() / "box1");
     ASSERT_TRUE(pair->start());
     setOption("SET", "CIDIS", "7");
@@ -137,8 +77,8 @@ TEST_F(SerialReceptionTest, ACallstarBoxIsGreetedAnsweredAndItsCallLogged) {
   EXPECT_FALSE(log->ports()->isOpen(2));
   EXPECT_EQ(received("SME"), "SME");
 
-  pair->write(liveFrame.substr(0, 9));
-  pair->write(liveFrame.substr(9));
+  ASSERT_TRUE(pair->write(liveFrame.substr(0, 9)));
+  ASSERT_TRUE(pair->write(liveFrame.substr(9)));
   ASSERT_TRUE(waitFor([&] { return log->model()->rowCount() == 1; }));
   EXPECT_EQ(log->model()->text(0, 1), QStringLiteral("2024.03.15 14:25"));
   EXPECT_EQ(log->model()->text(0, 3), QStringLiteral("회선1x1"));
@@ -155,10 +95,10 @@ TEST_F(SerialReceptionTest, CheckAsksTheBoxAndSettingsRestartReceptionWithoutRel
   EXPECT_EQ(received("SME"), "SME");
   log->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1Chk"))->click();
   EXPECT_EQ(received("SME"), "SME");
-  pair->write("SBE");
+  ASSERT_TRUE(pair->write("SBE"));
   ASSERT_TRUE(waitFor([&] { return memo(log).find("에서 정상적으로 동작하고 있습니다.") != std::string::npos; }));
   EXPECT_NE(memo(log).find(" 현재시간: 10:30:00\n 콜스타 CID 단말기가 시리얼포트 COM1\n"), std::string::npos);
-  pair->write(liveFrame);
+  ASSERT_TRUE(pair->write(liveFrame));
   ASSERT_TRUE(waitFor([&] { return log->model()->rowCount() == 1; }));
 
   // OK on the settings closes the port and opens it again; the grid keeps its row.
@@ -187,7 +127,7 @@ TEST_F(SerialReceptionTest, ABoxThatGoesAwayIsFoundAgain) {
   ASSERT_TRUE(pair->start());
   ASSERT_TRUE(waitFor([&] { return log->ports()->isOpen(1); }));
   EXPECT_NE(memo(log).rfind("준비되었습니다."), std::string::npos);
-  pair->write(liveFrame);
+  ASSERT_TRUE(pair->write(liveFrame));
   ASSERT_TRUE(waitFor([&] { return log->model()->rowCount() == 1; }));
   EXPECT_EQ(log->model()->text(0, 3), QStringLiteral("회선1x1"));
 }
