@@ -112,6 +112,44 @@ void ListRecord::write(xb::Table& t, const std::vector<ListField>& fields) const
 
 const LedgerFamily& Family(LedgerKind kind) { return families().at(static_cast<std::size_t>(kind)); }
 
+const RowSaveRule& ListRecord::saveRule(LedgerKind kind) {
+  static const std::vector<RowSaveRule> rules = [] {
+    std::vector<RowSaveRule> all;
+    const char* const what[] = {"은행", "대출", "카드"};
+    for (const LedgerKind k : {LedgerKind::Bank, LedgerKind::Loan, LedgerKind::Card}) {
+      RowSaveRule rule{what[static_cast<int>(k)], {}, {}, {}, {}, {}};
+      for (const ListField& f : Family(k).listFields) rule.captions.emplace_back(f.field, f.caption);
+      all.push_back(std::move(rule));
+    }
+    return all;
+  }();
+  return rules.at(static_cast<std::size_t>(kind));
+}
+
+std::uint32_t SaveListRow(xb::Table& t, LedgerKind kind, std::uint32_t recno, const ListRecord& row,
+                          const RowAsRead* asRead) {
+  const std::vector<ListField>& fields = Family(kind).listFields;
+  if (recno != 0) {
+    const RowAsRead read = RowReadFor(asRead, recno);
+    // Named as the window showed it: the key another desk may have changed since, or this operator typed over.
+    const std::string name = read.empty() ? TrimBlanks(row.values.empty() ? std::string() : row.values.front())
+                                          : TextAsRead(t, read, fields.front().field);
+    SaveOverStored(t, read, ListRecord::saveRule(kind), name, [&](xb::Table& r) { row.write(r, fields); });
+    t.commit();
+    return t.recNo();
+  }
+  t.append();
+  try {
+    row.write(t, fields);
+  } catch (...) {
+    t.cancel();  // a value too wide for its field: nothing written
+    throw;
+  }
+  t.post();
+  t.commit();
+  return t.recNo();
+}
+
 void OpenLedger(LedgerKind kind, const fs::path& folder, xb::Table& ledger, bool autoSave) {
   const LedgerFamily& f = Family(kind);
   requirePresent(folder, f.ledgerFile);

@@ -63,6 +63,8 @@ struct ListRecord {
   std::vector<std::string> values;
   static ListRecord read(const xb::Table& list, const std::vector<ListField>& fields);
   void write(xb::Table& list, const std::vector<ListField>& fields) const;
+  // How a change save writes over a stored list row: each field named by its box's caption.
+  static const RowSaveRule& saveRule(LedgerKind kind);
 };
 
 struct LedgerFamily {
@@ -96,6 +98,13 @@ inline constexpr std::string_view kNothingToDelete = "삭제할 자료가 없습
 std::uint32_t SaveLedgerRow(xb::Table& ledger, std::uint32_t recno, const LedgerRecord& row,
                             const RowAsRead* asRead = nullptr);
 void DeleteLedgerRow(xb::Table& ledger, std::uint32_t recno);
+
+// A name list's save: appended when `recno` is 0 (answers the record written). A change writes only what its
+// operator changed over the row as stored now (`asRead`, the row as the window showed it), asks where another
+// workstation changed the same field, and refuses a row removed meanwhile, naming it by its key as the window
+// showed it (RowGoneError); without the row as read it is refused too (RowNotReadError), nothing written.
+std::uint32_t SaveListRow(xb::Table& list, LedgerKind kind, std::uint32_t recno, const ListRecord& row,
+                          const RowAsRead* asRead);
 
 // Registers the six tables (the setup creates them; the programs only open them).
 void registerLedgerTables();

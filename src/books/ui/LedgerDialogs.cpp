@@ -207,7 +207,9 @@ void TFormLedgerData::updateCount() {
 }
 
 void TFormLedgerData::showRow() {
-  const bool on = list_.isOpen() && list_.recNo() != 0 && !list_.eof();
+  // The row as read is kept from the moment the row is shown: a save writes over it only what was typed since.
+  asRead_ = list_.isOpen() ? RowAsRead::of(list_) : RowAsRead{};
+  const bool on = !asRead_.empty();
   const books::ListRecord r = on ? books::ListRecord::read(list_, family_.listFields) : books::ListRecord{};
   const auto& trimmed = dialogs(kind_).trimmed;
   for (std::size_t i = 0; i < edits_.size(); ++i) {
@@ -233,7 +235,8 @@ void TFormLedgerData::NewRow() {
 }
 
 void TFormLedgerData::ChangeRow() {
-  if (list_.recNo() == 0 || list_.eof()) return;
+  // Past the last row (a grid walk's end) the data set still holds the row shown, which is the one changed.
+  if (!list_.isOpen() || list_.recNo() == 0) return;
   editing_ = list_.recNo();
   showRow();
   state_->enter(CardState::State::Change);
@@ -244,16 +247,15 @@ void TFormLedgerData::SaveRow() {
   if (state_->browsing()) return;
   books::ListRecord r;
   for (TxEdit* e : edits_) r.values.push_back(str(e->text()));
-  if (state_->appendsOnSave()) {
-    list_.append();
-  } else {
-    if (!list_.go(editing_)) return;
-    list_.edit();
+  std::uint32_t written = 0;
+  try {
+    written = books::SaveListRow(list_, kind_, state_->appendsOnSave() ? 0 : editing_, r, &asRead_);
+  } catch (const std::exception& e) {
+    // What was typed stays in the boxes.
+    ShowMessageBox(e.what());
+    edits_.front()->setFocus();
+    return;
   }
-  r.write(list_, family_.listFields);
-  list_.post();
-  list_.commit();
-  const std::uint32_t written = list_.recNo();
   grid_->reload();
   ShowRecno(grid_->view(), grid_->model(), written, 0);
   enter(CardState::State::Browse);

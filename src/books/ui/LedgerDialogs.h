@@ -67,6 +67,7 @@ private:
   xb::Table list_;
   std::filesystem::path folder_;
   std::uint32_t editing_ = 0;
+  RowAsRead asRead_;  // the row shown, as read when it was shown
   RegisterGrid* grid_;
   FunctionKeys* keys_;
   QLabel* count_;

@@ -1,7 +1,8 @@
-// The cash book and the bank, card and loan ledgers on two desks over one data folder: desk A is the window,
+// The cash book, the bank, card and loan ledgers and their name lists on two desks over one data folder: desk A is the window,
 // desk B saves through the book's own rules on its own data set. On the row the window shows when it opens and
 // on a row chosen first in its grid, a box B changed survives A's save of another box, a box both changed is
 // asked about (yes keeps A's value, no B's), and a row B removed is refused naming it, nothing written.
+#include "books/ui/LedgerDialogs.h"
 #include "books/ui/LedgerMain.h"
 #include "books/ui/uCoinMain.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "base/openers.h"
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "base/ui/FunctionKeys.h"
 #include "base/ui/RegisterGrid.h"
@@ -276,6 +278,86 @@ protected:
     };
     return b;
   }
+
+  // A ledger's name list where B changes the field `another` or `same`, the box A types in (indexes into the
+  // family's list fields); each row is named by its key, the first field.
+  Book listBook(LedgerKind kind, std::size_t another, std::size_t same) {
+    Book b;
+    const std::filesystem::path folder = dir.path();
+    const std::vector<books::ListField>& fields = books::Family(kind).listFields;
+    auto openList = [kind, folder](xb::Table& t) { books::OpenLedgerList(kind, folder, t, true); };
+    auto shown = [fields](const books::ListRecord& r, std::size_t i) {
+      return fields[i].number ? std::to_string(StrToIntSafe(r.values[i])) : TrimBlanks(r.values[i]);
+    };
+    auto saveRow = [=](xb::Table& t, std::uint32_t recno, const std::function<void(books::ListRecord&)>& change) {
+      ASSERT_TRUE(t.go(recno));
+      books::ListRecord r = books::ListRecord::read(t, fields);
+      const RowAsRead read = RowAsRead::of(t);
+      change(r);
+      books::SaveListRow(t, kind, recno, r, &read);
+    };
+    b.addRows = [=](int n) {
+      xb::Table t;
+      openList(t);
+      for (int k = 0; k < 2; ++k) {
+        books::ListRecord r;
+        for (const books::ListField& f : fields) r.values.push_back(f.number ? "10000" : "");
+        r.values[0] = "이름" + PadLeft(std::to_string(2 * n + k), 2, '0');
+        books::SaveListRow(t, kind, 0, r, nullptr);
+      }
+    };
+    b.find = [=](const std::string& key) -> std::uint32_t {
+      xb::Table t;
+      openList(t);
+      for (t.first(); !t.eof(); t.next())
+        if (TrimBlanks(t.getString(fields[0].field)) == key) return t.recNo();
+      return 0;
+    };
+    b.save = [=](std::uint32_t recno, const std::string& theirsAnother, const std::string& theirsSame) {
+      xb::Table t;
+      openList(t);
+      saveRow(t, recno, [&](books::ListRecord& r) {
+        r.values[another] = theirsAnother;
+        r.values[same] = theirsSame;
+      });
+    };
+    b.remove = [=](std::uint32_t recno) {
+      xb::Table t;
+      openList(t);
+      ASSERT_TRUE(t.go(recno));
+      t.remove();
+      t.commit();
+    };
+    b.stored = [=](std::uint32_t recno) -> std::optional<std::pair<std::string, std::string>> {
+      xb::Table t;
+      openList(t);
+      if (!t.go(recno) || t.isDeleted()) return std::nullopt;
+      const books::ListRecord r = books::ListRecord::read(t, fields);
+      return std::pair{shown(r, another), shown(r, same)};
+    };
+    b.liveRows = [=] {
+      xb::Table t;
+      openList(t);
+      int count = 0;
+      for (t.first(); !t.eof(); t.next()) ++count;
+      return count;
+    };
+    b.saveAnotherAtOnce = [=](std::uint32_t recno) {
+      xb::Table t;
+      openList(t);
+      t.setLockWait(std::chrono::milliseconds(0));
+      for (t.first(); !t.eof() && t.recNo() == recno;) t.next();
+      if (t.eof()) return false;
+      try {
+        saveRow(t, t.recNo(), [&](books::ListRecord& r) { r.values[another] = fields[another].number ? "1" : "B곧"; });
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        return false;
+      }
+      return true;
+    };
+    return b;
+  }
 };
 
 TEST_F(BooksOnTwoDesks, BankCardAndLoanLedgers) {
@@ -369,6 +451,24 @@ TEST_F(BooksOnTwoDesks, CashBook) {
          "BitBtnSave"};
     return std::unique_ptr<QWidget>(std::move(window));
   });
+}
+
+TEST_F(BooksOnTwoDesks, LedgerNameLists) {
+  // The loan list's only text boxes wide enough to type in are its key and its rate: A types over the key, and
+  // a removed row is still named by the key the window showed. B's other change there is the loan amount.
+  const struct {
+    LedgerKind kind;
+    std::size_t another, same;
+  } lists[] = {{LedgerKind::Bank, 6, 3}, {LedgerKind::Card, 3, 2}, {LedgerKind::Loan, 4, 0}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(books::Family(l.kind).listFile);
+    walk(listBook(l.kind, l.another, l.same), [l](Window& w) {
+      auto window = std::make_unique<TFormLedgerData>(l.kind);
+      w = {window.get(), window->grid(), window->keys(), window->edit(0), window->edit(static_cast<int>(l.same)),
+           "BitBtnSaveOk"};
+      return std::unique_ptr<QWidget>(std::move(window));
+    });
+  }
 }
 
 }  // namespace
