@@ -74,13 +74,14 @@ std::vector<ListRow> FillPeriodList(xb::Table& partners, xb::Table& transactions
                                     std::string_view to, std::string_view kind = kPartnerKind);
 
 // --- the statement ---
+// A scope names only what it limits: every member has a default, so one left out of a brace list is meant.
 struct StatementScope {
   enum Mode { Cancelled = 0, Day = 1, Month = 2, Period = 3, All = 4 };
   int mode = Cancelled;
-  std::string first;   // day "YYYY.MM.DD", month "YYYY.MM", period start
-  std::string last;    // period end
-  std::string content; // blank: every content
-  std::string remark;  // blank: every remark
+  std::string first{};   // day "YYYY.MM.DD", month "YYYY.MM", period start
+  std::string last{};    // period end
+  std::string content{}; // blank: every content
+  std::string remark{};  // blank: every remark
 };
 std::string StatementTitle(std::string_view ownerName, const StatementScope& scope);
 std::string StatementFilter(const std::string& ownerKey, const StatementScope& scope);

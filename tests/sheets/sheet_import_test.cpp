@@ -365,7 +365,9 @@ TEST(SheetImport, WholeNumberCellsAreReadOrRefusedWithAReason) {
     std::int64_t value = -1;
     std::string reason;
     EXPECT_EQ(sheet::readWholeNumberCell(c.cell, c.width, "지출", value, reason), c.read) << c.cell;
-    if (c.read) EXPECT_EQ(value, c.value) << c.cell;
+    if (c.read) {
+      EXPECT_EQ(value, c.value) << c.cell;
+    }
     EXPECT_EQ(reason, c.reason) << c.cell;
   }
 }

@@ -283,8 +283,9 @@ TEST_F(CompanyDocTest, SettingsDialogShowsTheWindowsValuesAndNoSupplierIsMadeUp)
   EXPECT_EQ(ini::readString(file, "SGS", "SGS_GFORM", ""), "1");
   const TSGSet after = LoadCompanyDocSettings();
   for (const CompanyDocSettingKey& k : CompanyDocSettingKeys())
-    if (k.field && k.key != std::string("SGS_SFORM") && k.key != std::string("SGS_GFORM"))
+    if (k.field && k.key != std::string("SGS_SFORM") && k.key != std::string("SGS_GFORM")) {
       EXPECT_EQ(after.*k.field, s.*k.field) << k.key;
+    }
 }
 
 }  // namespace

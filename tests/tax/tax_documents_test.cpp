@@ -685,7 +685,9 @@ TEST_F(TaxTest, SettingsDialogSavedForOneChangeKeepsEveryOtherValueAndInventsNoS
   TSGSet expected = before;
   expected.SGS_BUGAPER = "8";
   for (const TaxSettingKey& k : TaxSettingKeys())
-    if (k.field) EXPECT_EQ(after.*k.field, expected.*k.field) << k.key;
+    if (k.field) {
+      EXPECT_EQ(after.*k.field, expected.*k.field) << k.key;
+    }
   EXPECT_FALSE(MissingSupplier(after, "전자발행", kTaxSettingsDialogName).empty());
 
   dialog["SGS_FRNO"] = "123-45-67890";

@@ -489,7 +489,8 @@ TEST_F(CallLogWindowTest, AutoCloseAnsweredNoLeavesTheWindowsAndAnUnknownCallerA
   // The question takes the keys: the operator's N goes to whatever has the focus, which is the question's.
   bool focused = false;
   onNextModal([&](QWidget* dialog) {
-    QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 1000);
+    // A wait that runs out is what `focused` records.
+    static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 1000));
     focused = QApplication::activeWindow() == dialog && QApplication::focusWidget() &&
               QApplication::focusWidget()->window() == dialog;
     QTest::keyClick(focused ? QApplication::focusWidget() : dialog, Qt::Key_N);

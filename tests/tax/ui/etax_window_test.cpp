@@ -421,8 +421,9 @@ TEST_F(ETaxMemberWindow, OnlyTheSupervisorChangesTheServiceAddressAndTheChangeIs
     // On the screen, not under the member boxes laid out beside it.
     EXPECT_GE(note->width(), note->sizeHint().width());
     for (const QWidget* other : note->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (other != note && other->isVisible())
+      if (other != note && other->isVisible()) {
         EXPECT_FALSE(other->geometry().intersects(note->geometry())) << other->objectName().toStdString();
+      }
     EXPECT_EQ(window.edit("xEditETaxURL")->toolTip(), QString::fromUtf8(kSupervisorOnlyBox));
     TxEdit* box = window.edit("xEditETaxURL");
     box->setFocus();
