@@ -59,16 +59,32 @@ if(ORV_SANITIZE)
       "quarantine_size_mb=16:malloc_context_size=10:allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824")
 endif()
 
-# orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
-# registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform.
+# orv_test_batches(<target>): the test program's files compiled four to a unit. A test file is a few hundred
+# lines over thousands of lines of GoogleTest's, Qt's and our headers, whose parsing was most of its compile:
+# four window test files took 36 s of CPU time one by one and 17 s as one unit. An edited test file compiles
+# again with the three beside it. In one unit GCC takes a fixture of a file's anonymous namespace for one
+# declared in a header and warns that the test deriving from it has internal linkage; each file's names stay
+# its own, so the warning says nothing here. A file whose names clash with another file's of its folder is
+# left out of the batches (SKIP_UNITY_BUILD_INCLUSION on that source).
+function(orv_test_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# orv_test(<name> <folder> [GUI] [SINGLE] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
+# registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform. SINGLE
+# compiles each file alone (see orv_test_batches).
 function(orv_test name folder)
-  cmake_parse_arguments(A "GUI" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;SINGLE" "SHARDS" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  if(NOT A_SINGLE)
+    orv_test_batches(${name})
+  endif()
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support orv_gui_test_main GTest::gtest Qt6::Test)
   else()
