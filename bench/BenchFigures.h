@@ -141,14 +141,14 @@ class Figures {
     int over = 0, notDone = 0;
     for (const Figure& f : figures_) {
       const Timed m = mean(f);
-      const char* verdict = verdictOf(f);
-      over += std::strcmp(verdict, "over") == 0;
-      notDone += std::strcmp(verdict, "not-done") == 0;
+      const Verdict verdict = verdictOf(f);
+      over += verdict == Verdict::Over;
+      notDone += verdict == Verdict::NotDone;
       char aim[32] = "-";
       if (f.aimMs > 0) std::snprintf(aim, sizeof aim, "%g", f.aimMs);
       std::printf("%-*s %6zu %11.3f %11.3f %11.3f %11.3f %11.3f %9s  %s\n", width, f.name.c_str(), f.calls.size(),
                   cpuMs(m), cpuQuantileNs(f, 0.5) / 1e6, cpuQuantileNs(f, 0.95) / 1e6,
-                  f.calls.empty() ? 0.0 : cpuMs(f.calls.front()), wallMs(m), aim, verdict);
+                  f.calls.empty() ? 0.0 : cpuMs(f.calls.front()), wallMs(m), aim, verdictName(verdict));
     }
     for (const Figure& f : figures_) {
       if (!f.note.empty()) std::printf("  %s: %s\n", f.name.c_str(), f.note.c_str());
@@ -162,7 +162,7 @@ class Figures {
           "BENCH %s ours_ns=%lld ours_cpu_ns=%lld cpu_median_ns=%lld cpu_p95_ns=%lld cpu_first_ns=%lld calls=%zu "
           "aim_cpu_ns=%s verdict=%s\n",
           f.name.c_str(), wallNs(m), m.cpuNs, cpuQuantileNs(f, 0.5), cpuQuantileNs(f, 0.95),
-          f.calls.empty() ? 0LL : f.calls.front().cpuNs, f.calls.size(), aim, verdictOf(f));
+          f.calls.empty() ? 0LL : f.calls.front().cpuNs, f.calls.size(), aim, verdictName(verdictOf(f)));
     }
     std::printf("BENCH-RESULT size=%s figures=%zu over=%d not_done=%d\n", quick_ ? "quick" : "full",
                 figures_.size(), over, notDone);
@@ -193,10 +193,21 @@ class Figures {
     return figures_.back();
   }
 
-  static const char* verdictOf(const Figure& f) {
-    if (!f.notDone.empty() || f.calls.empty()) return "not-done";
-    if (f.aimMs <= 0) return "no-aim";
-    return cpuMs(mean(f)) <= f.aimMs ? "ok" : "over";
+  enum class Verdict { NotDone, NoAim, Ok, Over };
+  static Verdict verdictOf(const Figure& f) {
+    if (!f.notDone.empty() || f.calls.empty()) return Verdict::NotDone;
+    if (f.aimMs <= 0) return Verdict::NoAim;
+    return cpuMs(mean(f)) <= f.aimMs ? Verdict::Ok : Verdict::Over;
+  }
+  // The words the scripts read.
+  static const char* verdictName(Verdict v) {
+    switch (v) {
+      case Verdict::NotDone: return "not-done";
+      case Verdict::NoAim: return "no-aim";
+      case Verdict::Ok: return "ok";
+      case Verdict::Over: return "over";
+    }
+    return "not-done";
   }
 
   bool quick_;

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   int assigned = 0, arrived = 0;
   figures.time("assign_driver", 10, ops, [&](int k) {
     board.go(rows[k]);
-    dispatch::AssignDriver(board, history, kwn, {driverName(k % drivers), 40000, "010-1234-5678"}, window);
+    dispatch::AssignDriver(board, history, kwn, {driverName(k % drivers), 40000, "010-1234-5678", std::nullopt}, window);
   });
   for (int k = 0; k < ops; ++k) {
     board.go(rows[k]);

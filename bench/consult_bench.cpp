@@ -30,7 +30,7 @@ const char* const kSubjects[] = {"배차 문의", "운임 문의", "화물 분�
 
 std::string dateOf(int day) {
   // 200 consultations a day from 2020.01.01, months of 28 days so that every date is a real one.
-  char b[16];
+  char b[40];
   std::snprintf(b, sizeof b, "%04d.%02d.%02d", 2020 + day / 336, 1 + (day / 28) % 12, 1 + day % 28);
   return b;
 }

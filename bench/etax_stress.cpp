@@ -51,7 +51,7 @@ std::vector<std::uint32_t> addDocuments(const fs::path& dir, int round, int n) {
   std::vector<std::uint32_t> out;
   for (int i = 1; i <= n; ++i) {
     TaxRecord r;
-    char number[16];
+    char number[32];
     std::snprintf(number, sizeof number, "%04d-%05d", round, i);
     r.number = number;
     r.issueDate = "2024.05.15";

@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
   figures.time("tax_month_scope", 200, scopes, [&](int i) {
     TaxScope s;
     s.mode = ScopeMode::Month;
-    char m[16];
+    char m[24];
     std::snprintf(m, sizeof m, "2023.%02d", 1 + i);
     s.month = m;
     h.setFilter(TaxScopeFilter(s));

@@ -220,7 +220,7 @@ void run(const std::string& dbf, std::uint64_t rows, bool quick) {
   }
 
   const std::vector<xb::TagSpec> tags = {
-      {"KWH00", "KWH00"}, {"KWH01", "KWH01+KWH04+KWH05"}, {"KWH04", "KWH04+KWH05+KWH01"}};
+      {"KWH00", "KWH00", ""}, {"KWH01", "KWH01+KWH04+KWH05", ""}, {"KWH04", "KWH04+KWH05+KWH01", ""}};
   {  // W2: the three tags built
     xb::Table t;
     t.open(dbf, xb::OpenMode::Exclusive);

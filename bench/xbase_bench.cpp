@@ -9,7 +9,8 @@
 // - storage: a full scan, a contains filter count and walk, random go-to by record number, plus
 //   reading the file's bytes with read() as the physical limit of a scan;
 // - index tags: building three tags, exact seeks by order number, partial-key seeks by customer number, a
-//   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept;
+//   walk over one day's 1,000 runs in departure order, one customer's runs, appends with five tags kept; the
+//   same day walks as the first reads of the table after it is made ("first_range_walk_1000");
 // - a data set kept open all day: one customer's runs, one day's runs and exact seeks on a fresh data set
 //   ("fresh_...", the mean of one opened before the day and one after it) and on one that has done a day's
 //   100,000 seeks and walks of other keys ("day_...", with "fresh_cpu_ns=.. fresh_ratio=.."), no SQLite;
@@ -775,6 +776,32 @@ void BM_PartialSeekSqlite(benchmark::State& state) {
   }
 }
 
+// The first ordered walks of a table: other days' runs in departure order, straight after the table is made
+// and its tags built, before any other read of its rows (an operator's first report or history of the day),
+// which range_walk_1000 later meets after the scans and seeks have been through the table.
+void BM_FirstRangeWalkOurs(benchmark::State& state) {
+  needOursTags(3);
+  const auto keys = keysFrom(23, dayWalks(), kDeparture);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    run.figure("first_range_walk_1000").ours = finish(state, walkOurs("DEPARTURE", keys, rows), keys.size());
+    worked("first_range_walk_1000", true, rows, 0, true);
+    state.counters["rows"] = double(rows);
+  }
+}
+
+void BM_FirstRangeWalkSqlite(benchmark::State& state) {
+  needPeerIndexes(3);
+  const auto keys = keysFrom(23, dayWalks(), kDeparture);
+  for (auto _ : state) {
+    std::uint64_t rows;
+    auto took = queryPeer("SELECT F05 FROM runs WHERE F06 = ? ORDER BY F06, F07", keys, rows);
+    run.figure("first_range_walk_1000").peer = finish(state, took, keys.size());
+    worked("first_range_walk_1000", false, rows, 0, true);
+    state.counters["rows"] = double(rows);
+  }
+}
+
 // An ordered walk over a key range of 1,000 rows: one day's runs in departure order (ns per walk).
 void BM_RangeWalkOurs(benchmark::State& state) {
   needOursTags(3);
@@ -1080,6 +1107,8 @@ int main(int argc, char** argv) {
            {"append/sqlite", BM_AppendSqlite},
            {"append_each/ours", BM_AppendEachOurs},
            {"append_each/sqlite", BM_AppendEachSqlite},
+           {"first_range_walk_1000/ours", BM_FirstRangeWalkOurs},
+           {"first_range_walk_1000/sqlite", BM_FirstRangeWalkSqlite},
            {"scan/ours", BM_ScanOurs},
            {"scan/sqlite", BM_ScanSqlite},
            {"scan/read_limit", BM_ScanReadLimit},

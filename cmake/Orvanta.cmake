@@ -7,14 +7,28 @@
 # window test 50 s with <QtWidgets> and <QtTest> (400 MB), 41 s with a smaller one and 25 s with none. GCC 12
 # also crashed now and then loading a large one on a busy machine. Each file includes what it uses.
 
-# orv_library(<name> <folder> [ENGINE] LIBS <libs...>): a static library of every .cpp in <folder> (not below
-# it). ENGINE marks the table engine and the codec under it: with ORV_SHARED_ENGINE they are shared libraries
+# orv_batches(<target>): the target's files compiled four to a unit (CMake's unity build). A file is a few
+# hundred lines over thousands of lines of Qt's, GoogleTest's and our headers, whose parsing was most of its
+# compile: four window files took 18 s of CPU time one by one and 8 s as one unit, four window test files 36 s
+# and 17 s. An edited file compiles again with the three beside it. In one unit GCC takes a class of a file's
+# anonymous namespace for one declared in a header and warns that a class deriving from it (a test fixture's
+# test) has internal linkage; each file's names stay its own, so that warning says nothing here. A file whose
+# names clash with another file's of its folder is compiled alone (SKIP_UNITY_BUILD_INCLUSION on that source:
+# ALONE in orv_library, the list in tests/CMakeLists.txt for the tests).
+function(orv_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# orv_library(<name> <folder> [ENGINE] LIBS <libs...> [ALONE <files...>]): a static library of every .cpp in
+# <folder> (not below it), in the debug build compiled in batches (orv_batches) but for the engine and the
+# files ALONE names. ENGINE marks the table engine and the codec under it: with ORV_SHARED_ENGINE they are shared libraries
 # that the programs do not depend on for relinking (CMAKE_LINK_DEPENDS_NO_SHARED), so that a change inside an
 # engine file relinks one library instead of all eighty programs, each of some hundred megabytes of debug
 # information. The two go together: a static codec inside the shared engine and again inside a program would
 # be two copies of its globals, which the address sanitizer reports as an ODR violation.
 function(orv_library name folder)
-  cmake_parse_arguments(A "ENGINE" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "ENGINE" "" "LIBS;EXCLUDE;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   foreach(ex ${A_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")
@@ -25,6 +39,15 @@ function(orv_library name folder)
   endif()
   add_library(${name} ${kind} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # The engine compiles optimised, file by file (src/xbase/CMakeLists.txt). The release build, which is
+  # shipped and measured against earlier commits, compiles file by file too: a unit's wider inlining would
+  # move its figures.
+  if(NOT A_ENGINE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    orv_batches(${name})
+    foreach(file ${A_ALONE})
+      set_source_files_properties(${folder}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   # Only libraries built on Qt have classes for moc; elsewhere its scan of every file is wasted work.
   if(NOT A_LIBS MATCHES "Qt6::")
@@ -59,16 +82,21 @@ if(ORV_SANITIZE)
       "quarantine_size_mb=16:malloc_context_size=10:allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824")
 endif()
 
-# orv_test(<name> <folder> [GUI] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
-# registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform.
+
+# orv_test(<name> <folder> [GUI] [SINGLE] LIBS <libs...>): one GoogleTest executable of every .cpp in <folder>,
+# registered with CTest. GUI tests get a main that creates a QApplication on the offscreen platform. SINGLE
+# compiles each file alone (see orv_batches).
 function(orv_test name folder)
-  cmake_parse_arguments(A "GUI" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;SINGLE" "SHARDS" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  if(NOT A_SINGLE)
+    orv_batches(${name})
+  endif()
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_LIBS} orv_test_support orv_gui_test_main GTest::gtest Qt6::Test)
   else()

@@ -71,7 +71,7 @@ void OpenPlannerDays(const std::filesystem::path& dataFolder, xb::Table& planner
 std::optional<std::string> DayText(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month))
     return std::nullopt;
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", year, month, day);
   return std::string(buf);
 }

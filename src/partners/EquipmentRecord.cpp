@@ -16,9 +16,9 @@ namespace partners {
 namespace {
 
 std::string numbered(const char* prefix, int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%s%02d", prefix, n);
-  return buf;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", n);
+  return prefix + std::string(digits);
 }
 
 bool seekOwner(xb::Table& equipment, const std::string& key) {

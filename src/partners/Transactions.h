@@ -79,6 +79,7 @@ std::vector<ListRow> FillPeriodList(xb::Table& partners, xb::Table& transactions
                                     std::string_view to, std::string_view kind = kPartnerKind);
 
 // --- the statement ---
+// A scope names only what it limits: every member has a default, so one left out of a brace list is meant.
 struct StatementScope {
   enum Mode { Cancelled = 0, Day = 1, Month = 2, Period = 3, All = 4 };
   int mode = Cancelled;

@@ -88,8 +88,9 @@ TEST(MemoFiles, AnEditedMemoEmptiedRemovesTheFileAndOtherwiseReplacesIt) {
     const fs::path file = dir / "HBM-9.TXT";
     WriteBytes(file, "old\r\n");
     EXPECT_EQ(SaveEditedMemo(c.lines, file), c.stored) << c.name;
-    if (c.bytes)
+    if (c.bytes) {
       EXPECT_EQ(ReadBytes(file), c.bytes) << c.name;
+    }
     else
       EXPECT_FALSE(fs::exists(file)) << c.name;
     EXPECT_TRUE(LoadMemoFromFile(file) == c.lines || !c.stored) << c.name;
@@ -169,8 +170,9 @@ TEST(MemoFiles, HostileNumbersNameNoFile) {
     EXPECT_FALSE(IsFileNameKey(number));
     const fs::path memo = MemoFilePath(dir.path(), kPartnerMemoPrefix, number);
     EXPECT_TRUE(memo.empty()) << memo;
-    if (*number && std::string_view(number).find_first_not_of(' ') != std::string_view::npos)
+    if (*number && std::string_view(number).find_first_not_of(' ') != std::string_view::npos) {
       EXPECT_TRUE(record_picture::pictureFile(dir.path(), std::string("C") + number).empty());
+    }
     EXPECT_TRUE(LoadMemoFromFile(memo).empty());
     EXPECT_THROW(SaveMemoToFile({"메모"}, memo), std::runtime_error);
     EXPECT_THROW(SaveEditedMemo({"메모"}, memo), std::runtime_error);

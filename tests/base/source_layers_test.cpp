@@ -90,9 +90,10 @@ TEST(SourceLayers, NoSubsystemWindowIncludesAnotherSubsystemsWindows) {
     if (!fs::exists(SourceTree() / "src" / s / "ui")) continue;
     for (const auto& [file, folders] : IncludedFolders(s + "/ui"))
       for (const std::string& other : subsystems)
-        if (other != s)
+        if (other != s) {
           EXPECT_FALSE(folders.count(other + "/ui"))
               << "src/" << s << "/ui/" << file << " includes a window of " << other;
+        }
   }
 }
 

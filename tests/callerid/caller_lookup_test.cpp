@@ -358,7 +358,9 @@ TEST_F(LookupTest, TelephonesTypedWithTextAfterTheNumberAreFoundAsTheWalkFindsTh
       const std::string walked =
           FindCustomerByWalk(customers, c.called, s) ? PadLeft(TrimBlanks(customers.getString("QMM05")), 10) : "";
       EXPECT_EQ(found.recordNo, walked);
-      if (std::string_view(c.stored) != "010.2222.3333") EXPECT_EQ(TrimBlanks(found.recordNo), std::to_string(no));
+      if (std::string_view(c.stored) != "010.2222.3333") {
+        EXPECT_EQ(TrimBlanks(found.recordNo), std::to_string(no));
+      }
     }
   }
 }

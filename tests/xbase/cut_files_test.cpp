@@ -140,7 +140,9 @@ TEST_P(CutFiles, ADataSetOverAFileCutByAnotherProgramFailsNamingItOrReadsStaleRo
     });
     look("seek", [&] {
       for (int k : {1, kRows / 2, kRows}) {
-        if (t.seek(codeOf(k))) EXPECT_EQ(t.getMemo("NOTE"), noteOf(k));
+        if (t.seek(codeOf(k))) {
+          EXPECT_EQ(t.getMemo("NOTE"), noteOf(k));
+        }
       }
     });
     look("filtered count in record order", [&] {

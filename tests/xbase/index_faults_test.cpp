@@ -597,7 +597,9 @@ TEST(IndexFaults, DamagedConditionalTagsAgreeWithTheTableOrAreBuiltAfresh) {
       Table t;
       t.open(path);
       opened = t.hasIndex();
-      if (opened) ASSERT_EQ(disagree(t), "");
+      if (opened) {
+        ASSERT_EQ(disagree(t), "");
+      }
     }
     if (!opened) {
       ++rebuilt;

@@ -14,14 +14,15 @@ class TFormMainHB;
 
 namespace orvanta {
 
+// A row names only the members it has: each has a default, so one left out is meant.
 struct WindowRow {
   std::string entry;  // object name of the menu entry
   // The entry's window, kept once made: its owner is the main window, which shows it on each use.
-  std::function<QWidget*(TFormMainHB& mainWindow)> make;
+  std::function<QWidget*(TFormMainHB& mainWindow)> make{};
   // Made at start, not at its first use: it takes a hand-over while hidden.
   bool atStart = false;
   // What a use does instead of showing the kept window (without one: the dialog made, run and freed).
-  std::function<void(TFormMainHB& mainWindow)> run;
+  std::function<void(TFormMainHB& mainWindow)> run{};
 };
 
 // Every row of the program, the windows made at start in the order they are made.

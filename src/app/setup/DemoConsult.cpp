@@ -19,7 +19,7 @@
 namespace {
 
 std::string hhmm(int minute) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d", minute / 60, minute % 60);
   return text;
 }
@@ -95,7 +95,7 @@ int WriteDemoConsultations(const std::filesystem::path& dir, std::uint32_t seed)
       r.mobile = k.mobile;
     } else {
       r.customer = kWalkIns[pick(4)];
-      char mobile[16];
+      char mobile[32];
       std::snprintf(mobile, sizeof mobile, "010-%04d-%04d", 2000 + pick(7000), 1000 + pick(9000));
       r.mobile = mobile;
     }

@@ -292,9 +292,9 @@ TFormQMFrontSet::TFormQMFrontSet(QWidget* parent) : QDialog(parent) {
   rows->addStretch(1);
   tabs->addTab(page, QStringLiteral(" 보 고 서 "));
   root->addWidget(tabs);
-  const std::string layout = consult::LoadRegisterSettings().reportLayout;
-  if (layout == "1") layouts_[0]->setChecked(true);
-  if (layout == "2") layouts_[1]->setChecked(true);
+  const consult::RegisterSettings settings = consult::LoadRegisterSettings();
+  if (settings.reportLayout == "1") layouts_[0]->setChecked(true);
+  if (settings.reportLayout == "2") layouts_[1]->setChecked(true);
   addOkCancel(this, root, "저장[F12]", "취소[Esc]", [this] {
     save();
     accept();

@@ -176,7 +176,7 @@ void printAnniversaries(const fs::path& demo) {
 
 tax::IssueListRange lastYearsIssues() {
   const clock_::Civil today = clock_::toCivil(clock_::now());
-  char first[16], last[16];
+  char first[40], last[40];
   std::snprintf(first, sizeof first, "%04d.%02d.%02d", today.year - 1, today.month, 1);
   std::snprintf(last, sizeof last, "%04d.%02d.%02d", today.year, today.month, today.day);
   tax::IssueListRange range;

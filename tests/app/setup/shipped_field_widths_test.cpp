@@ -243,7 +243,9 @@ TEST(ShippedTemplates, EveryFieldPrintsAtTheWidthOfItsDataWhereThePageHasRoom) {
       }
     }
     for (const Field& f : found->second->fields)
-      if (f.printed != 0) EXPECT_GT(seen[f.marker], 0) << f.marker << " is cut but not printed";
+      if (f.printed != 0) {
+        EXPECT_GT(seen[f.marker], 0) << f.marker << " is cut but not printed";
+      }
   }
   for (const Layout& l : layouts) EXPECT_TRUE(shippedKeys.contains(l.key)) << l.key << " is not shipped";
 }
