@@ -443,6 +443,14 @@ void ShowForwardKeepingKeys(QWidget* window) {
   if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", true);
   if (window->isMinimized()) {
     window->hide();
+    // Qt maps a native window it holds for minimised as soon as its state changes, before it tells the
+    // window manager the window is no longer iconic: the manager would take the window in as an icon again,
+    // and the show below for the operator restoring it, giving it the keys. A new native window, made in the
+    // normal state, is mapped by the show alone.
+    if (QWindow* handle = window->windowHandle()) {
+      handle->destroy();
+      handle->setWindowStates(handle->windowStates() & ~Qt::WindowMinimized);
+    }
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   }
   adoptShownWindow(window);
