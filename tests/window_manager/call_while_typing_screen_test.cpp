@@ -2,7 +2,7 @@
 // (a socat pseudo-terminal) sends a call half-way through the typing, the call log comes up as the options of
 // a new folder have it, and the keys typed through the X server after it still reach the box they were
 // going to. Pellinor runs as a program of its own beside Orvanta's order form and its board's arrival
-// dialog, and in the same program as its own order form.
+// dialog, and in the same program as its own order form, with its call log open or minimised.
 #include "WindowManager.h"
 #include "XSession.h"
 
@@ -221,8 +221,8 @@ TEST_F(CallWhileTypingScreen, TheBoardsArrivalDialogKeepsTheKeysWhenPellinorsLog
   board->close();
 }
 
-// Pellinor's own order form, with the call log in the same program.
-TEST_F(CallWhileTypingScreen, PellinorsOwnOrderFormKeepsTheKeysWhenItsLogComesUp) {
+// Pellinor's own order form, with the call log in the same program: open behind the form, or minimised.
+TEST_F(CallWhileTypingScreen, PellinorsOwnOrderFormKeepsTheKeysWhenItsLogIsRaisedOrRestored) {
   REQUIRE_WINDOW_MANAGER();
   TFormMainPellinor main;
   main.show();
@@ -230,15 +230,31 @@ TEST_F(CallWhileTypingScreen, PellinorsOwnOrderFormKeepsTheKeysWhenItsLogComesUp
   if (HasFatalFailure()) return;
   TFormQMCallerMain* log = main.callerMain();
   ASSERT_TRUE(wm::frame(log));
-  TFormHBDayMenu* form = order_forms::open(QStringLiteral("DayFormNew"), {});
-  ASSERT_TRUE(form);
-  ShowForward(form);
-  ASSERT_TRUE(wm::frame(form));
-  auto* cargo = form->findChild<TxEdit*>(QStringLiteral("EditKWD13"));
-  ASSERT_TRUE(cargo);
-  typeWhileACallArrives(form, cargo, "PALLET", "12BOXES", QStringLiteral("PALLET12BOXES"));
-  // The log shows the call that rang as its newest.
-  EXPECT_EQ(log->model()->text(log->currentRow(), 8), QStringLiteral("0212345678"));
+  const struct {
+    const char* when;
+    bool minimised;
+    const char* before;
+    const char* after;
+  } cases[] = {{"log open", false, "PALLET", "12BOXES"}, {"log minimised", true, "BOX", "ES"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    if (c.minimised) {
+      log->showMinimized();
+      ASSERT_TRUE(wm::waitUntil([&] { return wm::state(log) == "Iconic"; })) << "the log was never minimised";
+    }
+    TFormHBDayMenu* form = order_forms::open(QStringLiteral("DayFormNew"), {});
+    ASSERT_TRUE(form);
+    ShowForward(form);
+    ASSERT_TRUE(wm::frame(form));
+    auto* cargo = form->findChild<TxEdit*>(QStringLiteral("EditKWD13"));
+    ASSERT_TRUE(cargo);
+    typeWhileACallArrives(form, cargo, c.before, c.after, QString::fromLatin1(c.before) + QString::fromLatin1(c.after));
+    // The log came up where it can be seen, its newest call the one that rang.
+    EXPECT_TRUE(wm::waitUntil([&] { return wm::state(log) == "Normal" && !log->isMinimized(); }))
+        << "the log stayed " << wm::state(log);
+    EXPECT_EQ(log->model()->text(log->currentRow(), 8), QStringLiteral("0212345678"));
+    delete form;
+  }
 }
 
 }  // namespace

@@ -317,6 +317,23 @@ public:
   bool raised = false;  // made stay-on-top for the while, see adopt
 };
 
+constexpr char kOwnedByActiveProperty[] = "orvantaOwnedByActive";
+
+// A modal window of no owner (a message, a question) is owned by the window the operator is in when it
+// comes up. Left ownerless, Qt takes it at its close for a window the modal windows still up block, and
+// hands the keys to the latest of them: after a message over the send form opened from the board's driver
+// dialog, to that dialog, which the window manager then raises with the board over the form. Owned, it leads
+// to the window it came over, which gets the keys back; it is owned anew at each showing.
+void ownModalByActiveWindow(QWidget* w) {
+  QWindow* handle = w->windowHandle();
+  if (!handle || !isStackedWindow(w) || w->windowModality() == Qt::NonModal || w->parentWidget()) return;
+  if (handle->transientParent() && !w->property(kOwnedByActiveProperty).toBool()) return;  // owned on purpose
+  QWidget* active = QApplication::activeWindow();
+  const bool canOwn = active && active != w && active->windowHandle() && !descendsFrom(active, w);
+  handle->setTransientParent(canOwn ? active->windowHandle() : nullptr);
+  w->setProperty(kOwnedByActiveProperty, true);
+}
+
 // On X11 a window manager keeps a window above the window it is transient for, in that window's layer:
 // owning a dialog by the stay-on-top board puts the dialog above the board, as an owned window is on
 // Windows. Applied before the window is mapped, from its show event.
@@ -326,8 +343,10 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType())
+    if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+      ownModalByActiveWindow(static_cast<QWidget*>(watched));
       adopt(static_cast<QWidget*>(watched));
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -424,6 +443,14 @@ void ShowForwardKeepingKeys(QWidget* window) {
   if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", true);
   if (window->isMinimized()) {
     window->hide();
+    // Qt maps a native window it holds for minimised as soon as its state changes, before it tells the
+    // window manager the window is no longer iconic: the manager would take the window in as an icon again,
+    // and the show below for the operator restoring it, giving it the keys. A new native window, made in the
+    // normal state, is mapped by the show alone.
+    if (QWindow* handle = window->windowHandle()) {
+      handle->destroy();
+      handle->setWindowStates(handle->windowStates() & ~Qt::WindowMinimized);
+    }
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   }
   adoptShownWindow(window);

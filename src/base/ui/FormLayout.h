@@ -38,8 +38,9 @@ void ShowForward(QWidget* window);
 void ShowForwardKeepingKeys(QWidget* window);
 
 // While a stay-on-top window is up (the order board, the caller-ID windows), every other window or dialog
-// shown is owned by it, so that it comes above it instead of opening hidden behind it. Installed once on
-// the application; the application frame does it.
+// shown is owned by it, so that it comes above it instead of opening hidden behind it. A modal window of no
+// owner (a message, a question) is owned by the active window, which gets the keys back when it closes.
+// Installed once on the application; the application frame does it.
 void InstallStayOnTopOwnership(QCoreApplication* app);
 // Keeps `window` out of the above: a program's main window, the background the operator's windows open on,
 // stays a plain window, never owned by a stay-on-top one nor lifted above another program's window (Pellinor's
