@@ -3,10 +3,16 @@
 
 #include "XSession.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <regex>
 
 namespace window_manager {
@@ -85,6 +91,30 @@ std::string state(const QWidget* window) {
   std::smatch m;
   if (std::regex_search(text, m, std::regex("window state: (\\w+)"))) return m[1].str();
   return {};
+}
+
+void whenModalUp(const std::function<bool(QWidget*)>& wanted, const std::function<void(QWidget*)>& act) {
+  auto* timer = new QTimer;
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, started, wanted, act] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && wanted(w)) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    } else if (started->elapsed() > kLimitMs) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "the modal window never came up";
+      if (w) w->close();
+    }
+  });
+  timer->start(20);
+}
+
+void whenModalUp(const std::function<void(QWidget*)>& act) {
+  whenModalUp([](QWidget*) { return true; }, act);
 }
 
 }  // namespace window_manager

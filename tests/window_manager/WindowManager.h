@@ -35,6 +35,12 @@ std::string state(const QWidget* window);
 // Waits, letting events through, until `done` holds or the time limit passes; tells whether it held.
 bool waitUntil(const std::function<bool()>& done);
 
+// Runs `act` on the first modal window `wanted` takes (with no `wanted`, the first modal window), looked for
+// on a timer so that it runs inside that window's own loop; past the time limit the test fails and the
+// modal window still up is closed, so that the test goes on instead of waiting for a key.
+void whenModalUp(const std::function<bool(QWidget*)>& wanted, const std::function<void(QWidget*)>& act);
+void whenModalUp(const std::function<void(QWidget*)>& act);
+
 }  // namespace window_manager
 
 // Xvfb and openbox need no privilege and come from scripts/install-deps: without them the test fails.

@@ -74,25 +74,6 @@ std::string nowText(const char* layout) {
 // Real key presses through the X server, which hands them to the window that has its focus.
 void typeThroughX(const std::string& text) { Capture("xdotool type --delay 40 '" + text + "'"); }
 
-// Runs `act` on the first modal window of the loop started next; past the time limit it is closed.
-void whenModalUp(const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  auto started = std::make_shared<QElapsedTimer>();
-  started->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, started, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    } else if (started->elapsed() > 15000) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "the modal window never came up";
-    }
-  });
-  timer->start(20);
-}
-
 class CallWhileTypingScreen : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -207,7 +188,7 @@ TEST_F(CallWhileTypingScreen, TheBoardsArrivalDialogKeepsTheKeysWhenPellinorsLog
   ASSERT_TRUE(board);
   ASSERT_TRUE(wm::frame(board));
   bool seen = false;
-  whenModalUp([&](QWidget* dialog) {
+  wm::whenModalUp([&](QWidget* dialog) {
     seen = true;
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 도착완료"));
     ASSERT_TRUE(wm::frame(dialog));

@@ -50,25 +50,14 @@ bool takesTheKeys(const QWidget* window) {
          QApplication::focusWidget() && QApplication::focusWidget()->window() == window;
 }
 
-// Runs `act` once the modal window of the loop started next is up; past the time limit it is closed.
+// Runs `act` once the modal window of the loop started next is up, and closes that window if `act` left it
+// up; past the time limit it is closed.
 void whenModalUp(const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  auto started = std::make_shared<QElapsedTimer>();
-  started->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, started, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      QPointer<QWidget> guard(w);
-      act(w);
-      if (guard && guard->isVisible()) guard->close();
-    } else if (started->elapsed() > 15000) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "the modal window never came up";
-    }
+  wm::whenModalUp([act](QWidget* w) {
+    QPointer<QWidget> guard(w);
+    act(w);
+    if (guard && guard->isVisible()) guard->close();
   });
-  timer->start(20);
 }
 
 class CallerWindowsScreen : public ::testing::Test {

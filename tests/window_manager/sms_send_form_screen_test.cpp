@@ -94,28 +94,6 @@ void clickThroughX(const QWidget* w) {
   Capture("xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
 }
 
-// Runs `act` on the first modal window `wanted` takes, looked for on a timer so that it runs inside that
-// window's own loop; past the time limit the test fails and the modal window still up is closed.
-void whenModalUp(const std::function<bool(QWidget*)>& wanted, const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  auto started = std::make_shared<QElapsedTimer>();
-  started->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, started, wanted, act] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w && wanted(w)) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    } else if (started->elapsed() > 15000) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "the modal window never came up";
-      if (w) w->close();
-    }
-  });
-  timer->start(20);
-}
-
 }  // namespace
 
 // Board row, F7, 개별문자전송, 전송 with no server address set, the message closed with Esc: keys and clicks
@@ -151,7 +129,7 @@ TEST(SmsSendFormScreen, TheSendFormKeepsTheKeysAndItsPlaceAfterItsNoServerMessag
   ASSERT_TRUE(wm::waitUntil([&] { return hasTheKeys(board); })) << "the board never got the keys";
 
   bool walked = false;
-  whenModalUp([](QWidget* w) { return w->objectName() == QStringLiteral("FormHBDayBDCall"); }, [&](QWidget* dialog) {
+  wm::whenModalUp([](QWidget* w) { return w->objectName() == QStringLiteral("FormHBDayBDCall"); }, [&](QWidget* dialog) {
     ASSERT_TRUE(wm::waitUntil([&] { return hasTheKeys(dialog); })) << "the driver dialog never got the keys";
     clickThroughX(dialog->findChild<QPushButton*>(QStringLiteral("ButtonSendOne")));
     TFormQMSmsMunjane* form = nullptr;
@@ -164,7 +142,7 @@ TEST(SmsSendFormScreen, TheSendFormKeepsTheKeysAndItsPlaceAfterItsNoServerMessag
 
     QString message;
     bool closed = false;
-    whenModalUp([](QWidget* w) { return dynamic_cast<TFormQMMessage*>(w) != nullptr; }, [&](QWidget* box) {
+    wm::whenModalUp([](QWidget* w) { return dynamic_cast<TFormQMMessage*>(w) != nullptr; }, [&](QWidget* box) {
       message = static_cast<TFormQMMessage*>(box)->labelMessage()->text();
       EXPECT_TRUE(wm::waitUntil([&] { return hasTheKeys(box); })) << "the message never got the keys";
       Capture("xdotool key Escape");
