@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -661,12 +662,16 @@ Timed seekOurs(const char* tag, const std::vector<std::string>& keys, std::uint6
   return start.elapsed();
 }
 
-// For each key, bounds the tag to the keys beginning with it and walks every row of that range.
-Timed walkOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& rows) {
+// For each key, bounds the tag to the keys beginning with it and walks every row of that range; `figure`
+// names the walks for a profile of them alone.
+Timed walkOurs(const char* tag, const std::vector<std::string>& keys, std::uint64_t& rows,
+               const char* figure = nullptr) {
   xb::Table t;
   t.open(run.dbf);
   t.setIndexOrder(tag);
   rows = 0;
+  std::optional<Profiled> profiled;
+  if (figure) profiled.emplace(figure);
   Stopwatch start;
   for (const std::string& k : keys) {
     t.setRange(k, k);
@@ -784,7 +789,7 @@ void BM_FirstRangeWalkOurs(benchmark::State& state) {
   const auto keys = keysFrom(23, dayWalks(), kDeparture);
   for (auto _ : state) {
     std::uint64_t rows;
-    run.figure("first_range_walk_1000").ours = finish(state, walkOurs("DEPARTURE", keys, rows), keys.size());
+    run.figure("first_range_walk_1000").ours = finish(state, walkOurs("DEPARTURE", keys, rows, "first_range_walk_1000"), keys.size());
     worked("first_range_walk_1000", true, rows, 0, true);
     state.counters["rows"] = double(rows);
   }
@@ -808,7 +813,7 @@ void BM_RangeWalkOurs(benchmark::State& state) {
   const auto keys = randomKeys(dayWalks(), kDeparture);
   for (auto _ : state) {
     std::uint64_t rows;
-    run.figure("range_walk_1000").ours = finish(state, walkOurs("DEPARTURE", keys, rows), keys.size());
+    run.figure("range_walk_1000").ours = finish(state, walkOurs("DEPARTURE", keys, rows, "range_walk_1000"), keys.size());
     worked("range_walk_1000", true, rows, 0, true);
     state.counters["rows"] = double(rows);
   }

@@ -336,6 +336,16 @@ bool IndexFile::readPageMapped(uint32_t no, uint8_t* into) {
   if (no >= filePages_) return false;
   uint8_t* m = mapping();
   if (!m || uint64_t(no + 1) * kPageSize > map_.size()) return false;
+  // A page first touched in the mapping costs a fault, on a virtual machine several times a system call: the
+  // first page the process misses in a stretch makes the stretch's pages present in one call. A walk's
+  // pages lie close together (a build writes each tag's leaves in order), and its next misses, and every
+  // other data set's, find them mapped.
+  if (map_.firstLookAt(uint64_t(no) * kPageSize)) {
+    const uint64_t stretch = MappedFile::kPresentStretchBytes;
+    const uint64_t from = uint64_t(no) * kPageSize / stretch * stretch;
+    presentMapped(reinterpret_cast<const char*>(m + from),
+                  size_t(std::min<uint64_t>(stretch, uint64_t(filePages_) * kPageSize - from)));
+  }
   struct Copy {
     const uint8_t* m;
     uint8_t* into;

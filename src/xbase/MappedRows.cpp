@@ -1,6 +1,7 @@
 #include "xbase/MappedRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
@@ -151,6 +152,14 @@ struct MappedRegion {
   std::uint64_t dev = 0, ino = 0;
   bool writable = false;
   int fd = -1;  // the own description (-1: the mapping was made through the data set's, and is its alone)
+  // Per stretch of kPresentStretchBytes: whether someone of the process made its pages present already.
+  std::unique_ptr<std::atomic<std::uint8_t>[]> present;
+  std::size_t stretches = 0;
+  void sized(std::uint64_t bytes) {
+    size = bytes;
+    stretches = std::size_t(bytes / MappedFile::kPresentStretchBytes + 1);
+    present = std::make_unique<std::atomic<std::uint8_t>[]>(stretches);
+  }
   ~MappedRegion() {
     if (base) ::munmap(base, size);
     if (fd >= 0) ::close(fd);
@@ -177,7 +186,7 @@ std::shared_ptr<MappedRegion> regionFor(int fd, std::uint64_t bytes, bool writab
     if (p == MAP_FAILED) return nullptr;
     auto region = std::make_shared<MappedRegion>();
     region->base = static_cast<char*>(p);
-    region->size = want;
+    region->sized(want);
     region->writable = writable;
     return region;
   }
@@ -212,7 +221,7 @@ std::shared_ptr<MappedRegion> regionFor(int fd, std::uint64_t bytes, bool writab
   }
   auto region = std::make_shared<MappedRegion>();
   region->base = static_cast<char*>(p);
-  region->size = want;
+  region->sized(want);
   region->dev = std::uint64_t(st.st_dev);
   region->ino = std::uint64_t(st.st_ino);
   region->writable = writable;
@@ -238,6 +247,14 @@ bool MappedFile::remap(int fd, std::uint64_t bytes, bool writable) {
   fd_ = fd;
   writable_ = writable;
   return true;
+}
+
+bool MappedFile::firstLookAt(std::uint64_t offset) {
+  if (!region_) return false;
+  const std::size_t stretch = std::size_t(offset / kPresentStretchBytes);
+  if (stretch >= region_->stretches) return false;
+  std::atomic<std::uint8_t>& seen = region_->present[stretch];
+  return seen.load(std::memory_order_relaxed) == 0 && seen.exchange(1, std::memory_order_relaxed) == 0;
 }
 
 void MappedFile::drop() {

@@ -38,6 +38,11 @@ public:
   }
   void drop();
   char* data() const { return base_; }
+  // True for the first look of the process at the stretch of kPresentStretchBytes holding `offset` in this
+  // mapping: the one that asks is to make the stretch's pages present (presentMapped), once for every data
+  // set of the file, where a fault at each first touch costs several calls' worth on a virtual machine.
+  static constexpr std::uint64_t kPresentStretchBytes = 256 * 1024;
+  bool firstLookAt(std::uint64_t offset);
   std::uint64_t size() const { return size_; }
 
 private:

@@ -36,6 +36,8 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 // a megabyte keeps a fresh data set's single seek a pread and lets the day's later jumps read the mapping,
 // whose pages every data set of the process shares.
 constexpr std::size_t kJumpStretchBytes = 1024 * 1024;
+// The walks into one stretch after which its jumps read the mapping (mappedJump).
+constexpr std::uint32_t kMappedAfterWalks = 3;
 // The most a data set keeps of the pieces its filter reads (KeptPieces): a million rows of a 60-byte field.
 constexpr std::size_t kKeptPiecesBytes = 64 * 1024 * 1024;
 constexpr std::size_t kJumpBlockBytes = 4096;  // about a page of neighbouring rows: a slot of the jump cache
@@ -615,24 +617,28 @@ const char* Table::jumpRecord(std::uint32_t recno) {
   return at + std::size_t(recno - from) * header_.recordLength;
 }
 
-// Row `recno`, which a jump reads alone, copied into `to` out of the file's mapping where this data set
-// has read a row of its stretch (kJumpStretchBytes) with pread before: seeks at random over a large table then
-// cost no call but the one that makes the stretch's pages present at its second jump. The first
-// jump into a stretch is the pread, so a table looked at once (or written a moment ago) pays no more
-// than it. False when the row is to be read with pread: the first jump, a share, an enciphered table, or
-// a file cut under the mapping. A cut leaves the rest of its page reading as zeros, and the pages after it
-// as a signal: a row the cut reaches either ends in a zero or meets the signal. The last byte of a row
-// whose last field is text is never a zero, so a row ending in one is read with pread, which says what
-// became of the file (a table whose last field holds a binary number is never read so).
+// Row `recno`, which a jump reads alone, copied into `to` out of the file's mapping once walks of this data
+// set have come back to its stretch (kJumpStretchBytes) often enough to be sure to come again: seeks at
+// random over a large table (a day's customer lookups) then cost no call. The first walks into a stretch
+// read with pread: making a megabyte's pages present costs about as much as a few dozen preads, which the
+// one walk of a report or a first history, met once, never wins back. False when the row is to be read
+// with pread: a stretch not yet walked into often, a share, an enciphered table, or a file cut under the
+// mapping. A cut leaves the rest of its page reading as zeros, and the pages after it as a signal: a row
+// the cut reaches either ends in a zero or meets the signal. The last byte of a row whose last field is
+// text is never a zero, so a row ending in one is read with pread, which says what became of the file (a
+// table whose last field holds a binary number is never read so).
 bool Table::mappedJump(std::uint32_t recno, char* to) {
   if (!localFile_ || cipher_ || mapRefused_ || !rowEndsInText_ || recno > diskCount_) return false;
   const std::size_t len = header_.recordLength;
   const std::size_t stretch = std::size_t(std::uint64_t(recno - 1) * len / kJumpStretchBytes);
-  if (stretch >= jumpedOnce_.size())
-    jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()), JumpStretch::Unread);
-  if (jumpedOnce_[stretch] == JumpStretch::Unread) {
-    jumpedOnce_[stretch] = JumpStretch::Read;
-    return false;
+  if (stretch >= jumpedOnce_.size()) jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()));
+  JumpStretch& s = jumpedOnce_[stretch];
+  if (!s.present) {
+    if (s.lastWalk != jumpWalk_) {
+      s.lastWalk = jumpWalk_;
+      ++s.walks;
+    }
+    if (s.walks < kMappedAfterWalks) return false;
   }
   const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * len;
   const std::uint64_t end = header_.headerLength + std::uint64_t(diskCount_) * len;
@@ -640,11 +646,11 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
     mapRefused_ = true;
     return false;
   }
-  if (jumpedOnce_[stretch] == JumpStretch::Read) {
+  if (!s.present) {
     // The jumps of a day land all over a stretch: its pages are made present in one call, as a fault at
     // each group of pages first touched costs several calls' worth on a virtual machine, and many times
     // that beside a busy one.
-    jumpedOnce_[stretch] = JumpStretch::Present;
+    s.present = true;
     const std::uint64_t from = header_.headerLength + std::uint64_t(stretch) * kJumpStretchBytes;
     if (from < end)
       presentMapped(map_.data() + from, std::size_t(std::min<std::uint64_t>(kJumpStretchBytes, end - from)));

@@ -420,9 +420,14 @@ private:
   MappedFile head_{MappedFile::Sharing::Alone};  // written through at every post: its own
   bool mapRefused_ = false;  // the mapping failed or the file was cut under it: pread only, until reopened
   std::vector<bool> lookedOnce_;
-  // Per stretch of kJumpStretchBytes (mappedJump): no jump yet, a row read with pread, or its pages made
-  // present in the mapping; rowEndsInText_: the last field is text, so the last byte of a row is never a zero.
-  enum class JumpStretch : std::uint8_t { Unread, Read, Present };
+  // Per stretch of kJumpStretchBytes (mappedJump): the walks that jumped into it so far (the last of them
+  // and how many), and whether its pages were made present in the mapping; rowEndsInText_: the last field
+  // is text, so the last byte of a row is never a zero.
+  struct JumpStretch {
+    std::uint64_t lastWalk = 0;
+    std::uint32_t walks = 0;
+    bool present = false;
+  };
   std::vector<JumpStretch> jumpedOnce_;
   bool rowEndsInText_ = false;
   std::vector<char> gather_;

@@ -234,8 +234,8 @@ TEST_P(CutFiles, AWriterOverAFileCutByAnotherProgramFailsNamingItNeverDiesOfASig
   }
 }
 
-// A seek reads its row out of the table's mapping where the data set has read rows of that stretch of the
-// file before. A cut within a page leaves the bytes past it reading as zeros there, not as a signal: the
+// A seek reads its row out of the table's mapping where the data set's seeks have come to that stretch of
+// the file a few times before. A cut within a page leaves the bytes past it reading as zeros there, not as a signal: the
 // rows it took away, whole or in part, still read as the cut they are (or as they were), never as a row
 // half of zeros.
 TEST_P(CutFiles, ASeekOverATableCutWithinAPageNeverReadsTheZerosPastTheCut) {
