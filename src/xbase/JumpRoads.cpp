@@ -24,7 +24,7 @@ bool JumpRoads::pread(std::uint64_t now, std::atomic<std::uint8_t>* shared) {
     if (spacing_ == 0) {
       const std::uint8_t found = shared ? shared->load(std::memory_order_relaxed) : std::uint8_t(Unknown);
       steadyPread_ = found == Pread;
-      untilTrial_ = spacing_ = found == Unknown ? kColdTrialAfter : kFirstTrialAfter;
+      untilTrial_ = spacing_ = kFirstTrialAfter;
     }
     if (--untilTrial_ != 0) return steadyPread_;
     step_ = 1;
@@ -55,7 +55,7 @@ void JumpRoads::settle(std::uint64_t otherCost, std::uint64_t steadyCost) {
   const bool change = steadyPread_ ? otherCost <= steadyCost : otherCost * 4 < steadyCost * 3;
   if (change) {
     steadyPread_ = !steadyPread_;
-    spacing_ = kFirstTrialAfter;
+    spacing_ = kTrialAfterChange;
   } else {
     spacing_ = std::min(2 * spacing_, steadyPread_ ? kPreadTrialsAtMost : kMappedTrialsAtMost);
   }

@@ -14,14 +14,14 @@ namespace xb {
 class JumpRoads {
 public:
   // The jumps of a timed run; of a run through the mapping while pread is the road, the jumps before the
-  // timed ones, which bring the page tables back into the caches as a day's jumps would; the jumps before
-  // the first trial (cold: no data set of the process has tried yet, so the mapping is fresh for all); the
-  // most jumps between trials while each road holds.
+  // timed ones, which bring the page tables back into the caches as a day's jumps would; the jumps of a data
+  // set before its first trial (the mapping may be fresh: it has time to warm) and after a change of road;
+  // the most jumps between trials while each road holds (a run of preads costs its calls).
   static constexpr std::uint32_t kTrialRun = 64;
   static constexpr std::uint32_t kMappedWarming = 4032;
-  static constexpr std::uint32_t kFirstTrialAfter = 1024;
-  static constexpr std::uint32_t kColdTrialAfter = 8192;
-  static constexpr std::uint32_t kMappedTrialsAtMost = 65536;
+  static constexpr std::uint32_t kFirstTrialAfter = 8192;
+  static constexpr std::uint32_t kTrialAfterChange = 1024;
+  static constexpr std::uint32_t kMappedTrialsAtMost = 262144;
   static constexpr std::uint32_t kPreadTrialsAtMost = 16384;
   enum Road : std::uint8_t { Unknown = 0, Mapping = 1, Pread = 2 };
 

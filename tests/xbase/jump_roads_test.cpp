@@ -107,13 +107,13 @@ TEST(JumpRoads, OnePauseTurnsNothing) {
   EXPECT_LT(w.run(400000, paused, 100000), 600u);
 }
 
-// Data sets of one process share what they found: a new one starts on the road the others settled on,
-// and the first to come finds none, and tries late, when the mapping had time to warm.
+// Data sets of one process share what they found: a new one starts on the road the others settled on; the
+// first finds none, and tries only once the mapping had time to warm.
 TEST(JumpRoads, ANewDataSetStartsOnTheProcesssRoad) {
   std::atomic<std::uint8_t> shared{JumpRoads::Unknown};
   World first;
   first.shared = &shared;
-  EXPECT_EQ(first.run(JumpRoads::kColdTrialAfter - 1, flat(15000, 4000)), 0u);
+  EXPECT_EQ(first.run(JumpRoads::kFirstTrialAfter - 1, flat(15000, 4000)), 0u);
   first.run(100000, flat(15000, 4000));
   EXPECT_EQ(shared.load(), JumpRoads::Pread);
 
