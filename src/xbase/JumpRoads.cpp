@@ -1,6 +1,7 @@
 #include "xbase/JumpRoads.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace xb {
 
@@ -22,9 +23,12 @@ bool JumpRoads::pread(std::uint64_t now, std::atomic<std::uint8_t>* shared) {
   timing_ = false;
   if (step_ == 0) {
     if (spacing_ == 0) {
+      // A data set opened after others found a road takes it, and tries no sooner than they would: every
+      // trial of a road that holds costs a run of preads, which a day's many short data sets would repeat.
       const std::uint8_t found = shared ? shared->load(std::memory_order_relaxed) : std::uint8_t(Unknown);
-      steadyPread_ = found == Pread;
-      untilTrial_ = spacing_ = kFirstTrialAfter;
+      steadyPread_ = (found & 3) == Pread;
+      spacing_ = (found & 3) == Unknown ? kFirstTrialAfter : std::uint32_t(1) << (found >> 2);
+      untilTrial_ = spacing_;
     }
     if (--untilTrial_ != 0) return steadyPread_;
     step_ = 1;
@@ -40,7 +44,9 @@ bool JumpRoads::pread(std::uint64_t now, std::atomic<std::uint8_t>* shared) {
     } else {
       step_ = 0;
       settle(otherCost_, cost);
-      if (shared) shared->store(steadyPread_ ? Pread : Mapping, std::memory_order_relaxed);
+      if (shared)
+        shared->store(std::uint8_t((steadyPread_ ? Pread : Mapping) | std::countr_zero(spacing_) << 2),
+                      std::memory_order_relaxed);
       untilTrial_ = spacing_;
       return steadyPread_;
     }

@@ -25,8 +25,9 @@ public:
   static constexpr std::uint32_t kPreadTrialsAtMost = 16384;
   enum Road : std::uint8_t { Unknown = 0, Mapping = 1, Pread = 2 };
 
-  // True: this jump reads with pread. `now`: ticks of a steady clock as the jump begins. `shared`: the road
-  // the process's other data sets of the file found, which a data set starts on and tells; may be null.
+  // True: this jump reads with pread. `now`: ticks of a steady clock as the jump begins. `shared`: what the
+  // process's other data sets of the file found, which a data set starts from and tells (may be null): the
+  // road in the low two bits, the jumps between trials as a power of two above them.
   bool pread(std::uint64_t now, std::atomic<std::uint8_t>* shared);
   // Ticks this jump spent on what the mapping pays once (a stretch's pages made present): not its cost.
   void spent(std::uint64_t ticks) { spent_ += ticks; }

@@ -115,11 +115,23 @@ TEST(JumpRoads, ANewDataSetStartsOnTheProcesssRoad) {
   first.shared = &shared;
   EXPECT_EQ(first.run(JumpRoads::kFirstTrialAfter - 1, flat(15000, 4000)), 0u);
   first.run(100000, flat(15000, 4000));
-  EXPECT_EQ(shared.load(), JumpRoads::Pread);
+  EXPECT_EQ(shared.load() & 3, JumpRoads::Pread);
 
   World second;
   second.shared = &shared;
   EXPECT_EQ(second.run(1000, flat(15000, 4000)), 1000u);
+}
+
+// Where the mapping held for long, a data set opened later (a window's lookup, a day's report) starts from
+// the process's spacing of trials too: it pays no run of preads at its first thousands of jumps.
+TEST(JumpRoads, ALaterDataSetTriesNoSoonerThanTheProcess) {
+  std::atomic<std::uint8_t> shared{JumpRoads::Unknown};
+  World first;
+  first.shared = &shared;
+  first.run(500000, flat(2000, 4000));
+  World later;
+  later.shared = &shared;
+  EXPECT_EQ(later.run(60000, flat(2000, 4000)), 0u);
 }
 
 }  // namespace
