@@ -155,6 +155,9 @@ struct MappedRegion {
   // Per stretch of kPresentStretchBytes: whether someone of the process made its pages present already.
   std::unique_ptr<std::atomic<std::uint8_t>[]> present;
   std::size_t stretches = 0;
+  // The road the process's last trial found the cheaper for a jump's single row (Table::JumpRoads): 0 none
+  // yet, 1 the mapping, 2 pread.
+  std::atomic<std::uint8_t> jumpRoad{0};
   void sized(std::uint64_t bytes) {
     size = bytes;
     stretches = std::size_t(bytes / MappedFile::kPresentStretchBytes + 1);
@@ -256,6 +259,8 @@ bool MappedFile::firstLookAt(std::uint64_t offset) {
   std::atomic<std::uint8_t>& seen = region_->present[stretch];
   return seen.load(std::memory_order_relaxed) == 0 && seen.exchange(1, std::memory_order_relaxed) == 0;
 }
+
+std::atomic<std::uint8_t>* MappedFile::jumpRoad() const { return region_ ? &region_->jumpRoad : nullptr; }
 
 void MappedFile::drop() {
   region_.reset();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -44,6 +45,8 @@ public:
   static constexpr std::uint64_t kPresentStretchBytes = 256 * 1024;
   bool firstLookAt(std::uint64_t offset);
   std::uint64_t size() const { return size_; }
+  // Where the data sets of the mapping tell each other which road a jump's row takes (Table::JumpRoads).
+  std::atomic<std::uint8_t>* jumpRoad() const;
 
 private:
   bool remap(int fd, std::uint64_t bytes, bool writable);

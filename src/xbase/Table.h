@@ -12,6 +12,7 @@
 #include "xbase/Dbf.h"
 #include "xbase/Field.h"
 #include "xbase/Index.h"
+#include "xbase/JumpRoads.h"
 #include "xbase/MappedRows.h"
 
 #include <array>
@@ -429,6 +430,8 @@ private:
     bool present = false;
   };
   std::vector<JumpStretch> jumpedOnce_;
+  // Which road a jump the mapping could serve takes (mappedJump).
+  JumpRoads roads_;
   bool rowEndsInText_ = false;
   std::vector<char> gather_;
   std::uint32_t gatherFirst_ = 0, gatherN_ = 0;

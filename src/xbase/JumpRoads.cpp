@@ -1,0 +1,70 @@
+#include "xbase/JumpRoads.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace xb {
+
+// A run is timed from each jump to the next, the caller's work between them included: timing the read
+// alone misranks the roads, as a pread leaves the caches and address translations cooler for what follows
+// it. The longest gap of a run is left out (the process put off the processor, or an operator's pause), and
+// so is the making present of a stretch's pages, which a stretch pays once. The mapping is left only for a
+// pread cheaper by a quarter, and taken back as soon as it costs no more, as it makes no call. Trials come
+// rarer while the steady road holds: a run of preads costs its calls, a run through a cold mapping its time.
+bool JumpRoads::pread(std::uint64_t now, std::atomic<std::uint8_t>* shared) {
+  if (timing_) {
+    const std::uint64_t gap = now - last_;
+    const std::uint64_t worked = gap - std::min(gap, spent_);
+    sum_ += worked;
+    most_ = std::max(most_, worked);
+  }
+  last_ = now;
+  spent_ = 0;
+  timing_ = false;
+  if (step_ == 0) {
+    if (spacing_ == 0) {
+      // A data set opened after others found a road takes it, and tries no sooner than they would: every
+      // trial of a road that holds costs a run of preads, which a day's many short data sets would repeat.
+      const std::uint8_t found = shared ? shared->load(std::memory_order_relaxed) : std::uint8_t(Unknown);
+      steadyPread_ = (found & 3) == Pread;
+      spacing_ = (found & 3) == Unknown ? kFirstTrialAfter : std::uint32_t(1) << (found >> 2);
+      untilTrial_ = spacing_;
+    }
+    if (--untilTrial_ != 0) return steadyPread_;
+    step_ = 1;
+    runLeft_ = steadyPread_ ? kMappedWarming + kTrialRun : kTrialRun;
+    sum_ = most_ = 0;
+  } else if (runLeft_ == 0) {
+    const std::uint64_t cost = (sum_ - most_) / (kTrialRun - 1);
+    sum_ = most_ = 0;
+    if (step_ == 1) {
+      otherCost_ = cost;
+      step_ = 2;
+      runLeft_ = kTrialRun;
+    } else {
+      step_ = 0;
+      settle(otherCost_, cost);
+      if (shared)
+        shared->store(std::uint8_t((steadyPread_ ? Pread : Mapping) | std::countr_zero(spacing_) << 2),
+                      std::memory_order_relaxed);
+      untilTrial_ = spacing_;
+      return steadyPread_;
+    }
+  }
+  --runLeft_;
+  timing_ = runLeft_ < kTrialRun;
+  return step_ == 1 ? !steadyPread_ : steadyPread_;
+}
+
+// After a trial: the run of the other road cost `otherCost` ticks a jump, the steady road's `steadyCost`.
+void JumpRoads::settle(std::uint64_t otherCost, std::uint64_t steadyCost) {
+  const bool change = steadyPread_ ? otherCost <= steadyCost : otherCost * 4 < steadyCost * 3;
+  if (change) {
+    steadyPread_ = !steadyPread_;
+    spacing_ = kTrialAfterChange;
+  } else {
+    spacing_ = std::min(2 * spacing_, steadyPread_ ? kPreadTrialsAtMost : kMappedTrialsAtMost);
+  }
+}
+
+}  // namespace xb

@@ -1,0 +1,47 @@
+// Which of two roads a data set's single-row jumps take: a copy out of the file's mapping, or a pread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace xb {
+
+// Quiet, a row copied out of the mapping costs less than its pread and makes no call. Beside other work on
+// a virtual machine (a build of several compilers, say) the same copy was seen to cost three to five times
+// the pread, with no page fault: the mapping's page tables, walked afresh for each far-apart row, no longer
+// stay in the processor's caches, where the kernel's copy reads through its own large pages. Which holds is
+// found by trying: now and then a run of jumps by each road, and the jumps take the one that cost less.
+class JumpRoads {
+public:
+  // The jumps of a timed run; of a run through the mapping while pread is the road, the jumps before the
+  // timed ones, which bring the page tables back into the caches as a day's jumps would; the jumps of a data
+  // set before its first trial (the mapping may be fresh: it has time to warm) and after a change of road;
+  // the most jumps between trials while each road holds (a run of preads costs its calls).
+  static constexpr std::uint32_t kTrialRun = 64;
+  static constexpr std::uint32_t kMappedWarming = 4032;
+  static constexpr std::uint32_t kFirstTrialAfter = 8192;
+  static constexpr std::uint32_t kTrialAfterChange = 1024;
+  static constexpr std::uint32_t kMappedTrialsAtMost = 262144;
+  static constexpr std::uint32_t kPreadTrialsAtMost = 16384;
+  enum Road : std::uint8_t { Unknown = 0, Mapping = 1, Pread = 2 };
+
+  // True: this jump reads with pread. `now`: ticks of a steady clock as the jump begins. `shared`: what the
+  // process's other data sets of the file found, which a data set starts from and tells (may be null): the
+  // road in the low two bits, the jumps between trials as a power of two above them.
+  bool pread(std::uint64_t now, std::atomic<std::uint8_t>* shared);
+  // Ticks this jump spent on what the mapping pays once (a stretch's pages made present): not its cost.
+  void spent(std::uint64_t ticks) { spent_ += ticks; }
+
+private:
+  void settle(std::uint64_t otherCost, std::uint64_t steadyCost);
+  bool steadyPread_ = false;      // the road between trials
+  std::uint32_t untilTrial_ = 0;  // jumps before the next trial
+  std::uint32_t spacing_ = 0;     // jumps between trials (0: no jump yet)
+  // A trial: a run of jumps by the other road, then one by the steady road (step 1, 2; 0 between).
+  std::uint8_t step_ = 0;
+  std::uint32_t runLeft_ = 0;
+  bool timing_ = false;  // the last jump is a timed one: the ticks up to this one count
+  std::uint64_t last_ = 0, sum_ = 0, most_ = 0, otherCost_ = 0, spent_ = 0;
+};
+
+}  // namespace xb
