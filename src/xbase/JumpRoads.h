@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 namespace xb {
@@ -24,6 +25,16 @@ public:
   static constexpr std::uint32_t kMappedTrialsAtMost = 262144;
   static constexpr std::uint32_t kPreadTrialsAtMost = 16384;
   enum Road : std::uint8_t { Unknown = 0, Mapping = 1, Pread = 2 };
+
+  // The clock runs are timed by: the processor's tick counter where it has one that reads in a few cycles
+  // (a jump costs a microsecond or two), else the monotonic clock.
+  static std::uint64_t ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_rdtsc();
+#else
+    return std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+  }
 
   // True: this jump reads with pread. `now`: ticks of a steady clock as the jump begins. `shared`: what the
   // process's other data sets of the file found, which a data set starts from and tells (may be null): the

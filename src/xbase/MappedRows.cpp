@@ -155,8 +155,8 @@ struct MappedRegion {
   // Per stretch of kPresentStretchBytes: whether someone of the process made its pages present already.
   std::unique_ptr<std::atomic<std::uint8_t>[]> present;
   std::size_t stretches = 0;
-  // The road the process's last trial found the cheaper for a jump's single row (Table::JumpRoads): 0 none
-  // yet, 1 the mapping, 2 pread.
+  // What the process's data sets found of the two roads of a jump's single row, and how often they try
+  // them (JumpRoads::pread): 0 nothing yet.
   std::atomic<std::uint8_t> jumpRoad{0};
   void sized(std::uint64_t bytes) {
     size = bytes;

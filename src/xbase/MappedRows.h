@@ -9,8 +9,8 @@
 // false, and the caller reads with pread, which names the cut file.
 #pragma once
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <exception>
 #include <cerrno>
 #include <cstring>
@@ -39,15 +38,6 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 constexpr std::size_t kJumpStretchBytes = 1024 * 1024;
 // The walks into one stretch after which its jumps read the mapping (mappedJump).
 constexpr std::uint32_t kMappedAfterWalks = 3;
-// The processor's tick counter where it has one that reads in a few cycles (a jump costs a microsecond or
-// two); else the monotonic clock.
-std::uint64_t ticks() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_ia32_rdtsc();
-#else
-  return std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-#endif
-}
 // The most a data set keeps of the pieces its filter reads (KeptPieces): a million rows of a 60-byte field.
 constexpr std::size_t kKeptPiecesBytes = 64 * 1024 * 1024;
 constexpr std::size_t kJumpBlockBytes = 4096;  // about a page of neighbouring rows: a slot of the jump cache
@@ -633,8 +623,8 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 // read with pread: making a megabyte's pages present costs about as much as a few dozen preads, which the
 // one walk of a report or a first history, met once, never wins back. False when the row is to be read
 // with pread: a stretch not yet walked into often, pread found the cheaper lately (JumpRoads), a share, an
-// enciphered table, or a file cut under the mapping. A cut leaves the rest of its page reading as zeros, and the pages after it as a signal: a row
-// the cut reaches either ends in a zero or meets the signal. The last byte of a row whose last field is
+// enciphered table, or a file cut under the mapping. A cut leaves the rest of its page reading as zeros,
+// and the pages after it as a signal: a row the cut reaches either ends in a zero or meets the signal. The last byte of a row whose last field is
 // text is never a zero, so a row ending in one is read with pread, which says what became of the file (a
 // table whose last field holds a binary number is never read so).
 bool Table::mappedJump(std::uint32_t recno, char* to) {
@@ -656,7 +646,7 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
     mapRefused_ = true;
     return false;
   }
-  if (roads_.pread(ticks(), map_.jumpRoad())) return false;
+  if (roads_.pread(JumpRoads::ticks(), map_.jumpRoad())) return false;
   if (!s.present) {
     // The jumps of a day land all over a stretch: its pages are made present in one call, as a fault at
     // each group of pages first touched costs several calls' worth on a virtual machine, and many times
@@ -664,9 +654,9 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
     s.present = true;
     const std::uint64_t from = header_.headerLength + std::uint64_t(stretch) * kJumpStretchBytes;
     if (from < end) {
-      const std::uint64_t began = ticks();
+      const std::uint64_t began = JumpRoads::ticks();
       presentMapped(map_.data() + from, std::size_t(std::min<std::uint64_t>(kJumpStretchBytes, end - from)));
-      roads_.spent(ticks() - began);
+      roads_.spent(JumpRoads::ticks() - began);
     }
   }
   if (copyMapped(to, map_.data() + at, len)) return to[len - 1] != 0;
