@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #include <unistd.h>
@@ -258,6 +259,34 @@ bool MappedFile::firstLookAt(std::uint64_t offset) {
   if (stretch >= region_->stretches) return false;
   std::atomic<std::uint8_t>& seen = region_->present[stretch];
   return seen.load(std::memory_order_relaxed) == 0 && seen.exchange(1, std::memory_order_relaxed) == 0;
+}
+
+namespace {
+
+// The stretches of kPresentStretchBytes lying whole in [from, from + bytes) and in `region`.
+std::pair<std::size_t, std::size_t> wholeStretches(const MappedRegion& region, std::uint64_t from,
+                                                   std::uint64_t bytes) {
+  const std::uint64_t s = MappedFile::kPresentStretchBytes;
+  const std::size_t first = std::size_t((from + s - 1) / s);
+  const std::size_t end = std::min(std::size_t((from + bytes) / s), region.stretches);
+  return {first, std::max(first, end)};
+}
+
+}  // namespace
+
+bool MappedFile::presentIn(std::uint64_t from, std::uint64_t bytes) const {
+  if (!region_) return false;
+  const auto [first, end] = wholeStretches(*region_, from, bytes);
+  if (first == end) return false;
+  for (std::size_t i = first; i < end; ++i)
+    if (region_->present[i].load(std::memory_order_relaxed) == 0) return false;
+  return true;
+}
+
+void MappedFile::markPresent(std::uint64_t from, std::uint64_t bytes) {
+  if (!region_) return;
+  const auto [first, end] = wholeStretches(*region_, from, bytes);
+  for (std::size_t i = first; i < end; ++i) region_->present[i].store(1, std::memory_order_relaxed);
 }
 
 std::atomic<std::uint8_t>* MappedFile::jumpRoad() const { return region_ ? &region_->jumpRoad : nullptr; }

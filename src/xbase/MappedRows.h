@@ -44,6 +44,10 @@ public:
   // set of the file, where a fault at each first touch costs several calls' worth on a virtual machine.
   static constexpr std::uint64_t kPresentStretchBytes = 256 * 1024;
   bool firstLookAt(std::uint64_t offset);
+  // Whether every such stretch lying whole in [from, from + bytes) has its pages made present by someone of
+  // the process already (firstLookAt, markPresent), and telling so of those stretches.
+  bool presentIn(std::uint64_t from, std::uint64_t bytes) const;
+  void markPresent(std::uint64_t from, std::uint64_t bytes);
   std::uint64_t size() const { return size_; }
   // Where the data sets of the mapping tell each other which road a jump's row takes (Table::JumpRoads).
   std::atomic<std::uint8_t>* jumpRoad() const;

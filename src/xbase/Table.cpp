@@ -31,7 +31,7 @@ namespace xb {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
-// The stretch of rows whose first jump a data set reads with pread (mappedJump). Rows of one customer lie
+// The stretch of the file whose first jumps a data set reads with pread (mappedJump). Rows of one customer lie
 // far apart, so nearly every jump of a day's lookups met a stretch of its own, and paid a call; a stretch of
 // a megabyte keeps a fresh data set's single seek a pread and lets the day's later jumps read the mapping,
 // whose pages every data set of the process shares.
@@ -621,41 +621,44 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 // set have come back to its stretch (kJumpStretchBytes) often enough to be sure to come again: seeks at
 // random over a large table (a day's customer lookups) then cost no call. The first walks into a stretch
 // read with pread: making a megabyte's pages present costs about as much as a few dozen preads, which the
-// one walk of a report or a first history, met once, never wins back. False when the row is to be read
+// one walk of a report or a first history, met once, never wins back; a stretch another data set of the
+// process made present is read through the mapping from the first jump. False when the row is to be read
 // with pread: a stretch not yet walked into often, pread found the cheaper lately (JumpRoads), a share, an
 // enciphered table, or a file cut under the mapping. A cut leaves the rest of its page reading as zeros,
-// and the pages after it as a signal: a row the cut reaches either ends in a zero or meets the signal. The last byte of a row whose last field is
-// text is never a zero, so a row ending in one is read with pread, which says what became of the file (a
-// table whose last field holds a binary number is never read so).
+// and the pages after it as a signal: a row the cut reaches either ends in a zero or meets the signal. The
+// last byte of a row whose last field is text is never a zero, so a row ending in one is read with pread,
+// which says what became of the file (a table whose last field holds a binary number is never read so).
 bool Table::mappedJump(std::uint32_t recno, char* to) {
   if (!localFile_ || cipher_ || mapRefused_ || !rowEndsInText_ || recno > diskCount_) return false;
   const std::size_t len = header_.recordLength;
-  const std::size_t stretch = std::size_t(std::uint64_t(recno - 1) * len / kJumpStretchBytes);
-  if (stretch >= jumpedOnce_.size()) jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()));
-  JumpStretch& s = jumpedOnce_[stretch];
-  if (!s.present) {
-    if (s.lastWalk != jumpWalk_) {
-      s.lastWalk = jumpWalk_;
-      ++s.walks;
-    }
-    if (s.walks < kMappedAfterWalks) return false;
-  }
   const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * len;
   const std::uint64_t end = header_.headerLength + std::uint64_t(diskCount_) * len;
+  const std::size_t stretch = std::size_t(at / kJumpStretchBytes);
+  if (stretch >= jumpedOnce_.size()) jumpedOnce_.resize(std::max(stretch + 1, 2 * jumpedOnce_.size()));
+  JumpStretch& s = jumpedOnce_[stretch];
+  if (!s.present && s.lastWalk != jumpWalk_) {
+    s.lastWalk = jumpWalk_;
+    ++s.walks;
+  }
   if (!map_.cover(fd_, end)) {
     mapRefused_ = true;
     return false;
   }
+  const std::uint64_t from = std::uint64_t(stretch) * kJumpStretchBytes;
+  const std::uint64_t bytes = std::min<std::uint64_t>(kJumpStretchBytes, end - std::min(end, from));
+  // A stretch another data set of the process made present (an order board's, a walk of the whole file)
+  // is read through the mapping from the first jump: its pages are in place, and a pread would be a call.
+  if (!s.present && s.walks < kMappedAfterWalks && !map_.presentIn(from, bytes)) return false;
   if (roads_.pread(JumpRoads::ticks(), map_.jumpRoad())) return false;
   if (!s.present) {
     // The jumps of a day land all over a stretch: its pages are made present in one call, as a fault at
     // each group of pages first touched costs several calls' worth on a virtual machine, and many times
     // that beside a busy one.
     s.present = true;
-    const std::uint64_t from = header_.headerLength + std::uint64_t(stretch) * kJumpStretchBytes;
-    if (from < end) {
+    if (bytes > 0 && !map_.presentIn(from, bytes)) {
       const std::uint64_t began = JumpRoads::ticks();
-      presentMapped(map_.data() + from, std::size_t(std::min<std::uint64_t>(kJumpStretchBytes, end - from)));
+      presentMapped(map_.data() + from, std::size_t(bytes));
+      map_.markPresent(from, bytes);
       roads_.spent(JumpRoads::ticks() - began);
     }
   }
@@ -847,6 +850,7 @@ std::uint32_t Table::keptPieces(std::uint32_t end, bool forWalk) {
     mapRefused_ = true;
     return 0;
   }
+  map_.markPresent(header_.headerLength, std::uint64_t(end) * len);  // the walk touched every page
   FileStamp after;
   bool still = false;
   if (!stampOf(fd_, after, still) || !(after == now)) return 0;

@@ -470,3 +470,72 @@ TEST_P(TableSharingProcesses, DwellingTagWalksSeeWhatOthersWrote) {
   }
   EXPECT_EQ(walk(), want);
 }
+
+namespace {
+
+// The read calls this process made so far (reads of every kind), from what the kernel counts of it.
+std::uint64_t readCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  return 0;
+}
+
+}  // namespace
+
+// A data set opened after another has made the stretches of a large table present in the process's mapping
+// (an order board's seeks all day) reads the rows it seeks there from its first seek, with no read call; a
+// row a third data set changes meanwhile shows as changed.
+TEST(TableSharing, ASeekOfAFreshDataSetReadsWhatTheProcessMadePresent) {
+  std::ifstream probe("/proc/self/io");
+  if (!probe) GTEST_SKIP() << "the kernel counts no read calls of a process here";
+  TempDir dir;
+  const std::string path = (dir / "WIDE.DBF").string();
+  Table::create(path, {{"SEQ", 'N', 8}, {"A", 'C', 250}, {"B", 'C', 250}, {"C", 'C', 250}, {"TEXT", 'C', 240}});
+  Table::ensureIndex(path, {{"SEQ", "str(SEQ,8)", ""}});
+  const int rows = 12000;  // a thousand bytes a row: a dozen megabytes
+  {
+    Table w;
+    w.open(path, OpenMode::Exclusive);
+    w.beginAppends();
+    for (int i = 1; i <= rows; ++i) {
+      w.append();
+      w.setInt("SEQ", i);
+      w.setString("TEXT", "행 " + std::to_string(i));
+      w.post();
+    }
+    w.commit();
+  }
+  const auto keyOf = [](int seq) {
+    const std::string n = std::to_string(seq);
+    return std::string(8 - n.size(), ' ') + n;
+  };
+  std::vector<int> far;  // one row of each megabyte, and a second one in it
+  for (int i = 500; i <= rows; i += 1000) far.insert(far.end(), {i, i + 7});
+  Table board, writer;
+  board.open(path);
+  board.setIndexOrder("SEQ");
+  for (int pass = 0; pass < 4; ++pass)
+    for (int seq : far) ASSERT_TRUE(board.seek(keyOf(seq)));
+  writer.open(path);
+  writer.go(5500);
+  writer.edit();
+  writer.setString("TEXT", "고침");
+  writer.post();
+
+  Table lookup;
+  lookup.open(path);
+  lookup.setIndexOrder("SEQ");
+  ASSERT_TRUE(lookup.seek(keyOf(1)));  // the tag's pages and the mapping taken
+  const std::uint64_t before = readCalls(), counting = readCalls() - before;  // the count's own reads
+  std::vector<std::string> got, want;
+  for (int seq : far) {
+    ASSERT_TRUE(lookup.seek(keyOf(seq)));
+    got.push_back(lookup.getString("TEXT"));
+    want.push_back(seq == 5500 ? "고침" : "행 " + std::to_string(seq));
+  }
+  EXPECT_EQ(readCalls() - before, 2 * counting);
+  EXPECT_EQ(got, want);
+}
