@@ -640,15 +640,16 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
     s.lastWalk = jumpWalk_;
     ++s.walks;
   }
+  const std::uint64_t from = std::uint64_t(stretch) * kJumpStretchBytes;
+  const std::uint64_t bytes = std::min<std::uint64_t>(kJumpStretchBytes, end - std::min(end, from));
+  // A stretch another data set of the process made present (an order board's, a walk of the whole file)
+  // is read through the mapping once this data set took it: its pages are in place, and a pread would be a
+  // call. The mapping is not taken for that alone: a walk met once (a first report) reads with pread.
+  if (!s.present && s.walks < kMappedAfterWalks && !(map_.data() && map_.presentIn(from, bytes))) return false;
   if (!map_.cover(fd_, end)) {
     mapRefused_ = true;
     return false;
   }
-  const std::uint64_t from = std::uint64_t(stretch) * kJumpStretchBytes;
-  const std::uint64_t bytes = std::min<std::uint64_t>(kJumpStretchBytes, end - std::min(end, from));
-  // A stretch another data set of the process made present (an order board's, a walk of the whole file)
-  // is read through the mapping from the first jump: its pages are in place, and a pread would be a call.
-  if (!s.present && s.walks < kMappedAfterWalks && !map_.presentIn(from, bytes)) return false;
   if (roads_.pread(JumpRoads::ticks(), map_.jumpRoad())) return false;
   if (!s.present) {
     // The jumps of a day land all over a stretch: its pages are made present in one call, as a fault at

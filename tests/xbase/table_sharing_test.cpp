@@ -528,7 +528,7 @@ TEST(TableSharing, ASeekOfAFreshDataSetReadsWhatTheProcessMadePresent) {
   Table lookup;
   lookup.open(path);
   lookup.setIndexOrder("SEQ");
-  ASSERT_TRUE(lookup.seek(keyOf(1)));  // the tag's pages and the mapping taken
+  for (int walk = 0; walk < 3; ++walk) ASSERT_TRUE(lookup.seek(keyOf(1)));  // the tag's pages and the mapping taken
   const std::uint64_t before = readCalls(), counting = readCalls() - before;  // the count's own reads
   std::vector<std::string> got, want;
   for (int seq : far) {
