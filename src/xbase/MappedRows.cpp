@@ -159,11 +159,17 @@ struct MappedRegion {
   // What the process's data sets found of the two roads of a jump's single row, and how often they try
   // them (JumpRoads::pread): 0 nothing yet.
   std::atomic<std::uint8_t> jumpRoad{0};
+  // A bit per page: read through the mapping by someone of the process already (MappedFile::touch).
+  std::unique_ptr<std::atomic<std::uint64_t>[]> touched;
+  std::size_t pages = 0;
   void sized(std::uint64_t bytes) {
     size = bytes;
     stretches = std::size_t(bytes / MappedFile::kPresentStretchBytes + 1);
     present = std::make_unique<std::atomic<std::uint8_t>[]>(stretches);
+    pages = std::size_t(bytes / kPageBytes + 1);
+    touched = std::make_unique<std::atomic<std::uint64_t>[]>(pages / 64 + 1);
   }
+  static constexpr std::uint64_t kPageBytes = 4096;
   ~MappedRegion() {
     if (base) ::munmap(base, size);
     if (fd >= 0) ::close(fd);
@@ -287,6 +293,27 @@ void MappedFile::markPresent(std::uint64_t from, std::uint64_t bytes) {
   if (!region_) return;
   const auto [first, end] = wholeStretches(*region_, from, bytes);
   for (std::size_t i = first; i < end; ++i) region_->present[i].store(1, std::memory_order_relaxed);
+}
+
+bool MappedFile::touchedBefore(std::uint64_t offset, std::uint64_t bytes) const {
+  if (!region_ || bytes == 0) return false;
+  const std::uint64_t last = (offset + bytes - 1) / MappedRegion::kPageBytes;
+  if (last >= region_->pages) return false;
+  for (std::uint64_t page = offset / MappedRegion::kPageBytes; page <= last; ++page)
+    if ((region_->touched[page / 64].load(std::memory_order_relaxed) & (std::uint64_t(1) << (page % 64))) == 0)
+      return false;
+  return true;
+}
+
+void MappedFile::touch(std::uint64_t offset, std::uint64_t bytes) {
+  if (!region_ || bytes == 0) return;
+  const std::uint64_t last = std::min<std::uint64_t>((offset + bytes - 1) / MappedRegion::kPageBytes,
+                                                     region_->pages - 1);
+  for (std::uint64_t page = offset / MappedRegion::kPageBytes; page <= last; ++page) {
+    std::atomic<std::uint64_t>& word = region_->touched[page / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (page % 64);
+    if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
+  }
 }
 
 std::atomic<std::uint8_t>* MappedFile::jumpRoad() const { return region_ ? &region_->jumpRoad : nullptr; }

@@ -49,6 +49,10 @@ public:
   bool presentIn(std::uint64_t from, std::uint64_t bytes) const;
   void markPresent(std::uint64_t from, std::uint64_t bytes);
   std::uint64_t size() const { return size_; }
+  // Whether someone of the process read the pages of [offset, offset + bytes) through this mapping before
+  // (the machine then no longer pays for their address translation first), and telling so of them.
+  bool touchedBefore(std::uint64_t offset, std::uint64_t bytes) const;
+  void touch(std::uint64_t offset, std::uint64_t bytes);
   // Where the data sets of the mapping tell each other which road a jump's row takes (Table::JumpRoads).
   std::atomic<std::uint8_t>* jumpRoad() const;
 

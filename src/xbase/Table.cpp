@@ -642,10 +642,14 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
   }
   const std::uint64_t from = std::uint64_t(stretch) * kJumpStretchBytes;
   const std::uint64_t bytes = std::min<std::uint64_t>(kJumpStretchBytes, end - std::min(end, from));
-  // A stretch another data set of the process made present (an order board's, a walk of the whole file)
-  // is read through the mapping once this data set took it: its pages are in place, and a pread would be a
-  // call. The mapping is not taken for that alone: a walk met once (a first report) reads with pread.
-  if (!s.present && s.walks < kMappedAfterWalks && !(map_.data() && map_.presentIn(from, bytes))) return false;
+  // A row whose pages another data set of the process read through the mapping (an order board's seeks)
+  // is read there once this data set took the mapping: a pread would be a call. Not a row of pages the
+  // process never read there, though made present: on a virtual machine the first read of a page through
+  // the mapping pays for its address translation, beside a build many times a pread, which a walk met once
+  // never wins back. The mapping is not taken for this alone: a first report's walk reads with pread.
+  if (!s.present && s.walks < kMappedAfterWalks &&
+      !(map_.data() && map_.presentIn(from, bytes) && map_.touchedBefore(at, len)))
+    return false;
   if (!map_.cover(fd_, end)) {
     mapRefused_ = true;
     return false;
@@ -663,6 +667,7 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
       roads_.spent(JumpRoads::ticks() - began);
     }
   }
+  map_.touch(at, len);
   if (copyMapped(to, map_.data() + at, len)) return to[len - 1] != 0;
   // The file was cut under the mapping: pread from here on, which says so.
   forgetMapping();
