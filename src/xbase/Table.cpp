@@ -621,8 +621,8 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 // set have come back to its stretch (kJumpStretchBytes) often enough to be sure to come again: seeks at
 // random over a large table (a day's customer lookups) then cost no call. The first walks into a stretch
 // read with pread: making a megabyte's pages present costs about as much as a few dozen preads, which the
-// one walk of a report or a first history, met once, never wins back; a stretch another data set of the
-// process made present is read through the mapping from the first jump. False when the row is to be read
+// one walk of a report or a first history, met once, never wins back; a row whose pages another data set
+// of the process read through the mapping is read there from the first jump. False when the row is to be read
 // with pread: a stretch not yet walked into often, pread found the cheaper lately (JumpRoads), a share, an
 // enciphered table, or a file cut under the mapping. A cut leaves the rest of its page reading as zeros,
 // and the pages after it as a signal: a row the cut reaches either ends in a zero or meets the signal. The
@@ -856,7 +856,7 @@ std::uint32_t Table::keptPieces(std::uint32_t end, bool forWalk) {
     mapRefused_ = true;
     return 0;
   }
-  map_.markPresent(header_.headerLength, std::uint64_t(end) * len);  // the walk touched every page
+  map_.markPresent(header_.headerLength, std::uint64_t(end) * len);  // the walk made every page present
   FileStamp after;
   bool still = false;
   if (!stampOf(fd_, after, still) || !(after == now)) return 0;

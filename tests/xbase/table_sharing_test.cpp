@@ -489,8 +489,7 @@ std::uint64_t readCalls() {
 // (an order board's seeks all day) reads the rows it seeks there from its first seek, with no read call; a
 // row a third data set changes meanwhile shows as changed.
 TEST(TableSharing, ASeekOfAFreshDataSetReadsWhatTheProcessMadePresent) {
-  std::ifstream probe("/proc/self/io");
-  if (!probe) GTEST_SKIP() << "the kernel counts no read calls of a process here";
+  ASSERT_TRUE(std::ifstream("/proc/self/io")) << "the kernel's count of the process's read calls";
   TempDir dir;
   const std::string path = (dir / "WIDE.DBF").string();
   Table::create(path, {{"SEQ", 'N', 8}, {"A", 'C', 250}, {"B", 'C', 250}, {"C", 'C', 250}, {"TEXT", 'C', 240}});
