@@ -12,18 +12,14 @@
 //                      index's or a table's jumps); one call is a thousand reads
 //   compute            arithmetic in registers, no memory; one call is a million steps
 //
-// Usage: machine_bench [--quick] [parent folder]
+// Usage: machine_bench [--quick]
 //
-// Each figure prints the mean CPU time of a call (the process's, user and system) in the lines
-// scripts/bench-against reads, and checks the bytes it read against the file's known contents: a loop the
-// compiler dropped, or a read that came short, ends the program non-zero naming the figure.
-#include <algorithm>
+// Each figure checks the bytes it read against the file's known contents: a loop the compiler dropped, or a
+// read that came short, ends the program non-zero naming the figure.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -33,35 +29,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFigures.h"
+
 namespace {
-
-double processCpuNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
-}
-
-bool failed = false;
-
-void check(bool done, const char* name, const std::string& what) {
-  if (done) return;
-  std::fprintf(stderr, "%s: the work was not done: %s\n", name, what.c_str());
-  failed = true;
-}
-
-void print(const char* name, std::uint64_t calls, double cpuNs) {
-  const double per = cpuNs / double(calls);
-  std::printf("%-18s %10llu calls  CPU mean %14.1f ns\n", name, static_cast<unsigned long long>(calls), per);
-  std::printf("BENCH %s ours_ns=%.1f ours_cpu_ns=%.1f calls=%llu aim_cpu_ns=- verdict=no-aim\n", name, per, per,
-              static_cast<unsigned long long>(calls));
-}
 
 // The file's byte at `at`: known without reading it, for the checks.
 std::uint8_t byteAt(std::uint64_t at) { return std::uint8_t((at * 2654435761u) >> 13); }
 
 constexpr std::size_t kRow = 600, kKey = 80, kPiece = 256 * 1024, kPage = 4096;
 
-void run(const std::string& path, std::uint64_t bytes) {
+void run(Figures& figures, const std::string& path, std::uint64_t bytes) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
   {
@@ -73,20 +50,18 @@ void run(const std::string& path, std::uint64_t bytes) {
   }
   const std::uint64_t rows = bytes / kRow;
 
-  {  // stream_rows: three passes
-    constexpr int kPasses = 3;
+  {  // stream_rows: three passes, the keys' memory made present outside the timing as a build makes it
     std::vector<std::uint8_t> piece(kPiece / kRow * kRow);
     const std::size_t len = rows * kKey;
-    double cpu = 0;
     std::uint64_t sum = 0, want = 0;
-    for (int pass = 0; pass < kPasses; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
       void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (m == MAP_FAILED) throw std::runtime_error("mmap");
       auto* keys = static_cast<std::uint8_t*>(m);
 #ifdef MADV_POPULATE_WRITE
       (void)::madvise(keys, len, MADV_POPULATE_WRITE);
 #endif
-      const double c0 = processCpuNs();
+      const Stopwatch s;
       std::uint64_t r = 0;
       for (std::uint64_t at = 0; r < rows; at += piece.size()) {
         const ssize_t got = ::pread(fd, piece.data(), piece.size(), off_t(at));
@@ -94,81 +69,72 @@ void run(const std::string& path, std::uint64_t bytes) {
         for (std::size_t i = 0; i + kRow <= std::size_t(got) && r < rows; i += kRow, ++r)
           std::memcpy(keys + r * kKey, piece.data() + i, kKey);
       }
-      cpu += processCpuNs() - c0;
-      const std::uint64_t last = rows - 1;
-      sum += keys[last * kKey + 7];
-      want += byteAt(last * kRow + 7);
-      check(r == rows, "stream_rows", std::to_string(r) + " rows of " + std::to_string(rows));
+      figures.add("stream_rows", 0, s.elapsed());
+      figures.expect("stream_rows", static_cast<long long>(r), static_cast<long long>(rows), "rows copied");
+      sum += keys[(rows - 1) * kKey + 7];
+      want += byteAt((rows - 1) * kRow + 7);
       ::munmap(m, len);
     }
-    check(sum == want, "stream_rows", "the keys copied are not the file's");
-    print("stream_rows", kPasses, cpu);
+    figures.check("stream_rows", sum == want, "the keys copied are not the file's");
   }
 
   {  // first_page_touch and random_reads, on one mapping
     void* m = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
     if (m == MAP_FAILED) throw std::runtime_error("mmap");
     const auto* file = static_cast<const std::uint8_t*>(m);
-    const std::uint64_t pages = bytes / kPage;
+    constexpr int kPagesAStretch = 64;
+    const int stretches = int(bytes / kPage / kPagesAStretch);
     std::uint64_t sum = 0, want = 0;
-    double c0 = processCpuNs();
-    for (std::uint64_t p = 0; p < pages; ++p) sum += *static_cast<const volatile std::uint8_t*>(file + p * kPage);
-    print("first_page_touch", pages, processCpuNs() - c0);
-    for (std::uint64_t p = 0; p < pages; ++p) want += byteAt(p * kPage);
-    check(sum == want, "first_page_touch", "the bytes read are not the file's");
+    figures.timeBatches("first_page_touch", 0, stretches, kPagesAStretch, [&](int p) {
+      sum += *static_cast<const volatile std::uint8_t*>(file + std::uint64_t(p) * kPage);
+    });
+    for (std::uint64_t p = 0; p < std::uint64_t(stretches) * kPagesAStretch; ++p) want += byteAt(p * kPage);
+    figures.check("first_page_touch", sum == want, "the bytes read are not the file's");
 
-    constexpr std::uint64_t kCalls = 2000, kReads = 1000;
+    constexpr int kCalls = 2000, kReads = 1000;
     std::mt19937_64 rng(7);
-    std::vector<std::uint64_t> places(kCalls * kReads);
+    std::vector<std::uint64_t> places(std::size_t(kCalls) * kReads);
     for (auto& at : places) at = rng() % (bytes - 8);
     sum = want = 0;
-    c0 = processCpuNs();
-    for (std::uint64_t at : places) {
-      std::uint64_t v;
-      std::memcpy(&v, file + at, 8);
-      sum += v & 0xff;
-    }
-    print("random_reads", kCalls, processCpuNs() - c0);
+    figures.time("random_reads", 0, kCalls, [&](int c) {
+      for (int k = 0; k < kReads; ++k) {
+        std::uint64_t v;
+        std::memcpy(&v, file + places[std::size_t(c) * kReads + std::size_t(k)], 8);
+        sum += v & 0xff;
+      }
+    });
     for (std::uint64_t at : places) want += byteAt(at);  // the first of the eight bytes, little-endian
-    check(sum == want, "random_reads", "the bytes read are not the file's");
+    figures.check("random_reads", sum == want, "the bytes read are not the file's");
     ::munmap(m, bytes);
   }
   ::close(fd);
 
-  {  // compute
-    constexpr std::uint64_t kCalls = 300, kSteps = 1000000;
-    std::uint64_t h = 1;
-    const double c0 = processCpuNs();
-    for (std::uint64_t k = 0; k < kCalls * kSteps; ++k) h = h * 6364136223846793005ull + k;
-    print("compute", kCalls, processCpuNs() - c0);
+  {  // compute: a million steps a call
+    constexpr int kCalls = 300, kSteps = 1000000;
+    std::uint64_t h = 1, k = 0;
+    figures.time("compute", 0, kCalls, [&](int) {
+      for (int i = 0; i < kSteps; ++i) h = h * 6364136223846793005ull + k++;
+    });
     std::uint64_t again = 1;
-    for (std::uint64_t k = 0; k < kCalls * kSteps; ++k) again = again * 6364136223846793005ull + k;
-    check(h == again && h != 1, "compute", "the steps were not taken");
+    for (std::uint64_t i = 0; i < std::uint64_t(kCalls) * kSteps; ++i) again = again * 6364136223846793005ull + i;
+    figures.check("compute", h == again && h != 1, "the steps were not taken");
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  std::filesystem::path parent = std::filesystem::temp_directory_path();
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
-    else parent = argv[i];
-  }
+  const bool quick = quickRun(argc, argv);
+  Figures figures(quick);
   const std::uint64_t bytes = (quick ? 60ull : 600ull) << 20;
-  const std::filesystem::path folder = parent / ("machine_bench-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("machine_bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  std::printf("the machine's yardstick on a file of %llu MB%s\n", static_cast<unsigned long long>(bytes >> 20),
-              quick ? " (quick)" : "");
   try {
-    run((folder / "rows.bin").string(), bytes);
+    run(figures, (folder / "rows.bin").string(), bytes);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "machine_bench failed: %s\n", e.what());
-    failed = true;
+    figures.check("machine_bench", false, e.what());
   }
-  std::printf("process CPU time %.3f s (user and system, all threads)\n", processCpuNs() / 1e9);
-  std::printf("BENCH-RESULT size=%s figures=4 over=0 not_done=%d\n", quick ? "quick" : "full", failed ? 1 : 0);
   std::filesystem::remove_all(folder);
-  return failed ? 1 : 0;
+  return figures.finish();
 }
