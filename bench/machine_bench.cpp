@@ -6,6 +6,8 @@
 //   stream_rows        the file read in 256 KB pieces with pread, 80 bytes of every 600-byte row copied into
 //                      a tag's worth of fresh memory made present beforehand (a tag build's fill); one call
 //                      is the whole file
+//   pread_row          a 600-byte row read with pread at a random place of the file, which the page cache
+//                      holds (a jump that does not go through a mapping); one call is one row
 //   first_page_touch   one byte read from every page of a fresh mapping of the file, which the page cache
 //                      holds (the first read of a page through a mapping); one call is one page
 //   random_reads       eight bytes read at random places of a mapping whose pages were all read before (an
@@ -76,6 +78,22 @@ void run(Figures& figures, const std::string& path, std::uint64_t bytes) {
       ::munmap(m, len);
     }
     figures.check("stream_rows", sum == want, "the keys copied are not the file's");
+  }
+
+  {  // pread_row: rows at random places, each read alone
+    constexpr int kBatches = 1000, kRowsABatch = 100;
+    std::mt19937_64 rng(11);
+    std::vector<std::uint64_t> at(std::size_t(kBatches) * kRowsABatch);
+    for (auto& r : at) r = rng() % rows;
+    char row[kRow];
+    std::uint64_t sum = 0, want = 0, short_ = 0;
+    figures.timeBatches("pread_row", 0, kBatches, kRowsABatch, [&](int i) {
+      if (::pread(fd, row, kRow, off_t(at[std::size_t(i)] * kRow)) != ssize_t(kRow)) ++short_;
+      sum += std::uint8_t(row[0]);
+    });
+    for (std::uint64_t r : at) want += byteAt(r * kRow);
+    figures.expect("pread_row", static_cast<long long>(short_), 0, "rows read short");
+    figures.check("pread_row", sum == want, "the rows read are not the file's");
   }
 
   {  // first_page_touch and random_reads, on one mapping
