@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "BenchFigures.h"
+#include "xbase/BulkMemory.h"
 
 namespace {
 
@@ -57,12 +58,9 @@ void run(Figures& figures, const std::string& path, std::uint64_t bytes) {
     const std::size_t len = rows * kKey;
     std::uint64_t sum = 0, want = 0;
     for (int pass = 0; pass < 3; ++pass) {
-      void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (m == MAP_FAILED) throw std::runtime_error("mmap");
-      auto* keys = static_cast<std::uint8_t*>(m);
-#ifdef MADV_POPULATE_WRITE
-      (void)::madvise(keys, len, MADV_POPULATE_WRITE);
-#endif
+      xb::BulkMemory memory(len);  // fresh memory each pass, as each build takes
+      memory.prefault(len);
+      std::uint8_t* const keys = memory.data();
       const Stopwatch s;
       std::uint64_t r = 0;
       for (std::uint64_t at = 0; r < rows; at += piece.size()) {
@@ -75,7 +73,6 @@ void run(Figures& figures, const std::string& path, std::uint64_t bytes) {
       figures.expect("stream_rows", static_cast<long long>(r), static_cast<long long>(rows), "rows copied");
       sum += keys[(rows - 1) * kKey + 7];
       want += byteAt((rows - 1) * kRow + 7);
-      ::munmap(m, len);
     }
     figures.check("stream_rows", sum == want, "the keys copied are not the file's");
   }
