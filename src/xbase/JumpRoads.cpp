@@ -11,10 +11,11 @@ namespace xb {
 // so is the making present of a stretch's pages, which a stretch pays once. The mapping is left only for a
 // pread cheaper by a quarter, and taken back as soon as it costs no more, as it makes no call. Trials come
 // rarer while the steady road holds: a run of preads costs its calls, a run through a cold mapping its time.
-bool JumpRoads::pread(std::uint64_t now, std::atomic<std::uint8_t>* shared) {
-  if (timing_) {
-    const std::uint64_t gap = now - last_;
-    const std::uint64_t worked = gap - std::min(gap, spent_);
+bool JumpRoads::pread(std::uint64_t now, Shared* shared) {
+  const std::uint64_t gap = now - last_;
+  const std::uint64_t worked = gap - std::min(gap, spent_);
+  const bool timed = timing_, watched = step_ == 0 && spacing_ != 0;
+  if (timed) {
     sum_ += worked;
     most_ = std::max(most_, worked);
   }
@@ -25,10 +26,17 @@ bool JumpRoads::pread(std::uint64_t now, std::atomic<std::uint8_t>* shared) {
     if (spacing_ == 0) {
       // A data set opened after others found a road takes it, and tries no sooner than they would: every
       // trial of a road that holds costs a run of preads, which a day's many short data sets would repeat.
-      const std::uint8_t found = shared ? shared->load(std::memory_order_relaxed) : std::uint8_t(Unknown);
+      // It watches its jumps against what they found, should the machine have changed since.
+      const std::uint8_t found = shared ? shared->road.load(std::memory_order_relaxed) : std::uint8_t(Unknown);
       steadyPread_ = (found & 3) == Pread;
       spacing_ = (found & 3) == Unknown ? kFirstTrialAfter : std::uint32_t(1) << (found >> 2);
       untilTrial_ = spacing_;
+      if ((found & 3) != Unknown) {
+        steadyFound_ = shared->steadyCost.load(std::memory_order_relaxed);
+        otherFound_ = shared->otherCost.load(std::memory_order_relaxed);
+      }
+    } else if (watched && watch(worked)) {
+      untilTrial_ = 1;
     }
     if (--untilTrial_ != 0) return steadyPread_;
     step_ = 1;
@@ -44,9 +52,14 @@ bool JumpRoads::pread(std::uint64_t now, std::atomic<std::uint8_t>* shared) {
     } else {
       step_ = 0;
       settle(otherCost_, cost);
-      if (shared)
-        shared->store(std::uint8_t((steadyPread_ ? Pread : Mapping) | std::countr_zero(spacing_) << 2),
-                      std::memory_order_relaxed);
+      if (shared) {
+        shared->steadyCost.store(std::uint32_t(std::min<std::uint64_t>(steadyFound_, UINT32_MAX)),
+                                 std::memory_order_relaxed);
+        shared->otherCost.store(std::uint32_t(std::min<std::uint64_t>(otherFound_, UINT32_MAX)),
+                                std::memory_order_relaxed);
+        shared->road.store(std::uint8_t((steadyPread_ ? Pread : Mapping) | std::countr_zero(spacing_) << 2),
+                           std::memory_order_relaxed);
+      }
       untilTrial_ = spacing_;
       return steadyPread_;
     }
@@ -62,9 +75,31 @@ void JumpRoads::settle(std::uint64_t otherCost, std::uint64_t steadyCost) {
   if (change) {
     steadyPread_ = !steadyPread_;
     spacing_ = kTrialAfterChange;
+    std::swap(otherCost, steadyCost);
   } else {
     spacing_ = std::min(2 * spacing_, steadyPread_ ? kPreadTrialsAtMost : kMappedTrialsAtMost);
   }
+  steadyFound_ = steadyCost;
+  otherFound_ = otherCost;
+  watched_ = 0;
+  watchSum_ = watchMost_ = 0;
+}
+
+// One jump of the steady road between trials, `worked` ticks since the last. True when the look it ends finds
+// the road dearer than the other was at the last trial, and dearer by half than it was itself: the road is
+// tried now. A look's longest gap is left out, and each gap counts at most eight times the dearer road's
+// cost, so that an operator's pauses between lookups turn nothing; the half keeps a road that grew a little
+// dearer, and was found still the cheaper, from being tried after every look.
+bool JumpRoads::watch(std::uint64_t worked) {
+  if (otherFound_ == 0) return false;
+  worked = std::min(worked, 8 * std::max(steadyFound_, otherFound_));
+  watchSum_ += worked;
+  watchMost_ = std::max(watchMost_, worked);
+  if (++watched_ < kWatchRun) return false;
+  const std::uint64_t cost = (watchSum_ - watchMost_) / (kWatchRun - 1);
+  watched_ = 0;
+  watchSum_ = watchMost_ = 0;
+  return cost > otherFound_ && 2 * cost > 3 * steadyFound_;
 }
 
 }  // namespace xb

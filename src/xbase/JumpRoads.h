@@ -12,6 +12,9 @@ namespace xb {
 // the pread, with no page fault: the mapping's page tables, walked afresh for each far-apart row, no longer
 // stay in the processor's caches, where the kernel's copy reads through its own large pages. Which holds is
 // found by trying: now and then a run of jumps by each road, and the jumps take the one that cost less.
+// Between trials the steady road's jumps are watched: when they grow dearer than the other road was found to
+// cost (a build started beside the process, or a data set opened on a road another found before the machine
+// grew busy), the next trial comes at once rather than after the thousands of jumps the spacing allows.
 class JumpRoads {
 public:
   // The jumps of a timed run; of a run through the mapping while pread is the road, the jumps before the
@@ -24,7 +27,17 @@ public:
   static constexpr std::uint32_t kTrialAfterChange = 1024;
   static constexpr std::uint32_t kMappedTrialsAtMost = 262144;
   static constexpr std::uint32_t kPreadTrialsAtMost = 16384;
+  // The jumps of one look at the steady road's cost between trials.
+  static constexpr std::uint32_t kWatchRun = 1024;
   enum Road : std::uint8_t { Unknown = 0, Mapping = 1, Pread = 2 };
+
+  // What the data sets of one file in a process found (may be shared by several threads' data sets): the
+  // road in the low two bits of `road`, the jumps between trials as a power of two above them; the ticks a
+  // jump cost by the road kept and by the other at the last trial (0: none yet).
+  struct Shared {
+    std::atomic<std::uint8_t> road{Unknown};
+    std::atomic<std::uint32_t> steadyCost{0}, otherCost{0};
+  };
 
   // The clock runs are timed by: the processor's tick counter where it has one that reads in a few cycles
   // (a jump costs a microsecond or two), else the monotonic clock.
@@ -37,14 +50,14 @@ public:
   }
 
   // True: this jump reads with pread. `now`: ticks of a steady clock as the jump begins. `shared`: what the
-  // process's other data sets of the file found, which a data set starts from and tells (may be null): the
-  // road in the low two bits, the jumps between trials as a power of two above them.
-  bool pread(std::uint64_t now, std::atomic<std::uint8_t>* shared);
+  // process's other data sets of the file found, which a data set starts from and tells (may be null).
+  bool pread(std::uint64_t now, Shared* shared);
   // Ticks this jump spent on what the mapping pays once (a stretch's pages made present): not its cost.
   void spent(std::uint64_t ticks) { spent_ += ticks; }
 
 private:
   void settle(std::uint64_t otherCost, std::uint64_t steadyCost);
+  bool watch(std::uint64_t worked);
   bool steadyPread_ = false;      // the road between trials
   std::uint32_t untilTrial_ = 0;  // jumps before the next trial
   std::uint32_t spacing_ = 0;     // jumps between trials (0: no jump yet)
@@ -53,6 +66,11 @@ private:
   std::uint32_t runLeft_ = 0;
   bool timing_ = false;  // the last jump is a timed one: the ticks up to this one count
   std::uint64_t last_ = 0, sum_ = 0, most_ = 0, otherCost_ = 0, spent_ = 0;
+  // What the last trial found a jump to cost by each road (0: none yet), and the look under way at the
+  // steady road since.
+  std::uint64_t steadyFound_ = 0, otherFound_ = 0;
+  std::uint32_t watched_ = 0;
+  std::uint64_t watchSum_ = 0, watchMost_ = 0;
 };
 
 }  // namespace xb

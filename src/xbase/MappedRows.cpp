@@ -157,8 +157,8 @@ struct MappedRegion {
   std::unique_ptr<std::atomic<std::uint8_t>[]> present;
   std::size_t stretches = 0;
   // What the process's data sets found of the two roads of a jump's single row, and how often they try
-  // them (JumpRoads::pread): 0 nothing yet.
-  std::atomic<std::uint8_t> jumpRoad{0};
+  // them (JumpRoads::pread).
+  JumpRoads::Shared jumpRoad;
   // A bit per page: read through the mapping by someone of the process already (MappedFile::touch).
   std::unique_ptr<std::atomic<std::uint64_t>[]> touched;
   std::size_t pages = 0;
@@ -316,7 +316,7 @@ void MappedFile::touch(std::uint64_t offset, std::uint64_t bytes) {
   }
 }
 
-std::atomic<std::uint8_t>* MappedFile::jumpRoad() const { return region_ ? &region_->jumpRoad : nullptr; }
+JumpRoads::Shared* MappedFile::jumpRoad() const { return region_ ? &region_->jumpRoad : nullptr; }
 
 void MappedFile::drop() {
   region_.reset();

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "xbase/JumpRoads.h"
+
 namespace xb {
 
 struct MappedRegion;
@@ -54,7 +56,7 @@ public:
   bool touchedBefore(std::uint64_t offset, std::uint64_t bytes) const;
   void touch(std::uint64_t offset, std::uint64_t bytes);
   // Where the data sets of the mapping tell each other which road a jump's row takes (Table::JumpRoads).
-  std::atomic<std::uint8_t>* jumpRoad() const;
+  JumpRoads::Shared* jumpRoad() const;
 
 private:
   bool remap(int fd, std::uint64_t bytes, bool writable);

@@ -17,7 +17,7 @@ namespace {
 // Counts the jumps read with pread from `countFrom` on.
 struct World {
   JumpRoads roads;
-  std::atomic<std::uint8_t>* shared = nullptr;
+  JumpRoads::Shared* shared = nullptr;
   std::uint64_t clock = 1000;
   std::uint64_t jumpsDone = 0;
 
@@ -110,12 +110,12 @@ TEST(JumpRoads, OnePauseTurnsNothing) {
 // Data sets of one process share what they found: a new one starts on the road the others settled on; the
 // first finds none, and tries only once the mapping had time to warm.
 TEST(JumpRoads, ANewDataSetStartsOnTheProcesssRoad) {
-  std::atomic<std::uint8_t> shared{JumpRoads::Unknown};
+  JumpRoads::Shared shared;
   World first;
   first.shared = &shared;
   EXPECT_EQ(first.run(JumpRoads::kFirstTrialAfter - 1, flat(15000, 4000)), 0u);
   first.run(100000, flat(15000, 4000));
-  EXPECT_EQ(shared.load() & 3, JumpRoads::Pread);
+  EXPECT_EQ(shared.road.load() & 3, JumpRoads::Pread);
 
   World second;
   second.shared = &shared;
@@ -125,13 +125,37 @@ TEST(JumpRoads, ANewDataSetStartsOnTheProcesssRoad) {
 // Where the mapping held for long, a data set opened later (a window's lookup, a day's report) starts from
 // the process's spacing of trials too: it pays no run of preads at its first thousands of jumps.
 TEST(JumpRoads, ALaterDataSetTriesNoSoonerThanTheProcess) {
-  std::atomic<std::uint8_t> shared{JumpRoads::Unknown};
+  JumpRoads::Shared shared;
   World first;
   first.shared = &shared;
   first.run(500000, flat(2000, 4000));
   World later;
   later.shared = &shared;
   EXPECT_EQ(later.run(60000, flat(2000, 4000)), 0u);
+}
+
+// The machine grew busy after the process settled on the mapping (a build started beside it): a data set
+// opened then, on the process's road and its long spacing, finds its jumps dearer than the pread was and
+// tries at once, and so does one whose world turns while it waits for its next trial. Where the mapping grew
+// dearer but is still the cheaper, the road stays and is not tried again at every look.
+TEST(JumpRoads, ARoadGrownDearTriesAtOnce) {
+  JumpRoads::Shared shared;
+  World first;
+  first.shared = &shared;
+  first.run(500000, flat(2000, 4000));
+  ASSERT_EQ(shared.road.load() & 3, JumpRoads::Mapping);
+
+  World opened;
+  opened.shared = &shared;
+  EXPECT_GT(opened.run(30000, flat(15000, 4000), 10000), 10000u);
+
+  World waiting;
+  waiting.run(500000, flat(2000, 4000));
+  EXPECT_GT(waiting.run(30000, flat(15000, 4000), 10000), 10000u);
+
+  World dearer;
+  dearer.run(500000, flat(2000, 4000));
+  EXPECT_LT(dearer.run(100000, flat(5000, 4000)), 200u);
 }
 
 }  // namespace
