@@ -14,8 +14,8 @@ namespace xb {
 bool JumpRoads::pread(std::uint64_t now, Shared* shared) {
   const std::uint64_t gap = now - last_;
   const std::uint64_t worked = gap - std::min(gap, spent_);
-  const bool timed = timing_, watched = step_ == 0 && spacing_ != 0;
-  if (timed) {
+  const bool watched = step_ == 0 && spacing_ != 0;
+  if (timing_) {
     sum_ += worked;
     most_ = std::max(most_, worked);
   }
