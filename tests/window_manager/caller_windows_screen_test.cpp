@@ -2,6 +2,7 @@
 // auto-close question takes the keys from the window the operator was typing in, and an order form opened
 // from the modal call history comes up above the history and the stay-on-top call log and takes the keys.
 #include "WindowManager.h"
+#include "XSession.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ TEST_F(CallerWindowsScreen, TheQuestionOfAWindowWithoutTheFocusTakesTheKeys) {
 
 TEST_F(CallerWindowsScreen, AnOrderFormFromTheHistoryComesAboveItAndTheLogAndTakesTheKeys) {
   REQUIRE_WINDOW_MANAGER();
+  ASSERT_TRUE(OnPath("xdotool")) << "xdotool is not installed (scripts/install-deps installs it)";
   QWidget companion(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
   companion.setWindowTitle(QStringLiteral(" 누리반(CID)"));
   companion.resize(209, 45);
@@ -174,8 +176,12 @@ TEST_F(CallerWindowsScreen, AnOrderFormFromTheHistoryComesAboveItAndTheLogAndTak
     // The operator presses 고객정보[F3] in the history, on a caller's call, once the history has the keys:
     // the order form of the call, with the caller's record.
     ASSERT_TRUE(wm::waitUntil([&] { return takesTheKeys(&history); })) << "the history never took the keys";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-    ASSERT_TRUE(form);
+    // The key goes through the X server, as the operator's does: the window manager lets a new window take
+    // the keys from the focused one only for a key pressed after that one got them, and the program stamps
+    // the window with the time of the last event it had from the server, which a key made inside the
+    // program does not move.
+    Capture("xdotool key F3");
+    ASSERT_TRUE(wm::waitUntil([&] { return !form.isNull(); })) << "F3 in the history opened no order form";
     ASSERT_TRUE(wm::frame(form));
     const auto inFront = [&] {
       return takesTheKeys(form) && stackedAt(form) > stackedAt(&history) && stackedAt(form) > stackedAt(log.get());
