@@ -85,13 +85,15 @@ void JumpRoads::settle(std::uint64_t otherCost, std::uint64_t steadyCost) {
   watchSum_ = watchMost_ = 0;
 }
 
-// One jump of the steady road between trials, `worked` ticks since the last. True when the look it ends finds
-// the road dearer than the other was at the last trial, and dearer by half than it was itself: the road is
-// tried now. A look's longest gap is left out, and each gap counts at most eight times the dearer road's
-// cost, so that an operator's pauses between lookups turn nothing; the half keeps a road that grew a little
-// dearer, and was found still the cheaper, from being tried after every look.
+// One jump between trials, `worked` ticks since the last. True when the look it ends finds the mapping dearer
+// than a pread was at the last trial, and dearer by half than it was itself: the pread is tried now, which
+// costs a run of preads. A look's longest gap is left out, and each gap counts at most eight times the dearer
+// road's cost, so that an operator's pauses between lookups turn nothing; the half keeps a mapping that grew
+// a little dearer, and was found still the cheaper, from being tried after every look. A pread road is not
+// watched: its cost is its call's, and a try of the mapping from it costs thousands of jumps through a
+// mapping that may be cold, which a look's noise beside a busy machine would set off again and again.
 bool JumpRoads::watch(std::uint64_t worked) {
-  if (otherFound_ == 0) return false;
+  if (otherFound_ == 0 || steadyPread_) return false;
   worked = std::min(worked, 8 * std::max(steadyFound_, otherFound_));
   watchSum_ += worked;
   watchMost_ = std::max(watchMost_, worked);

@@ -12,8 +12,8 @@ namespace xb {
 // the pread, with no page fault: the mapping's page tables, walked afresh for each far-apart row, no longer
 // stay in the processor's caches, where the kernel's copy reads through its own large pages. Which holds is
 // found by trying: now and then a run of jumps by each road, and the jumps take the one that cost less.
-// Between trials the steady road's jumps are watched: when they grow dearer than the other road was found to
-// cost (a build started beside the process, or a data set opened on a road another found before the machine
+// Between trials the mapping's jumps are watched: when they grow dearer than a pread was found to cost (a
+// build started beside the process, or a data set opened on the mapping another found before the machine
 // grew busy), the next trial comes at once rather than after the thousands of jumps the spacing allows.
 class JumpRoads {
 public:
