@@ -27,7 +27,7 @@ public:
   static constexpr std::uint32_t kTrialAfterChange = 1024;
   static constexpr std::uint32_t kMappedTrialsAtMost = 262144;
   static constexpr std::uint32_t kPreadTrialsAtMost = 16384;
-  // The jumps of one look at the steady road's cost between trials.
+  // The jumps of one look at the mapping's cost between trials.
   static constexpr std::uint32_t kWatchRun = 1024;
   enum Road : std::uint8_t { Unknown = 0, Mapping = 1, Pread = 2 };
 
@@ -67,7 +67,7 @@ private:
   bool timing_ = false;  // the last jump is a timed one: the ticks up to this one count
   std::uint64_t last_ = 0, sum_ = 0, most_ = 0, otherCost_ = 0, spent_ = 0;
   // What the last trial found a jump to cost by each road (0: none yet), and the look under way at the
-  // steady road since.
+  // mapping since.
   std::uint64_t steadyFound_ = 0, otherFound_ = 0;
   std::uint32_t watched_ = 0;
   std::uint64_t watchSum_ = 0, watchMost_ = 0;
