@@ -57,6 +57,8 @@ constexpr std::size_t kPendingBytes = 1024 * 1024;
 // Rows too far apart to share a read cost one read each, as they would without it; the more entries a
 // read-ahead takes, the closer they lie.
 constexpr std::uint32_t kAheadAfterMisses = 1024;
+// The rows a tag walk reading through the mapping asks for ahead of its jumps (Table::askAhead).
+constexpr std::uint32_t kAskAheadRows = 16;
 constexpr std::uint32_t kAheadFirstRows = 1024;
 constexpr std::size_t kAheadBytes = 2 * 1024 * 1024;
 constexpr std::size_t kAheadGapBytes = 32 * 1024;
@@ -607,8 +609,13 @@ const char* Table::jumpRecord(std::uint32_t recno) {
   char* at = jumpCache_.data() + (firstBlock % kJumpBlocks) * blockBytes;
   for (std::uint32_t i = 0; i < blocks; ++i) jumpBlocks_[(firstBlock + i) % kJumpBlocks] = {};
   const off_t offset = static_cast<off_t>(header_.headerLength + std::uint64_t(from - 1) * header_.recordLength);
-  if (!(n == 1 && mappedJump(recno, at)) && !readFull(fd_, at, std::size_t(n) * header_.recordLength, offset))
+  // A walk that dwells among neighbouring rows (a day's runs) reads them a group at a time: nothing to ask
+  // ahead for.
+  if (dwelling) aheadStopped_ = jumpWalk_;
+  const bool mapped = n == 1 && mappedJump(recno, at);
+  if (!mapped && !readFull(fd_, at, std::size_t(n) * header_.recordLength, offset))
     ioError("레코드 " + std::to_string(recno) + "을(를) 읽을 수 없습니다. 파일이 잘렸습니다.");
+  if (mapped && indexOrder_ && aheadStopped_ != jumpWalk_) askAhead(recno);
   if (cipher_)
     for (std::uint32_t i = 0; i < n; ++i)
       cipher_->apply(from + i, at + std::size_t(i) * header_.recordLength + 1, header_.recordLength - 1);
@@ -673,6 +680,44 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
   forgetMapping();
   mapRefused_ = true;
   return false;
+}
+
+// A tag walk's rows out of the mapping lie all over a large file (one customer's runs over the years), and a
+// row read there waits first for its page's address translation, on a virtual machine a walk of two sets
+// of page tables, then for its lines, one row after the other: most of such a walk's time. The rows the
+// order reaches next are asked for ahead, a few jumps before they are read, so that those waits overlap
+// the walk's own work and each other. An ask never faults: a row cut off or not yet present is simply read
+// as it would be.
+void Table::askAhead(std::uint32_t recno) {
+  if (indexOrder_->current() != recno) return;
+  // A seek reads the one row: only a walk's second jump says that more will follow.
+  if (aheadWalk_ != jumpWalk_) {
+    aheadWalk_ = jumpWalk_;
+    askAgainIn_ = 0;
+    return;
+  }
+  if (askAgainIn_ > 0) {
+    --askAgainIn_;
+    return;
+  }
+  try {
+    indexOrder_->upcoming(kAskAheadRows + 1, askedRows_);
+  } catch (const Error&) {
+    // The walk's own steps meet what became of the index, and say so where they reach it.
+    aheadStopped_ = jumpWalk_;
+    return;
+  }
+  const std::size_t len = header_.recordLength;
+  const std::uint64_t end =
+      std::min<std::uint64_t>(map_.size(), header_.headerLength + std::uint64_t(diskCount_) * len);
+  for (std::size_t i = 1; i < askedRows_.size(); ++i) {
+    const std::uint64_t at = header_.headerLength + std::uint64_t(askedRows_[i] - 1) * len;
+    if (askedRows_[i] == 0 || at + len > end) continue;
+    const char* row = map_.data() + at;
+    for (std::size_t o = 0; o < len; o += 64) __builtin_prefetch(row + o);
+    __builtin_prefetch(row + len - 1);
+  }
+  askAgainIn_ = kAskAheadRows / 2 - 1;
 }
 
 // Rows [from, from + n) of the file, `recordLength` apart, for a look that reads only their deleted mark and

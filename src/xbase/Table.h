@@ -307,6 +307,7 @@ private:
   void loadChunk(std::uint32_t from, std::uint32_t n);
   const char* jumpRecord(std::uint32_t recno);
   bool mappedJump(std::uint32_t recno, char* to);
+  void askAhead(std::uint32_t recno);
   char* cachedJumpRecord(std::uint32_t recno);
   char* spanRecord(std::uint32_t recno, bool load);
   void newWalk();
@@ -474,6 +475,11 @@ private:
   std::array<JumpMiss, 64> jumpMisses_{};
   std::uint64_t scanWalk_ = 0;  // the walk whose filtered scan read the chunk cache's rows
   std::uint64_t jumpWalk_ = 1;
+  // The rows an index walk reaches next, whose bytes in the mapping were asked for ahead (askAhead), and
+  // the jumps of walk aheadWalk_ before they are asked for again; aheadStopped_: a walk that dwelt.
+  std::vector<std::uint32_t> askedRows_;
+  std::uint64_t aheadWalk_ = 0, aheadStopped_ = 0;
+  std::uint32_t askAgainIn_ = 0;
   // The jump span (setJumpSpan): rows [spanFrom_, spanFrom_ + spanN_) as read by walk spanWalk_, at
   // spanData_ in memory not zeroed first. A stretch of a huge page or more lies in huge pages (each fresh
   // small page would cost a fault), a smaller one in small pages (a huge page is zeroed whole however little

@@ -471,6 +471,64 @@ TEST_P(TableSharingProcesses, DwellingTagWalksSeeWhatOthersWrote) {
   EXPECT_EQ(walk(), want);
 }
 
+// A customer's runs lie a hundred rows apart over a dozen megabytes: once walks came back to every megabyte,
+// a walk reads them through the mapping and asks for the rows its order reaches next ahead of its jumps.
+// It still reads every row as it stands, in order, within its range: rows another data set changed, and
+// runs another appended meanwhile, the last of them beyond the rows the file held at the walk's start.
+TEST(TableSharing, AWalkOverFarApartRowsReadsEachAsItStands) {
+  TempDir dir;
+  const std::string path = (dir / "RUNS.DBF").string();
+  Table::create(path, {{"CUST", 'N', 4}, {"SEQ", 'N', 8}, {"A", 'C', 250}, {"B", 'C', 250}, {"C", 'C', 240},
+                       {"TEXT", 'C', 240}});
+  Table::ensureIndex(path, {{"CUSTSEQ", "str(CUST,4)+str(SEQ,8)", ""}});
+  const int rows = 12000, customers = 100;
+  const auto put = [](Table& w, int seq) {
+    w.append();
+    w.setInt("CUST", seq % customers);
+    w.setInt("SEQ", seq);
+    w.setString("TEXT", "운행 " + std::to_string(seq));
+    w.post();
+  };
+  {
+    Table w;
+    w.open(path, OpenMode::Exclusive);
+    w.beginAppends();
+    for (int i = 1; i <= rows; ++i) put(w, i);
+    w.commit();
+  }
+  Table reader, writer;
+  reader.open(path);
+  writer.open(path);
+  reader.setIndexOrder("CUSTSEQ");
+  const auto runsOf = [&reader](int customer) {
+    const std::string n = std::to_string(customer), key = std::string(4 - n.size(), ' ') + n;
+    reader.setRange(key, key);
+    std::vector<std::string> seen;
+    for (reader.first(); !reader.eof(); reader.next())
+      seen.push_back(std::to_string(reader.getInt("SEQ")) + ":" + reader.getString("TEXT"));
+    return seen;
+  };
+  std::vector<std::string> want;
+  for (int i = 37; i <= rows; i += customers) want.push_back(std::to_string(i) + ":운행 " + std::to_string(i));
+  for (int customer : {36, 38, 39, 37}) ASSERT_EQ(runsOf(customer).size(), want.size());
+  EXPECT_EQ(runsOf(37), want);
+  EXPECT_EQ(runsOf(37), want);
+
+  for (int i : {37, 6037, 11937}) {
+    writer.go(static_cast<std::uint32_t>(i));
+    writer.edit();
+    writer.setString("TEXT", "고침 " + std::to_string(i));
+    writer.post();
+    want[std::size_t((i - 37) / customers)] = std::to_string(i) + ":고침 " + std::to_string(i);
+  }
+  for (int i = rows + 1; i <= rows + 3 * customers; ++i) {
+    put(writer, i);
+    if (i % customers == 37) want.push_back(std::to_string(i) + ":운행 " + std::to_string(i));
+  }
+  EXPECT_EQ(runsOf(37), want);
+  EXPECT_EQ(runsOf(38).size(), want.size());
+}
+
 namespace {
 
 // The read calls this process made so far (reads of every kind), from what the kernel counts of it.
