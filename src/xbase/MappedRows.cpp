@@ -157,8 +157,8 @@ struct MappedRegion {
   std::unique_ptr<std::atomic<std::uint8_t>[]> present;
   std::size_t stretches = 0;
   // What the process's data sets found of the two roads of a jump's single row, and how often they try
-  // them (JumpRoads::pread).
-  JumpRoads::Shared jumpRoad;
+  // them (JumpRoads::pread): a walk's first jump, then its later steps (MappedFile::JumpKind).
+  JumpRoads::Shared jumpRoad[2];
   // A bit per page: read through the mapping by someone of the process already (MappedFile::touch).
   std::unique_ptr<std::atomic<std::uint64_t>[]> touched;
   std::size_t pages = 0;
@@ -316,7 +316,9 @@ void MappedFile::touch(std::uint64_t offset, std::uint64_t bytes) {
   }
 }
 
-JumpRoads::Shared* MappedFile::jumpRoad() const { return region_ ? &region_->jumpRoad : nullptr; }
+JumpRoads::Shared* MappedFile::jumpRoad(JumpKind kind) const {
+  return region_ ? &region_->jumpRoad[kind] : nullptr;
+}
 
 void MappedFile::drop() {
   region_.reset();

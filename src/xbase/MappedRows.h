@@ -55,8 +55,10 @@ public:
   // (the machine then no longer pays for their address translation first), and telling so of them.
   bool touchedBefore(std::uint64_t offset, std::uint64_t bytes) const;
   void touch(std::uint64_t offset, std::uint64_t bytes);
-  // Where the data sets of the mapping tell each other which road a jump's row takes (Table::JumpRoads).
-  JumpRoads::Shared* jumpRoad() const;
+  // Where the data sets of the mapping tell each other which road a jump's row takes (Table::JumpRoads),
+  // for each kind of jump apart: a walk's first (a seek, a go-to) and its later steps.
+  enum JumpKind : std::uint8_t { FirstJump = 0, LaterStep = 1 };
+  JumpRoads::Shared* jumpRoad(JumpKind kind) const;
 
 private:
   bool remap(int fd, std::uint64_t bytes, bool writable);

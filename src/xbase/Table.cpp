@@ -637,6 +637,12 @@ const char* Table::jumpRecord(std::uint32_t recno) {
 // which says what became of the file (a table whose last field holds a binary number is never read so).
 bool Table::mappedJump(std::uint32_t recno, char* to) {
   if (!localFile_ || cipher_ || mapRefused_ || !rowEndsInText_ || recno > diskCount_) return false;
+  // A walk's first jump comes with the seek that found its row, its later steps with one step of the index:
+  // work of another size between jumps, which a road's cost is timed with. Each kind learns its own road: the
+  // costs a trial among seeks found told a walk's steps nothing, and a mapping grown dear under a customer's
+  // runs went unseen beside the seeks' dearer pread.
+  const MappedFile::JumpKind kind = roadWalk_ == jumpWalk_ ? MappedFile::LaterStep : MappedFile::FirstJump;
+  roadWalk_ = jumpWalk_;
   const std::size_t len = header_.recordLength;
   const std::uint64_t at = header_.headerLength + std::uint64_t(recno - 1) * len;
   const std::uint64_t end = header_.headerLength + std::uint64_t(diskCount_) * len;
@@ -661,7 +667,7 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
     mapRefused_ = true;
     return false;
   }
-  if (roads_.pread(JumpRoads::ticks(), map_.jumpRoad())) return false;
+  if (roads_[kind].pread(JumpRoads::ticks(), map_.jumpRoad(kind))) return false;
   if (!s.present) {
     // The jumps of a day land all over a stretch: its pages are made present in one call, as a fault at
     // each group of pages first touched costs several calls' worth on a virtual machine, and many times
@@ -671,7 +677,8 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
       const std::uint64_t began = JumpRoads::ticks();
       presentMapped(map_.data() + from, std::size_t(bytes));
       map_.markPresent(from, bytes);
-      roads_.spent(JumpRoads::ticks() - began);
+      // Paid once, within the time to the next jump of either kind.
+      for (JumpRoads& r : roads_) r.spent(JumpRoads::ticks() - began);
     }
   }
   map_.touch(at, len);

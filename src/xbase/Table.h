@@ -431,8 +431,10 @@ private:
     bool present = false;
   };
   std::vector<JumpStretch> jumpedOnce_;
-  // Which road a jump the mapping could serve takes (mappedJump).
-  JumpRoads roads_;
+  // Which road a jump the mapping could serve takes (mappedJump), for a walk's first jump and for its later
+  // steps apart (MappedFile::JumpKind); roadWalk_: the walk that jumped last.
+  JumpRoads roads_[2];
+  std::uint64_t roadWalk_ = 0;
   bool rowEndsInText_ = false;
   std::vector<char> gather_;
   std::uint32_t gatherFirst_ = 0, gatherN_ = 0;
