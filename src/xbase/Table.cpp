@@ -678,7 +678,8 @@ bool Table::mappedJump(std::uint32_t recno, char* to) {
       presentMapped(map_.data() + from, std::size_t(bytes));
       map_.markPresent(from, bytes);
       // Paid once, within the time to the next jump of either kind.
-      for (JumpRoads& r : roads_) r.spent(JumpRoads::ticks() - began);
+      const std::uint64_t took = JumpRoads::ticks() - began;
+      for (JumpRoads& r : roads_) r.spent(took);
     }
   }
   map_.touch(at, len);
