@@ -11,6 +11,7 @@
 #include "base/textnumber.h"
 #include "base/textutil.h"
 #include "base/textwidth.h"
+#include "base/workedout.h"
 #include "codec/codec.h"
 #include "tax/TaxEntry.h"
 #include "xbase/CursorGuard.h"
@@ -216,6 +217,28 @@ const RowSaveRule& CompanyDocLine::saveRule() {
   return rule;
 }
 
+WorkedOutRule CompanyDocLine::workedOut() {
+  return {{fxdoclst::price, fxdoclst::quantity, fxdoclst::rate, fxdoclst::vatIncluded},
+          {fxdoclst::supply, fxdoclst::vat},
+          [](xb::Table& t) {
+            CompanyDocLine l = read(t);
+            l.workOutAmounts();
+            t.setInt(fxdoclst::price, l.price);
+            t.setInt(fxdoclst::quantity, l.quantity);
+            t.setInt(fxdoclst::supply, l.supply);
+            t.setInt(fxdoclst::vat, l.vat);
+          }};
+}
+
+std::vector<std::string> CompanyDocLine::workOutAmounts() {
+  LineAmounts a = RecalculateLine(price, quantity, supply, rate, vatIncluded);
+  price = a.price;
+  quantity = a.quantity;
+  supply = a.supply;
+  vat = a.vat;
+  return std::move(a.messages);
+}
+
 CompanyDocLine CompanyDocLine::read(const xb::Table& t) {
   CompanyDocLine l;
   l.company = PadLeft(t.getString(fxdoclst::company), kCompanyNumberWidth);
@@ -392,8 +415,11 @@ LineSaveResult SaveCompanyDocLine(xb::Table& lines, CompanyDocLine& line, const 
     if (auto r = fits(lines, field, captionValue.first, captionValue.second); !r.empty()) return refuse(r);
 
   const bool overStored = !request.newLine && request.asRead && request.asRead->recno == request.own;
-  const RowSaveRule& rule = CompanyDocLine::saveRule();
-  const auto write = [&](xb::Table& t) { l.write(t); };
+  // The supply value and the VAT follow the price, quantity, rate and VAT box as merged, by the line's rule.
+  const WorkedOutMerge amounts(CompanyDocLine::saveRule(), CompanyDocLine::workedOut(),
+                               overStored ? *request.asRead : RowAsRead{});
+  const RowSaveRule& rule = amounts.rule();
+  const auto write = amounts.write([&](xb::Table& t) { l.write(t); });
   // A change is asked about with no lock held; the document number is tested with the write under the lock.
   // Named as the window showed it, whatever the operator typed since.
   const std::string name = overStored ? TrimBlanks(TextAsRead(lines, *request.asRead, fxdoclst::document) + " " +

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/rowsave.h"
+#include "base/workedout.h"
 
 namespace xb {
 class Table;
@@ -107,6 +108,10 @@ struct CompanyDocLine {
   static CompanyDocLine read(const xb::Table& lines);
   void write(xb::Table& lines) const;
   static const RowSaveRule& saveRule();
+  // The line's amounts by RecalculateLine; the messages to show for values it had to reset.
+  std::vector<std::string> workOutAmounts();
+  // The supply value and the VAT as a save works them out from the merged row (workOutAmounts).
+  static WorkedOutRule workedOut();
 };
 
 // The xBase filter of one company's lines.

@@ -4,6 +4,8 @@
 // companies), the find, and the module's two sets of setting defaults.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/numberinglock.h"
@@ -512,6 +514,101 @@ TEST_F(CompanyDocTest, TwoDesksSavingOneLineKeepWhatTheOtherChanged) {
     EXPECT_NE(std::string(e.what()).find("발행내역(D1 운송료)"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(lineRows().empty());
+}
+
+// The supply value and the VAT of a line are worked out from the merged price, quantity and VAT box, whoever
+// changed which: never merged box by box, never asked about. A clash of an input is asked naming the input.
+TEST_F(CompanyDocTest, TwoDesksKeepTheLinesAmountsWorkedOutFromTheMergedInputs) {
+  using Change = std::function<void(CompanyDocLine&)>;
+  // As the window leaves a box: the amounts worked out again.
+  auto typed = [](Change c) {
+    return [c](CompanyDocLine& l) {
+      c(l);
+      l.workOutAmounts();
+    };
+  };
+  const Change none = [](CompanyDocLine&) {};
+  const Change price200 = typed([](CompanyDocLine& l) { l.price = 200000; });
+  const Change quantity5 = typed([](CompanyDocLine& l) { l.quantity = 5; });
+  const Change quantity6 = typed([](CompanyDocLine& l) { l.quantity = 6; });
+  const Change unticked = typed([](CompanyDocLine& l) { l.vatIncluded = false; });
+  const Change itemB = [](CompanyDocLine& l) { l.item = "보관료"; };
+  const Change vatTypedOver = [](CompanyDocLine& l) { l.vat = 1000; };
+  struct Case {
+    const char* what;
+    Change b, a;
+    bool yes;
+    std::int64_t price, quantity;
+    bool included;
+    const char* asked;  // the input named, "" when nothing is asked
+    std::int64_t typedVat = 0;  // a VAT the operator typed over, kept beside its own inputs
+  } cases[] = {
+      {"B price, A quantity", price200, quantity5, true, 200000, 5, true, ""},
+      {"B price, A nothing of the amounts", price200, itemB, true, 200000, 4, true, ""},
+      {"B nothing of the amounts, A quantity", itemB, quantity5, true, 180000, 5, true, ""},
+      {"both quantity, yes", quantity6, quantity5, true, 180000, 5, true, "수량 : 6 → 5"},
+      {"both quantity, no", quantity6, quantity5, false, 180000, 6, true, "수량 : 6 → 5"},
+      {"B unticks the VAT box, A quantity", unticked, quantity5, true, 180000, 5, false, ""},
+      {"B ticks nothing, A unticks, both price", price200,
+       typed([](CompanyDocLine& l) {
+         l.vatIncluded = false;
+         l.price = 190000;
+       }),
+       false, 200000, 4, false, "단가 : 200,000 → 190,000"},
+      {"A types over the VAT, B the item", itemB, vatTypedOver, true, 180000, 4, true, "", 1000},
+      {"A types over the VAT, B the price", price200, vatTypedOver, true, 200000, 4, true, ""},
+      {"nobody's amounts", none, itemB, true, 180000, 4, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(saveNew("7", "라마상사").outcome, CompanySaveResult::Outcome::Saved);
+    CompanyDocLine first = line("7", "D7");
+    first.price = 180000;
+    first.quantity = 4;
+    first.vatIncluded = true;
+    first.workOutAmounts();
+    ASSERT_EQ(first.supply, 720000);
+    const LineSaveResult made = saveLine(first);
+    ASSERT_TRUE(made.saved);
+    messages.clear();
+    answerYes = c.yes;
+    xb::Table deskA, deskB;
+    OpenCompanyDocLineTable(dir.path(), deskA, true);
+    OpenCompanyDocLineTable(dir.path(), deskB, true);
+    ASSERT_TRUE(deskA.go(made.recno));
+    ASSERT_TRUE(deskB.go(made.recno));
+    const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+    CompanyDocLine a = CompanyDocLine::read(deskA), b = CompanyDocLine::read(deskB);
+    LineSaveRequest r;
+    r.newLine = false;
+    r.own = made.recno;
+    r.lockWait = std::chrono::milliseconds(2000);
+    r.asRead = &readB;
+    c.b(b);
+    ASSERT_TRUE(SaveCompanyDocLine(deskB, b, r).saved);
+    r.asRead = &readA;
+    c.a(a);
+    ASSERT_TRUE(SaveCompanyDocLine(deskA, a, r).saved);
+
+    xb::Table t;
+    OpenCompanyDocLineTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(made.recno));
+    const CompanyDocLine stored = CompanyDocLine::read(t);
+    EXPECT_EQ(stored.price, c.price);
+    EXPECT_EQ(stored.quantity, c.quantity);
+    EXPECT_EQ(stored.vatIncluded, c.included);
+    CompanyDocLine byRule = stored;
+    byRule.workOutAmounts();
+    EXPECT_EQ(stored.supply, c.price * c.quantity);
+    EXPECT_EQ(stored.vat, c.typedVat != 0 ? c.typedVat : byRule.vat);
+    ASSERT_EQ(messages.size(), *c.asked ? 1u : 0u);
+    if (*c.asked) {
+      EXPECT_NE(messages[0].find(c.asked), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("공급가액"), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("부가세액"), std::string::npos) << messages[0];
+    }
+    DeleteCompanyWithLines(companies);
+  }
 }
 
 }  // namespace
