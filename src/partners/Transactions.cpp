@@ -34,6 +34,27 @@ void ApplyReceivableRule(TransactionAmounts& a) {
     a.receivable.reset();
 }
 
+WorkedOutRule TransactionAmountsRule(bool depositFromTrade) {
+  WorkedOutRule rule{{R::kUnitPrice, R::kVat, R::kQuantity}, {R::kTrade, R::kReceivable}, {}};
+  if (depositFromTrade)
+    rule.results.push_back(R::kDeposit);
+  else
+    rule.inputs.push_back(R::kDeposit);
+  rule.workOut = [depositFromTrade](xb::Table& t) {
+    TransactionAmounts a;
+    a.unitPrice = t.getInt(R::kUnitPrice);
+    a.vat = t.getInt(R::kVat);
+    a.quantity = t.getInt(R::kQuantity);
+    a.deposit = t.getInt(R::kDeposit);
+    ComputeTradeAmount(a, depositFromTrade);
+    ApplyReceivableRule(a);
+    t.setInt(R::kTrade, a.trade);
+    t.setInt(R::kDeposit, a.deposit);
+    t.setInt(R::kReceivable, a.receivable.value_or(0));
+  };
+  return rule;
+}
+
 std::string NewTransactionDate(bool keepShown, std::string_view shown, std::string_view today) {
   if (keepShown && shown >= std::string_view("0000.00.00")) return std::string(shown);
   return std::string(today);
@@ -90,7 +111,7 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
 }
 
 std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, bool newRow, std::uint32_t own,
-                              const RowAsRead* asRead) {
+                              const RowAsRead* asRead, bool depositFromTrade) {
   std::string from = record.date;
   if (newRow) {
     rows.append();
@@ -108,7 +129,8 @@ std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, 
     // Named as the row was read, so a row removed or changed meanwhile is named as this screen showed it.
     const std::string name =
         TrimBlanks(TextAsRead(rows, read, R::kDate) + " " + TextAsRead(rows, read, R::kContent));
-    SaveOverStored(rows, read, R::saveRule(), name, [&](xb::Table& t) {
+    const WorkedOutMerge amounts(R::saveRule(), TransactionAmountsRule(depositFromTrade), read);
+    SaveOverStored(rows, read, amounts.rule(), name, amounts.write([&](xb::Table& t) {
       storedDate = t.getString(R::kDate);
       record.write(t);
       // An amount box shows a blank stored amount as 0: the same number is no change of the operator's.
@@ -117,7 +139,7 @@ std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, 
         const std::string& before = read.values[static_cast<std::size_t>(i)];
         if (StrToIntSafe(TrimBlanks(before)) == t.getInt(i)) t.setRaw(i, before);
       }
-    });
+    }));
     from = std::min(rows.getString(R::kDate), storedDate);
   }
   const std::uint32_t recno = rows.recNo();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/rowsave.h"
+#include "base/workedout.h"
 #include "partners/TransactionRecord.h"
 
 namespace xb {
@@ -33,6 +34,10 @@ void ApplyVatRule(TransactionAmounts& a, bool vatBox);
 void ComputeTradeAmount(TransactionAmounts& a, bool depositBox);
 // Enter in the deposit: the receivable is trade − deposit, or blank when there is no trade amount.
 void ApplyReceivableRule(TransactionAmounts& a);
+// The amounts a change save works out again when the row as merged holds inputs of both desks: the trade
+// amount from quantity, unit price and VAT, the deposit from it when `depositFromTrade` (the deposit box of the
+// desk saving), the receivable from both (a blank receivable stored as 0, as the box saves it).
+WorkedOutRule TransactionAmountsRule(bool depositFromTrade);
 // A new row's date: what the panel shows when `keepShown` and it is a date (the empty mask sorts below
 // "0000.00.00"), else today.
 std::string NewTransactionDate(bool keepShown, std::string_view shown, std::string_view today);
@@ -55,8 +60,11 @@ void RecalcBalance(xb::Table& rows, const std::string& ownerKey, std::string_vie
 // A change is written over the row as another workstation may have left it (SaveOverStored): only the boxes
 // the operator changed from `asRead` (the row as the window showed it; as stored now when none is given),
 // a box both changed asked about. A row removed meanwhile throws RowGoneError naming it, nothing written.
+// The trade amount, the receivable and (with `depositFromTrade`, the deposit box) the deposit are never merged
+// box by box: they follow the side whose unit price, VAT and quantity the merged row holds, and are worked out
+// again (TransactionAmountsRule) when it holds some of each.
 std::uint32_t SaveTransaction(xb::Table& rows, const TransactionRecord& record, bool newRow, std::uint32_t own,
-                              const RowAsRead* asRead = nullptr);
+                              const RowAsRead* asRead = nullptr, bool depositFromTrade = false);
 
 extern const char* const kNoTransactionToDelete;
 // "<date> <content>\r\r 확실히 삭제하겠습니까 ?" of the current row.

@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,102 @@ TEST_F(Transactions, AnAmountStoredBlankIsNoChangeOfTheDeskThatShowedItAsZero) {
   EXPECT_EQ(rows.getInt(R::kUnitPrice), 5'000);
   EXPECT_EQ(TrimBlanks(rows.getString(R::kRemark)), "A비고");
   EXPECT_EQ(TrimBlanks(rows.getString(R::kQuantity)), "") << "a blank left blank";
+}
+
+// The trade amount, the deposit (with the deposit box ticked) and the receivable are worked out from the merged
+// unit price, VAT and quantity, whichever desk changed which: never merged box by box, never asked about. A
+// clash of an input is asked naming it, the deposit too where the saving desk types it itself.
+TEST_F(Transactions, TwoDesksKeepTheAmountsWorkedOutFromTheMergedInputs) {
+  struct Desk {
+    std::function<void(TransactionAmounts&)> change;
+    bool vatBox = true, depositBox = true;
+    bool amounts = true;  // false: the amount boxes are left alone (another box is changed)
+  };
+  // As the window leaves the boxes: the VAT rule, the trade amount, then Enter in the deposit.
+  auto enter = [](TransactionRecord& r, const Desk& d) {
+    if (!d.amounts) {
+      r.remark = "비고 바꿈";
+      return;
+    }
+    TransactionAmounts a{r.unitPrice, r.vat, r.quantity, r.trade, r.deposit, r.receivable};
+    const std::int64_t price = a.unitPrice;
+    d.change(a);
+    if (a.unitPrice != price) ApplyVatRule(a, d.vatBox);
+    ComputeTradeAmount(a, d.depositBox);
+    ApplyReceivableRule(a);
+    r.unitPrice = a.unitPrice;
+    r.vat = a.vat;
+    r.quantity = a.quantity;
+    r.trade = a.trade;
+    r.deposit = a.deposit;
+    r.receivable = a.receivable.value_or(0);
+  };
+  const auto price200 = [](TransactionAmounts& a) { a.unitPrice = 200'000; };
+  const Desk bPrice{price200}, bQuantity8{[](TransactionAmounts& a) { a.quantity = 8; }}, other{{}, true, true, false};
+  const Desk aQuantity7{[](TransactionAmounts& a) { a.quantity = 7; }};
+  struct Case {
+    const char* what;
+    Desk b, a;
+    bool yes;
+    std::int64_t price, vat, quantity;
+    const char* asked;  // the input named, "" when nothing is asked
+    std::int64_t typedDeposit = -1;  // A's deposit typed with its deposit box clear
+  } cases[] = {
+      {"B price, A quantity", bPrice, aQuantity7, true, 200'000, 20'000, 7, ""},
+      {"B price, A another box", bPrice, other, true, 200'000, 20'000, 6, ""},
+      {"B another box, A quantity", other, aQuantity7, true, 185'000, 18'500, 7, ""},
+      {"both quantity, yes", bQuantity8, aQuantity7, true, 185'000, 18'500, 7, "수    량 : 8 → 7"},
+      {"both quantity, no", bQuantity8, aQuantity7, false, 185'000, 18'500, 8, "수    량 : 8 → 7"},
+      {"B price, A quantity and a deposit of its own", bPrice,
+       Desk{[](TransactionAmounts& a) {
+              a.quantity = 7;
+              a.deposit = 500'000;
+            },
+            true, false},
+       true, 200'000, 20'000, 7, "입금금액 : 1,320,000 → 500,000", 500'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransactionRecord first = row("2024.05.02", 1'221'000, 1'221'000, 0);
+    first.unitPrice = 185'000;
+    first.vat = 18'500;
+    first.quantity = 6;
+    const std::uint32_t rec = add(first);
+    messages.clear();
+    answerYes = c.yes;
+    xb::Table a, b;
+    OpenTransactionTable(dir.path(), a, false);
+    OpenTransactionTable(dir.path(), b, false);
+    ASSERT_TRUE(a.go(rec));
+    ASSERT_TRUE(b.go(rec));
+    const RowAsRead readA = RowAsRead::of(a), readB = RowAsRead::of(b);
+    TransactionRecord onB = R::read(b), onA = R::read(a);
+    enter(onB, c.b);
+    SaveTransaction(b, onB, false, rec, &readB, c.b.depositBox);
+    enter(onA, c.a);
+    SaveTransaction(a, onA, false, rec, &readA, c.a.depositBox);
+
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(rec));
+    const TransactionRecord stored = R::read(t);
+    EXPECT_EQ(stored.unitPrice, c.price);
+    EXPECT_EQ(stored.vat, c.vat);
+    EXPECT_EQ(stored.quantity, c.quantity);
+    EXPECT_EQ(stored.trade, c.quantity * (c.price + c.vat));
+    EXPECT_EQ(stored.deposit, c.typedDeposit >= 0 ? c.typedDeposit : stored.trade);
+    EXPECT_EQ(stored.receivable, stored.trade - stored.deposit);
+    EXPECT_EQ(stored.balance, walked(owner).back()) << "the balance walk follows the merged row";
+    ASSERT_EQ(messages.size(), *c.asked ? 1u : 0u);
+    if (*c.asked) {
+      EXPECT_NE(messages[0].find(c.asked), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("거래금액"), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("미수금액"), std::string::npos) << messages[0];
+    }
+    t.close();
+    rows.go(rec);
+    DeleteTransaction(rows, owner);
+  }
 }
 
 TEST_F(Transactions, OwnerKeyIsTheStoredNumberAndTheKind) {

@@ -476,7 +476,8 @@ void TFormQMLstMain::saveRow() {
   std::uint32_t at = 0;
   try {
     at = partners::SaveTransaction(rows_, r, newRow, editing_,
-                                   !newRow && asRead_.recno == editing_ ? &asRead_ : nullptr);
+                                   !newRow && asRead_.recno == editing_ ? &asRead_ : nullptr,
+                                   boxes_["LST06"]->isChecked());
   } catch (const RowGoneError& gone) {
     // What was typed stays on the screen; the row is not written anywhere.
     ShowMessageBox(gone.what());
