@@ -201,11 +201,33 @@ void TFormYearMain::showEvent(QShowEvent* event) {
 }
 
 void TFormYearMain::closeEvent(QCloseEvent* event) {
+  if (!leaveSlotBox()) {
+    event->ignore();
+    return;
+  }
   WindowFrame::closeEvent(event);
   showing_ = false;
+  // The tables go with the window: nothing left of the day as read may be saved over them any more (the box
+  // that had the focus is left once more as the window hides).
+  asRead_ = {};
   if (events_.isOpen()) events_.close();
   if (planner_.isOpen()) planner_.close();
   grid_->reload();
+}
+
+bool TFormYearMain::leaveSlotBox() {
+  auto* box = qobject_cast<TxEdit*>(focusWidget());
+  const bool slotBox = box && (std::find(times_.begin(), times_.end(), box) != times_.end() ||
+                               std::find(texts_.begin(), texts_.end(), box) != texts_.end());
+  if (!slotBox || !box->hasFocus()) return true;
+  // A time the box refuses keeps the window open on it, with the refusal, as leaving the box any other way does.
+  if (box->holdsRefusedText()) {
+    box->validateEdit();
+    return false;
+  }
+  // Left as any other leave leaves it: what it holds is saved (or its question asked) while the table is open.
+  box->clearFocus();
+  return true;
 }
 
 void TFormYearMain::OpenShownYear(const std::string& date) {

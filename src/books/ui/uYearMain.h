@@ -56,6 +56,9 @@ private:
   void pickDate();
   void leaveTime(int slot);
   void leaveText();
+  // The slot box holding the focus left before the window lets go of its table, its text saved; false when
+  // the box refuses what it holds (the window stays open on it).
+  bool leaveSlotBox();
   std::array<books::PlannerSlot, books::kSlotCount> slotsOnScreen() const;
   bool hasDay();
   void reloadOn(std::uint32_t recno);
