@@ -3,6 +3,7 @@
 
 #include "base/textutil.h"
 #include "base/textwidth.h"
+#include "partners/PartnerSideTables.h"
 #include "xbase/Table.h"
 
 namespace partners {
@@ -46,13 +47,34 @@ std::string BusinessSearchKey(const BusinessRegistration& r) {
 }
 
 std::optional<BusinessRegistration> FindBusinessRegistration(xb::Table& rows, std::string_view ownerNo,
-                                                            std::string_view kind) {
+                                                            std::string_view kind, RowAsRead* asRead) {
+  if (asRead) *asRead = RowAsRead{};
   rows.setIndexOrder(BusinessRegistration::kOwnerTag);
   const std::string key = ownerKey(ownerNo, kind);
   if (!rows.seek(key) || rows.isDeleted()) return std::nullopt;
   if (ownerKey(rows.getString(BusinessRegistration::kOwner), rows.getString(BusinessRegistration::kKind)) != key)
     return std::nullopt;
+  if (asRead) *asRead = RowAsRead::of(rows);
   return BusinessRegistration::read(rows);
+}
+
+const RowSaveRule& BusinessRegistrationSaveRule() {
+  using R = BusinessRegistration;
+  static const RowSaveRule rule = [] {
+    RowSaveRule r;
+    r.what = "사업자정보";
+    r.captions = {{R::kNumber, "등록번호"},     {R::kSubPlace, "종사업장번호"}, {R::kTrade, "상호"},
+                  {R::kRepresentative, "대표자명"}, {R::kAddress1, "주소"},      {R::kAddress2, "상세주소"},
+                  {R::kBusinessType, "업태"},     {R::kBusinessItem, "종목"},   {R::kContact, "담당자명"},
+                  {R::kMobile, "휴대폰"},         {R::kEMail, "이메일"},        {R::kReceiptKind, "발행구분"},
+                  {R::kReceiptId, "신분확인"}};
+    r.identity = {R::kOwner, R::kKind};
+    r.derived = {R::kSearchKey};
+    r.rederive = [](xb::Table& t) { t.setString(R::kSearchKey, BusinessSearchKey(R::read(t))); };
+    r.telephones = {R::kMobile};
+    return r;
+  }();
+  return rule;
 }
 
 BusinessRegistration ProposedRegistration(std::string_view ownerNo, std::string_view kind,
@@ -71,12 +93,11 @@ BusinessRegistration ProposedRegistration(std::string_view ownerNo, std::string_
   return r;
 }
 
-void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r) {
+namespace {
+
+// Every box of the window into the row being edited or appended; the search key follows.
+void writeRegistration(xb::Table& rows, const BusinessRegistration& r) {
   using R = BusinessRegistration;
-  if (FindBusinessRegistration(rows, r.owner, r.kind))
-    rows.edit();
-  else
-    rows.append();
   const std::pair<const char*, const std::string*> fields[] = {
       {R::kOwner, &r.owner},       {R::kTrade, &r.trade},         {R::kRepresentative, &r.representative},
       {R::kAddress1, &r.address1}, {R::kAddress2, &r.address2},   {R::kBusinessType, &r.businessType},
@@ -85,8 +106,36 @@ void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r) {
       {R::kReceiptId, &r.receiptId}, {R::kSubPlace, &r.subPlace}, {R::kKind, &r.kind}};
   for (const auto& [field, value] : fields) rows.setString(field, *value);
   rows.setString(R::kSearchKey, BusinessSearchKey(r));
-  rows.post();
-  rows.commit();
+}
+
+}  // namespace
+
+void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r, const RowAsRead* asRead,
+                              std::chrono::milliseconds wait) {
+  const RowSaveRule& rule = BusinessRegistrationSaveRule();
+  const auto write = [&](xb::Table& t) { writeRegistration(t, r); };
+  if (asRead && !asRead->empty()) {
+    // Named as the window showed it, whatever was typed over it since.
+    SaveOverStored(rows, *asRead, rule, TextAsRead(rows, *asRead, BusinessRegistration::kTrade), write);
+    rows.commit();
+    return;
+  }
+  // Another workstation may have stored the row after this window found none: merged, never blanked nor
+  // doubled. The numbering lock is the one every save adding an FXDOC row takes, the company register's too.
+  SaveOwnersFirstRow(
+      rows, [&] { return FindBusinessRegistration(rows, r.owner, r.kind).has_value(); },
+      [&] {
+        SaveOverStored(rows, BlankRowAsRead(rows, rule), rule,
+                       TrimBlanks(rows.getString(BusinessRegistration::kTrade)), write);
+        rows.commit();
+      },
+      [&] {
+        rows.append();
+        write(rows);
+        rows.post();
+        rows.commit();
+      },
+      wait, kRegistrationBusy);
 }
 
 }  // namespace partners

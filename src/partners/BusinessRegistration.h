@@ -1,10 +1,14 @@
 // A partner's business registration: its row of FXDOC (number + kind "C", beside the companies of the tax
-// documents), the search key FXDOC65, what a new one proposes, and the save that keeps FXDOC02 and the memo.
+// documents), the search key FXDOC65, what a new one proposes, and the save that writes only what its
+// operator changed over the row as stored now, whichever window (this one or the company register) wrote it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/rowsave.h"
 
 namespace xb {
 class Table;
@@ -46,13 +50,27 @@ struct RegistrationProposal {
 
 // Number, representative, trade name and receipt identification joined by ",", blanks and "-" removed.
 std::string BusinessSearchKey(const BusinessRegistration& r);
-// The owner's row (deleted rows do not count), positioned on it; none when absent.
+inline constexpr const char* kRegistrationBusy =
+    "다른 컴퓨터에서 사업자정보를 저장하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.";
+
+// The owner's row (deleted rows do not count), positioned on it; none when absent. `asRead` receives the row
+// as read (empty without a row).
 std::optional<BusinessRegistration> FindBusinessRegistration(xb::Table& rows, std::string_view ownerNo,
-                                                            std::string_view kind);
+                                                            std::string_view kind, RowAsRead* asRead = nullptr);
+// How the window's save writes over the stored row: the boxes by their captions, the owner number and kind
+// say which row it is, the search key is worked out again from the merged row.
+const RowSaveRule& BusinessRegistrationSaveRule();
 // The boxes of a new registration: the card's texts trimmed, the receipt kind "개인".
 BusinessRegistration ProposedRegistration(std::string_view ownerNo, std::string_view kind,
                                           const RegistrationProposal& card);
-// Writes the owner's row (appended when absent) with the search key; the creation date and memo stay.
-void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r);
+// Writes the owner's row with the search key; the creation date and memo stay. With the row as the window
+// read it, only the boxes changed from it are written over the row as stored now (a box another workstation
+// changed too is asked about, a row removed or renumbered meanwhile throws RowGoneError naming it). Without
+// one (the window showed no row), the row is appended under the numbering lock of FXDOC.DBF, unless another
+// workstation added it meanwhile: then this save is merged over it as over a blank row, so that what the other
+// desk typed stays where this window's boxes are empty and a box both filled differently is asked about.
+// Throws std::runtime_error (kRegistrationBusy) when the lock is not had within `wait`.
+void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r, const RowAsRead* asRead = nullptr,
+                              std::chrono::milliseconds wait = std::chrono::seconds(60));
 
 }  // namespace partners

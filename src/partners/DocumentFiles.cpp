@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <vector>
 #include <system_error>
 
+#include "base/MessageBox.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/textutil.h"
+#include "partners/PartnerSideTables.h"
 #include "xbase/Table.h"
 
 namespace partners {
@@ -68,41 +72,151 @@ DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey,
   return slotsOf(documents);
 }
 
-const RowSaveRule& DocumentSaveRule() {
-  static const RowSaveRule rule = [] {
-    RowSaveRule r;
-    r.what = "문서";
-    for (int i = 0; i < kDocumentSlots; ++i) {
-      r.captions.emplace_back(slotField(i, '1'), std::to_string(i + 1) + ". 문서설명");
-      r.captions.emplace_back(slotField(i, '2'), std::to_string(i + 1) + ". 문서파일");
-    }
-    r.identity = {kDocumentOwner};
-    r.derived = {kDocumentCount};
-    // A slot emptied here and described there, or filled on both desks, leaves gaps: packed again.
-    r.rederive = [](xb::Table& t) { writeSlots(t, slotsOf(t)); };
-    return r;
-  }();
-  return rule;
+namespace {
+
+constexpr const char* kDocumentWhat = "문서";
+constexpr const char* kDocumentsBusy =
+    "다른 컴퓨터에서 이 문서 목록을 저장하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.";
+
+using DocumentList = std::vector<DocumentSlot>;
+
+// The slots holding a file, in slot order, trimmed.
+DocumentList listOf(const DocumentSlots& slots) {
+  DocumentList list;
+  for (const DocumentSlot& s : slots)
+    if (!trimmed(s.file).empty()) list.push_back({trimmed(s.description), trimmed(s.file)});
+  return list;
 }
+
+DocumentList listAsRead(const xb::Table& documents, const RowAsRead& row) {
+  DocumentSlots slots;
+  for (int i = 0; i < kDocumentSlots; ++i)
+    slots[i] = {TextAsRead(documents, row, slotField(i, '1')), TextAsRead(documents, row, slotField(i, '2'))};
+  return listOf(slots);
+}
+
+const DocumentSlot* fileIn(const DocumentList& list, const std::string& file) {
+  for (const DocumentSlot& s : list)
+    if (s.file == file) return &s;
+  return nullptr;
+}
+
+// The list as stored now with this window's changes from the list it read: the files it removed are taken
+// out, those it attached are added after the others, a description it changed is written. Another
+// workstation's attachments and removals stay. A description both changed to different texts is a clash
+// (`clashes`, in the merged list's slots), written as `keepMine` says.
+DocumentList mergeLists(const DocumentList& stored, const DocumentList& read, const DocumentList& mine,
+                        bool keepMine, std::vector<FieldClash>& clashes) {
+  DocumentList merged;
+  for (const DocumentSlot& s : stored) {
+    const DocumentSlot* r = fileIn(read, s.file);
+    const DocumentSlot* m = fileIn(mine, s.file);
+    if (r && !m) continue;
+    DocumentSlot out = s;
+    // A file this window attached too, without a description of its own, takes the stored one.
+    const bool mineChanged = m && (r ? m->description != r->description : !m->description.empty());
+    if (mineChanged && m->description != s.description) {
+      const bool storedChanged = !r || s.description != r->description;
+      if (storedChanged) {
+        const auto shown = [](const std::string& t) { return t.empty() ? std::string("(없음)") : t; };
+        const std::size_t slot = merged.size();
+        clashes.push_back({slotField(static_cast<int>(slot), '1'), std::to_string(slot + 1) + ". 문서설명",
+                           shown(s.description), shown(m->description)});
+      }
+      if (!storedChanged || keepMine) out.description = m->description;
+    }
+    merged.push_back(out);
+  }
+  for (const DocumentSlot& m : mine) {
+    if (fileIn(stored, m.file)) continue;
+    // Removed elsewhere and left as it was here: it stays removed.
+    const DocumentSlot* r = fileIn(read, m.file);
+    if (r && *r == m) continue;
+    merged.push_back(m);
+  }
+  return merged;
+}
+
+bool sameClashes(const std::vector<FieldClash>& a, const std::vector<FieldClash>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldClash& x, const FieldClash& y) {
+    return x.field == y.field && x.stored == y.stored && x.mine == y.mine;
+  });
+}
+
+// Merges this window's list over the owner's row `recno` as stored now, under the row's lock; a question
+// about descriptions both changed is read with no lock held. The number of files written.
+int mergeOverStored(xb::Table& documents, std::uint32_t recno, const std::string& ownerAsRead,
+                    const DocumentList& read, const DocumentList& mine, std::string_view name) {
+  std::optional<std::vector<FieldClash>> asked;
+  bool keepMine = true;
+  for (;;) {
+    if (!documents.go(recno)) throw RowGoneError(RowGoneMessage(kDocumentWhat, name));
+    documents.edit();
+    try {
+      if (documents.isDeleted() || trimmed(documents.getString(kDocumentOwner)) != ownerAsRead)
+        throw RowGoneError(RowGoneMessage(kDocumentWhat, name));
+      const DocumentList stored = listOf(slotsOf(documents));
+      std::vector<FieldClash> clashes;
+      DocumentList merged = mergeLists(stored, read, mine, keepMine, clashes);
+      if (!clashes.empty() && !(asked && sameClashes(*asked, clashes))) {
+        documents.cancel();
+        keepMine = AskYesNo(RowClashQuestion(kDocumentWhat, name, clashes));
+        asked = clashes;
+        continue;
+      }
+      if (merged.size() > static_cast<std::size_t>(kDocumentSlots)) throw DocumentListFull(kDocumentListFull);
+      DocumentSlots slots;
+      std::copy(merged.begin(), merged.end(), slots.begin());
+      const int written = writeSlots(documents, slots);
+      documents.post();
+      documents.commit();
+      return written;
+    } catch (...) {
+      if (documents.state() == xb::Table::State::Edit) documents.cancel();
+      throw;
+    }
+  }
+}
+
+}  // namespace
 
 int SaveDocumentSlots(xb::Table& documents, std::string_view ownerKey, const DocumentSlots& slots,
                       const RowAsRead* asRead, std::string_view name) {
-  const bool found = seekOwner(documents, ownerKey);
-  if (asRead && (!asRead->empty() || found)) {
-    SaveOverStored(documents, !asRead->empty() ? *asRead : BlankRowAsRead(documents, DocumentSaveRule()),
-                   DocumentSaveRule(), name, [&](xb::Table& t) { writeSlots(t, slots); });
+  const DocumentList mine = listOf(slots);
+  if (asRead && !asRead->empty()) {
+    return mergeOverStored(documents, asRead->recno, TextAsRead(documents, *asRead, kDocumentOwner),
+                           listAsRead(documents, *asRead), mine, name);
+  }
+  if (!asRead) {
+    // Not a window's save (the setup's): the slots as given.
+    if (seekOwner(documents, ownerKey)) {
+      documents.edit();
+    } else {
+      documents.append();
+      documents.setString(kDocumentOwner, ownerKey);
+    }
+    const int written = writeSlots(documents, slots);
+    documents.post();
     documents.commit();
-    return static_cast<int>(documents.getInt(kDocumentCount));
+    return written;
   }
-  if (found) {
-    documents.edit();
-  } else {
-    documents.append();
-    documents.setString(kDocumentOwner, ownerKey);
-  }
-  const int written = writeSlots(documents, slots);
-  documents.post();
-  documents.commit();
+  // The window showed no row: one another workstation added meanwhile is merged over as a list it read
+  // empty, so that both desks' attachments are kept.
+  int written = 0;
+  SaveOwnersFirstRow(
+      documents, [&] { return seekOwner(documents, ownerKey); },
+      [&] {
+        written = mergeOverStored(documents, documents.recNo(), trimmed(documents.getString(kDocumentOwner)), {},
+                                  mine, name);
+      },
+      [&] {
+        documents.append();
+        documents.setString(kDocumentOwner, ownerKey);
+        written = writeSlots(documents, slots);
+        documents.post();
+        documents.commit();
+      },
+      kDocumentLockWait, kDocumentsBusy);
   return written;
 }
 

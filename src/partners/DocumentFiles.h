@@ -6,6 +6,8 @@
 #include "base/rowsave.h"
 
 #include <array>
+#include <chrono>
+#include <stdexcept>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,15 +35,23 @@ using DocumentSlots = std::array<DocumentSlot, kDocumentSlots>;
 DocumentSlots LoadDocumentSlots(xb::Table& documents, std::string_view ownerKey, RowAsRead* asRead = nullptr);
 // Writes the slots with a file name packed from slot 1 on (a description without a file is dropped), the
 // rest emptied and QMDOC02 the number written; the owner's row is appended when missing. Returns that number.
-// With `asRead` (the row as the window showed it) only the slots' boxes changed from it are written over the
-// row as stored now (SaveOverStored: a box both changed is asked about; a row removed meanwhile throws
-// RowGoneError naming `name`), and the merged slots are packed again; a window that showed no row saves over
-// one another workstation appended meanwhile as over a blank row.
+// With `asRead` (the row as the window showed it) the window's list is merged over the list as stored now,
+// file by file: the files it removed are taken out, those it attached are added, a description it changed is
+// written, and what another workstation attached, removed or described meanwhile stays; a description both
+// changed is asked about (naming its slot), a row removed meanwhile throws RowGoneError naming `name`, and a
+// merged list of more than nine files throws DocumentListFull, nothing written. A window that showed no row
+// saves over one another workstation added meanwhile as over an empty list (never a second row).
 int SaveDocumentSlots(xb::Table& documents, std::string_view ownerKey, const DocumentSlots& slots,
                       const RowAsRead* asRead = nullptr, std::string_view name = {});
-// The save rule of a document row: the slots' boxes by their captions, the owner key its identity, the count
-// and the packing rebuilt from the merged slots.
-const RowSaveRule& DocumentSaveRule();
+
+inline constexpr const char* kDocumentListFull =
+    "다른 컴퓨터에서 첨부한 문서와 합치면 문서파일이 9개를 넘어 저장하지 않았습니다.\r"
+    "필요 없는 문서를 삭제한 후 다시 저장하십시오.";
+class DocumentListFull : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+inline constexpr std::chrono::milliseconds kDocumentLockWait{60000};
 
 // LOG/QMDOC.INI of the program folder.
 std::filesystem::path DocumentSettingsFile();

@@ -10,10 +10,14 @@
 #include "base/numberinglock.h"
 #include "base/paths.h"
 #include "base/textwidth.h"
+#include "partners/PartnerSideTables.h"
 #include "xbase/Table.h"
 
 namespace partners {
 namespace {
+
+constexpr const char* kEquipmentBusy =
+    "다른 컴퓨터에서 이 기타내역을 저장하는 중이라 저장하지 못했습니다.\r잠시후 다시 저장하세요.";
 
 std::string numbered(const char* prefix, int n) {
   char digits[16];
@@ -80,14 +84,24 @@ void SaveEquipment(xb::Table& equipment, std::string_view ownerKey, const Equipm
     for (int n = 1; n <= kEquipmentCategories; ++n)
       t.setString(EquipmentField(n), CutText(values[n - 1], kEquipmentValueWidth));
   };
-  const bool found = seekOwner(equipment, std::string(ownerKey));
   if (asRead && !asRead->empty()) {
     SaveOverStored(equipment, *asRead, EquipmentSaveRule(captions), name, write);
-  } else if (asRead && found) {
+  } else if (asRead) {
+    // The window showed no row: one another workstation added meanwhile is merged over as over a blank row,
+    // never blanked nor doubled.
     const RowSaveRule rule = EquipmentSaveRule(captions);
-    SaveOverStored(equipment, BlankRowAsRead(equipment, rule), rule, name, write);
+    SaveOwnersFirstRow(
+        equipment, [&] { return seekOwner(equipment, std::string(ownerKey)); },
+        [&] { SaveOverStored(equipment, BlankRowAsRead(equipment, rule), rule, name, write); },
+        [&] {
+          equipment.append();
+          write(equipment);
+          equipment.post();
+          equipment.commit();
+        },
+        equipment.lockWait(), kEquipmentBusy);
   } else {
-    if (found)
+    if (seekOwner(equipment, std::string(ownerKey)))
       equipment.edit();
     else
       equipment.append();

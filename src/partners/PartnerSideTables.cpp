@@ -1,7 +1,9 @@
 // The partner side tables' layouts: see PartnerSideTables.h.
 #include "partners/PartnerSideTables.h"
 
+#include "base/numberinglock.h"
 #include "base/schema.h"
+#include "xbase/Table.h"
 
 namespace partners {
 
@@ -38,6 +40,24 @@ void registerTables() {
                parseFields("QMMODEL01 C22, QMMODEL02 C22, QMMODEL03 C10, QMMODEL04 C44, QMMODEL05 C22, "
                            "QMMODEL06 C22, QMMODEL07 C10, QMMODEL08 C40, QMMODEL09 C22, QMMODEL66 C170"),
                "OpenSerialShipmentTable"});
+}
+
+void SaveOwnersFirstRow(xb::Table& rows, const std::function<bool()>& seek, const std::function<void()>& overFound,
+                        const std::function<void()>& add, std::chrono::milliseconds wait, const std::string& busy) {
+  for (;;) {
+    rows.refresh();
+    if (seek()) return overFound();
+    numbering::NumberingLock lock(rows.path(), wait, busy);
+    rows.refresh();
+    if (seek()) continue;
+    try {
+      add();
+    } catch (...) {
+      if (rows.state() == xb::Table::State::Edit || rows.state() == xb::Table::State::Append) rows.cancel();
+      throw;
+    }
+    return;
+  }
 }
 
 }  // namespace partners

@@ -215,6 +215,9 @@ void TFormQMDoc::save() {
   } catch (const RowGoneError& gone) {
     ShowMessageBox(gone.what());
     return;
+  } catch (const partners::DocumentListFull& full) {
+    ShowMessageBox(full.what());
+    return;
   }
   done(1);
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/MessageBox.h"
 #include "base/openers.h"
 #include "base/startup.h"
 #include "base/textphone.h"
@@ -99,7 +100,7 @@ void TFormQMSaup::showEvent(QShowEvent* event) {
   subPlaceWarning_->hide();
   xb::Table rows;
   OpenCompanyRegTable(GetDataPath(), rows, true);
-  if (auto stored = partners::FindBusinessRegistration(rows, OwnerNo, OwnerKind)) {
+  if (auto stored = partners::FindBusinessRegistration(rows, OwnerNo, OwnerKind, &asRead_)) {
     group_->setTitle(QStringLiteral(" 사업자정보 ( 수정 ) "));
     showRegistration(*stored);
   } else {
@@ -138,6 +139,11 @@ void TFormQMSaup::save() {
   r.receiptKind = str(receiptKind_->currentText());
   xb::Table rows;
   OpenCompanyRegTable(GetDataPath(), rows, true);
-  partners::SaveBusinessRegistration(rows, r);
+  try {
+    partners::SaveBusinessRegistration(rows, r, &asRead_);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    return;
+  }
   done(1);
 }

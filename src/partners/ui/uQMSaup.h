@@ -40,5 +40,6 @@ private:
   QComboBox* receiptKind_ = nullptr;
   QLabel* numberWarning_ = nullptr;
   QLabel* subPlaceWarning_ = nullptr;
+  RowAsRead asRead_;  // the owner's row as the boxes show it; empty when the window proposed a new one
   std::map<std::string, TxEdit*> boxes_;
 };
