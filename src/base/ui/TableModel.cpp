@@ -195,62 +195,54 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
       return false;
     }
   }
-  // The cell is written over the row as stored now: a row another workstation removed is refused naming it,
-  // and a cell it changed since the grid showed it is asked about before this operator's text replaces it.
-  const QString shown = data(index, Qt::EditRole).toString();
+  // The cell is written over the row as stored now by the save rule: a row another workstation removed is
+  // refused naming it, and a cell it changed since the grid showed it is asked about (again when it changes once
+  // more while the question is open) before this operator's text replaces it.
+  const Row* shownRow = rowAt(index.row());
+  if (!shownRow || column >= shownRow->read.size()) return false;
+  const std::string readValue = shownRow->read[column];
+  const std::uint32_t recno = shownRow->recno;
   // The grid is read again once the cell's editor has closed: rows dropped under an editor still closing would
   // leave the view editing nothing, deaf to the next key.
   auto refreshLater = [this] { QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection); };
-  auto gone = [&](const std::string& name) {
-    ShowMessageBox(RowGoneMessage(rowWhat_, name));
+  auto gone = [&](const std::string& message) {
+    ShowMessageBox(message);
     refreshLater();
     return false;
   };
-  if (!goToRow(index.row())) {
+  if (!table_.go(recno)) {
     // Hidden now: removed. Its bytes are still there to name it.
     std::string name;
-    const std::uint32_t recno = recnoAt(index.row());
-    if (rowName_ && recno != 0) {
+    if (rowName_) {
       const bool hidden = !table_.showDeleted();
       table_.setShowDeleted(true);
       if (table_.go(recno)) name = rowName_(table_);
       if (hidden) table_.setShowDeleted(false);
     }
-    return gone(name);
+    return gone(RowGoneMessage(rowWhat_, name));
   }
   const int field = fieldIndexes_[column];
-  table_.edit();
+  const std::string name = rowName_ ? rowName_(table_) : std::string();
+  // The grid read one field of the row: the others count as read as they are stored, so only the cell's field
+  // can be this operator's change.
+  RowAsRead asRead = RowAsRead::of(table_);
+  if (static_cast<std::size_t>(field) >= asRead.values.size()) return false;
+  asRead.values[static_cast<std::size_t>(field)] = readValue;
   try {
-    const std::string name = rowName_ ? rowName_(table_) : std::string();
-    if (table_.isDeleted()) {
+    const RowSaveOutcome out = MergeOverStored(table_, asRead, cellSaveRule(), name,
+                                               [&](xb::Table& t) { writeTyped(t, field, typed); });
+    if (out.written.empty()) {
       table_.cancel();
-      return gone(name);
-    }
-    const QString stored = Text(table_, columns_[column], field).trimmed();
-    if (stored != shown) {
-      // The typed text as the cell will show it ("47000" as "47,000"): the value the other desk stored is no
-      // question, and a question shows both values as the grid does.
-      writeTyped(table_, field, typed);
-      const QString mine = Text(table_, columns_[column], field).trimmed();
-      table_.cancel();
-      if (stored != mine) {
-        const FieldClash clash{columns_[column].field, columns_[column].heading.trimmed().toStdString(),
-                               stored.isEmpty() ? "(없음)" : stored.toStdString(),
-                               mine.isEmpty() ? "(없음)" : mine.toStdString()};
-        if (!AskYesNo(RowClashQuestion(rowWhat_, name, {clash}))) {
-          refreshLater();
-          return false;
-        }
+      if (!out.clashes.empty() && !out.keptMine) {
+        refreshLater();
+        return false;
       }
-      if (!goToRow(index.row())) return gone(name);
-      table_.edit();
-      if (table_.isDeleted()) {
-        table_.cancel();
-        return gone(name);
-      }
+    } else {
+      table_.post();
     }
-    writeTyped(table_, field, typed);
-    table_.post();
+  } catch (const RowGoneError& e) {
+    if (table_.state() == xb::Table::State::Edit) table_.cancel();
+    return gone(e.what());
   } catch (...) {
     if (table_.state() == xb::Table::State::Edit) table_.cancel();
     throw;
@@ -259,6 +251,13 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   // A changed key may move the row in the order: the grid follows it.
   refresh();
   return true;
+}
+
+RowSaveRule TableModel::cellSaveRule() const {
+  RowSaveRule rule;
+  rule.what = rowWhat_;
+  for (const Column& c : columns_) rule.captions.emplace_back(c.field, c.heading.trimmed().toStdString());
+  return rule;
 }
 
 int TableModel::appendRow() {
@@ -379,8 +378,11 @@ void TableModel::loadBlock(int block) const {
   for (int r = firstRow; onRow && r < firstRow + kBlock && r < rows_; ++r) {
     Row row;
     row.recno = table_.recNo();
-    for (std::size_t c = 0; c < fieldIndexes_.size(); ++c)
-      row.texts.push_back(fieldIndexes_[c] >= 0 ? Text(table_, columns_[c], fieldIndexes_[c]) : QString());
+    for (std::size_t c = 0; c < fieldIndexes_.size(); ++c) {
+      const int f = fieldIndexes_[c];
+      row.texts.push_back(f >= 0 ? Text(table_, columns_[c], f) : QString());
+      row.read.push_back(f < 0 ? std::string() : table_.field(f).type == 'M' ? table_.getMemo(f) : std::string(table_.getRaw(f)));
+    }
     rows.push_back(std::move(row));
     onRow = step(true);
   }

@@ -17,6 +17,7 @@
 namespace xb {
 class Table;
 }
+struct RowSaveRule;
 
 class TableModel : public QAbstractTableModel {
 public:
@@ -97,6 +98,8 @@ private:
   struct Row {
     std::uint32_t recno = 0;
     RowTexts texts;
+    // Each column's field as stored when the row was read (a memo's text): what a typed cell was typed over.
+    std::vector<std::string> read;
   };
   static constexpr int kBlock = 64;
   const Row* rowAt(int row) const;
@@ -109,6 +112,8 @@ private:
   int positionOf(std::uint32_t recno) const;
 
   bool storePendingRow(const QModelIndex& index, const QVariant& value);
+  // The save rule of a typed cell: the row's kind and the columns' headings as captions.
+  RowSaveRule cellSaveRule() const;
   bool numberColumn(int column) const;
   bool numberCell(int column, const QString& text) const;
   xb::Table& table_;

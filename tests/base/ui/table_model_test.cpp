@@ -11,6 +11,7 @@
 #include "base/ui/TxEdit.h"
 #include "support/DataFolderFixture.h"
 #include "support/TypeText.h"
+#include "support/WhileAsked.h"
 #include "xbase/Expr.h"
 #include "xbase/Table.h"
 
@@ -431,4 +432,103 @@ TEST_F(TableModelTest, ACellWrittenOverAnotherDesksChangeOrRemoval) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 거래처(" + number + ")을(를) 삭제하여"), std::string::npos) << messages[0];
   EXPECT_EQ(storedName(expected[30]), before);
+}
+
+namespace {
+
+// What desk B does to the row while desk A's operator reads the question about B's first change.
+enum class WhileOpen { ChangesTheCellAgain, ChangesAnotherField, RemovesTheRow };
+
+}  // namespace
+
+// Two desks with one grid row open: B stores a name, A types another into the cell and is asked; while the
+// question is open B stores once more. A yes is never taken for a value the question did not show: a second
+// change of the cell is asked again, showing it, and its answer holds; a change of another field needs no
+// second question and stays; a row removed while asked is refused naming it and not brought back.
+TEST_F(TableModelTest, ACellAskedAboutIsAskedAgainWhenTheStoredValueMovesWhileTheQuestionIsOpen) {
+  struct Case {
+    WhileOpen b;
+    bool secondAnswer;
+    const char* storedName;  // expected after A's save
+    std::size_t questions;
+  } cases[] = {
+      {WhileOpen::ChangesTheCellAgain, true, "A상사", 2},
+      {WhileOpen::ChangesTheCellAgain, false, "B상사2", 2},
+      {WhileOpen::ChangesAnotherField, true, "A상사", 1},
+      {WhileOpen::RemovesTheRow, true, "B상사1", 1},
+  };
+  int row = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(row);
+    messages.clear();
+    TableModel model(table, {{"QMM05", "번호"}, {"QMM01", "상호"}});
+    model.setEditable();
+    model.setRowNaming("거래처", [](const xb::Table& t) { return TrimBlanks(t.getString("QMM05")); });
+    const QModelIndex at = model.index(row, 1);
+    const std::uint32_t recno = model.recnoAt(row);
+    (void)model.data(at);
+
+    xb::Table b;
+    OpenPartnerTable(dir.path(), b, false);
+    auto storeB = [&](const std::function<void()>& act) {
+      b.refresh();
+      ASSERT_TRUE(b.go(recno));
+      act();
+      b.commit();
+    };
+    const std::string number = [&] {
+      b.go(recno);
+      return TrimBlanks(b.getString("QMM05"));
+    }();
+    storeB([&] {
+      b.edit();
+      b.setString("QMM01", "B상사1");
+      b.post();
+    });
+    WhileAsked asked(
+        [&](int n) {
+          if (n != 0) return;
+          storeB([&] {
+            if (c.b == WhileOpen::RemovesTheRow) {
+              b.remove();
+              return;
+            }
+            b.edit();
+            if (c.b == WhileOpen::ChangesTheCellAgain)
+              b.setString("QMM01", "B상사2");
+            else
+              b.setInt("QMM55", 77);
+            b.post();
+          });
+        },
+        [&](int n) { return n == 0 || c.secondAnswer; });
+    const bool written = model.setData(at, QStringLiteral("A상사"));
+    EXPECT_EQ(written, std::string(c.storedName) == "A상사");
+
+    ASSERT_EQ(asked.questions.size(), c.questions);
+    EXPECT_NE(asked.questions[0].find("거래처(" + number + ")"), std::string::npos) << asked.questions[0];
+    EXPECT_NE(asked.questions[0].find("상호 : B상사1 → A상사"), std::string::npos) << asked.questions[0];
+    if (c.questions > 1) {
+      EXPECT_NE(asked.questions[1].find("상호 : B상사2 → A상사"), std::string::npos) << asked.questions[1];
+    }
+
+    xb::Table check;
+    OpenPartnerTable(dir.path(), check, false);
+    check.setShowDeleted(true);
+    ASSERT_TRUE(check.go(recno));
+    EXPECT_EQ(TrimBlanks(check.getString("QMM01")), c.storedName);
+    if (c.b == WhileOpen::RemovesTheRow) {
+      EXPECT_TRUE(check.isDeleted()) << "the removed row came back";
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 거래처(" + number + ")을(를) 삭제하여"), std::string::npos)
+          << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+    if (c.b == WhileOpen::ChangesAnotherField) {
+      EXPECT_EQ(check.getInt("QMM55"), 77);
+    }
+    table.refresh();
+    row += 10;
+  }
 }
