@@ -103,8 +103,11 @@ bool IsDayOfMonth(std::string_view day, CashMonth month) {
 std::string NewCashEntryDay(int todayDay, CashMonth month) { return twoDigits(std::min(todayDay, month.days())); }
 
 std::int64_t CashEntryVat(bool vatIncluded, std::int64_t expense, std::int64_t income) {
-  if (!vatIncluded) return 0;
-  return VatOfGross(expense > 0 ? expense : income);
+  CashEntryRecord e;
+  e.vatIncluded = vatIncluded;
+  e.expense = expense;
+  e.income = income;
+  return e.vatByRule();
 }
 
 std::string CashAmountText(std::int64_t amount, bool zeroShown) {
@@ -127,6 +130,7 @@ struct CashBookWriter::Change {
   std::uint32_t recno = 0;  // the changed or removed entry
   const RowAsRead* asRead = nullptr;  // a change: the entry as the window read it
   const RowSaveAnswers* answers = nullptr;  // with asRead: what the operator answered before the lock
+  const WorkedOutMerge* amounts = nullptr;  // with answers: the rule and write the answers were given under
 };
 
 namespace {
@@ -156,16 +160,27 @@ CashWriteResult CashBookWriter::save(const CashEntryRecord& entry, bool newEntry
   // The question about a field both desks changed is asked before the month is locked: another desk's save of
   // any entry of the month must not wait while this operator reads it. Should the entry change once more
   // before the lock, the month is let go and the operator asked again.
+  // The VAT is never merged: it follows the entry's amounts and VAT box as merged.
+  const WorkedOutMerge amounts(R::saveRule(), R::workedOut(), *asRead);
+  const int notes = month_.fieldIndex(R::kNotes);
   for (;;) {
     RowSaveAnswers answers;
     try {
-      answers = AskOverStored(month_, *asRead, R::saveRule(), stored.nameOf(),
-                              [&](xb::Table& t) { stored.write(t); });
+      // Asking writes nothing: the notes go into the memo file only with the save under the month's lock, so
+      // they are not stored there for a question. Where another desk changed them meanwhile they are, to be
+      // asked about.
+      answers = AskOverStored(month_, *asRead, amounts.rule(), stored.nameOf(), amounts.write([&](xb::Table& t) {
+                                CashEntryRecord asking = stored;
+                                if (notes >= 0 && static_cast<std::size_t>(notes) < asRead->values.size() &&
+                                    t.getMemo(notes) == asRead->values[static_cast<std::size_t>(notes)])
+                                  asking.notes = t.getMemo(notes);
+                                asking.write(t);
+                              }));
     } catch (const RowGoneError& gone) {
       return {false, gone.what(), 0};
     }
     try {
-      return apply(Change{Change::Save, &stored, false, own, asRead, &answers});
+      return apply(Change{Change::Save, &stored, false, own, asRead, &answers, &amounts});
     } catch (const RowAskAgain&) {
     }
   }
@@ -209,11 +224,19 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
     // workstation changed meanwhile is neither written back nor rolled back in the balances after it.
     CashEntryRecord merged;
     const CashEntryRecord* entry = change.entry;
+    // The memo reference of the merged entry: its notes were stored in the memo file by the merge, and the
+    // write below points at them rather than storing them a second time.
+    std::optional<std::string> mergedNotes;
     if (change.kind == Change::Save && change.answers) {
       try {
-        MergeAnswered(month_, *change.answers, R::saveRule(), change.entry->nameOf(),
-                      [&](xb::Table& t) { change.entry->write(t); });
+        const auto write = [&](xb::Table& t) { change.entry->write(t); };
+        if (change.amounts)
+          MergeAnswered(month_, *change.answers, change.amounts->rule(), change.entry->nameOf(),
+                        change.amounts->write(write));
+        else
+          MergeAnswered(month_, *change.answers, R::saveRule(), change.entry->nameOf(), write);
         merged = R::read(month_);
+        mergedNotes = std::string(month_.getRaw(month_.fieldIndex(R::kNotes)));
         month_.cancel();
       } catch (const RowGoneError& gone) {
         return {false, gone.what(), 0};
@@ -254,10 +277,15 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
       for (const WalkItem& i : items)
         if (i.recno != kNewRecord && i.recno != change.recno && i.balance != i.stored) rewritten.push_back(i.recno);
       const int fd = rewritten.empty() ? -1 : ::open(month_.path().c_str(), O_RDWR | O_CLOEXEC);
+      // A row is held only for the moment another desk's save reads or writes it: waited for as long as the
+      // month's own lock is, all rows together, before the change is refused.
+      const auto deadline = std::chrono::steady_clock::now() + lockWait_;
       for (const std::uint32_t recno : rewritten) {
         if (fd < 0) break;
         const std::int64_t at = xb::kRecordLockBase + recno;
-        if (!xb::lockRange(fd, at, 1, xb::LockKind::Write, std::chrono::milliseconds(0))) {
+        const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                     deadline - std::chrono::steady_clock::now()));
+        if (!xb::lockRange(fd, at, 1, xb::LockKind::Write, left)) {
           ::close(fd);
           month_.go(recno);
           return {false,
@@ -282,6 +310,7 @@ CashWriteResult CashBookWriter::apply(const Change& change) {
         } else {
           month_.go(change.recno);
           month_.edit();
+          if (mergedNotes) month_.setRaw(month_.fieldIndex(R::kNotes), *mergedNotes);
         }
         entry->write(month_);
         month_.post();

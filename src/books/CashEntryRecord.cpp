@@ -1,6 +1,7 @@
 // The cash-book entry as a record: see CashEntryRecord.h.
 #include "books/CashEntryRecord.h"
 
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "xbase/Table.h"
 
@@ -51,6 +52,15 @@ const RowSaveRule& CashEntryRecord::saveRule() {
                                 {},
                                 {}};
   return rule;
+}
+
+std::int64_t CashEntryRecord::vatByRule() const {
+  if (!vatIncluded) return 0;
+  return VatOfGross(expense > 0 ? expense : income);
+}
+
+WorkedOutRule CashEntryRecord::workedOut() {
+  return {{kVatFlag, kIncome, kExpense}, {kVat}, [](xb::Table& t) { t.setInt(kVat, read(t, false).vatByRule()); }};
 }
 
 std::string CashEntryRecord::nameOf() const { return TrimBlanks(day) + "일 " + TrimBlanks(description); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/rowsave.h"
+#include "base/workedout.h"
 
 namespace xb {
 class Table;
@@ -43,6 +44,10 @@ struct CashEntryRecord {
 
   // How a change save writes over a stored entry: the balance belongs to the walk that follows every change.
   static const RowSaveRule& saveRule();
+  // The VAT by the entry's rule: with the box ticked that of the expense when there is one, else of the income.
+  std::int64_t vatByRule() const;
+  // The VAT as a change save works it out from the merged entry (vatByRule).
+  static WorkedOutRule workedOut();
   // "<day>일 <description>", as messages name an entry.
   std::string nameOf() const;
 };

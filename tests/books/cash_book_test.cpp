@@ -4,8 +4,11 @@
 #include "support/ChildProcess.h"
 #include "support/WhileAsked.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include <unistd.h>
 
@@ -190,6 +193,148 @@ TEST_F(CashBookBalances, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndTheBala
       << refused.message;
   EXPECT_EQ(balances(), before);
   EXPECT_EQ(balances().size(), 2u);
+}
+
+// The VAT of an entry is worked out from the merged amounts and VAT box, whichever desk changed which: never
+// merged on its own, never asked about; an amount both changed is asked naming it. The balances follow.
+TEST_F(CashBookBalances, TwoDesksKeepTheVatWorkedOutFromTheMergedEntry) {
+  using R = books::CashEntryRecord;
+  using Change = std::function<void(R&)>;
+  // As the window leaves a box: the VAT worked out again.
+  auto typed = [](Change c) {
+    return [c](R& e) {
+      c(e);
+      e.vat = e.vatByRule();
+    };
+  };
+  const Change income440 = typed([](R& e) { e.income = 440'000; });
+  const Change income330 = typed([](R& e) { e.income = 330'000; });
+  const Change untick = typed([](R& e) { e.vatIncluded = false; });
+  const Change tick = typed([](R& e) { e.vatIncluded = true; });
+  const Change remark = [](R& e) { e.remark = "비고 바꿈"; };
+  const Change vatTypedOver = [](R& e) { e.vat = 5'000; };
+  struct Case {
+    const char* what;
+    bool ticked;  // the entry as both desks read it
+    Change b, a;
+    bool yes;
+    bool included;
+    std::int64_t income;
+    const char* asked;          // "" when nothing is asked
+    std::int64_t typedVat = -1;  // a VAT typed over, kept beside its own amounts
+  } cases[] = {
+      {"B unticks, A changes the income", true, untick, income440, true, false, 440'000, ""},
+      {"B ticks, A changes the income", false, tick, income440, true, true, 440'000, ""},
+      {"both change the income, yes", true, income330, income440, true, true, 440'000, "수입금액 : 330,000 → 440,000"},
+      {"both change the income, no", true, income330, income440, false, true, 330'000, "수입금액 : 330,000 → 440,000"},
+      {"B unticks, A another box", true, untick, remark, true, false, 220'000, ""},
+      {"B another box, A types over the VAT", true, remark, vatTypedOver, true, true, 220'000, "", 5'000},
+      {"B unticks, A types over the VAT", true, untick, vatTypedOver, true, false, 220'000, ""},
+  };
+  xb::Table other;
+  books::OpenCashMonth(dir.path(), other, shown);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    R sale = entry("07", "매출", 220'000, 0);
+    sale.vatIncluded = c.ticked;
+    sale.vat = sale.vatByRule();
+    const std::uint32_t rec = add(sale);
+    messages.clear();
+    answerYes = c.yes;
+    table.refresh();
+    other.refresh();
+    ASSERT_TRUE(table.go(rec));
+    ASSERT_TRUE(other.go(rec));
+    const RowAsRead readA = RowAsRead::of(table), readB = RowAsRead::of(other);
+    R a = R::read(table), b = R::read(other);
+    c.b(b);
+    ASSERT_TRUE(CashBookWriter(other).save(b, false, rec, shown, &readB).written);
+    c.a(a);
+    const auto r = CashBookWriter(table).save(a, false, rec, shown, &readA);
+    ASSERT_TRUE(r.written) << r.message;
+
+    table.refresh();
+    ASSERT_TRUE(table.go(rec));
+    const R stored = R::read(table);
+    EXPECT_EQ(stored.vatIncluded, c.included);
+    EXPECT_EQ(stored.income, c.income);
+    EXPECT_EQ(stored.vat, c.typedVat >= 0 ? c.typedVat : stored.vatByRule());
+    EXPECT_EQ(firstBrokenBalance(table), -1);
+    ASSERT_EQ(messages.size(), *c.asked ? 1u : 0u);
+    if (*c.asked) {
+      EXPECT_NE(messages[0].find(c.asked), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("부 가 세"), std::string::npos) << messages[0];
+    }
+    table.go(rec);
+    ASSERT_TRUE(CashBookWriter(table).remove().written);
+  }
+}
+
+// A change that gives an entry new notes stores them in the memo file once, as a new entry's save does; a
+// change that leaves them stores nothing there.
+TEST_F(CashBookBalances, NewNotesOfAChangeAreStoredInTheMemoFileOnce) {
+  using R = books::CashEntryRecord;
+  const fs::path memo = fs::path(table.path()).replace_extension(".ZOZ");
+  ASSERT_TRUE(fs::exists(memo)) << memo;
+  const std::string notes = "거래처에 영수증 보냄";
+  const auto before = fs::file_size(memo);
+  R withNotes = entry("09", "메모", 1'000, 0);
+  withNotes.notes = notes;
+  add(withNotes);
+  const auto once = fs::file_size(memo) - before;
+  ASSERT_GT(once, 0u);
+
+  struct Case {
+    const char* what;
+    std::string notes;
+    bool otherDeskFirst;  // another desk saved another box of the entry in between
+    std::uintmax_t growth;
+  } cases[] = {
+      {"new notes", "다른 " + notes, false, once},
+      {"new notes over another desk's change", "딴 " + notes, true, once},
+      {"the notes left as they are", "", false, 0},
+  };
+  xb::Table other;
+  books::OpenCashMonth(dir.path(), other, shown);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.refresh();
+    ASSERT_TRUE(table.go(third));
+    const RowAsRead read = RowAsRead::of(table);
+    R a = R::read(table);
+    if (c.otherDeskFirst) {
+      other.refresh();
+      ASSERT_TRUE(other.go(third));
+      const RowAsRead readB = RowAsRead::of(other);
+      R b = R::read(other);
+      b.remark = "B비고";
+      ASSERT_TRUE(CashBookWriter(other).save(b, false, third, shown, &readB).written);
+    }
+    if (!c.notes.empty()) a.notes = c.notes;
+    a.other = "고침";
+    const auto size = fs::file_size(memo);
+    ASSERT_TRUE(CashBookWriter(table).save(a, false, third, shown, &read).written);
+    EXPECT_EQ(fs::file_size(memo) - size, c.growth);
+    table.refresh();
+    ASSERT_TRUE(table.go(third));
+    EXPECT_EQ(R::read(table).notes, a.notes);
+  }
+}
+
+// A later entry held for a moment by another desk's save: the save waits for it rather than refusing.
+TEST_F(CashBookBalances, ASaveWaitsForAnEntryAnotherDeskHoldsForAMoment) {
+  xb::Table other;
+  books::OpenCashMonth(dir.path(), other, shown);
+  ASSERT_TRUE(other.go(third));
+  other.edit();
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.cancel();
+  });
+  const auto r = CashBookWriter(table, std::chrono::seconds(20)).save(entry("02", "입금", 5'000, 0), true, 0, shown);
+  letGo.join();
+  EXPECT_TRUE(r.written) << r.message;
+  EXPECT_EQ(firstBrokenBalance(table), -1);
 }
 
 // While A's operator reads the question about an amount both desks changed, the month is not locked: B saves
