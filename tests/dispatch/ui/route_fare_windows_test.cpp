@@ -30,6 +30,7 @@
 #include "support/RouteFareBuilder.h"
 #include "support/TwoDesks.h"
 #include "support/TypeText.h"
+#include "support/WhileAsked.h"
 
 namespace {
 
@@ -399,5 +400,53 @@ TEST_F(RouteFareWindows, TwoDesksOnTheRouteShownOnOpeningOrChosenFirst) {
     }
     QApplication::processEvents();
     w.close();
+  }
+}
+
+// Two desks with the route table open on one folder. A types 41,000 over the 40,000 both were shown; B types
+// 42,000 and is asked "41,000 → 42,000"; while that question is open A types 43,000. B's yes was given about
+// 41,000, so B is asked again about 43,000, and that answer decides what is stored.
+TEST_F(RouteFareWindows, AFareAnsweredAboutIsAskedAgainWhenTheOtherDeskStoresWhileTheQuestionIsOpen) {
+  for (const bool secondYes : {true, false}) {
+    SCOPED_TRACE(secondYes);
+    {
+      xb::Table t;
+      OpenHBRouteFareTable(dir.path(), t, true, false, "KWA.DBF");
+      for (t.first(); !t.eof();) t.remove();
+      t.commit();
+    }
+    add("서울", "부산", 40000);
+    messages.clear();
+    TFormHBCostAuto a, b;
+    for (TFormHBCostAuto* w : {&a, &b}) {
+      w->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+      ASSERT_EQ(w->grid()->view()->model()->index(0, 2).data().toString(), "40,000");
+    }
+    auto typeFare = [](TFormHBCostAuto& w, const QString& fare) {
+      w.activateWindow();
+      QTableView* grid = w.grid()->view();
+      grid->setFocus();
+      grid->setCurrentIndex(grid->model()->index(0, 2));
+      TypeIntoCell(grid, fare);
+    };
+    typeFare(a, "41000");
+    ASSERT_EQ(stored()["서울>부산"], 41000);
+    WhileAsked asked(
+        [&](int n) {
+          if (n == 0) typeFare(a, "43000");
+        },
+        [&](int n) { return n == 0 || secondYes; });
+    typeFare(b, "42000");
+    const std::string heading = b.grid()->view()->model()->headerData(2, Qt::Horizontal).toString().trimmed().toStdString();
+    ASSERT_EQ(asked.questions.size(), 2u);
+    EXPECT_NE(asked.questions[0].find("구간요금(서울 → 부산)"), std::string::npos) << asked.questions[0];
+    EXPECT_NE(asked.questions[0].find(heading + " : 41,000 → 42,000"), std::string::npos) << asked.questions[0];
+    EXPECT_NE(asked.questions[1].find(heading + " : 43,000 → 42,000"), std::string::npos) << asked.questions[1];
+    EXPECT_EQ(stored(), (std::map<std::string, std::int64_t>{{"서울>부산", secondYes ? 42000 : 43000}}));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    QApplication::processEvents();
+    a.close();
+    b.close();
   }
 }
