@@ -1,9 +1,13 @@
 // The partner's business registration row: see BusinessRegistration.h.
 #include "partners/BusinessRegistration.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/textutil.h"
 #include "base/textwidth.h"
 #include "partners/PartnerSideTables.h"
+#include "codec/codec.h"
 #include "xbase/Table.h"
 
 namespace partners {
@@ -95,23 +99,44 @@ BusinessRegistration ProposedRegistration(std::string_view ownerNo, std::string_
 
 namespace {
 
+using Boxes = std::vector<std::pair<const char*, const std::string*>>;
+
+// The window's boxes by their fields (the owner number and kind too).
+Boxes boxesOf(const BusinessRegistration& r) {
+  using R = BusinessRegistration;
+  return {{R::kOwner, &r.owner},       {R::kTrade, &r.trade},         {R::kRepresentative, &r.representative},
+          {R::kAddress1, &r.address1}, {R::kAddress2, &r.address2},   {R::kBusinessType, &r.businessType},
+          {R::kBusinessItem, &r.businessItem}, {R::kNumber, &r.number}, {R::kContact, &r.contact},
+          {R::kMobile, &r.mobile},     {R::kEMail, &r.eMail},         {R::kReceiptKind, &r.receiptKind},
+          {R::kReceiptId, &r.receiptId}, {R::kSubPlace, &r.subPlace}, {R::kKind, &r.kind}};
+}
+
 // Every box of the window into the row being edited or appended; the search key follows.
 void writeRegistration(xb::Table& rows, const BusinessRegistration& r) {
-  using R = BusinessRegistration;
-  const std::pair<const char*, const std::string*> fields[] = {
-      {R::kOwner, &r.owner},       {R::kTrade, &r.trade},         {R::kRepresentative, &r.representative},
-      {R::kAddress1, &r.address1}, {R::kAddress2, &r.address2},   {R::kBusinessType, &r.businessType},
-      {R::kBusinessItem, &r.businessItem}, {R::kNumber, &r.number}, {R::kContact, &r.contact},
-      {R::kMobile, &r.mobile},     {R::kEMail, &r.eMail},         {R::kReceiptKind, &r.receiptKind},
-      {R::kReceiptId, &r.receiptId}, {R::kSubPlace, &r.subPlace}, {R::kKind, &r.kind}};
-  for (const auto& [field, value] : fields) rows.setString(field, *value);
-  rows.setString(R::kSearchKey, BusinessSearchKey(r));
+  for (const auto& [field, value] : boxesOf(r)) rows.setString(field, *value);
+  rows.setString(BusinessRegistration::kSearchKey, BusinessSearchKey(r));
+}
+
+// The row found as a window read it that found none: blank, or holding what it proposed, as stored.
+RowAsRead readAsProposed(const xb::Table& rows, const BusinessRegistration* proposed) {
+  const RowSaveRule& rule = BusinessRegistrationSaveRule();
+  RowAsRead row = BlankRowAsRead(rows, rule);
+  if (!proposed) return row;
+  for (const auto& [field, value] : boxesOf(*proposed)) {
+    const int i = rows.fieldIndex(field);
+    if (i < 0 || rule.identity.end() != std::find(rule.identity.begin(), rule.identity.end(), field)) continue;
+    const auto width = static_cast<std::size_t>(rows.field(i).width);
+    std::string raw = codec::toCp949(CutText(*value, static_cast<int>(width)));
+    raw.resize(width, ' ');
+    row.values[static_cast<std::size_t>(i)] = raw;
+  }
+  return row;
 }
 
 }  // namespace
 
 void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r, const RowAsRead* asRead,
-                              std::chrono::milliseconds wait) {
+                              const BusinessRegistration* proposed, std::chrono::milliseconds wait) {
   const RowSaveRule& rule = BusinessRegistrationSaveRule();
   const auto write = [&](xb::Table& t) { writeRegistration(t, r); };
   if (asRead && !asRead->empty()) {
@@ -125,7 +150,7 @@ void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r, co
   SaveOwnersFirstRow(
       rows, [&] { return FindBusinessRegistration(rows, r.owner, r.kind).has_value(); },
       [&] {
-        SaveOverStored(rows, BlankRowAsRead(rows, rule), rule,
+        SaveOverStored(rows, readAsProposed(rows, proposed), rule,
                        TrimBlanks(rows.getString(BusinessRegistration::kTrade)), write);
         rows.commit();
       },

@@ -69,8 +69,11 @@ BusinessRegistration ProposedRegistration(std::string_view ownerNo, std::string_
 // one (the window showed no row), the row is appended under the numbering lock of FXDOC.DBF, unless another
 // workstation added it meanwhile: then this save is merged over it as over a blank row, so that what the other
 // desk typed stays where this window's boxes are empty and a box both filled differently is asked about.
-// Throws std::runtime_error (kRegistrationBusy) when the lock is not had within `wait`.
+// `proposed` is what such a window showed (the card's data): a box left as proposed is no change of its
+// operator's, so it never goes over what the other desk stored there. Throws std::runtime_error
+// (kRegistrationBusy) when the lock is not had within `wait`.
 void SaveBusinessRegistration(xb::Table& rows, const BusinessRegistration& r, const RowAsRead* asRead = nullptr,
+                              const BusinessRegistration* proposed = nullptr,
                               std::chrono::milliseconds wait = std::chrono::seconds(60));
 
 }  // namespace partners

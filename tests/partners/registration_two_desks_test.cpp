@@ -23,16 +23,18 @@ using Box = std::string BusinessRegistration::*;
 struct RegistrationDesk {
   xb::Table rows;
   RowAsRead asRead;
-  BusinessRegistration shown;
+  BusinessRegistration proposed, shown;
 
   explicit RegistrationDesk(const std::filesystem::path& folder) {
     OpenCompanyRegTable(folder, rows, true);
-    if (auto found = FindBusinessRegistration(rows, kPartnerNo, "C", &asRead))
-      shown = *found;
-    else
-      shown = ProposedRegistration(kPartnerNo, "C", {"가나상사", "홍길동", "서울 중구", "1-2", "김담당", "", ""});
+    proposed = ProposedRegistration(kPartnerNo, "C", {"가나상사", "홍길동", "서울 중구", "1-2", "김담당", "", ""});
+    auto found = FindBusinessRegistration(rows, kPartnerNo, "C", &asRead);
+    shown = found ? *found : proposed;
   }
-  void save() { SaveBusinessRegistration(rows, shown, &asRead, std::chrono::milliseconds(2000)); }
+  void save() {
+    SaveBusinessRegistration(rows, shown, &asRead, asRead.empty() ? &proposed : nullptr,
+                             std::chrono::milliseconds(2000));
+  }
 };
 
 class RegistrationTwoDesks : public DataFolderFixture {
@@ -179,6 +181,7 @@ TEST_F(RegistrationTwoDesks, TwoDesksThatFoundNoRowLeaveOneRowWithBothDesksBoxes
     b.shown.businessType = "B업태";
     b.shown.number = "123-45-67890";
     a.shown.businessItem = "A종목";
+    a.shown.contact = "이담당";  // over the proposal B stored as it was
     if (bothTyped) a.shown.businessType = "A업태";
     b.save();
     a.save();
@@ -188,6 +191,7 @@ TEST_F(RegistrationTwoDesks, TwoDesksThatFoundNoRowLeaveOneRowWithBothDesksBoxes
     EXPECT_EQ(rows[0].number, "123-45-67890");
     EXPECT_EQ(rows[0].trade, "가나상사");
     EXPECT_EQ(rows[0].receiptKind, "개인");
+    EXPECT_EQ(rows[0].contact, "이담당");
     if (bothTyped) {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_NE(messages[0].find("업태 : B업태 → A업태"), std::string::npos) << messages[0];

@@ -102,10 +102,12 @@ void TFormQMSaup::showEvent(QShowEvent* event) {
   OpenCompanyRegTable(GetDataPath(), rows, true);
   if (auto stored = partners::FindBusinessRegistration(rows, OwnerNo, OwnerKind, &asRead_)) {
     group_->setTitle(QStringLiteral(" 사업자정보 ( 수정 ) "));
+    proposed_.reset();
     showRegistration(*stored);
   } else {
     group_->setTitle(QStringLiteral(" 사업자정보 ( 신규 ) "));
-    showRegistration(partners::ProposedRegistration(OwnerNo, OwnerKind, Proposal));
+    proposed_ = partners::ProposedRegistration(OwnerNo, OwnerKind, Proposal);
+    showRegistration(*proposed_);
   }
 }
 
@@ -140,7 +142,7 @@ void TFormQMSaup::save() {
   xb::Table rows;
   OpenCompanyRegTable(GetDataPath(), rows, true);
   try {
-    partners::SaveBusinessRegistration(rows, r, &asRead_);
+    partners::SaveBusinessRegistration(rows, r, &asRead_, proposed_ ? &*proposed_ : nullptr);
   } catch (const RowGoneError& gone) {
     ShowMessageBox(gone.what());
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "base/ui/FormFrame.h"
@@ -41,5 +42,6 @@ private:
   QLabel* numberWarning_ = nullptr;
   QLabel* subPlaceWarning_ = nullptr;
   RowAsRead asRead_;  // the owner's row as the boxes show it; empty when the window proposed a new one
+  std::optional<partners::BusinessRegistration> proposed_;  // what it proposed then
   std::map<std::string, TxEdit*> boxes_;
 };
