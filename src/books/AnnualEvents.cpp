@@ -75,8 +75,12 @@ std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isN
   event.monthDay = TrimBlanks(event.monthDay);
   event.active = "Y";
   if (!isNew && asRead && !asRead->empty()) {
-    const std::string name = TrimBlanks(TextAsRead(events, *asRead, AnnualEventRecord::kMonthDay) + " " +
-                                        TextAsRead(events, *asRead, AnnualEventRecord::kText));
+    AnnualEventRecord shown;
+    for (auto [field, value] : {std::pair{AnnualEventRecord::kMonthDay, &shown.monthDay},
+                                {AnnualEventRecord::kCalendar, &shown.calendar}, {AnnualEventRecord::kText, &shown.text},
+                                {AnnualEventRecord::kName, &shown.name}, {AnnualEventRecord::kNote, &shown.note}})
+      *value = TextAsRead(events, *asRead, field);
+    const std::string name = EventRowName(shown);
     SaveOverStored(events, *asRead, AnnualEventRecord::saveRule(), name, [&](xb::Table& t) { event.write(t); });
     events.commit();
     return {};
@@ -87,6 +91,18 @@ std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isN
   events.post();
   events.commit();
   return {};
+}
+
+std::string EventRowName(const AnnualEventRecord& e) {
+  std::string name = TrimBlanks(e.monthDay);
+  const std::string calendar = TrimBlanks(e.calendar);
+  name += calendar == kSolarMark ? " 양력" : calendar == kLunarMark ? " 음력" : " 양/음 모름";
+  if (!IsBlank(e.text)) name += " " + TrimBlanks(e.text);
+  std::string who;
+  for (const std::string* part : {&e.name, &e.note})
+    if (!IsBlank(*part)) who += (who.empty() ? "" : ", ") + TrimBlanks(*part);
+  if (!who.empty()) name += " - " + who;
+  return name;
 }
 
 std::string DeleteEventQuestion(const AnnualEventRecord& event) {

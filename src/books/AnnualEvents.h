@@ -34,6 +34,9 @@ std::string CheckEventMonthDay(std::string_view monthDay, bool lunar = false);
 // another workstation changed the same field, and refuses a row removed meanwhile (RowGoneError, naming it).
 std::string SaveAnnualEvent(xb::Table& events, AnnualEventRecord event, bool isNew, const RowAsRead* asRead = nullptr);
 std::string DeleteEventQuestion(const AnnualEventRecord& event);
+// How the messages about one event name it: its month and day, calendar and text, with the name and note that
+// tell apart the events of one day and text ("01.01 음력 생일 - 홍길동, 큰아들").
+std::string EventRowName(const AnnualEventRecord& event);
 
 // The register's search from the first row or the row after the current one; true when it stands on a
 // match.

@@ -2,6 +2,7 @@
 #include "books/DayPlanner.h"
 
 #include "base/dates.h"
+#include "base/numberinglock.h"
 #include "base/openers.h"
 #include "base/textwidth.h"
 #include "calendar/lunar.h"
@@ -15,6 +16,9 @@
 namespace books {
 
 namespace {
+
+const char* const kPlannerDaysBusy =
+    "다른 컴퓨터에서 같은 해의 일정에 일자를 추가하고 있습니다.\r\r잠시 후 다시 작업바랍니다.";
 
 int daysIn(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -229,16 +233,38 @@ void SaveMemo(xb::Table& planner, std::string_view memo, const PlannerDayAsRead*
   });
 }
 
-void GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view lunar) {
-  if (planner.seek(date) && !planner.isDeleted()) return;
+namespace {
+
+// Stands on the first row of `date` that is not removed; false when the year holds none.
+bool seekLiveDay(xb::Table& planner, std::string_view date) {
+  if (!planner.seek(date)) return false;
+  for (; !planner.eof() && planner.getString(PlannerDayRecord::kDate) == date; planner.next())
+    if (!planner.isDeleted()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view lunar) {
+  // The test and the append are one step under the year's lock: workstations adding the same day at once store
+  // it once, and the one that comes second stands on the row the first added.
+  numbering::NumberingLock lock(planner.path(), planner.lockWait(), std::string(kPlannerDaysBusy));
+  planner.refresh();
+  if (seekLiveDay(planner, date)) return false;
   PlannerDayRecord day;
   day.date = std::string(date);
   day.lunar = std::string(lunar);
   for (PlannerSlot& s : day.daySlots) s.time = std::string(kEmptySlotTime);
   planner.append();
-  day.write(planner);
-  planner.post();
+  try {
+    day.write(planner);
+    planner.post();
+  } catch (...) {
+    planner.cancel();
+    throw;
+  }
   planner.commit();
+  return true;
 }
 
 std::string AddDayRefusal(int year, std::string_view monthText, std::string_view dayText, bool& monthAtFault) {
@@ -254,8 +280,7 @@ AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthT
   if (std::string refusal = AddDayRefusal(year, monthText, dayText, monthAtFault); !refusal.empty())
     return {AddDayResult::Kind::Refused, {}, refusal};
   const auto date = DayText(year, *numberOf(monthText), *numberOf(dayText));
-  if (planner.seek(*date) && !planner.isDeleted()) return {AddDayResult::Kind::Existing, *date, {}};
-  GotoOrAppendDay(planner, *date, LunarDateOf(*date));
+  if (!GotoOrAppendDay(planner, *date, LunarDateOf(*date))) return {AddDayResult::Kind::Existing, *date, {}};
   return {AddDayResult::Kind::Added, *date, {}};
 }
 
@@ -299,10 +324,34 @@ std::string AddMonthlyEvent(xb::Table& planner, int year, std::string_view dayTe
 }
 
 void AddEventLine(xb::Table& planner, std::string_view date, std::string_view lunar, std::string_view line) {
-  GotoOrAppendDay(planner, date, lunar);
-  const std::string memo = planner.getMemo(PlannerDayRecord::kMemo);
-  const std::string merged = MergeEventLine(memo, line);
-  if (merged != memo) SaveMemo(planner, merged);
+  // Another workstation may remove the day between the append and the row's lock: the day is then added again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    GotoOrAppendDay(planner, date, lunar);
+    // The memo is read under the row's lock and written with the line added, so a line another workstation
+    // wrote meanwhile stays.
+    planner.edit();
+    try {
+      if (planner.isDeleted()) {
+        planner.cancel();
+        continue;
+      }
+      const std::string memo = planner.getMemo(PlannerDayRecord::kMemo);
+      const std::string merged = MergeEventLine(memo, line);
+      if (merged == memo) {
+        planner.cancel();
+        return;
+      }
+      planner.setString(PlannerDayRecord::kSummary, MemoSummary(merged));
+      planner.setMemo(PlannerDayRecord::kMemo, merged);
+      planner.post();
+    } catch (...) {
+      planner.cancel();
+      throw;
+    }
+    planner.commit();
+    return;
+  }
+  throw RowGoneError(RowGoneMessage("일자", date));
 }
 
 void RecomputeLunarDates(xb::Table& planner) {

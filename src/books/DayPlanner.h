@@ -77,8 +77,10 @@ AddDayResult AddPlannerDay(xb::Table& planner, int year, std::string_view monthT
 // rather than the day; empty for a day of the year.
 std::string AddDayRefusal(int year, std::string_view monthText, std::string_view dayText, bool& monthAtFault);
 
-// Stands on the day `date`, appending it with its lunar date when the year does not hold it yet.
-void GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view lunar);
+// Stands on the day `date`, appending it with its lunar date when the year does not hold it yet (true then).
+// The look and the append are one step under the year's lock (numbering::NumberingLockError when another
+// workstation keeps it beyond the table's lock wait), so a day is stored once however many add it at once.
+bool GotoOrAppendDay(xb::Table& planner, std::string_view date, std::string_view lunar);
 
 // The current day removed (with its daySlots and memo). False in an empty year.
 bool DeletePlannerDay(xb::Table& planner);
@@ -96,7 +98,8 @@ MonthlyDays MonthlyEventDays(int year, std::string_view dayText);
 // message when refused, empty when done.
 std::string AddMonthlyEvent(xb::Table& planner, int year, std::string_view dayText, std::string_view eventText);
 
-// Writes `line` as the last memo line of the day `date` (appended with `lunar` when missing).
+// Writes `line` as the last memo line of the day `date` (appended with `lunar` when missing). The memo is read
+// and written under the row's lock: lines other workstations add to the day at the same time all stay.
 void AddEventLine(xb::Table& planner, std::string_view date, std::string_view lunar, std::string_view line);
 
 // Every day's lunar date computed again from its solar date.

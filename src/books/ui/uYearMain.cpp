@@ -420,7 +420,16 @@ void TFormYearMain::BitBtnYearDataClick() {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const books::CopyResult r = books::CopyAnnualEvents(events_, planner_, year_);
+  books::CopyResult r;
+  try {
+    r = books::CopyAnnualEvents(events_, planner_, year_);
+  } catch (const std::exception& e) {
+    // A day another workstation held beyond the wait: the days written so far stay, the copy may be run again.
+    QApplication::restoreOverrideCursor();
+    reloadOn(0);
+    ShowMessageBox(e.what());
+    return;
+  }
   const std::uint32_t here = planner_.eof() ? 0 : planner_.recNo();
   QApplication::restoreOverrideCursor();
   reloadOn(here);

@@ -42,8 +42,13 @@ TFormYearMonth::TFormYearMonth(int year, xb::Table& planner, QWidget* parent)
 
 void TFormYearMonth::accept() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string refused =
-      books::AddMonthlyEvent(planner_, year_, qtext::str(day_->text()), qtext::str(event_->text()));
+  std::string refused;
+  try {
+    refused = books::AddMonthlyEvent(planner_, year_, qtext::str(day_->text()), qtext::str(event_->text()));
+  } catch (const std::exception& e) {
+    // A day another workstation held beyond the wait: the months written so far stay, the dialog stays open.
+    refused = e.what();
+  }
   QApplication::restoreOverrideCursor();
   if (!refused.empty()) {
     ShowMessageBox(refused);

@@ -527,7 +527,9 @@ TEST_F(PlannerWindows, TheRegisterKeepsTheOtherDesksChangeOfTheEventShown) {
       ASSERT_EQ(messages.size(), 1u);
       // Named as the register showed it, not as typed since.
       const std::string text = c.chosenFirst ? "성탄절" : "설날";
-      EXPECT_NE(messages[0].find("연중행사(" + md + " " + text + ")을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find("연중행사(" + md + " 양력 " + text + " - 홍길동 고객님 가족)을(를) 삭제하여"),
+                std::string::npos)
+          << messages[0];
       EXPECT_EQ(t.count(), 1u);
       w.close();
       continue;
