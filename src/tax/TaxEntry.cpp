@@ -226,10 +226,54 @@ std::string StaleTaxDocumentMessage(std::string_view number) {
   return text;
 }
 
-const char* const kTaxItemsClashQuestion =
-    "의 품목을 먼저 고쳐 저장하였습니다.\r이 화면에서도 품목을 고쳤습니다.\r\r"
-    "[예] 이 화면의 품목과 금액으로 저장합니다.\r"
-    "[아니오] 품목과 금액은 다른 컴퓨터에서 고친 내용을 둡니다 (나머지는 저장합니다).";
+namespace {
+
+std::string thousands(std::int64_t v) {
+  const std::string digits = std::to_string(v < 0 ? -v : v);
+  std::string out;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k != 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return v < 0 ? "-" + out : out;
+}
+
+// An item row as the question names it: its item and specification, price × quantity = amount and its VAT.
+std::string itemRowText(const TaxEntryRow& r) {
+  if (IsBlank(r.item)) return "(없음)";
+  std::string text = TrimBlanks(r.item);
+  if (!IsBlank(r.standard)) text += " " + TrimBlanks(r.standard);
+  return text + " " + thousands(r.price) + " × " + thousands(r.quantity) + " = " + thousands(r.amount) +
+         (r.vatIncluded ? ", 부가세 포함 " : ", 부가세 ") + thousands(r.vat);
+}
+
+}  // namespace
+
+std::string TaxItemsClashQuestion(std::string_view number, const std::array<TaxEntryRow, kMaxLines>& stored,
+                                  const std::array<TaxEntryRow, kMaxLines>& mine) {
+  std::string text = "다른 컴퓨터에서 이 세금계산서";
+  if (!TrimBlanks(number).empty()) text += "(" + TrimBlanks(number) + ")";
+  text += "의 품목을 먼저 고쳐 저장하였습니다.\r이 화면에서도 품목을 고친 줄 (다른 컴퓨터 → 이 화면):\r\r";
+  for (int n = 1; n <= kMaxLines; ++n) {
+    TaxEntryRow theirs = stored[n - 1], ours = mine[n - 1];
+    theirs.date = storedDate(theirs.date);
+    ours.date = storedDate(ours.date);
+    if (theirs == ours || (IsBlank(theirs.item) && IsBlank(ours.item))) continue;
+    text += "  " + std::to_string(n) + "번 : " + itemRowText(theirs) + " → " + itemRowText(ours) + "\r";
+  }
+  text += "\r[예] 이 화면의 품목과 금액으로 저장합니다.\r"
+          "[아니오] 품목과 금액은 다른 컴퓨터에서 고친 내용을 둡니다 (나머지는 저장합니다).";
+  return text;
+}
+
+WorkedOutRule TaxBalanceRule() {
+  return {{qmtax::total, qmtax::owedBefore, qmtax::received},
+          {qmtax::balance},
+          [](xb::Table& t) {
+            t.setInt(qmtax::balance, RecomputeBalance(t.getInt(qmtax::total), t.getInt(qmtax::owedBefore),
+                                                      t.getInt(qmtax::received), t.getInt(qmtax::balance)));
+          }};
+}
 
 const RowSaveRule& TaxHeaderSaveRule() {
   static const RowSaveRule rule = [] {
@@ -348,8 +392,7 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
       } else if (other && stored.rows != doc.rows) {
         if (!itemsAnswer || itemsAnsweredAgainst != stored.rows) {
           lock.reset();
-          itemsAnswer = AskYesNo(std::string("다른 컴퓨터에서 이 세금계산서(") + TrimBlanks(oldNumber) + ")" +
-                                 kTaxItemsClashQuestion);
+          itemsAnswer = AskYesNo(TaxItemsClashQuestion(oldNumber, stored.rows, doc.rows));
           itemsAnsweredAgainst = stored.rows;
           headerAnswers.reset();  // asked against the header as this answer leaves it
           continue;
@@ -366,6 +409,8 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
         h.supply = stored.header.supply;
         h.vat = stored.header.vat;
         h.total = stored.header.total;
+        // The balance this screen writes follows the totals it writes, not the ones it showed.
+        h.balance = RecomputeBalance(h.total, h.owedBefore, h.received, h.balance);
         rows = stored.rows;
         for (TaxEntryRow& r : rows) r.date = storedDate(r.date);
       }
@@ -374,13 +419,15 @@ TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument&
       headers.append();
       postOrCancel(headers, [&] { h.write(headers); });
     } else if (request.asRead) {
-      const auto writeHeader = [&](xb::Table& t) { h.write(t); };
+      // The balance follows the total, the earlier outstanding and the received amounts as merged.
+      const WorkedOutMerge balance(TaxHeaderSaveRule(), TaxBalanceRule(), headerAsRead);
+      const auto writeHeader = balance.write([&](xb::Table& t) { h.write(t); });
       try {
         SaveAnswered(headers, headerAnswers ? *headerAnswers : RowSaveAnswers{headerAsRead, {}, {}},
-                     TaxHeaderSaveRule(), TrimBlanks(oldNumber), writeHeader);
+                     balance.rule(), TrimBlanks(oldNumber), writeHeader);
       } catch (const RowAskAgain&) {
         lock.reset();
-        headerAnswers = AskOverStored(headers, headerAsRead, TaxHeaderSaveRule(), TrimBlanks(oldNumber), writeHeader);
+        headerAnswers = AskOverStored(headers, headerAsRead, balance.rule(), TrimBlanks(oldNumber), writeHeader);
         continue;
       }
       headers.commit();

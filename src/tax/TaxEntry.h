@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/rowsave.h"
+#include "base/workedout.h"
 #include "tax/TaxSettings.h"
 #include "tax/TaxTables.h"
 
@@ -121,7 +122,12 @@ struct TaxSaveResult {
 // box another workstation changed too is asked about; the electronic-issue fields are the issue window's),
 // the item lines only when the operator changed a row; where another workstation changed the items too, the
 // operator chooses whose items (and totals) are kept.
-extern const char* const kTaxItemsClashQuestion;
+// The question when both desks changed the items: every row that differs, named by its number, item, price,
+// quantity, amount and VAT, as stored and as this screen has it.
+std::string TaxItemsClashQuestion(std::string_view number, const std::array<TaxEntryRow, kMaxLines>& stored,
+                                  const std::array<TaxEntryRow, kMaxLines>& mine);
+// The balance as a change save works it out from the merged header (RecomputeBalance).
+WorkedOutRule TaxBalanceRule();
 TaxSaveResult SaveTaxDocument(xb::Table& headers, xb::Table& lines, TaxDocument& doc, const TaxSaveRequest& request);
 // How a change save writes over a stored document header.
 const RowSaveRule& TaxHeaderSaveRule();

@@ -3,6 +3,8 @@
 // an older folder's fields), renumbering, the settings' two sets of defaults, and the register's scopes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <signal.h>
 
 #include <algorithm>
@@ -576,6 +578,110 @@ TEST_F(TaxTest, ADocumentSavedOnOneDeskKeepsWhatTheOtherDeskStored) {
       << messages[0];
   EXPECT_TRUE(numbers().empty());
   EXPECT_TRUE(lineRows().empty());
+}
+
+// The balance of a document is worked out from the merged total, earlier outstanding and received amounts,
+// whichever desk changed which: never merged on its own, never asked about. Items both desks changed are asked
+// about naming each line that differs, with its values on both desks.
+TEST_F(TaxTest, TwoDesksKeepTheBalanceWorkedOutAndNameTheItemLinesAsked) {
+  // As the window leaves the boxes: the row's amount and VAT, the totals, the balance.
+  auto workOut = [](TaxDocument& d) {
+    for (TaxEntryRow& r : d.rows) {
+      if (IsBlank(r.item)) continue;
+      r.amount = RowAmount(r.price, r.quantity).value;
+      r.vat = r.amount / 10;
+    }
+    const TaxTotals t = ComputeTotals(d.rows);
+    d.header.supply = t.supply;
+    d.header.vat = t.vat;
+    d.header.total = t.total;
+    d.header.balance = RecomputeBalance(d.header.total, d.header.owedBefore, d.header.received, d.header.balance);
+  };
+  using Change = std::function<void(TaxDocument&)>;
+  const Change received2 = [](TaxDocument& d) { d.header.received = 2'000; };
+  const Change received3 = [](TaxDocument& d) { d.header.received = 3'000; };
+  const Change price1500 = [](TaxDocument& d) { d.rows[0].price = 1'500; };
+  const Change price2000 = [](TaxDocument& d) { d.rows[0].price = 2'000; };
+  const Change contact = [](TaxDocument& d) { d.header.contact = "담당 바꿈"; };
+  struct Case {
+    const char* what;
+    Change b, a;
+    bool yes;
+    std::int64_t price, received;
+    std::vector<std::string> asked;  // what the question names; none when nothing is asked
+  } cases[] = {
+      {"B the received amount, A an item's price", received2, price2000, true, 2'000, 2'000, {}},
+      {"B an item's price, A the received amount", price2000, received3, true, 2'000, 3'000, {}},
+      {"B another box, A an item's price", contact, price2000, true, 2'000, 0, {}},
+      {"both the received amount, yes", received2, received3, true, 1'000, 3'000, {"입금금액 : 2,000 → 3,000"}},
+      {"both the received amount, no", received2, received3, false, 1'000, 2'000, {"입금금액 : 2,000 → 3,000"}},
+      {"both an item, yes", price1500, price2000, true, 2'000, 0,
+       {"세금계산서(11)의 품목", "1번 : 운송료 1,500 × 1 = 1,500, 부가세 150 → 운송료 2,000 × 1 = 2,000, 부가세 200"}},
+      {"both an item, no", price1500, price2000, false, 1'500, 0,
+       {"1번 : 운송료 1,500 × 1 = 1,500, 부가세 150 → 운송료 2,000 × 1 = 2,000, 부가세 200"}},
+  };
+  xb::Table headersB, linesB;
+  OpenTaxInvoiceTable(dir.path(), headersB, true);
+  OpenTaxInvoiceItemTable(dir.path(), linesB, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaxDocument doc = document("11", {"운송료", "상차비"});
+    doc.header.owedBefore = 5'000;
+    workOut(doc);
+    ASSERT_EQ(saveNew(doc).outcome, TaxSaveResult::Outcome::Saved);
+    const std::uint32_t own = headers.recNo();
+    messages.clear();
+    answerYes = c.yes;
+    struct Desk {
+      xb::Table *h, *l;
+      TaxDocument doc;
+      RowAsRead asRead;
+      std::array<TaxEntryRow, kMaxLines> rows;
+    };
+    auto load = [&](xb::Table& h, xb::Table& l) {
+      h.refresh();
+      l.refresh();
+      EXPECT_TRUE(h.go(own));
+      TaxDocument d = LoadTaxDocument(h, l);
+      return Desk{&h, &l, d, RowAsRead::of(h), d.rows};
+    };
+    auto save = [&](Desk& d, const Change& change) {
+      change(d.doc);
+      workOut(d.doc);
+      TaxSaveRequest r;
+      r.newDocument = false;
+      r.own = own;
+      r.oldNumber = "11";
+      r.asRead = &d.asRead;
+      r.rowsAsRead = &d.rows;
+      r.lockWait = std::chrono::milliseconds(5000);
+      return SaveTaxDocument(*d.h, *d.l, d.doc, r).outcome;
+    };
+    Desk a = load(headers, lines), b = load(headersB, linesB);
+    ASSERT_EQ(save(b, c.b), TaxSaveResult::Outcome::Saved);
+    ASSERT_EQ(save(a, c.a), TaxSaveResult::Outcome::Saved);
+
+    xb::Table h, l;
+    OpenTaxInvoiceTable(dir.path(), h, false);
+    OpenTaxInvoiceItemTable(dir.path(), l, false);
+    ASSERT_TRUE(h.go(own));
+    const TaxDocument stored = LoadTaxDocument(h, l);
+    EXPECT_EQ(stored.rows[0].price, c.price);
+    EXPECT_EQ(stored.header.received, c.received);
+    EXPECT_EQ(stored.header.total, ComputeTotals(stored.rows).total);
+    EXPECT_EQ(stored.header.balance, stored.header.total + stored.header.owedBefore - stored.header.received);
+    ASSERT_EQ(messages.size(), c.asked.empty() ? 0u : 1u);
+    for (const std::string& named : c.asked) {
+      EXPECT_NE(messages[0].find(named), std::string::npos) << messages[0];
+    }
+    if (!c.asked.empty()) {
+      EXPECT_EQ(messages[0].find("결제잔액"), std::string::npos) << messages[0];
+    }
+    h.close();
+    l.close();
+    headers.go(own);
+    DeleteTaxDocument(headers, lines);
+  }
 }
 
 // While A's operator reads a question (the items both desks changed, then a box both changed), the numbering
