@@ -99,10 +99,14 @@ void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view owner
     const RowAsRead now = asRead ? RowAsRead{} : RowAsRead::of(rows);
     const RowAsRead& read = asRead ? *asRead : now;
     // Named as the card showed the person, so one removed meanwhile is named as the operator knows them.
-    const std::string name = TextAsRead(rows, read, RelationRecord::kName);
+    const std::string name = RelationRowName(rows, read);
     SaveOverStored(rows, read, RelationRecord::saveRule(), name, [&](xb::Table& t) { record.write(t); });
   }
   rows.commit();
+}
+
+std::string RelationRowName(const xb::Table& rows, const RowAsRead& row) {
+  return trimmed(TextAsRead(rows, row, RelationRecord::kName) + " " + TextAsRead(rows, row, RelationRecord::kInfo));
 }
 
 std::string RelationDeleteQuestion(const RelationRecord& record) {

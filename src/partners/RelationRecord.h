@@ -60,6 +60,9 @@ RelationRecord NewRelation();
 // the row as stored now (SaveOverStored); a person removed meanwhile throws RowGoneError naming them.
 void SaveRelation(xb::Table& rows, RelationRecord record, std::string_view ownerKey, bool append,
                   const RowAsRead* asRead = nullptr);
+// A person as messages name them, from the row as a window read it: the name and the relation or other
+// information, as the delete question names them, so that two persons of one name can be told apart.
+std::string RelationRowName(const xb::Table& rows, const RowAsRead& row);
 // The yes/no question before a person is deleted.
 std::string RelationDeleteQuestion(const RelationRecord& record);
 // The telephone under a newly found area code: the code, "-" and the number from its sixth character on.

@@ -75,6 +75,12 @@ void StaffRecord::write(xb::Table& t) const {
   t.setString("QMCMEM06", owner);
 }
 
+std::string StaffRowName(const xb::Table& staff, const RowAsRead& row) {
+  std::string tellsApart = TextAsRead(staff, row, qmcmem::number);
+  if (tellsApart.empty()) tellsApart = TextAsRead(staff, row, qmcmem::department);
+  return TrimBlanks(TextAsRead(staff, row, qmcmem::name) + " " + tellsApart);
+}
+
 bool StaffRecord::registered() const { return TrimBlanksRight(registration) != kStaffNotRegistered; }
 
 StaffAddress StaffAddressOf(const xb::Table& p) {
@@ -159,13 +165,14 @@ StaffSaveOutcome SaveStaff(xb::Table& members, xb::Table& staff, const StaffSave
   if (row.registered() && row.number.empty()) return StaffSaveOutcome::BlankNumber;
   RowAsRead now;
   if (!request.asRead) {
-    if (!staff.go(request.staffRecNo)) throw RowGoneError(RowGoneMessage(StaffRecord::saveRule().what, row.name));
+    if (!staff.go(request.staffRecNo))
+      throw RowGoneError(RowGoneMessage(StaffRecord::saveRule().what, TrimBlanks(row.name + " " + TrimBlanks(row.number))));
     now = RowAsRead::of(staff);
   }
   const RowAsRead& read = request.asRead ? *request.asRead : now;
   // The number the row holds now is the person registered for it, whatever this screen showed.
   std::string previous;
-  MergeOverStored(staff, read, StaffRecord::saveRule(), TextAsRead(staff, read, qmcmem::name),
+  MergeOverStored(staff, read, StaffRecord::saveRule(), StaffRowName(staff, read),
                   [&](xb::Table& t) {
                     const StaffRecord stored = StaffRecord::read(t);
                     previous = stored.registered() ? alignedOrBlank(stored.number) : std::string();

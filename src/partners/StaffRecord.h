@@ -50,6 +50,10 @@ struct StaffRecord {
   static const RowSaveRule& saveRule();
 };
 
+// A staff row as messages name it, from the row as a window read it: the name with the personal number (or,
+// unregistered, the department), so that two people of one name can be told apart: "김철수 12".
+std::string StaffRowName(const xb::Table& staff, const RowAsRead& row);
+
 // The partner address block the card hands over: head office or business site, as stored.
 struct StaffAddress {
   std::string postcode, address, detail, phone, fax;

@@ -24,6 +24,7 @@
 #include "base/ui/RegisterGrid.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
+#include "partners/ui/ShownRow.h"
 #include "phrases/ui/uQMTable.h"
 
 using qtext::qs;
@@ -141,6 +142,9 @@ TFormQMCorpMember::TFormQMCorpMember(QWidget* parent)
     // The number is typed only for a new row; a registered person keeps the number it has.
     edits_[kNumber]->setEnabled(s == CardState::State::NewEntry);
   });
+  shown_ = new ShownRow(grid_, staff_, asRead_,
+                        {partners::StaffRecord::saveRule().what, partners::StaffRowName, [this] { ShowStaff(); },
+                         [this] { return state_->browsing(); }});
   if (formLayout()) formLayout()->addGrid(grid_->view(), kPositionKey);
   keys_->watch();
 }
@@ -241,7 +245,7 @@ void TFormQMCorpMember::newRow() {
 }
 
 void TFormQMCorpMember::changeRow() {
-  if (staff_.recNo() == 0) return;
+  if (!shown_->changeable()) return;
   enter(CardState::State::Change);
 }
 

@@ -23,6 +23,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class RegisterGrid;
+class ShownRow;
 class TxEdit;
 
 class TFormQMCorpMember : public DialogFrame {
@@ -68,6 +69,7 @@ private:
   xb::Table staff_, members_;
   RowAsRead asRead_;  // the staff row as the boxes show it, for a change's save
   RegisterGrid* grid_ = nullptr;
+  ShownRow* shown_ = nullptr;  // the panel follows the grid; a change of a row removed meanwhile is refused
   QGroupBox* entry_ = nullptr;
   std::map<std::string, TxEdit*> edits_;
   QComboBox* registration_ = nullptr;

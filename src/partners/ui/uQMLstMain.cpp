@@ -43,6 +43,7 @@
 #include "partners/TransactionPrint.h"
 #include "partners/ui/uQMLstSet.h"
 #include "partners/ui/uQMScope01.h"
+#include "partners/ui/ShownRow.h"
 #include "phrases/ui/uQMTable.h"
 #include "sheets/sheetexport.h"
 #include "xbase/CursorGuard.h"
@@ -164,6 +165,12 @@ QWidget* TFormQMLstMain::buildDataTab() {
   grid_->onCurrentChanged([this] {
     if (state_ && state_->browsing()) ShowTransaction();
   });
+  shown_ = new ShownRow(grid_, rows_, asRead_,
+                        {R::saveRule().what,
+                         [](const xb::Table& t, const RowAsRead& row) {
+                           return TrimBlanks(TextAsRead(t, row, R::kDate) + " " + TextAsRead(t, row, R::kContent));
+                         },
+                         [this] { ShowTransaction(); }, [this] { return state_ && state_->browsing(); }});
   v->addWidget(grid_->view(), 1);
   v->addLayout(grid_->counterRow());
 
@@ -432,7 +439,7 @@ void TFormQMLstMain::newRow() {
 }
 
 void TFormQMLstMain::changeRow() {
-  if (rows_.recNo() == 0) return;
+  if (!shown_->changeable()) return;
   editing_ = rows_.recNo();
   enter(CardState::State::Change);
   edits_[R::kDate]->selectAll();

@@ -33,6 +33,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class RegisterGrid;
+class ShownRow;
 class TxEdit;
 
 class TFormQMLstMain : public DialogFrame {
@@ -96,6 +97,7 @@ private:
   QTabWidget* tabs_ = nullptr;
   QLabel* ownerName_ = nullptr;
   RegisterGrid* grid_ = nullptr;
+  ShownRow* shown_ = nullptr;  // the panel follows the grid; a change of a row removed meanwhile is refused
   QGroupBox* entry_ = nullptr;
   std::map<std::string, TxEdit*> edits_;
   std::map<std::string, QCheckBox*> boxes_;

@@ -33,6 +33,7 @@
 #include "partners/ui/uQMModelSeek.h"
 #include "partners/ui/uQMModelSet.h"
 #include "partners/ui/xQMScope44.h"
+#include "partners/ui/ShownRow.h"
 #include "phrases/ui/uQMTable.h"
 #include "xbase/CursorGuard.h"
 
@@ -101,6 +102,12 @@ TFormQMModelMain::TFormQMModelMain(QWidget* parent)
   grid_->onCurrentChanged([this] {
     if (state_ && state_->browsing()) ShowShipment();
   });
+  shown_ = new ShownRow(grid_, rows_, asRead_,
+                        {partners::ShipmentRecord::saveRule().what,
+                         [](const xb::Table& t, const RowAsRead& row) {
+                           return TextAsRead(t, row, partners::qmmodel::serialFrom);
+                         },
+                         [this] { ShowShipment(); }, [this] { return state_ && state_->browsing(); }});
   root->addLayout(grid_->counterRow());
   root->addWidget(grid_->view(), 1);
 
@@ -262,7 +269,7 @@ void TFormQMModelMain::newRow() {
 }
 
 void TFormQMModelMain::changeRow() {
-  if (rows_.recNo() == 0) return;
+  if (!shown_->changeable()) return;
   editing_ = rows_.recNo();
   enter(CardState::State::Change);
   ShowShipment();

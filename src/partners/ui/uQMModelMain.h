@@ -21,6 +21,7 @@ class QAbstractButton;
 class QGroupBox;
 class QPushButton;
 class RegisterGrid;
+class ShownRow;
 class TxEdit;
 
 class TFormQMModelMain : public DialogFrame {
@@ -71,6 +72,7 @@ private:
   std::filesystem::path folder_;
   xb::Table rows_;
   RegisterGrid* grid_ = nullptr;
+  ShownRow* shown_ = nullptr;  // the panel follows the grid; a change of a row removed meanwhile is refused
   QGroupBox* entry_ = nullptr;
   std::map<std::string, TxEdit*> edits_;
   std::map<std::string, QAbstractButton*> captions_;

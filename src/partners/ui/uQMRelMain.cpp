@@ -22,6 +22,7 @@
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
 #include "calendar/ui/uQMCalendar.h"
+#include "partners/ui/ShownRow.h"
 #include "phrases/ui/uQMTable.h"
 
 using namespace qtext;
@@ -173,6 +174,9 @@ TFormQMRelMain::TFormQMRelMain(QWidget* parent)
   state_->addBrowseOnly(grid_->navigator());
   state_->setFocusTargets(grid_->view(), boxes_[R::kName]);
   state_->onChange([this](CardState::State s) { keys_->update(s == CardState::State::Browse, folder_); });
+  shown_ = new ShownRow(grid_, table_, asRead_,
+                        {RelationRecord::saveRule().what, partners::RelationRowName, [this] { showPerson(); },
+                         [this] { return state_->browsing(); }});
   formLayout()->addGrid(grid_->view(), "QMRelMain");
   keys_->watch();
 }
@@ -268,7 +272,7 @@ void TFormQMRelMain::newPerson() {
 }
 
 void TFormQMRelMain::changePerson() {
-  if (table_.recNo() == 0 || table_.eof()) return;
+  if (!shown_->changeable()) return;
   enter(CardState::State::Change);
 }
 

@@ -18,6 +18,7 @@
 class FunctionKeys;
 class QGroupBox;
 class RegisterGrid;
+class ShownRow;
 class TxEdit;
 
 class TFormQMRelMain : public DialogFrame {
@@ -53,6 +54,7 @@ private:
   xb::Table table_;
   std::filesystem::path folder_;
   RegisterGrid* grid_ = nullptr;
+  ShownRow* shown_ = nullptr;  // the card follows the grid; a change of a person removed meanwhile is refused
   QGroupBox* card_ = nullptr;
   FunctionKeys* keys_ = nullptr;
   std::unique_ptr<CardState> state_;

@@ -149,8 +149,9 @@ TEST_P(GridSubRegistersTwoDesks, StaffWindow) {
   {
     xb::Table staff;
     OpenStaffTable(dir.path(), staff, false);
-    for (const char* name : {"김철수", "이영희"}) {
-      partners::StaffRecord s{"", "영업부", "대리", name, partners::kStaffNotRegistered, "         7"};
+    // Registered people, named in messages with their numbers.
+    for (const auto& [number, name] : {std::pair{"        21", "김철수"}, std::pair{"        22", "이영희"}}) {
+      partners::StaffRecord s{number, "영업부", "대리", name, partners::kStaffRegistered, "         7"};
       staff.append();
       s.write(staff);
       staff.post();
@@ -186,7 +187,7 @@ TEST_P(GridSubRegistersTwoDesks, StaffWindow) {
   r.theirs = partners::qmcmem::position;
   r.mine = partners::qmcmem::department;
   r.caption = "부 서 명";
-  r.named = "사원(" + name + ")";
+  r.named = "사원(" + name + (chooseFirst() ? " 22)" : " 21)");
   walk(r);
 }
 
@@ -196,9 +197,10 @@ TEST_P(GridSubRegistersTwoDesks, RelatedPersonsWindow) {
   {
     xb::Table rows;
     OpenRelationTable(dir.path(), rows, false);
-    for (const char* name : {"홍길동", "성춘향"}) {
+    for (const auto& [name, info] : {std::pair{"홍길동", "보증인"}, std::pair{"성춘향", "배우자"}}) {
       R p = partners::NewRelation();
       p.name = name;
+      p.info = info;
       partners::SaveRelation(rows, p, owner, true);
     }
   }
@@ -228,9 +230,9 @@ TEST_P(GridSubRegistersTwoDesks, RelatedPersonsWindow) {
                        field);
   };
   r.theirs = R::kNote1;
-  r.mine = R::kInfo;
-  r.caption = "고객정보";
-  r.named = "관계인(" + name + ")";
+  r.mine = R::kNote2;
+  r.caption = "참고사항2";
+  r.named = "관계인(" + name + (chooseFirst() ? " 보증인)" : " 배우자)");
   walk(r);
 }
 
