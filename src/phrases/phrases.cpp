@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -193,11 +194,110 @@ RowSaveRule PhraseSaveRule(const PhraseList& list) {
   return rule;
 }
 
-void SavePhrase(xb::Table& table, const PhraseList& list, const RowAsRead& asRead, std::string_view phrase,
-                std::string_view code) {
-  SaveOverStored(table, asRead, PhraseSaveRule(list), TextAsRead(table, asRead, list.field), [&](xb::Table& t) {
+namespace {
+
+// A list's entry of the current record as the editor compares it: the phrase, and the code of a two-column list.
+std::string EntryOf(const xb::Table& t, const PhraseList& list) {
+  std::string entry = TrimBlanksRight(t.getString(list.field));
+  if (list.twoColumns()) entry += '\t' + TrimBlanksRight(t.getString(list.second));
+  return entry;
+}
+
+bool BlankEntry(const std::string& entry) {
+  return std::all_of(entry.begin(), entry.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+}  // namespace
+
+PhraseAsRead ReadPhraseAsRead(xb::Table& table, const PhraseList& list) {
+  PhraseAsRead read;
+  const std::uint32_t recno = table.recNo();
+  if (recno == 0 || !table.go(recno)) return read;
+  read.row = RowAsRead::of(table);
+  read.entry = EntryOf(table, list);
+  table.prior();
+  if (!table.bof() && table.recNo() != recno) read.before = EntryOf(table, list);
+  table.go(recno);
+  table.next();
+  if (!table.eof() && table.recNo() != recno) read.after = EntryOf(table, list);
+  table.go(recno);
+  return read;
+}
+
+std::optional<PhrasePlace> FindPhraseAsRead(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead) {
+  if (asRead.empty()) return std::nullopt;
+  table.refresh();
+  const std::vector<std::uint32_t> recnos = Records(table);
+  std::vector<std::string> entries;
+  for (std::uint32_t r : recnos) {
+    table.go(r);
+    entries.push_back(EntryOf(table, list));
+  }
+  // Where the phrase was: records are never removed from the lists' table, so its record keeps its place.
+  const std::ptrdiff_t was =
+      std::lower_bound(recnos.begin(), recnos.end(), asRead.row.recno) - recnos.begin();
+  auto neighbours = [&](std::size_t i) {
+    const bool above = asRead.before ? i > 0 && entries[i - 1] == *asRead.before : i == 0;
+    const bool below = asRead.after ? i + 1 < entries.size() && entries[i + 1] == *asRead.after : i + 1 == entries.size();
+    return int(above) + int(below);
+  };
+  auto best = [&](const std::function<bool(std::size_t)>& takes) -> std::optional<std::size_t> {
+    std::optional<std::size_t> found;
+    int foundScore = -1;
+    std::ptrdiff_t foundDistance = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!takes(i)) continue;
+      const int score = neighbours(i);
+      const std::ptrdiff_t distance = std::abs(std::ptrdiff_t(i) - was);
+      if (score > foundScore || (score == foundScore && distance < foundDistance)) {
+        found = i;
+        foundScore = score;
+        foundDistance = distance;
+      }
+    }
+    return found;
+  };
+  std::optional<PhrasePlace> place;
+  if (const auto same = best([&](std::size_t i) { return entries[i] == asRead.entry; })) {
+    place = PhrasePlace{recnos[*same], false};
+  } else if (const auto slot = best([&](std::size_t i) { return !BlankEntry(entries[i]) && neighbours(i) == 2; })) {
+    // Still between the phrases read around it, with other words: changed where it stood. A blank there is a
+    // phrase removed (the end of the list moving up), never one changed.
+    place = PhrasePlace{recnos[*slot], true};
+  }
+  if (place) table.go(place->recno);
+  return place;
+}
+
+std::uint32_t SavePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead, std::string_view phrase,
+                         std::string_view code) {
+  const RowSaveRule rule = PhraseSaveRule(list);
+  const std::string name = TextAsRead(table, asRead.row, list.field);
+  auto write = [&](xb::Table& t) {
     t.setString(list.field, phrase);
     if (list.twoColumns()) t.setString(list.second, code);
-  });
-  table.commit();
+  };
+  std::vector<int> listFields{table.fieldIndex(list.field)};
+  if (list.twoColumns()) listFields.push_back(table.fieldIndex(list.second));
+  // The list's values the record counts as read with: the editor's, or, once the operator answered about
+  // another workstation's change, what the answer was given about.
+  RowAsRead answered = asRead.row;
+  bool asked = false;
+  for (;;) {
+    const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
+    if (!place) throw RowGoneError(RowGoneMessage(rule.what, name));
+    // The record where the phrase stands now, as read by the editor in the list's column(s): the record's
+    // other lists are no change of this editor's.
+    RowAsRead row = RowAsRead::of(table);
+    for (int f : listFields) row.values[std::size_t(f)] = answered.values[std::size_t(f)];
+    if (place->changed && !asked) {
+      // Asked with no lock held; the list may move while the operator reads, so the phrase is found again.
+      answered = AskOverStoredAsRead(table, row, rule, name, write);
+      asked = true;
+      continue;
+    }
+    SaveOverStored(table, row, rule, name, write);
+    table.commit();
+    return place->recno;
+  }
 }

@@ -57,11 +57,37 @@ void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno)
 // the list's column(s) by their captions; the record's other lists are never written.
 RowSaveRule PhraseSaveRule(const PhraseList& list);
 
-// Writes the phrase (and the code of a two-column list) the editor changed into record `asRead.recno`, by the
-// rule of SaveOverStored over the record as the editor read it: a phrase the other workstation changed too
-// is asked about. Commits.
-void SavePhrase(xb::Table& table, const PhraseList& list, const RowAsRead& asRead, std::string_view phrase,
-                std::string_view code);
+// A phrase as the list editor showed it. Another workstation's insert or delete moves the phrases below it to
+// other records, so a phrase is known by what it says and by the phrases around it, not by its record alone.
+struct PhraseAsRead {
+  RowAsRead row;                        // its record as read
+  std::string entry;                    // the phrase (and its code) as read
+  std::optional<std::string> before;    // the entry above it as read; none at the top of the list
+  std::optional<std::string> after;     // the entry below it as read; none at the end of the list
+  bool empty() const { return row.empty(); }
+};
+
+// The phrase of the data set's current record as the editor shows it (empty when there is none). The data
+// set is left on that record.
+PhraseAsRead ReadPhraseAsRead(xb::Table& table, const PhraseList& list);
+
+// Where a phrase read as `asRead` stands now: the record holding what it said (among several, the one whose
+// neighbours are still those read, then the nearest to where it was), with `changed` false; else, when another
+// workstation changed it where it stood, the record between the phrases read around it, with `changed` true.
+// Nothing when it was removed (or emptied) meanwhile.
+struct PhrasePlace {
+  std::uint32_t recno = 0;
+  bool changed = false;
+};
+std::optional<PhrasePlace> FindPhraseAsRead(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead);
+
+// Writes the phrase (and the code of a two-column list) the editor changed into the record where the phrase
+// read as `asRead` stands now, by the rule of SaveOverStored: a phrase moved by another workstation's insert or
+// delete is found where it went, and no question is asked; a phrase the other workstation changed too is asked
+// about (and asked again if it changed once more meanwhile); a phrase removed meanwhile is refused, naming it
+// (RowGoneError), and nothing is written. Returns the record written. Commits.
+std::uint32_t SavePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead, std::string_view phrase,
+                         std::string_view code);
 
 // A sheet brought into a list holds at most this many rows.
 inline constexpr std::size_t kMaxPhraseImportRows = 3000;

@@ -167,7 +167,7 @@ void TFormQMTableData::setMode(Mode mode) {
 void TFormQMTableData::loadEdits() {
   const std::uint32_t recno = currentRecno();
   const bool there = recno != 0 && table_.go(recno);
-  asRead_ = there ? RowAsRead::of(table_) : RowAsRead{};
+  asRead_ = there ? ReadPhraseAsRead(table_, list_) : PhraseAsRead{};
   editData_->setText(there ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.field))) : QString());
   editCode_->setText(there && list_.twoColumns()
                          ? QString::fromStdString(TrimBlanksRight(table_.getString(list_.second)))
@@ -202,17 +202,18 @@ void TFormQMTableData::removeCurrent() {
 }
 
 void TFormQMTableData::saveEntry() {
-  // The phrase the boxes were filled from, wherever the grid stands now.
-  const std::uint32_t recno = asRead_.recno;
-  if (recno != 0) {
+  // The phrase the boxes were filled from, wherever another workstation's insert or delete has moved it.
+  if (!asRead_.empty()) {
+    std::uint32_t recno = 0;
     try {
-      SavePhrase(table_, list_, asRead_, editData_->text().toStdString(), editCode_->text().toStdString());
+      recno = SavePhrase(table_, list_, asRead_, editData_->text().toStdString(), editCode_->text().toStdString());
     } catch (const RowGoneError& gone) {
       ShowMessageBox(gone.what());
       return;
     }
+    // The list may have moved meanwhile: the grid is read again.
+    model_->refresh();
     const int row = model_->rowOf(recno);
-    model_->rowChanged(row);
     goToRecno(model_->recnoAt(std::min(row + 1, model_->rowCount() - 1)));
   }
   setMode(Mode::Browse);

@@ -64,7 +64,7 @@ private:
 
   xb::Table& table_;
   PhraseList list_;
-  RowAsRead asRead_;  // the record as the boxes show its phrase, for the save
+  PhraseAsRead asRead_;  // the phrase as the boxes show it, for the save
   Mode mode_ = Mode::Browse;
   TableModel* model_;
   QTableView* grid_;

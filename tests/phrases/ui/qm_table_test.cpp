@@ -21,8 +21,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -339,21 +341,95 @@ TEST_P(PhraseEditorTwoDesks, SaveKeepsTheOtherDesksColumnsAndAsksWhereBothChange
     EXPECT_EQ(stored("QMB0211"), keepMine ? mine : theirs);
     EXPECT_EQ(stored("QMB0212"), "B9");
   }
-  // Removed on B: the next phrase moves into the record A shows; A is asked, and "no" leaves it there.
+  // Removed on B: the next phrase moves up into the record A read; A's save is refused naming the phrase A
+  // changed, and neither it nor the phrase that moved up is written over.
   messages.clear();
   answerYes = true;
   auto a = open(), b = open();
+  const std::string read = a->editor->EditData()->text().toStdString();
   const std::string next = "적요" + std::to_string(recno() + 1);
   change(*a, &TFormQMTableData::EditData, QStringLiteral("지운뒤"));
   b->editor->activateWindow();
   b->editor->removeCurrent();
   ASSERT_EQ(stored("QMB0211"), next);
   messages.clear();
-  answerYes = false;
   save(*a);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(next + " → 지운뒤"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 문구(" + read + ")을(를) 삭제하여"), std::string::npos) << messages[0];
   EXPECT_EQ(stored("QMB0211"), next);
+  EXPECT_EQ(a->editor->mode(), TFormQMTableData::Mode::Change) << "the typed phrase stays to be cancelled";
+}
+
+// Another desk inserts or deletes a phrase while A changes one: the phrases below move to other records, and
+// A's change still goes to the phrase A read, with no question; an insert or delete below A's phrase moves
+// nothing of it. A phrase B deleted is refused, naming it.
+TEST_P(PhraseEditorTwoDesks, AnotherDesksInsertOrDeleteMovesNoPhraseUnderAChange) {
+  struct Case {
+    const char* code;
+    std::vector<std::string> list;  // records 1 on
+    int bRow;                       // the grid row B acts on
+    bool bInserts;                  // B's 빈칸추가 below that row, filled with "B-new"; else B's 자료삭제 of it
+  } cases[] = {
+      {"QMM04", {"개인", "거래처", "법인", "단체", "기타", "공공"}, 1, false},
+      {"GVM23", {"다마스", "라보", "카고", "윙바디", "탑차", "냉동"}, 0, true},
+      {"QMM04", {"개인", "거래처", "법인", "단체", "기타", "공공"}, 5, false},
+      {"GVM23", {"다마스", "라보", "카고", "윙바디", "탑차", "냉동"}, 4, true},
+      {"QMM04", {"개인", "거래처", "법인", "단체", "기타", "공공"}, -1, false},  // A's own phrase
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.bRow) + (c.bInserts ? " insert" : " delete"));
+    std::vector<std::string> expected;
+    {
+      xb::Table t;
+      OpenPhraseTable(dir.path(), t);
+      for (t.first(); !t.eof(); t.next()) {
+        const std::size_t r = expected.size();
+        expected.push_back(r < c.list.size() ? c.list[r] : "목록" + std::to_string(r + 1));
+        t.edit();
+        t.setString(c.code, expected.back());
+        t.post();
+      }
+      t.commit();
+    }
+    const int aRow = int(recno()) - 1;
+    const int bRow = c.bRow < 0 ? aRow : c.bRow;
+    const std::string read = expected[std::size_t(aRow)];
+    messages.clear();
+    answerYes = true;
+
+    auto a = open(c.code), b = open(c.code);
+    ASSERT_EQ(a->editor->EditData()->text().toStdString(), read);
+    change(*a, &TFormQMTableData::EditData, QStringLiteral("A-new"));
+    b->editor->activateWindow();
+    b->editor->Grid()->setCurrentIndex(b->editor->Grid()->model()->index(bRow, 0));
+    if (c.bInserts) {
+      QTest::keyClick(b->editor.get(), Qt::Key_F2);
+      ASSERT_EQ(b->editor->mode(), TFormQMTableData::Mode::New);
+      type(b->editor->EditData(), QStringLiteral("B-new"));
+      save(*b);
+      expected.insert(expected.begin() + bRow + 1, "B-new");
+    } else {
+      QTest::keyClick(b->editor.get(), Qt::Key_F4);
+      expected.erase(expected.begin() + bRow);
+      expected.emplace_back();
+    }
+    messages.clear();
+    save(*a);
+
+    if (bRow == aRow && !c.bInserts) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("다른 컴퓨터에서 이 문구(" + read + ")을(를) 삭제하여"), std::string::npos)
+          << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+      *std::find(expected.begin(), expected.end(), read) = "A-new";
+    }
+    std::vector<std::string> column;
+    xb::Table t;
+    OpenPhraseTable(dir.path(), t);
+    for (t.first(); !t.eof(); t.next()) column.push_back(TrimBlanks(t.getString(c.code)));
+    EXPECT_EQ(column, expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RowShownOnOpeningOrChosenFirst, PhraseEditorTwoDesks, ::testing::Bool(),
