@@ -12,6 +12,7 @@
 #include "xbase/Table.h"
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -317,6 +318,79 @@ TEST_F(BankLedgerTest, AChangeSavedOnOneDeskKeepsTheOtherDesksAmountAndBalances)
     EXPECT_NE(std::string(e.what()).find("2024.01.20 월세"), std::string::npos) << e.what();
   }
   EXPECT_EQ(balances().size(), 2u);
+}
+
+// Whichever desk changes which of a row's amounts, date, bank or description, every balance stored afterwards
+// is the one a full recomputation gives: the balances are walked from the row as merged, never merged
+// themselves, and a question names the amount's box, never the balance.
+TEST_F(BankLedgerTest, TwoDesksLeaveEveryBalanceAsAFullRecomputationGivesIt) {
+  using Change = std::function<void(LedgerRecord&)>;
+  const Change withdrawal350 = [](LedgerRecord& r) { r.amounts[1] = 350000; };
+  const Change withdrawal330 = [](LedgerRecord& r) { r.amounts[1] = 330000; };
+  const Change deposit20 = [](LedgerRecord& r) { r.amounts[0] = 20000; };
+  const Change earlier = [](LedgerRecord& r) { r.date = "2024.01.05"; };
+  const Change otherBank = [](LedgerRecord& r) { r.name = "B"; };
+  const Change balanceCheck = [](LedgerRecord& r) { r.text = std::string(books::kBalanceCheck); };
+  struct Case {
+    const char* what;
+    Change b, a;
+    bool yes;
+    std::int64_t withdrawal;
+    bool asked;
+  } cases[] = {
+      {"B the withdrawal, A the deposit", withdrawal350, deposit20, true, 350000, false},
+      {"B the date, A the withdrawal", earlier, withdrawal330, true, 330000, false},
+      {"B the bank, A the withdrawal", otherBank, withdrawal330, true, 330000, false},
+      {"B a balance check, A the withdrawal", balanceCheck, withdrawal330, true, 330000, false},
+      {"both the withdrawal, yes", withdrawal350, withdrawal330, true, 330000, true},
+      {"both the withdrawal, no", withdrawal350, withdrawal330, false, 350000, true},
+  };
+  for (const bool perAccount : {true, false}) {
+    mode.perAccount = perAccount;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (perAccount ? ", per account" : ", overall"));
+      {
+        xb::Table t;
+        OpenBankLedgerTable(dir.path(), t, true);
+        for (t.first(); !t.eof(); t.next()) t.remove();
+        t.commit();
+      }
+      save(row("2024.01.10", "급여", "A", 1000000, 0));
+      save(row("2024.01.15", "이자", "B", 5000, 0));
+      const std::uint32_t rent = save(row("2024.01.20", "월세", "A", 0, 300000));
+      save(row("2024.01.25", "관리비", "A", 0, 100000));
+      messages.clear();
+      answerYes = c.yes;
+      xb::Table deskA, deskB;
+      OpenBankLedgerTable(dir.path(), deskA, true);
+      OpenBankLedgerTable(dir.path(), deskB, true);
+      ASSERT_TRUE(deskA.go(rent));
+      ASSERT_TRUE(deskB.go(rent));
+      LedgerRecord a = LedgerRecord::read(deskA), b = LedgerRecord::read(deskB);
+      const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+      c.b(b);
+      books::SaveBankRow(dir.path(), rent, b, mode, &readB);
+      c.a(a);
+      books::SaveBankRow(dir.path(), rent, a, mode, &readA);
+
+      xb::Table t;
+      OpenBankLedgerTable(dir.path(), t, false);
+      ASSERT_TRUE(t.go(rent));
+      EXPECT_EQ(t.getInt("QMB12"), c.withdrawal);
+      const std::vector<std::int64_t> stored = balances();
+      if (perAccount) {
+        for (const char* bank : {"A", "B"}) books::RecomputeBankBalances(dir.path(), true, bank);
+      } else {
+        books::RecomputeBankBalances(dir.path(), false, "");
+      }
+      EXPECT_EQ(stored, balances());
+      ASSERT_EQ(messages.size(), c.asked ? 1u : 0u);
+      if (c.asked) {
+        EXPECT_NE(messages[0].find("출 금 액 : 350,000 → 330,000"), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].find("잔액"), std::string::npos) << messages[0];
+      }
+    }
+  }
 }
 
 // While A's operator reads the question about a withdrawal both desks changed, the ledger is not locked: B
