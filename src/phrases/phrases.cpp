@@ -273,31 +273,58 @@ std::uint32_t SavePhrase(xb::Table& table, const PhraseList& list, const PhraseA
                          std::string_view code) {
   const RowSaveRule rule = PhraseSaveRule(list);
   const std::string name = TextAsRead(table, asRead.row, list.field);
-  auto write = [&](xb::Table& t) {
-    t.setString(list.field, phrase);
-    if (list.twoColumns()) t.setString(list.second, code);
-  };
   std::vector<int> listFields{table.fieldIndex(list.field)};
   if (list.twoColumns()) listFields.push_back(table.fieldIndex(list.second));
   // The list's values the record counts as read with: the editor's, or, once the operator answered about
-  // another workstation's change, what the answer was given about.
-  RowAsRead answered = asRead.row;
-  bool asked = false;
+  // another workstation's change, what the answer was given about (yes: the other's value, so that only a
+  // further change asks again; no: this screen's, so that the other's stays).
+  std::vector<std::string> readValues;
+  for (int f : listFields) readValues.push_back(asRead.row.values[std::size_t(f)]);
   for (;;) {
     const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
     if (!place) throw RowGoneError(RowGoneMessage(rule.what, name));
     // The record where the phrase stands now, as read by the editor in the list's column(s): the record's
     // other lists are no change of this editor's.
     RowAsRead row = RowAsRead::of(table);
-    for (int f : listFields) row.values[std::size_t(f)] = answered.values[std::size_t(f)];
-    if (place->changed && !asked) {
-      // Asked with no lock held; the list may move while the operator reads, so the phrase is found again.
-      answered = AskOverStoredAsRead(table, row, rule, name, write);
-      asked = true;
-      continue;
+    for (std::size_t k = 0; k < listFields.size(); ++k) row.values[std::size_t(listFields[k])] = readValues[k];
+    const std::string found = EntryOf(table, list);
+    // Each pass of the merge under the record's lock: the list's values stored and those this save would write.
+    struct Pass {
+      std::vector<std::string> stored, mine;
+    };
+    std::vector<Pass> passes;
+    bool moved = false;
+    const RowSaveOutcome out = MergeOverStored(table, row, rule, name, [&](xb::Table& t) {
+      Pass pass;
+      for (int f : listFields) pass.stored.emplace_back(t.getRaw(f));
+      // Another insert or delete while the operator read a question moves another phrase into the record:
+      // nothing is written to it, and the phrase is found again.
+      moved = EntryOf(t, list) != found;
+      if (!moved) {
+        t.setString(list.field, phrase);
+        if (list.twoColumns()) t.setString(list.second, code);
+      }
+      for (int f : listFields) pass.mine.emplace_back(t.getRaw(f));
+      passes.push_back(std::move(pass));
+    });
+    if (!moved) {
+      try {
+        table.post();
+      } catch (...) {
+        if (table.state() == xb::Table::State::Edit) table.cancel();
+        throw;
+      }
+      table.commit();
+      return place->recno;
     }
-    SaveOverStored(table, row, rule, name, write);
-    table.commit();
-    return place->recno;
+    table.cancel();
+    if (!out.clashes.empty() && passes.size() >= 2) {
+      const Pass& asked = passes[passes.size() - 2];
+      for (std::size_t k = 0; k < listFields.size(); ++k) {
+        const std::string& field = table.field(listFields[k]).name;
+        if (std::any_of(out.clashes.begin(), out.clashes.end(), [&](const FieldClash& c) { return c.field == field; }))
+          readValues[k] = out.keptMine ? asked.stored[k] : asked.mine[k];
+      }
+    }
   }
 }

@@ -5,6 +5,7 @@
 #include "base/text.h"
 
 #include "support/DataFolderFixture.h"
+#include "support/WhileAsked.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -158,6 +159,73 @@ TEST_F(Phrases, ImportStopsAtItsRowLimit) {
   EXPECT_EQ(ImportPhrases(table, PhraseListFor("QMM04"), sheet, [&](std::size_t r) { last = r; }), kMaxPhraseImportRows);
   EXPECT_EQ(last, kMaxPhraseImportRows);
   EXPECT_EQ(table.count(), kMaxPhraseImportRows);
+}
+
+// Two desks change one phrase where it stands: A is asked, and while the question is open B moves the list or
+// the phrase again. A's answer goes to the phrase A read wherever it moved, asked again only when its words
+// changed once more; a phrase B removed while asked is refused naming it.
+TEST_F(Phrases, APhraseBothChangedIsFoundAgainAfterTheQuestion) {
+  enum class WhileOpen { InsertsAbove, ChangesItAgain, RemovesIt };
+  struct Case {
+    WhileOpen b;
+    bool yes;  // every answer
+    std::size_t questions;
+    std::vector<std::string> column;  // the list afterwards; empty: refused
+  } cases[] = {
+      {WhileOpen::InsertsAbove, true, 1, {"개인", "", "거래처", "A법인", "단체", "기타"}},
+      {WhileOpen::InsertsAbove, false, 1, {"개인", "", "거래처", "B법인", "단체", "기타"}},
+      {WhileOpen::ChangesItAgain, true, 2, {"개인", "거래처", "A법인", "단체", "기타"}},
+      {WhileOpen::RemovesIt, true, 1, {}},
+  };
+  const PhraseList list = PhraseListFor("QMM04");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    table.close();
+    OpenTableInFolder(dir.path(), table, false, kPhraseTableName, xb::OpenMode::Exclusive);
+    table.zap();
+    table.close();
+    OpenTableInFolder(dir.path(), table, false, kPhraseTableName);
+    fill("QMM04", {"개인", "거래처", "법인", "단체", "기타"});
+    xb::Table a;
+    OpenTableInFolder(dir.path(), a, false, kPhraseTableName);
+    a.go(3);
+    const PhraseAsRead readA = ReadPhraseAsRead(a, list);
+    table.go(3);
+    SavePhrase(table, list, ReadPhraseAsRead(table, list), "B법인", "");
+
+    WhileAsked asked(
+        [&](int n) {
+          if (n != 0) return;
+          table.go(3);
+          if (c.b == WhileOpen::InsertsAbove) InsertBlankPhrase(table, list, 1);
+          else if (c.b == WhileOpen::ChangesItAgain) SavePhrase(table, list, ReadPhraseAsRead(table, list), "B법인2", "");
+          else DeletePhrase(table, list, 3);
+          table.commit();
+        },
+        [&](int) { return c.yes; });
+    std::string refused;
+    try {
+      SavePhrase(a, list, readA, "A법인", "");
+    } catch (const RowGoneError& e) {
+      refused = e.what();
+    }
+    ASSERT_EQ(asked.questions.size(), c.questions);
+    EXPECT_NE(asked.questions[0].find("이 문구(법인)"), std::string::npos) << asked.questions[0];
+    EXPECT_NE(asked.questions[0].find("분류 : B법인 → A법인"), std::string::npos) << asked.questions[0];
+    if (c.questions > 1) {
+      EXPECT_NE(asked.questions[1].find("분류 : B법인2 → A법인"), std::string::npos) << asked.questions[1];
+    }
+    table.refresh();
+    const std::vector<std::string> stored = column("QMM04");
+    if (c.column.empty()) {
+      EXPECT_NE(refused.find("다른 컴퓨터에서 이 문구(법인)을(를) 삭제하여"), std::string::npos) << refused;
+      EXPECT_EQ(stored, (std::vector<std::string>{"개인", "거래처", "단체", "기타", ""}));
+    } else {
+      EXPECT_EQ(refused, "");
+      EXPECT_EQ(stored, c.column);
+    }
+    EXPECT_EQ(column("GVM23").front(), "other1") << "another list moved";
+  }
 }
 
 }  // namespace
