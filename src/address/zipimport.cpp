@@ -1,10 +1,14 @@
 // The address imports: see zipimport.h.
 #include "address/zipimport.h"
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/catalogue.h"
 #include "codec/codec.h"
@@ -137,38 +141,101 @@ std::unique_ptr<xb::Table> holdExclusively(const fs::path& table) {
   return held;
 }
 
-// A pipe, socket or device: its open or its read may wait for ever, so it is never opened; its reading fails.
-bool isSpecialFile(const fs::path& p) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(p, ec);
-  return !ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st);
-}
-
-struct LineReader {
-  explicit LineReader(const fs::path& file) : special(isSpecialFile(file)) {
-    if (!special) in.open(file, std::ios::binary);
+// A source file opened once: without waiting (the open of a pipe waits for a writer, the read of a device for
+// its next bytes, both for ever), checked on the opened file, and read through that opening to the end, never
+// by its name again (the name may stand for a pipe by then).
+class SourceFile {
+public:
+  enum class State { Plain, Missing, NotPlain };
+  explicit SourceFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      state_ = State::Missing;
+      return;
+    }
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      ::close(fd);
+      state_ = State::NotPlain;
+      return;
+    }
+    fd_ = fd;
+    state_ = State::Plain;
   }
-  // The next non-blank line as UTF-8; nothing at the end.
+  ~SourceFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  State state() const { return state_; }
+
+  // The next non-blank line as UTF-8; nothing at the end (or at a read that failed: see failed()).
   std::optional<std::string> next() {
     std::string raw;
-    while (std::getline(in, raw)) {
+    while (takeLine(raw)) {
       if (!raw.empty() && raw.back() == '\r') raw.pop_back();
       if (raw.find_first_not_of(" \t") == std::string::npos) continue;
       return codec::toUtf8Storable(raw);
     }
     return std::nullopt;
   }
-  bool failed() const { return special || in.bad() || (!in.eof() && in.fail()); }
-  bool special;
-  std::ifstream in;
+  bool failed() const { return failed_; }
+
+private:
+  bool takeLine(std::string& line) {
+    for (;;) {
+      const std::size_t lf = buffer_.find('\n', at_);
+      if (lf != std::string::npos) {
+        line.assign(buffer_, at_, lf - at_);
+        at_ = lf + 1;
+        return true;
+      }
+      if (ended_) {
+        if (at_ >= buffer_.size()) return false;
+        line.assign(buffer_, at_);  // the last line, without its line feed
+        at_ = buffer_.size();
+        return true;
+      }
+      buffer_.erase(0, at_);
+      at_ = 0;
+      char chunk[65536];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = n < 0;
+        ended_ = true;
+        continue;
+      }
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  int fd_ = -1;
+  State state_ = State::Missing;
+  std::string buffer_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
 };
 
-std::string missingFile(const fs::path& folder, const std::vector<std::string>& names) {
-  for (const auto& name : names) {
-    const fs::path p = paths::join(folder, name);
-    if (!fileExists(p) || (!isSpecialFile(p) && !std::ifstream(p, std::ios::binary)))
-      return "파일누락 : " + (folder / name).string();
-  }
+// Every source file opened before anything is changed: the first one missing is named, then the first one that
+// is no plain file; nothing (and no file) when all are there to be read.
+std::string openSources(const fs::path& folder, const std::vector<std::string>& names,
+                        std::vector<std::unique_ptr<SourceFile>>& files, ImportResult::Outcome& outcome) {
+  for (const auto& name : names) files.push_back(std::make_unique<SourceFile>(paths::join(folder, name)));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (files[i]->state() == SourceFile::State::Missing) {
+      outcome = ImportResult::Outcome::MissingFile;
+      return "파일누락 : " + (folder / names[i]).string();
+    }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (files[i]->state() == SourceFile::State::NotPlain) {
+      outcome = ImportResult::Outcome::Failed;
+      return "읽을 수 있는 파일이 아닙니다 (파이프나 장치, 폴더) : " + (folder / names[i]).string() +
+             "\r기존 자료는 그대로 남아 있습니다.";
+    }
   return {};
 }
 
@@ -190,8 +257,10 @@ std::string readFailure(const fs::path& file) {
 
 ImportResult ImportPostalFiles(const fs::path& source, const fs::path& table, const ImportProgress& progress) {
   const fs::path folder = paths::join(source, "우편번호");
-  if (auto missing = missingFile(folder, {kPostalFiles.begin(), kPostalFiles.end()}); !missing.empty())
-    return stopped(ImportResult::Outcome::MissingFile, missing);
+  std::vector<std::unique_ptr<SourceFile>> files;
+  ImportResult::Outcome refused = ImportResult::Outcome::Done;
+  if (auto refusal = openSources(folder, {kPostalFiles.begin(), kPostalFiles.end()}, files, refused); !refusal.empty())
+    return stopped(refused, refusal);
   std::unique_ptr<xb::Table> old;
   try {
     old = holdExclusively(table);
@@ -214,7 +283,7 @@ ImportResult ImportPostalFiles(const fs::path& source, const fs::path& table, co
     std::int64_t lineNo = 0;
     for (std::size_t i = 0; i < kPostalFiles.size() && outcome == ImportResult::Outcome::Done; ++i) {
       const fs::path file = paths::join(folder, kPostalFiles[i]);
-      LineReader reader(file);
+      SourceFile& reader = *files[i];
       if (progress && !progress(static_cast<int>(i) + 1, 13, kPostalFiles[i], lineNo)) {
         outcome = ImportResult::Outcome::Cancelled;
         break;
@@ -267,8 +336,9 @@ ImportResult ImportMatchingFiles(const fs::path& source, const fs::path& target,
   const fs::path folder = paths::join(source, "매칭자료");
   std::vector<std::string> names;
   for (const auto& m : kMatchingFiles) names.push_back(m.file);
-  if (auto missing = missingFile(folder, names); !missing.empty())
-    return stopped(ImportResult::Outcome::MissingFile, missing);
+  std::vector<std::unique_ptr<SourceFile>> files;
+  ImportResult::Outcome refused = ImportResult::Outcome::Done;
+  if (auto refusal = openSources(folder, names, files, refused); !refusal.empty()) return stopped(refused, refusal);
   fs::create_directories(target);
   // Every table is ours before the first is replaced: another workstation reading one keeps it whole.
   std::vector<std::unique_ptr<xb::Table>> held;
@@ -292,7 +362,7 @@ ImportResult ImportMatchingFiles(const fs::path& source, const fs::path& target,
       t.open(fresh.string(), xb::OpenMode::Exclusive);
       // The tag grows with the rows: building it afterwards would sort every key in memory at once.
       t.createIndex(tags);
-      LineReader reader(file);
+      SourceFile& reader = *files[i];
       std::int64_t lineNo = 0;
       done = !progress || progress(static_cast<int>(i) + 1, 16, kMatchingFiles[i].file, 0);
       while (done) {

@@ -432,11 +432,35 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
-}  // namespace
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The file opened once for reading: without waiting (the open of a pipe waits for a writer, the read of a
+// device for its next bytes, both for ever), then refused unless it is a plain file, then made an ordinary
+// waiting descriptor again. Everything after reads through this descriptor, never the name: the name may
+// stand for a pipe by then.
+int openPlainFile(const std::filesystem::path& file, struct stat& st) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw OpenError();
+  FdCloser closer{fd};
+  if (::fstat(fd, &st) != 0) throw OpenError();
+  if (!S_ISREG(st.st_mode)) throw NotAFileError(file);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) throw OpenError();
+  closer.fd = -1;
+  return fd;
+}
 
 // FreeXL trusts the lengths inside the file: some damaged .xls files make it read past its own buffers.
 // It therefore runs in a child process, and a child that dies or fails means a file that cannot be opened.
-std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns) {
+// The child reads the file the parent opened and checked: FreeXL opens only a name, so it is given the
+// descriptor's own (/proc/self/fd/N), which leads to the opened file whatever its name stands for now.
+std::vector<Row> readXlsFrom(int fd, std::size_t columns) {
+  const std::string opened = "/proc/self/fd/" + std::to_string(fd);
   int fds[2];
   if (::pipe(fds) != 0) throw OpenError();
   const pid_t pid = ::fork();
@@ -452,7 +476,7 @@ std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns)
     if (devnull >= 0) ::dup2(devnull, 2);
     int code = 1;
     try {
-      const auto rows = readXlsHere(file, columns);
+      const auto rows = readXlsHere(opened, columns);
       std::string out;
       putNumber(out, static_cast<std::uint32_t>(rows.size()));
       for (const auto& row : rows) {
@@ -505,17 +529,22 @@ std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns)
   return rows;
 }
 
-std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t columns) {
-  // Opened without waiting and read only when it is a plain file: the open of a pipe waits for a writer,
-  // and the read of a device for its next bytes, both for ever.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw OpenError();
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } closer{fd};
+}  // namespace
+
+NotAFileError::NotAFileError(const std::filesystem::path& file)
+    : OpenError("\"" + file.string() + "\"은(는) 엑셀 파일이 아닙니다 (파이프나 장치, 폴더는 읽지 않습니다).\r\r" +
+                "엑셀 파일을 다시 선택바랍니다.") {}
+
+std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw OpenError();
+  const FdCloser closer{openPlainFile(file, st)};
+  return readXlsFrom(closer.fd, columns);
+}
+
+std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t columns) {
+  struct stat st {};
+  const FdCloser closer{openPlainFile(file, st)};
+  const int fd = closer.fd;
   const auto readAt = [fd](char* to, std::size_t n, off_t at) {
     std::size_t done = 0;
     while (done < n) {
@@ -536,7 +565,7 @@ std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t column
     return readXlsx(bytes, kMaxPartBytes, columns);
   }
   if (gotMagic == 4 && std::string_view(magic, 4) == std::string_view("\xD0\xCF\x11\xE0", 4))
-    return readXls(file, columns);
+    return readXlsFrom(fd, columns);
   throw OpenError();
 }
 

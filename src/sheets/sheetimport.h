@@ -32,6 +32,16 @@ inline constexpr std::size_t kMaxPartBytes = 256u * 1024 * 1024;
 class OpenError : public std::runtime_error {
 public:
   OpenError() : std::runtime_error(std::string(kCannotOpen)) {}
+
+protected:
+  explicit OpenError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Thrown for a name that is no plain file (a pipe, a device, a folder): it is never read, since its reading
+// could wait for ever. what() names the file.
+class NotAFileError : public OpenError {
+public:
+  explicit NotAFileError(const std::filesystem::path& file);
 };
 
 // The columns the readers keep, A to CV: the most any register takes (see RowCells). Cells to the right
@@ -48,6 +58,9 @@ std::vector<Row> readXlsx(std::string_view bytes, std::size_t maxPartBytes = kMa
 // harm this one. FreeXL gives no formula results: such cells come back empty.
 std::vector<Row> readXls(const std::filesystem::path& file, std::size_t columns = kSheetColumns);
 // Either of the two, chosen by the file's first bytes, not its name.
+// Both readers open the name once, without waiting, and read only a plain file (NotAFileError otherwise),
+// through that one opening to the end: the child reading an .xls reads what was checked, whatever the name
+// stands for by then.
 std::vector<Row> readSheet(const std::filesystem::path& file, std::size_t columns = kSheetColumns);
 
 // The shortest text that reads back as `value`: "1550000", "12.5".

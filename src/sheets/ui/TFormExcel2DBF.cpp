@@ -98,6 +98,10 @@ bool TFormExcel2DBF::loadFile(const QString& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     rows = sheet::readSheet(file.toStdString());
     QApplication::restoreOverrideCursor();
+  } catch (const sheet::OpenError& e) {
+    QApplication::restoreOverrideCursor();
+    ShowMessageBox(e.what());
+    return false;
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
     ShowMessageBox(std::string(sheet::kCannotOpen));
