@@ -6,6 +6,8 @@
 #include "base/MessageBox.h"
 #include "base/dates.h"
 #include "base/text.h"
+#include "codec/codec.h"
+#include "dispatch/CustomerRecord.h"
 #include "dispatch/BoardMaintenance.h"
 #include "dispatch/BoardRecord.h"
 #include "dispatch/DispatchTables.h"
@@ -110,23 +112,65 @@ void freeDriver(xb::Table& drivers, xb::Table& history, const std::string& name,
   });
 }
 
-// The board row is locked (edit): its run leaves the history and the customer's totals lose what it added.
-void takeBackRun(xb::Table& board, xb::Table& customers, xb::Table& history, CancelOutcome& out) {
-  const std::string customerNo = board.getString(BoardRecord::kCustomerNo);
+// The departure date of the customer's latest arrived run other than `orderNo`, blank when there is none. Tag
+// KWH01 is customer + departure, so the walk goes back from the customer's last run to the first arrived one.
+std::string latestCompletedRunDate(xb::Table& history, const std::string& customerNo, const std::string& orderNo) {
+  xb::CursorGuard keep(history, xb::CursorGuard::Order);
+  history.setIndexOrder(kwh::customerNo);
+  std::string key = codec::toCp949(customerNo);
+  key.resize(static_cast<std::size_t>(history.field(history.fieldIndex(kwh::customerNo)).width), ' ');
+  history.setRangeKeys(key, key + std::string(1, '\xFF'));
+  // The guard chooses the tag again only when it changed; a range left on it would bound the caller's walks.
+  struct ClearRange {
+    xb::Table& t;
+    ~ClearRange() {
+      try {
+        t.clearRange();
+      } catch (...) {
+      }
+    }
+  } clear{history};
+  const std::string own = TrimBlanks(orderNo);
+  for (history.last(); !history.bof() && history.recNo() != 0; history.prior()) {
+    if (!own.empty() && TrimBlanks(history.getString(kwh::orderNo)) == own) continue;
+    if (IsArrived(history.getString(kwh::arrivalTime))) return history.getString(kwh::departDate);
+  }
+  return {};
+}
 
+// The customer's last completed run KWS06 after a run of `departDate` was counted or taken back. A counted run
+// moves it on to its date unless a later run is there already; a run taken back that was the last one moves it
+// back to the latest other arrived run in the history (its own run has left the history or stopped being
+// arrived by then).
+void followLastRun(xb::Table& customers, xb::Table& history, const BoardRecord& order, const TotalsChange& change,
+                   bool arrivedNow) {
+  const std::string stored = TrimBlanks(customers.getString(kwm::lastRun));
+  if (arrivedNow) {
+    if (stored < order.departDate) customers.setString(kwm::lastRun, order.departDate);
+  } else if (change.runs < 0 && stored == order.departDate) {
+    customers.setString(kwm::lastRun, latestCompletedRunDate(history, order.customerNo, order.orderNo));
+  }
+}
+
+// The board row is locked (edit): its run leaves the history and the customer's figures lose what its arrival
+// added. The board row says what the arrival counted (the arrival decides it from that row, under the same
+// lock), even when the run row has gone missing or was changed since.
+void takeBackRun(xb::Table& board, xb::Table& customers, xb::Table& history, const BoardRecord& order,
+                 CancelOutcome& out) {
   if (FindBoardRun(board, history)) {
-    out.arrived = IsArrived(history.getString(kwh::arrivalTime));
-    // The arrival added the amount paid and one run; exactly that is taken back.
-    out.amountTaken = out.arrived ? history.getInt(kwh::paid) : 0;
     history.remove();
     history.commit();
     out.historyRemoved = true;
   }
+  out.arrived = IsArrived(order.arrivalTime);
+  out.amountTaken = out.arrived ? order.paid.value_or(0) : 0;
+  const TotalsChange change = totalsChange(out.arrived, out.amountTaken, false, 0);
 
-  if (out.arrived && FindBoardCustomer(customers, customerNo)) {
+  if (out.arrived && FindBoardCustomer(customers, order.customerNo)) {
     writeRow(customers, [&] {
-      customers.setInt("KWS07", notBelowZero(customers.getInt("KWS07") - 1));
-      customers.setInt("KWS08", notBelowZero(customers.getInt("KWS08") - out.amountTaken));
+      customers.setInt(kwm::runCount, notBelowZero(customers.getInt(kwm::runCount) + change.runs));
+      customers.setInt(kwm::runAmount, notBelowZero(customers.getInt(kwm::runAmount) + change.amount));
+      followLastRun(customers, history, order, change, false);
     });
     out.customerUpdated = true;
   }
@@ -271,18 +315,72 @@ std::string ElapsedTime(std::string_view departure, std::string_view arrival) {
 
 bool RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
                    const Arrival& arrival, const DayWindow& window) {
-  // What the arrival adds to the totals is decided from the board row as it stands under its lock: another
+  // The board row is locked and read afresh, and held until every figure of the arrival is written: another
   // workstation may have recorded the same arrival, changed its amount or cancelled the order since this one
-  // read the row. The board row says what the earlier arrival counted, even when its run row has gone missing.
+  // read the row, and a cancel taking the row between the board's write and the figures' would take back a run
+  // not counted yet. What the arrival adds is decided from the row as it stands under the lock; the board row
+  // says what an earlier arrival counted, even when its run row has gone missing.
+  bool runMissing = false, customerMissing = false;
   board.edit();
-  BoardRecord order;
   try {
-    order = BoardRecord::read(board);
+    const BoardRecord order = BoardRecord::read(board);
     if (board.isDeleted() || IsOffBoardMark(order.customerNo)) {
       board.cancel();
       ShowMessageBox(kOrderLeftBoard);
       return false;
     }
+    const bool before = IsArrived(order.arrivalTime);
+    const std::int64_t previous = before ? order.paid.value_or(0) : 0;
+    const bool now = IsArrived(arrival.time);
+    const TotalsChange change = totalsChange(before, previous, now, arrival.paid);
+    const std::string departure = order.departDate + order.departTime;
+
+    if (FindBoardRun(board, history)) {
+      writeRow(history, [&] {
+        RunRecord run = RunRecord::read(history);
+        run.arrivalTime = arrival.time;
+        run.elapsed = arrival.elapsed;
+        run.paid = arrival.paid;
+        run.write(history);
+      });
+    } else {
+      runMissing = true;
+    }
+
+    {
+      // The drivers keep their tag once the driver row has been written.
+      xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
+      if (SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, TrimBlanks(order.driver))) {
+        writeRow(drivers, [&] {
+          DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
+          // The last run's arrival and the state are this order's only while it is the driver's last run: an
+          // earlier order arriving late leaves a driver on a later run on the road.
+          if (d.lastDate + d.lastTime <= departure) {
+            d.lastDate = order.departDate;
+            d.lastTime = order.departTime;
+            d.lastArrival = arrival.time;
+            if (TrimBlanks(d.status) != kDriverOnLeave) d.status = now ? kDriverWaiting : "";
+          }
+          // The day's figures count the order when it departs in the day they hold, as its cancel takes it back.
+          if (window.contains(departure) && window.contains(d.lastDate + d.lastTime)) {
+            d.todayRuns = notBelowZero(d.todayRuns.value_or(0) + change.runs);
+            d.todayPaid = notBelowZero(d.todayPaid.value_or(0) + change.amount);
+          }
+          d.write(drivers);
+        });
+      }
+    }
+
+    if (FindBoardCustomer(customers, order.customerNo)) {
+      writeRow(customers, [&] {
+        customers.setInt(kwm::runCount, notBelowZero(customers.getInt(kwm::runCount) + change.runs));
+        customers.setInt(kwm::runAmount, notBelowZero(customers.getInt(kwm::runAmount) + change.amount));
+        followLastRun(customers, history, order, change, now);
+      });
+    } else {
+      customerMissing = true;
+    }
+
     BoardRecord r = order;
     r.arrivalTime = arrival.time;
     r.elapsed = arrival.elapsed;
@@ -290,56 +388,13 @@ bool RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, x
     r.write(board);
     board.post();
   } catch (...) {
-    board.cancel();
+    if (board.state() == xb::Table::State::Edit) board.cancel();
     throw;
   }
   board.commit();
-  const bool before = IsArrived(order.arrivalTime);
-  const std::int64_t previous = before ? order.paid.value_or(0) : 0;
-  const bool now = IsArrived(arrival.time);
-  const TotalsChange change = totalsChange(before, previous, now, arrival.paid);
-  const std::string& departDate = order.departDate;
-  const std::string driverName = TrimBlanks(order.driver);
-  const std::string& customerNo = order.customerNo;
-
-  if (FindBoardRun(board, history)) {
-    writeRow(history, [&] {
-      RunRecord run = RunRecord::read(history);
-      run.arrivalTime = arrival.time;
-      run.elapsed = arrival.elapsed;
-      run.paid = arrival.paid;
-      run.write(history);
-    });
-  } else {
-    ShowDatabaseError(false);
-  }
-
-  {
-    // The drivers keep their tag once the driver row has been written.
-    xb::CursorGuard keep(drivers, xb::CursorGuard::Order);
-    if (SeekExact(drivers, DriverRecord::kName, DriverRecord::kName, driverName)) {
-      writeRow(drivers, [&] {
-        DriverRecord d = DriverRecord::read(drivers, DriverRecord::Memo::Skip);
-        d.lastArrival = arrival.time;
-        if (now) d.status = kDriverWaiting;
-        if (window.contains(d.lastDate + d.lastTime)) {
-          d.todayRuns = notBelowZero(d.todayRuns.value_or(0) + change.runs);
-          d.todayPaid = notBelowZero(d.todayPaid.value_or(0) + change.amount);
-        }
-        d.write(drivers);
-      });
-    }
-  }
-
-  if (FindBoardCustomer(customers, customerNo)) {
-    writeRow(customers, [&] {
-      if (now) customers.setString("KWS06", departDate);
-      customers.setInt("KWS07", notBelowZero(customers.getInt("KWS07") + change.runs));
-      customers.setInt("KWS08", notBelowZero(customers.getInt("KWS08") + change.amount));
-    });
-  } else {
-    ShowDatabaseError(false);
-  }
+  // Told once the row is let go, so no other workstation waits while the operator reads.
+  if (runMissing) ShowDatabaseError(false);
+  if (customerMissing) ShowDatabaseError(false);
   return true;
 }
 
@@ -359,7 +414,7 @@ CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& his
       return out;
     }
     const BoardRecord order = BoardRecord::read(board);
-    takeBackRun(board, customers, history, out);
+    takeBackRun(board, customers, history, order, out);
     takeBackFromDriver(drivers, history, order, window, out);
     BoardRecord r = order;
     r.customerNo = kCancelledMark;

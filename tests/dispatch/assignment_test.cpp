@@ -13,9 +13,23 @@
 #include "dispatch/DispatchTables.h"
 #include "dispatch/OrderSave.h"
 #include "dispatch/SmsText.h"
+#include "support/BoardRowBuilder.h"
+#include "support/ChildRace.h"
+#include "support/CustomerBuilder.h"
 #include "support/DataFolderFixture.h"
 #include "support/DriverBuilder.h"
+#include "support/RunBuilder.h"
 #include "xbase/Table.h"
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
 
 using namespace dispatch;
 
@@ -189,12 +203,14 @@ TEST_F(AssignmentTest, AMissingRunIsReportedAndNeverCountsASecondArrivalTwice) {
 }
 
 // A second workstation on the same data folder: its own data sets, opened as its board opens them.
+// `autoSave` false leaves each commit to the system's cache, for a long race whose rows are read back by the
+// same machine.
 struct OtherDesk {
-  explicit OtherDesk(const std::filesystem::path& folder) {
-    OpenHBCustomerTable(folder, kwm, true);
-    OpenHBOrderBoardTable(folder, kwd, true);
+  explicit OtherDesk(const std::filesystem::path& folder, bool autoSave = true) {
+    OpenHBCustomerTable(folder, kwm, autoSave);
+    OpenHBOrderBoardTable(folder, kwd, autoSave);
     OpenHBRunHistoryTable(folder, kwh, false);
-    OpenHBDriverTable(folder, kwn, true);
+    OpenHBDriverTable(folder, kwn, autoSave);
     kwm.setIndexOrder("QMM05");
     kwh.setIndexOrder("KWH04");
     kwd.setIndexOrder("KWD04");
@@ -480,6 +496,217 @@ TEST_F(AssignmentTest, ACancelLeavesLeaveAndAnotherDaysFiguresAlone) {
   EXPECT_EQ(kwn.getInt("KWN11"), 1);
   EXPECT_EQ(kwn.getInt("KWN12"), 30000);
   EXPECT_EQ(kwn.getString("KWN21"), "2024.05.16") << "another day's run is the driver's last";
+}
+
+// The orders of the two-process race: 1,000 orders over five days up to today, 50 customers, 20 drivers. Every
+// order arrives on one desk; the other cancels two orders in three, and every order of five customers.
+struct RaceOrder {
+  std::string no, customer, driver, date, time, arrival;
+  std::int64_t paid = 0;
+  bool cancelled = false;
+};
+std::vector<RaceOrder> RaceOrders() {
+  constexpr int kOrders = 1000, kCustomers = 50, kDrivers = 20, kPerDay = 200;
+  auto hhmm = [](int minutes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
+    return std::string(buf);
+  };
+  std::vector<RaceOrder> orders;
+  for (int i = 0; i < kOrders; ++i) {
+    const int day = 11 + i / kPerDay, minute = 4 * 60 + (i % kPerDay) * 5;
+    char no[32], date[32];
+    std::snprintf(no, sizeof no, "2405%02d-%04d", day, i + 1);
+    std::snprintf(date, sizeof date, "2024.05.%02d", day);
+    RaceOrder o;
+    o.no = no;
+    o.customer = RightAlignNumber(std::to_string(100 + i % kCustomers));
+    o.driver = "기사" + std::to_string((i / 7) % kDrivers);
+    o.date = date;
+    o.time = hhmm(minute);
+    o.arrival = hhmm(minute + 30);
+    o.paid = 10000 + i;
+    o.cancelled = i % 3 != 0 || i % kCustomers >= 45;
+    orders.push_back(o);
+  }
+  return orders;
+}
+
+// One desk records the arrival of every order while another cancels most of the same orders: two processes on
+// one folder. Whichever takes an order's row second sees what the first did: a cancelled order is in no
+// customer's or driver's figures (KWS06-KWS08, KWN11, KWN12, KWN21-KWN23), every order left is counted once,
+// and the arrival desk is told only of orders it could not arrive.
+TEST_F(AssignmentTest, ArrivalsAndCancelsOfTheSameOrdersFromTwoProcesses) {
+  const std::vector<RaceOrder> orders = RaceOrders();
+  {
+    xb::Table m, d, h, n;
+    OpenHBCustomerTable(dir.path(), m, false);
+    OpenHBOrderBoardTable(dir.path(), d, false);
+    OpenHBRunHistoryTable(dir.path(), h, false);
+    OpenHBDriverTable(dir.path(), n, false);
+    std::map<std::string, const RaceOrder*> lastOfDriver;
+    for (const RaceOrder& o : orders) {
+      if (!SeekExact(m, "QMM05", "QMM05", o.customer)) {
+        CustomerBuilder(o.customer).name("고객").runs(0, 0).appendTo(m);
+        m.commit();
+      }
+      BoardRowBuilder(o.no).customerField(o.customer).name("고객").departs(o.date, o.time).driver(o.driver).fare(o.paid).addTo(d);
+      RunBuilder(o.customer).orderNo(o.no).name("고객").departs(o.date, o.time).driver(o.driver).fare(o.paid).appendTo(h);
+      const RaceOrder*& last = lastOfDriver[o.driver];
+      if (!last || last->date + last->time < o.date + o.time) last = &o;
+    }
+    h.commit();
+    int number = 10;
+    for (const auto& [name, last] : lastOfDriver)
+      DriverBuilder(std::to_string(++number), name).lastRun(last->date, last->time).today(0, 0).addTo(n);
+  }
+
+  // The two desks go through the orders side by side: the cancel of an order starts as its arrival starts (every
+  // other order a little before, the others a little after), and the arrival of the next waits for it.
+  struct Pace {
+    std::atomic<int> arrivalAt{-1}, cancelDone{-1};
+  };
+  void* shared = mmap(nullptr, sizeof(Pace), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  Pace* pace = new (shared) Pace;
+  // False when the other desk has stopped coming (it failed): this one then stops too.
+  auto waitFor = [](const std::atomic<int>& at, int i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (at.load() < i)
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    return true;
+  };
+  const std::filesystem::path arrivals = dir.path() / "arrivals.txt";
+  const auto codes = raceChildren(2, 0, [&](int who, bool) {
+    OtherDesk desk(dir.path(), false);
+    const int n = static_cast<int>(orders.size());
+    if (who == 1) {
+      for (int i = 0; i < n; ++i) {
+        const RaceOrder& o = orders[i];
+        if (!waitFor(pace->arrivalAt, i)) return false;
+        if (o.cancelled) {
+          if (i % 2 == 1) std::this_thread::sleep_for(std::chrono::microseconds(100 * (i % 7)));
+          desk.kwd.refresh();
+          if (!SeekExact(desk.kwd, "KWD00", "KWD00", o.no)) return false;
+          if (CancelOrder(desk.kwd, desk.kwm, desk.kwh, desk.kwn, window).refused) return false;
+        }
+        pace->cancelDone = i;
+      }
+      return messages.empty();
+    }
+    std::ofstream out(arrivals);
+    for (int i = 0; i < n; ++i) {
+      const RaceOrder& o = orders[i];
+      if (!waitFor(pace->cancelDone, i - 1)) return false;
+      desk.kwd.refresh();
+      const bool found = SeekExact(desk.kwd, "KWD00", "KWD00", o.no);
+      pace->arrivalAt = i;
+      if (i % 2 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100 * (i % 7)));
+      if (!found) {
+        out << o.no << " gone\n";
+        continue;
+      }
+      const bool arrived = RecordArrival(desk.kwd, desk.kwh, desk.kwm, desk.kwn,
+                                         {o.arrival, ElapsedTime(o.time, o.arrival), o.paid}, window);
+      out << o.no << (arrived ? " arrived" : " refused") << "\n";
+    }
+    for (const std::string& m : messages) out << (m == kOrderLeftBoard ? "told left" : "told other") << "\n";
+    return true;
+  });
+  munmap(shared, sizeof(Pace));
+  ASSERT_EQ(codes, raceFinished(2, 0));
+
+  // What the arrival desk did and was told.
+  std::map<std::string, std::string> outcome;
+  int told = 0, toldOther = 0;
+  {
+    std::ifstream in(arrivals);
+    for (std::string no, what; in >> no >> what;) {
+      if (no == "told") {
+        ++(what == "left" ? told : toldOther);
+      } else {
+        outcome[no] = what;
+      }
+    }
+  }
+  std::map<std::string, int> tally;
+  for (const RaceOrder& o : orders) {
+    ++tally[(o.cancelled ? "cancelled " : "kept ") + outcome[o.no]];
+    if (!o.cancelled) {
+      EXPECT_EQ(outcome[o.no], "arrived") << o.no;
+    }
+  }
+  EXPECT_EQ(toldOther, 0) << "the arrival desk was shown a failure";
+  EXPECT_EQ(told, tally["cancelled refused"]) << "a refusal without its message, or a message without a refusal";
+  for (const auto& [what, n] : tally) RecordProperty(what, n);
+
+  // The rows and figures as stored, against what the orders left on the board say they must be.
+  OtherDesk reader(dir.path());
+  std::vector<std::string> wrong;
+  struct Figures {
+    std::int64_t runs = 0, amount = 0;
+    std::string last;
+    const RaceOrder* lastRun = nullptr;
+  };
+  std::map<std::string, Figures> customers, drivers;
+  for (const RaceOrder& o : orders) {
+    const bool onBoard = SeekExact(reader.kwd, "KWD00", "KWD00", o.no);
+    const bool inHistory = SeekExact(reader.kwh, "KWH00", "KWH00", o.no);
+    if (o.cancelled) {
+      if (onBoard || inHistory) wrong.push_back(o.no + ": cancelled, still stored");
+      continue;
+    }
+    if (!onBoard || reader.kwd.getString("KWD07") != o.arrival || reader.kwd.getInt("KWD17") != o.paid)
+      wrong.push_back(o.no + ": board row without its arrival");
+    if (!inHistory || reader.kwh.getString("KWH07") != o.arrival || reader.kwh.getInt("KWH17") != o.paid)
+      wrong.push_back(o.no + ": run without its arrival");
+    Figures& c = customers[o.customer];
+    ++c.runs;
+    c.amount += o.paid;
+    c.last = std::max(c.last, o.date);
+    Figures& d = drivers[o.driver];
+    if (window.contains(o.date + o.time)) {
+      ++d.runs;
+      d.amount += o.paid;
+    }
+    if (!d.lastRun || d.lastRun->date + d.lastRun->time < o.date + o.time) d.lastRun = &o;
+  }
+  std::set<std::string> customerNumbers, driverNames;
+  for (const RaceOrder& o : orders) {
+    customerNumbers.insert(o.customer);
+    driverNames.insert(o.driver);
+  }
+  // A customer or driver whose orders were all cancelled has none of them left: no runs and no last run.
+  for (const std::string& number : customerNumbers) {
+    const Figures& c = customers[number];
+    if (!SeekExact(reader.kwm, "QMM05", "QMM05", number)) {
+      wrong.push_back("customer " + TrimBlanks(number) + " missing");
+      continue;
+    }
+    const std::int64_t runs = reader.kwm.getInt("KWS07"), amount = reader.kwm.getInt("KWS08");
+    const std::string last = TrimBlanks(reader.kwm.getString("KWS06"));
+    if (runs != c.runs || amount != c.amount || last != c.last)
+      wrong.push_back("customer " + TrimBlanks(number) + ": " + std::to_string(runs) + " runs " + std::to_string(amount) +
+                      " last '" + last + "', expected " + std::to_string(c.runs) + " " + std::to_string(c.amount) +
+                      " '" + c.last + "'");
+  }
+  for (const std::string& name : driverNames) {
+    const Figures& d = drivers[name];
+    if (!SeekExact(reader.kwn, "KWN03", "KWN03", name)) {
+      wrong.push_back(name + ": driver missing");
+      continue;
+    }
+    const std::string lastRun = reader.kwn.getString("KWN21") + reader.kwn.getString("KWN22") + "/" +
+                                reader.kwn.getString("KWN23");
+    const std::string expected = d.lastRun ? d.lastRun->date + d.lastRun->time + "/" + d.lastRun->arrival : "/";
+    if (lastRun != expected || reader.kwn.getInt("KWN11") != d.runs || reader.kwn.getInt("KWN12") != d.amount)
+      wrong.push_back(name + ": last run " + lastRun + " day " + std::to_string(reader.kwn.getInt("KWN11")) + " " +
+                      std::to_string(reader.kwn.getInt("KWN12")) + ", expected " + expected + " " +
+                      std::to_string(d.runs) + " " + std::to_string(d.amount));
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << (wrong.empty() ? "" : wrong.front());
+  EXPECT_GT(tally["cancelled arrived"], 0) << "no arrival came before its cancel: the race was not run";
+  EXPECT_GT(tally["cancelled refused"], 0) << "no cancel came before its arrival: the race was not run";
 }
 
 // F5 saved on this desk after the other desk cancelled or closed the order: refused, and neither the removed

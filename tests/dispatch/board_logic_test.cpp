@@ -13,6 +13,7 @@
 
 #include "base/catalogue.h"
 #include "base/schema.h"
+#include "base/text.h"
 #include "dispatch/DispatchTables.h"
 #include "support/CustomerBuilder.h"
 #include "support/RunBuilder.h"
@@ -191,6 +192,72 @@ INSTANTIATE_TEST_SUITE_P(
         // Totals edited by hand below what is taken back stop at zero.
         CancelCase{"TotalsNeverGoNegative", "240305-0001", "10:00", 0, 10000, true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The customer's last completed run KWS06 follows the runs that count: a cancel or a cleared arrival of the
+// run it names goes back to the latest other arrived run (none: blank), and an older run arriving late leaves
+// a later date where it is.
+TEST_F(BoardTables, TheCustomersLastRunDateFollowsTheRunsThatCount) {
+  struct Run {
+    const char* date;
+    const char* time;
+    const char* arrival;  // blank: on the road
+  };
+  enum class Step { Cancel, ClearArrival, Arrive };
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;  // one customer's orders, on the board and in the history
+    const char* before;     // KWS06 as their arrivals left it
+    std::size_t acted;
+    Step step;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"cancel of the latest arrived run goes back past one on the road",
+       {{"2024.03.03", "09:00", "10:00"}, {"2024.03.04", "09:00", ""}, {"2024.03.05", "09:00", "10:00"}},
+       "2024.03.05", 2, Step::Cancel, "2024.03.03"},
+      {"cancel of the only arrived run leaves none", {{"2024.03.05", "09:00", "10:00"}}, "2024.03.05", 0,
+       Step::Cancel, ""},
+      {"cancel of an older run leaves the later date",
+       {{"2024.03.03", "09:00", "10:00"}, {"2024.03.05", "09:00", "10:00"}}, "2024.03.05", 0, Step::Cancel,
+       "2024.03.05"},
+      {"cancel of a run on the road changes nothing",
+       {{"2024.03.03", "09:00", "10:00"}, {"2024.03.05", "09:00", ""}}, "2024.03.03", 1, Step::Cancel, "2024.03.03"},
+      {"another arrived run of the same day keeps the day",
+       {{"2024.03.05", "09:00", "10:00"}, {"2024.03.05", "14:00", "15:00"}}, "2024.03.05", 1, Step::Cancel,
+       "2024.03.05"},
+      {"clearing the latest arrival goes back",
+       {{"2024.03.03", "09:00", "10:00"}, {"2024.03.05", "09:00", "10:00"}}, "2024.03.05", 1, Step::ClearArrival,
+       "2024.03.03"},
+      {"an older run arriving late leaves the later date",
+       {{"2024.03.03", "09:00", ""}, {"2024.03.05", "09:00", "10:00"}}, "2024.03.05", 0, Step::Arrive, "2024.03.05"},
+      {"a later run arriving moves it on", {{"2024.03.03", "09:00", "10:00"}, {"2024.03.05", "09:00", ""}},
+       "2024.03.03", 1, Step::Arrive, "2024.03.05"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string customer = RightAlignNumber(std::to_string(++number));
+    std::int64_t runs = 0;
+    for (const Run& r : c.runs) runs += IsArrived(r.arrival) ? 1 : 0;
+    CustomerBuilder(customer).name("한빛상사").lastRun(c.before).runs(runs, runs * 1000).appendTo(customers);
+    std::vector<std::uint32_t> rows;
+    int serial = 0;
+    for (const Run& r : c.runs) {
+      const std::string orderNo = "2403" + std::to_string(10 + number) + "-000" + std::to_string(++serial);
+      rows.push_back(addOrder({orderNo, customer, r.date, r.time, r.arrival, 1000, IsArrived(r.arrival) ? 1000 : 0}));
+    }
+    history.commit();
+    ASSERT_TRUE(board.go(rows[c.acted]));
+    switch (c.step) {
+      case Step::Cancel: CancelOrder(board, customers, history, drivers, window); break;
+      case Step::ClearArrival: ASSERT_TRUE(RecordArrival(board, history, customers, drivers, {"  :  ", "", 0}, window)); break;
+      case Step::Arrive: ASSERT_TRUE(RecordArrival(board, history, customers, drivers, {"11:00", "02:00", 1000}, window)); break;
+    }
+    customers.setIndexOrder("QMM05");
+    ASSERT_TRUE(customers.seek(customer));
+    EXPECT_EQ(TrimBlanks(customers.getString("KWS06")), c.after);
+  }
+}
 
 TEST_F(BoardTables, CancelWithoutRunOrCustomerStillTakesTheOrderOffTheBoard) {
   const std::uint32_t recno = addOrder({"240305-0001", cust, "2024.03.05", "09:00", "10:00", 1, 1});
