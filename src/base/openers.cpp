@@ -254,6 +254,31 @@ const xb::FieldList* PeriodTableLayout(std::string_view path) {
   return nullptr;
 }
 
+std::optional<xb::FieldList> TableLayoutAt(std::string_view path) {
+  std::string plain(path);
+  std::replace(plain.begin(), plain.end(), '\\', '/');
+  const auto slash = plain.find('/');
+  if (slash == std::string::npos) {
+    if (const schema::TableLayout* layout = schema::find(plain)) return layout->fields;
+    if (const schema::TableLayout* layout = schema::findRelatedProductTable(plain)) return layout->fields;
+    return std::nullopt;
+  }
+  const std::string_view folder = std::string_view(plain).substr(0, slash);
+  const std::string_view name = std::string_view(plain).substr(slash + 1);
+  constexpr std::string_view ext = ".DBF";
+  const bool table = name.size() > ext.size() && name.find('/') == std::string_view::npos &&
+                     sameFolded(name.substr(name.size() - ext.size()), ext);
+  if (table && sameFolded(folder, "ZIPCODE")) {
+    // The road-name table beside the program, the parcel-number table kept there with it, and the province
+    // tables of the data folder, which the address lookup opens by any name the caller gives.
+    if (sameFolded(name, schema::zipCodeLayout().file)) return schema::zipCodeLayout().fields;
+    if (sameFolded(name, "POSTCODE.DBF")) return TableLayoutAt(name);
+    return schema::regionZipLayout().fields;
+  }
+  if (const xb::FieldList* fields = PeriodTableLayout(plain)) return *fields;
+  return std::nullopt;
+}
+
 void OpenCashBookYear(const fs::path& folder, xb::Table& table, bool autoSave, std::string_view yearMonth,
                       bool rebuild) {
   const bool sixDigits = yearMonth.size() == 6 && std::all_of(yearMonth.begin(), yearMonth.end(), [](char c) {

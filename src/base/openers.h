@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ bool CreateDocAutTable(const std::filesystem::path& path);
 // ("COIN/DB202612.DBF", "DocPay/p20261201.DBF": the folder and the prefix in either case, a key of digits);
 // nullptr for any other file, of a period folder no opener reads (DATA, MONTH) or of a name no opener makes.
 const xb::FieldList* PeriodTableLayout(std::string_view path);
+
+// The fields the program opens the table at `path` with: its "/" path relative to the data folder, as a
+// backup stores it, its names matched without regard to case. A table of the data folder itself is held to
+// its registered layout, a related product's to the fields its tags are built on
+// (schema::findRelatedProductTable); the ZIPCODE folder's road-name, parcel-number and province tables to
+// theirs; a period folder's table as PeriodTableLayout. Nothing for a table no opener reads.
+std::optional<xb::FieldList> TableLayoutAt(std::string_view path);
 
 // Named openers of the tables the screens use; each runs its catalogue entry.
 #define ORV_CATALOGUE_OPENER(Name)                                                                   \

@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/catalogue.h"
 #include "base/paths.h"
+#include "base/tablefilecheck.h"
+#include "base/textwidth.h"
+
+#include <cctype>
 
 namespace schema {
 namespace {
@@ -142,6 +147,72 @@ void registerBaseTables() {
   // Parcel-number postal codes; the setup makes it empty, the rows come from the installation.
   add({"POSTCODE.DBF", parseFields("ZIPCODE C7, SIDO C4, GUGUN C17, DONG C52, BUNJI C17, DDD C3, ETC C70"),
        "OpenPostCodeTable"});
+}
+
+namespace {
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The field names a key expression reads: its names that call nothing, outside its quoted texts.
+std::vector<std::string> namesRead(std::string_view key) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < key.size();) {
+    if (key[i] == '"' || key[i] == '\'') {
+      const std::size_t close = key.find(key[i], i + 1);
+      i = close == std::string_view::npos ? key.size() : close + 1;
+    } else if (std::isalpha(static_cast<unsigned char>(key[i])) || key[i] == '_') {
+      std::size_t end = i;
+      while (end < key.size() && isNameChar(key[end])) ++end;
+      std::size_t next = end;
+      while (next < key.size() && key[next] == ' ') ++next;
+      if (next >= key.size() || key[next] != '(') names.emplace_back(key.substr(i, end - i));
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return names;
+}
+
+// The fields the tags of catalogue entry `opener` are built on.
+TableLayout tagLayout(const catalogue::OpenerDef& def) {
+  TableLayout layout{def.table, {}, def.opener};
+  for (const catalogue::TagDef& tag : def.tags) {
+    const std::vector<std::string> names = namesRead(tag.key);
+    const bool alone = names.size() == 1 && TrimBlanks(tag.key) == names.front();
+    for (std::string name : names) {
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+      const char type = alone ? tablecheck::kAnyFieldType : 'C';
+      auto have = std::find_if(layout.fields.begin(), layout.fields.end(),
+                               [&](const xb::FieldDef& f) { return f.name == name; });
+      if (have == layout.fields.end())
+        layout.fields.push_back({name, type, 0});
+      else if (type != tablecheck::kAnyFieldType)
+        have->type = type;
+    }
+  }
+  return layout;
+}
+
+}  // namespace
+
+const std::vector<TableLayout>& relatedProductTables() {
+  static const std::vector<TableLayout> tables = [] {
+    std::vector<TableLayout> v;
+    for (const char* opener :
+         {"OpenFamTable", "OpenRasaTable", "OpenCcmTable", "OpenSongTable", "OpenCmsTable", "OpenCmshTable",
+          "OpenCmsbTable", "OpenCmspTable", "OpenCmsdTable", "OpenCmsbkTable", "OpenTransTable", "OpenGjTable",
+          "OpenGjsTable", "OpenEcashTable", "OpenSyncTable"})
+      v.push_back(tagLayout(catalogue::opener(opener)));
+    return v;
+  }();
+  return tables;
+}
+
+const TableLayout* findRelatedProductTable(std::string_view file) {
+  for (const TableLayout& t : relatedProductTables())
+    if (paths::sameName(t.file, file)) return &t;
+  return nullptr;
 }
 
 const TableLayout& zipCodeLayout() {

@@ -36,6 +36,14 @@ void registerBaseTables();
 const TableLayout& zipCodeLayout();
 const TableLayout& regionZipLayout();
 
+// The tables of related products that share the data folder: the system check reindexes them through their
+// catalogue openers when they are present, and nothing else of this program opens or makes them. Their whole
+// layout is the other product's; what this program needs of them is the fields their catalogue tags are built
+// on (a key of one field alone of any type, the fields a key joins text; any width), which is their layout
+// here. nullptr for any other table.
+const TableLayout* findRelatedProductTable(std::string_view file);
+const std::vector<TableLayout>& relatedProductTables();
+
 // The fixed table password of the users table, the same for every installation.
 inline constexpr const char* kUsersTablePassword = "19721030";
 

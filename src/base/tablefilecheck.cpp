@@ -42,21 +42,24 @@ void TableBytesCheck::takeHeader() {
   headerRead_ = true;
 }
 
-// Every field the program reads must be there in the form it reads it; fields of its own the file may add.
-void TableBytesCheck::checkLayout(const xb::FieldList& fields) {
-  for (const xb::FieldDef& want : *layout_) {
+std::string LayoutDifference(const xb::FieldList& fields, const xb::FieldList& layout) {
+  for (const xb::FieldDef& want : layout) {
     const auto have = std::find_if(fields.begin(), fields.end(),
                                    [&](const xb::FieldDef& f) { return paths::sameName(f.name, want.name); });
-    std::string detail;
-    if (have == fields.end())
-      detail = want.name + " 필드가 없습니다.";
-    else if (have->type != want.type || have->width != want.width)
-      detail = want.name + " 필드가 " + fieldForm(want) + "이 아니라 " + fieldForm(*have) + "입니다.";
-    if (!detail.empty()) {
-      fault_ = {"이 프로그램의 테이블과 필드 구성이 달라 복구하지 않습니다.", detail};
-      return;
-    }
+    if (have == fields.end()) return want.name + " 필드가 없습니다.";
+    // A type or width the layout leaves open (a field only an index tag names) takes any.
+    const bool typeDiffers = want.type != kAnyFieldType && have->type != want.type;
+    const bool widthDiffers = want.width != 0 && have->width != want.width;
+    if (typeDiffers && want.width == 0)
+      return want.name + " 필드가 " + std::string(1, want.type) + " 형식이 아니라 " + fieldForm(*have) + "입니다.";
+    if (typeDiffers || widthDiffers) return want.name + " 필드가 " + fieldForm(want) + "이 아니라 " + fieldForm(*have) + "입니다.";
   }
+  return {};
+}
+
+void TableBytesCheck::checkLayout(const xb::FieldList& fields) {
+  const std::string detail = LayoutDifference(fields, *layout_);
+  if (!detail.empty()) fault_ = {"이 프로그램의 테이블과 필드 구성이 달라 복구하지 않습니다.", detail};
 }
 
 bool TableBytesCheck::feed(std::string_view bytes) {
@@ -113,8 +116,12 @@ Fault TableBytesCheck::finish() {
     if (fault_.found()) return fault_;
   }
   const std::uint64_t whole = body_ / recordLength_;
-  // A count written before its row reached the disk whole: the row is torn, every row before it whole.
-  tornCounted_ = whole + 1 == count_ && body_ % recordLength_ != 0 && isRowMark(lastCountedMark_);
+  const std::uint64_t rest = body_ % recordLength_;
+  // A count written before its row reached the disk whole: every row before it whole, and of that row its
+  // beginning torn, or nothing at all (or only the end mark) when none of its bytes got there. The engine's
+  // open counts the whole rows either way.
+  tornCounted_ = whole + 1 == count_ &&
+                 (rest == 0 || (rest == 1 && lastCountedMark_ == xb::kEndMark) || isRowMark(lastCountedMark_));
   if (whole < count_ && !tornCounted_)
     fault_ = {"머리부에 적힌 레코드 수보다 레코드가 적어 복구하지 않습니다.",
               "머리부의 레코드 수 " + grouped(count_) + "개, 들어 있는 레코드 " + grouped(whole) + "개"};

@@ -14,6 +14,10 @@
 
 namespace tablecheck {
 
+// In a layout held against a file: a field of this type takes any type, one of width 0 any width (the
+// fields only an index tag names, of tables whose whole layout is another program's).
+inline constexpr char kAnyFieldType = '?';
+
 // Why a file cannot take a table's place: `what` ends the sentence "<table>은(는) …" (Korean, ending in
 // "복구하지 않습니다."), `detail` gives the figures or the field.
 struct Fault {
@@ -22,6 +26,10 @@ struct Fault {
   bool inRows = false;  // found past the header: what follows need not be read
   bool found() const { return !what.empty(); }
 };
+
+// Every field of `layout` must be among `fields` in the form the program reads it (fields of its own the file
+// may add): "" when they are, else what differs first ("QMSONG01 필드가 없습니다.").
+std::string LayoutDifference(const xb::FieldList& fields, const xb::FieldList& layout);
 
 // Reads a table's bytes as they come (a restore checks them while it extracts them, so that a table padded
 // with hundreds of megabytes is refused at its first byte that is no row, not after it was written out).
@@ -35,8 +43,8 @@ public:
   // After the last bytes: what is wrong, or nothing.
   Fault finish();
   // After finish() found nothing wrong: whether the header counts one row more than the file holds whole and
-  // the bytes past them are that row's beginning, torn (what a writer killed while it appended leaves); the
-  // table then opens with `wholeRows()` rows.
+  // past them stands that row's beginning, torn, or nothing of it (what a writer killed while it appended
+  // leaves); the table then opens with `wholeRows()` rows.
   bool tornCountedRow() const { return tornCounted_; }
   std::uint64_t wholeRows() const { return recordLength_ ? body_ / recordLength_ : 0; }
 

@@ -2,6 +2,7 @@
 #include "maintenance/restore.h"
 
 #include "codec/codec.h"
+#include "base/ini.h"
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -318,15 +320,6 @@ std::string plainPath(const std::string& path) {
   return joined;
 }
 
-// The fields the program opens a table with: one of the data folder itself, or a month's, year's or
-// document's of its period folders; nullptr for a table it does not know (another program's, DATA's).
-const xb::FieldList* layoutOf(const std::string& path) {
-  const std::string plain = plainPath(path);
-  if (plain.find('/') != std::string::npos) return PeriodTableLayout(plain);
-  const schema::TableLayout* layout = schema::find(plain);
-  return layout ? &layout->fields : nullptr;
-}
-
 // The table whose memo file `memo` is: its stored path with ".DBF" for ".ZOZ", matched without regard to case.
 std::string tableOfMemo(const std::string& memo) {
   const std::string plain = plainPath(memo);
@@ -338,7 +331,60 @@ std::string refusal(const std::string& path, const fs::path& archive, const tabl
          (fault.detail.empty() ? "" : "\r(" + fault.detail + ")");
 }
 
+// Room past the files themselves: the journal and the staging folder's own entries.
+constexpr std::uint64_t kStagingRoom = 64 * 1024;
+
+FreeSpaceProbe& freeSpaceProbe() {
+  static FreeSpaceProbe probe;
+  return probe;
+}
+
+// The room the disk of `folder` has left; a disk that does not say is taken to have room, and a write that
+// then fails says so.
+std::uint64_t freeSpace(const fs::path& folder) {
+  if (freeSpaceProbe()) return freeSpaceProbe()(folder);
+  std::error_code ec;
+  const fs::space_info info = fs::space(folder, ec);
+  return ec ? std::numeric_limits<std::uint64_t>::max() : info.available;
+}
+
+// Megabytes with one decimal, rounded up for what is needed and down for what is there, so that the two
+// never show alike when one is short.
+std::string megabytes(std::uint64_t bytes, bool up) {
+  const std::uint64_t tenths = (bytes * 10 + (up ? 1024 * 1024 - 1 : 0)) / (1024 * 1024);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+std::string diskFullMessage(std::uint64_t needed, std::uint64_t available, const fs::path& dataFolder) {
+  return "자료폴더의 디스크에 남은 공간이 모자라 복구하지 않습니다.\r\r복구에 필요한 공간: " + megabytes(needed, true) +
+         "\r남은 공간: " + megabytes(available, false) + "\r\r디스크에서 " + megabytes(needed - available, true) +
+         " 이상을 비운 후 다시 복구하십시오.\r" + dataFolder.string();
+}
+
+// [SERVER] ServerName of this workstation's settings as written, and whether it is there at all.
+struct ServerNameSetting {
+  bool present = false;
+  std::string value;
+};
+
+ServerNameSetting readServerName() {
+  const fs::path file = paths::logFile("QMUSER.INI");
+  for (const std::string& key : ini::readKeys(file, "SERVER"))
+    if (paths::sameName(key, "ServerName")) return {true, ini::readString(file, "SERVER", "ServerName", "")};
+  return {};
+}
+
+void writeServerName(const ServerNameSetting& setting) {
+  const fs::path file = paths::logFile("QMUSER.INI");
+  if (setting.present)
+    ini::writeString(file, "SERVER", "ServerName", setting.value);
+  else
+    ini::eraseKey(file, "SERVER", "ServerName");
+}
+
 }  // namespace
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpaceProbe() = std::move(probe); }
 
 const std::vector<std::string>& RequiredTables() {
   static const std::vector<std::string> tables = {"KWD.DBF", "KWM.DBF", "KWN.DBF"};
@@ -359,9 +405,32 @@ std::string NotABackupReason(const std::vector<std::string>& stored, const fs::p
 std::string InUseHereMessage(const std::string& table, const std::vector<std::string>& windows) {
   std::string names;
   for (const std::string& w : windows) names += (names.empty() ? "[" : ", [") + w + "]";
-  if (names.empty()) names = "다른";
+  // Held by this program outside its windows (a routine at work): only its end or a new start lets go.
+  if (names.empty())
+    return "이 프로그램의 다른 작업에서 " + table + " 자료를 사용하고 있어 복구하지 않습니다.\r" +
+           "그 작업이 끝난 후, 또는 프로그램을 다시 시작한 후 다시 복구하십시오.";
   return "이 프로그램의 " + names + " 창에서 " + table + " 자료를 사용하고 있어 복구하지 않습니다.\r" +
          "창을 닫은 후 다시 복구하십시오.";
+}
+
+std::string InUseMessage(const std::string& table, const TableHolds::Holder& holder) {
+  using Kind = TableHolds::Holder::Kind;
+  const std::string refused = " " + table + " 자료를 사용하고 있어 복구하지 않습니다.\r";
+  switch (holder.kind) {
+  case Kind::ThisProgram:
+    return InUseHereMessage(table, {});
+  case Kind::CallerIdProgram:
+    return "이 컴퓨터의 발신자표시 프로그램(" + holder.program + ")에서" + refused +
+           "발신자표시 프로그램을 종료한 후 다시 복구하십시오.";
+  case Kind::OtherProgram:
+    return "이 컴퓨터의 다른 프로그램(" + holder.program + ", 프로세스 번호 " + std::to_string(holder.pid) + ")에서" +
+           refused + "그 프로그램을 종료한 후 다시 복구하십시오.";
+  case Kind::Nobody:
+  case Kind::OtherWorkstation:
+    break;
+  }
+  return "네트워크상의 다른 컴퓨터에서" + refused +
+         "다른 컴퓨터의 관리프로그램과 발신자표시 프로그램을 모두 종료한 후 다시 복구하십시오.";
 }
 
 bool IsSafeEntryPath(const std::string& path) {
@@ -422,6 +491,7 @@ std::string EntryLine(const ArchiveEntry& e) {
 Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const backup::ProgressFn& progress) {
   Result r;
   const fs::path settingBefore = GetDataPath();
+  const ServerNameSetting serverNameBefore = readServerName();
   FinishInterruptedRestores(dataFolder);
   Opened z;
   openArchive(archive, z);
@@ -492,7 +562,16 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
       return r;
     }
   }
-  // 2. Test and extract into a staging folder on the data folder's own file system.
+  // 2. Test and extract into a staging folder on the data folder's own file system, which must have room for
+  // every file at once: the files they replace are only moved aside.
+  {
+    const std::uint64_t needed = totalBytes + kStagingRoom;
+    const std::uint64_t available = freeSpace(dataFolder);
+    if (available < needed) {
+      r.error = diskFullMessage(needed, available, dataFolder);
+      return r;
+    }
+  }
   Staging staging;
   const fs::path stagingDir = dataFolder / (kStagingPrefix + std::to_string(::getpid()));
   std::error_code ec;
@@ -524,7 +603,9 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     std::ofstream file(out, std::ios::binary);
     // A table is checked as it comes, so that one padded with what is no rows is refused at once.
     std::optional<tablecheck::TableBytesCheck> table;
-    if (isTableName(item.path)) table.emplace(item.path, layoutOf(item.path));
+    // The fields some opener of the program opens it with; none for a table no opener reads (DATA's).
+    const std::optional<xb::FieldList> layout = isTableName(item.path) ? TableLayoutAt(plainPath(item.path)) : std::nullopt;
+    if (isTableName(item.path)) table.emplace(item.path, layout ? &*layout : nullptr);
     zip_int64_t got = 0;
     while ((got = zip_fread(zf, buf.data(), buf.size())) > 0) {
       if (table && !table->feed(std::string_view(buf.data(), static_cast<std::size_t>(got)))) {
@@ -553,6 +634,15 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     if (got < 0 || !file) {
       // The old zip cipher checks a password by one byte, so one wrong password in 256 gets past the
       // check and only shows as bad data: for a ciphered entry the two causes cannot be told apart.
+      if (!file && got >= 0) {
+        // Room taken by something else since the restore began: said as such, with what the rest needs.
+        const std::uint64_t available = freeSpace(dataFolder);
+        const std::uint64_t rest = totalBytes - std::min(totalBytes, doneBytes) + kStagingRoom;
+        if (available < rest) {
+          r.error = diskFullMessage(rest, available, dataFolder);
+          return r;
+        }
+      }
       const char* why = code == ZIP_ER_WRONGPASSWD ? "백업파일의 암호가 맞지 않습니다.\r"
                         : !file                     ? "복구할 파일을 쓸 수 없습니다.\r"
                         : item.encrypted            ? "백업파일의 암호가 맞지 않거나 파일이 손상되었습니다.\r"
@@ -595,9 +685,9 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
     targets.push_back(paths::join(dataFolder, item.path));
     if (isTableName(item.path) && !holds.hold(targets.back())) {
       r.tableInUse = item.path;
-      r.inUseHere = TableHolds::OpenHere(targets.back());
-      r.error = r.inUseHere ? InUseHereMessage(item.path, {})
-                            : "다른 곳에서 사용중인 자료가 있어 복구하지 않습니다.\r" + item.path;
+      r.holder = TableHolds::WhoHolds(targets.back());
+      r.inUseHere = r.holder.kind == TableHolds::Holder::Kind::ThisProgram;
+      r.error = InUseMessage(item.path, r.holder);
       return r;
     }
   }
@@ -674,10 +764,21 @@ Result RestoreArchive(const fs::path& archive, const fs::path& dataFolder, const
   r.restored = true;
   r.files = static_cast<int>(items.size());
   const fs::path settingAfter = GetDataPath();
-  if (!sameFolder(settingBefore, settingAfter))
+  std::error_code missing;
+  if (!sameFolder(settingBefore, settingAfter) && !fs::is_directory(paths::resolve(settingAfter.string()), missing)) {
+    // A folder that is not there (a drive of the machine the backup came from, a share not connected) would
+    // leave every window without its tables: the workstation keeps working on the folder it had.
+    writeServerName(serverNameBefore);
+    r.dataFolderKept = "복구한 설정 파일(LOG/QMUSER.INI)이 가리키는 자료폴더가 이 컴퓨터에 없어 그 설정은 따르지 "
+                       "않았습니다.\r\r없는 폴더: " +
+                       settingAfter.string() + "\r\r지금까지와 같이 다음 폴더의 자료로 작업합니다.\r" +
+                       GetDataPath().string() +
+                       "\r\r다른 폴더의 자료로 작업하려면 그 폴더를 만들거나 연결한 후 [서버지정]에서 지정하십시오.";
+  } else if (!sameFolder(settingBefore, settingAfter)) {
     r.dataFolderMoved = "복구한 설정 파일(LOG/QMUSER.INI)이 다른 자료폴더를 가리킵니다.\r"
                         "지금부터 다음 폴더의 자료로 작업합니다. 맞는 폴더인지 확인하십시오.\r\r" +
                         settingAfter.string() + "\r\r(복구한 자료는 " + dataFolder.string() + "에 있습니다.)";
+  }
   return r;
 }
 

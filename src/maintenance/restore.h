@@ -3,6 +3,7 @@
 #pragma once
 
 #include "maintenance/backup.h"
+#include "maintenance/tablehold.h"
 
 #include <cstdint>
 #include <ctime>
@@ -57,20 +58,28 @@ struct Result {
   bool restored = false;
   int files = 0;
   std::string error;  // why nothing was restored (Korean); empty when restored
-  // A table that could not be taken for the restore, and whether this program itself has it open (then the
-  // window holding it is to be named).
+  // A table that could not be taken for the restore, who holds it, and whether that is this program itself
+  // (then the window holding it is to be named).
   std::string tableInUse;
+  TableHolds::Holder holder;
   bool inUseHere = false;
   // Said to the supervisor after a restore whose settings (LOG/QMUSER.INI) moved the data folder elsewhere:
   // from then on the programs work on that folder.
   std::string dataFolderMoved;
+  // Said instead when the restored settings named a folder that is not there: the workstation keeps its
+  // data folder (the setting is put back) and is told why.
+  std::string dataFolderKept;
   // What was restored otherwise than the archive holds it, one sentence each (Korean): a table whose last
   // row a killed writer left torn, restored without it.
   std::vector<std::string> notes;
 };
 
-// The refusal when this program's own windows hold `table`, naming them (their captions).
+// The refusal when this program's own windows hold `table`, naming them (their captions; none: a routine of
+// this program holds it).
 std::string InUseHereMessage(const std::string& table, const std::vector<std::string>& windows);
+// The refusal when `holder` keeps `table` open: this program, the caller-ID companion of this workstation,
+// another program here, or another workstation; each with what to close.
+std::string InUseMessage(const std::string& table, const TableHolds::Holder& holder);
 
 // Refuses an archive that is not a backup of this system (a required table missing, a table that is not a
 // readable one) and tests every entry (password, CRC, path, no file where a folder is), extracts into the staging folder
@@ -92,6 +101,11 @@ struct Recovery {
 // file goes back to what it was, or on to the archive's, and the staging folder is removed. Staging folders
 // of live restores and of other workstations are left alone. Both programs call it as they start.
 Recovery FinishInterruptedRestores(const std::filesystem::path& dataFolder);
+
+// The room left on the disk of a folder, in bytes; the restore refuses an archive whose files need more.
+// Tests give their own answer; an empty probe puts the disk's own back.
+using FreeSpaceProbe = std::function<std::uint64_t(const std::filesystem::path& folder)>;
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
 
 // For crash tests: called at each point of the move phase with its number (from 0): before each rename, then
 // before and after the commit that makes the restore count as done.

@@ -6,12 +6,14 @@
 #include "base/openers.h"
 #include "base/paths.h"
 #include "base/schema.h"
+#include "base/tablefilecheck.h"
 #include "maintenance/tablehold.h"
 #include "xbase/Table.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -50,26 +52,42 @@ std::vector<std::string> listFiles(const fs::path& folder, const std::string& pr
   return out;
 }
 
-// Holds the table, removes its index while held, then (with `pack`) packs it and builds `tags` with the
-// table opened exclusively. False when the table is in use elsewhere or cannot be packed or indexed.
-bool rebuildTable(const fs::path& table, const std::vector<xb::TagSpec>& tags, bool encrypted, bool pack = true) {
+// Why a table could not be reopened: held elsewhere (another window, program or workstation has it open), or
+// the table itself (its fields are not the program's, it does not read as a table) with the reason.
+struct Refusal {
+  bool inUse = false;
+  std::string why;
+  bool found() const { return inUse || !why.empty(); }
+};
+
+// Holds the table, removes its index while held, then (with `pack`) checks that its fields are those the
+// program opens it with (`layout`; none: any), packs it and builds `tags` with the table opened exclusively.
+Refusal rebuildTable(const fs::path& table, const std::vector<xb::TagSpec>& tags, bool encrypted,
+                     const std::optional<xb::FieldList>& layout, bool pack = true) {
   {
     TableHolds hold;
-    if (!hold.hold(table)) return false;
+    if (!hold.hold(table)) return {true, {}};
     std::error_code ec;
     fs::remove(sibling(table, ".NSX"), ec);
   }
-  if (!pack) return true;
+  if (!pack) return {};
   try {
     xb::Table t;
     if (encrypted) t.setPassword(schema::kUsersTablePassword);
     t.open(table.string(), xb::OpenMode::Exclusive, std::chrono::milliseconds(0));
+    if (layout) {
+      const std::string differs = tablecheck::LayoutDifference(t.fields(), *layout);
+      if (!differs.empty()) return {false, "이 프로그램의 테이블과 필드 구성이 다릅니다: " + differs};
+    }
     t.pack();
     if (!tags.empty()) t.createIndex(tags);
     t.close();
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return {};
+  } catch (const std::exception& e) {
+    // Taken by another between the hold and the open: in use like any other.
+    TableHolds again;
+    if (!again.hold(table)) return {true, {}};
+    return {false, e.what()};
   }
 }
 
@@ -167,6 +185,16 @@ CheckResult CheckIndexes(const fs::path& dataFolder, const std::vector<TableEntr
     periodFiles.push_back(listFiles(paths::join(dataFolder, p.folder), p.prefix, ".DBF"));
     total += periodFiles.back().size();
   }
+  // A table held elsewhere is listed as the check has always listed it; one it cannot open for what it holds
+  // is listed with the reason.
+  auto refusedAs = [&](const std::string& line, const Refusal& refused) {
+    if (refused.inUse) {
+      fail(line);
+    } else {
+      fail(line + " (" + refused.why + ")");
+      result.unfitTables = true;
+    }
+  };
   int step = 0;
   auto tell = [&](const std::string& line) {
     if (progress && !progress(line, ++step, static_cast<int>(total))) {
@@ -184,8 +212,8 @@ CheckResult CheckIndexes(const fs::path& dataFolder, const std::vector<TableEntr
       continue;
     }
     if (!result.ok) continue;
-    if (!rebuildTable(table, tagsOf(e.opener), isEncrypted(file)))
-      fail("인덱스검사 : " + file);
+    const Refusal refused = rebuildTable(table, tagsOf(e.opener), isEncrypted(file), TableLayoutAt(file));
+    if (refused.found()) refusedAs("인덱스검사 : " + file, refused);
   }
   for (std::size_t k = 0; k < folders.size(); ++k) {
     const PeriodFolder& p = folders[k];
@@ -202,8 +230,9 @@ CheckResult CheckIndexes(const fs::path& dataFolder, const std::vector<TableEntr
       if (!result.ok) continue;
       // A file of another name only loses its index.
       const bool reopened = p.reopened(name);
-      if (!rebuildTable(table, reopened ? tagsOf(p.opener) : std::vector<xb::TagSpec>{}, false, reopened))
-        fail("인덱스검사 : " + shown);
+      const Refusal refused = rebuildTable(table, reopened ? tagsOf(p.opener) : std::vector<xb::TagSpec>{}, false,
+                                           TableLayoutAt(std::string(p.folder) + "/" + name), reopened);
+      if (refused.found()) refusedAs("인덱스검사 : " + shown, refused);
     }
   }
   return result;
@@ -220,6 +249,17 @@ std::string CheckMessage(const CheckResult& r, const std::string& dataFolder) {
     return "시스템점검을 완료하였습니다.\r\r만약, 문제가 계속 발생한다면 더 이상 다른 작업을 하지 마시고\r현재 "
            "프로그램이 설치된 " +
            dataFolder + " 폴더를 압축하여\r" + uploadLine();
+  if (r.unfitTables) {
+    // Closing windows or restarting changes nothing here: the file itself is the cause.
+    std::string text =
+        "시스템점검을 중지하였습니다.\r\r원인은 아래의 파일을 이 프로그램이 열 수 없기 때문입니다. 파일마다 그 "
+        "까닭을 적었습니다.\r\r이 프로그램의 자료가 아닌 파일이면 자료폴더 " +
+        dataFolder + " 에서 옮기고,\r이 프로그램의 자료라면 정상적인 백업파일에서 복구한 후 시스템점검을 다시 "
+        "시도하십시오.\r\r\r다음과 같은 파일들에서 문제가 발견되었습니다.\r"
+        "---------------------------------------------------------------\r";
+    for (const auto& e : r.errors) text += e + "\r";
+    return text;
+  }
   std::string text =
       "시스템점검을 중지하였습니다.\r\r원인은 시스템점검 외의 모든 창이 닫혀 있지 않거나 네트웍상에 다른 사용자가\r"
       "프로그램을 사용중이기 때문입니다.\r\r다음과 같은 방법으로 문제를 해결하십시오.\r\r  1. 프로그램을 완전히 "

@@ -25,13 +25,18 @@ using CheckProgress = std::function<bool(const std::string& line, int step, int 
 
 struct CheckResult {
   bool ok = true;
-  std::vector<std::string> errors;  // "인덱스검사 : KWH.DBF", "인덱스검사 : QMC.DBF (not exists)"
+  // "인덱스검사 : KWH.DBF" (held elsewhere), "인덱스검사 : QMC.DBF (not exists)", and for a table the check
+  // cannot open for what it holds the reason after it: "인덱스검사 : QMSONG.DBF (이 프로그램의 테이블과 필드
+  // 구성이 다릅니다: QMSONG01 필드가 없습니다.)".
+  std::vector<std::string> errors;
+  bool unfitTables = false;  // some table was refused for what it holds, not for being in use
 };
 
 // Walks the list, then the period folders. While no error has been recorded, each table is held
-// exclusively, loses its index file, is packed and gets its catalogue tags again; a table that cannot be
-// held records an error and keeps its index, and after the first error no table is touched (missing
-// tables are still reported). A missing table that no subsystem has registered yet is passed over.
+// exclusively, loses its index file, is checked against the fields the program opens it with, packed and
+// gets its catalogue tags again; a table that cannot be held records an error and keeps its index, one whose
+// fields are not the program's (or that does not open) records the reason, and after the first error no
+// table is touched (missing tables are still reported). A missing table that no subsystem has registered yet is passed over.
 CheckResult CheckIndexes(const std::filesystem::path& dataFolder, const std::vector<TableEntry>& list,
                          const CheckProgress& progress = {});
 

@@ -7,6 +7,7 @@
 #include "base/schema.h"
 #include "maintenance/restore.h"
 #include "maintenance/systemcheck.h"
+#include "maintenance/tablehold.h"
 #include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
@@ -17,10 +18,14 @@
 #include "xbase/Table.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <iostream>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -447,29 +452,114 @@ TEST_F(RestoreTest, ADamagedLastEntryLeavesEveryFileAsItWas) {
   expectRefused("손상");
 }
 
-TEST_F(RestoreTest, ATableInUseElsewhereIsNamedAndNothingIsRestored) {
+// The descriptors this process has of `file`, whatever keeps them.
+int descriptorsOf(const fs::path& file) {
+  struct stat target {};
+  if (::stat(file.c_str(), &target) != 0) return 0;
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    struct stat st {};
+    n += ::stat(e.path().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino;
+  }
+  return n;
+}
+
+// A table held by another process is refused naming who holds it and what to close: the caller-ID companion
+// of this workstation, another program here, or (held through the file server) another workstation. This
+// program opened and closed the table before: what the engine keeps of a closed table does not make it this
+// program's.
+TEST_F(RestoreTest, ATableInUseElsewhereIsRefusedNamingWhoHoldsIt) {
   writeZip(archive, backupWith({{"MEMO/00001.TXT", "restored memo"}, {"QMEVENT.DBF", readFile(dir / "QMEVENT.DBF")}}),
            backup::kArchivePassword);
-  // Another workstation's program: a process of its own with the table open.
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t other = fork();
-  if (other == 0) {
-    xb::Table user;
-    OpenEventLogTable(dir.path(), user, false);
-    (void)!write(ready[1], "r", 1);
-    standStill();
+  {
+    xb::Table once;
+    OpenEventLogTable(dir.path(), once, false);
   }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  expectRefused("다른 곳에서 사용중인 자료가 있어 복구하지 않습니다.\rQMEVENT.DBF");
-  const auto result = restore::RestoreArchive(archive, dir.path());
-  EXPECT_EQ(result.tableInUse, "QMEVENT.DBF");
-  EXPECT_FALSE(result.inUseHere);
-  kill(other, SIGKILL);
-  exitCode(other);
-  close(ready[0]);
-  close(ready[1]);
+  // What the engine keeps of a closed table for its next open (its shared mapping's descriptor) holds no lock.
+  const int keptOfClosed = ::open((dir / "QMEVENT.DBF").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(keptOfClosed, 0);
+  ASSERT_GT(descriptorsOf(dir / "QMEVENT.DBF"), 0);
+  EXPECT_FALSE(TableHolds::OpenHere(dir / "QMEVENT.DBF"));
+  using Kind = TableHolds::Holder::Kind;
+  const struct {
+    const char* program;  // the name the holding process goes by
+    Kind kind;
+    std::string said;
+  } cases[] = {
+      {"pellinor", Kind::CallerIdProgram,
+       "이 컴퓨터의 발신자표시 프로그램(pellinor)에서 QMEVENT.DBF 자료를 사용하고 있어 복구하지 않습니다.\r"
+       "발신자표시 프로그램을 종료한 후 다시 복구하십시오."},
+      {"orvanta", Kind::OtherProgram, "이 컴퓨터의 다른 프로그램(orvanta, 프로세스 번호 "},
+      {"smbd", Kind::OtherWorkstation,
+       "네트워크상의 다른 컴퓨터에서 QMEVENT.DBF 자료를 사용하고 있어 복구하지 않습니다.\r다른 컴퓨터의 관리프로그램과 "
+       "발신자표시 프로그램을 모두 종료한 후 다시 복구하십시오."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+      prctl(PR_SET_NAME, c.program);
+      xb::Table user;
+      OpenEventLogTable(dir.path(), user, false);
+      (void)!write(ready[1], "r", 1);
+      standStill();
+    }
+    char got;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    expectRefused(c.said);
+    const auto result = restore::RestoreArchive(archive, dir.path());
+    EXPECT_EQ(result.tableInUse, "QMEVENT.DBF");
+    EXPECT_FALSE(result.inUseHere);
+    EXPECT_EQ(result.holder.kind, c.kind);
+    if (c.kind == Kind::OtherProgram) {
+      EXPECT_EQ(result.holder.pid, other);
+      EXPECT_NE(result.error.find(std::to_string(other) + ")에서 QMEVENT.DBF 자료를 사용하고 있어"), std::string::npos)
+          << result.error;
+    }
+    kill(other, SIGKILL);
+    exitCode(other);
+    close(ready[0]);
+    close(ready[1]);
+  }
+  EXPECT_TRUE(restore::RestoreArchive(archive, dir.path()).restored);
+  ::close(keptOfClosed);
+}
+
+// A disk without room for every file of the archive is said to be full, with what the restore needs and what
+// is left, before anything is written; with room again the same archive goes through. The room is asked of
+// the disk itself where a small one can be mounted, and given by the test otherwise.
+TEST_F(RestoreTest, ADiskWithoutRoomForTheArchiveIsSaidAsFullWithWhatItNeeds) {
+  std::string noise(3 << 20, '\0');
+  unsigned state = 7;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  writeZip(archive, backupWith({{"MEMO/big.TXT", noise}}), backup::kArchivePassword);
+  struct Reset {
+    ~Reset() { restore::SetFreeSpaceProbe({}); }
+  } reset;
+  restore::SetFreeSpaceProbe([](const fs::path&) -> std::uint64_t { return 1 << 20; });
+  expectRefused("자료폴더의 디스크에 남은 공간이 모자라 복구하지 않습니다.\r\r복구에 필요한 공간: 3.1 MB\r남은 공간: 1.0 MB"
+                "\r\r디스크에서 2.1 MB 이상을 비운 후 다시 복구하십시오.\r" +
+                dir.path().string());
+  EXPECT_TRUE(stagingFolders(dir.path()).empty());
+  restore::SetFreeSpaceProbe({});
+  EXPECT_TRUE(restore::RestoreArchive(archive, dir.path()).restored);
+  EXPECT_EQ(readFile(dir / "MEMO/big.TXT"), noise);
+
+  SmallDisk disk(6 << 20);
+  if (!disk.mounted()) SKIP_FOR_ENVIRONMENT(disk.why());
+  const fs::path data = disk / "data";
+  fs::create_directories(data);
+  for (const std::string& table : restore::RequiredTables()) fs::copy_file(dir / table, data / table);
+  disk.leaveFree(1 << 20);
+  const auto result = restore::RestoreArchive(archive, data);
+  EXPECT_FALSE(result.restored);
+  EXPECT_EQ(result.error.rfind("자료폴더의 디스크에 남은 공간이 모자라 복구하지 않습니다.\r\r복구에 필요한 공간: 3.1 MB", 0), 0u)
+      << result.error;
+  EXPECT_FALSE(fs::exists(data / "MEMO"));
+  disk.release();
+  EXPECT_TRUE(restore::RestoreArchive(archive, data).restored);
 }
 
 // A table this program itself has open (its own board): the refusal says so, in Korean alone, so that the
@@ -676,11 +766,7 @@ TEST_F(RestoreCheckTest, ATableCutShortPaddedOrOfAnotherLayoutIsRefusedBeforeAny
       {"cut right after the header", "QMLST.DBF", head(), {"레코드가 적어", "들어 있는 레코드 0개"}},
       {"cut inside the 11th row", "QMLST.DBF", head() + rows(0, 10) + rows(10, 1).substr(0, recordLength / 2),
        {"레코드 수 15개, 들어 있는 레코드 10개"}},
-      // One row short is what a killed append leaves only when that row's beginning is there, torn.
-      {"one row short, nothing after", "QMLST.DBF", head() + rows(0, 14),
-       {"머리부의 레코드 수 15개, 들어 있는 레코드 14개"}},
-      {"one row short, the end mark after", "QMLST.DBF", head() + rows(0, 14) + "\x1a",
-       {"머리부의 레코드 수 15개, 들어 있는 레코드 14개"}},
+      // One row short is what a killed append leaves only with that row's beginning there, torn, or nothing.
       {"one row short, bytes after that are no row's beginning", "QMLST.DBF",
        head() + rows(0, 14) + std::string(recordLength / 2, '\0'), {"머리부의 레코드 수 15개, 들어 있는 레코드 14개"}},
       {"two rows short, the last torn", "QMLST.DBF", head() + rows(0, 13) + rows(13, 1).substr(0, recordLength / 2),
@@ -735,6 +821,11 @@ TEST_F(RestoreCheckTest, WhatAKilledWriterLeavesIsRestoredAndOpensWithEveryWhole
        {"백업파일의 QMLST.DBF은(는) 마지막 레코드가 다 기록되기 전에 백업되어, 그 레코드를 뺀 14개의 레코드를 "
         "복구하였습니다."}},
       {"the same, torn after its first byte", head() + rows(0, 14) + rows(14, 1).substr(0, 1), 14,
+       {"그 레코드를 뺀 14개의 레코드를 복구하였습니다."}},
+      // None of its bytes reached the disk: the engine's open counts the 14 whole rows as it does for a torn one.
+      {"14 whole rows and nothing of the 15th, counting 15", head() + rows(0, 14), 14,
+       {"그 레코드를 뺀 14개의 레코드를 복구하였습니다."}},
+      {"the same with the end mark after them", head() + rows(0, 14) + "\x1a", 14,
        {"그 레코드를 뺀 14개의 레코드를 복구하였습니다."}},
   };
   for (const Case& c : cases) {

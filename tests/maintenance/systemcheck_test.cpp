@@ -129,3 +129,46 @@ TEST_F(SystemCheckTest, DeleteAllNamesATableInUseAndLeavesIt) {
   EXPECT_EQ(failures, std::vector<std::string>{"QMBACK.DBF"});
   EXPECT_TRUE(fs::exists(dir / "QMBACK.NSX"));
 }
+
+// Another program's table in place of one of the program's (here a related product's, which no window opens):
+// the check names it and why it cannot open it, stops reopening as for any error, and does not send the
+// supervisor to close windows or look for other users. The related product's own table, of any widths but
+// with the fields its tags read, is reindexed.
+TEST_F(SystemCheckTest, ATableOfAnotherLayoutIsNamedWithWhyAndNotBlamedOnOtherUsers) {
+  const xb::FieldList foreign = {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}};
+  const struct {
+    const char* table;
+    const char* missing;
+  } cases[] = {
+      {"QMCCM.DBF", "QMCCM01"}, {"QMCMS.DBF", "QMCMS01"}, {"QMECASH.DBF", "QMEC18"},   {"QMFAM.DBF", "QMFAM01"},
+      {"QMGJ.DBF", "QMGJ01"},   {"QMRASA.DBF", "QMRASA00"}, {"QMSYNC.DBF", "SYNC01"}, {"QMTRANS.DBF", "QMTR02"},
+      {"QMSONG.DBF", "QMSONG01"}, {"QMEVENT.DBF", "QMEVENT01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const fs::path table = dir / c.table;
+    const std::string before = fs::exists(table) ? readFile(table) : std::string();
+    fs::remove(table);
+    xb::Table::create(table.string(), foreign);
+    const auto result = check();
+    ASSERT_FALSE(result.ok);
+    EXPECT_TRUE(result.unfitTables);
+    const std::string line = "인덱스검사 : " + std::string(c.table) + " (이 프로그램의 테이블과 필드 구성이 다릅니다: " +
+                             c.missing + " 필드가 없습니다.)";
+    EXPECT_TRUE(hasLine(result.errors, line)) << (result.errors.empty() ? "" : result.errors.front());
+    const std::string message = systemcheck::CheckMessage(result, "/data");
+    EXPECT_EQ(message.find("네트웍상에 다른 사용자"), std::string::npos) << message;
+    EXPECT_NE(message.find("원인은 아래의 파일을 이 프로그램이 열 수 없기 때문입니다."), std::string::npos) << message;
+    EXPECT_NE(message.find(line + "\r"), std::string::npos) << message;
+    fs::remove(table);
+    if (!before.empty()) std::ofstream(table, std::ios::binary) << before;
+  }
+  // The song table of the related product: its own fields and widths, with those its tags read.
+  xb::Table::create((dir / "QMSONG.DBF").string(),
+                    {{"QMSONG01", 'C', 12}, {"QMSONG02", 'C', 30}, {"QMSONG11", 'C', 8}, {"QMSONG41", 'N', 6}});
+  const auto result = check();
+  EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors.front());
+  xb::Table songs;
+  songs.open((dir / "QMSONG.DBF").string(), xb::OpenMode::Shared);
+  EXPECT_EQ(songs.tagCount(), static_cast<int>(CatalogueTags("OpenSongTable").size()));
+}

@@ -12,6 +12,9 @@
 #include "partners/ui/SideWindows.h"
 #include "messaging/ui/uQMDM.h"
 #include "partners/PartnerSideTables.h"
+#include "consult/ConsultRecord.h"
+#include "messaging/SendForm.h"
+#include "tax/TaxTables.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -41,11 +44,15 @@ int main(int argc, char** argv) {
   InstallDriverPicker();
   InstallPartnerSideWindows();
   InstallMailLabels();
-  // The system check reports a missing table only when a part of the program registers it.
+  // The system check reports a missing table only when a part of the program registers it, and the restore
+  // holds a backup's tables to the registered layouts: every part registers its tables before any window opens.
   schema::registerBaseTables();
   dispatch::registerTables();
   books::registerTables();
   partners::registerTables();
+  tax::registerTables();
+  messaging::registerTables();
+  consult::registerTables();
   TFormMainHB mainWindow;
   mainWindow.installWindows(orvanta::windowDirectory());
   if (qEnvironmentVariableIsSet("ORVANTA_EXIT_WHEN_SHOWN")) mainWindow.installEventFilter(new ExitWhenPainted(&mainWindow));

@@ -228,6 +228,7 @@ void TFormQMBackHard::RestoreArchive() {
     ShowMessageBox("사용중인 자료가 있어 다음 인덱스는 지우지 않았습니다. 시스템점검을 실행하십시요." + names);
   }
   if (!result.dataFolderMoved.empty()) ShowMessageBox(result.dataFolderMoved);
+  if (!result.dataFolderKept.empty()) ShowMessageBox(result.dataFolderKept);
   list_->setFocus();
   accept();
 }
