@@ -48,6 +48,9 @@ struct ImportResult {
 
 // Rebuilds `table` (ZIPCODE.DBF) from the thirteen files of <source>/우편번호. A line whose ETC is
 // already in the new table adds nothing. The old table stays whole unless every line was read.
+// Every source file is opened once before anything is changed, without waiting, and read through that
+// opening: a missing one is named (MissingFile), one that is no plain file (a pipe, a device, a folder) is
+// refused naming it (Failed), whatever its name comes to stand for while the import runs.
 ImportResult ImportPostalFiles(const std::filesystem::path& source, const std::filesystem::path& table,
                                const ImportProgress& progress);
 // Rebuilds the sixteen matching tables in `target` (the data folder's zipcode folder) from the files of
