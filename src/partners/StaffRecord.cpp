@@ -97,6 +97,8 @@ std::string AlignStaffNumber(std::string_view number) { return PadLeft(TrimBlank
 StaffNumberProposal ProposeStaffNumber(xb::Table& members) {
   const int order = members.indexOrder();
   const std::uint32_t recno = members.recNo();
+  // What other workstations registered since this data set last read the table counts.
+  members.refresh();
   members.setIndexOrder("QMM05");
   members.last();
   StaffNumberProposal p;

@@ -70,7 +70,7 @@ struct StaffNumberProposal {
   std::string last;      // the last QMM05 in number order, "         0" in an empty member table
   std::string proposal;  // the last plus one, right-aligned in ten bytes
 };
-// Reads the member table in QMM05 order; its order and position are put back.
+// Reads the member table afresh in QMM05 order; its order and position are put back.
 StaffNumberProposal ProposeStaffNumber(xb::Table& members);
 
 struct StaffSaveRequest {

@@ -222,6 +222,7 @@ void TFormQMCorpMember::ShowStaff() {
 void TFormQMCorpMember::proposeNumber() {
   const partners::StaffNumberProposal p = partners::ProposeStaffNumber(members_);
   lastNo_->setText(qs(p.last));
+  offered_ = p.proposal;
   edits_[kNumber]->setText(qs(p.proposal));
 }
 
@@ -292,6 +293,9 @@ void TFormQMCorpMember::saveRow() {
       edits_[kNumber]->setFocus();
       return;
     case partners::StaffSaveOutcome::NumberTaken:
+      // The number this window offered was taken by another desk meanwhile: the next free one is offered,
+      // read again, so that the next save does not meet the same refusal. A typed number stays as typed.
+      if (partners::AlignStaffNumber(r.staff.number) == offered_) proposeNumber();
       ShowMessageBox(partners::kStaffNumberTaken);
       edits_[kNumber]->setEnabled(true);
       edits_[kNumber]->setFocus();

@@ -77,4 +77,5 @@ private:
   FunctionKeys* keys_ = nullptr;
   std::unique_ptr<CardState> state_;
   bool showing_ = false;
+  std::string offered_;  // the personal number last proposed in the number box
 };
