@@ -462,6 +462,49 @@ TEST_F(CashBookMonth, TwoProcessesSavingIntoOneMonthKeepTheInvariant) {
   EXPECT_EQ(firstBrokenBalance(table), -1);
 }
 
+// Three workstations changing the entries of one month over and over, each save over the entry as its desk read
+// it: no save is refused because another desk's save held an entry for its moment, and the balances hold.
+TEST_F(CashBookMonth, ThreeDesksChangingOneMonthAreNeverRefusedForAMomentsHold) {
+  constexpr int kDesks = 3, kEach = 150, kEntries = 8;
+  for (int i = 0; i < kEntries; ++i) add(entry(std::to_string(1 + 3 * i), "항목" + std::to_string(i), 1000, 0));
+  const fs::path folder = dir.path();
+  std::vector<pid_t> children;
+  for (int w = 0; w < kDesks; ++w)
+    children.push_back(spawn([folder, w] {
+      xb::Table t;
+      books::OpenCashMonth(folder, t, {2024, 5});
+      std::mt19937 random(31 + w);
+      int refused = 0;
+      for (int i = 0; i < kEach; ++i) {
+        t.refresh();
+        const std::uint32_t recno = 1 + random() % kEntries;
+        if (!t.go(recno)) return false;
+        const RowAsRead read = RowAsRead::of(t);
+        CashEntryRecord e = CashEntryRecord::read(t);
+        e.income = 1 + random() % 100000;
+        if (!CashBookWriter(t).save(e, false, recno, {2024, 5}, &read).written) ++refused;
+      }
+      std::FILE* f = std::fopen((folder / ("refused" + std::to_string(w))).c_str(), "w");
+      if (!f) return false;
+      std::fprintf(f, "%d", refused);
+      std::fclose(f);
+      return true;
+    }));
+  for (pid_t p : children) EXPECT_EQ(exitCode(p), 0);
+  int refused = 0;
+  for (int w = 0; w < kDesks; ++w) {
+    std::FILE* f = std::fopen((folder / ("refused" + std::to_string(w))).c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    int n = -1;
+    EXPECT_EQ(std::fscanf(f, "%d", &n), 1);
+    std::fclose(f);
+    refused += n;
+  }
+  EXPECT_EQ(refused, 0) << "of " << kDesks * kEach << " saves";
+  table.refresh();
+  EXPECT_EQ(firstBrokenBalance(table), -1);
+}
+
 TEST(CashEntrySearch, MatchesDescriptionThenRemarkAnywhereOrWhole) {
   struct Case {
     const char *description, *remark, *text;
