@@ -329,8 +329,7 @@ const RowSaveRule& MailTemplateRecord::saveRule() {
 }
 
 std::string MailTemplateRecord::nameAsRead(const xb::Table& templates, const RowAsRead& asRead) {
-  const std::string g = TextAsRead(templates, asRead, kGroup);
-  return g.empty() ? TextAsRead(templates, asRead, kTitle) : g;
+  return TemplateName(TextAsRead(templates, asRead, kGroup), TextAsRead(templates, asRead, kTitle));
 }
 
 void SaveMailTemplate(xb::Table& templates, bool add, const MailTemplateRecord& record, const RowAsRead* asRead) {

@@ -120,7 +120,7 @@ struct MailTemplateRecord {
   static MailTemplateRecord read(const xb::Table& templates);
   void write(xb::Table& templates) const;
   static const RowSaveRule& saveRule();
-  // The group as the editor showed it, or the subject for a template without one, as messages name it.
+  // The group and the subject as the editor showed them, as messages name the template (TemplateName).
   static std::string nameAsRead(const xb::Table& templates, const RowAsRead& asRead);
 };
 // The editor's save: "ADD" appends, "REP" changes the current row; locked, written, posted, then unlocked.

@@ -38,8 +38,15 @@ const RowSaveRule& SmsTemplateRecord::saveRule() {
 }
 
 std::string SmsTemplateRecord::nameAsRead(const xb::Table& templates, const RowAsRead& asRead) {
-  const std::string g = TextAsRead(templates, asRead, kGroup);
-  return g.empty() ? TrimBlanksRight(CutText(TextAsRead(templates, asRead, kSummary), kGroupBytes)) : g;
+  return TemplateName(TextAsRead(templates, asRead, kGroup), TextAsRead(templates, asRead, kSummary));
+}
+
+std::string TemplateName(std::string_view group, std::string_view words) {
+  // The first words only: a message names the template in a line of its own.
+  constexpr int kWordsBytes = 40;
+  const std::string g = TrimBlanks(group), w = TrimBlanks(CutText(TrimBlanks(words), kWordsBytes));
+  if (g.empty() || w.empty()) return g + w;
+  return g + ": " + w;
 }
 
 template <class Record>

@@ -33,9 +33,14 @@ struct SmsTemplateRecord {
   void write(xb::Table& templates) const;
   // How a change writes over the stored row: the summary follows the text the merge keeps.
   static const RowSaveRule& saveRule();
-  // The group as the editor showed it, or the summary's start for a template without one, as messages name it.
+  // The group and the summary's start as the editor showed them, as messages name the template: a group holds
+  // many templates, so its name alone tells none apart.
   static std::string nameAsRead(const xb::Table& templates, const RowAsRead& asRead);
 };
+
+// A template as messages name it: its group and its first words ("기사: 배차 완료 안내"), as the picker's grid
+// shows them; either alone when the other is blank.
+std::string TemplateName(std::string_view group, std::string_view words);
 
 // The editor's save: "ADD" appends a row, "REP" changes the current one; the row is locked, written and
 // posted, and the lock goes with the post. With `asRead` (the row as the editor showed it) a change writes

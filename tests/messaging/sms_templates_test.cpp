@@ -2,8 +2,11 @@
 // row's lock and seen by another workstation's cursor, the picker's counter and its six previews.
 #include "messaging/SmsTemplates.h"
 #include "messaging/SendForm.h"
+#include "messaging/Mail.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "base/openers.h"
 #include "support/DataFolderFixture.h"
@@ -130,9 +133,69 @@ TEST_F(SmsTemplatesTest, TwoDesksChangingOneTemplateKeepWhatTheOtherChanged) {
     SaveTemplate(deskA, false, SmsTemplateRecord::FromText("인사", "지운 뒤"), &readA);
     FAIL() << "saved into a removed template";
   } catch (const RowGoneError& e) {
-    EXPECT_NE(std::string(e.what()).find("문자메시지(인사)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("문자메시지(인사: B글2)"), std::string::npos) << e.what();
   }
   EXPECT_EQ(grid.count(), 0u);
+}
+
+// A group holds many templates: a change refused because another desk removed its template names the group and
+// the template's first words, as the picker's grid shows them, for SMS and e-mail templates alike; a template
+// without a group is named by its words alone.
+TEST_F(SmsTemplatesTest, ARemovedTemplateIsNamedSoThatItsGroupsOtherTemplatesAreNotMeant) {
+  struct Case {
+    const char* kind;
+    std::function<void(xb::Table&)> open;
+    std::function<void(xb::Table&, const char* group, const char* words)> add;
+    std::function<void(xb::Table&, const RowAsRead&)> change;
+    std::vector<std::pair<const char*, const char*>> rows;  // group, words; the last is removed
+    const char* named;
+  } cases[] = {
+      {"sms", [&](xb::Table& t) { OpenSmsTemplateTable(dir.path(), t, true); },
+       [](xb::Table& t, const char* g, const char* w) { SaveTemplate(t, true, SmsTemplateRecord::FromText(g, w)); },
+       [](xb::Table& t, const RowAsRead& read) {
+         SaveTemplate(t, false, SmsTemplateRecord::FromText("기사", "고친 글"), &read);
+       },
+       {{"기사", "배차 완료 안내\r\n감사합니다"}, {"기사", "운임 입금 안내\r\n계좌 확인 바랍니다"}},
+       "문자메시지(기사: 운임 입금 안내,계좌 확인 바랍니다)"},
+      {"sms without a group", [&](xb::Table& t) { OpenSmsTemplateTable(dir.path(), t, true); },
+       [](xb::Table& t, const char* g, const char* w) { SaveTemplate(t, true, SmsTemplateRecord::FromText(g, w)); },
+       [](xb::Table& t, const RowAsRead& read) {
+         SaveTemplate(t, false, SmsTemplateRecord::FromText("", "고친 글"), &read);
+       },
+       {{"", "도착 예정 시각을 알려 드립니다. 늦어지면 다시 연락드리겠습니다"}},
+       "문자메시지(도착 예정 시각을 알려 드립니다. 늦어지면)"},
+      {"mail", [&](xb::Table& t) { OpenMailTemplateTable(dir.path(), t, true); },
+       [](xb::Table& t, const char* g, const char* w) { SaveMailTemplate(t, true, MailTemplateRecord::Make(g, w, "본문")); },
+       [](xb::Table& t, const RowAsRead& read) {
+         SaveMailTemplate(t, false, MailTemplateRecord::Make("공지", "고친 제목", "본문"), &read);
+       },
+       {{"공지", "3월 휴무 안내"}, {"공지", "4월 휴무 안내"}},
+       "메일(공지: 4월 휴무 안내)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    xb::Table deskA, deskB;
+    c.open(deskA);
+    c.open(deskB);
+    for (deskB.first(); !deskB.eof();) deskB.remove();
+    deskB.commit();
+    for (const auto& [group, words] : c.rows) c.add(deskB, group, words);
+    deskB.commit();
+    deskA.refresh();
+    deskA.last();
+    deskB.last();
+    const RowAsRead readA = RowAsRead::of(deskA);
+    deskB.remove();
+    deskB.commit();
+    try {
+      c.change(deskA, readA);
+      FAIL() << "saved into a removed template";
+    } catch (const RowGoneError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("다른 컴퓨터에서 이 ") + c.named + "을(를) 삭제하여"),
+                std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(SmsTemplateWindowsTest, TheEditorKeepsTheOtherDesksChangeOfTheTemplate) {
     if (c.b == DeskB::Removed) {
       EXPECT_TRUE(stayedOpen);
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_NE(messages[0].find("문자메시지(g)을(를) 삭제하여"), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find("문자메시지(g: " + original + ")을(를) 삭제하여"), std::string::npos) << messages[0];
       EXPECT_EQ(t.count(), 2u);
       continue;
     }
