@@ -26,6 +26,7 @@
 #include "base/ui/TableModel.h"
 #include "base/ui/TxEdit.h"
 #include "base/ui/qtext.h"
+#include "base/textnumber.h"
 #include "base/textwidth.h"
 #include "support/DataFolderFixture.h"
 #include "support/Modal.h"
@@ -465,6 +466,96 @@ TEST_F(CompanyDocWindows, DocumentWindowSaveKeepsTheOtherDesksChangeOfTheLineSho
     } else {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_NE(messages[0].find("규격 : B규격 → A규격"), std::string::npos) << messages[0];
+    }
+  }
+}
+
+// The document window open on a line of 180,000 × 4 with the VAT included: desk B saves its unit price or
+// quantity, then A types the quantity from the keyboard and saves with F12. The supply value and the VAT stored
+// are those of the merged price and quantity; only a quantity both typed is asked about, by its name.
+TEST_F(CompanyDocWindows, DocumentWindowSaveWorksTheAmountsOutFromTheMergedLine) {
+  addCompany("7", "가나물류");
+  xb::Table companies;
+  OpenCompanyRegTable(dir.path(), companies, true);
+  companies.first();
+  struct Case {
+    const char* what;
+    std::int64_t bPrice, bQuantity;
+    bool yes;
+    std::int64_t price, quantity;
+    bool asked;
+  } cases[] = {
+      {"B the price", 200000, 4, true, 200000, 5, false},
+      {"both the quantity, yes", 180000, 6, true, 180000, 5, true},
+      {"both the quantity, no", 180000, 6, false, 180000, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.yes;
+    {
+      xb::Table t;
+      OpenCompanyDocLineTable(dir.path(), t, true);
+      for (t.first(); !t.eof(); t.first()) t.remove();
+      t.commit();
+    }
+    CompanyDocLine first;
+    first.company = "7";
+    first.document = "D9";
+    first.year = "2024";
+    first.month = "05";
+    first.day = "15";
+    first.item = "운송료";
+    first.price = 180000;
+    first.quantity = 4;
+    first.vatIncluded = true;
+    first.workOutAmounts();
+    xb::Table lines;
+    OpenCompanyDocLineTable(dir.path(), lines, true);
+    ASSERT_TRUE(SaveCompanyDocLine(lines, first, LineSaveRequest{}).saved);
+    lines.close();
+
+    TFormSGItem window(companies.getString(fxdoc::number), companies.getString(fxdoc::name), companies);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(window.edit(fxdoclst::document)->text(), QStringLiteral("D9"));
+
+    xb::Table deskB;
+    OpenCompanyDocLineTable(dir.path(), deskB, true);
+    deskB.first();
+    const RowAsRead readB = RowAsRead::of(deskB);
+    CompanyDocLine b = CompanyDocLine::read(deskB);
+    b.price = c.bPrice;
+    b.quantity = c.bQuantity;
+    b.workOutAmounts();
+    LineSaveRequest r;
+    r.newLine = false;
+    r.own = readB.recno;
+    r.asRead = &readB;
+    ASSERT_TRUE(SaveCompanyDocLine(deskB, b, r).saved);
+
+    window.keys()->press(Qt::Key_F3);
+    TxEdit* quantity = window.edit(fxdoclst::quantity);
+    quantity->setFocus();
+    quantity->selectAll();
+    QTest::keyClicks(quantity, QStringLiteral("5"));
+    QTest::keyClick(quantity, Qt::Key_Tab);
+    window.keys()->press(Qt::Key_F12);
+
+    xb::Table t;
+    OpenCompanyDocLineTable(dir.path(), t, false);
+    t.first();
+    ASSERT_FALSE(t.eof());
+    const CompanyDocLine stored = CompanyDocLine::read(t);
+    EXPECT_EQ(stored.price, c.price);
+    EXPECT_EQ(stored.quantity, c.quantity);
+    EXPECT_EQ(stored.supply, c.price * c.quantity);
+    EXPECT_EQ(stored.vat, VatOfGross(c.price * c.quantity));
+    ASSERT_EQ(messages.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_NE(messages[0].find("수량 : 6 → 5"), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("공급가액"), std::string::npos) << messages[0];
+      EXPECT_EQ(messages[0].find("부가세액"), std::string::npos) << messages[0];
     }
   }
 }
