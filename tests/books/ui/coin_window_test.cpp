@@ -215,6 +215,58 @@ TEST_F(CoinWindow, AChangedEntryIsTheGridsCurrentOneAndTheBalancesFollow) {
   EXPECT_EQ(balances, (std::vector<std::pair<std::string, std::int64_t>>{{"01", 100'000}, {"05", 70'000}, {"07", 50'000}}));
 }
 
+// The window shows an entry of 220,000 while desk B saves its VAT box the other way; A types the income 440,000
+// and saves with F12. The VAT stored is that of the box as B left it and the income A typed; nothing is asked.
+TEST_F(CoinWindow, AnIncomeTypedOverAnotherDesksVatBoxStoresTheVatOfTheMergedEntry) {
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked);
+    messages.clear();
+    std::uint32_t recno = 0;
+    {
+      xb::Table may;
+      books::OpenCashMonth(dir.path(), may, {2024, 5});
+      R e;
+      e.day = ticked ? "09" : "10";
+      e.description = "매출";
+      e.income = 220'000;
+      e.vatIncluded = ticked;
+      e.vat = e.vatByRule();
+      const auto r = books::CashBookWriter(may).save(e, true, 0, {2024, 5});
+      ASSERT_TRUE(r.written);
+      recno = r.recno;
+    }
+    w.changeMonth({2024, 5});
+    w.grid()->goToRow(ticked ? 0 : 1);  // in day order: the 9th, then the 10th
+    w.grid()->model()->rowCount();
+    w.keys()->press(Qt::Key_F3);
+    ASSERT_EQ(w.panel()->title(), QStringLiteral("자료수정"));
+    ASSERT_EQ(w.editDay()->text(), QString::fromStdString(ticked ? "09" : "10"));
+    {
+      xb::Table deskB;
+      books::OpenCashMonth(dir.path(), deskB, {2024, 5});
+      ASSERT_TRUE(deskB.go(recno));
+      const RowAsRead read = RowAsRead::of(deskB);
+      R b = R::read(deskB);
+      b.vatIncluded = !ticked;
+      b.vat = b.vatByRule();
+      ASSERT_TRUE(books::CashBookWriter(deskB).save(b, false, recno, {2024, 5}, &read).written);
+    }
+    type(w.editIncome(), QStringLiteral("440000"));
+    w.editRemark()->setFocus();
+    QApplication::processEvents();
+    w.keys()->press(Qt::Key_F12);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+
+    xb::Table t;
+    books::OpenCashMonth(dir.path(), t, {2024, 5});
+    ASSERT_TRUE(t.go(recno));
+    const R stored = R::read(t);
+    EXPECT_EQ(stored.income, 440'000);
+    EXPECT_EQ(stored.vatIncluded, !ticked);
+    EXPECT_EQ(stored.vat, ticked ? 0 : 40'000);
+  }
+}
+
 TEST_F(CoinWindow, SearchFindsTheDescriptionThenTheRemarkAndSaysWhenNothingMoreMatches) {
   addEntries({2024, 5}, {{"01", "식대", "", 0, 9000}, {"02", "운송", "야간식대", 50000, 0}, {"03", "주유", "", 0, 70000}});
   w.changeMonth({2024, 5});
