@@ -198,4 +198,57 @@ TEST_F(SmsTemplatesTest, ARemovedTemplateIsNamedSoThatItsGroupsOtherTemplatesAre
   }
 }
 
+// A change that leaves a template's text as it was writes no new memo block: the memo file keeps its size over
+// many saves of the group alone, for SMS and e-mail templates alike.
+TEST_F(SmsTemplatesTest, ChangesLeavingTheTextAsItWasDoNotGrowTheMemoFile) {
+  struct Case {
+    const char* kind;
+    const char* memoFile;
+    std::function<void(xb::Table&)> open;
+    std::function<void(xb::Table&, const std::string& group, const RowAsRead*)> save;
+  } cases[] = {
+      {"sms", "QMSMS.ZOZ", [&](xb::Table& t) { OpenSmsTemplateTable(dir.path(), t, true); },
+       [](xb::Table& t, const std::string& g, const RowAsRead* read) {
+         SaveTemplate(t, read == nullptr, SmsTemplateRecord::FromText(g, "배차 완료 안내\r\n감사합니다"), read);
+       }},
+      {"mail", "QMMAIL.ZOZ", [&](xb::Table& t) { OpenMailTemplateTable(dir.path(), t, true); },
+       [](xb::Table& t, const std::string& g, const RowAsRead* read) {
+         SaveMailTemplate(t, read == nullptr, MailTemplateRecord::Make(g, "제목", "본문 첫 줄\r\n둘째 줄"), read);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    xb::Table t;
+    c.open(t);
+    c.save(t, "그룹", nullptr);
+    t.commit();
+    const auto file = dir.path() / c.memoFile;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto before = std::filesystem::file_size(file);
+    for (int i = 0; i < 20; ++i) {
+      t.last();
+      const RowAsRead read = RowAsRead::of(t);
+      c.save(t, "그룹" + std::to_string(i), &read);
+      t.commit();
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    // Two desks changing the group, one asked about the other's: still no new block.
+    xb::Table b;
+    c.open(b);
+    answerYes = true;
+    for (int i = 0; i < 10; ++i) {
+      t.refresh();
+      t.last();
+      b.refresh();
+      b.last();
+      const RowAsRead readA = RowAsRead::of(t), readB = RowAsRead::of(b);
+      c.save(b, "B" + std::to_string(i), &readB);
+      b.commit();
+      c.save(t, "A" + std::to_string(i), &readA);
+      t.commit();
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+  }
+}
+
 }  // namespace
