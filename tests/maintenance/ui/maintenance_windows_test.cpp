@@ -13,6 +13,7 @@
 #include "maintenance/ui/uQMPass21.h"
 #include "maintenance/restore.h"
 #include "maintenance/ui/uQMSystem.h"
+#include "support/ChildProcess.h"
 #include "support/DataFolderFixture.h"
 #include "support/FileText.h"
 #include "support/ProcessState.h"
@@ -20,6 +21,9 @@
 #include "support/TypeText.h"
 #include "xbase/Table.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QAbstractItemModel>
@@ -141,8 +145,8 @@ TEST_F(MaintenanceWindowTest, RestoreListsTheArchiveAndReportsTheFilesPutBack) {
 }
 
 // A backup taken while another desk appended to the order board: its header counts a 15th row of which only
-// half had reached the disk. The restore puts it back, the window says the torn row was left out, and the
-// table opens with the 14 whole rows.
+// half, or nothing, had reached the disk. The restore puts it back, the window says the row was left out, and
+// the table opens with the 14 whole rows.
 TEST_F(MaintenanceWindowTest, ABackupHoldingATornLastRowIsRestoredSayingSo) {
   const fs::path orders = dir / "KWD.DBF";
   fs::remove(orders);
@@ -157,29 +161,72 @@ TEST_F(MaintenanceWindowTest, ABackupHoldingATornLastRowIsRestoredSayingSo) {
     }
   }
   const std::string whole = readFile(orders);
-  const std::size_t recordLength = 41, torn = whole.size() - 1 - recordLength / 2;  // no end mark, half a row
-  std::ofstream(orders, std::ios::binary | std::ios::trunc) << whole.substr(0, torn);
+  const std::size_t recordLength = 41;
+  const struct {
+    const char* what;
+    std::size_t kept;  // bytes of the table the backup read
+  } cases[] = {
+      {"half of the 15th row", whole.size() - 1 - recordLength / 2},
+      {"nothing of the 15th row", whole.size() - 1 - recordLength},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    std::ofstream(orders, std::ios::binary | std::ios::trunc) << whole.substr(0, c.kept);
+    const fs::path archive = makeBackup(dir.path());
+    ASSERT_TRUE(fs::exists(archive));
+    fs::remove(orders);
+    WriteTable(orders, "changed since");
+    TFormQMBackHard dialog;
+    dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    const int files = dialog.entryList()->count();
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], archive.string() + "으로부터 \r" + std::to_string(files) + "개의 파일을 복구하였습니다.\r\r" +
+                               "백업파일의 KWD.DBF은(는) 마지막 레코드가 다 기록되기 전에 백업되어, 그 레코드를 뺀 14개의 "
+                               "레코드를 복구하였습니다.");
+    xb::Table t;
+    t.open(orders.string());
+    std::vector<std::string> rows;
+    for (t.first(); !t.eof(); t.next()) rows.push_back(t.getString("TEXT"));
+    ASSERT_EQ(rows.size(), 14u);
+    for (int i = 1; i <= 14; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i - 1)], "오더 " + std::to_string(i));
+  }
+}
+
+// A data folder's disk without room for the archive's files: the window says the disk is full and how much
+// the restore needs, stays open, and nothing is written; with room again F12 restores it.
+TEST_F(MaintenanceWindowTest, ARestoreThatWouldFillTheDiskSaysSoWithWhatItNeeds) {
+  writeBigMemo(dir.path());
   const fs::path archive = makeBackup(dir.path());
   ASSERT_TRUE(fs::exists(archive));
-  fs::remove(orders);
-  WriteTable(orders, "changed since");
+  fs::remove(dir / "MEMO/big.TXT");
+  const auto before = snapshot(dir.path());
+  struct Reset {
+    ~Reset() { restore::SetFreeSpaceProbe({}); }
+  } reset;
+  restore::SetFreeSpaceProbe([](const fs::path&) -> std::uint64_t { return 512 << 10; });
   TFormQMBackHard dialog;
   dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
   dialog.show();
   QTest::keyClick(&dialog, Qt::Key_F5);
-  const int files = dialog.entryList()->count();
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("자료폴더의 디스크에 남은 공간이 모자라 복구하지 않습니다.\r\r복구에 필요한 공간: 3.", 0), 0u)
+      << messages[0];
+  EXPECT_NE(messages[0].find(" MB\r남은 공간: 0.5 MB\r\r디스크에서 "), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(" 이상을 비운 후 다시 복구하십시오.\r" + dir.path().string()), std::string::npos);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(snapshot(dir.path()), before);
+  restore::SetFreeSpaceProbe({});
+  messages.clear();
   QTest::keyClick(&dialog, Qt::Key_F12);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], archive.string() + "으로부터 \r" + std::to_string(files) + "개의 파일을 복구하였습니다.\r\r" +
-                             "백업파일의 KWD.DBF은(는) 마지막 레코드가 다 기록되기 전에 백업되어, 그 레코드를 뺀 14개의 "
-                             "레코드를 복구하였습니다.");
-  xb::Table t;
-  t.open(orders.string());
-  std::vector<std::string> rows;
-  for (t.first(); !t.eof(); t.next()) rows.push_back(t.getString("TEXT"));
-  ASSERT_EQ(rows.size(), 14u);
-  for (int i = 1; i <= 14; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i - 1)], "오더 " + std::to_string(i));
+  EXPECT_TRUE(fs::exists(dir / "MEMO/big.TXT"));
 }
 
 TEST_F(MaintenanceWindowTest, ARefusedRestoreNamesTheEntryAndDoesNotCloseWithOk) {
@@ -374,6 +421,104 @@ TEST_F(MaintenanceWindowTest, WindowsThatHoldNoTableOfTheArchiveDoNotStopTheRest
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages[0].find("개의 파일을 복구하였습니다."), std::string::npos) << messages[0];
   EXPECT_EQ(readFile(dir / "KWD.DBF"), backedUp);
+}
+
+// The caller-ID program of this workstation holds the customers, the drivers and the partners; the board was
+// opened here and closed again. The refusal names the caller-ID program and says to close it, not a window of
+// this program, and nothing is touched; once it has ended, F12 restores.
+TEST_F(MaintenanceWindowTest, ATableTheCallerIdProgramHoldsIsRefusedNamingItAndNoWindow) {
+  const fs::path archive = makeBackup(dir.path());
+  ASSERT_TRUE(fs::exists(archive));
+  TableWindow mainWindow(QStringLiteral("【 2024.05.15/수 】 누리반센터관리"));
+  mainWindow.show();
+  {
+    TableWindow board(QStringLiteral(" 운행일보"), dir / "KWM.DBF");
+    board.show();
+    board.close();
+  }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t callerId = fork();
+  if (callerId == 0) {
+    prctl(PR_SET_NAME, "pellinor");
+    std::vector<std::unique_ptr<xb::Table>> held;
+    for (const char* table : {"KWM.DBF", "KWN.DBF", "QMC.DBF"}) {
+      held.push_back(std::make_unique<xb::Table>());
+      held.back()->open((dir / table).string());
+    }
+    (void)!write(ready[1], "r", 1);
+    standStill();
+  }
+  char got;
+  ASSERT_EQ(read(ready[0], &got, 1), 1);
+  const auto before = snapshot(dir.path());
+  TFormQMBackHard dialog(&mainWindow);
+  dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_F5);
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("이 컴퓨터의 발신자표시 프로그램(pellinor)에서 ", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find(".DBF 자료를 사용하고 있어 복구하지 않습니다.\r발신자표시 프로그램을 종료한 후 다시 복구하십시오."),
+            std::string::npos)
+      << messages[0];
+  EXPECT_EQ(messages[0].find("창에서"), std::string::npos) << messages[0];
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(snapshot(dir.path()), before);
+  kill(callerId, SIGKILL);
+  exitCode(callerId);
+  close(ready[0]);
+  close(ready[1]);
+  messages.clear();
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted) << (messages.empty() ? "" : messages[0]);
+}
+
+// A backup whose settings name a data folder this computer does not have (blank here, or not set at all): the
+// restore puts the files back, keeps the workstation on its folder (the setting as it was, the other restored
+// settings as the backup has them) and says why; the board finds its tables where they were.
+TEST_F(MaintenanceWindowTest, ARestoredSettingNamingAMissingFolderIsNotFollowedAndSaidWhy) {
+  const fs::path settings = paths::logFile("QMUSER.INI");
+  const std::string missing = (dir.path().parent_path() / "no-such-data-folder").string();
+  ASSERT_FALSE(fs::exists(missing));
+  const struct {
+    const char* what;
+    bool present;  // ServerName written (blank) before the restore
+  } cases[] = {{"blank", true}, {"not set", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    ini::writeString(settings, "SERVER", "ServerName", missing);
+    ini::writeString(settings, "SERVER", "AppName", "백업한 제목");
+    const fs::path archive = makeBackup(dir.path());
+    ASSERT_TRUE(fs::exists(archive));
+    if (c.present)
+      ini::writeString(settings, "SERVER", "ServerName", "");
+    else
+      ini::eraseKey(settings, "SERVER", "ServerName");
+    ini::writeString(settings, "SERVER", "AppName", "지금 제목");
+    ASSERT_EQ(GetDataPath(), dir.path());
+    TFormQMBackHard dialog;
+    dialog.setArchiveChooser([&](QWidget*, const QString&) { return QString::fromStdString(archive.string()); });
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("개의 파일을 복구하였습니다."), std::string::npos);
+    EXPECT_EQ(messages[1], "복구한 설정 파일(LOG/QMUSER.INI)이 가리키는 자료폴더가 이 컴퓨터에 없어 그 설정은 따르지 "
+                           "않았습니다.\r\r없는 폴더: " + missing + "\r\r지금까지와 같이 다음 폴더의 자료로 작업합니다.\r" +
+                               dir.path().string() +
+                               "\r\r다른 폴더의 자료로 작업하려면 그 폴더를 만들거나 연결한 후 [서버지정]에서 지정하십시오.");
+    EXPECT_EQ(GetDataPath(), dir.path());
+    const auto keys = ini::readKeys(settings, "SERVER");
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "ServerName"), c.present ? 1 : 0);
+    EXPECT_EQ(ini::readString(settings, "SERVER", "ServerName", "none"), c.present ? "" : "none");
+    EXPECT_EQ(ini::readString(settings, "SERVER", "AppName", ""), "백업한 제목");
+    EXPECT_FALSE(fs::exists(missing));
+    xb::Table customers;
+    EXPECT_NO_THROW(customers.open((GetDataPath() / "KWM.DBF").string()));
+  }
 }
 
 // A backup whose settings name another data folder: the indexes deleted after the restore are those of the
