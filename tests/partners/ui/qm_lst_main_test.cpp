@@ -275,3 +275,65 @@ TEST_P(QMLstMainTwoDesks, SaveKeepsTheOtherDesksBoxesAsksWhereBothChangedAndRefu
 
 INSTANTIATE_TEST_SUITE_P(RowShownOnOpeningOrChosenFirst, QMLstMainTwoDesks, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ChosenFirst" : "ShownOnOpening"; });
+
+// Two windows on a row of 185,000 (VAT 18,500) × 6, with the VAT and deposit boxes ticked as they are by
+// default: B types the unit price 200,000 and saves, A types the quantity 7 and saves. The trade amount and the
+// deposit stored are those of B's price and VAT and A's quantity, and nothing is asked.
+TEST_F(QMLstMainWindow, AQuantityTypedOverAnotherDesksPriceStoresTheTradeOfTheMergedRow) {
+  {
+    xb::Table t;
+    OpenTransactionTable(dir.path(), t, false);
+    partners::ShowOwnerTransactions(t, owner);
+    R r;
+    r.owner = owner;
+    r.kind = "C";
+    r.date = "2024.05.20";
+    r.content = "운송료";
+    r.unitPrice = 185'000;
+    r.vat = 18'500;
+    r.quantity = 6;
+    r.trade = r.deposit = 1'221'000;
+    partners::SaveTransaction(t, r, true, 0);
+  }
+  auto typeInto = [](TFormQMLstMain& w, const char* field, const QString& text) {
+    w.activateWindow();
+    QApplication::processEvents();
+    w.keys()->press(Qt::Key_F3);
+    ASSERT_EQ(w.mode(), QStringLiteral("자료수정"));
+    TxEdit* box = w.edit(field);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    type(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+  };
+  TFormQMLstMain a, b;
+  open(a);
+  open(b);
+  for (TFormQMLstMain* w : {&a, &b}) {
+    ASSERT_EQ(w->edit(R::kDate)->text(), QStringLiteral("2024.05.20"));
+    ASSERT_TRUE(w->box("LST12")->isChecked());
+    ASSERT_TRUE(w->box("LST06")->isChecked());
+  }
+  typeInto(a, R::kQuantity, QStringLiteral("7"));
+  typeInto(b, R::kUnitPrice, QStringLiteral("200000"));
+  ASSERT_EQ(b.edit(R::kTrade)->text().trimmed(), QStringLiteral("1,320,000"));
+  b.keys()->press(Qt::Key_F12);
+  ASSERT_EQ(a.edit(R::kTrade)->text().trimmed(), QStringLiteral("1,424,500"));
+  a.keys()->press(Qt::Key_F12);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+
+  xb::Table t;
+  OpenTransactionTable(dir.path(), t, false);
+  partners::ShowOwnerTransactions(t, owner);
+  ASSERT_EQ(t.getString(R::kDate), "2024.05.20");
+  const R stored = R::read(t);
+  EXPECT_EQ(stored.unitPrice, 200'000);
+  EXPECT_EQ(stored.vat, 20'000);
+  EXPECT_EQ(stored.quantity, 7);
+  EXPECT_EQ(stored.trade, 1'540'000);
+  EXPECT_EQ(stored.deposit, 1'540'000);
+  a.close();
+  b.close();
+}
