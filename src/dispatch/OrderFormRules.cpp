@@ -338,6 +338,58 @@ std::optional<OrderFormProblem> CheckOrderNamesSomeone(const OrderFormValues& v)
   return std::nullopt;
 }
 
+OrderFormValues TakeInChangesElsewhere(OrderFormValues v, const BoardRecord& stored,
+                                       const std::vector<OrderFieldChange>& changes) {
+  // The boxes of the order as OrderChangesBetween names them.
+  const std::pair<const char*, std::string OrderFormValues::*> boxes[] = {
+      {"QMM01", &OrderFormValues::name},
+      {"QMM02", &OrderFormValues::info},
+      {"QMM12", &OrderFormValues::mobile},
+      {BoardRecord::kDepartDate, &OrderFormValues::departDate},
+      {BoardRecord::kDepartTime, &OrderFormValues::departTime},
+      {BoardRecord::kOrigin, &OrderFormValues::origin},
+      {BoardRecord::kDestination, &OrderFormValues::destination},
+      {BoardRecord::kBaseFare, &OrderFormValues::baseFare},
+      {BoardRecord::kExtraFare, &OrderFormValues::extraFare},
+      {BoardRecord::kFare, &OrderFormValues::fare},
+      {BoardRecord::kCargo, &OrderFormValues::cargo},
+      {BoardRecord::kVehicleType, &OrderFormValues::vehicleType},
+      {BoardRecord::kTonnage, &OrderFormValues::tonnage},
+      {BoardRecord::kArrivalDue, &OrderFormValues::arrivalDue},
+      {BoardRecord::kReceivedTime, &OrderFormValues::receivedTime},
+      {BoardRecord::kReceivedDate, &OrderFormValues::receivedDate},
+  };
+  struct FareBox {
+    const char* box;
+    std::string OrderFormValues::*value;
+    std::optional<std::int64_t> BoardRecord::*stored;
+  };
+  const FareBox fares[] = {{BoardRecord::kBaseFare, &OrderFormValues::baseFare, &BoardRecord::baseFare},
+                           {BoardRecord::kExtraFare, &OrderFormValues::extraFare, &BoardRecord::extraFare},
+                           {BoardRecord::kFare, &OrderFormValues::fare, &BoardRecord::fare}};
+  auto changedElsewhere = [&](const char* box) {
+    return std::any_of(changes.begin(), changes.end(), [&](const OrderFieldChange& c) { return c.box == box; });
+  };
+  // A fare box the other workstation left alone holds what both read; differing from it, it is this operator's.
+  bool fareHere = false, fareElsewhere = false;
+  for (const FareBox& f : fares) {
+    if (changedElsewhere(f.box))
+      fareElsewhere = true;
+    else if (StrToIntSafe(v.*f.value) != (stored.*f.stored).value_or(0))
+      fareHere = true;
+  }
+  for (const OrderFieldChange& c : changes) {
+    if (c.box == BoardRecord::kReservation) {
+      v.reservation = !c.after.empty();
+      continue;
+    }
+    for (const auto& [box, member] : boxes)
+      if (c.box == box) v.*member = c.after;
+  }
+  if (fareHere && fareElsewhere) v.fare = std::to_string(FareTotal(v.baseFare, v.extraFare));
+  return v;
+}
+
 OrderFormValues ValuesToSave(OrderFormValues v) {
   if (onlyMobilePrefix(v.mobile)) v.mobile.clear();
   return v;

@@ -114,6 +114,14 @@ std::optional<OrderFormProblem> CheckOrderForm(const OrderFormValues& values);
 // their messages come first.
 std::optional<OrderFormProblem> CheckOrderNamesSomeone(const OrderFormValues& values);
 
+// The form after a save that kept another workstation's change of the order (the stored row `stored` and what
+// in it differs from what the form read): the other workstation's values go into their boxes, the rest of what
+// the operator typed stays. The fare total is worked out from the boxes, so it is never left mixed: when the
+// fares now come from both workstations (one changed a fare the other did not), the total is the base plus the
+// extra fare again. Fares that all come from one workstation stay as that one left them.
+OrderFormValues TakeInChangesElsewhere(OrderFormValues shown, const BoardRecord& stored,
+                                       const std::vector<OrderFieldChange>& changes);
+
 // The values as the save writes them: a mobile box holding only the "01" it was given is empty.
 OrderFormValues ValuesToSave(OrderFormValues values);
 

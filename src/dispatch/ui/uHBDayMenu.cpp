@@ -423,8 +423,8 @@ bool TFormHBDayMenu::save() {
     return false;
   }
   adoptStoredRows(result);
-  if (!result.changesElsewhere.empty()) {
-    showChangesElsewhere(result.changesElsewhere);
+  if (!result.changesElsewhere.empty() && result.keptElsewhere) {
+    showChangesElsewhere(*result.keptElsewhere, result.changesElsewhere);
     return false;
   }
   if (result.outcome != dispatch::OrderSaveResult::Outcome::Saved) {
@@ -451,17 +451,18 @@ void TFormHBDayMenu::adoptStoredRows(const dispatch::OrderSaveResult& stored) {
 }
 
 // The other workstation's change kept: its values go into their boxes, the rest of what the operator typed
-// stays, and the caret waits in the first box that changed for the operator to look and save again.
-void TFormHBDayMenu::showChangesElsewhere(const std::vector<dispatch::OrderFieldChange>& changes) {
+// stays (the fare total worked out again where the fares now come from both), and the caret waits in the first
+// box that changed for the operator to look and save again.
+void TFormHBDayMenu::showChangesElsewhere(const dispatch::BoardRecord& stored,
+                                          const std::vector<dispatch::OrderFieldChange>& changes) {
+  const dispatch::OrderFormValues shown = values();
+  const dispatch::OrderFormValues merged = dispatch::TakeInChangesElsewhere(shown, stored, changes);
+  for (const BoxField& f : boxFields())
+    if (merged.*f.value != shown.*f.value) (this->*f.box)->setText(qs(merged.*f.value));
+  if (merged.reservation != shown.reservation) (merged.reservation ? reservation_ : departNow_)->setChecked(true);
   TxEdit* first = nullptr;
-  for (const dispatch::OrderFieldChange& c : changes) {
-    if (c.box == dispatch::BoardRecord::kReservation) {
-      (c.after.empty() ? departNow_ : reservation_)->setChecked(true);
-    } else if (TxEdit* box = boxOf(c.box)) {
-      box->setText(qs(c.after));
-      if (!first) first = box;
-    }
-  }
+  for (const dispatch::OrderFieldChange& c : changes)
+    if (TxEdit* box = boxOf(c.box); box && !first) first = box;
   if (first) {
     first->setFocus(Qt::OtherFocusReason);
     first->selectAll();

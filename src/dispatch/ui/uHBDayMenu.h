@@ -99,7 +99,7 @@ private:
   void telephoneLeft(TxEdit* box);
   void setResultLine(const QString& text);
   void adoptStoredRows(const dispatch::OrderSaveResult& stored);
-  void showChangesElsewhere(const std::vector<dispatch::OrderFieldChange>& changes);
+  void showChangesElsewhere(const dispatch::BoardRecord& stored, const std::vector<dispatch::OrderFieldChange>& changes);
 
   dispatch::OrderFormInputs inputs_;
   dispatch::OrderFormMode mode_;
