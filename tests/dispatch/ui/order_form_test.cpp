@@ -492,7 +492,8 @@ TEST_F(OrderFormTest, AfterTheDaysLastNumberTheFormStaysOpenAndSavingAgainKeepsO
 }
 
 // Another desk saves its change of the order while this form has it open: this desk's F12 names what changed
-// and, kept, the other desk's values come into their boxes beside what this desk typed; the next F12 saves both.
+// and, kept, the other desk's values come into their boxes beside what this desk typed (the fare total worked
+// out from this desk's base fare and the other's extra fare); the next F12 saves both.
 TEST_F(OrderFormTest, AChangeSavedMeanwhileOnAnotherDeskIsNamedAndKept) {
   dispatch::OrderFormInputs first;
   first.NewCustomer = true;
@@ -531,13 +532,17 @@ TEST_F(OrderFormTest, AChangeSavedMeanwhileOnAnotherDeskIsNamedAndKept) {
               dispatch::OrderSaveResult::Outcome::Saved);
   }
 
+  fill(form, "EditKWD36", QStringLiteral("30000"));
   fill(form, "EditKWD13", QStringLiteral("세탁기"));
+  EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("30,000"));
   answerYes = false;
   press(Qt::Key_F12);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_NE(asked[0].find("추가요금 : 0 → 5,000"), std::string::npos) << asked[0];
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(text(form, "EditKWD37"), QStringLiteral("5,000"));
+  EXPECT_EQ(text(form, "EditKWD36"), QStringLiteral("30,000"));
+  EXPECT_EQ(text(form, "EditKWD11"), QStringLiteral("35,000"));
   EXPECT_EQ(text(form, "EditKWD13"), QStringLiteral("세탁기"));
   kwd.refresh();
   kwd.first();
@@ -550,6 +555,8 @@ TEST_F(OrderFormTest, AChangeSavedMeanwhileOnAnotherDeskIsNamedAndKept) {
   kwd.refresh();
   kwd.first();
   EXPECT_EQ(kwd.getInt("KWD37"), 5000);
+  EXPECT_EQ(kwd.getInt("KWD36"), 30000);
+  EXPECT_EQ(kwd.getInt("KWD11"), 35000);
   EXPECT_EQ(TrimBlanks(kwd.getString("KWD13")), "세탁기");
 }
 
