@@ -56,9 +56,12 @@ TEST(TableBytesCheck, PiecesOfAnySizeAreJudgedAsTheWholeFile) {
       {"two rows past the count, then zeros", counting3 + std::string(row * 3, '\0'), "머리부의 레코드 수 3개, 6번째 레코드 자리부터"},
       {"a row's worth of zeros after the rows", body + std::string(row, '\0'), "머리부의 레코드 수 5개, 6번째"},
       {"zeros shorter than a row", body + std::string(row - 1, '\0'), ""},
-      {"one row short", body.substr(0, header + 4 * row), "머리부의 레코드 수 5개, 들어 있는 레코드 4개"},
-      // A count written before its row reached the disk: the row's beginning, torn, is what a killed append left.
+      {"two rows short", body.substr(0, header + 3 * row), "머리부의 레코드 수 5개, 들어 있는 레코드 3개"},
+      // A count written before its row reached the disk: the row's beginning, torn, or nothing of it (the end
+      // mark or no byte at all) is what a killed append left.
       {"the counted last row torn", body.substr(0, header + 4 * row + 6), ""},
+      {"the counted last row missing", body.substr(0, header + 4 * row), ""},
+      {"the counted last row missing, the end mark after", body.substr(0, header + 4 * row) + "\x1a", ""},
       {"the counted last row torn, its mark gone", body.substr(0, header + 4 * row) + std::string(6, '\0'),
        "머리부의 레코드 수 5개, 들어 있는 레코드 4개"},
       {"half a header", table.substr(0, 40), "읽을 수 있는 테이블이 아니어서"},
@@ -71,7 +74,7 @@ TEST(TableBytesCheck, PiecesOfAnySizeAreJudgedAsTheWholeFile) {
       const tablecheck::Fault fault = fedInPieces(c.bytes, piece, nullptr, &check);
       if (c.fault.empty()) {
         EXPECT_FALSE(fault.found()) << fault.what << fault.detail;
-        EXPECT_EQ(check.tornCountedRow(), std::string_view(c.what) == "the counted last row torn");
+        EXPECT_EQ(check.tornCountedRow(), std::string_view(c.what).rfind("the counted last row", 0) == 0);
       } else {
         EXPECT_NE((fault.what + fault.detail).find(c.fault), std::string::npos) << fault.what << fault.detail;
       }
@@ -82,4 +85,9 @@ TEST(TableBytesCheck, PiecesOfAnySizeAreJudgedAsTheWholeFile) {
   EXPECT_EQ(fedInPieces(table, 5, &wanted).detail, "AMOUNT 필드가 N(6)이 아니라 N(5)입니다.");
   const xb::FieldList other = {{"KWD00", 'C', 11}};
   EXPECT_EQ(fedInPieces(table, 5, &other).detail, "KWD00 필드가 없습니다.");
+  // Fields only a tag names: of any width, and of any type where the layout leaves it open.
+  const xb::FieldList tagged = {{"NAME", 'C', 0}, {"AMOUNT", tablecheck::kAnyFieldType, 0}};
+  EXPECT_FALSE(fedInPieces(table, 5, &tagged).found());
+  const xb::FieldList joined = {{"AMOUNT", 'C', 0}};
+  EXPECT_EQ(fedInPieces(table, 5, &joined).detail, "AMOUNT 필드가 C 형식이 아니라 N(5)입니다.");
 }
