@@ -88,31 +88,37 @@ struct Arrival {
 std::string ElapsedTime(std::string_view departure, std::string_view arrival);
 
 // Records the arrival on the board's current row and its run (KWH07, KWH09, KWH17; KWH19 "완료" while
-// arrived; KWH77 := KWH04), the driver's last arrival and state, and the totals of the driver's day (inside
-// `window`) and of the customer. The totals follow the arrived state as the board row has it under its lock
-// (so an arrival another workstation recorded meanwhile is not counted twice): becoming arrived adds one run
-// and the amount paid, staying arrived adds the difference to the previous amount, clearing the arrival takes
-// back one run and the previous amount; they never drop below zero. An order that has left the board since it
-// was read (cancelled, closed, deleted) is refused with kOrderLeftBoard and nothing is written: false then. A
-// missing run or customer shows the database-failure message and the other writes still happen.
+// arrived; KWH77 := KWH04), the driver's last arrival and state, and the figures of the driver's day and of the
+// customer. The board row is locked and read afresh first and held until every figure is written, so a cancel
+// or arrival from another workstation comes wholly before or after this one. The figures follow the arrived
+// state as the board row has it under its lock: becoming arrived adds one run and the amount paid, staying
+// arrived adds the difference to the previous amount, clearing the arrival takes back one run and the previous
+// amount; they never drop below zero. The driver's day counts the order when it departs inside `window` and the
+// driver's last run lies there too; the driver's last arrival (KWN23) and state are written only while this
+// order is the driver's last run, and a driver on leave stays on leave. The customer's last completed run
+// (KWS06) moves on to the departure date unless a later one is there, and a cleared arrival of that run moves
+// it back to the latest other arrived run. An order that has left the board since it was read (cancelled,
+// closed, deleted) is refused with kOrderLeftBoard and nothing is written: false then. A missing run or
+// customer shows the database-failure message once the row is let go, and the other writes still happen.
 bool RecordArrival(xb::Table& board, xb::Table& history, xb::Table& customers, xb::Table& drivers,
                    const Arrival& arrival, const DayWindow& window);
 
 // ---- Cancelling an order -------------------------------------------------------------------------------
 
-// Cancels the board's current order: deletes its run from the history, takes back from the customer's
-// totals what the arrival added to them (one run and the amount paid, never below zero), gives the driver back
-// what the order took, marks the board row "*접수취소*" and deletes it. The run is found by its order number
-// (a live KWH00 row of this customer); only an order without a number falls back to customer + departure date +
-// time. An arrived order's run and amount leave the driver's day figures (KWN11, KWN12) when they counted in
-// the day those figures hold (the order and the driver's last run both inside `window`); an order that was the
-// driver's last run no longer is: the last run and state become those of the driver's latest other run (none:
-// blank, 대기), as for a driver replaced on an order. The board row is locked and read afresh first and stays
-// locked until it is marked, so that no other workstation's arrival or cancel comes in between: an order
-// another workstation has cancelled or taken off the board since this one read it is refused with the
-// left-board message ending kCancelNotDone, and nothing is written (its finished run stays in the history).
-// Each other write locks its row and is committed at once. The data sets' orders are changed; the board stays
-// on the row after the cancelled one.
+// Cancels the board's current order: deletes its run from the history, takes back from the customer's figures
+// what the arrival added to them (one run and the amount paid, as the board row under its lock says the arrival
+// counted; never below zero; the last completed run KWS06, when it was this order's date, goes back to the
+// customer's latest other arrived run, blank when none), gives the driver back what the order took, marks the
+// board row "*접수취소*" and deletes it. The run is found by its order number (a live KWH00 row of this
+// customer); only an order without a number falls back to customer + departure date + time. An arrived order's
+// run and amount leave the driver's day figures (KWN11, KWN12) when they counted in the day those figures hold
+// (the order and the driver's last run both inside `window`); an order that was the driver's last run no longer
+// is: the last run and state become those of the driver's latest other run (none: blank, 대기), as for a driver
+// replaced on an order. The board row is locked and read afresh first and stays locked until it is marked, so
+// that no other workstation's arrival or cancel comes in between: an order another workstation has cancelled or
+// taken off the board since this one read it is refused with the left-board message ending kCancelNotDone, and
+// nothing is written (its finished run stays in the history). Each other write locks its row and is committed
+// at once. The data sets' orders are changed; the board stays on the row after the cancelled one.
 CancelOutcome CancelOrder(xb::Table& board, xb::Table& customers, xb::Table& history, xb::Table& drivers,
                           const DayWindow& window);
 
