@@ -328,7 +328,17 @@ CompanySaveResult SaveCompany(xb::Table& companies, CompanyRecord& company, cons
     const auto write = [&](xb::Table& t) { c.write(t); };
     // Named as the register showed it, whatever the operator typed since.
     const std::string name = TextAsRead(companies, *request.asRead, fxdoc::name);
-    const RowAsRead answered = AskOverStoredAsRead(companies, *request.asRead, rule, name, write);
+    // Asking writes nothing: the memo goes into the memo file only with the save, unless another desk changed
+    // it meanwhile, when it is written to be asked about.
+    const auto asking = [&](xb::Table& t) {
+      CompanyRecord shown = c;
+      const int m = t.fieldIndex(fxdoc::memo);
+      if (m >= 0 && static_cast<std::size_t>(m) < request.asRead->values.size() &&
+          t.getMemo(m) == request.asRead->values[static_cast<std::size_t>(m)])
+        shown.memo = t.getMemo(m);
+      shown.write(t);
+    };
+    const RowAsRead answered = AskOverStoredAsRead(companies, *request.asRead, rule, name, asking);
     numbering::NumberingLock lock(companies.path(), request.lockWait, kCompanyNumberingBusy);
     companies.refresh();
     if (companyNumberHeld(companies, c.number, request.own))

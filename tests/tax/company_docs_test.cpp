@@ -4,6 +4,7 @@
 // companies), the find, and the module's two sets of setting defaults.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "base/MessageBox.h"
@@ -514,6 +515,74 @@ TEST_F(CompanyDocTest, TwoDesksSavingOneLineKeepWhatTheOtherChanged) {
     EXPECT_NE(std::string(e.what()).find("발행내역(D1 운송료)"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(lineRows().empty());
+}
+
+// A company change with a new memo stores it in the memo file once, as a new company's save does, also over
+// another desk's change of another box; a memo another desk changed too is asked about and the answer stored.
+TEST_F(CompanyDocTest, ANewMemoOfAChangedCompanyIsStoredInTheMemoFileOnce) {
+  const std::filesystem::path memoFile = std::filesystem::path(companies.path()).replace_extension(".ZOZ");
+  ASSERT_EQ(saveNew("5", "가나물류").outcome, CompanySaveResult::Outcome::Saved);
+  const std::uint32_t recno = companies.recNo();
+  ASSERT_TRUE(std::filesystem::exists(memoFile)) << memoFile;
+  const auto before = std::filesystem::file_size(memoFile);
+  {
+    CompanyRecord c;
+    c.number = "6";
+    c.name = "다른상사";
+    c.memo = "처음 메모";
+    CompanySaveRequest r;
+    r.lockWait = std::chrono::milliseconds(2000);
+    ASSERT_EQ(SaveCompany(companies, c, r).outcome, CompanySaveResult::Outcome::Saved);
+  }
+  const auto once = std::filesystem::file_size(memoFile) - before;
+  ASSERT_GT(once, 0u);
+  struct Case {
+    const char* what;
+    const char* bMemo;  // "" when B saves another box
+    const char* aMemo;
+    bool yes;
+    const char* stored;
+    bool asked;
+  } cases[] = {
+      {"A alone", "", "나중 메모", true, "나중 메모", false},
+      {"both, yes", "비 메모", "에이 메모", true, "에이 메모", true},
+      {"both, no", "비 메모2", "에이 메모2", false, "비 메모2", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    answerYes = c.yes;
+    xb::Table deskA, deskB;
+    OpenCompanyRegTable(dir.path(), deskA, true);
+    OpenCompanyRegTable(dir.path(), deskB, true);
+    ASSERT_TRUE(deskA.go(recno));
+    ASSERT_TRUE(deskB.go(recno));
+    const RowAsRead readA = RowAsRead::of(deskA), readB = RowAsRead::of(deskB);
+    CompanyRecord a = CompanyRecord::read(deskA), b = CompanyRecord::read(deskB);
+    CompanySaveRequest r;
+    r.newCompany = false;
+    r.own = recno;
+    r.oldNumber = a.number;
+    r.lockWait = std::chrono::milliseconds(2000);
+    r.asRead = &readB;
+    if (*c.bMemo)
+      b.memo = c.bMemo;
+    else
+      b.businessType = std::string("업태 ") + c.what;
+    ASSERT_EQ(SaveCompany(deskB, b, r).outcome, CompanySaveResult::Outcome::Saved);
+    const auto size = std::filesystem::file_size(memoFile);
+    r.asRead = &readA;
+    a.memo = c.aMemo;
+    ASSERT_EQ(SaveCompany(deskA, a, r).outcome, CompanySaveResult::Outcome::Saved);
+    if (!c.asked) {
+      EXPECT_EQ(std::filesystem::file_size(memoFile) - size, once);
+    }
+    EXPECT_EQ(messages.size(), c.asked ? 1u : 0u);
+    xb::Table t;
+    OpenCompanyRegTable(dir.path(), t, false);
+    ASSERT_TRUE(t.go(recno));
+    EXPECT_EQ(CompanyRecord::read(t).memo, c.stored);
+  }
 }
 
 // The supply value and the VAT of a line are worked out from the merged price, quantity and VAT box, whoever
