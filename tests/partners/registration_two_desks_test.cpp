@@ -16,8 +16,8 @@ using namespace partners;
 
 namespace {
 
-constexpr const char* kPartnerNo = "         7";
-using Box = std::string BusinessRegistration::*;
+constexpr const char* kRegistrationOwner = "         7";
+using RegistrationBox = std::string BusinessRegistration::*;
 
 // One workstation's registration window: its own data set and the row as it read it.
 struct RegistrationDesk {
@@ -27,8 +27,8 @@ struct RegistrationDesk {
 
   explicit RegistrationDesk(const std::filesystem::path& folder) {
     OpenCompanyRegTable(folder, rows, true);
-    proposed = ProposedRegistration(kPartnerNo, "C", {"가나상사", "홍길동", "서울 중구", "1-2", "김담당", "", ""});
-    auto found = FindBusinessRegistration(rows, kPartnerNo, "C", &asRead);
+    proposed = ProposedRegistration(kRegistrationOwner, "C", {"가나상사", "홍길동", "서울 중구", "1-2", "김담당", "", ""});
+    auto found = FindBusinessRegistration(rows, kRegistrationOwner, "C", &asRead);
     shown = found ? *found : proposed;
   }
   void save() {
@@ -53,7 +53,7 @@ protected:
     t.setIndexOrder(0);
     std::vector<BusinessRegistration> rows;
     for (t.first(); !t.eof(); t.next()) {
-      if (t.getString(BusinessRegistration::kOwner) != kPartnerNo) continue;
+      if (t.getString(BusinessRegistration::kOwner) != kRegistrationOwner) continue;
       rows.push_back(BusinessRegistration::read(t));
       EXPECT_EQ(t.getString(BusinessRegistration::kSearchKey), BusinessSearchKey(rows.back()))
           << "the search key is worked out from the row as stored";
@@ -67,9 +67,9 @@ protected:
 TEST_F(RegistrationTwoDesks, EachDeskKeepsTheOtherDesksBox) {
   const struct {
     const char* what;
-    Box theirs;
+    RegistrationBox theirs;
     const char* theirValue;
-    Box mine;
+    RegistrationBox mine;
     const char* myValue;
   } cases[] = {
       {"B 종목, A 업태", &BusinessRegistration::businessItem, "B종목", &BusinessRegistration::businessType, "A업태"},
@@ -103,7 +103,7 @@ TEST_F(RegistrationTwoDesks, TheCompanyRegistersChangeSurvivesTheCardsSave) {
   {
     xb::Table book;
     OpenCompanyRegTable(dir.path(), book, true);
-    ASSERT_TRUE(FindBusinessRegistration(book, kPartnerNo, "C"));
+    ASSERT_TRUE(FindBusinessRegistration(book, kRegistrationOwner, "C"));
     book.edit();
     book.setString(BusinessRegistration::kBusinessItem, "운송");
     book.post();
@@ -144,7 +144,7 @@ TEST_F(RegistrationTwoDesks, ABoxBothChangedIsAskedAbout) {
 TEST_F(RegistrationTwoDesks, ARowRemovedMeanwhileIsRefusedNamingItAndNotAddedAgain) {
   storeFirst();
   RegistrationDesk a(dir.path()), b(dir.path());
-  ASSERT_TRUE(FindBusinessRegistration(b.rows, kPartnerNo, "C"));
+  ASSERT_TRUE(FindBusinessRegistration(b.rows, kRegistrationOwner, "C"));
   b.rows.edit();
   b.rows.remove();
   b.rows.commit();
