@@ -269,6 +269,22 @@ std::optional<PhrasePlace> FindPhraseAsRead(xb::Table& table, const PhraseList& 
   return place;
 }
 
+std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead) {
+  const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
+  return InsertBlankPhrase(table, list, place && !place->changed ? place->recno : asRead.row.recno);
+}
+
+std::uint32_t DeletePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead) {
+  const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
+  const std::string name = TextAsRead(table, asRead.row, list.field);
+  if (!place) throw RowGoneError(RowGoneMessage(PhraseSaveRule(list).what, name));
+  if (place->changed)
+    throw RowGoneError("다른 컴퓨터에서 이 문구(" + name + ")을(를) 먼저 고쳐 저장하여 삭제하지 않았습니다.\r"
+                       "화면을 닫고 다시 조회하십시오.");
+  DeletePhrase(table, list, place->recno);
+  return place->recno;
+}
+
 std::uint32_t SavePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead, std::string_view phrase,
                          std::string_view code) {
   const RowSaveRule rule = PhraseSaveRule(list);

@@ -81,6 +81,13 @@ struct PhrasePlace {
 };
 std::optional<PhrasePlace> FindPhraseAsRead(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead);
 
+// The editor's insert and delete, on the phrase its boxes show (`asRead`), wherever another workstation's insert
+// or delete has moved it since. The blank goes after that phrase (after its record's place when it is gone);
+// a delete of a phrase removed or changed meanwhile is refused, naming it (RowGoneError), and nothing moves.
+std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead);
+std::uint32_t DeletePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead);
+
+
 // Writes the phrase (and the code of a two-column list) the editor changed into the record where the phrase
 // read as `asRead` stands now, by the rule of SaveOverStored: a phrase moved by another workstation's insert or
 // delete is found where it went, and no question is asked; a phrase the other workstation changed too is asked

@@ -175,7 +175,9 @@ void TFormQMTableData::loadEdits() {
 }
 
 void TFormQMTableData::insertBlank() {
-  const std::uint32_t blank = InsertBlankPhrase(table_, list_, currentRecno());
+  // After the phrase the boxes show, wherever another workstation's insert or delete has moved it.
+  const std::uint32_t blank =
+      asRead_.empty() ? InsertBlankPhrase(table_, list_, currentRecno()) : InsertBlankPhrase(table_, list_, asRead_);
   model_->reload();
   goToRecno(blank);
   loadEdits();
@@ -189,13 +191,19 @@ void TFormQMTableData::change() {
 }
 
 void TFormQMTableData::removeCurrent() {
-  const std::uint32_t recno = currentRecno();
-  if (recno == 0) {
+  if (currentRecno() == 0) {
     ShowMessageBox("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
     return;
   }
   if (!AskYesNo("확실히 삭제하겠습니까 ?")) return;
-  DeletePhrase(table_, list_, recno);
+  // The phrase the boxes show, found where it stands now.
+  std::uint32_t recno = 0;
+  try {
+    recno = DeletePhrase(table_, list_, asRead_);
+  } catch (const RowGoneError& gone) {
+    ShowMessageBox(gone.what());
+    recno = currentRecno();
+  }
   model_->reload();
   goToRecno(recno);
   loadEdits();

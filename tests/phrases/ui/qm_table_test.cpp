@@ -299,6 +299,28 @@ protected:
     type(e, text);
   }
   static void save(Desk& d) { QTest::keyClick(d.editor.get(), Qt::Key_F12); }
+  // The list `code` starts with `list`, then "목록<n>" in the other records; the column as written.
+  std::vector<std::string> setList(const char* code, const std::vector<std::string>& list) {
+    std::vector<std::string> written;
+    xb::Table t;
+    OpenPhraseTable(dir.path(), t);
+    for (t.first(); !t.eof(); t.next()) {
+      const std::size_t r = written.size();
+      written.push_back(r < list.size() ? list[r] : "목록" + std::to_string(r + 1));
+      t.edit();
+      t.setString(code, written.back());
+      t.post();
+    }
+    t.commit();
+    return written;
+  }
+  std::vector<std::string> column(const char* code) {
+    std::vector<std::string> out;
+    xb::Table t;
+    OpenPhraseTable(dir.path(), t);
+    for (t.first(); !t.eof(); t.next()) out.push_back(TrimBlanks(t.getString(code)));
+    return out;
+  }
   std::string stored(const char* field) {
     xb::Table t;
     OpenPhraseTable(dir.path(), t);
@@ -378,19 +400,7 @@ TEST_P(PhraseEditorTwoDesks, AnotherDesksInsertOrDeleteMovesNoPhraseUnderAChange
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.bRow) + (c.bInserts ? " insert" : " delete"));
-    std::vector<std::string> expected;
-    {
-      xb::Table t;
-      OpenPhraseTable(dir.path(), t);
-      for (t.first(); !t.eof(); t.next()) {
-        const std::size_t r = expected.size();
-        expected.push_back(r < c.list.size() ? c.list[r] : "목록" + std::to_string(r + 1));
-        t.edit();
-        t.setString(c.code, expected.back());
-        t.post();
-      }
-      t.commit();
-    }
+    std::vector<std::string> expected = setList(c.code, c.list);
     const int aRow = int(recno()) - 1;
     const int bRow = c.bRow < 0 ? aRow : c.bRow;
     const std::string read = expected[std::size_t(aRow)];
@@ -424,11 +434,60 @@ TEST_P(PhraseEditorTwoDesks, AnotherDesksInsertOrDeleteMovesNoPhraseUnderAChange
       EXPECT_TRUE(messages.empty()) << messages[0];
       *std::find(expected.begin(), expected.end(), read) = "A-new";
     }
-    std::vector<std::string> column;
-    xb::Table t;
-    OpenPhraseTable(dir.path(), t);
-    for (t.first(); !t.eof(); t.next()) column.push_back(TrimBlanks(t.getString(c.code)));
-    EXPECT_EQ(column, expected);
+    EXPECT_EQ(column(c.code), expected);
+  }
+}
+
+// A's editor shows a phrase while B inserts or deletes one above it, so that another phrase moves into A's
+// record: A's 자료삭제 removes the phrase A's boxes show, and A's 빈칸추가 puts the blank right after it. A phrase
+// B deleted is not deleted again in its place: refused, naming it, and nothing moves.
+TEST_P(PhraseEditorTwoDesks, ADeleteOrBlankGoesToThePhraseShownAfterTheOtherDeskMovedIt) {
+  struct Case {
+    bool bInserts;  // B's 빈칸추가 below the first phrase, filled with "B-new"; else B's 자료삭제
+    bool bOnAs;     // B deletes A's own phrase
+    bool aInserts;  // A's 빈칸추가; else A's 자료삭제
+  } cases[] = {
+      {true, false, false}, {false, false, false}, {true, false, true}, {false, false, true}, {false, true, false},
+  };
+  const std::vector<std::string> list{"개인", "거래처", "법인", "단체", "기타", "공공"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bInserts ? "B inserts" : c.bOnAs ? "B deletes A's" : "B deletes") +
+                 (c.aInserts ? ", A inserts" : ", A deletes"));
+    std::vector<std::string> expected = setList("QMM04", list);
+    const int aRow = int(recno()) - 1;
+    const int bRow = c.bOnAs ? aRow : 0;
+    const std::string shown = expected[std::size_t(aRow)];
+    answerYes = true;
+    auto a = open("QMM04"), b = open("QMM04");
+    ASSERT_EQ(a->editor->EditData()->text().toStdString(), shown);
+    b->editor->activateWindow();
+    b->editor->Grid()->setCurrentIndex(b->editor->Grid()->model()->index(bRow, 0));
+    if (c.bInserts) {
+      QTest::keyClick(b->editor.get(), Qt::Key_F2);
+      type(b->editor->EditData(), QStringLiteral("B-new"));
+      save(*b);
+      expected.insert(expected.begin() + bRow + 1, "B-new");
+    } else {
+      QTest::keyClick(b->editor.get(), Qt::Key_F4);
+      expected.erase(expected.begin() + bRow);
+      expected.emplace_back();
+    }
+    messages.clear();
+    a->editor->activateWindow();
+    QTest::keyClick(a->editor.get(), c.aInserts ? Qt::Key_F2 : Qt::Key_F4);
+    const auto at = std::find(expected.begin(), expected.end(), shown);
+    if (c.bOnAs) {
+      ASSERT_EQ(messages.size(), 2u);  // the confirmation, then the refusal
+      EXPECT_NE(messages[1].find("다른 컴퓨터에서 이 문구(" + shown + ")을(를) 삭제하여"), std::string::npos) << messages[1];
+    } else if (c.aInserts) {
+      EXPECT_EQ(a->editor->mode(), TFormQMTableData::Mode::New);
+      QTest::keyClick(a->editor.get(), Qt::Key_Escape);
+      expected.insert(at + 1, "");
+    } else {
+      expected.erase(at);
+      expected.emplace_back();
+    }
+    EXPECT_EQ(column("QMM04"), expected);
   }
 }
 
