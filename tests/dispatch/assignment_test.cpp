@@ -184,6 +184,33 @@ TEST_F(AssignmentTest, ArrivalTotalsFollowTheArrivedState) {
   }
 }
 
+// The driver's last arrival and state belong to the driver's last run: an earlier order arriving late counts in
+// the day but leaves the driver on the later run, on the road; the last run's arrival then frees the driver.
+TEST_F(AssignmentTest, AnEarlierOrderArrivingLateLeavesTheDriverOnTheLaterRun) {
+  const std::string early = takeOrder("1", true, "14:00");
+  assign("김철수");
+  const std::string late = takeOrder("1", false, "16:00");
+  assign("김철수");
+  struct Step {
+    const std::string* order;
+    const char* arrival;
+    const char* lastArrival;
+    const char* state;
+    std::int64_t runs;
+  };
+  const Step steps[] = {{&early, "15:00", "", "", 1}, {&late, "17:00", "17:00", "대기", 2}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(*s.order);
+    goToOrder(*s.order);
+    arrive(s.arrival, 10000);
+    driver("김철수");
+    EXPECT_EQ(kwn.getString("KWN21") + kwn.getString("KWN22"), "2024.05.1516:00");
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN23")), s.lastArrival);
+    EXPECT_EQ(TrimBlanks(kwn.getString("KWN10")), s.state);
+    EXPECT_EQ(kwn.getInt("KWN11"), s.runs);
+  }
+}
+
 TEST_F(AssignmentTest, AMissingRunIsReportedAndNeverCountsASecondArrivalTwice) {
   const std::string no = takeOrder("1", true);
   assign("김철수");
