@@ -101,7 +101,7 @@ TableHolds::Holder TableHolds::WhoHolds(const fs::path& table) {
   Holder who;
   struct stat target {};
   if (::stat(table.c_str(), &target) != 0) return who;
-  if (processHolds("self", target)) {
+  if (OpenHere(table)) {
     who.kind = Holder::Kind::ThisProgram;
     who.pid = ::getpid();
     return who;
