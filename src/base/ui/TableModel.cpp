@@ -174,6 +174,8 @@ int TableModel::positionOf(std::uint32_t recno) const {
 void TableModel::setEditable(CellCheck check) {
   editable_ = true;
   check_ = std::move(check);
+  // Rows read so far kept no stored values to type over.
+  blocks_.clear();
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
@@ -381,7 +383,9 @@ void TableModel::loadBlock(int block) const {
     for (std::size_t c = 0; c < fieldIndexes_.size(); ++c) {
       const int f = fieldIndexes_[c];
       row.texts.push_back(f >= 0 ? Text(table_, columns_[c], f) : QString());
-      row.read.push_back(f < 0 ? std::string() : table_.field(f).type == 'M' ? table_.getMemo(f) : std::string(table_.getRaw(f)));
+      // Only a grid that takes typed cells needs what each was typed over.
+      if (editable_)
+        row.read.push_back(f < 0 ? std::string() : table_.field(f).type == 'M' ? table_.getMemo(f) : std::string(table_.getRaw(f)));
     }
     rows.push_back(std::move(row));
     onRow = step(true);
