@@ -420,7 +420,8 @@ std::string InUseMessage(const std::string& table, const TableHolds::Holder& hol
   case Kind::ThisProgram:
     return InUseHereMessage(table, {});
   case Kind::CallerIdProgram:
-    return "이 컴퓨터의 발신자표시 프로그램(" + holder.program + ")에서" + refused +
+    // Named as the program calls itself, whatever its file is called.
+    return "이 컴퓨터의 발신자표시 프로그램(Pellinor)에서" + refused +
            "발신자표시 프로그램을 종료한 후 다시 복구하십시오.";
   case Kind::OtherProgram:
     return "이 컴퓨터의 다른 프로그램(" + holder.program + ", 프로세스 번호 " + std::to_string(holder.pid) + ")에서" +

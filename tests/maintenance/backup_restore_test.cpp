@@ -487,8 +487,9 @@ TEST_F(RestoreTest, ATableInUseElsewhereIsRefusedNamingWhoHoldsIt) {
     std::string said;
   } cases[] = {
       {"pellinor", Kind::CallerIdProgram,
-       "이 컴퓨터의 발신자표시 프로그램(pellinor)에서 QMEVENT.DBF 자료를 사용하고 있어 복구하지 않습니다.\r"
+       "이 컴퓨터의 발신자표시 프로그램(Pellinor)에서 QMEVENT.DBF 자료를 사용하고 있어 복구하지 않습니다.\r"
        "발신자표시 프로그램을 종료한 후 다시 복구하십시오."},
+      {"Pellinor.EXE", Kind::CallerIdProgram, "이 컴퓨터의 발신자표시 프로그램(Pellinor)에서 QMEVENT.DBF 자료를"},
       {"orvanta", Kind::OtherProgram, "이 컴퓨터의 다른 프로그램(orvanta, 프로세스 번호 "},
       {"smbd", Kind::OtherWorkstation,
        "네트워크상의 다른 컴퓨터에서 QMEVENT.DBF 자료를 사용하고 있어 복구하지 않습니다.\r다른 컴퓨터의 관리프로그램과 "

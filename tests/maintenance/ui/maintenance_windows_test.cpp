@@ -458,7 +458,7 @@ TEST_F(MaintenanceWindowTest, ATableTheCallerIdProgramHoldsIsRefusedNamingItAndN
   QTest::keyClick(&dialog, Qt::Key_F5);
   QTest::keyClick(&dialog, Qt::Key_F12);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("이 컴퓨터의 발신자표시 프로그램(pellinor)에서 ", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[0].rfind("이 컴퓨터의 발신자표시 프로그램(Pellinor)에서 ", 0), 0u) << messages[0];
   EXPECT_NE(messages[0].find(".DBF 자료를 사용하고 있어 복구하지 않습니다.\r발신자표시 프로그램을 종료한 후 다시 복구하십시오."),
             std::string::npos)
       << messages[0];
