@@ -62,6 +62,17 @@ fs::path MemoFilePath(const fs::path& dataFolder, std::string_view prefix, std::
   return memo;
 }
 
+MemoOwner MemoOwnerOf(const fs::path& file) {
+  const std::string name = file.stem().string();
+  struct Kind {
+    std::string_view prefix, what;
+  };
+  for (const Kind& k : {Kind{kCustomerMemoPrefix, "고객"}, Kind{kPartnerMemoPrefix, "업체"}, Kind{kDriverMemoPrefix, "기사님"}})
+    if (name.size() > k.prefix.size() && paths::sameName(name.substr(0, k.prefix.size()), k.prefix))
+      return {std::string(k.what), name.substr(k.prefix.size())};
+  return {"자료", name};
+}
+
 std::vector<std::string> MemoLinesFromBytes(std::string_view cp949) {
   std::vector<std::string> lines;
   std::size_t start = 0;

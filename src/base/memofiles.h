@@ -9,6 +9,14 @@
 
 inline constexpr std::string_view kCustomerMemoPrefix = "HBM-";
 inline constexpr std::string_view kPartnerMemoPrefix = "QMC-";
+inline constexpr std::string_view kDriverMemoPrefix = "HBD-";
+
+// Whose memo a file of the MEMO folder is, as messages name it: "고객" (HBM-), "업체" (QMC-), "기사님" (HBD-),
+// and its number (the name between the prefix and ".TXT"); "자료" and the whole name for a name of another form.
+struct MemoOwner {
+  std::string what, number;
+};
+MemoOwner MemoOwnerOf(const std::filesystem::path& file);
 
 // A record number (customer, partner, driver) that may name a file of its own: without its surrounding
 // blanks it is not empty and holds only what a number field holds: letters, digits, Hangul, "-" and "_". No
@@ -39,7 +47,8 @@ bool IsEmptyMemo(const std::vector<std::string>& lines);
 // and std::runtime_error (Korean message) when the file cannot be written; nothing is changed then.
 bool SaveMemoToFile(const std::vector<std::string>& lines, const std::filesystem::path& fileName);
 
-// Stores a memo the user has edited after it was loaded from this file. As SaveMemoToFile, except that a
+// Stores a memo the user has edited after it was loaded from this file, with no lock and no comparison: only
+// for the compare-and-write under the memo lock (SaveMemoOverStored), which every form's save goes through. As SaveMemoToFile, except that a
 // memo edited down to nothing (no lines, or blank lines only) removes the file, so the old text does not
 // come back at the next load. True when the file now holds the memo, false when there is no file. Throws
 // std::runtime_error (Korean message) when the file cannot be written or removed.

@@ -3,6 +3,7 @@
 #include "base/rowsave.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,11 +222,20 @@ class MemoLock {
 public:
   MemoLock(const std::filesystem::path& folder, std::chrono::milliseconds wait, const std::string& busy) {
     std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path file = (folder.empty() ? std::filesystem::path(".") : folder) / "MEMO.LCK";
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path file = folder / "MEMO.LCK";
+    // The lock file is never a link: one left in the data folder would have every save create or lock a file
+    // wherever it points.
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd_ < 0 && errno == ELOOP) throw std::runtime_error(notAFile(file));
     if (fd_ < 0)
       throw std::runtime_error("메모파일을 저장할 수 없습니다: " + file.string() + " (" + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      throw std::runtime_error(notAFile(file));
+    }
     if (!xb::lockRange(fd_, 0, 1, xb::LockKind::Write, wait)) {
       ::close(fd_);
       fd_ = -1;
@@ -239,6 +249,10 @@ public:
   MemoLock& operator=(const MemoLock&) = delete;
 
 private:
+  static std::string notAFile(const std::filesystem::path& file) {
+    return "메모 잠금 파일 " + file.string() + "이(가) 보통 파일이 아니라 링크나 장치여서 메모를 저장하지 않았습니다.\r"
+           "이 파일을 지운 후 다시 저장하십시오.";
+  }
   int fd_ = -1;
 };
 
@@ -249,6 +263,7 @@ bool SaveMemoOverStored(const std::vector<std::string>& lines, const std::vector
                         std::chrono::milliseconds wait) {
   const std::vector<std::string> mine = memoShape(lines), read = memoShape(asRead);
   if (mine == read) return false;
+  if (file.empty()) throw std::runtime_error("메모파일의 이름이 될 수 없는 번호입니다. 메모를 저장하지 않았습니다.");
   std::string named(what);
   if (!TrimBlanks(name).empty()) named += "(" + TrimBlanks(name) + ")";
   const std::string busy = "다른 컴퓨터에서 이 " + named + "의 메모를 저장하고 있어 메모를 저장하지 못했습니다.\r"

@@ -6,6 +6,7 @@
 
 #include "codec/codec.h"
 #include "base/memofiles.h"
+#include "base/rowsave.h"
 #include "base/textwidth.h"
 #include "dispatch/CustomerRecord.h"
 #include "xbase/CursorGuard.h"
@@ -245,7 +246,7 @@ bool CallerRecordExists(const LookupTables& tables, std::string_view recordNo, s
 
 std::filesystem::path CallerMemoPath(const std::filesystem::path& dataFolder, std::string_view recordNo,
                                      std::string_view kind) {
-  const std::string_view prefix = kind == "C" ? kPartnerMemoPrefix : kind == "D" ? "HBD-" : kCustomerMemoPrefix;
+  const std::string_view prefix = kind == "C" ? kPartnerMemoPrefix : kind == "D" ? kDriverMemoPrefix : kCustomerMemoPrefix;
   return MemoFilePath(dataFolder, prefix, recordNo);
 }
 
@@ -254,9 +255,10 @@ std::vector<std::string> LoadCallerMemo(const std::filesystem::path& dataFolder,
   return LoadMemoFromFile(CallerMemoPath(dataFolder, recordNo, kind));
 }
 
-bool SaveCallerMemo(const std::vector<std::string>& lines, const std::filesystem::path& dataFolder,
-                    std::string_view recordNo, std::string_view kind) {
-  return SaveEditedMemo(lines, CallerMemoPath(dataFolder, recordNo, kind));
+bool SaveCallerMemo(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                    const std::filesystem::path& dataFolder, std::string_view recordNo, std::string_view kind) {
+  const std::filesystem::path file = CallerMemoPath(dataFolder, recordNo, kind);
+  return SaveMemoOverStored(lines, asRead, file, MemoOwnerOf(file).what, TrimBlanks(recordNo));
 }
 
 MobileSplit ExtractMobileNumber(std::string_view text) {

@@ -54,9 +54,11 @@ std::filesystem::path CallerMemoPath(const std::filesystem::path& dataFolder, st
                                      std::string_view kind);
 std::vector<std::string> LoadCallerMemo(const std::filesystem::path& dataFolder, std::string_view recordNo,
                                         std::string_view kind);
-// Writes the memo over the file; an emptied memo removes it. False when there is no file afterwards.
-bool SaveCallerMemo(const std::vector<std::string>& lines, const std::filesystem::path& dataFolder,
-                    std::string_view recordNo, std::string_view kind);
+// Writes the memo a window edited after it read `asRead` from the file, as every memo save does
+// (SaveMemoOverStored): under the memo lock, only when changed there, asking where another workstation
+// changed the file meanwhile; an emptied memo removes it. True when the file was written or removed.
+bool SaveCallerMemo(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                    const std::filesystem::path& dataFolder, std::string_view recordNo, std::string_view kind);
 
 struct MobileSplit {
   std::string rest;    // the text without the mobile number, from its first digit on

@@ -81,7 +81,9 @@ struct CallerPopupCall {
   // OpenNewPartner with COPON when assigned, else OpenNewOrder.
   std::function<void(const std::string& tele, const std::string& line, const std::string& serial)> openNew;
   std::function<std::vector<std::string>(const std::string& recordNo, const std::string& kind)> loadMemo;
-  std::function<void(const std::vector<std::string>& lines, const std::string& recordNo, const std::string& kind)>
+  // `asRead`: the memo as the window loaded it, so that the save writes over no change it did not see.
+  std::function<void(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                     const std::string& recordNo, const std::string& kind)>
       saveMemo;
 };
 

@@ -513,10 +513,9 @@ void OrderSaver::saveMemo(const std::string& customerNo) {
   try {
     // A memo the operator did not change is left as the file holds it now (another desk may have written it).
     const std::vector<std::string> lines = memoLines(values_.memo);
-    if (mode_.NewCustomer)
-      SaveEditedMemo(lines, file);
-    else
-      SaveMemoOverStored(lines, mode_.memoAsRead, file, "고객", customerNo);
+    // A new customer's form never read the file: what another desk wrote there is asked about.
+    SaveMemoOverStored(lines, mode_.NewCustomer ? std::vector<std::string>{} : mode_.memoAsRead, file, "고객",
+                       customerNo);
     result_.memoWritten = LoadMemoFromFile(file);
   } catch (const std::exception& e) {
     failed(Stage::BeforeBoard, e);

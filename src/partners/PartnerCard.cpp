@@ -279,12 +279,10 @@ PartnerSaveResult SavePartnerCard(PartnerTables& tables, PartnerCard& card, cons
     }
   }
   const std::filesystem::path memo = MemoFilePath(request.dataFolder, kPartnerMemoPrefix, card[qmc::number]);
-  if (request.newPartner)
-    SaveMemoToFile(request.memo, memo);
-  else if (request.memoAsRead)
-    SaveMemoOverStored(request.memo, *request.memoAsRead, memo, "업체", card[qmc::name]);
-  else
-    SaveEditedMemo(request.memo, memo);
+  // A form that never read the file (a new partner) compares it with no memo: what another desk wrote there
+  // is asked about.
+  SaveMemoOverStored(request.memo, !request.newPartner && request.memoAsRead ? *request.memoAsRead : std::vector<std::string>{},
+                     memo, "업체", card[qmc::name]);
   const std::int64_t mail = StrToIntSafe(DirectMailValue(card.siteMail, card.headMail));
   if (DirectMailDefault() != mail) WriteFoundIni("QMC", mail);
   result.outcome = PartnerSaveResult::Outcome::Saved;

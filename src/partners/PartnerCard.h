@@ -129,7 +129,8 @@ struct PartnerSaveRequest {
   std::string callSerial;          // a pending call to link to the partner, blank for none
   std::vector<std::string> memo;   // the memo box's lines
   // A change: the row and the memo as the card showed them. A change without the row is refused
-  // (RowNotReadError); without the memo, the memo box is written as it stands.
+  // (RowNotReadError); without the memo, the memo is taken as read empty, so a memo file holding another text
+  // is asked about before it is written over.
   const RowAsRead* asRead = nullptr;
   const std::vector<std::string>* memoAsRead = nullptr;
   bool autoSave = true;            // the call log is written at full commit when automatic saving is on

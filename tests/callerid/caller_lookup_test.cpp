@@ -132,9 +132,9 @@ TEST_F(LookupTest, RecordExistsSeeksEachKindInItsOwnTable) {
 }
 
 TEST_F(LookupTest, DriverMemoNeverOverwritesTheCustomerMemoOfTheSameNumber) {
-  ASSERT_TRUE(SaveCallerMemo({"고객 메모"}, dir.path(), "         5", "P"));
-  ASSERT_TRUE(SaveCallerMemo({"기사 메모"}, dir.path(), "         5", "D"));
-  ASSERT_TRUE(SaveCallerMemo({"업체 메모"}, dir.path(), "         5", "C"));
+  ASSERT_TRUE(SaveCallerMemo({"고객 메모"}, {}, dir.path(), "         5", "P"));
+  ASSERT_TRUE(SaveCallerMemo({"기사 메모"}, {}, dir.path(), "         5", "D"));
+  ASSERT_TRUE(SaveCallerMemo({"업체 메모"}, {}, dir.path(), "         5", "C"));
   EXPECT_EQ(LoadCallerMemo(dir.path(), "         5", "P"), std::vector<std::string>{"고객 메모"});
   EXPECT_EQ(LoadCallerMemo(dir.path(), "         5", "D"), std::vector<std::string>{"기사 메모"});
   EXPECT_EQ(CallerMemoPath(dir.path(), "         5", "D").filename(), "HBD-5.TXT");

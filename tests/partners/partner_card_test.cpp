@@ -43,6 +43,9 @@ protected:
     RowAsRead read;
     if (!newPartner && partners.go(own)) read = RowAsRead::of(partners);
     r.asRead = &read;
+    // The memo as the card showed it.
+    const std::vector<std::string> memoRead = LoadMemoFromFile(MemoFilePath(dir.path(), kPartnerMemoPrefix, card[qmc::number]));
+    if (!newPartner) r.memoAsRead = &memoRead;
     return SavePartnerCard(tables, card, r);
   }
   std::string add(const std::string& number, const std::string& name = "업체") {

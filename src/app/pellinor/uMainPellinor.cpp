@@ -188,8 +188,10 @@ bool TFormMainPellinor::StartCallerService() {
   handOffs.loadMemo = [this](const std::string& recordNo, const std::string& kind) {
     return LoadCallerMemo(recordNo, kind);
   };
-  handOffs.saveMemo = [this](const std::vector<std::string>& lines, const std::string& recordNo,
-                             const std::string& kind) { SaveCallerMemo(lines, recordNo, kind); };
+  handOffs.saveMemo = [this](const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                             const std::string& recordNo, const std::string& kind) {
+    SaveCallerMemo(lines, asRead, recordNo, kind);
+  };
   callerMain_->setService(&service_, std::move(handOffs), button_);
 
   if (!service_.start(dataFolder_)) {
@@ -245,9 +247,9 @@ std::vector<std::string> TFormMainPellinor::LoadCallerMemo(const std::string& re
   return callerid::LoadCallerMemo(dataFolder_, recordNo, kind);
 }
 
-void TFormMainPellinor::SaveCallerMemo(const std::vector<std::string>& lines, const std::string& recordNo,
-                                       const std::string& kind) {
-  callerid::SaveCallerMemo(lines, dataFolder_, recordNo, kind);
+void TFormMainPellinor::SaveCallerMemo(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                                       const std::string& recordNo, const std::string& kind) {
+  callerid::SaveCallerMemo(lines, asRead, dataFolder_, recordNo, kind);
 }
 
 void TFormMainPellinor::SpeedButtonCallerClick() {

@@ -45,7 +45,8 @@ public:
   bool OpenNewPartner(const std::string& tele, const std::string& line, const std::string& serial);
   bool CallerRecordExists(const std::string& recordNo, const std::string& kind);
   std::vector<std::string> LoadCallerMemo(const std::string& recordNo, const std::string& kind);
-  void SaveCallerMemo(const std::vector<std::string>& lines, const std::string& recordNo, const std::string& kind);
+  void SaveCallerMemo(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                      const std::string& recordNo, const std::string& kind);
 
   // The button: the call-log window, or the last caller handed on.
   void SpeedButtonCallerClick();

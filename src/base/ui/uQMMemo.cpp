@@ -6,6 +6,7 @@
 #include "base/ini.h"
 #include "base/memofiles.h"
 #include "base/paths.h"
+#include "base/rowsave.h"
 #include "base/ui/FormLayout.h"
 
 #include <QCheckBox>
@@ -68,8 +69,10 @@ void TFormQMMemo::showEvent(QShowEvent* e) {
   // Only a memo that was read is offered for saving: a pad that never held the file's text would replace
   // it with what it shows, or remove it when that is empty.
   loaded_ = false;
+  memoAsRead_.clear();
   try {
     lines = LoadMemoFromFile(MemoFileName);
+    memoAsRead_ = lines;
     loaded_ = true;
   } catch (const std::exception& error) {
     ShowMessageBox(error.what());
@@ -115,7 +118,8 @@ void TFormQMMemo::saveAndClose() {
   for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
   try {
     // A memo emptied here is saved as empty, so its old text does not come back.
-    SaveEditedMemo(lines, MemoFileName);
+    const MemoOwner owner = MemoOwnerOf(MemoFileName);
+    SaveMemoOverStored(lines, memoAsRead_, MemoFileName, owner.what, owner.number);
   } catch (const codec::EncodingError& error) {
     ShowMessageBox(std::string("메모에 저장할 수 없는 문자가 있습니다.\r") + error.what());
     return;

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class FormLayout;
 class QCheckBox;
@@ -34,7 +36,8 @@ public:
   // window; clear, wrapped at the opener's width and font size.
   void ApplySyncLayout();
   // F12: writes the memo to the file (a memo emptied removes it) and closes with OK; a memo that cannot be
-  // written stays open, and a pad whose file was never read writes nothing.
+  // written stays open, and a pad whose file was never read writes nothing. The file is compared with the
+  // memo as the pad read it under the memo lock: another workstation's change meanwhile is asked about.
   void saveAndClose();
 
   void done(int result) override;
@@ -52,4 +55,5 @@ private:
   QPushButton* buttonCancel_;
   int designFontSize_ = 0;
   bool loaded_ = false;  // the pad holds the file's text (read when shown)
+  std::vector<std::string> memoAsRead_;  // the file's lines as the pad read them
 };

@@ -354,12 +354,14 @@ void TFormQMCallerBig::fitNumberLine() {
 void TFormQMCallerBig::loadMemo() {
   if (!Call.loadMemo) return;
   // An unregistered caller has no memo file of its own.
+  memoAsRead_.clear();
   if (TrimBlanks(Call.recordNo).empty()) {
     memoCall_->clear();
     return;
   }
+  memoAsRead_ = Call.loadMemo(Call.recordNo, Call.kind);
   QStringList text;
-  for (const std::string& line : Call.loadMemo(Call.recordNo, Call.kind)) text << QString::fromStdString(line);
+  for (const std::string& line : memoAsRead_) text << QString::fromStdString(line);
   memoCall_->setPlainText(text.join(QLatin1Char('\n')));
 }
 
@@ -408,7 +410,9 @@ void TFormQMCallerBig::BitBtnMemoSaveClick() {
   // A caller without a record number has no memo file: one shared file would mix every stranger's notes.
   if (Call.saveMemo && !number.empty()) {
     const QString text = memoCall_->toPlainText();
-    Call.saveMemo(lines(text), PadLeft(number, 10), Call.kind);
+    const std::vector<std::string> saved = lines(text);
+    Call.saveMemo(saved, memoAsRead_, PadLeft(number, 10), Call.kind);
+    memoAsRead_ = saved;
     setMemoIdle();
     emit memoSaved(text);
     return;

@@ -111,6 +111,7 @@ private:
   std::string topText_;
   std::string infoLine_;
   bool memoEditing_ = false;
+  std::vector<std::string> memoAsRead_;  // the memo file as the pop-up loaded it, or as it last saved it
 
   std::filesystem::path pictureFile_;
   std::string pictureBytes_;  // the bytes the shown picture was read from

@@ -513,7 +513,8 @@ void TFormQMCallerMain::RowChanging(int row) {
   memoKind_ = call.mode;
   memoName_->setText(QString::fromStdString(call.name));
   pages_->setCurrentIndex(1);
-  QStringList lines = qLines(handOffs_.loadMemo(memoRecordNo_, memoKind_));
+  memoAsRead_ = handOffs_.loadMemo(memoRecordNo_, memoKind_);
+  QStringList lines = qLines(memoAsRead_);
   QTextCursor caret;
   if (options_.on("MEMGO")) {
     if (lines.isEmpty() || !lines.front().trimmed().isEmpty()) lines.prepend(QString());
@@ -665,7 +666,8 @@ void TFormQMCallerMain::MemoSaveClick() {
   if (memoOwned_ && handOffs_.saveMemo) {
     std::vector<std::string> lines;
     for (const QString& l : memoCall_->toPlainText().split('\n')) lines.push_back(l.toStdString());
-    handOffs_.saveMemo(lines, memoRecordNo_, memoKind_);
+    handOffs_.saveMemo(lines, memoAsRead_, memoRecordNo_, memoKind_);
+    memoAsRead_ = lines;
   }
   endMemoEditing();
 }

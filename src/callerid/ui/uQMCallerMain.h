@@ -55,7 +55,9 @@ public:
         openNewConsultation;
     std::function<bool(const std::string& recordNo, const std::string& kind)> recordExists;
     std::function<std::vector<std::string>(const std::string& recordNo, const std::string& kind)> loadMemo;
-    std::function<void(const std::vector<std::string>& lines, const std::string& recordNo, const std::string& kind)>
+    // `asRead`: the memo as the window loaded it, so that the save writes over no change it did not see.
+    std::function<void(const std::vector<std::string>& lines, const std::vector<std::string>& asRead,
+                       const std::string& recordNo, const std::string& kind)>
         saveMemo;
   };
 
@@ -215,6 +217,7 @@ private:
   // The memo pad's owner: the record (padded to 10) and kind whose memo it shows.
   bool memoOwned_ = false;
   std::string memoRecordNo_, memoKind_;
+  std::vector<std::string> memoAsRead_;  // the memo file as the pad loaded it, or as the pad last saved it
 
   QWidget* panelMemo_ = nullptr;
   QWidget* panelLine_ = nullptr;

@@ -607,10 +607,9 @@ void TFormHBGuest::saveCard() {
     return;
   }
   const auto memoFile = MemoFilePath(folder_, kCustomerMemoPrefix, c.number);
-  if (append || TrimBlanks(c.number) != TrimBlanks(numberAsRead_))
-    SaveEditedMemo(MemoBoxLines(memo_), memoFile);
-  else
-    SaveMemoOverStored(MemoBoxLines(memo_), memoAsRead_, memoFile, "고객", c.number);
+  // A customer new to this number's file never read it: what another desk wrote there is asked about.
+  const bool ownFile = !append && TrimBlanks(c.number) == TrimBlanks(numberAsRead_);
+  SaveMemoOverStored(MemoBoxLines(memo_), ownFile ? memoAsRead_ : std::vector<std::string>{}, memoFile, "고객", c.number);
   customers_.go(r.recno);
   customers_grid_->reload();
   enter(CardState::State::Browse);

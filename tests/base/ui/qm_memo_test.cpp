@@ -1,10 +1,13 @@
 // The memo pad offscreen: loading with the caret at the top or the end, saving with F12 byte for byte in
-// CP949, Esc, the unwrapped layout remembered in QMMemo.INI, and text that cannot be saved.
+// CP949, Esc, the unwrapped layout remembered in QMMemo.INI, text that cannot be saved, and saves racing
+// another desk's on one file.
 #include "codec/codec.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/ui/uQMMemo.h"
 #include "support/DataFolderFixture.h"
+#include "support/MemoRace.h"
+#include "base/rowsave.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -173,4 +176,47 @@ TEST_F(QMMemoTest, AMemoThatCannotBeReadIsNotOverwritten) {
   });
   EXPECT_TRUE(fs::is_directory(file));
   EXPECT_EQ(messages.size(), 1u);
+}
+
+// The pad saving a customer's memo while a customer card in another process saves it too, each round from the
+// memo as read: every save that landed is in the count the file ends with, so none replaced another unseen,
+// and a change the pad did not see is asked about, naming the customer.
+TEST_F(QMMemoTest, BesideAnotherDeskThePadReplacesNoMemoUnseen) {
+  file = dir.path() / "MEMO" / "HBM-77.TXT";
+  const fs::path stop = dir.path() / "stop";
+  const fs::path memo = file;
+  const pid_t card = SpawnMemoDesk(
+      "카드", file, 1000000,
+      [memo](const std::vector<std::string>& lines, const std::vector<std::string>& read) {
+        return SaveMemoOverStored(lines, read, memo, "고객", "77");
+      },
+      dir.path() / "card.count", stop, std::chrono::milliseconds(2));
+  constexpr int kPadRounds = 500;
+  int padLanded = 0;
+  TFormQMMemo pad;
+  pad.MemoFileName = file;
+  for (int round = 0; round < kPadRounds; ++round) {
+    pad.show();
+    std::vector<std::string> shown;
+    for (const QString& line : pad.memo()->toPlainText().split(QLatin1Char('\n'))) shown.push_back(line.toStdString());
+    while (!shown.empty() && shown.back().empty()) shown.pop_back();
+    const int n = CountOf(shown);
+    ASSERT_GE(n, 0) << pad.memo()->toPlainText().toStdString();
+    const std::vector<std::string> mine = CountMemo(n + 1, "메모장");
+    pad.memo()->setPlainText(QString::fromStdString(mine[0] + "\n" + mine[1]));
+    const std::size_t asked = messages.size();
+    QTest::keyClick(pad.memo(), Qt::Key_F12);
+    ASSERT_FALSE(pad.isVisible()) << "the pad closes after a save, whatever the answer";
+    if (messages.size() == asked) ++padLanded;
+  }
+  std::ofstream(stop) << "stop";
+  ASSERT_EQ(exitCode(card), 0);
+  const MemoDeskCount other = ReadMemoDeskReport(dir.path() / "card.count");
+  ASSERT_TRUE(other.ok);
+  const int stored = CountOf(LoadMemoFromFile(file));
+  EXPECT_EQ(padLanded + other.landed - stored, 0)
+      << "replaced unseen, of " << padLanded + other.landed << " saves (" << messages.size() + other.asked << " asked)";
+  EXPECT_GT(padLanded, 0);
+  EXPECT_GT(other.landed, 0);
+  for (const std::string& m : messages) EXPECT_NE(m.find("고객(77)의 메모를 먼저 고쳐"), std::string::npos) << m;
 }

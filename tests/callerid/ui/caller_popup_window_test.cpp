@@ -115,7 +115,8 @@ protected:
       loads.push_back(no + "|" + k);
       return memoFile;
     };
-    c.saveMemo = [this](const std::vector<std::string>& lines, const std::string& no, const std::string& k) {
+    c.saveMemo = [this](const std::vector<std::string>& lines, const std::vector<std::string>&, const std::string& no,
+                        const std::string& k) {
       saves.push_back(no + "|" + k);
       memoFile = lines;
     };
