@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "base/openers.h"
@@ -48,6 +49,9 @@ struct SubRegister {
   std::string removed, kept;  // the names of the row the windows open on, and of the other
   std::string named;          // the removed row as the message names it
 };
+
+// A failure names the register, not the bytes of its lambdas.
+void PrintTo(const SubRegister& r, std::ostream* os) { *os << r.what; }
 
 template <class W>
 std::unique_ptr<QWidget> shownWindow(std::unique_ptr<W> w) {
