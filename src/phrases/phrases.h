@@ -87,7 +87,6 @@ std::optional<PhrasePlace> FindPhraseAsRead(xb::Table& table, const PhraseList& 
 std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead);
 std::uint32_t DeletePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead);
 
-
 // Writes the phrase (and the code of a two-column list) the editor changed into the record where the phrase
 // read as `asRead` stands now, by the rule of SaveOverStored: a phrase moved by another workstation's insert or
 // delete is found where it went, and no question is asked; a phrase the other workstation changed too is asked
