@@ -1,5 +1,5 @@
 // Two processes, as two workstations, each with a window's view of many owners that had no business
-// registration or document row when both looked, then saving them all at once: every owner ends with exactly
+// registration, document or equipment row when both looked, then saving them all at once: every owner ends with exactly
 // one row, holding what each process typed (no twin, no blanked box, no dropped attachment).
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "base/textwidth.h"
 #include "partners/BusinessRegistration.h"
 #include "partners/DocumentFiles.h"
+#include "partners/EquipmentRecord.h"
+#include "partners/PartnerSideTables.h"
 #include "support/ChildRace.h"
 #include "support/DataFolderFixture.h"
 #include "xbase/Table.h"
@@ -91,10 +93,43 @@ std::vector<FirstRowKind> firstRowKinds() {
          return std::pair{live, both};
        },
        [](const std::filesystem::path& folder, xb::Table& t) { OpenDocumentTable(folder, t, false); }},
+      {"equipment",
+       [](const std::filesystem::path& folder, int who, const std::function<void()>& bothLooked) {
+         xb::Table rows;
+         OpenEquipmentTable(folder, rows, false);
+         std::vector<RowAsRead> read(kOwners);
+         for (int i = 0; i < kOwners; ++i) partners::LoadEquipment(rows, partners::EquipmentOwnerKey(ownerNumber(i)), &read[i]);
+         bothLooked();
+         for (int i = 0; i < kOwners; ++i) {
+           partners::EquipmentValues mine;
+           mine[who] = who == 0 ? "데스크톱" : "ASUS";
+           partners::SaveEquipment(rows, partners::EquipmentOwnerKey(ownerNumber(i)), mine, &read[i], "가나상사");
+         }
+       },
+       [](xb::Table& rows, int owner) {
+         int live = 0;
+         bool both = false;
+         rows.setIndexOrder(0);
+         for (rows.first(); !rows.eof(); rows.next()) {
+           if (TrimBlanks(rows.getString("QMCOM01")) != TrimBlanks(partners::EquipmentOwnerKey(ownerNumber(owner))))
+             continue;
+           ++live;
+           both = TrimBlanks(rows.getString(partners::EquipmentField(1))) == "데스크톱" &&
+                  TrimBlanks(rows.getString(partners::EquipmentField(2))) == "ASUS";
+         }
+         return std::pair{live, both};
+       },
+       [](const std::filesystem::path& folder, xb::Table& t) { OpenEquipmentTable(folder, t, false); }},
   };
 }
 
-class FirstRowsRace : public DataFolderFixture {};
+class FirstRowsRace : public DataFolderFixture {
+protected:
+  void SetUp() override {
+    partners::registerTables();
+    DataFolderFixture::SetUp();
+  }
+};
 
 TEST_F(FirstRowsRace, TwoProcessesLeaveOneRowPerOwnerWithBothBoxes) {
   for (const FirstRowKind& kind : firstRowKinds()) {
