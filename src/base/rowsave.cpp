@@ -190,8 +190,9 @@ RowSaveOutcome MergeOverStored(xb::Table& t, const RowAsRead& asRead, const RowS
         if (keepStored[i]) t.setRaw(i, storedRaw[i]);
       if (rule.rederive) rule.rederive(t);
       out.written.clear();
+      // A memo field's reference is new only once the post stores its text: its text tells.
       for (int i = 0; i < n; ++i)
-        if (t.getRaw(i) != storedRaw[i]) out.written.push_back(t.field(i).name);
+        if (isMemo(t, i) ? valueOf(t, i) != stored[i] : t.getRaw(i) != storedRaw[i]) out.written.push_back(t.field(i).name);
       return out;
     } catch (...) {
       if (t.state() == xb::Table::State::Edit) t.cancel();

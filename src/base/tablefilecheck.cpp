@@ -144,32 +144,44 @@ namespace {
 
 std::uint64_t blocksOf(std::uint64_t bytes) { return (bytes + xb::MemoFile::kBlockSize - 1) / xb::MemoFile::kBlockSize; }
 
-// The block past the last memo entry the rows of `table` refer to (0: none), counting every whole row, those
-// past the count and deleted ones too (the engine's open and a recall bring them back). A reference that
-// leads to no entry of `memo` is a damaged row's, which no save can make worse, and is passed over.
-std::uint64_t blocksInUse(const std::filesystem::path& table, std::ifstream& memo, std::uint64_t memoSize) {
+// What the rows of `table` refer to in the memo file: the block past the last entry (0: none), and the first
+// row whose reference reaches past the file's end (its entry missing or cut short), counting every whole row,
+// those past the count and deleted ones too (the engine's open and a recall bring them back). A reference
+// inside the file that leads to no entry is a damaged row's, which no save can make worse, and is passed over.
+struct MemoUse {
+  std::uint64_t end = 0;
+  std::uint64_t pastEndRow = 0;  // 0: none
+  std::uint64_t pastEndBlock = 0;
+};
+
+MemoUse blocksInUse(const std::filesystem::path& table, std::ifstream& memo, std::uint64_t memoSize) {
   std::ifstream in(table, std::ios::binary);
   std::string prefix(xb::kDbfPrefix, '\0');
-  if (!in.read(prefix.data(), static_cast<std::streamsize>(prefix.size()))) return 0;
+  if (!in.read(prefix.data(), static_cast<std::streamsize>(prefix.size()))) return {};
   std::string head = prefix;
   head.resize(std::max<std::size_t>(xb::headerLengthOf(prefix), xb::kDbfPrefix));
   in.seekg(0);
-  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return 0;
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return {};
   xb::DbfHeader h;
   try {
     h = xb::parseHeader(head, table.filename().string());
   } catch (const xb::Error&) {
-    return 0;
+    return {};
   }
   std::vector<const xb::FieldDef*> memos;
   for (const xb::FieldDef& f : h.fields)
     if (f.type == 'M') memos.push_back(&f);
   // Enciphered rows cannot be read without their password.
-  if (memos.empty() || h.encrypted || h.recordLength == 0) return 0;
-  std::uint64_t end = 0;
+  if (memos.empty() || h.encrypted || h.recordLength == 0) return {};
+  MemoUse use;
+  std::uint64_t rowNo = 0;
+  const auto pastEnd = [&](std::uint32_t block) {
+    if (use.pastEndRow == 0) use = {use.end, rowNo, block};
+  };
   std::string row(h.recordLength, '\0');
   in.seekg(h.headerLength);
   while (in.read(row.data(), static_cast<std::streamsize>(row.size()))) {
+    ++rowNo;
     for (const xb::FieldDef* f : memos) {
       std::uint32_t block = 0;
       try {
@@ -178,17 +190,22 @@ std::uint64_t blocksInUse(const std::filesystem::path& table, std::ifstream& mem
         continue;
       }
       const std::uint64_t at = std::uint64_t(block) * xb::MemoFile::kBlockSize;
-      if (block == 0 || at + 8 > memoSize) continue;
+      if (block == 0) continue;
+      // A memo saved later would stand where this row still looks: the row would read another's text.
+      if (at + 8 > memoSize) {
+        pastEnd(block);
+        continue;
+      }
       char entry[8];
       memo.clear();
       memo.seekg(static_cast<std::streamoff>(at));
       if (!memo.read(entry, 8) || entry[0] != 'Z' || entry[1] != 'M') continue;
       const std::uint64_t length = xb::le32(entry + 4);
-      if (at + 8 + length > memoSize) continue;  // cut short: no text to keep
-      end = std::max(end, block + blocksOf(8 + length));
+      if (at + 8 + length > memoSize) pastEnd(block);
+      use.end = std::max(use.end, block + blocksOf(8 + length));
     }
   }
-  return end;
+  return use;
 }
 
 }  // namespace
@@ -212,7 +229,12 @@ Fault CheckMemoFile(const std::filesystem::path& file, const std::filesystem::pa
     return {"메모 파일의 다음 빈 블록이 파일 끝을 지나 있어 복구하지 않습니다.",
             "다음 빈 블록 " + grouped(next) + "번, 파일 끝 " + grouped(endBlock) + "번 블록"};
   if (!table.empty()) {
-    const std::uint64_t used = blocksInUse(table, in, size);
+    const MemoUse use = blocksInUse(table, in, size);
+    if (use.pastEndRow != 0)
+      return {"메모 파일이 잘려 레코드의 메모가 파일 끝을 지나 있어 복구하지 않습니다.",
+              table.filename().string() + "의 " + grouped(use.pastEndRow) + "번 레코드가 메모 " +
+                  grouped(use.pastEndBlock) + "번 블록을 가리킴, 파일 끝 " + grouped(endBlock) + "번 블록"};
+    const std::uint64_t used = use.end;
     if (next < used)
       return {"메모 파일의 다음 빈 블록이 레코드의 메모가 쓰는 블록 앞에 있어 복구하지 않습니다.",
               "다음 빈 블록 " + grouped(next) + "번, 레코드의 메모가 " + grouped(used) + "번 블록 앞까지 씀"};

@@ -71,7 +71,9 @@ Fault CheckTableFile(const std::filesystem::path& file, const std::string& name,
 // Whether `file` is a memo file of this program whose next free block lies neither far past its end (a
 // memo saved then would stand that far out, the file sparse up to it; a little past it is what a copy read
 // while a memo was saved holds) nor before a block that a row of `table` (its table's file; none: not
-// known) refers to (a memo saved then would overwrite that row's).
+// known) refers to (a memo saved then would overwrite that row's), and which holds every entry a row of
+// `table` refers to whole (a row whose entry lies past a file cut short would read the next memo saved
+// there); the fault names the first such row.
 Fault CheckMemoFile(const std::filesystem::path& file, const std::filesystem::path& table = {});
 
 }  // namespace tablecheck

@@ -6,6 +6,7 @@
 #include "xbase/FileIo.h"
 #include "xbase/Lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -104,7 +105,23 @@ std::string MemoFile::read(std::uint32_t block) const {
   return text;
 }
 
-std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::milliseconds wait) {
+std::uint64_t MemoFile::endBlock() const {
+  std::uint64_t size = 0;
+  if (!fileSize(fd_, size)) damaged(path_, std::strerror(errno));
+  return (size + kBlockSize - 1) / kBlockSize;
+}
+
+std::uint64_t MemoFile::pastEntry(std::uint32_t block) const {
+  std::uint64_t size = 0;
+  if (!fileSize(fd_, size)) damaged(path_, std::strerror(errno));
+  const std::uint64_t at = std::uint64_t(block) * kBlockSize;
+  char e[8];
+  if (at + 8 > size || !readFull(fd_, e, 8, static_cast<off_t>(at)) || e[0] != 'Z' || e[1] != 'M')
+    return std::uint64_t(block) + 1;
+  return std::uint64_t(block) + (8 + std::uint64_t(le32(e + 4)) + kBlockSize - 1) / kBlockSize;
+}
+
+std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::milliseconds wait, std::uint32_t floor) {
   if (text.empty()) return 0;
   if (!lockRange(fd_, kHeaderLock, 1, LockKind::Write, wait))
     throw Error("메모 파일 '" + path_ + "'이(가) 다른 곳에서 잠겨 있습니다. 잠시 후 다시 하십시오.");
@@ -116,7 +133,7 @@ std::uint32_t MemoFile::write(const std::string& text, bool sync, std::chrono::m
   if (!readFull(fd_, h, sizeof h, 0)) damaged(path_, "머리부를 읽을 수 없습니다.");
   std::uint64_t size = 0;
   if (!fileSize(fd_, size)) damaged(path_, std::strerror(errno));
-  const std::uint32_t block = nextBlock(le32(h + 16), size);
+  const std::uint32_t block = std::max(nextBlock(le32(h + 16), size), floor);
   std::uint64_t blocks = (8 + std::uint64_t(text.size()) + kBlockSize - 1) / kBlockSize;
   if (std::uint64_t(block) + blocks > 0xFFFFFFFFull) throw Error("메모 파일 '" + path_ + "'이(가) 가득 찼습니다.");
   std::string entry(blocks * kBlockSize, '\0');

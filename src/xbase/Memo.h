@@ -5,7 +5,8 @@
 // the text length (u32), the CP949 text. A record's memo field holds the entry's block number (0 = no memo).
 // A changed memo is written as a new entry; the old one is left unused, so a record never points at a
 // half-written text. A new entry goes at the next free block, but never inside the file (over entries in use)
-// nor far past its end, whatever the header says.
+// nor far past its end, whatever the header says, and never at a block a row names past the end (a file cut
+// short): the table hands the block past those as the floor.
 #pragma once
 
 #include <chrono>
@@ -30,8 +31,14 @@ public:
   // or does not lead to an entry.
   std::string read(std::uint32_t block) const;
   // Stores a CP949 text and returns its block (0 for an empty text). Appends are serialised between
-  // processes with a lock on the header; `sync` forces the text to disk before returning.
-  std::uint32_t write(const std::string& cp949, bool sync, std::chrono::milliseconds wait);
+  // processes with a lock on the header; `sync` forces the text to disk before returning. No entry starts
+  // before block `floor`: the caller's rows name blocks up to there.
+  std::uint32_t write(const std::string& cp949, bool sync, std::chrono::milliseconds wait, std::uint32_t floor = 0);
+  // The file's length in blocks (a last part block counting whole).
+  std::uint64_t endBlock() const;
+  // The block past what a row naming `block` may read: past the entry there as its length says, or past the
+  // block itself where no entry begins (beyond the file's end, or a damaged reference).
+  std::uint64_t pastEntry(std::uint32_t block) const;
   // Empties the file (the table was zapped); `sync`: and syncs it to the disk.
   void clear(bool sync);
 

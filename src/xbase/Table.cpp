@@ -375,6 +375,7 @@ void Table::close() {
     failure = std::current_exception();
   }
   memo_.reset();
+  memoFloorKnown_ = false;
   cipher_.reset();
   head_.drop();
   holders::noteClosed(this);
@@ -1253,6 +1254,8 @@ bool Table::getBool(int index) const { return readBool(rec_.data(), field(index)
 std::string Table::getMemo(int index) const {
   const FieldDef& f = field(index);
   if (f.type != 'M') throw Error("필드 " + f.name + "은(는) 메모 필드가 아닙니다.");
+  for (const auto& [pending, bytes] : memoPending_)
+    if (pending == index) return codec::toUtf8Storable(bytes);
   std::uint32_t block = readMemoRef(rec_.data(), f, name_);
   if (block == 0) return {};
   if (!memo_) throw Error("테이블 '" + name_ + "'의 메모 파일이 없습니다.");
@@ -1283,6 +1286,7 @@ void Table::setRaw(int index, std::string_view raw) {
   const FieldDef& f = field(index);
   if (raw.size() != static_cast<std::size_t>(f.width)) throw Error("필드 " + f.name + "의 길이가 맞지 않습니다.");
   std::memcpy(rec + f.offset, raw.data(), raw.size());
+  if (f.type == 'M') dropPendingMemo(index);
 }
 
 void Table::setInt(int index, std::int64_t v) { writeInt(editable(index), field(index), v, name_); }
@@ -1315,13 +1319,80 @@ void Table::setMemo(int index, std::string_view utf8) {
   const FieldDef& f = field(index);
   if (f.type != 'M') throw Error("필드 " + f.name + "은(는) 메모 필드가 아닙니다.");
   if (!memo_) throw Error("테이블 '" + name_ + "'의 메모 파일이 없습니다.");
-  const std::string bytes = storableCp949(utf8);
+  std::string bytes = storableCp949(utf8);
+  dropPendingMemo(index);
   // The text the field holds already is not stored again: a form that writes all its boxes at every save
   // would otherwise add an entry to the memo file for each save of a memo nobody changed.
   if (const std::uint32_t held = readMemoRef(rec, f, name_); held == 0 ? bytes.empty() : sameMemo(held, bytes))
     return;
-  std::uint32_t block = memo_->write(bytes, level_ == CommitLevel::Full, lockWait_);
-  writeMemoRef(rec, f, block);
+  if (bytes.empty()) {
+    writeMemoRef(rec, f, 0);
+    return;
+  }
+  // Written at the post: a save that merges its row over the stored one may yet put the stored text back.
+  memoPending_.emplace_back(index, std::move(bytes));
+}
+
+void Table::dropPendingMemo(int index) {
+  std::erase_if(memoPending_, [index](const auto& pending) { return pending.first == index; });
+}
+
+void Table::storePendingMemos() {
+  if (memoPending_.empty()) return;
+  const std::uint32_t floor = memoFloor();
+  while (!memoPending_.empty()) {
+    const auto& [index, bytes] = memoPending_.front();
+    const std::uint32_t block = memo_->write(bytes, level_ == CommitLevel::Full, lockWait_, floor);
+    writeMemoRef(rec_.data(), field(index), block);
+    memoPending_.erase(memoPending_.begin());
+  }
+  // The file as long as this data set has seen it: found shorter later, it was cut under the data set.
+  memoFloorEnd_ = std::max(memoFloorEnd_, memo_->endBlock());
+}
+
+// Every whole row of the file, those past the count and deleted ones too (a recall brings them back).
+std::uint32_t Table::memoFloor() {
+  const std::uint64_t end = memo_->endBlock();
+  if (memoFloorKnown_ && end >= memoFloorEnd_) return memoFloor_;
+  std::vector<const FieldDef*> memos;
+  for (const FieldDef& f : header_.fields)
+    if (f.type == 'M') memos.push_back(&f);
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) ioError("테이블의 크기를 알 수 없습니다.");
+  const std::size_t len = header_.recordLength;
+  const std::uint64_t rows =
+      std::uint64_t(st.st_size) > header_.headerLength ? (std::uint64_t(st.st_size) - header_.headerLength) / len : 0;
+  const std::uint64_t chunk = std::max<std::size_t>(1, kChunkBytes / len);
+  std::uint32_t highest = 0;
+  std::uint64_t highestRow = 0;
+  std::string rowBytes(std::size_t(std::min(rows, chunk)) * len, '\0');
+  for (std::uint64_t r = 0; r < rows; r += chunk) {
+    const std::size_t n = static_cast<std::size_t>(std::min(chunk, rows - r));
+    if (!readFull(fd_, rowBytes.data(), n * len, static_cast<off_t>(header_.headerLength + r * len)))
+      ioError("레코드를 읽을 수 없습니다.");
+    for (std::size_t i = 0; i < n; ++i)
+      for (const FieldDef* f : memos) {
+        std::uint32_t block = 0;
+        try {
+          block = readMemoRef(rowBytes.data() + i * len, *f, name_);
+        } catch (const Error&) {
+          continue;  // a reference that is no number names no block
+        }
+        if (block > highest) {
+          highest = block;
+          highestRow = r + i + 1;
+        }
+      }
+  }
+  const std::uint64_t floor = highest == 0 ? 0 : memo_->pastEntry(highest);
+  if (floor > end + MemoFile::kLostEntryBlocks)
+    throw Error("테이블 '" + name_ + "'의 레코드 " + std::to_string(highestRow) + "이(가) 메모 파일에 없는 메모(" +
+                std::to_string(highest) + "번 블록)를 가리키고 있어 메모를 저장하지 않았습니다. 그 레코드의 메모를 "
+                "지운 후 다시 하십시오.");
+  memoFloor_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(floor, 0xFFFFFFFFu));
+  memoFloorEnd_ = end;
+  memoFloorKnown_ = true;
+  return memoFloor_;
 }
 
 // ---------------------------------------------------------------- locks
@@ -1368,6 +1439,7 @@ void Table::edit() {
     rec_.assign(readRecord(recno_), header_.recordLength);
   }
   before_ = rec_;
+  memoPending_.clear();
   state_ = State::Edit;
 }
 
@@ -1375,6 +1447,7 @@ void Table::append() {
   requireWritable("추가");
   if (state_ == State::Edit || state_ == State::Append) cancel();
   before_ = rec_;  // to return to on cancel
+  memoPending_.clear();
   rec_.assign(header_.recordLength, ' ');
   state_ = State::Append;
 }
@@ -1387,9 +1460,11 @@ void Table::post() {
       std::uint32_t r;
       ~Unlock() { t->unlockRecord(r); }
     } unlock{this, recno_};
+    storePendingMemos();
     if (rec_ != before_) storeRecord(recno_, rec_.data(), before_.data());
     state_ = State::Browse;
   } else if (state_ == State::Append) {
+    storePendingMemos();
     std::uint32_t r = appendRecord(rec_.data());
     state_ = State::Browse;
     recno_ = r;
@@ -1399,6 +1474,7 @@ void Table::post() {
 }
 
 void Table::cancel() {
+  memoPending_.clear();
   if (state_ == State::Edit) {
     rec_ = before_;
     unlockRecord(recno_);
@@ -1901,6 +1977,7 @@ void Table::zap() {
     ioError("테이블을 비울 수 없습니다.");
   writeCount(0);
   if (memo_) memo_->clear(level_ == CommitLevel::Full);
+  memoFloorKnown_ = false;
   syncTable("테이블을 비운 것을 디스크에 기록할 수 없습니다.");
   diskCount_ = count_ = 0;
   resetCaches();

@@ -248,8 +248,9 @@ public:
   void setDate(std::string_view name, std::string_view yyyymmdd) { setDate(indexOf(name), yyyymmdd); }
   void setBool(int index, bool v);
   void setBool(std::string_view name, bool v) { setBool(indexOf(name), v); }
-  // Memo text is stored at once (a cancelled edit leaves an unused entry); line breaks are kept as given.
-  // Setting the text the field already holds stores nothing.
+  // Memo text is stored in the memo file at post(), so a cancelled edit, or setRaw() putting the field's
+  // stored reference back, leaves no entry behind; getMemo() reads the text set meanwhile. Line breaks are
+  // kept as given. Setting the text the field already holds stores nothing.
   void setMemo(int index, std::string_view utf8);
   void setMemo(std::string_view name, std::string_view utf8) { setMemo(indexOf(name), utf8); }
 
@@ -377,6 +378,18 @@ private:
   char today_[3] = {};            // header date bytes of this session
   std::unique_ptr<MemoFile> memo_;
   bool sameMemo(std::uint32_t block, const std::string& cp949) const;
+  // Memo texts set since edit() or append() (field index, CP949 bytes), written to the memo file at post().
+  std::vector<std::pair<int, std::string>> memoPending_;
+  void dropPendingMemo(int index);
+  void storePendingMemos();
+  // No new memo entry starts before memoFloor_: past what the highest memo reference of any row may read, so
+  // that a row naming a block past the memo file's end (a file cut short) is never given another row's text.
+  // Found at the first memo write, and again once the memo file is found shorter than this data set saw it
+  // (memoFloorEnd_, in blocks).
+  std::uint32_t memoFloor();
+  std::uint32_t memoFloor_ = 0;
+  std::uint64_t memoFloorEnd_ = 0;
+  bool memoFloorKnown_ = false;
   std::unique_ptr<RecordCipher> cipher_;
 
   // the index and the tag being walked (orderTag_ 0: record order; indexOrder_ is then null)

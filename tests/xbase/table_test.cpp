@@ -754,7 +754,7 @@ TEST_F(TableTest, AFailedSyncIsReportedAtTheFullCommitLevel) {
   const std::vector<Case> cases = {
       {"append", OpenMode::Shared, [](Table& t) { fill(t, 1); }},
       {"edit", OpenMode::Shared, [](Table& t) { t.edit(); t.setInt("AMOUNT", 7); t.post(); }},
-      {"memo", OpenMode::Shared, [](Table& t) { t.edit(); t.setMemo("NOTE", "메모"); }},
+      {"memo", OpenMode::Shared, [](Table& t) { t.edit(); t.setMemo("NOTE", "메모"); t.post(); }},
       {"commit", OpenMode::Shared, [](Table& t) { t.commit(); }},
       {"close", OpenMode::Shared, [](Table& t) { t.close(); }},
       {"pack", OpenMode::Exclusive, [](Table& t) { t.pack(); }, [](Table& t) { t.remove(); }, true},
