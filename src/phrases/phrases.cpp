@@ -1,6 +1,7 @@
 // Phrase lists over QMWITH.DBF: see phrases.h.
 #include "phrases/phrases.h"
 
+#include "base/numberinglock.h"
 #include "base/openers.h"
 #include "base/rowsave.h"
 #include "base/textwidth.h"
@@ -122,7 +123,10 @@ std::string TogglePhraseChoice(std::vector<std::string>& chosen, std::string_vie
   return joined;
 }
 
-std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::uint32_t afterRecno) {
+namespace {
+
+// The shifts themselves, under the list's lock the caller holds.
+std::uint32_t InsertBlankAt(xb::Table& table, const PhraseList& list, std::uint32_t afterRecno) {
   std::vector<std::uint32_t> recnos = Records(table);
   Column c = ReadColumn(table, list, recnos);
   const std::size_t place = std::min(PlaceOf(recnos, afterRecno) + 1, recnos.size());
@@ -136,7 +140,7 @@ std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::u
   return recnos[place];
 }
 
-void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno) {
+void DeleteAt(xb::Table& table, const PhraseList& list, std::uint32_t recno) {
   const std::vector<std::uint32_t> recnos = Records(table);
   const std::size_t place = PlaceOf(recnos, recno);
   if (place >= recnos.size()) return;
@@ -147,6 +151,29 @@ void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno)
   c.second.emplace_back();
   WriteColumn(table, list, recnos, c, place);
   table.go(recno);
+}
+
+// The lock over the lists of the table: a shift rewrites every record below its place one by one, so another
+// workstation's shift or phrase save coming between those writes would be lost or move the list twice. Held
+// only while the work is written, never while a question is open; the table is read again once it is had.
+class ListLock {
+public:
+  explicit ListLock(xb::Table& table) : lock_(table.path(), table.lockWait(), kPhraseListBusy) { table.refresh(); }
+
+private:
+  numbering::NumberingLock lock_;
+};
+
+}  // namespace
+
+std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::uint32_t afterRecno) {
+  const ListLock lock(table);
+  return InsertBlankAt(table, list, afterRecno);
+}
+
+void DeletePhrase(xb::Table& table, const PhraseList& list, std::uint32_t recno) {
+  const ListLock lock(table);
+  DeleteAt(table, list, recno);
 }
 
 std::vector<std::pair<std::string, std::string>> PhraseExportColumns(const PhraseList& list) {
@@ -168,6 +195,7 @@ std::size_t ImportPhrases(xb::Table& table, const PhraseList& list, const std::v
     if (captionRow) from = 1;
   }
   const std::size_t count = std::min(rows.size() - from, kMaxPhraseImportRows);
+  const ListLock lock(table);
   std::vector<std::uint32_t> recnos = Records(table);
   for (std::size_t r = 0; r < count; ++r) {
     const auto& row = rows[from + r];
@@ -270,18 +298,20 @@ std::optional<PhrasePlace> FindPhraseAsRead(xb::Table& table, const PhraseList& 
 }
 
 std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead) {
+  const ListLock lock(table);
   const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
-  return InsertBlankPhrase(table, list, place && !place->changed ? place->recno : asRead.row.recno);
+  return InsertBlankAt(table, list, place && !place->changed ? place->recno : asRead.row.recno);
 }
 
 std::uint32_t DeletePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead) {
+  const ListLock lock(table);
   const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
   const std::string name = TextAsRead(table, asRead.row, list.field);
   if (!place) throw RowGoneError(RowGoneMessage(PhraseSaveRule(list).what, name));
   if (place->changed)
     throw RowGoneError("다른 컴퓨터에서 이 문구(" + name + ")을(를) 먼저 고쳐 저장하여 삭제하지 않았습니다.\r"
                        "화면을 닫고 다시 조회하십시오.");
-  DeletePhrase(table, list, place->recno);
+  DeleteAt(table, list, place->recno);
   return place->recno;
 }
 
@@ -296,51 +326,66 @@ std::uint32_t SavePhrase(xb::Table& table, const PhraseList& list, const PhraseA
   // further change asks again; no: this screen's, so that the other's stays).
   std::vector<std::string> readValues;
   for (int f : listFields) readValues.push_back(asRead.row.values[std::size_t(f)]);
-  for (;;) {
-    const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
-    if (!place) throw RowGoneError(RowGoneMessage(rule.what, name));
-    // The record where the phrase stands now, as read by the editor in the list's column(s): the record's
-    // other lists are no change of this editor's.
+  // The record where the phrase stands now, as the editor read it in the list's column(s): the record's other
+  // lists are no change of this editor's.
+  auto rowAsRead = [&] {
     RowAsRead row = RowAsRead::of(table);
     for (std::size_t k = 0; k < listFields.size(); ++k) row.values[std::size_t(listFields[k])] = readValues[k];
-    const std::string found = EntryOf(table, list);
-    // Each pass of the merge under the record's lock: the list's values stored and those this save would write.
-    struct Pass {
-      std::vector<std::string> stored, mine;
-    };
-    std::vector<Pass> passes;
-    bool moved = false;
-    const RowSaveOutcome out = MergeOverStored(table, row, rule, name, [&](xb::Table& t) {
-      Pass pass;
-      for (int f : listFields) pass.stored.emplace_back(t.getRaw(f));
-      // Another insert or delete while the operator read a question moves another phrase into the record:
-      // nothing is written to it, and the phrase is found again.
-      moved = EntryOf(t, list) != found;
-      if (!moved) {
+    return row;
+  };
+  for (;;) {
+    // First the question, holding no lock: the list's lock would keep every other desk's insert, delete and
+    // save waiting while the operator reads it.
+    {
+      if (!FindPhraseAsRead(table, list, asRead)) throw RowGoneError(RowGoneMessage(rule.what, name));
+      const std::string found = EntryOf(table, list);
+      // Each pass of the merge under the record's lock: the list's values stored and those this save would write.
+      struct Pass {
+        std::vector<std::string> stored, mine;
+      };
+      std::vector<Pass> passes;
+      bool moved = false;
+      const RowSaveAnswers answers = AskOverStored(table, rowAsRead(), rule, name, [&](xb::Table& t) {
+        Pass pass;
+        for (int f : listFields) pass.stored.emplace_back(t.getRaw(f));
+        // Another insert or delete while the operator read a question moves another phrase into the record:
+        // nothing is written to it, and the phrase is found again.
+        moved = EntryOf(t, list) != found;
+        if (!moved) {
+          t.setString(list.field, phrase);
+          if (list.twoColumns()) t.setString(list.second, code);
+        }
+        for (int f : listFields) pass.mine.emplace_back(t.getRaw(f));
+        passes.push_back(std::move(pass));
+      });
+      if (!answers.asked.clashes.empty() && passes.size() >= 2) {
+        const Pass& asked = passes[passes.size() - 2];
+        for (std::size_t k = 0; k < listFields.size(); ++k) {
+          const std::string& field = table.field(listFields[k]).name;
+          if (std::any_of(answers.asked.clashes.begin(), answers.asked.clashes.end(),
+                          [&](const FieldClash& c) { return c.field == field; }))
+            readValues[k] = answers.asked.keptMine ? asked.stored[k] : asked.mine[k];
+        }
+      }
+      if (moved) continue;
+    }
+    // Then the write, under the list's lock: no shift can move the phrase between finding it and writing it.
+    const ListLock lock(table);
+    const std::optional<PhrasePlace> place = FindPhraseAsRead(table, list, asRead);
+    if (!place) throw RowGoneError(RowGoneMessage(rule.what, name));
+    try {
+      MergeAnswered(table, RowSaveAnswers{rowAsRead(), {}, {}}, rule, name, [&](xb::Table& t) {
         t.setString(list.field, phrase);
         if (list.twoColumns()) t.setString(list.second, code);
-      }
-      for (int f : listFields) pass.mine.emplace_back(t.getRaw(f));
-      passes.push_back(std::move(pass));
-    });
-    if (!moved) {
-      try {
-        table.post();
-      } catch (...) {
-        if (table.state() == xb::Table::State::Edit) table.cancel();
-        throw;
-      }
-      table.commit();
-      return place->recno;
+      });
+      table.post();
+    } catch (const RowAskAgain&) {
+      continue;  // changed once more since the question: asked again, the lock let go
+    } catch (...) {
+      if (table.state() == xb::Table::State::Edit) table.cancel();
+      throw;
     }
-    table.cancel();
-    if (!out.clashes.empty() && passes.size() >= 2) {
-      const Pass& asked = passes[passes.size() - 2];
-      for (std::size_t k = 0; k < listFields.size(); ++k) {
-        const std::string& field = table.field(listFields[k]).name;
-        if (std::any_of(out.clashes.begin(), out.clashes.end(), [&](const FieldClash& c) { return c.field == field; }))
-          readValues[k] = out.keptMine ? asked.stored[k] : asked.mine[k];
-      }
-    }
+    table.commit();
+    return place->recno;
   }
 }

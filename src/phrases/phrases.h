@@ -44,9 +44,15 @@ std::optional<std::uint32_t> FindPhrase(xb::Table& table, std::string_view field
 // phrase changes nothing. The result is the choice joined by ",".
 std::string TogglePhraseChoice(std::vector<std::string>& chosen, std::string_view phrase);
 
+// Every insert, delete, import and phrase save holds the lock over the table's lists (the numbering lock of
+// QMWITH.DBF) while it reads the list again and writes it, so that one workstation's shift of a list and
+// another's save never interleave. Not had within the table's lock wait, the work is refused with this
+// message (numbering::NumberingLockError) and nothing is written.
+inline constexpr const char* kPhraseListBusy =
+    "다른 컴퓨터에서 문구 목록을 고치는 중이라 작업하지 못했습니다.\r잠시후 다시 하십시오.";
+
 // Puts a blank phrase after the record `afterRecno` of the column(s): the phrases below move down one
-// record, and a record is appended for the last one. Every record is written under its own lock. Returns
-// the record of the blank.
+// record, and a record is appended for the last one. Returns the record of the blank.
 std::uint32_t InsertBlankPhrase(xb::Table& table, const PhraseList& list, std::uint32_t afterRecno);
 
 // Removes the phrase of record `recno`: the phrases below move up one record and the last record's phrase
@@ -91,7 +97,8 @@ std::uint32_t DeletePhrase(xb::Table& table, const PhraseList& list, const Phras
 // read as `asRead` stands now, by the rule of SaveOverStored: a phrase moved by another workstation's insert or
 // delete is found where it went, and no question is asked; a phrase the other workstation changed too is asked
 // about (and asked again if it changed once more meanwhile); a phrase removed meanwhile is refused, naming it
-// (RowGoneError), and nothing is written. Returns the record written. Commits.
+// (RowGoneError), and nothing is written. The question is asked holding no lock; the phrase is then found again
+// and written under the lists' lock. Returns the record written. Commits.
 std::uint32_t SavePhrase(xb::Table& table, const PhraseList& list, const PhraseAsRead& asRead, std::string_view phrase,
                          std::string_view code);
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/numberinglock.h"
 #include "base/text.h"
 #include "sheets/sheetentry.h"
 #include "base/ui/FormLayout.h"
@@ -176,8 +177,13 @@ void TFormQMTableData::loadEdits() {
 
 void TFormQMTableData::insertBlank() {
   // After the phrase the boxes show, wherever another workstation's insert or delete has moved it.
-  const std::uint32_t blank =
-      asRead_.empty() ? InsertBlankPhrase(table_, list_, currentRecno()) : InsertBlankPhrase(table_, list_, asRead_);
+  std::uint32_t blank = 0;
+  try {
+    blank = asRead_.empty() ? InsertBlankPhrase(table_, list_, currentRecno()) : InsertBlankPhrase(table_, list_, asRead_);
+  } catch (const numbering::NumberingLockError& busy) {
+    ShowMessageBox(busy.what());
+    return;
+  }
   model_->reload();
   goToRecno(blank);
   loadEdits();
@@ -203,6 +209,9 @@ void TFormQMTableData::removeCurrent() {
   } catch (const RowGoneError& gone) {
     ShowMessageBox(gone.what());
     recno = currentRecno();
+  } catch (const numbering::NumberingLockError& busy) {
+    ShowMessageBox(busy.what());
+    recno = currentRecno();
   }
   model_->reload();
   goToRecno(recno);
@@ -217,6 +226,9 @@ void TFormQMTableData::saveEntry() {
       recno = SavePhrase(table_, list_, asRead_, editData_->text().toStdString(), editCode_->text().toStdString());
     } catch (const RowGoneError& gone) {
       ShowMessageBox(gone.what());
+      return;
+    } catch (const numbering::NumberingLockError& busy) {
+      ShowMessageBox(busy.what());  // the boxes stay as typed, to be saved again
       return;
     }
     // The list may have moved meanwhile: the grid is read again.

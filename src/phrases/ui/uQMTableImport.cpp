@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/MessageBox.h"
+#include "base/numberinglock.h"
 #include "sheets/sheetimport.h"
 #include "base/ui/DialogControls.h"
 #include "sheets/ui/SheetRowsModel.h"
@@ -93,10 +94,17 @@ std::size_t TFormQMTableImport::saveRows() {
   const auto& rows = rows_->rows();
   bar_->setRange(0, static_cast<int>(std::min(rows.size(), kMaxPhraseImportRows)));
   bar_->show();
-  const std::size_t written = ImportPhrases(table_, list_, rows, [this](std::size_t row) {
-    bar_->setValue(static_cast<int>(row));
-    if (row % 64 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  });
+  std::size_t written = 0;
+  try {
+    written = ImportPhrases(table_, list_, rows, [this](std::size_t row) {
+      bar_->setValue(static_cast<int>(row));
+      if (row % 64 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+  } catch (const numbering::NumberingLockError& busy) {
+    bar_->hide();
+    ShowMessageBox(busy.what());  // nothing written: the rows stay to be saved again
+    return 0;
+  }
   bar_->hide();
   accept();
   return written;
