@@ -230,9 +230,12 @@ Fault CheckMemoFile(const std::filesystem::path& file, const std::filesystem::pa
             "다음 빈 블록 " + grouped(next) + "번, 파일 끝 " + grouped(endBlock) + "번 블록"};
   if (!table.empty()) {
     const MemoUse use = blocksInUse(table, in, size);
+    // A restore's staging copy has a name of its own: the table is then named by the memo file's.
+    const bool named = paths::sameName(table.extension().string(), ".DBF");
     if (use.pastEndRow != 0)
       return {"메모 파일이 잘려 레코드의 메모가 파일 끝을 지나 있어 복구하지 않습니다.",
-              table.filename().string() + "의 " + grouped(use.pastEndRow) + "번 레코드가 메모 " +
+              (named ? table.filename().string() + "의 " : std::string("테이블의 ")) + grouped(use.pastEndRow) +
+                  "번 레코드가 메모 " +
                   grouped(use.pastEndBlock) + "번 블록을 가리킴, 파일 끝 " + grouped(endBlock) + "번 블록"};
     const std::uint64_t used = use.end;
     if (next < used)
