@@ -337,8 +337,14 @@ std::uint32_t SavePhrase(xb::Table& table, const PhraseList& list, const PhraseA
     // First the question, holding no lock: the list's lock would keep every other desk's insert, delete and
     // save waiting while the operator reads it.
     {
-      if (!FindPhraseAsRead(table, list, asRead)) throw RowGoneError(RowGoneMessage(rule.what, name));
-      const std::string found = EntryOf(table, list);
+      // Found in the list as it stands between two shifts: one read halfway through another desk's shift would
+      // take a neighbour for it, changed, and ask about it.
+      std::string found;
+      {
+        const ListLock lock(table);
+        if (!FindPhraseAsRead(table, list, asRead)) throw RowGoneError(RowGoneMessage(rule.what, name));
+        found = EntryOf(table, list);
+      }
       // Each pass of the merge under the record's lock: the list's values stored and those this save would write.
       struct Pass {
         std::vector<std::string> stored, mine;
