@@ -67,9 +67,19 @@ TEST_F(PhraseListLock, AShiftAndAPhraseSaveOnTwoDesksLoseNothingAndShiftOnce) {
     xb::Table t;
     OpenTableInFolder(folder, t, false, kPhraseTableName);
     if (who == 0) {
-      // The shifter: a blank after a phrase, then that blank deleted, all over the list.
+      // The shifter: a blank after a phrase, then that blank deleted, all over the list; every other round as
+      // its editor does it, after the phrase it read there.
       for (int r = 1; r <= kRaceRounds; ++r) {
-        const std::uint32_t blank = InsertBlankPhrase(t, list, std::uint32_t(1 + (r * 11) % kListPhrases));
+        const std::uint32_t after = std::uint32_t(1 + (r * 11) % kListPhrases);
+        std::uint32_t blank = 0;
+        if (r % 2 == 0) {
+          blank = InsertBlankPhrase(t, list, after);
+        } else {
+          t.refresh();
+          t.go(after);
+          blank = InsertBlankPhrase(t, list, ReadPhraseAsRead(t, list));
+        }
+        if (blank != after + 1) return false;
         DeletePhrase(t, list, blank);
       }
       return true;
