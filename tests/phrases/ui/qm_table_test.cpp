@@ -1,6 +1,7 @@
 // The phrase picker and the list editor offscreen over a fresh QMWITH.DBF: titles by list code, the
 // search field, the remembered NOSEEK box, single, multiple and two-column choices, and the editor's modes.
 #include "base/ini.h"
+#include "base/numberinglock.h"
 #include "base/layout.h"
 #include "base/paths.h"
 #include "phrases/phrases.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -172,6 +174,59 @@ TEST_F(QMTableTest, EditorInsertsChangesAndDeletes) {
 
   QTest::keyClick(&editor, Qt::Key_Escape);
   EXPECT_FALSE(editor.isVisible());
+}
+
+// Another desk holds the phrase lists while this editor inserts, deletes or saves: each is refused saying
+// another computer is changing the list, nothing moves, and a refused change stays in its boxes to be saved
+// once the list is free.
+TEST_F(QMTableTest, EditorRefusesWorkWhileAnotherDeskChangesTheList) {
+  xb::Table t;
+  OpenPhraseTable(dir.path(), t);
+  t.setLockWait(std::chrono::milliseconds(50));
+  t.go(3);
+  TFormQMTableData editor(t, PhraseListFor("QMM04"));
+  editor.show();
+  auto column = [&] {
+    std::vector<std::string> out;
+    t.refresh();
+    for (t.first(); !t.eof(); t.next()) out.push_back(TrimBlanks(t.getString("QMM04")));
+    return out;
+  };
+  const std::vector<std::string> before = column();
+  answerYes = true;
+  {
+    const numbering::NumberingLock otherDesk(t.path(), std::chrono::milliseconds(0), "held");
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      std::vector<std::string> shown;
+    } steps[] = {
+        {"빈칸추가", [&] { QTest::keyClick(&editor, Qt::Key_F2); }, {kPhraseListBusy}},
+        {"자료삭제", [&] { QTest::keyClick(&editor, Qt::Key_F4); }, {"확실히 삭제하겠습니까 ?", kPhraseListBusy}},
+        {"저장",
+         [&] {
+           QTest::keyClick(&editor, Qt::Key_F3);
+           editor.EditData()->setText(QStringLiteral("고친분류"));
+           QTest::keyClick(&editor, Qt::Key_F12);
+         },
+         {kPhraseListBusy}},
+    };
+    for (const Step& step : steps) {
+      messages.clear();
+      step.act();
+      EXPECT_EQ(messages, step.shown) << step.what;
+      EXPECT_EQ(column(), before) << step.what;
+    }
+    EXPECT_EQ(editor.mode(), TFormQMTableData::Mode::Change);
+    EXPECT_EQ(editor.EditData()->text(), QStringLiteral("고친분류"));
+  }
+  messages.clear();
+  QTest::keyClick(&editor, Qt::Key_F12);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(editor.mode(), TFormQMTableData::Mode::Browse);
+  std::vector<std::string> after = before;
+  after[2] = "고친분류";
+  EXPECT_EQ(column(), after);
 }
 
 // Both grids keep the column widths the user left, each under its own window's key.
