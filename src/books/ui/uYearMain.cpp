@@ -201,7 +201,7 @@ void TFormYearMain::showEvent(QShowEvent* event) {
 }
 
 void TFormYearMain::closeEvent(QCloseEvent* event) {
-  if (!leaveSlotBox()) {
+  if (!leaveSlotBox() || !settleMemo()) {
     event->ignore();
     return;
   }
@@ -229,6 +229,25 @@ bool TFormYearMain::leaveSlotBox() {
   box->clearFocus();
   return true;
 }
+
+bool TFormYearMain::settleMemo() {
+  if (!memoMode_ || saving_ || !memoChanged()) return true;
+  const QScopedValueRollback<bool> busy(saving_, true);
+  if (AskYesNo("메모란의 내용이 저장되지 않았습니다.\r\r저장하시겠습니까?")) {
+    // A refused save (the day locked or removed by another desk) keeps the window open in memo mode with the
+    // typed memo, so the operator can save it later or copy it elsewhere.
+    try {
+      writeMemo();
+    } catch (const std::exception& e) {
+      ShowMessageBox(e.what());
+      return false;
+    }
+  }
+  LeaveMemoMode();
+  return true;
+}
+
+bool TFormYearMain::memoChanged() const { return !asRead_.empty() && memo_->toPlainText() != shownMemo_; }
 
 void TFormYearMain::OpenShownYear(const std::string& date) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -323,15 +342,17 @@ bool TFormYearMain::eventFilter(QObject* watched, QEvent* event) {
   return WindowFrame::eventFilter(watched, event);
 }
 
+void TFormYearMain::writeMemo() {
+  if (!memoChanged()) return;
+  books::SaveMemo(planner_, str(memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))), &asRead_);
+  showSaved(true);
+}
+
 void TFormYearMain::SaveMemo() {
   if (saving_) return;
   const QScopedValueRollback<bool> busy(saving_, true);
   try {
-    if (!asRead_.empty() && memo_->toPlainText() != shownMemo_) {
-      books::SaveMemo(planner_, str(memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))),
-                      &asRead_);
-      showSaved(true);
-    }
+    writeMemo();
   } catch (const RowGoneError& e) {
     LeaveMemoMode();
     refuseGone(e);

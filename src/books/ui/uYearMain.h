@@ -59,6 +59,13 @@ private:
   // The slot box holding the focus left before the window lets go of its table, its text saved; false when
   // the box refuses what it holds (the window stays open on it).
   bool leaveSlotBox();
+  // A memo typed in memo mode and not saved, asked about before the window closes: yes saves it as 메모저장
+  // does, no lets it go. False when the save is refused (the window stays open, the memo kept).
+  bool settleMemo();
+  bool memoChanged() const;
+  // Writes the memo box over the day as read (nothing when it is the memo read) and shows the day as stored.
+  // Throws RowGoneError for a day removed meanwhile and the data set's error when its row stays locked.
+  void writeMemo();
   std::array<books::PlannerSlot, books::kSlotCount> slotsOnScreen() const;
   bool hasDay();
   void reloadOn(std::uint32_t recno);

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
+#include <chrono>
+
+#include "base/ui/FunctionKeys.h"
 #include "base/ui/TxEdit.h"
 #include "books/AnnualEventRecord.h"
 #include "books/DayPlanner.h"
@@ -132,6 +136,126 @@ TEST_F(PlannerClosing, ARefusedTimeKeepsTheWindowOpen) {
   QApplication::processEvents();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(messages.size(), 1u);
+}
+
+// The day's memo typed in memo mode and not saved when the window is closed: asked about; yes saves it as
+// 메모저장 does (the other desk's memo asked about, a locked or removed day refused with the window left open
+// on the typed memo), no closes writing nothing. A memo as read (nothing typed, or typed and erased) closes
+// without a word.
+TEST_F(PlannerClosing, AMemoTypedAndNotSavedIsAskedAboutOnClosing) {
+  enum class DeskB { None, ChangesMemo, HoldsDay, RemovesDay };
+  struct Case {
+    const char* name;
+    bool typed;   // the two lines typed below the memo as read
+    bool erased;  // a character typed and erased, the memo as read again
+    bool yes;
+    DeskB b;
+  } cases[] = {
+      {"nothing typed", false, false, true, DeskB::None},
+      {"typed and erased", false, true, true, DeskB::None},
+      {"typed, yes", true, false, true, DeskB::None},
+      {"typed, no", true, false, false, DeskB::None},
+      {"typed, the other desk changed the memo, yes", true, false, true, DeskB::ChangesMemo},
+      {"typed, the other desk holds the day, yes", true, false, true, DeskB::HoldsDay},
+      {"typed, the other desk removed the day, yes", true, false, true, DeskB::RemovesDay},
+  };
+  const std::string asRead = "기존 메모";
+  const std::string mine = "기존 메모\r\n오후 회의\r\n자료 준비";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      xb::Table planner;
+      books::OpenPlannerDays(dir.path(), planner, 2024);
+      for (planner.first(); !planner.eof(); planner.first()) planner.remove();
+      books::AddPlannerDay(planner, 2024, "5", "15");
+      std::array<books::PlannerSlot, books::kSlotCount> daySlots;
+      for (auto& s : daySlots) s.time = std::string(books::kEmptySlotTime);
+      daySlots[0] = {"14:00", "배차회의"};
+      books::SaveSlots(planner, daySlots);
+      books::SaveMemo(planner, asRead);
+    }
+    messages.clear();
+    answerYes = c.yes;
+    TFormYearMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    w.table().setLockWait(std::chrono::milliseconds(50));
+    QPlainTextEdit* memo = w.memo();
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(memo->viewport()->width() - 4, 40));
+    QApplication::processEvents();
+    ASSERT_TRUE(w.memoMode());
+    EXPECT_FALSE(w.keys()->button("BitBtnClose")->isEnabled());
+    memo->moveCursor(QTextCursor::End);
+    if (c.typed) {
+      QTest::keyClick(memo, Qt::Key_Return);
+      type(memo, QStringLiteral("오후 회의"));
+      QTest::keyClick(memo, Qt::Key_Return);
+      type(memo, QStringLiteral("자료 준비"));
+    }
+    if (c.erased) {
+      type(memo, QStringLiteral("가"));
+      QTest::keyClick(memo, Qt::Key_Backspace);
+    }
+
+    xb::Table deskB;
+    books::OpenPlannerDays(dir.path(), deskB, 2024);
+    ASSERT_TRUE(deskB.seek("2024.05.15"));
+    if (c.b == DeskB::ChangesMemo) books::SaveMemo(deskB, "B메모");
+    if (c.b == DeskB::HoldsDay) deskB.edit();
+    if (c.b == DeskB::RemovesDay) books::DeletePlannerDay(deskB);
+
+    w.close();
+    QApplication::processEvents();
+    const bool asked = c.typed;
+    const bool refused = c.b == DeskB::HoldsDay || c.b == DeskB::RemovesDay;
+    if (!asked) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+    } else {
+      ASSERT_GE(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "메모란의 내용이 저장되지 않았습니다.\r\r저장하시겠습니까?");
+    }
+    EXPECT_EQ(w.isVisible(), refused);
+
+    if (refused) {
+      // Refused, said, and the typed memo still on the screen in memo mode.
+      ASSERT_EQ(messages.size(), 2u);
+      if (c.b == DeskB::RemovesDay) {
+        EXPECT_NE(messages[1].find("일자(2024.05.15)을(를) 삭제하여"), std::string::npos) << messages[1];
+      } else {
+        EXPECT_NE(messages[1].find("다른 사용자가 쓰고 있습니다"), std::string::npos) << messages[1];
+      }
+      EXPECT_TRUE(w.memoMode());
+      EXPECT_EQ(memo->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString(), mine);
+      if (c.b == DeskB::RemovesDay) {
+        // The day is gone: closed again, the memo let go when the operator says so.
+        answerYes = false;
+        w.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+        xb::Table t;
+        books::OpenPlannerDays(dir.path(), t, 2024);
+        EXPECT_EQ(t.count(), 0u);
+        continue;
+      }
+      // Once the other desk lets the day go, closing again saves the typed memo.
+      deskB.cancel();
+      w.close();
+      QApplication::processEvents();
+      EXPECT_FALSE(w.isVisible());
+      EXPECT_EQ(messages.size(), 3u);
+    }
+    if (c.b == DeskB::ChangesMemo) {
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_NE(messages[1].find("B메모"), std::string::npos) << messages[1];
+    }
+
+    const books::PlannerDayRecord day = storedDay();
+    const std::string stored = c.typed && c.yes ? mine : c.b == DeskB::ChangesMemo ? "B메모" : asRead;
+    EXPECT_EQ(day.memo, stored);
+    EXPECT_EQ(day.summary, books::MemoSummary(stored));
+    EXPECT_EQ(day.daySlots[0], (books::PlannerSlot{"14:00", "배차회의"}));
+  }
 }
 
 }  // namespace
