@@ -194,6 +194,9 @@ void TFormYearMain::showEvent(QShowEvent* event) {
   year_ = clock_::toCivil(clock_::now()).year;
   OpenShownYear(DateToText(clock_::now()));
   LeaveMemoMode();
+  // The window is hidden, not destroyed, on closing: the box it was closed from would take the focus back when
+  // it is shown again, and the memo would put it in memo mode with the days and 완료 disabled.
+  grid_->view()->setFocus();
   if (!haveEvents) {
     keys_->button("BitBtnYearData")->setEnabled(false);
     ShowMessageBox(books::AnnualEventTableMissing());

@@ -255,6 +255,16 @@ TEST_F(PlannerClosing, AMemoTypedAndNotSavedIsAskedAboutOnClosing) {
     EXPECT_EQ(day.memo, stored);
     EXPECT_EQ(day.summary, books::MemoSummary(stored));
     EXPECT_EQ(day.daySlots[0], (books::PlannerSlot{"14:00", "배차회의"}));
+
+    // Shown again, the window browses: the memo it was closed from does not take the focus back with it.
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.memoMode());
+    EXPECT_TRUE(w.keys()->button("BitBtnClose")->isEnabled());
+    w.close();
+    QApplication::processEvents();
   }
 }
 
