@@ -238,7 +238,7 @@ std::string thousands(std::int64_t v) {
   return v < 0 ? "-" + out : out;
 }
 
-// An item row as the question names it: its item and specification, price × quantity = amount and its VAT.
+// An item row as the question names it: its item name and size (규격), price × quantity = amount and its VAT.
 std::string itemRowText(const TaxEntryRow& r) {
   if (IsBlank(r.item)) return "(없음)";
   std::string text = TrimBlanks(r.item);
